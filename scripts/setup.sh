@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-websockets-dev qt6-httpserver-dev qt6-pdf-dev qt6-charts-dev qt6-svg-dev
   libsqlite3-dev libssl-dev libquazip1-qt6-dev libqrencode-dev qtkeychain-qt6-dev
   libbenchmark-dev libpq-dev postgresql postgresql-contrib
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth poppler-utils g++-mingw-w64-x86-64-posix
 )
 
 missing=()
