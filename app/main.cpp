@@ -1,8 +1,14 @@
+#include "main.h"
+
+#include "core/startup/app_startup.h"
 #include "sorvia_export.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
+
+const Provider<bool> testModeProvider{"testModeProvider", [](ProviderContainer &) {
+                                          return std::make_shared<bool>(qEnvironmentVariable("SORVIA_TEST_MODE") ==
+                                                                        QLatin1String("1"));
+                                      }};
 
 extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWindow)
 {
@@ -10,15 +16,20 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
     Q_UNUSED(argc);
     Q_UNUSED(argv);
     auto *window = static_cast<QMainWindow *>(hostWindow);
-    if (!window) {
+    const bool ownWindow = !window;
+    if (ownWindow) {
         window = new QMainWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("sorvia_app"));
         window->resize(1280, 720);
     }
-    auto *label = new QLabel(QStringLiteral("Sorvia"), window);
-    label->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(label);
-    window->show();
+
+    AppStartup startup(StartupServices::standIns(), window);
+    if (startup.run() == AppStartup::Outcome::escaped) {
+        // Nothing was handed to the window: end the program instead of leaving it running unseen.
+        if (ownWindow)
+            delete window;
+        return 1;
+    }
     return 0;
 }
