@@ -1,34 +1,32 @@
+#include "command_line_arguments.h"
+#include "engine_project.h"
+#include "host_window.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QMainWindow>
-#include <cstdio>
+#include <QIcon>
 
-using AppEntry = int (*)(int, const char *const *, void *);
+#ifdef Q_OS_WIN
+#include "windows_platform.h"
+#endif
 
+// The program: console, COM, the module's project and arguments, the main window with the
+// module inside, then the message loop. Ends with 0 when the window is closed and with 1
+// when the module cannot be loaded or started.
 int main(int argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    attachConsole();
+    const ComApartment comApartment;
+#endif
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/runner/app_icon.png")));
 
-    const QString modulePath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
-    QLibrary module(modulePath);
-    auto entry = reinterpret_cast<AppEntry>(module.resolve("sorvia_app_main"));
-    if (!entry) {
-        std::fprintf(stderr, "Failed to load the application module: %s\n", qPrintable(module.errorString()));
+    EngineProject project(QStringLiteral("data"));
+    project.setEntryPointArguments(commandLineArguments(QCoreApplication::arguments()));
+
+    HostWindow window(project);
+    if (!window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
-    }
-
-    // The module gets the arguments without the program path.
-    QList<QByteArray> utf8;
-    const auto args = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i)
-        utf8 << args.at(i).toUtf8();
-    std::vector<const char *> argvOut;
-    for (const auto &a : utf8)
-        argvOut.push_back(a.constData());
-    argvOut.push_back(nullptr);
-
-    if (entry(int(utf8.size()), argvOut.data(), nullptr) != 0)
-        return 1;
+    window.setQuitOnClose(true);
     return application.exec() == 0 ? 0 : 1;
 }

@@ -5,3 +5,8 @@ PlatformFacilities &PlatformFacilities::instance()
     static PlatformFacilities facilities;
     return facilities;
 }
+
+extern "C" PlatformFacilities *sorvia_platform_facilities()
+{
+    return &PlatformFacilities::instance();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sorvia_export.h"
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -10,6 +12,8 @@
 // so tests and platforms without a service get stand-ins.
 //
 // A facility interface names itself with `static constexpr const char *facilityName`.
+// Interfaces stay header-only and free of QObject: the program implements them in its own
+// binary and hands the objects over, without linking against the module.
 class PlatformFacilities {
 public:
     static PlatformFacilities &instance();
@@ -42,3 +46,8 @@ private:
     std::map<QString, std::shared_ptr<void>> m_facilities;
     QStringList m_order;
 };
+
+// The module's registry, looked up by name by the program after it loaded "app.so", so
+// that the program fills the very registry the module reads.
+inline constexpr const char *platformFacilitiesSymbol = "sorvia_platform_facilities";
+extern "C" SORVIA_APP_EXPORT PlatformFacilities *sorvia_platform_facilities();

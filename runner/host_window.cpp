@@ -1,0 +1,167 @@
+#include "host_window.h"
+
+#include "core/platform/platform_facilities.h"
+#include "facility_registration.h"
+#include "window_geometry.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QScreen>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include "system_fonts.h"
+#include "windows_platform.h"
+
+namespace {
+
+// Font installs and the system's light or dark switch reach the window only as native
+// messages; Qt itself acts on neither.
+class SystemMessageFilter : public QAbstractNativeEventFilter {
+public:
+    explicit SystemMessageFilter(QWidget *window) : m_window(window) {}
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "windows_generic_MSG")
+            return false;
+        void *handle = reinterpret_cast<void *>(m_window->winId());
+        switch (systemMessageFor(message, handle)) {
+        case SystemMessage::FontChange:
+            reloadSystemFonts();
+            break;
+        case SystemMessage::ThemeChange:
+            applySystemTheme(handle);
+            break;
+        case SystemMessage::Other:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+#endif
+
+namespace {
+
+// The monitor that holds the point, or else the one closest to it.
+QScreen *screenNearest(QPoint point)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(point))
+        return screen;
+    QScreen *nearest = QGuiApplication::primaryScreen();
+    qint64 best = -1;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qint64 dx = qMax(qMax(area.left() - point.x(), point.x() - area.right()), 0);
+        const qint64 dy = qMax(qMax(area.top() - point.y(), point.y() - area.bottom()), 0);
+        const qint64 distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = screen;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
+HostWindow::HostWindow(EngineProject project, ModuleLoader loader, QWidget *parent)
+    : QMainWindow(parent), m_project(std::move(project)), m_loader(std::move(loader))
+{
+}
+
+HostWindow::~HostWindow()
+{
+    if (m_systemMessages)
+        qApp->removeNativeEventFilter(m_systemMessages.get());
+    // The module's view goes first: its widgets may still reach the facilities as they close.
+    delete takeCentralWidget();
+    if (m_facilities)
+        m_facilities->clear();
+}
+
+bool HostWindow::create(const QString &title, QPoint origin, QSize size)
+{
+    setWindowTitle(title);
+    QScreen *screen = screenNearest(origin);
+    const QRect physical = scaledWindowGeometry(origin, size, monitorDpi(screen));
+    const QRect geometry = deviceIndependentGeometry(physical, screen ? screen->devicePixelRatio() : 1.0);
+    move(geometry.topLeft());
+    resize(geometry.size());
+#ifdef Q_OS_WIN
+    applySystemTheme(reinterpret_cast<void *>(winId()));
+    m_systemMessages = std::make_unique<SystemMessageFilter>(this);
+    qApp->installNativeEventFilter(m_systemMessages.get());
+#endif
+    return startModule();
+}
+
+bool HostWindow::startModule()
+{
+    QString path = m_project.modulePath();
+    if (QDir::isRelativePath(path))
+        path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+    auto module = m_loader(path);
+    if (!module) {
+        std::fprintf(stderr, "Failed to load the application module %s: %s\n", qPrintable(path),
+                     qPrintable(module.error()));
+        return false;
+    }
+    if (!module->entry || !module->facilities) {
+        std::fprintf(stderr, "The application module %s lacks its entry or its facility registry\n",
+                     qPrintable(path));
+        return false;
+    }
+
+    m_facilities = module->facilities;
+    m_registrationSteps = registerPlatformFacilities(*m_facilities, FacilityContext{this, nullptr});
+
+    m_argv.clear();
+    for (const std::string &argument : m_project.entryPointArguments())
+        m_argv.push_back(argument.c_str());
+    m_argv.push_back(nullptr);
+    if (module->entry(int(m_argv.size() - 1), m_argv.data(), static_cast<QMainWindow *>(this)) != 0) {
+        std::fprintf(stderr, "The application module %s did not start\n", qPrintable(path));
+        return false;
+    }
+
+    // The first pass of the message loop after the module built its view stands for the
+    // first frame: the view's pending polish and layout work is done by then, so the window
+    // opens complete. The call is queued, so it is pending even if the module already drew.
+    QMetaObject::invokeMethod(this, &HostWindow::finishFirstFrame, Qt::QueuedConnection);
+    return true;
+}
+
+void HostWindow::finishFirstFrame()
+{
+    if (m_firstFrameReady)
+        return;
+    m_firstFrameReady = true;
+    show();
+    const auto callbacks = std::exchange(m_firstFrameCallbacks, {});
+    for (const auto &callback : callbacks)
+        callback();
+}
+
+void HostWindow::whenFirstFrameReady(std::function<void()> callback)
+{
+    if (m_firstFrameReady)
+        callback();
+    else
+        m_firstFrameCallbacks.push_back(std::move(callback));
+}
+
+void HostWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Other top-level windows of the module (previews, dialogs) do not keep the program alive.
+    if (event->isAccepted() && m_quitOnClose)
+        QCoreApplication::exit(0);
+}

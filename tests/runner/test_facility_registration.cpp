@@ -1,0 +1,160 @@
+#include "core/platform/connectivity.h"
+#include "core/platform/deep_links.h"
+#include "core/platform/file_selector.h"
+#include "core/platform/local_authentication.h"
+#include "core/platform/platform_facilities.h"
+#include "core/platform/printing.h"
+#include "core/platform/screen_info.h"
+#include "core/platform/secure_storage.h"
+#include "core/platform/speech_recognition.h"
+#include "core/platform/sqlite_library.h"
+#include "core/platform/url_launcher.h"
+#include "core/platform/window_manager.h"
+#include "facilities/desktop_url_launcher.h"
+#include "facilities/dialog_file_selector.h"
+#include "facilities/network_connectivity.h"
+#include "facility_registration.h"
+#include "host_window.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ConnectionKind)
+
+using Reachability = QNetworkInformation::Reachability;
+using Medium = QNetworkInformation::TransportMedium;
+
+class FacilityRegistrationTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void registersInTheFixedOrder()
+    {
+        PlatformFacilities registrar;
+        HostWindow window(EngineProject(QStringLiteral("data")));
+        const QStringList steps = registerPlatformFacilities(registrar, FacilityContext{&window, nullptr});
+
+        const QStringList expected{
+            "deep_links", "connectivity",       "file_selector",  "secure_storage",
+            "local_authentication", "printing", "screen_info",    "error_monitoring",
+            "speech_recognition", "sqlite_library", "url_launcher", "window_manager"};
+        QCOMPARE(steps, expected);
+        // Error monitoring takes its turn but leaves nothing in the registry.
+        QStringList registered = expected;
+        registered.removeAll(QStringLiteral("error_monitoring"));
+        QCOMPARE(registrar.registrationOrder(), registered);
+
+        QVERIFY(registrar.get<DeepLinks>());
+        QVERIFY(registrar.get<Connectivity>());
+        QVERIFY(registrar.get<FileSelector>());
+        QVERIFY(registrar.get<SecureStorage>());
+        QVERIFY(registrar.get<Printing>());
+        QVERIFY(registrar.get<ScreenInfo>());
+        QVERIFY(registrar.get<UrlLauncher>());
+        QVERIFY(registrar.get<WindowManager>()->ensureInitialized());
+        QVERIFY(!registrar.get<SqliteLibrary>()->version().isEmpty());
+    }
+
+    void standInsAnswerAsUnavailable()
+    {
+        PlatformFacilities registrar;
+        registerPlatformFacilities(registrar, FacilityContext{});
+        QVERIFY(!registrar.get<DeepLinks>()->initialLink());
+        QVERIFY(!registrar.get<SpeechRecognition>()->initialize({}, {}));
+        auto authentication = registrar.get<LocalAuthentication>();
+        QVERIFY(!authentication->isDeviceSupported());
+        const LocalAuthOutcome outcome = authentication->authenticate(QStringLiteral("Potwierdź"), {}).result();
+        QVERIFY(!outcome.confirmed);
+        QCOMPARE(outcome.errorCode, QStringLiteral("NotAvailable"));
+        // Without a window the window manager has nothing to manage.
+        QVERIFY(!registrar.get<WindowManager>()->ensureInitialized());
+    }
+
+    void secureStorageKeepsNothingWithoutAStore()
+    {
+        PlatformFacilities registrar;
+        registerPlatformFacilities(registrar, FacilityContext{});
+        auto storage = registrar.get<SecureStorage>();
+        QVERIFY(!storage->write(QStringLiteral("biometric_password"), QStringLiteral("sekret")));
+        QVERIFY(!storage->read(QStringLiteral("biometric_password")));
+
+        auto store = std::make_shared<InMemorySecureStore>();
+        PlatformFacilities withStore;
+        registerPlatformFacilities(withStore, FacilityContext{nullptr, store});
+        auto forwarded = withStore.get<SecureStorage>();
+        QVERIFY(forwarded->write(QStringLiteral("2fa_secret_u1"), QStringLiteral("ABC")));
+        QCOMPARE(store->read(QStringLiteral("2fa_secret_u1")), std::optional<QString>(QStringLiteral("ABC")));
+        QVERIFY(forwarded->remove(QStringLiteral("2fa_secret_u1")));
+        QVERIFY(!forwarded->read(QStringLiteral("2fa_secret_u1")));
+    }
+
+    void launchesOnlyWebAndContactLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://parafia.example.pl/kontakt" << true;
+        QTest::newRow("http") << "http://example.org" << true;
+        QTest::newRow("mailto") << "mailto:kancelaria@parafia.pl" << true;
+        QTest::newRow("tel") << "tel:+48123456789" << true;
+        QTest::newRow("sms") << "sms:+48123456789" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.org" << true;
+        QTest::newRow("https without host") << "https:///path" << false;
+        QTest::newRow("empty mailto") << "mailto:" << false;
+        QTest::newRow("local file") << "file:///C:/Windows/System32/cmd.exe" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("network share") << "\\\\server\\share\\run.bat" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void launchesOnlyWebAndContactLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, allowed);
+        QList<QUrl> opened;
+        DesktopUrlLauncher launcher([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QCOMPARE(launcher.canLaunch(QUrl(link)), allowed);
+        QCOMPARE(launcher.launch(QUrl(link)), allowed);
+        QCOMPARE(opened.size(), allowed ? 1 : 0);
+    }
+
+    void launchReportsAFailedOpen()
+    {
+        DesktopUrlLauncher launcher([](const QUrl &) { return false; });
+        QVERIFY(!launcher.launch(QUrl(QStringLiteral("mailto:kancelaria@parafia.pl"))));
+    }
+
+    void mapsNetworkStateToConnectionKinds_data()
+    {
+        QTest::addColumn<Reachability>("reachability");
+        QTest::addColumn<Medium>("medium");
+        QTest::addColumn<QList<ConnectionKind>>("kinds");
+        QTest::newRow("unknown") << Reachability::Unknown << Medium::WiFi << QList{ConnectionKind::Unknown};
+        QTest::newRow("disconnected") << Reachability::Disconnected << Medium::Ethernet << QList{ConnectionKind::None};
+        QTest::newRow("online wifi") << Reachability::Online << Medium::WiFi << QList{ConnectionKind::Wifi};
+        QTest::newRow("online cable") << Reachability::Online << Medium::Ethernet << QList{ConnectionKind::Ethernet};
+        QTest::newRow("local network only") << Reachability::Local << Medium::WiFi << QList{ConnectionKind::Wifi};
+        QTest::newRow("cellular") << Reachability::Site << Medium::Cellular << QList{ConnectionKind::Mobile};
+        QTest::newRow("bluetooth") << Reachability::Online << Medium::Bluetooth << QList{ConnectionKind::Bluetooth};
+        QTest::newRow("medium unknown") << Reachability::Online << Medium::Unknown << QList{ConnectionKind::Other};
+    }
+    void mapsNetworkStateToConnectionKinds()
+    {
+        QFETCH(Reachability, reachability);
+        QFETCH(Medium, medium);
+        QFETCH(QList<ConnectionKind>, kinds);
+        QCOMPARE(connectionKinds(reachability, medium), kinds);
+    }
+
+    void buildsDialogFilters()
+    {
+        QCOMPARE(fileDialogFilter({}), QString());
+        QCOMPARE(fileDialogFilter({{QStringLiteral("Pliki CSV"), {QStringLiteral("csv")}},
+                                   {QStringLiteral("Obrazy"), {QStringLiteral("png"), QStringLiteral("jpg")}},
+                                   {QStringLiteral("Wszystkie pliki"), {}}}),
+                 QStringLiteral("Pliki CSV (*.csv);;Obrazy (*.png *.jpg);;Wszystkie pliki (*)"));
+    }
+};
+
+SORVIA_TEST(FacilityRegistrationTest)
+#include "test_facility_registration.moc"
