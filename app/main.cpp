@@ -31,5 +31,7 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
             delete window;
         return 1;
     }
+    if (ownWindow)
+        window->show();
     return 0;
 }

@@ -115,6 +115,6 @@ AppStartup::Outcome AppStartup::runSteps()
 
 void AppStartup::show(QWidget *view)
 {
+    // The program shows its window itself once the first frame is ready.
     m_window->setCentralWidget(view);
-    m_window->show();
 }

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(scope);
         QVERIFY(qobject_cast<SorviaApp *>(scope->child()));
         QCOMPARE(fakeEncryptionProvider(scope->container()).name, QStringLiteral("fake"));
-        QVERIFY(window.isVisible());
+        QVERIFY(!window.isVisible()); // the program shows it after the first frame
     }
 
     void stopsWithErrorScreen_data()
