@@ -1,0 +1,19 @@
+#include "core/providers/logo_signature_providers.h"
+
+#include "core/providers/rebuild_on_change.h"
+#include "features/settings/presentation/providers/logo_notifier.h"
+#include "features/settings/presentation/providers/signature_notifier.h"
+
+const Provider<std::optional<QString>> logoProvider{"logoProvider", [](ProviderContainer &c) {
+                                                        auto &logo = c.watch(logoNotifierProvider);
+                                                        return rebuildOnChange(
+                                                            logo, [&c] { c.invalidate(logoProvider); },
+                                                            logo.state().logoPath);
+                                                    }};
+
+const Provider<std::optional<QString>> signatureProvider{
+    "signatureProvider", [](ProviderContainer &c) {
+        auto &signature = c.watch(signatureNotifierProvider);
+        return rebuildOnChange(signature, [&c] { c.invalidate(signatureProvider); },
+                               signature.state().signaturePath);
+    }};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QString>
+
+#include <optional>
+
+// The current logo and signature paths, taken from the settings' logo and signature state.
+extern const Provider<std::optional<QString>> logoProvider;
+extern const Provider<std::optional<QString>> signatureProvider;
