@@ -1,3 +1,4 @@
+#include "core/providers/preferences_provider.h"
 #include "l10n/locale_notifier.h"
 
 #include "core/storage/preferences.h"
@@ -42,10 +43,7 @@ void LocaleNotifier::setLocale(const std::optional<QLocale> &locale)
 
 const Provider<LocaleNotifier> localeNotifierProvider{
     "localeNotifierProvider", [](ProviderContainer &c) {
-        std::shared_ptr<Preferences> preferences;
-        if (testModeProvider(c))
-            preferences = std::make_shared<InMemoryPreferences>();
-        else
-            preferences = std::make_shared<SettingsPreferences>();
+        // The container owns the store and outlives the notifier.
+        std::shared_ptr<Preferences> preferences(&preferencesProvider(c), [](Preferences *) {});
         return std::make_shared<LocaleNotifier>(std::move(preferences));
     }};

@@ -1,6 +1,9 @@
 #include "core/providers/preferences_provider.h"
+#include "main.h"
 
 const Provider<Preferences> preferencesProvider{
-    "preferencesProvider", [](ProviderContainer &) -> std::shared_ptr<Preferences> {
+    "preferencesProvider", [](ProviderContainer &c) -> std::shared_ptr<Preferences> {
+        if (testModeProvider(c))
+            return std::make_shared<InMemoryPreferences>();
         return std::make_shared<SettingsPreferences>();
     }};
