@@ -57,6 +57,7 @@ FakeBackend::FakeBackend() : m_ws(new QWebSocketServer(QStringLiteral("fake"), Q
     if (!m_tcp.listen(QHostAddress::LocalHost, 0))
         qFatal("fake backend cannot listen");
     m_lastPort = m_tcp.serverPort();
+    m_clock.start();
 }
 
 FakeBackend::~FakeBackend()
@@ -72,16 +73,17 @@ FakeBackend::~FakeBackend()
         s->disconnect(this);
 }
 
-bool FakeBackend::listenAgain()
-{
-    return m_tcp.listen(QHostAddress::LocalHost, m_lastPort);
-}
-
 QString FakeBackend::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_lastPort); }
 
 void FakeBackend::onNewConnection()
 {
     while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+        connectionTimesMs.append(m_clock.elapsed());
+        if (rejectConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);

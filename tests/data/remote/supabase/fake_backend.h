@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -72,9 +73,9 @@ public:
               const QJsonValue &joinRef = {});
     void dropSockets();
     QList<QJsonObject> framesWithEvent(const QString &event) const;
-    // Closes the listening socket: new connections are refused from now on.
-    void stopListening() { m_tcp.close(); }
-    bool listenAgain();
+    // While set, every new TCP connection is closed at once (its time is still recorded).
+    bool rejectConnections = false;
+    QList<qint64> connectionTimesMs; // since the backend was created
 
 Q_SIGNALS:
     void frameReceived(const QJsonObject &frame);
@@ -93,6 +94,7 @@ private:
     QList<QPointer<QWebSocket>> m_sockets;
     qint64 m_nextBindingId = 100;
     quint16 m_lastPort = 0;
+    QElapsedTimer m_clock;
 };
 
 // Waits for a future's result, running the event loop meanwhile.
