@@ -31,10 +31,13 @@ QFuture<SupabaseResult<T>> refused(const SupabaseError &e)
     return readyFuture<SupabaseResult<T>>(std::unexpected(e));
 }
 
-QList<StorageObjectInfo> objectsOf(const QByteArray &body)
+// Listings and removals both answer with an array of objects.
+SupabaseResult<QList<StorageObjectInfo>> objectsOf(const HttpResponse &resp)
 {
+    if (!resp.success())
+        return std::unexpected(storageError(resp));
     QList<StorageObjectInfo> out;
-    for (const QJsonValue &v : QJsonDocument::fromJson(body).array())
+    for (const QJsonValue &v : QJsonDocument::fromJson(resp.body).array())
         out << StorageObjectInfo::fromJson(v.toObject());
     return out;
 }
@@ -71,6 +74,32 @@ std::optional<QString> StorageBucket::pathProblem(const QString &path)
     return std::nullopt;
 }
 
+QByteArray StorageBucket::objectPath(const QByteArray &prefix, const QString &path) const
+{
+    QByteArray out = prefix + encodePathSegment(m_bucket);
+    if (!path.isEmpty())
+        out += '/' + encodedPath(path);
+    return out;
+}
+
+HttpRequest StorageBucket::request(const QByteArray &method, const QByteArray &storagePath) const
+{
+    HttpRequest r;
+    r.method = method;
+    r.url = QUrl::fromEncoded(m_client->storageUrl().toEncoded() + storagePath, QUrl::StrictMode);
+    r.headers = m_client->credentialHeaders();
+    r.timeoutMs = m_client->requestTimeoutMs();
+    return r;
+}
+
+HttpRequest StorageBucket::jsonRequest(const QByteArray &method, const QByteArray &storagePath, const QJsonObject &body) const
+{
+    HttpRequest r = request(method, storagePath);
+    r.addHeader("Content-Type", "application/json");
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return r;
+}
+
 QFuture<SupabaseResult<StorageUploadResult>> StorageBucket::send(const QByteArray &method, const QString &path,
                                                                   const QByteArray &data,
                                                                   const StorageFileOptions &options) const
@@ -83,12 +112,7 @@ QFuture<SupabaseResult<StorageUploadResult>> StorageBucket::send(const QByteArra
     if (auto problem = pathProblem(m_bucket); problem || m_bucket.contains(QLatin1Char('/')))
         return refused<R>(SupabaseError::invalidInput(QStringLiteral("Nieprawidłowa nazwa zasobnika.")));
 
-    HttpRequest r;
-    r.method = method;
-    r.url = QUrl::fromEncoded(m_client->storageUrl().toEncoded() + "/object/" + encodePathSegment(m_bucket) + '/' +
-                                  encodedPath(path),
-                              QUrl::StrictMode);
-    r.headers = m_client->credentialHeaders();
+    HttpRequest r = request(method, objectPath("/object/", path));
     r.addHeader("Content-Type", options.contentType.toUtf8());
     r.addHeader("cache-control", "max-age=" + QByteArray::number(options.cacheControlSeconds));
     r.addHeader("x-upsert", options.upsert ? "true" : "false");
@@ -121,11 +145,7 @@ QFuture<SupabaseResult<QByteArray>> StorageBucket::download(const QString &path)
         return refused<QByteArray>(SupabaseError::notConfigured());
     if (auto problem = pathProblem(path))
         return refused<QByteArray>(SupabaseError::invalidInput(*problem));
-    HttpRequest r;
-    r.url = QUrl::fromEncoded(m_client->storageUrl().toEncoded() + "/object/" + encodePathSegment(m_bucket) + '/' +
-                                  encodedPath(path),
-                              QUrl::StrictMode);
-    r.headers = m_client->credentialHeaders();
+    HttpRequest r = request("GET", objectPath("/object/", path));
     r.timeoutMs = qMax(m_client->requestTimeoutMs(), transferInactivityMs);
     r.timeoutOnInactivity = true;
     return m_client->http().sendMapped<SupabaseResult<QByteArray>>(r, [](const HttpResponse &resp) -> SupabaseResult<QByteArray> {
@@ -153,19 +173,8 @@ QFuture<SupabaseResult<QList<StorageObjectInfo>>> StorageBucket::list(const QStr
          QJsonObject{{QStringLiteral("column"), options.sortBy.column}, {QStringLiteral("order"), options.sortBy.order}}},
         {QStringLiteral("search"), options.search},
     };
-    HttpRequest r;
-    r.method = "POST";
-    r.url = QUrl::fromEncoded(m_client->storageUrl().toEncoded() + "/object/list/" + encodePathSegment(m_bucket),
-                              QUrl::StrictMode);
-    r.headers = m_client->credentialHeaders();
-    r.addHeader("Content-Type", "application/json");
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    r.timeoutMs = m_client->requestTimeoutMs();
-    return m_client->http().sendMapped<SupabaseResult<R>>(r, [](const HttpResponse &resp) -> SupabaseResult<R> {
-        if (!resp.success())
-            return std::unexpected(storageError(resp));
-        return objectsOf(resp.body);
-    });
+    const HttpRequest r = jsonRequest("POST", objectPath("/object/list/"), body);
+    return m_client->http().sendMapped<SupabaseResult<R>>(r, objectsOf);
 }
 
 QFuture<SupabaseResult<QList<StorageObjectInfo>>> StorageBucket::remove(const QStringList &paths) const
@@ -179,19 +188,8 @@ QFuture<SupabaseResult<QList<StorageObjectInfo>>> StorageBucket::remove(const QS
             return refused<R>(SupabaseError::invalidInput(*problem));
         prefixes.append(p);
     }
-    HttpRequest r;
-    r.method = "DELETE";
-    r.url = QUrl::fromEncoded(m_client->storageUrl().toEncoded() + "/object/" + encodePathSegment(m_bucket),
-                              QUrl::StrictMode);
-    r.headers = m_client->credentialHeaders();
-    r.addHeader("Content-Type", "application/json");
-    r.body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), prefixes}}).toJson(QJsonDocument::Compact);
-    r.timeoutMs = m_client->requestTimeoutMs();
-    return m_client->http().sendMapped<SupabaseResult<R>>(r, [](const HttpResponse &resp) -> SupabaseResult<R> {
-        if (!resp.success())
-            return std::unexpected(storageError(resp));
-        return objectsOf(resp.body);
-    });
+    const HttpRequest r = jsonRequest("DELETE", objectPath("/object/"), {{QStringLiteral("prefixes"), prefixes}});
+    return m_client->http().sendMapped<SupabaseResult<R>>(r, objectsOf);
 }
 
 QFuture<SupabaseResult<QString>> StorageBucket::createSignedUrl(const QString &path, int expiresInSeconds) const
@@ -200,15 +198,8 @@ QFuture<SupabaseResult<QString>> StorageBucket::createSignedUrl(const QString &p
         return refused<QString>(SupabaseError::notConfigured());
     if (auto problem = pathProblem(path))
         return refused<QString>(SupabaseError::invalidInput(*problem));
-    HttpRequest r;
-    r.method = "POST";
-    r.url = QUrl::fromEncoded(m_client->storageUrl().toEncoded() + "/object/sign/" + encodePathSegment(m_bucket) + '/' +
-                                  encodedPath(path),
-                              QUrl::StrictMode);
-    r.headers = m_client->credentialHeaders();
-    r.addHeader("Content-Type", "application/json");
-    r.body = QJsonDocument(QJsonObject{{QStringLiteral("expiresIn"), expiresInSeconds}}).toJson(QJsonDocument::Compact);
-    r.timeoutMs = m_client->requestTimeoutMs();
+    const HttpRequest r =
+        jsonRequest("POST", objectPath("/object/sign/", path), {{QStringLiteral("expiresIn"), expiresInSeconds}});
     const QByteArray base = m_client->storageUrl().toEncoded();
     return m_client->http().sendMapped<SupabaseResult<QString>>(r, [base](const HttpResponse &resp) -> SupabaseResult<QString> {
         if (!resp.success())

@@ -2,6 +2,7 @@
 
 #include "core/error/failures.h"
 #include "data/remote/supabase/supabase_error.h"
+#include "data/remote/supabase/supabase_http.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -77,6 +78,10 @@ private:
     StorageBucket(QPointer<SupabaseClient> client, QString bucket) : m_client(std::move(client)), m_bucket(std::move(bucket)) {}
     QFuture<SupabaseResult<StorageUploadResult>> send(const QByteArray &method, const QString &path, const QByteArray &data,
                                                       const StorageFileOptions &options) const;
+    // "/object/<bucket>/<path>" below /storage/v1, every segment encoded.
+    QByteArray objectPath(const QByteArray &prefix, const QString &path = {}) const;
+    HttpRequest request(const QByteArray &method, const QByteArray &storagePath) const;
+    HttpRequest jsonRequest(const QByteArray &method, const QByteArray &storagePath, const QJsonObject &body) const;
 
     QPointer<SupabaseClient> m_client;
     QString m_bucket;

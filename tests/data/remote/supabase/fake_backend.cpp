@@ -258,3 +258,10 @@ void FakeBackend::onFrame(QWebSocket *socket, const QString &text)
     }
     Q_EMIT frameReceived(frame);
 }
+
+std::unique_ptr<SupabaseClient> makeTestClient(const FakeBackend &backend, SupabaseClientOptions options)
+{
+    if (!options.testMode)
+        options.testMode = true;
+    return std::make_unique<SupabaseClient>(backend.url(), testAnonKey, std::move(options));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/remote/supabase/supabase_client.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -96,6 +98,11 @@ private:
     quint16 m_lastPort = 0;
     QElapsedTimer m_clock;
 };
+
+inline const QString testAnonKey = QStringLiteral("anon.jwt.key");
+
+// A client of the fake backend in test mode (1 s time-outs, no refresh timer).
+std::unique_ptr<SupabaseClient> makeTestClient(const FakeBackend &backend, SupabaseClientOptions options = {});
 
 // Waits for a future's result, running the event loop meanwhile.
 template <typename Future>

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString anonKey = QStringLiteral("anon.jwt.key");
+const QString &anonKey = testAnonKey;
 const QString storeKey = QStringLiteral("supabase.auth.session");
 
 QJsonObject userJson(const QString &id, const QString &email, bool confirmed = true)
@@ -62,7 +62,7 @@ class SupabaseAuthTest : public QObject {
         SupabaseClientOptions options;
         options.testMode = testMode;
         options.secureStore = store;
-        client = std::make_unique<SupabaseClient>(backend->url(), anonKey, options);
+        client = makeTestClient(*backend, options);
         events.clear();
         connect(&client->auth(), &SupabaseAuth::onAuthStateChange, this,
                 [this](AuthChangeEvent e, const AuthSession &s) { events.append({e, s}); });

@@ -8,7 +8,7 @@
 namespace {
 using Apply = std::function<void(PostgrestFilterBuilder &)>;
 using Items = QList<QPair<QString, QString>>;
-const QString anonKey = QStringLiteral("anon.jwt.key");
+const QString &anonKey = testAnonKey;
 } // namespace
 Q_DECLARE_METATYPE(Apply)
 
@@ -33,9 +33,7 @@ private Q_SLOTS:
     void init()
     {
         backend = std::make_unique<FakeBackend>();
-        SupabaseClientOptions options;
-        options.testMode = true;
-        client = std::make_unique<SupabaseClient>(backend->url(), anonKey, options);
+        client = makeTestClient(*backend);
     }
     void cleanup()
     {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString anonKey = QStringLiteral("anon.jwt.key");
+const QString &anonKey = testAnonKey;
 using Status = RealtimeSubscribeStatus;
 
 QJsonObject payloadOf(const QJsonObject &frame) { return frame.value("payload").toObject(); }
@@ -67,7 +67,7 @@ private Q_SLOTS:
         options.realtime.heartbeatIntervalMs = 150;
         options.realtime.timeoutMs = 400;
         options.realtime.reconnectDelaysMs = {100, 300, 600};
-        client = std::make_unique<SupabaseClient>(backend->url(), anonKey, options);
+        client = makeTestClient(*backend, options);
         statuses.clear();
         errors.clear();
     }

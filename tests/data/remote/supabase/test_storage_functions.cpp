@@ -6,7 +6,7 @@
 #include <QTest>
 
 namespace {
-const QString anonKey = QStringLiteral("anon.jwt.key");
+const QString &anonKey = testAnonKey;
 }
 
 class StorageAndFunctionsTest : public QObject {
@@ -19,9 +19,7 @@ private Q_SLOTS:
     void init()
     {
         backend = std::make_unique<FakeBackend>();
-        SupabaseClientOptions options;
-        options.testMode = true;
-        client = std::make_unique<SupabaseClient>(backend->url(), anonKey, options);
+        client = makeTestClient(*backend);
     }
     void cleanup()
     {
