@@ -117,6 +117,11 @@ void RealtimeChannel::subscribe(StatusCallback callback)
     }
     if (m_state == State::Joining)
         return;
+    if (m_state == State::Leaving) {
+        // Joining again before the leave was answered: the old membership is over either way.
+        resolve(std::exchange(m_leavePromise, nullptr), RealtimeResponse::Ok);
+        m_leaveRef.clear();
+    }
     startJoin();
 }
 

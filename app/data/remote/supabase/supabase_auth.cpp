@@ -187,7 +187,7 @@ QFuture<SupabaseResult<AuthResponse>> SupabaseAuth::signUp(const QString &email,
 
 QFuture<SupabaseResult<AuthSession>> SupabaseAuth::refreshSession()
 {
-    if (m_refreshing && !m_refreshing->isFinished())
+    if (m_refreshing && !m_refreshing->isFinished() && m_refreshingGeneration == m_generation)
         return *m_refreshing;
     if (!m_session || m_session->refreshToken.isEmpty())
         return readyFuture<SupabaseResult<AuthSession>>(std::unexpected(SupabaseError::sessionMissing()));
@@ -228,6 +228,7 @@ QFuture<SupabaseResult<AuthSession>> SupabaseAuth::refreshSession()
             return *session;
         });
     m_refreshing = future;
+    m_refreshingGeneration = generation;
     return future;
 }
 
@@ -260,12 +261,18 @@ QFuture<SupabaseResult<std::optional<AuthSession>>> SupabaseAuth::restoreSession
                 Q_EMIT self->onAuthStateChange(AuthChangeEvent::InitialSession, *result);
             return std::optional<AuthSession>(*result);
         }
-        // Offline at start: keep the stored (expired) session; the first answer of the
-        // server decides. A refused refresh has already signalled signedOut.
-        if (result.error().isTransport() && self && self->m_session) {
-            Q_EMIT self->onAuthStateChange(AuthChangeEvent::InitialSession, *self->m_session);
+        // A refused refresh has already dropped the session and signalled signedOut.
+        if (!self || !self->m_session)
+            return std::unexpected(result.error());
+        if (self->m_session->refreshToken.isEmpty()) {
+            // Expired and not renewable.
+            ++self->m_generation;
+            self->dropSession();
+            Q_EMIT self->onAuthStateChange(AuthChangeEvent::SignedOut, AuthSession{});
             return std::unexpected(result.error());
         }
+        // Offline or a server fault at start: keep the stored session; a later refresh decides.
+        Q_EMIT self->onAuthStateChange(AuthChangeEvent::InitialSession, *self->m_session);
         return std::unexpected(result.error());
     });
 }

@@ -96,6 +96,7 @@ private:
     // session never brings it back.
     quint64 m_generation = 0;
     std::optional<QFuture<SupabaseResult<AuthSession>>> m_refreshing;
+    quint64 m_refreshingGeneration = 0;
     std::optional<QString> m_memoryCodeVerifier;
     QTimer m_refreshTimer;
 };

@@ -272,6 +272,23 @@ private Q_SLOTS:
         }
     }
 
+    void refreshAnsweredAfterSignOutDoesNotRevive()
+    {
+        signIn();
+        backend->handler = [](const RecordedRequest &r) {
+            if (r.target.contains("refresh_token"))
+                return FakeResponse::json(200, sessionJson("at-2", "rt-2"));
+            return FakeResponse::empty(204);
+        };
+        auto refresh = client->auth().refreshSession();
+        awaitResult(client->auth().signOut());
+        awaitResult(refresh);
+        QVERIFY(!client->auth().currentSession());
+        QVERIFY(!store->read(storeKey));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].kind, AuthChangeEvent::SignedOut);
+    }
+
     void refreshWithoutSessionFails()
     {
         auto r = awaitResult(client->auth().refreshSession());
@@ -311,6 +328,19 @@ private Q_SLOTS:
         QCOMPARE(backend->requests.last().json().toObject().value("refresh_token").toString(), QStringLiteral("rt-old"));
         QCOMPARE(events.last().kind, AuthChangeEvent::InitialSession);
         QCOMPARE(events.last().session.accessToken, QStringLiteral("at-new"));
+
+        // Offline at start: the stored session is kept and announced.
+        store->write(storeKey, QString::fromUtf8(QJsonDocument(expired).toJson()));
+        makeClient();
+        FakeResponse hang;
+        hang.hang = true;
+        backend->enqueue(hang);
+        auto offline = awaitResult(client->auth().restoreSession());
+        QVERIFY(!offline);
+        QVERIFY(offline.error().isTransport());
+        QCOMPARE(events.last().kind, AuthChangeEvent::InitialSession);
+        QCOMPARE(events.last().session.accessToken, QStringLiteral("at-old"));
+        QVERIFY(store->read(storeKey));
 
         // Unreadable data is dropped.
         store->write(storeKey, "{not json");
