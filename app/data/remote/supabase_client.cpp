@@ -12,16 +12,19 @@ std::shared_ptr<SupabaseClient> &processClient()
 }
 } // namespace
 
-std::shared_ptr<SupabaseClient> SupabaseClient::placeholder()
+std::shared_ptr<SupabaseClient> SupabaseClient::placeholderClient()
 {
+    SupabaseClientOptions options;
+    options.placeholder = true;
+    options.autoRefreshToken = false;
     return std::make_shared<SupabaseClient>(QStringLiteral("http://127.0.0.1:54321"),
-                                            QStringLiteral("placeholder-anon-key-not-valid"),
-                                            Options{false, AuthFlow::pkce}, false, true);
+                                            QStringLiteral("placeholder-anon-key-not-valid"), options);
 }
 
-std::shared_ptr<SupabaseClient> SupabaseClient::initialize(const QString &url, const QString &anonKey, Options options)
+std::shared_ptr<SupabaseClient> SupabaseClient::initialize(const QString &url, const QString &anonKey,
+                                                           SupabaseClientOptions options)
 {
-    auto client = std::make_shared<SupabaseClient>(url, anonKey, options, true, false);
+    auto client = std::make_shared<SupabaseClient>(url, anonKey, std::move(options));
     QMutexLocker lock(&instanceMutex);
     processClient() = client;
     return client;
@@ -45,6 +48,6 @@ const Provider<SupabaseClient> supabaseProvider{"supabaseProvider", [](ProviderC
                                                     try {
                                                         return SupabaseClient::instance();
                                                     } catch (const std::logic_error &) {
-                                                        return SupabaseClient::placeholder();
+                                                        return SupabaseClient::placeholderClient();
                                                     }
                                                 }};

@@ -106,7 +106,7 @@ private Q_SLOTS:
         AppStartup startup(recordingServices(failAt, restoredUser), &window);
         QCOMPARE(startup.run(), AppStartup::Outcome::running);
         QCOMPARE(m_steps, expectedSteps);
-        QCOMPARE(SupabaseClient::instance()->url(), expectedUrl);
+        QCOMPARE(SupabaseClient::instance()->url().toString(), expectedUrl);
 
         auto *scope = qobject_cast<ProviderScope *>(window.centralWidget());
         QVERIFY(scope);

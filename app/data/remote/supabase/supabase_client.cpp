@@ -30,7 +30,7 @@ SupabaseClient::SupabaseClient(const QString &url, const QString &anonKey, Supab
     : QObject(parent),
       m_url(projectUrl(url)),
       m_anonKey(anonKey.trimmed()),
-      m_placeholder(m_url.isEmpty() || m_anonKey.isEmpty()),
+      m_placeholder(options.placeholder || m_url.isEmpty() || m_anonKey.isEmpty()),
       m_testMode(options.resolvedTestMode()),
       m_requestTimeoutMs(options.requestTimeoutMs > 0 ? options.requestTimeoutMs : (m_testMode ? 1000 : 15000)),
       m_http(new SupabaseHttp(this))

@@ -22,6 +22,8 @@ struct SupabaseClientOptions {
     std::shared_ptr<SecureStore> secureStore; // where the session is kept; none: memory only
     QString sessionStorageKey = QStringLiteral("supabase.auth.session");
     RealtimeOptions realtime;
+    // A client for code paths that run without a backend: never initialised, sends nothing.
+    bool placeholder = false;
 
     bool resolvedTestMode() const;
 };
@@ -39,6 +41,18 @@ public:
     bool isPlaceholder() const { return m_placeholder; }
     bool isInitialized() const { return !m_placeholder; }
     bool isTestMode() const { return m_testMode; }
+    bool autoRefreshToken() const { return m_auth->autoRefreshEnabled(); }
+
+    // The aimed-at-nothing client: the local development address and a key text that is no
+    // valid key, never initialised.
+    static std::shared_ptr<SupabaseClient> placeholderClient();
+    // The process-wide client, set up once at start.
+    static std::shared_ptr<SupabaseClient> initialize(const QString &url, const QString &anonKey,
+                                                      SupabaseClientOptions options = {});
+    // Throws std::logic_error when the client was never initialised.
+    static std::shared_ptr<SupabaseClient> instance();
+    // Forgets the process-wide client (tests).
+    static void disposeInstance();
     const QUrl &url() const { return m_url; }
     const QString &anonKey() const { return m_anonKey; }
     int requestTimeoutMs() const { return m_requestTimeoutMs; }
