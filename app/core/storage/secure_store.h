@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/error/failures.h"
+
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -11,6 +13,8 @@ public:
     virtual std::optional<QString> read(const QString &key) = 0;
     virtual bool write(const QString &key, const QString &value) = 0;
     virtual bool remove(const QString &key) = 0;
+    // Tells "absent" from "the store could not be read"; stores that cannot tell answer read().
+    virtual Result<std::optional<QString>> tryRead(const QString &key) { return read(key); }
 };
 
 class InMemorySecureStore : public SecureStore {
