@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/services/future_utils.h"
 #include "core/services/import_progress.h"
 #include "core/utils/database_error_handler.h"
 
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QList>
 #include <QPromise>
 #include <QString>
@@ -63,32 +63,6 @@ public:
 };
 
 namespace import_detail {
-
-template <typename T, typename F>
-void whenFinished(const QFuture<T> &future, QObject *context, F &&onDone)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, future, onDone = std::forward<F>(onDone)]() mutable {
-                         watcher->deleteLater();
-                         onDone(future);
-                     });
-    watcher->setFuture(future);
-}
-
-// The future's error, or nothing when it completed.
-template <typename T>
-std::exception_ptr errorOf(QFuture<T> &future)
-{
-    try {
-        future.waitForFinished();
-        if (future.isCanceled())
-            throw std::runtime_error("cancelled");
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
 
 template <typename Item, typename Record, typename Stats>
 class ImportRun : public std::enable_shared_from_this<ImportRun<Item, Record, Stats>> {
