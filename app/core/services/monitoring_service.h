@@ -28,9 +28,9 @@ struct MonitoringConfig {
 };
 
 struct CaptureOptions {
-    QVariantMap extras;
+    QVariantMap extras = {};
     SentryLevel level = SentryLevel::error;
-    QString stackTrace;
+    QString stackTrace = {};
 };
 
 struct Breadcrumb {
