@@ -38,7 +38,8 @@ void HttpCall::send(QNetworkAccessManager &nam, QNetworkRequest request, const Q
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, timedOut, done, guard] {
         HttpResponse r;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.body = reply->readAll();
+        if (reply->isOpen())
+            r.body = reply->readAll();
         r.timedOut = *timedOut;
         if (reply->error() != QNetworkReply::NoError)
             r.error = r.timedOut ? QStringLiteral("TimeoutException: no answer in time") : reply->errorString();
