@@ -11,7 +11,9 @@
 template <typename T, typename F>
 void whenFinished(const QFuture<T> &future, QObject *context, F &&onDone)
 {
-    auto *watcher = new QFutureWatcher<T>(context);
+    // Not a child of the context: destroying the watcher may release the last owner of the context.
+    auto *watcher = new QFutureWatcher<T>();
+    QObject::connect(context, &QObject::destroyed, watcher, &QObject::deleteLater);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, future, onDone = std::forward<F>(onDone)]() mutable {
                          watcher->deleteLater();
