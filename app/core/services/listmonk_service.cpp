@@ -40,6 +40,16 @@ QString transportError(const HttpResponse &r)
 {
     return r.error.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : r.error;
 }
+
+// The answer of a subscription or a transactional send.
+QVariantMap sendResult(const HttpResponse &r)
+{
+    if (r.status == 0)
+        return failure(transportError(r));
+    if (r.isSuccess())
+        return {{"success", true}, {"data", decodeObject(r.body).value(QStringLiteral("data"))}};
+    return {{"success", false}, {"status", r.status}, {"error", QString::fromUtf8(r.body)}};
+}
 } // namespace
 
 ListmonkConfig ListmonkConfig::resolve(const EnvLookup &envFile, const EnvLookup &processEnv)
@@ -186,14 +196,8 @@ void ListmonkService::subscribe(const QString &email, std::function<void(const Q
                      {"environment", m_config.appEnv},
                      {"subscribed_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}},
         {"preconfirm_subscriptions", true}};
-    call("POST", QStringLiteral("/subscribers"), json(body), m_config.sendTimeoutMs, [done](const HttpResponse &r) {
-        if (r.status == 0)
-            done(failure(transportError(r)));
-        else if (r.isSuccess())
-            done({{"success", true}, {"data", decodeObject(r.body).value(QStringLiteral("data"))}});
-        else
-            done({{"success", false}, {"status", r.status}, {"error", QString::fromUtf8(r.body)}});
-    });
+    call("POST", QStringLiteral("/subscribers"), json(body), m_config.sendTimeoutMs,
+         [done](const HttpResponse &r) { done(sendResult(r)); });
 }
 
 QFuture<QVariantMap> ListmonkService::subscribeUser(const QString &email)
@@ -212,14 +216,7 @@ void ListmonkService::sendTx(const QVariantMap &data, const QString &recipient, 
     const QByteArray body = json(QJsonObject{{"subscriber_email", recipient},
                                              {"template_id", templateId},
                                              {"data", QJsonObject::fromVariantMap(data)}});
-    auto finalAnswer = [done](const HttpResponse &r) {
-        if (r.status == 0)
-            done(failure(transportError(r)));
-        else if (r.isSuccess())
-            done({{"success", true}, {"data", decodeObject(r.body).value(QStringLiteral("data"))}});
-        else
-            done({{"success", false}, {"status", r.status}, {"error", QString::fromUtf8(r.body)}});
-    };
+    auto finalAnswer = [done](const HttpResponse &r) { done(sendResult(r)); };
     call("POST", QStringLiteral("/tx"), body, m_config.sendTimeoutMs,
          [this, body, recipient, finalAnswer](const HttpResponse &r) {
              // An address that is not a subscriber yet is subscribed, and the notice sent once more.

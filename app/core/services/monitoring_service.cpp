@@ -107,23 +107,9 @@ void MonitoringService::captureException(const std::exception &error, const QStr
                                          const CaptureOptions &options)
 {
     const QString text = DatabaseErrorHandler::errorText(error);
-    if (!m_enabled) {
-        captureException(text, reason, options);
-        return;
-    }
-    const QString type = typeName(error);
-    if (isIgnored(type + QStringLiteral(": ") + text))
-        return;
-    QJsonObject event;
-    event.insert(QStringLiteral("exception"),
-                 QJsonObject{{"values", QJsonArray{QJsonObject{{"type", type}, {"value", text}}}}});
-    QJsonObject extra{{"reason", reason}};
-    if (!options.stackTrace.isEmpty())
-        extra.insert(QStringLiteral("stack_trace"), options.stackTrace);
-    event.insert(QStringLiteral("extra"), extra);
-    if (!options.extras.isEmpty())
-        event.insert(QStringLiteral("contexts"), QJsonObject{{"extras", QJsonObject::fromVariantMap(options.extras)}});
-    sendEvent(event, options.level);
+    if (!m_enabled)
+        return captureException(text, reason, options);
+    captureError(typeName(error), text, reason, options);
 }
 
 void MonitoringService::captureException(const QString &error, const QString &reason, const CaptureOptions &options)
@@ -132,11 +118,17 @@ void MonitoringService::captureException(const QString &error, const QString &re
         logError(QStringLiteral("Monitoring capture"), {}, error, options.stackTrace);
         return;
     }
-    if (isIgnored(error))
+    captureError(QStringLiteral("Error"), error, reason, options);
+}
+
+void MonitoringService::captureError(const QString &type, const QString &text, const QString &reason,
+                                     const CaptureOptions &options)
+{
+    if (isIgnored(type + QStringLiteral(": ") + text))
         return;
     QJsonObject event;
     event.insert(QStringLiteral("exception"),
-                 QJsonObject{{"values", QJsonArray{QJsonObject{{"type", "Error"}, {"value", error}}}}});
+                 QJsonObject{{"values", QJsonArray{QJsonObject{{"type", type}, {"value", text}}}}});
     QJsonObject extra{{"reason", reason}};
     if (!options.stackTrace.isEmpty())
         extra.insert(QStringLiteral("stack_trace"), options.stackTrace);

@@ -75,6 +75,7 @@ Q_SIGNALS:
     void eventDelivered(int status);
 
 private:
+    void captureError(const QString &type, const QString &text, const QString &reason, const CaptureOptions &options);
     void sendEvent(QJsonObject event, SentryLevel level);
     bool isIgnored(const QString &errorText) const;
     void record(const Breadcrumb &crumb);
