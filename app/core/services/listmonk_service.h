@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/services/env_lookup.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class QNetworkAccessManager;
+struct HttpResponse;
+
+// The e-mail API used when the mailing server cannot send a single notice.
+struct ResendSettings {
+    QString apiKey;    // "RESEND_API_KEY"; empty: no fallback
+    QString fromEmail; // "RESEND_FROM_EMAIL"
+    QString baseUrl = QStringLiteral("https://api.resend.com");
+};
+
+struct ListmonkConfig {
+    QString baseUrl;  // "LISTMONK_API_URL", one trailing "/" removed
+    QString username; // "LISTMONK_USERNAME"; no built-in value: unset means not configured
+    QString password; // "LISTMONK_PASSWORD"; likewise
+    int listId = 7;   // "LISTMONK_SORVIA_LIST_ID"
+    QString appEnv = QStringLiteral("production");
+    // Read at each send, so a changed key takes effect without a restart.
+    std::function<ResendSettings()> resend = [] { return ResendSettings{}; };
+    int healthTimeoutMs = 5000;
+    int listTimeoutMs = 8000;
+    int sendTimeoutMs = 10000;
+
+    static QString defaultBaseUrl() { return QStringLiteral("https://listmonk.sorvia.pl/api"); }
+    static QString defaultFromEmail() { return QStringLiteral("Sorvia <powiadomienia@sorvia.pl>"); }
+    static ListmonkConfig resolve(const EnvLookup &envFile, const EnvLookup &processEnv = processEnvironmentLookup());
+};
+
+// Client of the Listmonk mailing-list server, with the Resend API as fallback for single
+// e-mails. Never throws: lists answer empty on any problem, sends answer a result map
+// ("success", and "data", "error", "status", "provider" or "campaignId" as the case is).
+class ListmonkService : public QObject {
+    Q_OBJECT
+public:
+    explicit ListmonkService(ListmonkConfig config, QObject *parent = nullptr);
+
+    bool isConfigured() const;
+    const ListmonkConfig &config() const { return m_config; }
+
+    QFuture<bool> checkHealth();
+    QFuture<QList<QVariantMap>> getSubscribers();
+    QFuture<QList<QVariantMap>> getCampaigns();
+    QFuture<QVariantMap> createAndSendCampaign(const QString &htmlBody, const QString &name, const QString &subject);
+    QFuture<QVariantMap> subscribeUser(const QString &email);
+    QFuture<QVariantMap> sendTransactionalEmail(const QVariantMap &data, const QString &recipient, int templateId);
+    QFuture<QVariantMap> sendHybridTransactionalEmail(const QString &html, const QString &subject,
+                                                      const QString &recipient);
+    QFuture<QVariantMap> sendParishBackupRestoredEmail(const QString &backupFileName, const QString &operatorName,
+                                                       const QString &parishName, const QString &recipient,
+                                                       const QString &restoreModeLabel);
+    QFuture<QVariantMap> sendPriestAddedEmail(const QString &parishName, const QString &priestName,
+                                              const QString &recipient);
+    QFuture<QVariantMap> sendPriestRemovedEmail(const QString &operatorName, const QString &parishName,
+                                                const QString &priestName, const QString &recipient);
+    QFuture<QVariantMap> sendPastorChangedEmail(const QString &decreeNumber, const QString &newPastorEmail,
+                                                const QString &newPastorName, const QString &parishName,
+                                                const QString &previousPastorName, const QString &recipient);
+
+    static QString notConfiguredError() { return QStringLiteral("System mailingowy Sorvia nie został skonfigurowany"); }
+
+private:
+    void call(const QByteArray &verb, const QString &path, const QByteArray &body, int timeoutMs,
+              std::function<void(const HttpResponse &)> done);
+    QFuture<QList<QVariantMap>> fetchList(const QString &path);
+    void sendTx(const QVariantMap &data, const QString &recipient, int templateId,
+                std::function<void(const QVariantMap &)> done);
+    void subscribe(const QString &email, std::function<void(const QVariantMap &)> done);
+
+    ListmonkConfig m_config;
+    QNetworkAccessManager *m_network;
+};

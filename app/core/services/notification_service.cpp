@@ -1,0 +1,23 @@
+#include "core/services/notification_service.h"
+
+#include "core/storage/preferences.h"
+#include "core/utils/secure_logger.h"
+
+namespace {
+const QString unavailable = QStringLiteral("Powiadomienia push nie są dostępne w aplikacji na komputer.");
+}
+
+NotificationService::NotificationService(Preferences &preferences, std::function<bool()> hasSession)
+    : m_preferences(preferences), m_hasSession(std::move(hasSession))
+{
+}
+
+void NotificationService::toggleNotifications(bool enabled)
+{
+    m_enabled = enabled;
+    m_preferences.setBool(QStringLiteral("notifications_enabled"), enabled);
+    if (enabled)
+        SecureLoggerImpl::write(QStringLiteral("[NotificationService] Error syncing token: ") + unavailable);
+    else if (m_hasSession && m_hasSession())
+        SecureLoggerImpl::write(QStringLiteral("[NotificationService] Error removing token: ") + unavailable);
+}

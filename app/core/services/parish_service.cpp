@@ -1,0 +1,108 @@
+#include "core/services/parish_service.h"
+
+#include "core/services/future_utils.h"
+#include "core/utils/database_error_handler.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPromise>
+#include <QUuid>
+
+QString ParishUtils::generateParishId(const QString &userId)
+{
+    if (userId.isEmpty())
+        return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    static const QUuid urlNamespace(QStringLiteral("6ba7b811-9dad-11d1-80b4-00c04fd430c8"));
+    return QUuid::createUuidV5(urlNamespace, QStringLiteral("sorvia-parish:") + userId).toString(QUuid::WithoutBraces);
+}
+
+namespace {
+// Runs the call, then next() whatever became of it.
+void thenAlways(QFuture<Result<Unit>> call, std::function<void()> next)
+{
+    whenFinished(call, QCoreApplication::instance(), [next](QFuture<Result<Unit>>) { next(); });
+}
+
+QString errorTextOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return DatabaseErrorHandler::errorText(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QFuture<Result<Unit>> ready(Result<Unit> r)
+{
+    QPromise<Result<Unit>> p;
+    p.start();
+    p.addResult(r);
+    p.finish();
+    return p.future();
+}
+} // namespace
+
+QFuture<Result<Unit>> ParishServiceImpl::grantParishPermission(const QString &parishId, const QString &userId)
+{
+    const std::optional<QString> grantedBy = m_backend.sessionUserId();
+    QFuture<Result<Unit>> inserting = m_backend.insert(
+        QStringLiteral("user_parish_permissions"),
+        {{"user_id", userId},
+         {"parish_id", parishId},
+         {"permission_level", "owner"},
+         {"granted_by", grantedBy ? QVariant(*grantedBy) : QVariant::fromValue(nullptr)}});
+    auto promise = std::make_shared<QPromise<Result<Unit>>>();
+    promise->start();
+    whenFinished(inserting, QCoreApplication::instance(), [promise](QFuture<Result<Unit>> f) {
+        Result<Unit> r = Unit{};
+        if (auto error = errorOf(f)) {
+            r = fail(ServerFailure(QStringLiteral("Failed to grant permission: %1").arg(errorTextOf(error))));
+        } else if (!f.result()) {
+            r = fail(ServerFailure(QStringLiteral("Failed to grant permission: %1").arg(f.result().error().message())));
+        }
+        promise->addResult(r);
+        promise->finish();
+    });
+    return promise->future();
+}
+
+QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &email, const QString &userId)
+{
+    QString parishId;
+    QString now;
+    try {
+        now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        parishId = ParishUtils::generateParishId(userId);
+    } catch (const std::exception &e) {
+        return ready(fail(ServerFailure(QStringLiteral("Failed to initialize default parish: %1")
+                                            .arg(DatabaseErrorHandler::errorText(e)))));
+    }
+    auto promise = std::make_shared<QPromise<Result<Unit>>>();
+    promise->start();
+    const QVariantMap parish{{"id", parishId},          {"name", "Veru Dirudid"}, {"user_id", userId},
+                             {"created_at", now},       {"updated_at", now},      {"is_deleted", false}};
+    const QVariantMap configuration{
+        {"id", parishId},
+        {"user_id", userId},
+        {"name", "Veru Dirudid"},
+        {"email", email},
+        {"pdf_style_preference", "classic"},
+        {"modules_enabled_json",
+         QVariantMap{{"baptisms", true}, {"confirmations", true}, {"marriages", true}, {"funerals", true},
+                     {"intentions", true}, {"documents", true}}},
+        {"created_at", now},
+        {"updated_at", now},
+        {"is_synced", true},
+        {"is_deleted", false}};
+    thenAlways(m_backend.upsert(QStringLiteral("parishes"), parish), [=, this] {
+        thenAlways(m_backend.upsert(QStringLiteral("parish_configurations"), configuration), [=, this] {
+            thenAlways(grantParishPermission(parishId, userId), [promise] {
+                promise->addResult(Unit{});
+                promise->finish();
+            });
+        });
+    });
+    return promise->future();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/error/failures.h"
+
+#include <QFuture>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The parish id that belongs to a user: the same on every device.
+class ParishUtils {
+public:
+    // UUID v5 (URL namespace) of "sorvia-parish:" + user id; a random v4 for an empty id.
+    static QString generateParishId(const QString &userId);
+};
+
+// The backend calls the parish service needs; the backend client provides them.
+class ParishBackendGateway {
+public:
+    virtual ~ParishBackendGateway() = default;
+    virtual QFuture<Result<Unit>> upsert(const QString &table, const QVariantMap &row) = 0;
+    virtual QFuture<Result<Unit>> insert(const QString &table, const QVariantMap &row) = 0;
+    // The user of the current backend session, if any.
+    virtual std::optional<QString> sessionUserId() const = 0;
+};
+
+class ParishService {
+public:
+    virtual ~ParishService() = default;
+    // The first, empty parish of a new account and the user's ownership of it.
+    virtual QFuture<Result<Unit>> initializeDefaultParish(const QString &email, const QString &userId) = 0;
+};
+
+class ParishServiceImpl : public ParishService {
+public:
+    explicit ParishServiceImpl(ParishBackendGateway &backend) : m_backend(backend) {}
+    // Every step runs whatever the previous one did; only a failure to build the rows fails.
+    QFuture<Result<Unit>> initializeDefaultParish(const QString &email, const QString &userId) override;
+    QFuture<Result<Unit>> grantParishPermission(const QString &parishId, const QString &userId);
+
+private:
+    ParishBackendGateway &m_backend;
+};

@@ -1,0 +1,155 @@
+#include "core/utils/csv_parser_utils.h"
+
+#include "core/utils/csv_dynamic_mapper.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+std::optional<QString> CsvParserUtils::extractOne(const CsvRow &row, const QString &header)
+{
+    for (const auto &[key, value] : row) {
+        if (key == header) {
+            const QString v = value.trimmed();
+            if (!v.isEmpty())
+                return v;
+            break;
+        }
+    }
+    const QString wanted = CsvDynamicMapper::normalize(header);
+    for (const auto &[key, value] : row) {
+        if (CsvDynamicMapper::normalize(key) != wanted)
+            continue;
+        const QString v = value.trimmed();
+        if (!v.isEmpty())
+            return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CsvParserUtils::extractString(const CsvRow &row, const QString &header,
+                                                     const QStringList &aliasHeaders)
+{
+    if (auto v = extractOne(row, header))
+        return v;
+    for (const QString &alias : aliasHeaders) {
+        if (auto v = extractOne(row, alias))
+            return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> CsvParserUtils::safeCreateDate(int year, int month, int day)
+{
+    month = std::clamp(month, 1, 12);
+    day = std::clamp(day, 1, 31);
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return std::nullopt;
+    return QDateTime(first.addDays(day - 1), QTime(0, 0));
+}
+
+std::optional<QDateTime> CsvParserUtils::parseIso(const QString &text)
+{
+    // Calendar date, optional time with fraction and zone; separators may be left out.
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    const int day = m.captured(3).toInt();
+    const int hour = m.captured(4).toInt();
+    const int minute = m.captured(5).toInt();
+    const int second = m.captured(6).toInt();
+    const QString fraction = m.captured(7);
+    const int millis = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("00")).left(3).toInt();
+
+    // Out-of-range fields carry over, as in 2023-02-31 → 3 March 2023.
+    const QDate base(year, 1, 1);
+    if (!base.isValid())
+        return std::nullopt;
+    const QDate date = base.addMonths(month - 1).addDays(day - 1);
+    const qint64 msOfDay = ((hour * 60LL + minute) * 60LL + second) * 1000LL + millis;
+
+    if (!m.captured(8).isEmpty()) {
+        QDateTime utc(date, QTime(0, 0), Qt::UTC);
+        utc = utc.addMSecs(msOfDay);
+        if (!m.captured(9).isEmpty()) {
+            const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
+            const int offsetMinutes = m.captured(10).toInt() * 60 + m.captured(11).toInt();
+            utc = utc.addSecs(-sign * offsetMinutes * 60LL);
+        }
+        return utc;
+    }
+    return QDateTime(date, QTime(0, 0)).addMSecs(msOfDay);
+}
+
+std::optional<QDateTime> CsvParserUtils::parseDate(const std::optional<QString> &input)
+{
+    if (!input)
+        return std::nullopt;
+    QString text = input->trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('T')))
+        text = text.left(text.indexOf(QLatin1Char(' '))).trimmed();
+
+    if (auto iso = parseIso(text))
+        return iso;
+
+    for (const QChar sep : {QLatin1Char('.'), QLatin1Char('/'), QLatin1Char('-')}) {
+        const QStringList parts = text.split(sep);
+        if (parts.size() != 3)
+            continue;
+        bool ok0 = false, ok1 = false, ok2 = false;
+        const int a = parts.at(0).trimmed().toInt(&ok0);
+        const int b = parts.at(1).trimmed().toInt(&ok1);
+        const int c = parts.at(2).trimmed().toInt(&ok2);
+        if (!ok0 || !ok1 || !ok2)
+            continue;
+        if (parts.at(2).size() == 4)
+            return safeCreateDate(c, b, a);
+        if (parts.at(0).size() == 4)
+            return safeCreateDate(a, b, c);
+    }
+
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    if (fourDigits.match(text).hasMatch()) {
+        const int year = text.toInt();
+        if (year >= 1800 && year <= 2100)
+            return safeCreateDate(year, 1, 1);
+    }
+
+    bool ok = false;
+    const double serial = QLocale::c().toDouble(text, &ok);
+    if (ok && serial > 1000 && serial < 100000) {
+        const QDate epoch(1899, 12, 30);
+        return QDateTime(epoch.addDays(static_cast<qint64>(serial)), QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+QDateTime CsvParserUtils::requireDate(const CsvRow &row, const QString &header, const QStringList &aliasHeaders,
+                                      const std::optional<QDateTime> &fallback)
+{
+    const auto value = extractString(row, header, aliasHeaders);
+    if (!value) {
+        if (fallback)
+            return *fallback;
+        throw CsvFormatException(QStringLiteral("Brak wymaganej daty w kolumnie \"%1\".").arg(header));
+    }
+    if (auto date = parseDate(value))
+        return *date;
+    if (fallback)
+        return *fallback;
+    throw CsvFormatException(
+        QStringLiteral("Nieprawidłowy format daty w kolumnie \"%1\": \"%2\". Oczekiwano np. DD.MM.YYYY lub RRRR-MM-DD.")
+            .arg(header, *value));
+}
+
+std::optional<QDateTime> CsvParserUtils::optionalDate(const CsvRow &row, const QString &header,
+                                                      const QStringList &aliasHeaders)
+{
+    return parseDate(extractString(row, header, aliasHeaders));
+}

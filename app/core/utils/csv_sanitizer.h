@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+#include <QVariant>
+
+// Keeps exported text cells from being taken as formulas by a spreadsheet program.
+class CsvSanitizer {
+public:
+    // Text beginning (after any leading white space) with = + - @ tab or CR gets a leading
+    // apostrophe; numbers, booleans and dates stay as they are; a missing value becomes "".
+    static QVariant sanitize(const QVariant &value);
+    // The header row stays as it is; every other cell passes sanitize().
+    static QList<QVariantList> sanitizeRows(const QList<QVariantList> &rows);
+};

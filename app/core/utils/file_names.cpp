@@ -1,0 +1,25 @@
+#include "core/utils/file_names.h"
+
+#include <QRegularExpression>
+
+QString safeSlug(const std::optional<QString> &text)
+{
+    if (!text || text->trimmed().isEmpty())
+        return {};
+    QString s = text->trimmed().toLower();
+    static const QRegularExpression unwanted(QStringLiteral("[^a-z0-9\\s_-]"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    s.remove(unwanted);
+    s.replace(spaces, QStringLiteral("_"));
+    return s;
+}
+
+QString csvSuggestedName(const QString &baseName, const std::optional<QString> &parishName, const QDateTime &now)
+{
+    QString name = baseName;
+    const QString slug = safeSlug(parishName);
+    if (!slug.isEmpty())
+        name += QLatin1Char('_') + slug;
+    name += QLatin1Char('_') + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".csv");
+    return name;
+}

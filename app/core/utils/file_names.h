@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Lower-case a–z, 0–9, "_" and "-" only; runs of white space become "_".
+QString safeSlug(const std::optional<QString> &text);
+
+// base_parishslug_YYYYMMDD-HHMM.csv, the time in local time.
+QString csvSuggestedName(const QString &baseName, const std::optional<QString> &parishName,
+                         const QDateTime &now = QDateTime::currentDateTime());

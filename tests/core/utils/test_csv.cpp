@@ -1,0 +1,178 @@
+#include "core/utils/csv_codec.h"
+#include "core/utils/csv_parser_utils.h"
+#include "core/utils/csv_sanitizer.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+class CsvReadingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dialect_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::newRow("semicolon wins from the first line")
+            << "a;b\r\n1,5;2\r\n" << QList<QStringList>{{"a", "b"}, {"1,5", "2"}};
+        QTest::newRow("comma otherwise, lone CR ends a line")
+            << "a,b\r1,2" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
+        QTest::newRow("quoted separator, line end and doubled quote")
+            << "a,b\n\"x,y\",\"line1\nsay \"\"hi\"\"\"\n" << QList<QStringList>{{"a", "b"}, {"x,y", "line1\nsay \"hi\""}};
+        QTest::newRow("quote inside an unquoted cell is text")
+            << "a,b\n5\" wide,2\n" << QList<QStringList>{{"a", "b"}, {"5\" wide", "2"}};
+        QTest::newRow("unterminated quote keeps the rest")
+            << "a,b\n\"open,2\n" << QList<QStringList>{{"a", "b"}, {"open,2\n"}};
+        QTest::newRow("blank lines dropped, empty cells kept")
+            << "a,b\n\n1,\n" << QList<QStringList>{{"a", "b"}, {"1", ""}};
+    }
+    void dialect()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<QStringList>, rows);
+        QCOMPARE(CsvCodec::parse(text), rows);
+    }
+
+    void headersAreTrimmedOfBomAndSpaces()
+    {
+        const auto rows = CsvCodec::toRows(CsvCodec::parse(QStringLiteral("\uFEFF Imię ; Nazwisko \nJan;Kowalski")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().first().first, QStringLiteral("Imię"));
+        QCOMPARE(rows.first().at(1).first, QStringLiteral("Nazwisko"));
+    }
+
+    void extractString_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("aliases");
+        QTest::addColumn<QString>("expected"); // "<none>" for absent
+        QTest::newRow("exact") << "Data Urodzenia\n 2020-01-01 " << "Data Urodzenia" << QStringList{} << "2020-01-01";
+        QTest::newRow("capitals") << "DATA URODZENIA\nx" << "Data Urodzenia" << QStringList{} << "x";
+        QTest::newRow("underscores") << "data_urodzenia\nx" << "Data Urodzenia" << QStringList{} << "x";
+        QTest::newRow("blank exact falls to normalised")
+            << "Data Urodzenia,data-urodzenia\n  ,y" << "Data Urodzenia" << QStringList{} << "y";
+        QTest::newRow("alias") << "birth_date\nz" << "Data Urodzenia" << QStringList{"birthDate"} << "z";
+        QTest::newRow("blank is absent") << "Data Urodzenia\n\"  \"" << "Data Urodzenia" << QStringList{} << "<none>";
+    }
+    void extractString()
+    {
+        QFETCH(QString, csv);
+        QFETCH(QString, header);
+        QFETCH(QStringList, aliases);
+        QFETCH(QString, expected);
+        const auto rows = CsvCodec::toRows(CsvCodec::parse(csv));
+        const auto v = CsvParserUtils::extractString(rows.first(), header, aliases);
+        QCOMPARE(v.value_or(QStringLiteral("<none>")), expected);
+    }
+
+    void parseDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid for none
+        const QDateTime may15(QDate(2023, 5, 15), QTime(0, 0));
+        for (const char *t : {"15.05.2023", "15/05/2023", "15-05-2023", "2023.05.15", "2023/05/15", "2023-05-15"})
+            QTest::newRow(t) << QString::fromLatin1(t) << may15;
+        QTest::newRow("time after a space is dropped") << "15.05.2023 10:30" << may15;
+        QTest::newRow("ISO keeps its time") << "2023-05-15T10:30:00" << QDateTime(QDate(2023, 5, 15), QTime(10, 30));
+        QTest::newRow("ISO with zone is UTC")
+            << "2023-05-15T10:30:00+02:00" << QDateTime(QDate(2023, 5, 15), QTime(8, 30), Qt::UTC);
+        QTest::newRow("compact ISO") << "20230515" << may15;
+        QTest::newRow("31.02 overflows into March") << "31.02.2023" << QDateTime(QDate(2023, 3, 3), QTime(0, 0));
+        QTest::newRow("month and day clamped") << "0.13.2023" << QDateTime(QDate(2023, 12, 1), QTime(0, 0));
+        QTest::newRow("two-digit year") << "5.5.23" << QDateTime();
+        QTest::newRow("bare year") << "1999" << QDateTime(QDate(1999, 1, 1), QTime(0, 0));
+        QTest::newRow("1799 is a serial") << "1799" << QDateTime(QDate(1904, 12, 3), QTime(0, 0));
+        QTest::newRow("2101 is a serial") << "2101" << QDateTime(QDate(1905, 10, 1), QTime(0, 0));
+        QTest::newRow("serial") << "45000" << QDateTime(QDate(2023, 3, 15), QTime(0, 0));
+        QTest::newRow("serial with fraction") << "45000.5" << QDateTime(QDate(2023, 3, 15), QTime(0, 0));
+        QTest::newRow("comma is no decimal point") << "45000,5" << QDateTime();
+        QTest::newRow("blank") << "   " << QDateTime();
+        QTest::newRow("words") << "wczoraj" << QDateTime();
+    }
+    void parseDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const auto d = CsvParserUtils::parseDate(text);
+        if (!expected.isValid()) {
+            QVERIFY2(!d, qPrintable(d ? d->toString(Qt::ISODate) : QString()));
+            return;
+        }
+        QVERIFY(d.has_value());
+        QCOMPARE(*d, expected);
+        QCOMPARE(d->timeSpec(), expected.timeSpec());
+    }
+
+    void requireDateFailsWithItsMessages()
+    {
+        const auto rows = CsvCodec::toRows(CsvCodec::parse(QStringLiteral("Data Chrztu,Inne\nkiedyś,\n")));
+        try {
+            CsvParserUtils::requireDate(rows.first(), QStringLiteral("Data Chrztu"));
+            QFAIL("no failure");
+        } catch (const CsvFormatException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Nieprawidłowy format daty w kolumnie \"Data Chrztu\": \"kiedyś\". "
+                                                 "Oczekiwano np. DD.MM.YYYY lub RRRR-MM-DD."));
+        }
+        try {
+            CsvParserUtils::requireDate(rows.first(), QStringLiteral("Inne"));
+            QFAIL("no failure");
+        } catch (const CsvFormatException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Brak wymaganej daty w kolumnie \"Inne\"."));
+        }
+        const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
+        QCOMPARE(CsvParserUtils::requireDate(rows.first(), QStringLiteral("Data Chrztu"), {}, fallback), fallback);
+        QVERIFY(!CsvParserUtils::optionalDate(rows.first(), QStringLiteral("Data Chrztu")));
+    }
+};
+SORVIA_TEST(CsvReadingTest)
+
+class CsvWritingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formulaGuard_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("equals") << QVariant("=SUM(A1)") << QVariant("'=SUM(A1)");
+        QTest::newRow("minus") << QVariant("-5") << QVariant("'-5");
+        QTest::newRow("plus") << QVariant("+48") << QVariant("'+48");
+        QTest::newRow("at") << QVariant("@cmd") << QVariant("'@cmd");
+        QTest::newRow("tab") << QVariant("\tx") << QVariant("'\tx");
+        QTest::newRow("carriage return") << QVariant("\rx") << QVariant("'\rx");
+        QTest::newRow("after leading spaces") << QVariant("  =SUM(A1)") << QVariant("'  =SUM(A1)");
+        QTest::newRow("plain text") << QVariant("Kowalski") << QVariant("Kowalski");
+        QTest::newRow("hyphen inside") << QVariant("Nowak-Kowalska") << QVariant("Nowak-Kowalska");
+        QTest::newRow("empty") << QVariant("") << QVariant("");
+        QTest::newRow("missing") << QVariant() << QVariant("");
+        QTest::newRow("negative number keeps its type") << QVariant(-5) << QVariant(-5);
+        QTest::newRow("bool") << QVariant(true) << QVariant(true);
+    }
+    void formulaGuard()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
+        const QVariant out = CsvSanitizer::sanitize(value);
+        QCOMPARE(out, expected);
+        QCOMPARE(out.typeId(), expected.typeId());
+    }
+
+    void headerRowIsNeverGuarded()
+    {
+        const QList<QVariantList> rows{{"=Nagłówek", "-x"}, {"=1+1", 3}};
+        const auto out = CsvSanitizer::sanitizeRows(rows);
+        QCOMPARE(out.at(0), rows.at(0));
+        QCOMPARE(out.at(1), (QVariantList{"'=1+1", 3}));
+        QVERIFY(CsvSanitizer::sanitizeRows({}).isEmpty());
+    }
+
+    void exportQuotesGuardsAndEndsRowsWithCrLf()
+    {
+        const QString out = CsvCodec::encodeExport({{"Imię", "Uwagi"}, {"Jan; Maria", "=HYPERLINK(\"x\")"}, {"Ewa", 7}},
+                                                   QLatin1Char(';'));
+        QCOMPARE(out, QStringLiteral("Imię;Uwagi\r\n\"Jan; Maria\";\"'=HYPERLINK(\"\"x\"\")\"\r\nEwa;7\r\n"));
+        // What was written reads back the same.
+        QCOMPARE(CsvCodec::parse(out).at(1), (QStringList{"Jan; Maria", "'=HYPERLINK(\"x\")"}));
+    }
+};
+SORVIA_TEST(CsvWritingTest)
+#include "test_csv.moc"
