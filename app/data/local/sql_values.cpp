@@ -1,0 +1,152 @@
+#include "data/local/sql_values.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace db::sql {
+
+namespace {
+// Date-times beyond this distance from the epoch cannot be represented.
+constexpr qint64 maxDateTimeSeconds = 8'640'000'000'000LL;
+} // namespace
+
+void bindVariant(sqlite3_stmt *s, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int64(s, i, v.toBool() ? 1 : 0); return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: sqlite3_bind_int64(s, i, v.toLongLong()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(s, i, v.toDouble()); return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime: sqlite3_bind_int64(s, i, DateTime(v.toDateTime()).storedSeconds()); return;
+    default: break;
+    }
+    if (v.metaType() == QMetaType::fromType<DateTime>()) {
+        sqlite3_bind_int64(s, i, v.value<DateTime>().storedSeconds());
+        return;
+    }
+    bindOwnedText(s, i, v.toString());
+}
+
+Cell cellOf(const QVariant &v, QByteArray &storage)
+{
+    Cell c;
+    if (!v.isValid() || v.isNull())
+        return c;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        c.type = SQLITE_INTEGER;
+        c.i = v.toBool() ? 1 : 0;
+        return c;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        c.type = SQLITE_INTEGER;
+        c.i = v.toLongLong();
+        return c;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        c.type = SQLITE_FLOAT;
+        c.d = v.toDouble();
+        return c;
+    case QMetaType::QDateTime:
+        c.type = SQLITE_INTEGER;
+        c.i = DateTime(v.toDateTime()).storedSeconds();
+        return c;
+    case QMetaType::QByteArray: storage = v.toByteArray(); break;
+    default: storage = v.toString().toUtf8(); break;
+    }
+    c.type = SQLITE_TEXT;
+    c.text = storage.constData();
+    c.length = static_cast<int>(storage.size());
+    return c;
+}
+
+void throwNull() { throw ReadError{QStringLiteral("brak wartości (NULL) w kolumnie, która jej wymaga")}; }
+
+qint64 integerOf(const Cell &c)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return c.i;
+    case SQLITE_FLOAT:
+        if (!std::isfinite(c.d) || std::abs(c.d) >= 9.2e18)
+            throw ReadError{QStringLiteral("liczba %1 poza zakresem").arg(c.d)};
+        return static_cast<qint64>(c.d);
+    default: {
+        bool ok = false;
+        const qint64 v = QByteArray(c.text, c.length).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw ReadError{QStringLiteral("\"%1\" nie jest liczbą całkowitą").arg(QString::fromUtf8(c.text, c.length))};
+        return v;
+    }
+    }
+}
+
+double realOf(const Cell &c)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return static_cast<double>(c.i);
+    case SQLITE_FLOAT: return c.d;
+    default: {
+        bool ok = false;
+        const double v = QByteArray(c.text, c.length).trimmed().toDouble(&ok);
+        if (!ok)
+            throw ReadError{QStringLiteral("\"%1\" nie jest liczbą").arg(QString::fromUtf8(c.text, c.length))};
+        return v;
+    }
+    }
+}
+
+DateTime dateTimeOf(const Cell &c)
+{
+    const qint64 seconds = c.type == SQLITE_INTEGER ? c.i : integerOf(c);
+    if (seconds > maxDateTimeSeconds || seconds < -maxDateTimeSeconds)
+        throw ReadError{QStringLiteral("data %1 poza zakresem dat").arg(seconds)};
+    return DateTime::fromMSecs(seconds * 1000, false);
+}
+
+void decode(const Cell &c, ModulesEnabledMap &out)
+{
+    if (c.isNull())
+        throwNull();
+    auto decoded = ModulesEnabledConverter::fromSql(textOf(c));
+    if (!decoded)
+        throw ReadError{decoded.error()};
+    out = std::move(*decoded);
+}
+
+void decode(const Cell &c, QList<DateTime> &out)
+{
+    if (c.isNull())
+        throwNull();
+    auto decoded = DateTimeListConverter::fromSql(textOf(c));
+    if (!decoded)
+        throw ReadError{decoded.error()};
+    out = std::move(*decoded);
+}
+
+} // namespace db::sql
