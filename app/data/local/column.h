@@ -27,16 +27,16 @@ enum class DefaultKind : quint8 {
     ClientNow,  // the current time in UTC made by the program at insert
 };
 
-struct DefaultSpec {
+struct ColumnDefault {
     DefaultKind kind = DefaultKind::None;
     const char *sql = nullptr;
 };
 
-constexpr DefaultSpec constant(const char *sqlLiteral) { return {DefaultKind::Constant, sqlLiteral}; }
-constexpr DefaultSpec expression(const char *sql) { return {DefaultKind::Expression, sql}; }
-inline constexpr DefaultSpec noDefault{};
-inline constexpr DefaultSpec clientUuid{DefaultKind::ClientUuid, nullptr};
-inline constexpr DefaultSpec clientNow{DefaultKind::ClientNow, nullptr};
+constexpr ColumnDefault constant(const char *sqlLiteral) { return {DefaultKind::Constant, sqlLiteral}; }
+constexpr ColumnDefault expression(const char *sql) { return {DefaultKind::Expression, sql}; }
+inline constexpr ColumnDefault noDefault{};
+inline constexpr ColumnDefault clientUuid{DefaultKind::ClientUuid, nullptr};
+inline constexpr ColumnDefault clientNow{DefaultKind::ClientNow, nullptr};
 
 inline constexpr bool NotNull = false;
 inline constexpr bool Nullable = true;
@@ -101,7 +101,7 @@ struct ColumnDef {
     ValueType type;
     ConverterKind converter;
     bool nullable;
-    DefaultSpec defaultValue;
+    ColumnDefault defaultValue;
     const char *references; // "REFERENCES parishes (id)" or nullptr
     bool secret;
 
@@ -124,7 +124,7 @@ struct ColumnDef {
 };
 
 template <typename K, bool IsNullable>
-constexpr ColumnDef makeColumn(const char *field, const char *sql, DefaultSpec d, const char *references)
+constexpr ColumnDef makeColumn(const char *field, const char *sql, ColumnDefault d, const char *references)
 {
     return ColumnDef{sql, field, K::valueType, K::converter, IsNullable, d, references, K::secret};
 }

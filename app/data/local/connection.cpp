@@ -340,7 +340,7 @@ qint64 Connection::replaceValues(const WriteSource &values)
         if (columns & bit) {
             sets << columnName(t, i) + QStringLiteral(" = ?");
         } else if (resets & bit) {
-            const DefaultSpec &d = t.columns[i].defaultValue;
+            const ColumnDefault &d = t.columns[i].defaultValue;
             const QString value = QString::fromUtf8(d.sql);
             sets << columnName(t, i) + QStringLiteral(" = ")
                         + (d.kind == DefaultKind::Expression ? QLatin1Char('(') + value + QLatin1Char(')') : value);

@@ -61,7 +61,7 @@ public:
         return insertValues(RowSource<Row>(row), mode, false);
     }
     template <typename Row, typename C>
-        requires std::is_same_v<C, typename TableSpec<Row>::CompanionType>
+        requires std::is_same_v<C, typename TableTraits<Row>::CompanionType>
     qint64 insert(const Table<Row> &, const C &companion, InsertMode mode = InsertMode::Insert)
     {
         return insertValues(CompanionSource<Row>(companion), mode, false);
@@ -78,7 +78,7 @@ public:
         return insertValues(RowSource<Row>(row), InsertMode::Insert, true);
     }
     template <typename Row, typename C>
-        requires std::is_same_v<C, typename TableSpec<Row>::CompanionType>
+        requires std::is_same_v<C, typename TableTraits<Row>::CompanionType>
     qint64 upsert(const Table<Row> &, const C &companion)
     {
         return insertValues(CompanionSource<Row>(companion), InsertMode::Insert, true);
@@ -92,7 +92,7 @@ public:
     // kind. Returns the number of rows changed (0 without running anything when nothing is
     // present).
     template <typename Row, typename C>
-        requires std::is_same_v<C, typename TableSpec<Row>::CompanionType>
+        requires std::is_same_v<C, typename TableTraits<Row>::CompanionType>
     qint64 update(const Table<Row> &, const C &companion, const Where &where)
     {
         return updateValues(CompanionSource<Row>(companion), where);
@@ -102,7 +102,7 @@ public:
         return updateValues(RawValuesSource(table.def(), values), where);
     }
     template <typename Row, typename C>
-        requires std::is_same_v<C, typename TableSpec<Row>::CompanionType>
+        requires std::is_same_v<C, typename TableTraits<Row>::CompanionType>
     qint64 updateById(const Table<Row> &table, const C &companion, const QVariant &key)
     {
         return updateValues(CompanionSource<Row>(companion), keyCondition(table, key));
@@ -112,7 +112,7 @@ public:
     // insert; every present value is written and every absent column with a database default
     // goes back to it. Returns the number of rows changed.
     template <typename Row, typename C>
-        requires std::is_same_v<C, typename TableSpec<Row>::CompanionType>
+        requires std::is_same_v<C, typename TableTraits<Row>::CompanionType>
     qint64 replace(const Table<Row> &, const C &companion)
     {
         return replaceValues(CompanionSource<Row>(companion));

@@ -7,6 +7,7 @@
 #include "data/local/date_time.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -94,7 +95,7 @@ inline QString textOf(const Cell &c)
 {
     switch (c.type) {
     case SQLITE_INTEGER: return QString::number(c.i);
-    case SQLITE_FLOAT: return QString::number(c.d, 'g', 17);
+    case SQLITE_FLOAT: return QString::number(c.d, 'g', QLocale::FloatingPointShortest);
     default: return QString::fromUtf8(c.text, c.length);
     }
 }

@@ -24,9 +24,9 @@ namespace db {
 class AppDatabase;
 
 // Per row class: the declaration of its table (columns, member pointers, companion type).
-// Specialised by the table declarations (see table_macros.h).
+// Each table declaration provides one (see table_macros.h).
 template <typename Row>
-struct TableSpec;
+struct TableTraits;
 
 // Type-erased values of one write (a row object, a companion or a raw column map) for one
 // table: which columns are present, which are a present NULL, and how to bind them.
@@ -96,7 +96,7 @@ private:
 template <typename Row>
 class CompanionSource final : public WriteSource {
 public:
-    using Companion = typename TableSpec<Row>::CompanionType;
+    using Companion = typename TableTraits<Row>::CompanionType;
     explicit CompanionSource(const Companion &companion);
     void bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const override;
     QString textForm() const override;
@@ -145,11 +145,11 @@ private:
 template <typename Row>
 class Table : public TableInfo {
 public:
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     using RowType = Row;
-    using Companion = typename Spec::CompanionType;
+    using Companion = typename Traits::CompanionType;
 
-    Table(const AppDatabase *database, const QString &alias) : TableInfo(Spec::def, database, alias) {}
+    Table(const AppDatabase *database, const QString &alias) : TableInfo(Traits::def, database, alias) {}
 
     using TableInfo::validateIntegrity;
     using TableInfo::verifyRow;
@@ -188,29 +188,29 @@ constexpr void staticFor(F &&f)
     }(std::make_index_sequence<N>{});
 }
 
-template <typename Spec>
+template <typename Traits>
 constexpr auto requiredColumnIndices()
 {
-    constexpr int count = std::popcount(Spec::def.requiredMask);
+    constexpr int count = std::popcount(Traits::def.requiredMask);
     std::array<int, count> out{};
     int k = 0;
-    for (int i = 0; i < Spec::columnCount; ++i)
-        if ((Spec::def.requiredMask >> i) & 1)
+    for (int i = 0; i < Traits::columnCount; ++i)
+        if ((Traits::def.requiredMask >> i) & 1)
             out[k++] = i;
     return out;
 }
 
 // The `.insert` constructor: the required columns as plain values, in column order.
 template <typename Row, typename... A>
-typename TableSpec<Row>::CompanionType makeInsertCompanion(A &&...args)
+typename TableTraits<Row>::CompanionType makeInsertCompanion(A &&...args)
 {
-    using Spec = TableSpec<Row>;
-    constexpr auto required = requiredColumnIndices<Spec>();
+    using Traits = TableTraits<Row>;
+    constexpr auto required = requiredColumnIndices<Traits>();
     static_assert(sizeof...(A) == required.size(), "insert takes exactly the required columns, in column order");
-    typename Spec::CompanionType companion;
+    typename Traits::CompanionType companion;
     auto values = std::forward_as_tuple(std::forward<A>(args)...);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((companion.*std::get<required[I]>(Spec::companionMembers) = std::get<I>(std::move(values))), ...);
+        ((companion.*std::get<required[I]>(Traits::companionMembers) = std::get<I>(std::move(values))), ...);
     }(std::index_sequence_for<A...>{});
     return companion;
 }

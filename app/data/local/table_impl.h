@@ -116,11 +116,11 @@ constexpr int paramIndex(quint64 columns, int column, int firstParam)
 template <typename Row>
 QString rowToString(const Row &row)
 {
-    using Spec = TableSpec<Row>;
-    QString out = QString::fromLatin1(Spec::def.rowClass) + QLatin1Char('(');
-    staticFor<Spec::columnCount>([&](auto I) {
-        constexpr const ColumnDef &c = Spec::columns[I];
-        const auto &field = row.*std::get<I>(Spec::rowMembers);
+    using Traits = TableTraits<Row>;
+    QString out = QString::fromLatin1(Traits::def.rowClass) + QLatin1Char('(');
+    staticFor<Traits::columnCount>([&](auto I) {
+        constexpr const ColumnDef &c = Traits::columns[I];
+        const auto &field = row.*std::get<I>(Traits::rowMembers);
         if constexpr (I > 0)
             out += QStringLiteral(", ");
         out += QLatin1StringView(c.fieldName);
@@ -139,12 +139,12 @@ QString rowToString(const Row &row)
 template <typename Row>
 JsonObject rowToJson(const Row &row, bool sqlNames = false)
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     JsonObject o;
-    staticFor<Spec::columnCount>([&](auto I) {
-        constexpr const ColumnDef &c = Spec::columns[I];
+    staticFor<Traits::columnCount>([&](auto I) {
+        constexpr const ColumnDef &c = Traits::columns[I];
         if constexpr (!c.secret)
-            o.insert(QLatin1StringView(sqlNames ? c.sqlName : c.fieldName), jsonOf(row.*std::get<I>(Spec::rowMembers)));
+            o.insert(QLatin1StringView(sqlNames ? c.sqlName : c.fieldName), jsonOf(row.*std::get<I>(Traits::rowMembers)));
     });
     return o;
 }
@@ -152,12 +152,12 @@ JsonObject rowToJson(const Row &row, bool sqlNames = false)
 template <typename Row>
 ColumnValues rowToColumnValues(const Row &row)
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     ColumnValues out;
-    staticFor<Spec::columnCount>([&](auto I) {
-        const auto &field = row.*std::get<I>(Spec::rowMembers);
+    staticFor<Traits::columnCount>([&](auto I) {
+        const auto &field = row.*std::get<I>(Traits::rowMembers);
         if (!isNullField(field))
-            out.append(QLatin1StringView(Spec::columns[I].sqlName), sql::toSqlVariant(field));
+            out.append(QLatin1StringView(Traits::columns[I].sqlName), sql::toSqlVariant(field));
     });
     return out;
 }
@@ -165,22 +165,22 @@ ColumnValues rowToColumnValues(const Row &row)
 template <typename Row>
 size_t rowHash(const Row &row, size_t seed)
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     size_t h = seed;
-    staticFor<Spec::columnCount>([&](auto I) { h = hashOf(row.*std::get<I>(Spec::rowMembers), h); });
+    staticFor<Traits::columnCount>([&](auto I) { h = hashOf(row.*std::get<I>(Traits::rowMembers), h); });
     return h;
 }
 
 // ---- companions -------------------------------------------------------------------------
 
 template <typename Row>
-QString companionToString(const typename TableSpec<Row>::CompanionType &companion)
+QString companionToString(const typename TableTraits<Row>::CompanionType &companion)
 {
-    using Spec = TableSpec<Row>;
-    QString out = QString::fromLatin1(Spec::def.companionClass) + QLatin1Char('(');
-    staticFor<Spec::columnCount>([&](auto I) {
-        constexpr const ColumnDef &c = Spec::columns[I];
-        const auto &wrapper = companion.*std::get<I>(Spec::companionMembers);
+    using Traits = TableTraits<Row>;
+    QString out = QString::fromLatin1(Traits::def.companionClass) + QLatin1Char('(');
+    staticFor<Traits::columnCount>([&](auto I) {
+        constexpr const ColumnDef &c = Traits::columns[I];
+        const auto &wrapper = companion.*std::get<I>(Traits::companionMembers);
         out += QLatin1StringView(c.fieldName);
         out += QStringLiteral(": ");
         if (wrapper.isPresent()) {
@@ -200,14 +200,14 @@ QString companionToString(const typename TableSpec<Row>::CompanionType &companio
 }
 
 template <typename Row>
-ColumnValues companionToColumnValues(const typename TableSpec<Row>::CompanionType &companion)
+ColumnValues companionToColumnValues(const typename TableTraits<Row>::CompanionType &companion)
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     ColumnValues out;
-    staticFor<Spec::columnCount>([&](auto I) {
-        const auto &wrapper = companion.*std::get<I>(Spec::companionMembers);
+    staticFor<Traits::columnCount>([&](auto I) {
+        const auto &wrapper = companion.*std::get<I>(Traits::companionMembers);
         if (wrapper.isPresent())
-            out.append(QLatin1StringView(Spec::columns[I].sqlName), sql::toSqlVariant(wrapper.value()));
+            out.append(QLatin1StringView(Traits::columns[I].sqlName), sql::toSqlVariant(wrapper.value()));
     });
     if (companion.rowid.isPresent())
         out.append(QStringLiteral("rowid"), companion.rowid.value());
@@ -215,13 +215,13 @@ ColumnValues companionToColumnValues(const typename TableSpec<Row>::CompanionTyp
 }
 
 template <typename Row>
-typename TableSpec<Row>::CompanionType companionCopyWith(const typename TableSpec<Row>::CompanionType &base,
-                                                         const typename TableSpec<Row>::CompanionType &changes)
+typename TableTraits<Row>::CompanionType companionCopyWith(const typename TableTraits<Row>::CompanionType &base,
+                                                         const typename TableTraits<Row>::CompanionType &changes)
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     auto out = base;
-    staticFor<Spec::columnCount>([&](auto I) {
-        constexpr auto member = std::get<I>(Spec::companionMembers);
+    staticFor<Traits::columnCount>([&](auto I) {
+        constexpr auto member = std::get<I>(Traits::companionMembers);
         if ((changes.*member).isPresent())
             out.*member = changes.*member;
     });
@@ -239,11 +239,11 @@ namespace db {
 // ---- write sources ----------------------------------------------------------------------
 
 template <typename Row>
-RowSource<Row>::RowSource(const Row &row) : WriteSource(TableSpec<Row>::def), m_row(row)
+RowSource<Row>::RowSource(const Row &row) : WriteSource(TableTraits<Row>::def), m_row(row)
 {
-    using Spec = TableSpec<Row>;
-    detail::staticFor<Spec::columnCount>([&](auto I) {
-        if (!detail::isNullField(row.*std::get<I>(Spec::rowMembers)))
+    using Traits = TableTraits<Row>;
+    detail::staticFor<Traits::columnCount>([&](auto I) {
+        if (!detail::isNullField(row.*std::get<I>(Traits::rowMembers)))
             m_present |= quint64(1) << I;
     });
 }
@@ -251,11 +251,11 @@ RowSource<Row>::RowSource(const Row &row) : WriteSource(TableSpec<Row>::def), m_
 template <typename Row>
 void RowSource<Row>::bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     const quint64 toBind = columns & m_present;
-    detail::staticFor<Spec::columnCount>([&](auto I) {
+    detail::staticFor<Traits::columnCount>([&](auto I) {
         if (toBind & (quint64(1) << I))
-            sql::bindValue(stmt, detail::paramIndex(columns, I, firstParam), m_row.*std::get<I>(Spec::rowMembers));
+            sql::bindValue(stmt, detail::paramIndex(columns, I, firstParam), m_row.*std::get<I>(Traits::rowMembers));
     });
 }
 
@@ -267,11 +267,11 @@ QString RowSource<Row>::textForm() const
 
 template <typename Row>
 CompanionSource<Row>::CompanionSource(const Companion &companion)
-    : WriteSource(TableSpec<Row>::def), m_companion(companion)
+    : WriteSource(TableTraits<Row>::def), m_companion(companion)
 {
-    using Spec = TableSpec<Row>;
-    detail::staticFor<Spec::columnCount>([&](auto I) {
-        const auto &wrapper = companion.*std::get<I>(Spec::companionMembers);
+    using Traits = TableTraits<Row>;
+    detail::staticFor<Traits::columnCount>([&](auto I) {
+        const auto &wrapper = companion.*std::get<I>(Traits::companionMembers);
         if (wrapper.isPresent()) {
             m_present |= quint64(1) << I;
             if (detail::isNullField(wrapper.value()))
@@ -285,12 +285,12 @@ CompanionSource<Row>::CompanionSource(const Companion &companion)
 template <typename Row>
 void CompanionSource<Row>::bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const
 {
-    using Spec = TableSpec<Row>;
+    using Traits = TableTraits<Row>;
     const quint64 toBind = columns & m_present;
-    detail::staticFor<Spec::columnCount>([&](auto I) {
+    detail::staticFor<Traits::columnCount>([&](auto I) {
         if (toBind & (quint64(1) << I))
             sql::bindValue(stmt, detail::paramIndex(columns, I, firstParam),
-                           (m_companion.*std::get<I>(Spec::companionMembers)).value());
+                           (m_companion.*std::get<I>(Traits::companionMembers)).value());
     });
 }
 
@@ -308,13 +308,13 @@ Row Table<Row>::readStatement(sqlite3_stmt *stmt, int firstColumn) const
     Row row;
     int current = 0;
     try {
-        detail::staticFor<Spec::columnCount>([&](auto I) {
+        detail::staticFor<Traits::columnCount>([&](auto I) {
             current = I;
-            sql::decode(sql::cellOf(stmt, firstColumn + static_cast<int>(I)), row.*std::get<I>(Spec::rowMembers));
+            sql::decode(sql::cellOf(stmt, firstColumn + static_cast<int>(I)), row.*std::get<I>(Traits::rowMembers));
         });
     } catch (const sql::ReadError &e) {
-        const int pk = Spec::def.primaryKeyColumn;
-        detail::throwReadError(Spec::def, current, sql::textOf(sql::cellOf(stmt, firstColumn + pk)), e.reason);
+        const int pk = Traits::def.primaryKeyColumn;
+        detail::throwReadError(Traits::def, current, sql::textOf(sql::cellOf(stmt, firstColumn + pk)), e.reason);
     }
     return row;
 }
@@ -325,15 +325,15 @@ Row Table<Row>::readRow(const QVariantMap &data, const QString &tablePrefix) con
     Row row;
     int current = 0;
     const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
-    auto label = [&](int column) { return prefix + QLatin1StringView(Spec::columns[column].sqlName); };
+    auto label = [&](int column) { return prefix + QLatin1StringView(Traits::columns[column].sqlName); };
     try {
-        detail::staticFor<Spec::columnCount>([&](auto I) {
+        detail::staticFor<Traits::columnCount>([&](auto I) {
             current = I;
             QByteArray storage;
-            sql::decode(sql::cellOf(data.value(label(I)), storage), row.*std::get<I>(Spec::rowMembers));
+            sql::decode(sql::cellOf(data.value(label(I)), storage), row.*std::get<I>(Traits::rowMembers));
         });
     } catch (const sql::ReadError &e) {
-        detail::throwReadError(Spec::def, current, data.value(label(Spec::def.primaryKeyColumn)).toString(), e.reason);
+        detail::throwReadError(Traits::def, current, data.value(label(Traits::def.primaryKeyColumn)).toString(), e.reason);
     }
     return row;
 }

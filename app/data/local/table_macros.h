@@ -19,7 +19,7 @@
 #define SORVIA_X_ROW_MEMBER(field_, sql_, kind_, null_, dflt_, cons_) &RowT::field_,
 #define SORVIA_X_COMPANION_MEMBER(field_, sql_, kind_, null_, dflt_, cons_) &CompanionT::field_,
 #define SORVIA_X_GETTER(field_, sql_, kind_, null_, dflt_, cons_)                                                   \
-    const ::db::Column &field_() const { return column(Spec::field_##Index); }
+    const ::db::Column &field_() const { return column(Traits::field_##Index); }
 
 #define SORVIA_DECLARE_ROW(Row, COLUMNS)                                                                            \
     struct Row {                                                                                                    \
@@ -52,7 +52,7 @@
         QString toString() const;                                                                                   \
     };
 
-#define SORVIA_DECLARE_SPEC_BODY(Row, sqlName, companionName, COLUMNS, PK)                                          \
+#define SORVIA_DECLARE_TRAITS_BODY(Row, sqlName, companionName, COLUMNS, PK)                                          \
     using RowT = Row;                                                                                                  \
     using RowType = Row;                                                                                            \
     enum Index : int { COLUMNS(SORVIA_X_INDEX) columnCount };                                                       \
@@ -78,10 +78,10 @@
     SORVIA_DECLARE_ROW(Row, COLUMNS)                                                                                \
     SORVIA_DECLARE_COMPANION(Companion, COLUMNS)                                                                    \
     template <>                                                                                                     \
-    struct TableSpec<Row> {                                                                                         \
+    struct TableTraits<Row> {                                                                                         \
         using CompanionT = Companion;                                                                                        \
         using CompanionType = Companion;                                                                            \
-        SORVIA_DECLARE_SPEC_BODY(Row, sqlName, #Companion, COLUMNS, PK)                                             \
+        SORVIA_DECLARE_TRAITS_BODY(Row, sqlName, #Companion, COLUMNS, PK)                                             \
         static constexpr auto companionMembers = std::tuple{COLUMNS(SORVIA_X_COMPANION_MEMBER)};                    \
     };                                                                                                              \
     template <typename... A>                                                                                        \
@@ -98,9 +98,9 @@
 #define SORVIA_DECLARE_TABLE_WITHOUT_COMPANION(Row, TableClass, sqlName, COLUMNS, PK)                               \
     SORVIA_DECLARE_ROW(Row, COLUMNS)                                                                                \
     template <>                                                                                                     \
-    struct TableSpec<Row> {                                                                                         \
+    struct TableTraits<Row> {                                                                                         \
         using CompanionType = void;                                                                                 \
-        SORVIA_DECLARE_SPEC_BODY(Row, sqlName, nullptr, COLUMNS, PK)                                                \
+        SORVIA_DECLARE_TRAITS_BODY(Row, sqlName, nullptr, COLUMNS, PK)                                                \
     };                                                                                                              \
     extern template class Table<Row>;                                                                               \
     extern template class RowSource<Row>;                                                                           \
