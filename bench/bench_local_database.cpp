@@ -84,6 +84,10 @@ struct LayerDatabase {
         database->run([](Connection &c) { c.execute(QStringLiteral("SELECT 1")); }); // open and create
     }
     ~LayerDatabase() { database->close().waitForFinished(); }
+    QList<Baptism> readAll()
+    {
+        return database->run([this](Connection &c) { return c.select(database->baptisms()); });
+    }
     void insertAll()
     {
         database->run([this](Connection &c) {
@@ -96,34 +100,6 @@ struct LayerDatabase {
     QTemporaryDir dir;
     std::unique_ptr<AppDatabase> database;
 };
-
-void BM_LayerInsert(benchmark::State &state)
-{
-    sampleRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<LayerDatabase>();
-        state.ResumeTiming();
-        db->insertAll();
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-}
-
-void BM_LayerRead(benchmark::State &state)
-{
-    LayerDatabase db;
-    db.insertAll();
-    for (auto _ : state) {
-        const QList<Baptism> rows = db.database->run([&](Connection &c) { return c.select(db.database->baptisms()); });
-        if (rows.size() != rowCount)
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(rows.constData());
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-}
 
 // ---- raw SQLite -------------------------------------------------------------------------
 
@@ -321,12 +297,14 @@ struct RawDatabase {
     sqlite3 *handle = nullptr;
 };
 
-void BM_RawInsert(benchmark::State &state)
+// A fresh file per iteration; only the inserts are timed.
+template <typename Database>
+void BM_Insert(benchmark::State &state)
 {
     sampleRows();
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = std::make_unique<RawDatabase>();
+        auto db = std::make_unique<Database>();
         state.ResumeTiming();
         db->insertAll();
         state.PauseTiming();
@@ -336,9 +314,10 @@ void BM_RawInsert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
-void BM_RawRead(benchmark::State &state)
+template <typename Database>
+void BM_Read(benchmark::State &state)
 {
-    RawDatabase db;
+    Database db;
     db.insertAll();
     for (auto _ : state) {
         const QList<Baptism> rows = db.readAll();
@@ -349,10 +328,10 @@ void BM_RawRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
-BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_LayerRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Insert, LayerDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Insert, RawDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Read, LayerDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Read, RawDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Keeps each benchmark's time per iteration so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -371,8 +350,8 @@ public:
             if (a != times.end() && b != times.end() && b->second > 0)
                 std::printf("%s / %s = %.2f\n", layer, raw, a->second / b->second);
         };
-        ratio("BM_LayerInsert/iterations:3/real_time", "BM_RawInsert/iterations:3/real_time");
-        ratio("BM_LayerRead/iterations:5/real_time", "BM_RawRead/iterations:5/real_time");
+        ratio("BM_Insert<LayerDatabase>/iterations:3/real_time", "BM_Insert<RawDatabase>/iterations:3/real_time");
+        ratio("BM_Read<LayerDatabase>/iterations:5/real_time", "BM_Read<RawDatabase>/iterations:5/real_time");
     }
     std::map<std::string, double> times;
 };

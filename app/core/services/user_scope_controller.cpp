@@ -6,19 +6,23 @@ UserScopeController &UserScopeController::instance()
     return *controller;
 }
 
-QString UserScopeController::scopeForUserId(const std::optional<QString> &userId)
+QString UserScopeController::replaceUnsafeCharacters(QString text)
 {
-    if (!userId || userId->isEmpty())
-        return QStringLiteral("guest");
-    QString safe = *userId;
-    for (QChar &c : safe) {
+    for (QChar &c : text) {
         const char16_t u = c.unicode();
         const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
                              || u == u'_' || u == u'-';
         if (!allowed)
             c = QLatin1Char('_');
     }
-    return QStringLiteral("user_") + safe;
+    return text;
+}
+
+QString UserScopeController::scopeForUserId(const std::optional<QString> &userId)
+{
+    if (!userId || userId->isEmpty())
+        return QStringLiteral("guest");
+    return QStringLiteral("user_") + replaceUnsafeCharacters(*userId);
 }
 
 void UserScopeController::updateUserId(const std::optional<QString> &userId)

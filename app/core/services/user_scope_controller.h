@@ -24,6 +24,8 @@ public:
     // "guest" without an id, else "user_" and the id with every character outside ASCII
     // letters, digits, "_" and "-" replaced by "_".
     static QString scopeForUserId(const std::optional<QString> &userId);
+    // Every character outside ASCII letters, digits, "_" and "-" becomes "_".
+    static QString replaceUnsafeCharacters(QString text);
 
 Q_SIGNALS:
     void scopeChanged(const QString &scope);

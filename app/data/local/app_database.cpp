@@ -24,15 +24,7 @@ QString &documentsOverride()
 // The scope names a folder: keep it to letters, digits, "_" and "-" whatever the caller hands in.
 QString safeFolderName(const QString &scope)
 {
-    QString out = scope;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-                             || u == u'_' || u == u'-';
-        if (!allowed)
-            c = QLatin1Char('_');
-    }
-    return out.isEmpty() ? QStringLiteral("guest") : out;
+    return scope.isEmpty() ? QStringLiteral("guest") : UserScopeController::replaceUnsafeCharacters(scope);
 }
 
 int readUserVersion(Connection &c) { return c.queryValue(QStringLiteral("PRAGMA user_version;")).toInt(); }

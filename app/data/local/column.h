@@ -43,52 +43,22 @@ inline constexpr bool Nullable = true;
 
 // Column kinds of the table declarations: the C++ type of a field and how it is stored.
 namespace kind {
-struct Text {
-    using type = QString;
-    static constexpr ValueType valueType = ValueType::Text;
-    static constexpr ConverterKind converter = ConverterKind::None;
-    static constexpr bool secret = false;
+template <typename T, ValueType V, ConverterKind C = ConverterKind::None, bool Secret = false>
+struct Of {
+    using type = T;
+    static constexpr ValueType valueType = V;
+    static constexpr ConverterKind converter = C;
+    static constexpr bool secret = Secret;
 };
+struct Text : Of<QString, ValueType::Text> {};
 // Text that never leaves the database through a row's JSON or text form.
-struct SecretText : Text {
-    static constexpr bool secret = true;
-};
-struct Integer {
-    using type = qint64;
-    static constexpr ValueType valueType = ValueType::Integer;
-    static constexpr ConverterKind converter = ConverterKind::None;
-    static constexpr bool secret = false;
-};
-struct Real {
-    using type = double;
-    static constexpr ValueType valueType = ValueType::Real;
-    static constexpr ConverterKind converter = ConverterKind::None;
-    static constexpr bool secret = false;
-};
-struct Boolean {
-    using type = bool;
-    static constexpr ValueType valueType = ValueType::Boolean;
-    static constexpr ConverterKind converter = ConverterKind::None;
-    static constexpr bool secret = false;
-};
-struct DateTime {
-    using type = ::db::DateTime;
-    static constexpr ValueType valueType = ValueType::DateTime;
-    static constexpr ConverterKind converter = ConverterKind::None;
-    static constexpr bool secret = false;
-};
-struct ModulesMap {
-    using type = ModulesEnabledMap;
-    static constexpr ValueType valueType = ValueType::Text;
-    static constexpr ConverterKind converter = ConverterKind::ModulesEnabled;
-    static constexpr bool secret = false;
-};
-struct DateTimeList {
-    using type = QList<::db::DateTime>;
-    static constexpr ValueType valueType = ValueType::Text;
-    static constexpr ConverterKind converter = ConverterKind::DateTimeList;
-    static constexpr bool secret = false;
-};
+struct SecretText : Of<QString, ValueType::Text, ConverterKind::None, true> {};
+struct Integer : Of<qint64, ValueType::Integer> {};
+struct Real : Of<double, ValueType::Real> {};
+struct Boolean : Of<bool, ValueType::Boolean> {};
+struct DateTime : Of<::db::DateTime, ValueType::DateTime> {};
+struct ModulesMap : Of<ModulesEnabledMap, ValueType::Text, ConverterKind::ModulesEnabled> {};
+struct DateTimeList : Of<QList<::db::DateTime>, ValueType::Text, ConverterKind::DateTimeList> {};
 } // namespace kind
 
 template <typename K, bool IsNullable>

@@ -6,6 +6,21 @@
 
 namespace db {
 
+namespace {
+// Stored converter text to JSON of the expected kind.
+std::expected<JsonValue, QString> parseStored(const QString &text, JsonValue::Type expected)
+{
+    QString error;
+    const auto parsed = JsonValue::parse(text.toUtf8(), &error);
+    if (!parsed)
+        return std::unexpected(QStringLiteral("niepoprawny JSON (%1)").arg(error));
+    if (parsed->type() != expected)
+        return std::unexpected(expected == JsonValue::Type::Object ? QStringLiteral("oczekiwano obiektu JSON")
+                                                                    : QStringLiteral("oczekiwano tablicy JSON"));
+    return *parsed;
+}
+} // namespace
+
 ModulesEnabledMap::ModulesEnabledMap(std::initializer_list<Entry> entries)
 {
     for (const auto &e : entries)
@@ -69,12 +84,9 @@ std::expected<ModulesEnabledMap, QString> ModulesEnabledConverter::fromSql(const
 {
     if (text.isEmpty())
         return ModulesEnabledMap{};
-    QString error;
-    const auto parsed = JsonValue::parse(text.toUtf8(), &error);
+    const auto parsed = parseStored(text, JsonValue::Type::Object);
     if (!parsed)
-        return std::unexpected(QStringLiteral("niepoprawny JSON (%1)").arg(error));
-    if (!parsed->isObject())
-        return std::unexpected(QStringLiteral("oczekiwano obiektu JSON"));
+        return std::unexpected(parsed.error());
     ModulesEnabledMap map;
     for (const auto &[name, value] : parsed->toObject()) {
         if (!value.isBool())
@@ -97,12 +109,9 @@ std::expected<QList<DateTime>, QString> DateTimeListConverter::fromSql(const QSt
 {
     if (text.isEmpty())
         return QList<DateTime>{};
-    QString error;
-    const auto parsed = JsonValue::parse(text.toUtf8(), &error);
+    const auto parsed = parseStored(text, JsonValue::Type::Array);
     if (!parsed)
-        return std::unexpected(QStringLiteral("niepoprawny JSON (%1)").arg(error));
-    if (!parsed->isArray())
-        return std::unexpected(QStringLiteral("oczekiwano tablicy JSON"));
+        return std::unexpected(parsed.error());
     QList<DateTime> out;
     for (const auto &e : parsed->toArray()) {
         if (!e.isString())

@@ -362,6 +362,23 @@ private:
         return result;
     }
 
+    enum class Next { More, End, Error };
+    // After a member or element: a comma (more follow) or the closing bracket.
+    Next separatorOrEnd(char close)
+    {
+        skipBlanks();
+        if (peek() == ',') {
+            ++m_pos;
+            return Next::More;
+        }
+        if (peek() == close) {
+            ++m_pos;
+            return Next::End;
+        }
+        fail(close == ']' ? "expected ',' or ']'" : "expected ',' or '}'");
+        return Next::Error;
+    }
+
     std::optional<JsonValue> parseArray(int depth)
     {
         ++m_pos;
@@ -376,17 +393,11 @@ private:
             if (!v)
                 return std::nullopt;
             items.append(*v);
-            skipBlanks();
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == ']') {
-                ++m_pos;
+            const Next next = separatorOrEnd(']');
+            if (next == Next::End)
                 return JsonValue(items);
-            }
-            fail("expected ',' or ']'");
-            return std::nullopt;
+            if (next == Next::Error)
+                return std::nullopt;
         }
     }
 
@@ -418,17 +429,11 @@ private:
             if (!v)
                 return std::nullopt;
             obj.insert(*key, *v);
-            skipBlanks();
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == '}') {
-                ++m_pos;
+            const Next next = separatorOrEnd('}');
+            if (next == Next::End)
                 return JsonValue(obj);
-            }
-            fail("expected ',' or '}'");
-            return std::nullopt;
+            if (next == Next::Error)
+                return std::nullopt;
         }
     }
 

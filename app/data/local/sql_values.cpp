@@ -86,6 +86,24 @@ Cell cellOf(const QVariant &v, QByteArray &storage)
     return c;
 }
 
+namespace {
+// A number stored as text: parsed strictly, blanks around it allowed.
+template <typename T>
+T numberFromText(const Cell &c, const QString &what)
+{
+    bool ok = false;
+    const QByteArray text = QByteArray(c.text, c.length).trimmed();
+    T v{};
+    if constexpr (std::is_same_v<T, double>)
+        v = text.toDouble(&ok);
+    else
+        v = text.toLongLong(&ok);
+    if (!ok)
+        throw ReadError{QStringLiteral("\"%1\" nie jest %2").arg(QString::fromUtf8(c.text, c.length), what)};
+    return v;
+}
+} // namespace
+
 void throwNull() { throw ReadError{QStringLiteral("brak wartości (NULL) w kolumnie, która jej wymaga")}; }
 
 qint64 integerOf(const Cell &c)
@@ -96,13 +114,7 @@ qint64 integerOf(const Cell &c)
         if (!std::isfinite(c.d) || std::abs(c.d) >= 9.2e18)
             throw ReadError{QStringLiteral("liczba %1 poza zakresem").arg(c.d)};
         return static_cast<qint64>(c.d);
-    default: {
-        bool ok = false;
-        const qint64 v = QByteArray(c.text, c.length).trimmed().toLongLong(&ok);
-        if (!ok)
-            throw ReadError{QStringLiteral("\"%1\" nie jest liczbą całkowitą").arg(QString::fromUtf8(c.text, c.length))};
-        return v;
-    }
+    default: return numberFromText<qint64>(c, QStringLiteral("liczbą całkowitą"));
     }
 }
 
@@ -111,13 +123,7 @@ double realOf(const Cell &c)
     switch (c.type) {
     case SQLITE_INTEGER: return static_cast<double>(c.i);
     case SQLITE_FLOAT: return c.d;
-    default: {
-        bool ok = false;
-        const double v = QByteArray(c.text, c.length).trimmed().toDouble(&ok);
-        if (!ok)
-            throw ReadError{QStringLiteral("\"%1\" nie jest liczbą").arg(QString::fromUtf8(c.text, c.length))};
-        return v;
-    }
+    default: return numberFromText<double>(c, QStringLiteral("liczbą"));
     }
 }
 

@@ -397,6 +397,26 @@ private Q_SLOTS:
         });
     }
 
+    void syncBookkeepingTables()
+    {
+        TestDatabase t;
+        const auto [outbox, watermark, count] = t->run([&](Connection &c) {
+            c.insert(t->syncOutbox(),
+                     SyncOutboxCompanion::insert(QStringLiteral("r1"), QStringLiteral("baptisms"), QStringLiteral("b1"),
+                                                 QStringLiteral("{}"), QStringLiteral("r1"), DateTime::fromMSecs(1000, true)));
+            for (qint64 ms : {5000, 9000})
+                c.insert(t->syncTimestamps(),
+                         SyncTimestampsCompanion::insert(QStringLiteral("baptisms"), DateTime::fromMSecs(ms, true)),
+                         InsertMode::InsertOrReplace);
+            return std::tuple{*c.selectOne(t->syncOutbox()), *c.selectOne(t->syncTimestamps()), c.count(t->syncTimestamps())};
+        });
+        QCOMPARE(outbox.toJson().keys().first(2), (QStringList{"id", "tableNameColumn"}));
+        QCOMPARE(outbox.toJson().value("createdAt").toInteger(), 1000);
+        QCOMPARE(outbox.status, QStringLiteral("queued"));
+        QCOMPARE(count, 1);
+        QCOMPARE(watermark.lastSync.msecsSinceEpoch(), 9000);
+    }
+
     void readRowFromLabels()
     {
         TestDatabase t;
