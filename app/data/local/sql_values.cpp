@@ -11,42 +11,6 @@ namespace {
 constexpr qint64 maxDateTimeSeconds = 8'640'000'000'000LL;
 } // namespace
 
-void bindVariant(sqlite3_stmt *s, int i, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) {
-        sqlite3_bind_null(s, i);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int64(s, i, v.toBool() ? 1 : 0); return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: sqlite3_bind_int64(s, i, v.toLongLong()); return;
-    case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(s, i, v.toDouble()); return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case QMetaType::QDateTime: sqlite3_bind_int64(s, i, DateTime(v.toDateTime()).storedSeconds()); return;
-    default: break;
-    }
-    if (v.metaType() == QMetaType::fromType<DateTime>()) {
-        sqlite3_bind_int64(s, i, v.value<DateTime>().storedSeconds());
-        return;
-    }
-    bindOwnedText(s, i, v.toString());
-}
-
 Cell cellOf(const QVariant &v, QByteArray &storage)
 {
     Cell c;
@@ -65,6 +29,9 @@ Cell cellOf(const QVariant &v, QByteArray &storage)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         c.type = SQLITE_INTEGER;
         c.i = v.toLongLong();
         return c;
@@ -77,13 +44,36 @@ Cell cellOf(const QVariant &v, QByteArray &storage)
         c.type = SQLITE_INTEGER;
         c.i = DateTime(v.toDateTime()).storedSeconds();
         return c;
-    case QMetaType::QByteArray: storage = v.toByteArray(); break;
-    default: storage = v.toString().toUtf8(); break;
+    case QMetaType::QByteArray:
+        storage = v.toByteArray();
+        c.type = SQLITE_BLOB;
+        break;
+    default:
+        if (v.metaType() == QMetaType::fromType<DateTime>()) {
+            c.type = SQLITE_INTEGER;
+            c.i = v.value<DateTime>().storedSeconds();
+            return c;
+        }
+        storage = v.toString().toUtf8();
+        c.type = SQLITE_TEXT;
+        break;
     }
-    c.type = SQLITE_TEXT;
     c.text = storage.constData();
     c.length = static_cast<int>(storage.size());
     return c;
+}
+
+void bindVariant(sqlite3_stmt *s, int i, const QVariant &v)
+{
+    QByteArray storage;
+    const Cell c = cellOf(v, storage);
+    switch (c.type) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(s, i, c.i); return;
+    case SQLITE_FLOAT: sqlite3_bind_double(s, i, c.d); return;
+    case SQLITE_TEXT: sqlite3_bind_text(s, i, c.text, c.length, SQLITE_TRANSIENT); return;
+    case SQLITE_BLOB: sqlite3_bind_blob(s, i, c.text, c.length, SQLITE_TRANSIENT); return;
+    default: sqlite3_bind_null(s, i); return;
+    }
 }
 
 namespace {
