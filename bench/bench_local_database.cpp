@@ -336,6 +336,7 @@ BENCHMARK_TEMPLATE(BM_Read, RawDatabase)->Unit(benchmark::kMillisecond)->Iterati
 // Keeps each benchmark's time per iteration so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const auto &run : runs)
