@@ -1,0 +1,7 @@
+#include "data/local/tables/sync_timestamps.h"
+
+#include "data/local/table_impl.h"
+
+namespace db {
+SORVIA_DEFINE_TABLE(SyncTimestamp, SyncTimestampsCompanion)
+} // namespace db
