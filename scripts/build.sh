@@ -9,4 +9,6 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
 else
   cmake -S . -B "$BUILD_DIR" >/dev/null
 fi
+# Ninja's moc step only tracks files it already knew: make it look again (its parse cache keeps this cheap).
+find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
