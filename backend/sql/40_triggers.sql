@@ -112,9 +112,11 @@ BEGIN
   RETURN NEW;
 END $$;
 
+-- Act numbers default to '' only after the pair rule had its say (a remote-name act fills the local one).
 CREATE OR REPLACE FUNCTION app.derive_baptisms() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
+  NEW.baptism_number := coalesce(NEW.baptism_number, '');
   IF NEW.minister IS NULL THEN
     NEW.minister := btrim(coalesce(NEW.priest_first_name, '') || ' ' || coalesce(NEW.priest_last_name, ''));
   END IF;
@@ -127,6 +129,7 @@ END $$;
 CREATE OR REPLACE FUNCTION app.derive_confirmations() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
+  NEW.certificate_number := coalesce(NEW.certificate_number, '');
   NEW.series_number := coalesce(NEW.series_number, 'N/A');
   NEW.witness2 := coalesce(NEW.witness2, '');
   RETURN NEW;
@@ -135,6 +138,7 @@ END $$;
 CREATE OR REPLACE FUNCTION app.derive_marriages() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
+  NEW.certificate_number := coalesce(NEW.certificate_number, '');
   NEW.series_number := coalesce(NEW.series_number, '');
   RETURN NEW;
 END $$;
@@ -142,10 +146,18 @@ END $$;
 CREATE OR REPLACE FUNCTION app.derive_funerals() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
+  NEW.funeral_act_number := coalesce(NEW.funeral_act_number, '');
   IF NEW.deceased_name IS NULL THEN
     NEW.deceased_name := btrim(coalesce(NEW.deceased_first_name, '') || ' ' || coalesce(NEW.deceased_last_name, ''));
   END IF;
   NEW.place_of_funeral := coalesce(NEW.place_of_funeral, '');
+  RETURN NEW;
+END $$;
+
+CREATE OR REPLACE FUNCTION app.derive_first_communions() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.certificate_number := coalesce(NEW.certificate_number, '');
   RETURN NEW;
 END $$;
 
@@ -403,6 +415,8 @@ CREATE OR REPLACE TRIGGER t2_derive BEFORE INSERT OR UPDATE ON public.marriages
   FOR EACH ROW EXECUTE FUNCTION app.derive_marriages();
 CREATE OR REPLACE TRIGGER t2_derive BEFORE INSERT OR UPDATE ON public.funerals
   FOR EACH ROW EXECUTE FUNCTION app.derive_funerals();
+CREATE OR REPLACE TRIGGER t2_derive BEFORE INSERT OR UPDATE ON public.first_communions
+  FOR EACH ROW EXECUTE FUNCTION app.derive_first_communions();
 CREATE OR REPLACE TRIGGER t2_derive BEFORE INSERT OR UPDATE ON public.intentions
   FOR EACH ROW EXECUTE FUNCTION app.derive_intentions();
 
