@@ -93,9 +93,12 @@ int main(int argc, char **argv)
     TokenGate gate(jwt, pool);
     AuthService auth(*settings, jwt, pool, gate);
     RestService rest(catalogue, pool, gate);
-    StorageService storage;
-    FunctionsService functions;
-    RealtimeHub realtime;
+    StorageService storage(settings->storageDir.isEmpty() ? QStringLiteral("standin-storage") : settings->storageDir,
+                           pool, gate, jwt);
+    FunctionsService functions(*settings, catalogue, pool, gate);
+    RealtimeHub realtime(catalogue, pool, gate);
+    if (auto started = realtime.start(); !started)
+        return fail(QStringLiteral("realtime feed: ") + started.error());
     GatewayServer server({&auth, &rest, &storage, &functions, &realtime});
     const quint16 port = server.listen(settings->listenHost, settings->listenPort);
     if (port == 0)
