@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
-#include <QTimeZone>
 #include <cmath>
 
 namespace sql_text {
@@ -17,7 +16,7 @@ QString ident(const QString &name)
 
 QString isoMillis(qint64 epochMillis)
 {
-    return QDateTime::fromMSecsSinceEpoch(epochMillis, QTimeZone::utc()).toString(Qt::ISODateWithMs);
+    return QDateTime::fromMSecsSinceEpoch(epochMillis, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
 std::optional<QByteArray> fromJson(ColumnType type, const QJsonValue &value)
