@@ -120,7 +120,7 @@ cmd_start() {
   write_state ""
 
   local admin="postgresql://postgres:$password@127.0.0.1:$PG_PORT"
-  PGCONN="host=127.0.0.1 port=$PG_PORT dbname=sorvia user=postgres password=$password"
+  PGCONN="postgresql://postgres:$password@127.0.0.1:$PG_PORT/sorvia"
   psql "$admin/postgres" -v ON_ERROR_STOP=1 -q -c "CREATE DATABASE sorvia" >/dev/null
   local f
   for f in "$ROOT"/backend/sql/*.sql; do

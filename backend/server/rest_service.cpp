@@ -343,9 +343,10 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         paging += " LIMIT " + params.add(QByteArray::number(*limit)) + "::bigint";
     if (offset)
         paging += " OFFSET " + params.add(QByteArray::number(offset)) + "::bigint";
-    const QString sql =
-        QStringLiteral("SELECT coalesce(json_agg(r), '[]'::json)::text, count(*) FROM (SELECT %1 FROM public.%2 t%3%4%5) r")
-            .arg(*items, ident(table.name), whereText, *order, paging);
+    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
+    const QString sql = QStringLiteral("SELECT coalesce(json_agg(r), '[]'::json)::text, count(*) FROM "
+                                       "(SELECT %1 FROM (SELECT t.* FROM public.%2 t%3%4%5) t) r")
+                            .arg(*items, ident(table.name), whereText, *order, paging);
 
     auto tx = begin(caller);
     if (!tx)
