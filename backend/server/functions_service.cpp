@@ -44,14 +44,22 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
     return provision(*caller, body);
 }
 
-HttpReply FunctionsService::lock(const Caller &caller, const QString &action, const QJsonObject &body)
+std::expected<PgTransaction, HttpReply> FunctionsService::begin(const Caller &caller)
 {
     auto lease = m_pool.acquire();
     if (!lease)
-        return error(503, "Database unavailable", "EXECUTION_FAILED");
+        return std::unexpected(error(503, "Database unavailable", "EXECUTION_FAILED"));
     auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson);
     if (!tx)
-        return error(503, "Database unavailable", "EXECUTION_FAILED");
+        return std::unexpected(error(503, "Database unavailable", "EXECUTION_FAILED"));
+    return std::move(*tx);
+}
+
+HttpReply FunctionsService::lock(const Caller &caller, const QString &action, const QJsonObject &body)
+{
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
     const QByteArray table = body.value("table").toString().toUtf8();
     const QByteArray record = body.value("recordId").toString().toUtf8();
     auto access = tx->exec("SELECT app.lock_access($1, $2)", {table, record});
@@ -84,12 +92,9 @@ HttpReply FunctionsService::applyPatch(const Caller &caller, const QJsonObject &
     if (!columns)
         return error(400, QStringLiteral("Unknown key: ") + columns.error(), "UNKNOWN_KEY");
 
-    auto lease = m_pool.acquire();
-    if (!lease)
-        return error(503, "Database unavailable", "EXECUTION_FAILED");
-    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson);
+    auto tx = begin(caller);
     if (!tx)
-        return error(503, "Database unavailable", "EXECUTION_FAILED");
+        return tx.error();
     auto parish = tx->exec("SELECT app.record_parish($1, $2), app.can_write(app.record_parish($1, $2))",
                            {tableName.toUtf8(), recordId.toUtf8()});
     if (!parish)
@@ -136,12 +141,9 @@ HttpReply FunctionsService::provision(const Caller &caller, const QJsonObject &b
     // Acts for the token's account only; a different user_id in the body is refused.
     if (body.contains("user_id") && body.value("user_id").toString() != caller.userId)
         return error(403, "Forbidden", "FORBIDDEN");
-    auto lease = m_pool.acquire();
-    if (!lease)
-        return error(503, "Database unavailable", "EXECUTION_FAILED");
-    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson);
+    auto tx = begin(caller);
     if (!tx)
-        return error(503, "Database unavailable", "EXECUTION_FAILED");
+        return tx.error();
     auto result = tx->exec("SELECT app.provision_user_db()::text");
     if (!result) {
         if (result.error().sqlstate == "42501")

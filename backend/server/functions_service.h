@@ -21,6 +21,7 @@ public:
     static HttpReply error(int status, const QString &message, const QString &code);
 
 private:
+    std::expected<PgTransaction, HttpReply> begin(const Caller &caller);
     HttpReply lock(const Caller &caller, const QString &action, const QJsonObject &body);
     HttpReply applyPatch(const Caller &caller, const QJsonObject &body);
     HttpReply provision(const Caller &caller, const QJsonObject &body);

@@ -465,6 +465,33 @@ HttpReply RestService::writeAnswer(PgTransaction &tx, const HttpRequestData &req
     return HttpReply::raw(status, body);
 }
 
+QString RestService::insertStatement(const TableInfo &table, const QJsonObject &row, sql_text::Params &params)
+{
+    QStringList columns;
+    QStringList values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnInfo *c = table.column(it.key());
+        columns << ident(c->name);
+        values << sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
+    }
+    return columns.isEmpty() ? QStringLiteral("INSERT INTO public.%1 AS t DEFAULT VALUES").arg(ident(table.name))
+                             : QStringLiteral("INSERT INTO public.%1 AS t (%2) VALUES (%3)")
+                                   .arg(ident(table.name), columns.join(", "), values.join(", "));
+}
+
+QStringList RestService::assignments(const TableInfo &table, const QJsonObject &row, sql_text::Params &params,
+                                     const QString &skip)
+{
+    QStringList sets;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (it.key() == skip)
+            continue;
+        const ColumnInfo *c = table.column(it.key());
+        sets << ident(c->name) + " = " + sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
+    }
+    return sets;
+}
+
 HttpReply RestService::insert(const Caller &caller, const TableInfo &table, const HttpRequestData &request)
 {
     const Prefer prefer = preferOf(request);
@@ -477,7 +504,7 @@ HttpReply RestService::insert(const Caller &caller, const TableInfo &table, cons
     const bool upsert = prefer.mergeDuplicates || prefer.ignoreDuplicates || request.hasQuery("on_conflict");
 
     // The conflict key: the primary key, or a register's (parish_id, act number).
-    QString keyColumn = table.primaryKey;
+    const QString keyColumn = table.primaryKey;
     bool actKey = false;
     if (request.hasQuery("on_conflict")) {
         QString target = request.queryValue("on_conflict");
@@ -488,123 +515,80 @@ HttpReply RestService::insert(const Caller &caller, const TableInfo &table, cons
             return error(400, "42P10",
                          "there is no unique or exclusion constraint matching the ON CONFLICT specification");
     }
-    QSet<QString> existing;
+    QJsonArray keys;
     if (upsert) {
         QSet<QString> seenKeys;
         QSet<QString> seenActs;
-        QJsonArray keys;
         for (const QJsonValue &v : *rows) {
             const QJsonObject row = v.toObject();
             const QString key = keyText(row.value(keyColumn));
+            QString act;
+            if (actKey) {
+                QJsonValue value = row.value(table.actLocal);
+                if ((value.isNull() || value.isUndefined()) && !table.actRemote.isEmpty())
+                    value = row.value(table.actRemote);
+                act = keyText(value);
+            }
+            const QString pair = keyText(row.value("parish_id")) + QChar(0) + act;
+            if ((!key.isEmpty() && seenKeys.contains(key)) || (!act.isEmpty() && seenActs.contains(pair)))
+                return error(400, "21000", "ON CONFLICT DO UPDATE command cannot affect row a second time", {},
+                             "Ensure that no rows proposed for insertion within the same command have duplicate "
+                             "constrained values.");
             if (!key.isEmpty()) {
-                if (seenKeys.contains(key))
-                    return error(400, "21000", "ON CONFLICT DO UPDATE command cannot affect row a second time",
-                                 {}, "Ensure that no rows proposed for insertion within the same command have "
-                                     "duplicate constrained values.");
                 seenKeys.insert(key);
                 keys.append(key);
             }
-            if (actKey) {
-                QJsonValue act = row.value(table.actLocal);
-                if ((act.isNull() || act.isUndefined()) && !table.actRemote.isEmpty())
-                    act = row.value(table.actRemote);
-                const QString actText = keyText(act);
-                if (!actText.isEmpty()) {
-                    const QString pair = keyText(row.value("parish_id")) + QChar(0) + actText;
-                    if (seenActs.contains(pair))
-                        return error(400, "21000", "ON CONFLICT DO UPDATE command cannot affect row a second time");
-                    seenActs.insert(pair);
-                }
-            }
+            if (!act.isEmpty())
+                seenActs.insert(pair);
         }
-        auto tx = begin(caller);
-        if (!tx)
-            return tx.error();
+    }
+
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    QSet<QString> existing;
+    if (upsert) {
+        // Found by a definer lookup that ignores row security; writability is decided per row below.
         auto found = tx->exec("SELECT app.existing_keys($1, $2, $3::jsonb)",
                               {table.name.toUtf8(), keyColumn.toUtf8(), QJsonDocument(keys).toJson(QJsonDocument::Compact)});
         if (!found)
             return fromPg(found.error());
         for (int i = 0; i < found->rows(); ++i)
             existing.insert(found->text(i, 0));
-        return [&]() -> HttpReply {
-            QList<QByteArray> out;
-            for (const QJsonValue &v : *rows) {
-                const QJsonObject row = v.toObject();
-                const QString key = keyText(row.value(keyColumn));
-                sql_text::Params params;
-                if (!key.isEmpty() && existing.contains(key)) {
-                    if (prefer.ignoreDuplicates && !prefer.mergeDuplicates)
-                        continue;
-                    // Found: update only the keys this row carries.
-                    QStringList sets;
-                    for (auto it = row.begin(); it != row.end(); ++it) {
-                        if (it.key() == keyColumn)
-                            continue;
-                        const ColumnInfo *c = table.column(it.key());
-                        sets << ident(c->name) + " = "
-                                    + sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
-                    }
-                    if (sets.isEmpty())
-                        sets << ident(keyColumn) + " = t." + ident(keyColumn);
-                    const QString dml = QStringLiteral("UPDATE public.%1 AS t SET %2 WHERE t.%3 = %4")
-                                            .arg(ident(table.name), sets.join(", "), ident(keyColumn),
-                                                 params.add(key.toUtf8()));
-                    qint64 affected = 0;
-                    auto written = runWrite(*tx, dml, params, *items, prefer.representation, &affected);
-                    if (!written)
-                        return fromPg(withConflictDetails(written.error(), table, row));
-                    if (affected == 0) // the row exists but the caller may not write it
-                        return error(403, "42501", rlsMessage(table.name));
-                    out << *written;
-                    continue;
-                }
-                // A tombstone for a row the stand-in never had: accepted, nothing to do.
-                static const QSet<QString> tombstoneKeys{"id", "is_deleted", "updated_at", "updated_by",
-                                                         "deleted_at", "parish_id"};
-                bool tombstone = row.value("is_deleted").toBool();
-                for (const QString &k : row.keys())
-                    tombstone = tombstone && tombstoneKeys.contains(k);
-                if (tombstone && table.hasColumn("is_deleted"))
-                    continue;
-                QStringList columns;
-                QStringList values;
-                for (auto it = row.begin(); it != row.end(); ++it) {
-                    const ColumnInfo *c = table.column(it.key());
-                    columns << ident(c->name);
-                    values << sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
-                }
-                const QString dml = columns.isEmpty()
-                    ? QStringLiteral("INSERT INTO public.%1 AS t DEFAULT VALUES").arg(ident(table.name))
-                    : QStringLiteral("INSERT INTO public.%1 AS t (%2) VALUES (%3)")
-                          .arg(ident(table.name), columns.join(", "), values.join(", "));
-                auto written = runWrite(*tx, dml, params, *items, prefer.representation, nullptr);
-                if (!written)
-                    return fromPg(withConflictDetails(written.error(), table, row));
-                out << *written;
-            }
-            return writeAnswer(*tx, request, out, 201, prefer.representation);
-        }();
     }
-
-    auto tx = begin(caller);
-    if (!tx)
-        return tx.error();
+    static const QSet<QString> tombstoneKeys{"id", "is_deleted", "updated_at", "updated_by", "deleted_at", "parish_id"};
     QList<QByteArray> out;
     for (const QJsonValue &v : *rows) {
         const QJsonObject row = v.toObject();
+        const QString key = keyText(row.value(keyColumn));
         sql_text::Params params;
-        QStringList columns;
-        QStringList values;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            const ColumnInfo *c = table.column(it.key());
-            columns << ident(c->name);
-            values << sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
+        if (upsert && !key.isEmpty() && existing.contains(key)) {
+            if (prefer.ignoreDuplicates && !prefer.mergeDuplicates)
+                continue;
+            // Found: update only the keys this row carries.
+            QStringList sets = assignments(table, row, params, keyColumn);
+            if (sets.isEmpty())
+                sets << ident(keyColumn) + " = t." + ident(keyColumn);
+            const QString dml = QStringLiteral("UPDATE public.%1 AS t SET %2 WHERE t.%3 = %4")
+                                    .arg(ident(table.name), sets.join(", "), ident(keyColumn), params.add(key.toUtf8()));
+            qint64 affected = 0;
+            auto written = runWrite(*tx, dml, params, *items, prefer.representation, &affected);
+            if (!written)
+                return fromPg(withConflictDetails(written.error(), table, row));
+            if (affected == 0) // the row exists but the caller may not write it
+                return error(403, "42501", rlsMessage(table.name));
+            out << *written;
+            continue;
         }
-        const QString dml = columns.isEmpty()
-            ? QStringLiteral("INSERT INTO public.%1 AS t DEFAULT VALUES").arg(ident(table.name))
-            : QStringLiteral("INSERT INTO public.%1 AS t (%2) VALUES (%3)")
-                  .arg(ident(table.name), columns.join(", "), values.join(", "));
-        auto written = runWrite(*tx, dml, params, *items, prefer.representation, nullptr);
+        if (upsert && table.hasColumn("is_deleted") && row.value("is_deleted").toBool()) {
+            // A tombstone for a row the stand-in never had: accepted, nothing to do.
+            bool tombstone = true;
+            for (const QString &k : row.keys())
+                tombstone = tombstone && tombstoneKeys.contains(k);
+            if (tombstone)
+                continue;
+        }
+        auto written = runWrite(*tx, insertStatement(table, row, params), params, *items, prefer.representation, nullptr);
         if (!written)
             return fromPg(withConflictDetails(written.error(), table, row));
         out << *written;
@@ -622,12 +606,7 @@ HttpReply RestService::update(const Caller &caller, const TableInfo &table, cons
     if (!items)
         return items.error();
     sql_text::Params params;
-    QStringList sets;
-    const QJsonObject row = rows->first().toObject();
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        const ColumnInfo *c = table.column(it.key());
-        sets << ident(c->name) + " = " + sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
-    }
+    const QStringList sets = assignments(table, rows->first().toObject(), params, {});
     bool hasFilter = false;
     auto where = whereClause(table, request, params, &hasFilter);
     if (!where)

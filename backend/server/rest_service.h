@@ -63,6 +63,9 @@ private:
     HttpReply writeAnswer(PgTransaction &tx, const HttpRequestData &request, const QList<QByteArray> &rows,
                           int status, bool representation) const;
 
+    static QString insertStatement(const TableInfo &table, const QJsonObject &row, sql_text::Params &params);
+    static QStringList assignments(const TableInfo &table, const QJsonObject &row, sql_text::Params &params,
+                                   const QString &skip);
     static Prefer preferOf(const HttpRequestData &request);
     static bool wantsObject(const HttpRequestData &request);
     std::expected<PgTransaction, HttpReply> begin(const Caller &caller);
