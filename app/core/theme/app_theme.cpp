@@ -342,7 +342,8 @@ QString SorviaTheme::styleSheet() const
     rule("#snackBar QLabel#message", "color: white; font-size: 13px;");
 
     // Form state views.
-    rule("QLabel#fieldError", QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(c.error)));
+    rule("QLabel#fieldLabel", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("QLabel#fieldError, QLabel#validatorError", QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(c.error)));
     rule("#formErrorBox", QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
                               .arg(cssColor(c.errorContainer), cssColor(c.error)));
     rule("#formErrorBox QLabel", QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));

@@ -25,7 +25,7 @@ QLabel *fieldLabel(const QString &text)
 QLabel *errorLine()
 {
     auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("fieldError"));
+    label->setObjectName(QStringLiteral("validatorError"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 4, 0, 0);
