@@ -57,13 +57,18 @@ QString cssColor(const QColor &c)
         .arg(QString::number(c.alphaF(), 'f', 3));
 }
 
+QFont themeFont(int pixelSize, QFont::Weight weight)
+{
+    QFont f(QString::fromLatin1(themeFontFamily));
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
 QFont SorviaTheme::font(TextRole role) const
 {
     const TypeSpec spec = typeSpec(role, dark);
-    QFont f(QString::fromLatin1(themeFontFamily));
-    f.setPixelSize(spec.px);
-    f.setWeight(spec.weight);
-    return f;
+    return themeFont(spec.px, spec.weight);
 }
 
 qreal SorviaTheme::lineHeight(TextRole role) const { return typeSpec(role, dark).lineHeight; }
@@ -363,9 +368,7 @@ void installTheme(QWidget *root, const SorviaTheme &theme)
     root->setProperty(darkProperty, theme.dark);
     installTokens(root, theme.tokens);
     root->setPalette(theme.palette());
-    QFont base(QString::fromLatin1(themeFontFamily));
-    base.setPixelSize(14);
-    root->setFont(base);
+    root->setFont(themeFont(14));
     root->setStyleSheet(theme.styleSheet());
 }
 

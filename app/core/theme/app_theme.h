@@ -71,6 +71,9 @@ struct SorviaTheme {
 // The family that both themes name; mapped at start to the font that ships with the program.
 inline constexpr const char *themeFontFamily = "FunnelSans";
 
+// The themes' family at a pixel size (the system's text scale never changes it).
+QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+
 SorviaTheme lightTheme();
 SorviaTheme darkTheme();
 

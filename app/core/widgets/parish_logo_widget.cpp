@@ -1,5 +1,6 @@
 #include "core/widgets/parish_logo_widget.h"
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/rounded_image.h"
 
 #include <QFileInfo>
@@ -45,9 +46,6 @@ ParishLogoWidget::ParishLogoWidget(int width, int height, const QString &parishN
     auto *initials = new QLabel(initialsOf(parishName));
     initials->setObjectName(QStringLiteral("parishLogoInitials"));
     initials->setAlignment(Qt::AlignCenter);
-    QFont f = initials->font();
-    f.setPixelSize(height * 2 / 5);
-    f.setWeight(QFont::Bold);
-    initials->setFont(f);
+    initials->setFont(themeFont(height * 2 / 5, QFont::Bold));
     layout->addWidget(initials);
 }

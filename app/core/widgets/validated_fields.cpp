@@ -15,10 +15,7 @@ QLabel *fieldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("fieldLabel"));
-    QFont f = label->font();
-    f.setPixelSize(13);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
+    label->setFont(themeFont(13, QFont::DemiBold));
     return label;
 }
 

@@ -34,10 +34,7 @@ public:
         column->addWidget(indicator, 0, Qt::AlignHCenter);
         auto *label = new QLabel(d.label);
         label->setObjectName(QStringLiteral("label"));
-        QFont f = label->font();
-        f.setPixelSize(12);
-        f.setWeight(QFont::DemiBold);
-        label->setFont(f);
+        label->setFont(themeFont(12, QFont::DemiBold));
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
