@@ -2,7 +2,9 @@
 
 #include "core/config/asset_store.h"
 
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace {
@@ -380,6 +382,14 @@ SorviaTheme themeOf(const QWidget *context)
             return v.toBool() ? darkTheme() : lightTheme();
     }
     return lightTheme();
+}
+
+void paintStyledBackground(QWidget *widget)
+{
+    QStyleOption option;
+    option.initFrom(widget);
+    QPainter p(widget);
+    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &p, widget);
 }
 
 void repolish(QWidget *widget)

@@ -7,8 +7,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,10 +46,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QStyleOption option;
-        option.initFrom(this);
-        QPainter p(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+        paintStyledBackground(this);
     }
 
 private:

@@ -22,8 +22,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStyleOption>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,10 +84,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QStyleOption option;
-        option.initFrom(this);
-        QPainter p(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+        paintStyledBackground(this);
     }
 
 private:

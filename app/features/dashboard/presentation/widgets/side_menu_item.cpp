@@ -5,8 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOption>
 
 SideMenuItem::SideMenuItem(const QString &label, const QString &iconName, const QString &hint, bool indented,
                            QWidget *parent)
@@ -67,10 +65,4 @@ void SideMenuItem::setDestructive(bool destructive)
     repolish(this);
 }
 
-void SideMenuItem::paintEvent(QPaintEvent *)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter p(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
-}
+void SideMenuItem::paintEvent(QPaintEvent *) { paintStyledBackground(this); }
