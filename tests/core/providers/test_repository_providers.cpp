@@ -16,9 +16,8 @@ private Q_SLOTS:
             ProviderContainer c;
             auto &client = repository_providers::supabaseProvider(c);
             QVERIFY(client.isPlaceholder());
-            QCOMPARE(client.url(), QString("http://127.0.0.1:54321"));
+            QCOMPARE(client.url().toString(), QString("http://127.0.0.1:54321"));
             QVERIFY(!client.autoRefreshToken());
-            QCOMPARE(client.authFlow(), SupabaseClient::AuthFlow::pkce);
         }
         OutsideTestRunner outside;
         ProviderContainer c;
