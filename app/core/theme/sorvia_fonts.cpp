@@ -18,7 +18,8 @@ bool loadBrandFonts()
 
     const QDir folder(AssetStore::path(QStringLiteral("assets/fonts")));
     QString family;
-    for (const QString &file : folder.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files)) {
+    // Only the brand face: the folder also holds the PDF fonts.
+    for (const QString &file : folder.entryList({QStringLiteral("Inter-*.otf")}, QDir::Files)) {
         const int id = QFontDatabase::addApplicationFont(folder.filePath(file));
         if (id < 0) {
             logWarning(QStringLiteral("Font could not be loaded: ") + file);
