@@ -408,6 +408,9 @@ private Q_SLOTS:
         const QByteArray zip = rebuild(*makeBackup().bytes, [](QList<ParishBackupEntry> &entries) {
             entries.first().data = "{\"backupVersion\":2,\"createdAt\":\"2025-03-01T14:05:09.000Z\",\"parishId\":\"p1\","
                                    "\"modules\":[],\"assets\":{\"signature_path\":\"signatures/../../parishes/p1/x.png\"}}";
+            for (auto &e : entries)
+                if (e.name == "data/parish_configurations.json") // as an older archive may carry it
+                    e.data.replace("{\"parish_id\"", "{\"stripe_secret_key\":\"sk_archived\",\"parish_id\"");
             entries.append(ParishBackupEntry{"data/ghost_table.json", "[{\"a\":1}]"});
             entries.append(ParishBackupEntry{"assets/signature/x.png", "SIG"});
             entries.append(ParishBackupEntry{"data/", {}, true});
@@ -419,7 +422,8 @@ private Q_SLOTS:
         const auto restored = awaitFuture(service.restoreBackupFromZipBytes(zip, ParishBackupRestoreMode::upsert));
         QVERIFY2(restored, qPrintable(restored ? QString() : restored.error().message()));
         QCOMPARE(countRows(target, "baptisms"), 1);
-        const auto config = queryRows(target, "SELECT logo_path, signature_path FROM parish_configurations").first();
+        const auto config = queryRows(target, "SELECT * FROM parish_configurations").first();
+        QVERIFY(config.value("stripe_secret_key").isNull()); // an archived credential is never taken
         QVERIFY(config.value("logo_path").isNull()); // no logo in the manifest clears it
         QCOMPARE(config.value("signature_path").toString(), QString("signatures/../../parishes/p1/x.png"));
         QCOMPARE(m_backend->uploads.size(), uploads); // neither image had a usable path
