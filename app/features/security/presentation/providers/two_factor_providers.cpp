@@ -1,0 +1,47 @@
+#include "features/security/presentation/providers/two_factor_providers.h"
+
+#include "core/platform/platform_facilities.h"
+#include "core/platform/secure_storage.h"
+#include "core/providers/session_state.h"
+#include "core/storage/keychain_secure_store.h"
+#include "core/utils/test_env.h"
+
+namespace {
+// A flag that mirrors one of the session's second-factor flags both ways.
+std::shared_ptr<FlagState> sessionFlag(ProviderContainer &c, bool (SessionState::*get)() const,
+                                       void (SessionState::*set)(bool))
+{
+    SessionState *session = &c.watch(sessionStateProvider);
+    auto flag = std::make_shared<FlagState>((session->*get)());
+    FlagState *raw = flag.get();
+    QObject::connect(raw, &FlagState::stateChanged, session, [session, set](bool value) { (session->*set)(value); });
+    QObject::connect(session, &SessionState::twoFactorChanged, raw, [session, raw, get] { raw->set((session->*get)()); });
+    return flag;
+}
+} // namespace
+
+const Provider<SecureStore> secureStorageProvider{
+    "secureStorageProvider", [](ProviderContainer &) -> std::shared_ptr<SecureStore> {
+        if (auto registered = PlatformFacilities::instance().get<SecureStorage>())
+            return registered;
+        if (isTestEnvImpl())
+            return std::make_shared<InMemorySecureStore>();
+        return std::make_shared<KeychainSecureStore>();
+    }};
+
+const Provider<TwoFactorAuthService> twoFactorAuthServiceProvider{
+    "twoFactorAuthServiceProvider", [](ProviderContainer &c) {
+        auto &store = c.watch(secureStorageProvider);
+        // The store is owned by its provider; the service follows it when it is rebuilt.
+        return std::make_shared<TwoFactorAuthService>(std::shared_ptr<SecureStore>(std::shared_ptr<SecureStore>{}, &store));
+    }};
+
+const Provider<FlagState> is2FAEnabledProvider{"is2FAEnabledProvider", [](ProviderContainer &c) {
+                                                   return sessionFlag(c, &SessionState::is2FAEnabled,
+                                                                      &SessionState::set2FAEnabled);
+                                               }};
+
+const Provider<FlagState> is2FAVerifiedInSessionProvider{
+    "is2FAVerifiedInSessionProvider", [](ProviderContainer &c) {
+        return sessionFlag(c, &SessionState::is2FAVerifiedInSession, &SessionState::set2FAVerifiedInSession);
+    }};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/storage/secure_store.h"
+#include "features/security/domain/services/two_factor_auth_service.h"
+#include "features/security/presentation/providers/flag_state.h"
+
+// The one secure credential store of the sign-in and the second factor: the system's store
+// registered by the program; an in-memory one under the test runner.
+extern const Provider<SecureStore> secureStorageProvider;
+extern const Provider<TwoFactorAuthService> twoFactorAuthServiceProvider;
+
+// The signed-in account has a second factor on this computer. Both flags live in the
+// session state that the router reads; they start false at every start of the program.
+extern const Provider<FlagState> is2FAEnabledProvider;
+// A code was accepted since the account signed in.
+extern const Provider<FlagState> is2FAVerifiedInSessionProvider;
