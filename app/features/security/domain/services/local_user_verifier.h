@@ -18,6 +18,7 @@ struct VerifierError {
     QString message;
 
     QString toString() const { return code.isEmpty() ? message : code + QStringLiteral(" - ") + message; }
+    bool operator==(const VerifierError &) const = default;
 };
 
 template <typename T>
