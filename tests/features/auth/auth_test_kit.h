@@ -175,7 +175,8 @@ struct AuthBed {
     bool live;
     std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>();
 
-    explicit AuthBed(bool live = true, std::shared_ptr<SupabaseClient> backend = nullptr)
+    // With a backend client and `realRepository`, the program's own repository talks to it.
+    explicit AuthBed(bool live = true, std::shared_ptr<SupabaseClient> backend = nullptr, bool realRepository = false)
         : client(backend ? std::move(backend) : SupabaseClient::placeholderClient()), live(live)
     {
         UserScopeController::instance().updateUserId(std::nullopt);
@@ -184,7 +185,8 @@ struct AuthBed {
             qunsetenv("SORVIA_TEST_MODE");
         ProviderContainer &c = *container;
         c.overrideWithValue(testModeProvider, std::make_shared<bool>(!live));
-        c.overrideWithValue<AuthRepository>(authRepositoryProvider, repository);
+        if (!realRepository)
+            c.overrideWithValue<AuthRepository>(authRepositoryProvider, repository);
         c.overrideWithValue<SecureStore>(secureStorageProvider, store);
         c.overrideWithValue<LocalUserVerifier>(localUserVerifierProvider, verifier);
         c.overrideWithValue(supabaseProvider, client);
