@@ -5,7 +5,6 @@
 #include "core/services/parish_service.h"
 #include "core/utils/secure_logger.h"
 #include "core/utils/validators.h"
-#include "features/account_provisioning/application/parish_service_provider.h"
 #include "features/auth/data/auth_links.h"
 #include "data/remote/supabase_client.h"
 

@@ -4,8 +4,7 @@
 #include "core/providers/parish_hydration_provider.h"
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/providers/sync_sources.h"
-#include "core/services/user_scope_controller.h"
-#include "data/local/app_database.h"
+#include "core/services/user_session_reset_service.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 
 void SessionReactions::resetUserSession()
@@ -18,11 +17,11 @@ void SessionReactions::resetUserSession()
         }
     };
     ProviderContainer &c = m_container;
-    guarded([] { UserScopeController::instance().updateUserId(std::nullopt); });
+    guarded([&c] { UserSessionResetService::resetWithRef(c); });
+    // The shell's parish selection, for as long as it registers no steps of its own.
     guarded([&c] { selectedParishIdProvider(c).set(std::nullopt); });
     guarded([&c] { currentParishProvider(c).update(); });
     guarded([&c] { parishHydrationProvider(c).reset(); });
-    guarded([&c] { c.invalidate(appDatabaseProvider); });
 }
 
 QFuture<void> SessionReactions::synchronizeAll()

@@ -1,10 +1,6 @@
 #include "features/security/presentation/providers/two_factor_providers.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/platform/secure_storage.h"
 #include "core/providers/session_state.h"
-#include "core/storage/keychain_secure_store.h"
-#include "core/utils/test_env.h"
 
 namespace {
 // A flag that mirrors one of the session's second-factor flags both ways.
@@ -19,15 +15,6 @@ std::shared_ptr<FlagState> sessionFlag(ProviderContainer &c, bool (SessionState:
     return flag;
 }
 } // namespace
-
-const Provider<SecureStore> secureStorageProvider{
-    "secureStorageProvider", [](ProviderContainer &) -> std::shared_ptr<SecureStore> {
-        if (auto registered = PlatformFacilities::instance().get<SecureStorage>())
-            return registered;
-        if (isTestEnvImpl())
-            return std::make_shared<InMemorySecureStore>();
-        return std::make_shared<KeychainSecureStore>();
-    }};
 
 const Provider<TwoFactorAuthService> twoFactorAuthServiceProvider{
     "twoFactorAuthServiceProvider", [](ProviderContainer &c) {

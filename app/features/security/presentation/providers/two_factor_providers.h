@@ -1,13 +1,10 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "core/storage/secure_store.h"
+#include "core/services/secure_storage_provider.h"
 #include "features/security/domain/services/two_factor_auth_service.h"
 #include "features/security/presentation/providers/flag_state.h"
 
-// The one secure credential store of the sign-in and the second factor: the system's store
-// registered by the program; an in-memory one under the test runner.
-extern const Provider<SecureStore> secureStorageProvider;
 extern const Provider<TwoFactorAuthService> twoFactorAuthServiceProvider;
 
 // The signed-in account has a second factor on this computer. Both flags live in the
