@@ -102,8 +102,15 @@ void Router::go(const QString &location)
         m_error = r.error;
     } else {
         m_error.reset();
-        for (const RouteMatch &m : r.matches)
+        for (qsizetype i = 0; i < r.matches.size(); ++i) {
+            RouteMatch m = r.matches[i];
+            if (i + 1 < r.matches.size()) {
+                // A level below the top is shown at its own location once the top is popped.
+                m.location = m.path = m.matchedLocation;
+                m.query = QUrlQuery();
+            }
             stack.append(makeEntry(m, m_stack));
+        }
     }
     setStack(std::move(stack), true);
 }
@@ -185,7 +192,7 @@ QList<RouteMatch> Router::currentMatches() const
     if (m_stack.isEmpty() || m_stack.last().isError)
         return out;
     for (const Entry &e : m_stack)
-        if (!e.isError && e.match.location == m_stack.last().match.location)
+        if (!e.isError)
             out.append(e.match);
     return out;
 }

@@ -54,7 +54,7 @@ public:
 
     // The location of the page on top (path and query).
     QString currentLocation() const;
-    // The matched levels of the page on top; empty while the error page shows.
+    // The matched levels of the stack, bottom first; empty while the error page shows.
     QList<RouteMatch> currentMatches() const;
     QWidget *currentPage() const;
     std::optional<QString> currentError() const { return m_error; }

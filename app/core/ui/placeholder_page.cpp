@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,7 +22,8 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &detail, co
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("placeholderCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setMaximumWidth(520);
+    card->setMaximumWidth(460);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(0);
@@ -57,6 +59,10 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &detail, co
         column->addWidget(more);
     }
 
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 6);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(3);
 }
