@@ -126,6 +126,8 @@ void CurrentParishNotifier::selectParish(const ParishConfiguration &configuratio
         m_in.selectedId->set(configuration.id);
     if (m_in.hydration)
         m_in.hydration->beginHydration();
+    // What was chosen stands until an input changes again.
+    m_dirty = false;
     publish(configuration);
     try {
         if (m_in.synchronizer)
@@ -142,6 +144,7 @@ void CurrentParishNotifier::update()
         m_in.selectedId->set(std::nullopt);
     if (m_in.hydration)
         m_in.hydration->reset();
+    m_dirty = false;
     publish(std::nullopt);
 }
 
