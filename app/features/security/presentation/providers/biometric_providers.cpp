@@ -2,6 +2,9 @@
 
 #include "features/auth/data/repositories/biometric_credentials.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
+#include "core/widgets/sorvia_toast.h"
+
+#include <QPointer>
 
 const Provider<LocalUserVerifier> localUserVerifierProvider{
     "localUserVerifierProvider", [](ProviderContainer &) { return std::make_shared<SystemLocalUserVerifier>(); }};
@@ -21,4 +24,18 @@ const Provider<QFuture<QString>> biometricTypeProvider{
 const Provider<FlagState> isBiometricEnabledProvider{
     "isBiometricEnabledProvider", [](ProviderContainer &c) {
         return std::make_shared<FlagState>(BiometricCredentials(secureStorageProvider(c)).isEnabled());
+    }};
+
+const Provider<BiometricAccountSetup> biometricAccountSetupProvider{
+    "biometricAccountSetupProvider", [](ProviderContainer &c) {
+        ProviderContainer *container = &c;
+        return std::make_shared<BiometricAccountSetup>([container](QWidget *context) {
+            QPointer<QWidget> where(context);
+            return biometricAuthServiceProvider(*container).isBiometricAvailable().then([where](bool available) {
+                if (where)
+                    SorviaToast::warning(where, available ? QStringLiteral("Konfiguracja biometrii jest niedostępna.")
+                                                          : QStringLiteral("Biometria niedostępna na tym urządzeniu"));
+                return false;
+            });
+        });
     }};

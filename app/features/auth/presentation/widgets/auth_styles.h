@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+struct SorviaTheme;
+
+// The look of the sign-in, sign-up and second-factor pages: cards, field labels and
+// messages, error and success boxes, in the colours of the installed theme.
+QString authPageStyleSheet(const SorviaTheme &theme);
+
+// A rounded card with a soft shadow, holding the page's form.
+QWidget *makeAuthCard(QWidget *content, int maximumWidth);
+
+// A thin line with a caption in its middle ("LUB ZALOGUJ SIĘ PRZEZ").
+QWidget *makeCaptionDivider(const QString &caption);
+
+// The letter G of the Google button.
+QPixmap googleMark(int size, qreal devicePixelRatio = 1.0);
