@@ -15,7 +15,10 @@
 #include "features/security/domain/services/local_user_verifier.h"
 #include "features/security/presentation/providers/biometric_providers.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
+#include "core/router/router_provider.h"
+#include "core/widgets/sorvia_toast.h"
 #include "main.h"
+#include "support/ui_kit_fixture.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -221,5 +224,44 @@ struct AuthBed {
         return *reactions;
     }
 };
+
+// A state container as above with a themed window for one page.
+struct PageBed : AuthBed {
+    UiKitWindow window;
+
+    explicit PageBed(bool live = true, std::shared_ptr<SupabaseClient> backend = nullptr) : AuthBed(live, std::move(backend))
+    {
+        started();
+    }
+    ~PageBed() { window.window.reset(); }
+
+    Router &router() { return routerProvider(c()); }
+    template <typename Page>
+    Page *show()
+    {
+        return window.show(new Page(c(), router()));
+    }
+    // The message of the toast over the window, or empty.
+    QString toast() const
+    {
+        SorviaToastBar *bar = SorviaToast::current(window.get());
+        return bar ? bar->spec().message : QString();
+    }
+};
+
+// The first top-level widget of that type that is shown.
+template <typename W>
+W *shownTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (auto *found = qobject_cast<W *>(w))
+            return found;
+        if (auto *inner = w->findChild<W *>())
+            return inner;
+    }
+    return nullptr;
+}
 
 } // namespace auth_test
