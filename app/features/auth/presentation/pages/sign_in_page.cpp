@@ -156,7 +156,7 @@ SignInPage::SignInPage(ProviderContainer &container, Router &router, QWidget *pa
     column->addWidget(m_errorBox);
 
     centreLayout->addStretch(1);
-    centreLayout->addWidget(makeAuthCard(form, 420), 0, Qt::AlignHCenter);
+    centreLayout->addWidget(makeAuthCard(form, 420));
     centreLayout->addStretch(1);
 
     if (m_auth)

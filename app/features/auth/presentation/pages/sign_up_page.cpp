@@ -394,7 +394,7 @@ SignUpPage::SignUpPage(ProviderContainer &container, Router &router, QWidget *pa
     connect(m_toSignIn, &QPushButton::clicked, this, [this] { m_router.goNamed(QStringLiteral("login")); });
     column->addWidget(m_toSignIn, 0, Qt::AlignHCenter);
 
-    centreLayout->addWidget(makeAuthCard(form, 580), 0, Qt::AlignHCenter);
+    centreLayout->addWidget(makeAuthCard(form, 580));
     centreLayout->addStretch(1);
 
     m_messages = new AuthMessageBar(!isTestModeOrEnv(container), this);

@@ -48,6 +48,9 @@ QString authPageStyleSheet(const SorviaTheme &theme)
                                                       "font-weight: 600; padding: 6px 4px; text-align: right;")
                                            .arg(cssColor(c.primary)));
     rule("QPushButton#authLinkButton:hover", "text-decoration: underline;");
+    rule("QPushButton#authSmallLinkButton", QStringLiteral("background: transparent; border: none; color: %1; "
+                                                           "font-size: 12px; font-weight: 600; padding: 6px 0;")
+                                                .arg(cssColor(c.primary)));
     rule("QPushButton#authOutlinedButton",
          QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; min-height: 44px; "
                         "padding: 0 14px; font-size: 15px; font-weight: 600;")
@@ -59,22 +62,29 @@ QString authPageStyleSheet(const SorviaTheme &theme)
     return s;
 }
 
-QWidget *makeAuthCard(QWidget *content, int maximumWidth)
+QWidget *makeAuthCard(QWidget *content, int maximumWidth, int padding)
 {
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("authCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setMaximumWidth(maximumWidth);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(content);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(36);
     shadow->setOffset(0, 8);
     shadow->setColor(QColor(0x10, 0x2C, 0x57, 40));
     card->setGraphicsEffect(shadow);
-    return card;
+    // Centred by stretches, not by alignment, so that wrapped texts get their height.
+    auto *wrapper = new QWidget;
+    auto *row = new QHBoxLayout(wrapper);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    return wrapper;
 }
 
 QWidget *makeCaptionDivider(const QString &caption)

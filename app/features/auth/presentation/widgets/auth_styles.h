@@ -10,8 +10,8 @@ struct SorviaTheme;
 // messages, error and success boxes, in the colours of the installed theme.
 QString authPageStyleSheet(const SorviaTheme &theme);
 
-// A rounded card with a soft shadow, holding the page's form.
-QWidget *makeAuthCard(QWidget *content, int maximumWidth);
+// A rounded card with a soft shadow, holding the page's form, centred in a full-width row.
+QWidget *makeAuthCard(QWidget *content, int maximumWidth, int padding = 32);
 
 // A thin line with a caption in its middle ("LUB ZALOGUJ SIĘ PRZEZ").
 QWidget *makeCaptionDivider(const QString &caption);

@@ -44,6 +44,8 @@ AuthTextField::AuthTextField(Options options, QWidget *parent) : QWidget(parent)
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
+    // Beside a taller neighbour (one showing an error) the field keeps to the top.
+    column->addStretch(1);
 
     connect(m_input, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_silent)

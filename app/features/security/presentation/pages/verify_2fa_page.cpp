@@ -95,7 +95,7 @@ Verify2FAPage::Verify2FAPage(ProviderContainer &container, Router &router, QWidg
     column->addWidget(m_confirm);
 
     m_mode = new QPushButton;
-    m_mode->setObjectName(QStringLiteral("authLinkButton"));
+    m_mode->setObjectName(QStringLiteral("authSmallLinkButton"));
     m_mode->setCursor(Qt::PointingHandCursor);
     connect(m_mode, &QPushButton::clicked, this, [this] { setBackupMode(!m_backupMode); });
     column->addWidget(m_mode, 0, Qt::AlignHCenter);
@@ -111,7 +111,7 @@ Verify2FAPage::Verify2FAPage(ProviderContainer &container, Router &router, QWidg
     column->addWidget(m_back, 0, Qt::AlignHCenter);
 
     centreLayout->addStretch(1);
-    centreLayout->addWidget(makeAuthCard(form, 440), 0, Qt::AlignHCenter);
+    centreLayout->addWidget(makeAuthCard(form, 440, 24));
     centreLayout->addStretch(1);
 
     m_backupMode = true; // so that the first call below sets everything up
