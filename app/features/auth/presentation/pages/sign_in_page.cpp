@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,25 +55,7 @@ SignInPage::SignInPage(ProviderContainer &container, Router &router, QWidget *pa
     outer->setContentsMargins(0, 0, 0, 0);
     m_background = new AnimatedBackground(!isTestModeOrEnv(container) && widget_kit::animationsEnabled());
     outer->addWidget(m_background);
-    auto *backgroundLayout = new QVBoxLayout(m_background);
-    backgroundLayout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->viewport()->setMouseTracking(true);
-    backgroundLayout->addWidget(scroll);
-
-    auto *centre = new QWidget;
-    centre->setMouseTracking(true);
-    auto *centreLayout = new QVBoxLayout(centre);
-    centreLayout->setContentsMargins(16, 24, 16, 24);
-    scroll->setWidget(centre);
-
-    auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout *column = addCardPage(m_background, 420, 6);
 
     column->addWidget(new LoginLogo, 0, Qt::AlignHCenter);
     column->addSpacing(16);
@@ -154,10 +135,6 @@ SignInPage::SignInPage(ProviderContainer &container, Router &router, QWidget *pa
     errorRow->addWidget(m_errorLabel, 1);
     column->addSpacing(8);
     column->addWidget(m_errorBox);
-
-    centreLayout->addStretch(1);
-    centreLayout->addWidget(makeAuthCard(form, 420));
-    centreLayout->addStretch(1);
 
     if (m_auth)
         connect(m_auth, &AuthNotifier::stateChanged, this, &SignInPage::refresh);

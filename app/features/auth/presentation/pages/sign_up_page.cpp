@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -161,22 +160,7 @@ SignUpPage::SignUpPage(ProviderContainer &container, Router &router, QWidget *pa
                   + QStringLiteral("#signUpPage { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #F4F1EA, "
                                    "stop:1 #E3EAF6); }"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto *centre = new QWidget;
-    auto *centreLayout = new QVBoxLayout(centre);
-    centreLayout->setContentsMargins(16, 24, 16, 24);
-    scroll->setWidget(centre);
-
-    auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    QVBoxLayout *column = addCardPage(this, 580, 4, false);
 
     // 1. Heading.
     auto *buildingIcon = new IconView(QStringLiteral("church"), 48);
@@ -393,9 +377,6 @@ SignUpPage::SignUpPage(ProviderContainer &container, Router &router, QWidget *pa
     m_toSignIn->setCursor(Qt::PointingHandCursor);
     connect(m_toSignIn, &QPushButton::clicked, this, [this] { m_router.goNamed(QStringLiteral("login")); });
     column->addWidget(m_toSignIn, 0, Qt::AlignHCenter);
-
-    centreLayout->addWidget(makeAuthCard(form, 580));
-    centreLayout->addStretch(1);
 
     m_messages = new AuthMessageBar(!isTestModeOrEnv(container), this);
 

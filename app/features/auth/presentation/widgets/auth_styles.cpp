@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -80,7 +81,8 @@ QWidget *makeAuthCard(QWidget *content, int maximumWidth, int padding)
     // Centred by stretches, not by alignment, so that wrapped texts get their height.
     auto *wrapper = new QWidget;
     auto *row = new QHBoxLayout(wrapper);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room for the shadow, which the wrapper draws.
+    row->setContentsMargins(0, 12, 0, 28);
     row->addStretch(1);
     row->addWidget(card, 100);
     row->addStretch(1);
@@ -123,4 +125,32 @@ QPixmap googleMark(int size, qreal devicePixelRatio)
     p.setPen(QColor(0x42, 0x85, 0xF4));
     p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("G"));
     return pixmap;
+}
+
+QVBoxLayout *addCardPage(QWidget *host, int maximumWidth, int spacing, bool centred, int padding)
+{
+    auto *hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    // Pointer moves over the page reach a backdrop that follows them.
+    scroll->viewport()->setMouseTracking(true);
+    hostLayout->addWidget(scroll);
+    auto *centre = new QWidget;
+    centre->setMouseTracking(true);
+    auto *centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(16, 24, 16, 24);
+    scroll->setWidget(centre);
+
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    if (centred)
+        centreLayout->addStretch(1);
+    centreLayout->addWidget(makeAuthCard(form, maximumWidth, padding));
+    centreLayout->addStretch(1);
+    return column;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPixmap>
+
+class QVBoxLayout;
 #include <QString>
 
 class QWidget;
@@ -18,3 +20,7 @@ QWidget *makeCaptionDivider(const QString &caption);
 
 // The letter G of the Google button.
 QPixmap googleMark(int size, qreal devicePixelRatio = 1.0);
+
+// Lays `host` out as a scrolling page around one card at most `maximumWidth` wide (centred
+// on the page, or at its top) and gives back the card's column for the page's content.
+QVBoxLayout *addCardPage(QWidget *host, int maximumWidth, int spacing, bool centred = true, int padding = 32);

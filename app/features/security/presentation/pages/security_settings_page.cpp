@@ -15,6 +15,7 @@
 #include "features/security/presentation/providers/biometric_providers.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
 #include "features/security/presentation/widgets/security_switch.h"
+#include "features/security/presentation/widgets/titled_page.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -179,28 +179,7 @@ SecuritySettingsPage::SecuritySettingsPage(ProviderContainer &container, Router 
                         .arg(cssColor(theme.colors.surface), cssColor(theme.colors.heading), cssColor(theme.colors.body),
                              cssColor(theme.colors.muted), cssColor(theme.colors.error)));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QLabel(QStringLiteral("Bezpieczeństwo i logowanie"));
-    bar->setObjectName(QStringLiteral("pageBarTitle"));
-    bar->setContentsMargins(24, 16, 24, 8);
-    outer->addWidget(bar);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto *body = new QWidget;
-    auto *bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(24, 8, 24, 24);
-    scroll->setWidget(body);
-    auto *content = new QWidget;
-    content->setMaximumWidth(720);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    bodyLayout->addStretch(1);
-    bodyLayout->addWidget(content, 6);
-    bodyLayout->addStretch(1);
+    QVBoxLayout *column = addTitledPage(this, QStringLiteral("Bezpieczeństwo i logowanie"), 720);
 
     // 1. The second factor.
     m_twoFactor = new SecuritySwitch;

@@ -11,6 +11,7 @@
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
 #include "features/security/presentation/widgets/qr_code_view.h"
+#include "features/security/presentation/widgets/titled_page.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -71,28 +71,7 @@ Setup2FAPage::Setup2FAPage(ProviderContainer &container, Router &router, QWidget
     m_uri = TwoFactorAuthService::generateQRCodeUrl(m_secret, account);
     m_backupCodes = TwoFactorAuthService::generateBackupCodes();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QLabel(QStringLiteral("Konfiguracja 2FA"));
-    bar->setObjectName(QStringLiteral("pageBarTitle"));
-    bar->setContentsMargins(24, 16, 24, 8);
-    outer->addWidget(bar);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto *body = new QWidget;
-    auto *bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(24, 8, 24, 24);
-    scroll->setWidget(body);
-    auto *content = new QWidget;
-    content->setMaximumWidth(640);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    bodyLayout->addStretch(1);
-    bodyLayout->addWidget(content, 4);
-    bodyLayout->addStretch(1);
+    QVBoxLayout *column = addTitledPage(this, QStringLiteral("Konfiguracja 2FA"), 640);
 
     auto *heading = new QLabel(QStringLiteral("Dwuskładnikowa autoryzacja"));
     heading->setObjectName(QStringLiteral("authTitle"));

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,21 +36,7 @@ Verify2FAPage::Verify2FAPage(ProviderContainer &container, Router &router, QWidg
                                                              "letter-spacing: 8px; min-height: 56px; }")
                                                   .arg(cssColor(theme.colors.surface), cssColor(theme.colors.primary)));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *centre = new QWidget;
-    auto *centreLayout = new QVBoxLayout(centre);
-    centreLayout->setContentsMargins(16, 24, 16, 24);
-    scroll->setWidget(centre);
-
-    auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = addCardPage(this, 440, 10, true, 24);
 
     auto *shield = new QWidget;
     shield->setObjectName(QStringLiteral("shieldCircle"));
@@ -110,9 +95,6 @@ Verify2FAPage::Verify2FAPage(ProviderContainer &container, Router &router, QWidg
     connect(m_back, &QPushButton::clicked, this, &Verify2FAPage::backToSignIn);
     column->addWidget(m_back, 0, Qt::AlignHCenter);
 
-    centreLayout->addStretch(1);
-    centreLayout->addWidget(makeAuthCard(form, 440, 24));
-    centreLayout->addStretch(1);
 
     m_backupMode = true; // so that the first call below sets everything up
     setBackupMode(false);
