@@ -53,6 +53,7 @@ public:
 
 struct Bed {
     FakeHttpServer server;
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
     std::unique_ptr<SupabaseClient> client;
     RecordingParishService parishes;
     QList<QUrl> opened;
@@ -65,7 +66,7 @@ struct Bed {
             qFatal("no port");
         SupabaseClientOptions options;
         options.testMode = true;
-        options.secureStore = std::make_shared<InMemorySecureStore>();
+        options.secureStore = store;
         client = std::make_unique<SupabaseClient>(server.baseUrl(), "anon", options);
         repository = std::make_unique<AuthRepositoryImpl>(*client, parishes, [this](const QUrl &url) {
             opened << url;
@@ -203,11 +204,13 @@ private Q_SLOTS:
         Bed bed;
         bed.server.respond("POST", "/auth/v1/token", 200, sessionBody());
         QVERIFY(awaitFuture(bed.repository->signIn("jan@parafia.pl", "x")));
+        QVERIFY(bed.store->read("supabase.auth.session"));
         bed.server.respond("POST", "/auth/v1/logout", 400, authError(400, "bad_session", "Session from session_id claim does not exist"));
         QCOMPARE(awaitFuture(bed.repository->signOut()),
                  Result<Unit>(fail(ServerFailure("Session from session_id claim does not exist"))));
-        // The local session is gone whatever the backend said.
+        // The local session is gone whatever the backend said, from memory and from the store.
         QVERIFY(!bed.client->auth().currentSession());
+        QCOMPARE(bed.store->read("supabase.auth.session"), std::nullopt);
     }
 
     void googleOpensTheBrowserWithAProofKey()
