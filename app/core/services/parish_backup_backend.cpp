@@ -1,5 +1,6 @@
 #include "core/services/parish_backup_backend.h"
 
+#include "core/services/session_user.h"
 #include "data/remote/supabase/supabase_client.h"
 
 #include <QPromise>
@@ -69,12 +70,4 @@ QFuture<Result<Unit>> SupabaseParishBackupBackend::remove(const QString &bucket,
     });
 }
 
-std::optional<QString> SupabaseParishBackupBackend::sessionUserId() const
-{
-    if (!m_client)
-        return std::nullopt;
-    const auto session = m_client->auth().currentSession();
-    if (!session || session->user.id.isEmpty())
-        return std::nullopt;
-    return session->user.id;
-}
+std::optional<QString> SupabaseParishBackupBackend::sessionUserId() const { return sessionUserIdOf(m_client.data()); }

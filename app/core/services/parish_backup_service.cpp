@@ -88,7 +88,7 @@ struct PreparedRestore {
 };
 
 // Everything a restore reads from the archive, checked before anything changes.
-Result<PreparedRestore> prepareRestore(const QByteArray &bytes, const QList<BackupTableSpec> &specs)
+Result<PreparedRestore> prepareRestore(const QByteArray &bytes, const QList<BackupTableLayout> &layouts)
 {
     auto entries = ParishBackupArchive::decode(bytes);
     if (!entries)
@@ -114,7 +114,7 @@ Result<PreparedRestore> prepareRestore(const QByteArray &bytes, const QList<Back
     if (!manifest)
         return fail(manifest.error());
     prepared.manifest = *manifest;
-    auto tables = ParishBackupTables::parseDataEntries(*entries, specs);
+    auto tables = ParishBackupTables::parseDataEntries(*entries, layouts);
     if (!tables)
         return fail(tables.error());
     prepared.tables = std::move(*tables);
@@ -139,7 +139,7 @@ QFuture<T> failedFuture(const QString &message)
 struct ParishBackupServiceImpl::Core {
     QPointer<db::AppDatabase> database;
     QString scope;
-    QList<BackupTableSpec> specs;
+    QList<BackupTableLayout> layouts;
     std::shared_ptr<ParishBackupBackend> backend;
     Clock utcNow;
 
@@ -170,7 +170,7 @@ public:
     void start()
     {
         m_now = m_core->utcNow();
-        after(m_core->onDatabase([specs = m_core->specs](db::Connection &c) { return ParishBackupTables::readAll(c, specs); }),
+        after(m_core->onDatabase([layouts = m_core->layouts](db::Connection &c) { return ParishBackupTables::readAll(c, layouts); }),
               [this](Result<BackupDatabaseSnapshot> read) {
                   if (!read)
                       return finish(fail(read.error()));
@@ -338,7 +338,7 @@ public:
 
     void start(const QByteArray &bytes)
     {
-        afterResult(QtConcurrent::run([bytes, specs = m_core->specs] { return prepareRestore(bytes, specs); }),
+        afterResult(QtConcurrent::run([bytes, layouts = m_core->layouts] { return prepareRestore(bytes, layouts); }),
                     [this](Result<PreparedRestore> prepared) {
                         if (!prepared)
                             return finish(fail(prepared.error()));
@@ -374,8 +374,8 @@ private:
 
     void write()
     {
-        after(m_core->onDatabase([specs = m_core->specs, mode = m_mode, tables = m_prepared.tables](db::Connection &c) {
-                  return ParishBackupTables::restore(c, specs, mode, tables);
+        after(m_core->onDatabase([layouts = m_core->layouts, mode = m_mode, tables = m_prepared.tables](db::Connection &c) {
+                  return ParishBackupTables::restore(c, layouts, mode, tables);
               }),
               [this](Result<int> skipped) {
                   if (!skipped)
@@ -440,7 +440,7 @@ ParishBackupServiceImpl::ParishBackupServiceImpl(db::AppDatabase &database, std:
 {
     m_core->database = &database;
     m_core->scope = database.scope();
-    m_core->specs = ParishBackupTables::specs(database);
+    m_core->layouts = ParishBackupTables::layouts(database);
     m_core->backend = std::move(backend);
     m_core->utcNow = utcNow ? std::move(utcNow) : Clock([] { return QDateTime::currentDateTimeUtc(); });
 }

@@ -68,9 +68,9 @@ QString csvCell(const JsonValue &v)
     return text;
 }
 
-const BackupTableSpec *findSpec(const QList<BackupTableSpec> &specs, const QString &name)
+const BackupTableLayout *findLayout(const QList<BackupTableLayout> &layouts, const QString &name)
 {
-    for (const BackupTableSpec &s : specs)
+    for (const BackupTableLayout &s : layouts)
         if (s.name == name)
             return &s;
     return nullptr;
@@ -83,24 +83,24 @@ Failure entryError(const QString &entry, const QString &what)
 
 } // namespace
 
-QList<BackupTableSpec> ParishBackupTables::specs(const db::AppDatabase &database)
+QList<BackupTableLayout> ParishBackupTables::layouts(const db::AppDatabase &database)
 {
-    QList<BackupTableSpec> out;
+    QList<BackupTableLayout> out;
     for (const db::TableInfo *table : database.allTables()) {
         const db::TableDef &def = table->def();
-        BackupTableSpec spec;
-        spec.name = table->tableName();
-        spec.primaryKey = QString::fromLatin1(def.columns[def.primaryKeyColumn].sqlName);
+        BackupTableLayout layout;
+        layout.name = table->tableName();
+        layout.primaryKey = QString::fromLatin1(def.columns[def.primaryKeyColumn].sqlName);
         for (const db::ColumnDef &column : def.columns) {
             const QString name = QString::fromLatin1(column.sqlName);
-            spec.columns.insert(name);
+            layout.columns.insert(name);
             if (column.secret) {
-                spec.secretColumns << name;
+                layout.secretColumns << name;
                 if (column.requiredOnInsert())
-                    spec.requiredSecretColumns.insert(name);
+                    layout.requiredSecretColumns.insert(name);
             }
         }
-        out.append(spec);
+        out.append(layout);
     }
     return out;
 }
@@ -155,76 +155,74 @@ QByteArray ParishBackupTables::csvText(const QStringList &columns, const QList<Q
     return out.toUtf8();
 }
 
-BackupDatabaseSnapshot ParishBackupTables::readAll(db::Connection &connection, const QList<BackupTableSpec> &specs)
+BackupDatabaseSnapshot ParishBackupTables::readAll(db::Connection &connection, const QList<BackupTableLayout> &layouts)
 {
     BackupDatabaseSnapshot snapshot;
-    // One read transaction: every table and the configuration come from the same moment.
-    connection.transaction([&] {
-        snapshot.parishId = parishIdSafe(connection);
-        for (const BackupTableSpec &spec : specs) {
-            const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quoted(spec.name)).toUtf8();
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(connection.handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
-                sqlite3_finalize(stmt);
-                throw CacheException(QStringLiteral("Nie udało się odczytać tabeli %1: %2").arg(spec.name, message));
-            }
-            auto finalize = qScopeGuard([stmt] { sqlite3_finalize(stmt); });
-            QList<int> kept;
-            QStringList names;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
-                if (spec.secretColumns.contains(name))
-                    continue;
-                kept << i;
-                names << name;
-            }
-            BackupTableExport table;
-            table.table = spec.name;
-            QByteArray json("[");
-            QList<QList<JsonValue>> csvRows;
-            int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                JsonObject row;
-                QList<JsonValue> values;
-                values.reserve(kept.size());
-                for (int k = 0; k < kept.size(); ++k) {
-                    const JsonValue v = cellValue(stmt, kept[k]);
-                    row.insert(names[k], v);
-                    values << v;
-                }
-                if (table.rowCount++ > 0)
-                    json += ',';
-                json += row.toJson();
-                csvRows << values;
-            }
-            if (rc != SQLITE_DONE)
-                throw CacheException(QStringLiteral("Nie udało się odczytać tabeli %1: %2")
-                                         .arg(spec.name, QString::fromUtf8(sqlite3_errmsg(connection.handle()))));
-            json += ']';
-            table.json = json;
-            table.csv = csvText(names, csvRows);
-            snapshot.tables.append(table);
+    // One job of the scope's only connection: no write of this program comes in between.
+    snapshot.parishId = parishIdSafe(connection);
+    for (const BackupTableLayout &layout : layouts) {
+        const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quoted(layout.name)).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(connection.handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+            sqlite3_finalize(stmt);
+            throw CacheException(QStringLiteral("Nie udało się odczytać tabeli %1: %2").arg(layout.name, message));
         }
-        const auto configurations =
-            connection.query(QStringLiteral("SELECT logo_path, signature_path FROM parish_configurations LIMIT 2"));
-        if (configurations.size() > 1)
-            throw CacheException(QStringLiteral("Nie można utworzyć kopii zapasowej: w bazie jest więcej niż jedna "
-                                                "konfiguracja parafii."));
-        if (configurations.size() == 1) {
-            const QVariant logo = configurations.first().value(QStringLiteral("logo_path"));
-            const QVariant signature = configurations.first().value(QStringLiteral("signature_path"));
-            if (!logo.isNull())
-                snapshot.logoPath = logo.toString();
-            if (!signature.isNull())
-                snapshot.signaturePath = signature.toString();
+        auto finalize = qScopeGuard([stmt] { sqlite3_finalize(stmt); });
+        QList<int> kept;
+        QStringList names;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+            if (layout.secretColumns.contains(name))
+                continue;
+            kept << i;
+            names << name;
         }
-    });
+        BackupTableExport table;
+        table.table = layout.name;
+        QByteArray json("[");
+        QList<QList<JsonValue>> csvRows;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            JsonObject row;
+            QList<JsonValue> values;
+            values.reserve(kept.size());
+            for (int k = 0; k < kept.size(); ++k) {
+                const JsonValue v = cellValue(stmt, kept[k]);
+                row.insert(names[k], v);
+                values << v;
+            }
+            if (table.rowCount++ > 0)
+                json += ',';
+            json += row.toJson();
+            csvRows << values;
+        }
+        if (rc != SQLITE_DONE)
+            throw CacheException(QStringLiteral("Nie udało się odczytać tabeli %1: %2")
+                                     .arg(layout.name, QString::fromUtf8(sqlite3_errmsg(connection.handle()))));
+        json += ']';
+        table.json = json;
+        table.csv = csvText(names, csvRows);
+        snapshot.tables.append(table);
+    }
+    const auto configurations =
+        connection.query(QStringLiteral("SELECT logo_path, signature_path FROM parish_configurations LIMIT 2"));
+    if (configurations.size() > 1)
+        throw CacheException(QStringLiteral("Nie można utworzyć kopii zapasowej: w bazie jest więcej niż jedna "
+                                            "konfiguracja parafii."));
+    if (configurations.size() == 1) {
+        const QVariant logo = configurations.first().value(QStringLiteral("logo_path"));
+        const QVariant signature = configurations.first().value(QStringLiteral("signature_path"));
+        if (!logo.isNull())
+            snapshot.logoPath = logo.toString();
+        if (!signature.isNull())
+            snapshot.signaturePath = signature.toString();
+    }
     return snapshot;
 }
 
 Result<QList<BackupRestoreTable>> ParishBackupTables::parseDataEntries(const QList<ParishBackupEntry> &entries,
-                                                                       const QList<BackupTableSpec> &specs)
+                                                                       const QList<BackupTableLayout> &layouts)
 {
     static const QString prefix = QStringLiteral("data/");
     static const QString suffix = QStringLiteral(".json");
@@ -233,8 +231,8 @@ Result<QList<BackupRestoreTable>> ParishBackupTables::parseDataEntries(const QLi
         if (entry.isDirectory || !entry.name.startsWith(prefix) || !entry.name.endsWith(suffix))
             continue;
         const QString tableName = entry.name.mid(prefix.size(), entry.name.size() - prefix.size() - suffix.size());
-        const BackupTableSpec *spec = findSpec(specs, tableName);
-        if (!spec)
+        const BackupTableLayout *layout = findLayout(layouts, tableName);
+        if (!layout)
             continue;
         if (!isStrictUtf8(entry.data))
             return fail(entryError(entry.name, QStringLiteral("to nie jest tekst UTF-8.")));
@@ -251,7 +249,7 @@ Result<QList<BackupRestoreTable>> ParishBackupTables::parseDataEntries(const QLi
                 return fail(entryError(entry.name, QStringLiteral("wiersz nie jest obiektem JSON.")));
             const JsonObject row = item.toObject();
             for (const auto &[key, value] : row) {
-                if (!spec->columns.contains(key))
+                if (!layout->columns.contains(key))
                     return fail(entryError(entry.name, QStringLiteral("tabela %1 nie ma kolumny \"%2\".").arg(tableName, key)));
                 if (value.isArray() || value.isObject())
                     return fail(entryError(entry.name, QStringLiteral("kolumna \"%1\" ma wartość złożoną.").arg(key)));
@@ -263,7 +261,7 @@ Result<QList<BackupRestoreTable>> ParishBackupTables::parseDataEntries(const QLi
     return tables;
 }
 
-int ParishBackupTables::restore(db::Connection &connection, const QList<BackupTableSpec> &specs,
+int ParishBackupTables::restore(db::Connection &connection, const QList<BackupTableLayout> &layouts,
                                 ParishBackupRestoreMode mode, const QList<BackupRestoreTable> &tables)
 {
     // The pragma has no effect inside a transaction: switch it around the transaction.
@@ -283,46 +281,46 @@ int ParishBackupTables::restore(db::Connection &connection, const QList<BackupTa
     connection.transaction([&] {
         // The credentials held locally, by table and key: an archive never carries them.
         QHash<QString, QHash<QString, QVariantMap>> credentials;
-        for (const BackupTableSpec &spec : specs) {
-            if (spec.secretColumns.isEmpty())
+        for (const BackupTableLayout &layout : layouts) {
+            if (layout.secretColumns.isEmpty())
                 continue;
-            QStringList columns{quoted(spec.primaryKey)};
-            for (const QString &c : spec.secretColumns)
+            QStringList columns{quoted(layout.primaryKey)};
+            for (const QString &c : layout.secretColumns)
                 columns << quoted(c);
             const auto rows = connection.query(
-                QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), quoted(spec.name)));
-            auto &byKey = credentials[spec.name];
+                QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), quoted(layout.name)));
+            auto &byKey = credentials[layout.name];
             for (QVariantMap row : rows) {
-                const QString key = keyText(row.take(spec.primaryKey));
+                const QString key = keyText(row.take(layout.primaryKey));
                 byKey.insert(key, row);
             }
         }
 
         if (mode == ParishBackupRestoreMode::replaceAll) {
-            for (const BackupTableSpec &spec : specs)
-                connection.execute(QStringLiteral("DELETE FROM %1;").arg(quoted(spec.name)));
+            for (const BackupTableLayout &layout : layouts)
+                connection.execute(QStringLiteral("DELETE FROM %1;").arg(quoted(layout.name)));
         }
 
         for (const BackupRestoreTable &table : tables) {
-            const BackupTableSpec *spec = findSpec(specs, table.table);
-            if (!spec)
+            const BackupTableLayout *layout = findLayout(layouts, table.table);
+            if (!layout)
                 continue;
-            const auto &held = credentials.value(spec->name);
+            const auto &held = credentials.value(layout->name);
             for (const JsonObject &row : table.rows) {
                 QStringList columns;
                 QVariantList values;
                 std::optional<QString> key;
                 for (const auto &[column, value] : row) {
-                    if (spec->secretColumns.contains(column))
+                    if (layout->secretColumns.contains(column))
                         continue;
-                    if (column == spec->primaryKey)
+                    if (column == layout->primaryKey)
                         key = keyText(sqlValue(value));
                     columns << quoted(column);
                     values << (column == QLatin1String("is_synced") ? QVariant(qint64(0)) : sqlValue(value));
                 }
-                if (!spec->secretColumns.isEmpty()) {
+                if (!layout->secretColumns.isEmpty()) {
                     const auto local = key ? held.constFind(*key) : held.constEnd();
-                    if (local == held.constEnd() && !spec->requiredSecretColumns.isEmpty()) {
+                    if (local == held.constEnd() && !layout->requiredSecretColumns.isEmpty()) {
                         ++skipped;
                         continue;
                     }
@@ -339,7 +337,7 @@ int ParishBackupTables::restore(db::Connection &connection, const QList<BackupTa
                 for (qsizetype i = 0; i < columns.size(); ++i)
                     marks << QStringLiteral("?");
                 connection.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3);")
-                                       .arg(quoted(spec->name), columns.join(QLatin1Char(',')),
+                                       .arg(quoted(layout->name), columns.join(QLatin1Char(',')),
                                             marks.join(QLatin1Char(','))),
                                    values);
             }

@@ -20,7 +20,7 @@ class Connection;
 
 // A table of the local database as the backup sees it: its columns, its key and the columns
 // that hold credentials (never written to an archive, never taken from one).
-struct BackupTableSpec {
+struct BackupTableLayout {
     QString name;
     QString primaryKey;
     QSet<QString> columns;
@@ -35,7 +35,7 @@ struct BackupTableExport {
     QByteArray csv;
 };
 
-// Everything a backup takes from the database, read in one transaction.
+// Everything a backup takes from the database, read in one job of the worker.
 struct BackupDatabaseSnapshot {
     QString parishId;
     QList<BackupTableExport> tables;
@@ -59,12 +59,12 @@ struct BackupParishCheck {
 class ParishBackupTables {
 public:
     // The database's tables in their own order.
-    static QList<BackupTableSpec> specs(const db::AppDatabase &database);
+    static QList<BackupTableLayout> layouts(const db::AppDatabase &database);
 
     // The single parishes row's id, else the single configuration's parish_id or id, else
     // "parish_default" (also when a table holds several rows or cannot be read).
     static QString parishIdSafe(db::Connection &connection);
-    static BackupDatabaseSnapshot readAll(db::Connection &connection, const QList<BackupTableSpec> &specs);
+    static BackupDatabaseSnapshot readAll(db::Connection &connection, const QList<BackupTableLayout> &layouts);
     static BackupParishCheck readParishCheck(db::Connection &connection);
 
     // The CSV entry of a table: "," separated, "\n" line ends, text cells through the formula guard.
@@ -74,12 +74,12 @@ public:
     // that is not UTF-8 JSON, on an entry that is not an array of objects, on a key that is not
     // a column of the table and on a value that is not a plain value.
     static Result<QList<BackupRestoreTable>> parseDataEntries(const QList<ParishBackupEntry> &entries,
-                                                              const QList<BackupTableSpec> &specs);
+                                                              const QList<BackupTableLayout> &layouts);
 
     // Writes the rows in one transaction (emptying every table first for replaceAll); restored
     // rows are unsynced and keep the local credentials. Returns the rows left out because a
     // credential they need is not held locally.
-    static int restore(db::Connection &connection, const QList<BackupTableSpec> &specs,
+    static int restore(db::Connection &connection, const QList<BackupTableLayout> &layouts,
                        ParishBackupRestoreMode mode, const QList<BackupRestoreTable> &tables);
 
     // The configuration row's logo and signature paths; fails when there are several rows.

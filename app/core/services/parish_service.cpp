@@ -2,6 +2,7 @@
 
 #include "core/services/future_utils.h"
 #include "core/utils/database_error_handler.h"
+#include "core/services/session_user.h"
 #include "data/remote/supabase_client.h"
 
 #include <QCoreApplication>
@@ -132,15 +133,7 @@ QFuture<Result<Unit>> SupabaseParishBackendGateway::insert(const QString &table,
     return written(m_client->from(table).insert(QJsonObject::fromVariantMap(row)).execute());
 }
 
-std::optional<QString> SupabaseParishBackendGateway::sessionUserId() const
-{
-    if (!m_client)
-        return std::nullopt;
-    const auto session = m_client->auth().currentSession();
-    if (!session || session->user.id.isEmpty())
-        return std::nullopt;
-    return session->user.id;
-}
+std::optional<QString> SupabaseParishBackendGateway::sessionUserId() const { return sessionUserIdOf(m_client.data()); }
 
 const Provider<ParishService> parishServiceProvider{
     "parishServiceProvider", [](ProviderContainer &c) -> std::shared_ptr<ParishService> {
