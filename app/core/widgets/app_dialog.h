@@ -31,6 +31,9 @@ public:
 
     // Closes the dialog that shows this frame, without a result.
     void closeDialog();
+    // A small mark before the title.
+    void setTitleIcon(const QString &icon, const QColor &color);
+    QLabel *titleIcon() const { return m_titleIcon; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +45,7 @@ private:
     int m_width;
     std::optional<int> m_height;
     QLabel *m_title;
+    QLabel *m_titleIcon;
     QToolButton *m_close;
     QWidget *m_content;
     QWidget *m_actionRow = nullptr;
