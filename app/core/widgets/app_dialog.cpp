@@ -58,7 +58,8 @@ QSize AppDialog::boxSize(int width, std::optional<int> height, QSize screen)
     if (screen.width() > 0) {
         if (screen.width() < 700)
             w = qMin(w, int(screen.width() * 0.95));
-        w = qMin(w, screen.width() - 32);
+        else
+            w = qMin(w, screen.width() - 32);
     }
     int maxH = screen.height() > 0 ? qMin(int(screen.height() * 0.92), screen.height() - 48) : QWIDGETSIZE_MAX;
     int h = height ? qMin(*height, maxH) : maxH;

@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
-#include "core/ui/text_elide.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/sorvia_toast.h"
@@ -493,7 +492,7 @@ void RecordPreviewModal::fitToWindow()
     // The title on at most two lines, the subtitle on one, each cut with an ellipsis.
     const int textWidth = max.width() - 20 - 14 - m_mark->width() - 14 - 36 - 14 - 2;
     const QString title = m_options.title.trimmed().isEmpty() ? QStringLiteral("Podgląd wpisu") : m_options.title;
-    m_title->setText(elideToLines(title, m_title->font(), textWidth, 2));
+    m_title->setText(widget_kit::elideLines(title, m_title->font(), textWidth, 2));
     m_subtitle->setText(m_subtitle->fontMetrics().elidedText(m_options.subtitle, Qt::ElideRight, textWidth));
     m_subtitle->setVisible(!m_options.subtitle.isEmpty());
 }
