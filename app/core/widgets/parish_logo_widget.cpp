@@ -68,8 +68,8 @@ ParishLogoWidget::~ParishLogoWidget() = default;
 
 QString ParishLogoWidget::initialsOf(const std::optional<QString> &parishName)
 {
-    if (!parishName || parishName->isEmpty() || *parishName == QLatin1String("Ładowanie...") ||
-        *parishName == QLatin1String("Błąd"))
+    if (!parishName || parishName->isEmpty() || *parishName == QStringLiteral("Ładowanie...") ||
+        *parishName == QStringLiteral("Błąd"))
         return QStringLiteral("P");
     return parishName->left(1).toUpper();
 }
