@@ -9,7 +9,7 @@ const Provider<SupabaseClient> supabaseProvider{"repository_providers.supabasePr
                                                         return SupabaseClient::instance();
                                                     } catch (const std::logic_error &) {
                                                         if (isTestEnvImpl())
-                                                            return SupabaseClient::placeholder();
+                                                            return SupabaseClient::placeholderClient();
                                                         throw;
                                                     }
                                                 }};

@@ -60,13 +60,7 @@ QString byLanguage(const QWidget *context, const QString &pl, const QString &it,
     return en;
 }
 
-QFont font(qreal pixelSize, QFont::Weight weight)
-{
-    QFont f(QString::fromLatin1(themeFontFamily));
-    f.setPixelSize(qMax(1, qRound(pixelSize)));
-    f.setWeight(weight);
-    return f;
-}
+QFont font(qreal pixelSize, QFont::Weight weight) { return themeFont(qMax(1, qRound(pixelSize)), weight); }
 
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color, qreal blur, qreal offsetY)
 {

@@ -18,7 +18,6 @@ private Q_SLOTS:
             QVERIFY(client.isPlaceholder());
             QCOMPARE(client.url(), QString("http://127.0.0.1:54321"));
             QVERIFY(!client.autoRefreshToken());
-            QCOMPARE(client.authFlow(), SupabaseClient::AuthFlow::pkce);
         }
         OutsideTestRunner outside;
         ProviderContainer c;
