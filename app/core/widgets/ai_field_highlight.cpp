@@ -100,6 +100,8 @@ AiFieldHighlight::AiFieldHighlight(QWidget *child, bool isHighlighted, const QSt
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
+    // Laid out exactly as the bare field would be.
+    setSizePolicy(child->sizePolicy());
     m_animation->setDuration(entranceMs);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
