@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -23,6 +24,8 @@ struct UiKitWindow {
         : window(std::make_unique<QWidget>())
     {
         widget_kit::forceAnimations(animations);
+        // The pointer rests away from the views, so nothing starts out hovered.
+        QCursor::setPos(4000, 4000);
         installTheme(window.get(), lightTheme());
         AppLocalizations::install(window.get(), locale);
         layout = new QVBoxLayout(window.get());

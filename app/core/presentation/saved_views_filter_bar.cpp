@@ -201,7 +201,14 @@ void SavedViewsFilterBar::setPresets(const QString &selectedId, const QList<Save
     rebuild();
 }
 
-QList<PresetChip *> SavedViewsFilterBar::chips() const { return m_chipRow->findChildren<PresetChip *>(); }
+QList<PresetChip *> SavedViewsFilterBar::chips() const
+{
+    QList<PresetChip *> out;
+    for (int i = 0; i < m_chipLayout->count(); ++i)
+        if (auto *wrapper = qobject_cast<TapScale *>(m_chipLayout->itemAt(i)->widget()))
+            out << static_cast<PresetChip *>(wrapper->child());
+    return out;
+}
 
 SavedViewPreset SavedViewsFilterBar::dropdownPreset() const
 {
@@ -220,8 +227,10 @@ void SavedViewsFilterBar::choose(const SavedViewPreset &preset)
 void SavedViewsFilterBar::rebuild()
 {
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
-        if (item->widget())
+        if (item->widget()) {
+            item->widget()->hide();
             item->widget()->deleteLater();
+        }
         delete item;
     }
     for (const SavedViewPreset &preset : m_presets) {

@@ -2,7 +2,9 @@
 
 #include "core/config/asset_store.h"
 
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace {
@@ -57,13 +59,18 @@ QString cssColor(const QColor &c)
         .arg(QString::number(c.alphaF(), 'f', 3));
 }
 
+QFont themeFont(int pixelSize, QFont::Weight weight)
+{
+    QFont f(QString::fromLatin1(themeFontFamily));
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
 QFont SorviaTheme::font(TextRole role) const
 {
     const TypeSpec spec = typeSpec(role, dark);
-    QFont f(QString::fromLatin1(themeFontFamily));
-    f.setPixelSize(spec.px);
-    f.setWeight(spec.weight);
-    return f;
+    return themeFont(spec.px, spec.weight);
 }
 
 qreal SorviaTheme::lineHeight(TextRole role) const { return typeSpec(role, dark).lineHeight; }
@@ -342,7 +349,8 @@ QString SorviaTheme::styleSheet() const
     rule("#snackBar QLabel#message", "color: white; font-size: 13px;");
 
     // Form state views.
-    rule("QLabel#fieldError", QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(c.error)));
+    rule("QLabel#fieldLabel", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("QLabel#fieldError, QLabel#validatorError", QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(c.error)));
     rule("#formErrorBox", QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
                               .arg(cssColor(c.errorContainer), cssColor(c.error)));
     rule("#formErrorBox QLabel", QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
@@ -362,9 +370,7 @@ void installTheme(QWidget *root, const SorviaTheme &theme)
     root->setProperty(darkProperty, theme.dark);
     installTokens(root, theme.tokens);
     root->setPalette(theme.palette());
-    QFont base(QString::fromLatin1(themeFontFamily));
-    base.setPixelSize(14);
-    root->setFont(base);
+    root->setFont(themeFont(14));
     root->setStyleSheet(theme.styleSheet());
 }
 
@@ -376,6 +382,14 @@ SorviaTheme themeOf(const QWidget *context)
             return v.toBool() ? darkTheme() : lightTheme();
     }
     return lightTheme();
+}
+
+void paintStyledBackground(QWidget *widget)
+{
+    QStyleOption option;
+    option.initFrom(widget);
+    QPainter p(widget);
+    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &p, widget);
 }
 
 void repolish(QWidget *widget)

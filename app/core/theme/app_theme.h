@@ -71,6 +71,9 @@ struct SorviaTheme {
 // The family that both themes name; mapped at start to the font that ships with the program.
 inline constexpr const char *themeFontFamily = "FunnelSans";
 
+// The themes' family at a pixel size (the system's text scale never changes it).
+QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+
 SorviaTheme lightTheme();
 SorviaTheme darkTheme();
 
@@ -79,6 +82,8 @@ void installTheme(QWidget *root, const SorviaTheme &theme);
 // The theme installed above `context`, or the light one.
 SorviaTheme themeOf(const QWidget *context);
 
+// Draws a custom widget's style-sheet background and border (what QWidget alone does not).
+void paintStyledBackground(QWidget *widget);
 // Applies dynamic-property changes to the style sheet of `widget` and its children.
 void repolish(QWidget *widget);
 // "rgba(r, g, b, a)" for style sheets.

@@ -13,7 +13,8 @@
 
 AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget *> &actions, int width,
                      std::optional<int> height, QWidget *parent)
-    : QWidget(parent), m_width(width), m_height(height), m_title(new QLabel(title)), m_close(new QToolButton),
+    : QWidget(parent), m_width(width), m_height(height), m_title(new QLabel(title)), m_titleIcon(new QLabel),
+      m_close(new QToolButton),
       m_content(content ? content : new QWidget)
 {
     setObjectName(QStringLiteral("appDialog"));
@@ -25,6 +26,9 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
     header->setSpacing(8);
     m_title->setObjectName(QStringLiteral("appDialogTitle"));
     m_title->setWordWrap(true);
+    m_titleIcon->setFixedSize(24, 24);
+    m_titleIcon->hide();
+    header->addWidget(m_titleIcon, 0, Qt::AlignVCenter);
     header->addWidget(m_title, 1);
     m_close->setObjectName(QStringLiteral("appDialogClose"));
     m_close->setCursor(Qt::PointingHandCursor);
@@ -54,7 +58,8 @@ QSize AppDialog::boxSize(int width, std::optional<int> height, QSize screen)
     if (screen.width() > 0) {
         if (screen.width() < 700)
             w = qMin(w, int(screen.width() * 0.95));
-        w = qMin(w, screen.width() - 32);
+        else
+            w = qMin(w, screen.width() - 32);
     }
     int maxH = screen.height() > 0 ? qMin(int(screen.height() * 0.92), screen.height() - 48) : QWIDGETSIZE_MAX;
     int h = height ? qMin(*height, maxH) : maxH;
@@ -99,6 +104,12 @@ void AppDialog::closeDialog()
     }
     if (window() != this || isWindow())
         window()->close();
+}
+
+void AppDialog::setTitleIcon(const QString &icon, const QColor &color)
+{
+    m_titleIcon->setPixmap(sorviaIcon(icon, color, 24, devicePixelRatioF()));
+    m_titleIcon->show();
 }
 
 void AppDialog::paintEvent(QPaintEvent *)

@@ -18,8 +18,8 @@ public:
     AppDialog(const QString &title, QWidget *content, const QList<QWidget *> &actions = {}, int width = defaultWidth,
               std::optional<int> height = std::nullopt, QWidget *parent = nullptr);
 
-    // The box on a screen of that size: below 700 px wide at most 95 % of the width, always
-    // 16 px from the sides and 24 px from top and bottom, at most 92 % of the height.
+    // The box on a screen of that size: below 700 px wide at most 95 % of the width, else
+    // 16 px from the sides; at most 92 % of the height and 24 px from top and bottom.
     static QSize boxSize(int width, std::optional<int> height, QSize screen);
     // 24 px on screens at least 500 px wide, 16 px on narrower ones.
     static int innerSpacing(int screenWidth);
@@ -31,6 +31,9 @@ public:
 
     // Closes the dialog that shows this frame, without a result.
     void closeDialog();
+    // A small mark before the title.
+    void setTitleIcon(const QString &icon, const QColor &color);
+    QLabel *titleIcon() const { return m_titleIcon; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +45,7 @@ private:
     int m_width;
     std::optional<int> m_height;
     QLabel *m_title;
+    QLabel *m_titleIcon;
     QToolButton *m_close;
     QWidget *m_content;
     QWidget *m_actionRow = nullptr;

@@ -33,6 +33,8 @@ LiquidSearchField::LiquidSearchField(std::function<void(const QString &)> onChan
     m_input->setObjectName(QStringLiteral("searchInput"));
     m_input->setPlaceholderText(hint);
     m_input->setFrame(false);
+    // Opening a page never focuses (and so widens) the search box; a click does.
+    m_input->setFocusPolicy(Qt::ClickFocus);
     m_input->setFont(widget_kit::font(13, QFont::Medium));
     m_input->setText(m_controller->text());
     m_input->installEventFilter(this);

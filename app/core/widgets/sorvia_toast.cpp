@@ -2,7 +2,6 @@
 
 #include "core/theme/icon_view.h"
 #include "core/ui/responsive.h"
-#include "core/ui/text_elide.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QEvent>
@@ -76,7 +75,7 @@ SorviaToastBar::SorviaToastBar(const Spec &spec, int width, QWidget *window)
     const int chrome = row->contentsMargins().left() + row->contentsMargins().right() + iconSize + row->spacing() +
         (m_action ? m_action->sizeHint().width() + row->spacing() : 0);
     const int textWidth = qMax(40, width - chrome + 2 * shadowRoom);
-    m_message->setText(elideToLines(spec.message, messageFont, textWidth, messageLines));
+    m_message->setText(widget_kit::elideLines(spec.message, messageFont, textWidth, messageLines));
     m_message->setFixedWidth(textWidth);
 
     setFixedWidth(width + 2 * shadowRoom);

@@ -15,17 +15,14 @@ QLabel *fieldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("fieldLabel"));
-    QFont f = label->font();
-    f.setPixelSize(13);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
+    label->setFont(themeFont(13, QFont::DemiBold));
     return label;
 }
 
 QLabel *errorLine()
 {
     auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("fieldError"));
+    label->setObjectName(QStringLiteral("validatorError"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 4, 0, 0);

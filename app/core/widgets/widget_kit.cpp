@@ -7,6 +7,7 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cmath>
 #include <vector>
@@ -59,13 +60,7 @@ QString byLanguage(const QWidget *context, const QString &pl, const QString &it,
     return en;
 }
 
-QFont font(qreal pixelSize, QFont::Weight weight)
-{
-    QFont f(QString::fromLatin1(themeFontFamily));
-    f.setPixelSize(qMax(1, qRound(pixelSize)));
-    f.setWeight(weight);
-    return f;
-}
+QFont font(qreal pixelSize, QFont::Weight weight) { return themeFont(qMax(1, qRound(pixelSize)), weight); }
 
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color, qreal blur, qreal offsetY)
 {
@@ -138,6 +133,34 @@ QImage blurred(const QImage &image, qreal radius)
     for (int i = 0; i < 3; ++i)
         boxBlur(small, r);
     return small.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QString elideLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.trimmed().isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    if (lines.size() <= maxLines)
+        return lines.join(QLatin1Char('\n'));
+    lines = lines.mid(0, maxLines);
+    const QFontMetrics fm(font);
+    const QString ellipsis(QChar(0x2026));
+    QString last = lines.last();
+    while (!last.isEmpty() && fm.horizontalAdvance(last + ellipsis) > width)
+        last.chop(1);
+    lines.last() = last.trimmed() + ellipsis;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QEasingCurve backOut()

@@ -37,6 +37,10 @@ void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const Q
 // A Gaussian-like blur (three box passes on a quarter-size copy), for backdrops.
 QImage blurred(const QImage &image, qreal radius);
 
+// The text as it fits on at most `maxLines` lines of `width` pixels (line breaks in the
+// text count), the last one ending in an ellipsis when something was cut.
+QString elideLines(const QString &text, const QFont &font, int width, int maxLines);
+
 // An ease-out curve that overshoots slightly ("back").
 QEasingCurve backOut();
 

@@ -7,8 +7,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,10 +32,7 @@ public:
         column->addWidget(indicator, 0, Qt::AlignHCenter);
         auto *label = new QLabel(d.label);
         label->setObjectName(QStringLiteral("label"));
-        QFont f = label->font();
-        f.setPixelSize(12);
-        f.setWeight(QFont::DemiBold);
-        label->setFont(f);
+        label->setFont(themeFont(12, QFont::DemiBold));
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
@@ -51,10 +46,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QStyleOption option;
-        option.initFrom(this);
-        QPainter p(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+        paintStyledBackground(this);
     }
 
 private:

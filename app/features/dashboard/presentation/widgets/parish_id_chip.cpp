@@ -30,10 +30,7 @@ ParishIdChip::ParishIdChip(ProviderContainer &container, QWidget *parent) : QLab
 {
     setObjectName(QStringLiteral("parishIdChip"));
     setTextFormat(Qt::PlainText);
-    QFont f = font();
-    f.setPixelSize(13);
-    f.setWeight(QFont::DemiBold);
-    setFont(f);
+    setFont(themeFont(13, QFont::DemiBold));
     connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &ParishIdChip::refresh);
     refresh();
 }

@@ -22,8 +22,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStyleOption>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,14 +32,6 @@ QFrame *divider()
     line->setObjectName(QStringLiteral("menuDivider"));
     line->setFixedHeight(1);
     return line;
-}
-
-QFont pixelFont(int px, QFont::Weight weight)
-{
-    QFont f(QString::fromLatin1(themeFontFamily));
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
 }
 
 // The parish tile: logo, name in up to two lines, role badge and a subtitle; a button.
@@ -62,15 +52,15 @@ public:
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
         m_title->setObjectName(QStringLiteral("parishTileTitle"));
-        m_title->setFont(pixelFont(15, QFont::Bold));
+        m_title->setFont(themeFont(15, QFont::Bold));
         m_title->setTextFormat(Qt::PlainText);
         column->addWidget(m_title);
         auto *badgeLabel = new QLabel(badge);
         badgeLabel->setObjectName(QStringLiteral("parishTileBadge"));
-        badgeLabel->setFont(pixelFont(11, QFont::DemiBold));
+        badgeLabel->setFont(themeFont(11, QFont::DemiBold));
         column->addWidget(badgeLabel, 0, Qt::AlignLeft);
         m_subtitle->setObjectName(QStringLiteral("parishTileSubtitle"));
-        m_subtitle->setFont(pixelFont(12, QFont::Normal));
+        m_subtitle->setFont(themeFont(12, QFont::Normal));
         m_subtitle->setTextFormat(Qt::PlainText);
         m_subtitle->setToolTip(subtitle);
         column->addWidget(m_subtitle);
@@ -94,10 +84,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QStyleOption option;
-        option.initFrom(this);
-        QPainter p(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+        paintStyledBackground(this);
     }
 
 private:
@@ -159,7 +146,7 @@ QWidget *SideMenu::buildHeader()
     }
     auto *name = new QLabel(QStringLiteral("Sorvia"));
     name->setObjectName(QStringLiteral("productName"));
-    QFont nameFont = pixelFont(22, QFont::Bold);
+    QFont nameFont = themeFont(22, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     name->setFont(nameFont);
     row->addWidget(name, 1);
@@ -243,7 +230,7 @@ void SideMenu::rebuild()
         if (e.kind == SideMenuEntry::Kind::sectionHeader) {
             auto *label = new QLabel(e.label);
             label->setObjectName(QStringLiteral("sideMenuSectionHeader"));
-            QFont f = pixelFont(11, QFont::Bold);
+            QFont f = themeFont(11, QFont::Bold);
             f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
             f.setCapitalization(QFont::AllUppercase);
             label->setFont(f);
@@ -306,6 +293,7 @@ void SideMenu::rebuild()
         addEntry(e, entries);
     entries->addStretch(1);
     scroll->setWidget(list);
+    m_scroll = scroll;
     body->addWidget(scroll, 1);
 
     body->addWidget(divider());
@@ -337,8 +325,21 @@ void SideMenu::setCurrentLocation(const QString &location)
 
 void SideMenu::updateSelection()
 {
-    for (SideMenuItem *item : std::as_const(m_items))
+    SideMenuItem *marked = nullptr;
+    for (SideMenuItem *item : std::as_const(m_items)) {
         item->setCurrentLocation(m_location);
+        if (item->isSelected() && !marked && m_scroll && m_scroll->widget()->isAncestorOf(item))
+            marked = item;
+    }
+    // The marked entry is scrolled into view once the list has its size.
+    if (marked)
+        QMetaObject::invokeMethod(
+            this,
+            [scroll = m_scroll, item = QPointer<SideMenuItem>(marked)] {
+                if (scroll && item)
+                    scroll->ensureWidgetVisible(item, 0, 24);
+            },
+            Qt::QueuedConnection);
 }
 
 void SideMenu::setDrawerMode(bool drawer)

@@ -48,4 +48,5 @@ private:
     QVBoxLayout *m_column;
     QWidget *m_body = nullptr;
     QList<SideMenuItem *> m_items;
+    QPointer<QScrollArea> m_scroll;
 };

@@ -5,8 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOption>
 
 SideMenuItem::SideMenuItem(const QString &label, const QString &iconName, const QString &hint, bool indented,
                            QWidget *parent)
@@ -28,17 +26,12 @@ SideMenuItem::SideMenuItem(const QString &label, const QString &iconName, const 
     row->addWidget(icon);
     m_label->setObjectName(QStringLiteral("label"));
     m_label->setTextFormat(Qt::PlainText);
-    QFont labelFont = m_label->font();
-    labelFont.setPixelSize(14);
-    labelFont.setWeight(QFont::Medium);
-    m_label->setFont(labelFont);
+    m_label->setFont(themeFont(14, QFont::Medium));
     row->addWidget(m_label, 1);
     if (!hint.isEmpty()) {
         auto *hintLabel = new QLabel(hint);
         hintLabel->setObjectName(QStringLiteral("hint"));
-        QFont hintFont = hintLabel->font();
-        hintFont.setPixelSize(11);
-        hintLabel->setFont(hintFont);
+        hintLabel->setFont(themeFont(11));
         row->addWidget(hintLabel);
     }
 }
@@ -62,9 +55,7 @@ void SideMenuItem::setSelected(bool selected)
         return;
     m_selected = selected;
     setProperty("selected", selected);
-    QFont f = m_label->font();
-    f.setWeight(selected ? QFont::Bold : QFont::Medium);
-    m_label->setFont(f);
+    m_label->setFont(themeFont(14, selected ? QFont::Bold : QFont::Medium));
     repolish(this);
 }
 
@@ -74,10 +65,4 @@ void SideMenuItem::setDestructive(bool destructive)
     repolish(this);
 }
 
-void SideMenuItem::paintEvent(QPaintEvent *)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter p(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
-}
+void SideMenuItem::paintEvent(QPaintEvent *) { paintStyledBackground(this); }

@@ -3,6 +3,7 @@
 #include "core/config/asset_store.h"
 #include "core/providers/session_state.h"
 #include "core/router/app_routes.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/secure_logger.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/rounded_image.h"
@@ -45,9 +46,7 @@ SplashPage::SplashPage(ProviderContainer &container, Router &router, QWidget *pa
 
     auto *name = new QLabel(QStringLiteral("Sorvia"));
     name->setObjectName(QStringLiteral("splashName"));
-    QFont nameFont = name->font();
-    nameFont.setPixelSize(18);
-    nameFont.setBold(true);
+    QFont nameFont = themeFont(18, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     name->setFont(nameFont);
     name->setStyleSheet(QStringLiteral("color: #FEFAF6; background: transparent;"));
@@ -56,9 +55,7 @@ SplashPage::SplashPage(ProviderContainer &container, Router &router, QWidget *pa
 
     auto *subtitle = new QLabel(QStringLiteral("System Kancelaryjny Sorvia"));
     subtitle->setObjectName(QStringLiteral("splashSubtitle"));
-    QFont subtitleFont = subtitle->font();
-    subtitleFont.setPixelSize(13); // 12.5 px, the nearest whole pixel size
-    subtitle->setFont(subtitleFont);
+    subtitle->setFont(themeFont(13)); // 12.5 px, the nearest whole pixel size
     subtitle->setStyleSheet(QStringLiteral("color: rgba(254, 250, 246, 0.7); background: transparent;"));
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
     column->addStretch(1);
