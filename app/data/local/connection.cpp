@@ -63,6 +63,9 @@ Connection::Connection(sqlite3 *handle, std::function<void(quint64)> onCommitted
 {
     // Installed once: setting an authorizer expires every prepared statement.
     sqlite3_set_authorizer(m_handle, &Connection::authorize, this);
+    // A double-quoted name that is no column must be an error, not a text: reading a column
+    // that an older file lacks would otherwise yield its name as every row's value.
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
 }
 
 Connection::~Connection()
