@@ -228,24 +228,27 @@ void steps40To60Head(Ladder &l)
                                    "(parishioner_id)"));
 }
 
+// The logo and signature columns of steps 33 and 35, each reported.
+void addConfigurationColumns(Ladder &l, int number, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        l.logged(QStringLiteral("DATABASE MIGRATION: v%1 – %2 add failed or exists: ").arg(number).arg(QLatin1StringView(name)),
+                 [&] { l.addColumn("parish_configurations", name); },
+                 QStringLiteral("DATABASE MIGRATION: v%1 – %2 added").arg(number).arg(QLatin1StringView(name)));
+}
+
 void steps31To39(Ladder &l)
 {
     l.step(31, QStringLiteral("DATABASE MIGRATION: v31 – add user_id column to parishioners table"));
     l.step(32, QStringLiteral("DATABASE MIGRATION: v32 – add indexes for sync optimization"));
     if (l.step(33, QStringLiteral("DATABASE MIGRATION: v33 – add logo_path and signature_path to parish_configurations"))) {
-        for (const char *name : {"logo_path", "signature_path"})
-            l.logged(QStringLiteral("DATABASE MIGRATION: v33 – %1 add failed or exists: ").arg(QLatin1StringView(name)),
-                     [&] { l.addColumn("parish_configurations", name); },
-                     QStringLiteral("DATABASE MIGRATION: v33 – %1 added").arg(QLatin1StringView(name)));
+        addConfigurationColumns(l, 33, {"logo_path", "signature_path"});
     }
     if (l.step(34, QStringLiteral("DATABASE MIGRATION: v34 – create sync_outbox table")))
         l.logged(QStringLiteral("DATABASE MIGRATION: v34 – sync_outbox creation error: "), [&] { l.create("sync_outbox"); },
                  QStringLiteral("DATABASE MIGRATION: v34 – sync_outbox created"));
     if (l.step(35, QStringLiteral("DATABASE MIGRATION: v35 – add logo_mime and signature_mime"))) {
-        for (const char *name : {"logo_mime", "signature_mime"})
-            l.logged(QStringLiteral("DATABASE MIGRATION: v35 – %1 add failed or exists: ").arg(QLatin1StringView(name)),
-                     [&] { l.addColumn("parish_configurations", name); },
-                     QStringLiteral("DATABASE MIGRATION: v35 – %1 added").arg(QLatin1StringView(name)));
+        addConfigurationColumns(l, 35, {"logo_mime", "signature_mime"});
     }
     if (l.step(36, QStringLiteral("DATABASE MIGRATION: v36 – create index on baptisms.baptism_date")))
         l.loggedSql(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_baptisms_date ON baptisms (baptism_date)"),

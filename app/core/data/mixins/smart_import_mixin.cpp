@@ -24,6 +24,42 @@ struct TransactionLost : std::runtime_error {
     TransactionLost() : std::runtime_error("the import transaction was rolled back") {}
 };
 
+// Thrown on the fast pass when a record failed after part of it was written.
+struct PartialWrite : std::runtime_error {
+    PartialWrite() : std::runtime_error("a record failed half-written") {}
+};
+
+// Makes the writes of one record all or nothing. The careful pass gives each record a savepoint.
+// The fast pass, which is what almost every batch needs, opens none: it checks instead that a
+// record that fails has changed no row (SQLite undoes a failing statement by itself) and hands
+// the batch to the careful pass when one did. The savepoints would otherwise copy every page a
+// record touches.
+class RecordWrites {
+public:
+    RecordWrites(Connection &c, bool careful) : m_connection(c), m_careful(careful) {}
+
+    template <typename F>
+    void operator()(F &&write)
+    {
+        if (m_careful) {
+            m_connection.transaction(std::forward<F>(write));
+            return;
+        }
+        const qint64 before = sqlite3_total_changes64(m_connection.handle());
+        try {
+            write();
+        } catch (...) {
+            if (sqlite3_total_changes64(m_connection.handle()) != before)
+                throw PartialWrite();
+            throw;
+        }
+    }
+
+private:
+    Connection &m_connection;
+    bool m_careful;
+};
+
 QString actNumberJson(const QString &actNumber)
 {
     return QString::fromUtf8(JsonObject{{QStringLiteral("actNumber"), actNumber}}.toJson());
@@ -53,45 +89,66 @@ QString errorText(std::exception_ptr error)
     }
 }
 
-Outcome importItem(Connection &c, const Batch &batch, int index, const QString &table, const AuditUser &user,
-                   const Mode &mode)
-{
-    const ImportRecord record = batch.toImportRecord(index);
-    std::optional<ImportRecord> existing = findExisting(c, batch, record);
-    if (existing && mode.checkDates && !sameDay(existing->recordDate, record.recordDate))
-        existing.reset(); // another event that happens to share the number
-    if (existing) {
-        if (existing->isDeleted && !record.isDeleted)
+// One pass over a batch: its console lines are kept until the pass is over, so that a pass
+// that is started again says nothing twice.
+struct Pass {
+    Connection &c;
+    const Batch &batch;
+    const QString &table;
+    const AuditUser &user;
+    Mode mode;
+    RecordWrites writes;
+    QStringList lines;
+
+    // One record: looked up, then written all or nothing. The audit row follows the write: it
+    // is one statement, and its failure changes nothing.
+    Outcome importItem(int index)
+    {
+        const ImportRecord record = batch.toImportRecord(index);
+        std::optional<ImportRecord> existing = findExisting(c, batch, record);
+        if (existing && mode.checkDates && !sameDay(existing->recordDate, record.recordDate))
+            existing.reset(); // another event that happens to share the number
+        if (existing) {
+            if (existing->isDeleted && !record.isDeleted)
+                return Outcome::Skipped;
+            writes([&] { batch.updateExisting(c, index, *existing); });
+            lines << duplicateNote(table, existing->id, record);
+            AuditLogMixin::logAudit(c, user, table, mode.duplicateAction, record.parishId, existing->id,
+                                    actNumberJson(existing->actNumber), actNumberJson(record.actNumber));
+            return Outcome::Updated;
+        }
+        if (record.isDeleted)
             return Outcome::Skipped;
-        batch.updateExisting(c, index, *existing);
-        SecureLoggerImpl::write(duplicateNote(table, existing->id, record));
-        AuditLogMixin::logAudit(c, user, table, mode.duplicateAction, record.parishId, existing->id,
-                                actNumberJson(existing->actNumber), actNumberJson(record.actNumber));
+        std::exception_ptr insertError;
+        try {
+            writes([&] { batch.insertRecord(c, index); });
+        } catch (const PartialWrite &) {
+            throw;
+        } catch (...) {
+            insertError = std::current_exception();
+        }
+        if (!insertError) {
+            lines << insertNote(table, record);
+            AuditLogMixin::logAudit(c, user, table, QStringLiteral("create"), record.parishId, record.id,
+                                    std::nullopt, actNumberJson(record.actNumber));
+            return Outcome::Created;
+        }
+        // Refused, for instance by the act-number index: the record may be there after all.
+        const auto found = findExisting(c, batch, record);
+        if (!found)
+            std::rethrow_exception(insertError);
+        writes([&] { batch.updateExisting(c, index, *found); });
+        lines << duplicateNote(table, found->id, record);
         return Outcome::Updated;
     }
-    if (record.isDeleted)
-        return Outcome::Skipped;
-    std::exception_ptr insertError;
-    try {
-        // A savepoint of its own: a refused insert leaves nothing half-written behind.
-        c.transaction([&] { batch.insertRecord(c, index); });
-    } catch (...) {
-        insertError = std::current_exception();
+
+    void flush()
+    {
+        for (const QString &line : std::as_const(lines))
+            SecureLoggerImpl::write(line);
+        lines.clear();
     }
-    if (!insertError) {
-        SecureLoggerImpl::write(insertNote(table, record));
-        AuditLogMixin::logAudit(c, user, table, QStringLiteral("create"), record.parishId, record.id, std::nullopt,
-                                actNumberJson(record.actNumber));
-        return Outcome::Created;
-    }
-    // Refused, for instance by the act-number index: the record may be there after all.
-    const auto found = findExisting(c, batch, record);
-    if (!found)
-        std::rethrow_exception(insertError);
-    batch.updateExisting(c, index, *found);
-    SecureLoggerImpl::write(duplicateNote(table, found->id, record));
-    return Outcome::Updated;
-}
+};
 
 } // namespace
 
@@ -115,43 +172,64 @@ QString duplicateNote(const QString &table, const QString &existingId, const Imp
 
 void run(Connection &c, const Batch &batch, const QString &table, const AuditUser &user)
 {
-    const Mode mode{false, QStringLiteral("duplicate")};
-    c.transaction([&] {
-        for (int i = 0; i < batch.count; ++i)
-            importItem(c, batch, i, table, user, mode);
-    });
+    for (const bool careful : {false, true}) {
+        Pass pass{c, batch, table, user, {false, QStringLiteral("duplicate")}, RecordWrites(c, careful), {}};
+        try {
+            c.transaction([&] {
+                for (int i = 0; i < batch.count; ++i)
+                    pass.importItem(i);
+            });
+            pass.flush();
+            return;
+        } catch (const PartialWrite &) {
+            c.rollbackAll(); // and again, a savepoint per record
+        } catch (...) {
+            c.rollbackAll();
+            pass.flush();
+            throw;
+        }
+    }
 }
 
 ImportStats runWithStats(Connection &c, const Batch &batch, const QString &table, const AuditUser &user)
 {
-    const Mode mode{true, QStringLiteral("update_import")};
-    ImportStats stats;
-    try {
-        c.transaction([&] {
-            for (int i = 0; i < batch.count; ++i) {
-                try {
-                    switch (c.transaction([&] { return importItem(c, batch, i, table, user, mode); })) {
-                    case Outcome::Created: ++stats.created; break;
-                    case Outcome::Updated: ++stats.updated; break;
-                    case Outcome::Skipped: break;
+    for (const bool careful : {false, true}) {
+        Pass pass{c, batch, table, user, {true, QStringLiteral("update_import")}, RecordWrites(c, careful), {}};
+        ImportStats stats;
+        try {
+            c.transaction([&] {
+                for (int i = 0; i < batch.count; ++i) {
+                    try {
+                        switch (pass.importItem(i)) {
+                        case Outcome::Created: ++stats.created; break;
+                        case Outcome::Updated: ++stats.updated; break;
+                        case Outcome::Skipped: break;
+                        }
+                    } catch (const PartialWrite &) {
+                        throw;
+                    } catch (...) {
+                        ++stats.failed;
+                        pass.lines << QStringLiteral("smartImportBatchWithStats item error: ")
+                                          + errorText(std::current_exception());
                     }
-                } catch (...) {
-                    ++stats.failed;
-                    SecureLoggerImpl::write(QStringLiteral("smartImportBatchWithStats item error: ")
-                                            + errorText(std::current_exception()));
+                    if (sqlite3_get_autocommit(c.handle()))
+                        throw TransactionLost();
                 }
-                if (sqlite3_get_autocommit(c.handle()))
-                    throw TransactionLost();
-            }
-        });
-    } catch (...) {
-        c.rollbackAll();
-        SecureLoggerImpl::write(QStringLiteral("smartImportBatchWithStats transaction error: ")
-                                + errorText(std::current_exception()));
-        // Nothing of the batch is in the database.
-        return {0, 0, batch.count};
+            });
+            pass.flush();
+            return stats;
+        } catch (const PartialWrite &) {
+            c.rollbackAll(); // and again, a savepoint per record
+        } catch (...) {
+            c.rollbackAll();
+            pass.flush();
+            SecureLoggerImpl::write(QStringLiteral("smartImportBatchWithStats transaction error: ")
+                                    + errorText(std::current_exception()));
+            break;
+        }
     }
-    return stats;
+    // Nothing of the batch is in the database.
+    return {0, 0, batch.count};
 }
 
 } // namespace smart_import
