@@ -528,6 +528,39 @@ private Q_SLOTS:
         }));
     }
 
+    // An earlier program's rebuild of marriages stopped after the rename: its rows wait in
+    // marriages_old_v42. They join the table; a record in both keeps the live row.
+    void leftoverOfAnInterruptedRebuildIsMergedIn()
+    {
+        TestDatabase t;
+        t->run([&](Connection &c) {
+            for (const char *id : {"live", "both"}) {
+                QVariantMap values = requiredValues(t->marriages());
+                values.insert("id", QString::fromLatin1(id));
+                values.insert("husband_last_name", QStringLiteral("Nowy"));
+                c.insert(t->marriages(), values);
+            }
+            c.execute(QStringLiteral("CREATE TABLE marriages_old_v42 (id TEXT PRIMARY KEY, parish_id TEXT, date_of_marriage "
+                                     "INTEGER, husband_witness_name TEXT, wife_witness_name TEXT, husband_last_name TEXT)"));
+            c.execute(QStringLiteral("INSERT INTO marriages_old_v42 VALUES ('left', 'p', 5, NULL, 'W', 'Stary'), "
+                                     "('both', 'p', 5, 'H', 'W', 'Stary')"));
+            c.execute(QStringLiteral("PRAGMA user_version = 41"));
+        });
+        t->close().waitForFinished();
+        AppDatabase again(db::connect(QStringLiteral("guest")));
+        const auto rows = again.run([&](Connection &c) {
+            QStringList out;
+            for (const Marriage &m : c.select(again.marriages(), {}, QStringLiteral("id")))
+                out << m.id + ":" + m.husbandLastName + ":" + m.husbandWitness;
+            return out;
+        });
+        QVERIFY(!again.run([](Connection &c) {
+                          return c.queryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'marriages_old_v42'"));
+                      }).isValid());
+        again.close().waitForFinished();
+        QCOMPARE(rows, (QStringList{"both:Nowy:x", "left:Stary:", "live:Nowy:x"}));
+    }
+
     // A file from before version 6, in shapes the ladder's old steps met: tables without
     // their sync columns, a parishes table without ids, a families table without
     // attention_required. Nothing stops the ladder and nothing is lost.
