@@ -338,4 +338,18 @@ public:
     std::map<std::string, double> times;
 };
 
+// Runs the registered benchmarks and prints, for each pair, the time of the first over the
+// time of the second.
+inline int runWithRatios(int argc, char **argv, std::initializer_list<std::pair<const char *, const char *>> ratios)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto &[first, second] : ratios)
+        reporter.printRatio(first, second);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace bench

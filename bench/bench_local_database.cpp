@@ -31,12 +31,7 @@ BENCHMARK_TEMPLATE(BM_Read, RawDatabase)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_Insert<LayerDatabase>/iterations:3/real_time", "BM_Insert<RawDatabase>/iterations:3/real_time");
-    reporter.printRatio("BM_Read<LayerDatabase>/iterations:5/real_time", "BM_Read<RawDatabase>/iterations:5/real_time");
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv,
+                         {{"BM_Insert<LayerDatabase>/iterations:3/real_time", "BM_Insert<RawDatabase>/iterations:3/real_time"},
+                          {"BM_Read<LayerDatabase>/iterations:5/real_time", "BM_Read<RawDatabase>/iterations:5/real_time"}});
 }

@@ -119,12 +119,7 @@ BENCHMARK_TEMPLATE(BM_Insert, RawDatabase)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     // Raw time over import time: the import's throughput as a share of raw inserts.
-    reporter.printRatio("BM_Insert<RawDatabase>/iterations:3/real_time", "BM_SmartImport/iterations:3/real_time");
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv,
+                         {{"BM_Insert<RawDatabase>/iterations:3/real_time", "BM_SmartImport/iterations:3/real_time"}});
 }
