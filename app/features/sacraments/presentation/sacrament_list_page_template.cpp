@@ -286,7 +286,8 @@ QWidget *SacramentListPageTemplate::setBulkActionsBar(QWidget *bar)
     m_slots.bulkActionsBar = bar;
     if (bar)
         bar->setParent(m_column);
-    if (m_compact || !widget_kit::animationsEnabled() || !isVisible()) {
+    // Only a change between shown and hidden animates; a bar swapped for another does not.
+    if (m_compact || !widget_kit::animationsEnabled() || !isVisible() || (bar && previous)) {
         if (previous)
             previous->hide();
         arrange();

@@ -21,8 +21,8 @@ class SacramentListPageTemplate : public QWidget {
     Q_OBJECT
 public:
     struct Slots {
-        QString title;
-        QString subtitle;
+        QString title = {};
+        QString subtitle = {};
         QWidget *searchField = nullptr;
         QWidget *filterButton = nullptr;
         QList<QWidget *> actions = {};
