@@ -72,7 +72,9 @@ class RegisterDemoPage : public QWidget {
 public:
     using Table = SacramentDataTable<DemoBaptism>;
 
-    explicit RegisterDemoPage(ProviderContainer &container, QList<DemoBaptism> records, QWidget *parent = nullptr)
+    // Compact pages (below 600 px) show three columns: act with name, date and actions.
+    RegisterDemoPage(ProviderContainer &container, QList<DemoBaptism> records, bool compact = false,
+                     QWidget *parent = nullptr)
         : QWidget(parent), m_container(container), m_all(std::move(records))
     {
         m_search = new LiquidSearchField([this](const QString &text) { setSearch(text); }, QStringLiteral("Szukaj wpisu..."),
@@ -88,13 +90,17 @@ public:
         auto *add = new ParishGuardedAddButton(QStringLiteral("demo-parish"), {}, QStringLiteral("Dodaj chrzest"), [] {});
 
         Table::Params p;
-        p.columns = columnsFor(false);
-        p.cellsBuilder = [](const DemoBaptism &b) {
+        p.columns = columnsFor(compact);
+        p.cellsBuilder = [compact](const DemoBaptism &b) {
+            const auto name = SacramentTableCell::plain(
+                b.fullName(), b.actNumber.isEmpty() ? QStringLiteral("Brak nr aktu") : QStringLiteral("Akt nr ") + b.actNumber,
+                true);
+            const auto date = SacramentTableCell::plain(b.date.toString(QStringLiteral("dd.MM.yyyy")));
+            if (compact)
+                return QList<SacramentTableCell>{name, date, SacramentTableCell::actions()};
             return QList<SacramentTableCell>{
-                SacramentTableCell::plain(b.fullName(), b.actNumber.isEmpty() ? QStringLiteral("Brak nr aktu")
-                                                                              : QStringLiteral("Akt nr ") + b.actNumber,
-                                          true),
-                SacramentTableCell::plain(b.date.toString(QStringLiteral("dd.MM.yyyy"))),
+                name,
+                date,
                 b.birthPlace.trimmed().isEmpty() ? SacramentTableCell::status(QStringLiteral("Brak miejsca"), BadgeType::neutral)
                                                  : SacramentTableCell::plain(b.birthPlace),
                 SacramentTableCell::status(b.synced ? QStringLiteral("Zsynchronizowano") : QStringLiteral("Lokalny"),
@@ -133,7 +139,12 @@ public:
         rebuild();
     }
 
-    static QStringList columnsFor(bool) { return {"Akt i imię", "Data chrztu", "Miejsce urodzenia", "Stan", "Akcje"}; }
+    static QStringList columnsFor(bool compact)
+    {
+        if (compact)
+            return {"Akt i imię", "Data", "Akcje"};
+        return {"Akt i imię", "Data chrztu", "Miejsce urodzenia", "Stan", "Akcje"};
+    }
     static std::optional<QString> notesOf(const DemoBaptism &b) { return b.notes; }
     static QString actOf(const DemoBaptism &b) { return b.actNumber; }
     static CustomPresets<DemoBaptism> customPresets()

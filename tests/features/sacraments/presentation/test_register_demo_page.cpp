@@ -53,7 +53,7 @@ private Q_SLOTS:
         for (const QSize size : {QSize(1280, 800), QSize(480, 860)}) {
             ProviderContainer c;
             UiKitWindow w(size.width(), size.height());
-            auto *page = w.show(new RegisterDemoPage(c, makeDemoBaptisms(100'000)));
+            auto *page = w.show(new RegisterDemoPage(c, makeDemoBaptisms(100'000), size.width() < 600));
             page->selection() = {page->shown().at(1).id, page->shown().at(2).id};
             page->selectionChanged();
             UiKitWindow::settle();
