@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -333,37 +335,14 @@ BENCHMARK_TEMPLATE(BM_Insert, RawDatabase)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK_TEMPLATE(BM_Read, LayerDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Read, RawDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// Keeps each benchmark's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        auto ratio = [this](const char *layer, const char *raw) {
-            const auto a = times.find(layer), b = times.find(raw);
-            if (a != times.end() && b != times.end() && b->second > 0)
-                std::printf("%s / %s = %.2f\n", layer, raw, a->second / b->second);
-        };
-        ratio("BM_Insert<LayerDatabase>/iterations:3/real_time", "BM_Insert<RawDatabase>/iterations:3/real_time");
-        ratio("BM_Read<LayerDatabase>/iterations:5/real_time", "BM_Read<RawDatabase>/iterations:5/real_time");
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"BM_Insert<LayerDatabase>/iterations:3/real_time", "BM_Insert<RawDatabase>/iterations:3/real_time"},
+                            {"BM_Read<LayerDatabase>/iterations:5/real_time", "BM_Read<RawDatabase>/iterations:5/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // same sort and filter of the bare records, in one run. Prints the page/bare ratios at the end.
 
 #include "../tests/support/register_demo_page.h"
+#include "ratio_reporter.h"
 
 #include "core/providers/provider_container.h"
 #include "core/theme/app_theme.h"
@@ -186,29 +187,6 @@ BENCHMARK(BM_BareFilter)->Unit(benchmark::kMillisecond)->Iterations(10)->UseReal
 BENCHMARK(BM_PresetCounts)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        auto ratio = [this](const char *page, const char *bare) {
-            const auto a = times.find(page), b = times.find(bare);
-            if (a != times.end() && b != times.end() && b->second > 0)
-                std::printf("%s / %s = %.2f\n", page, bare, a->second / b->second);
-        };
-        ratio("BM_PageSort/iterations:5/real_time", "BM_BareSort/iterations:5/real_time");
-        ratio("BM_PageFilter/iterations:10/real_time", "BM_BareFilter/iterations:10/real_time");
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -217,10 +195,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"BM_PageSort/iterations:5/real_time", "BM_BareSort/iterations:5/real_time"},
+                            {"BM_PageFilter/iterations:10/real_time", "BM_BareFilter/iterations:10/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
-    std::fflush(stdout);
     Fixture::instance().reset();
     benchmark::Shutdown();
     return 0;

@@ -25,6 +25,13 @@ struct Views {
     QWidget *presets = new QLabel(QStringLiteral("widoki"));
 };
 
+// The template with the plain views above, shown in the window.
+SacramentListPageTemplate *showPage(ProviderContainer &c, UiKitWindow &w, const Views &v)
+{
+    return w.show(new SacramentListPageTemplate(c, {.title = "Chrzty", .searchField = v.search, .filterButton = v.filter,
+                                                    .addButton = v.add, .body = v.body, .filterBar = v.presets}));
+}
+
 bool isInside(QWidget *child, QWidget *ancestor)
 {
     for (QWidget *w = child; w; w = w->parentWidget())
@@ -80,9 +87,7 @@ private Q_SLOTS:
         ProviderContainer c;
         UiKitWindow w(500, 800);
         Views v;
-        auto *page = w.show(new SacramentListPageTemplate(c, {.title = "Chrzty", .searchField = v.search,
-                                                              .filterButton = v.filter, .addButton = v.add,
-                                                              .body = v.body, .filterBar = v.presets}));
+        auto *page = showPage(c, w, v);
         auto done = [] { return QtFuture::makeReadyFuture(); };
         auto *bulk = new RecordsBulkActionsBar(2, done, done, done, done);
         page->setBulkActionsBar(bulk);
@@ -100,9 +105,7 @@ private Q_SLOTS:
         ProviderContainer c;
         UiKitWindow w(1200, 800, QLocale(QLocale::Polish), true);
         Views v;
-        auto *page = w.show(new SacramentListPageTemplate(c, {.title = "Chrzty", .searchField = v.search,
-                                                              .filterButton = v.filter, .addButton = v.add,
-                                                              .body = v.body, .filterBar = v.presets}));
+        auto *page = showPage(c, w, v);
         QCOMPARE(page->bulkSlotKey(), QStringLiteral("bulk_hidden"));
         QCOMPARE(page->bulkSlot()->width(), 0);
         auto done = [] { return QtFuture::makeReadyFuture(); };
@@ -124,9 +127,7 @@ private Q_SLOTS:
         ProviderContainer c;
         UiKitWindow w(1200, 800);
         Views v;
-        auto *page = w.show(new SacramentListPageTemplate(c, {.title = "Chrzty", .searchField = v.search,
-                                                              .filterButton = v.filter, .addButton = v.add,
-                                                              .body = v.body, .filterBar = v.presets}));
+        auto *page = showPage(c, w, v);
         QCOMPARE(page->pdfProgressSlot()->height(), 0);
         QCOMPARE(page->bodyPanel()->y() - (page->pdfProgressSlot()->y() - 4), 6);
     }
