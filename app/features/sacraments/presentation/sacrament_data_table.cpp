@@ -117,6 +117,10 @@ public:
         setMouseTracking(true);
         setSectionResizeMode(QHeaderView::Fixed);
         setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The band is drawn here; the platform's header background stays out.
+        setStyleSheet(QStringLiteral("QHeaderView { background: transparent; border: none; }"));
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
     }
 
     bool hovered = false;

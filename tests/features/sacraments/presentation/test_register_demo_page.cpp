@@ -65,9 +65,10 @@ private Q_SLOTS:
         if (folder.isEmpty())
             QSKIP("set SORVIA_DEMO_SCREENSHOT to a folder to save pictures of the page");
         QDir().mkpath(folder);
-        for (const QSize size : {QSize(1280, 800), QSize(480, 860)}) {
+        for (const QSize size : {QSize(1280, 800), QSize(480, 860), QSize(1281, 800)}) {
             ProviderContainer c;
-            UiKitWindow w(size.width(), size.height());
+            // The odd width shows the dark theme.
+            UiKitWindow w(size.width(), size.height(), QLocale(QLocale::Polish), false, size.width() % 2 == 1);
             auto *page = w.show(new RegisterDemoPage(c, makeDemoBaptisms(100'000), size.width() < 600));
             page->selection() = {page->shown().at(1).id, page->shown().at(2).id};
             page->selectionChanged();
