@@ -154,7 +154,7 @@ private Q_SLOTS:
         UiKitWindow::settle();
         QVERIFY(!w.get()->findChild<ParishSwitchModal *>());
         QCOMPARE(sync->runs(), runsBefore + 1);
-        QCOMPARE(SorviaToast::current(w.get())->spec().message, QStringLiteral("Przełączono parafię na: Parafia A"));
+        QCOMPARE(SorviaToast::current(w.get())->content().message, QStringLiteral("Przełączono parafię na: Parafia A"));
     }
 
     void newParishClosesFirstThenOpensTheDialog()
