@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error/failures.h"
+#include "core/providers/provider_container.h"
 
 #include <QString>
 #include <optional>
@@ -44,3 +45,7 @@ private:
     DeviceInfoSource &m_deviceInfo;
     std::optional<QString> m_cached;
 };
+
+// This installation's id over the platform's credential store (in memory in test mode), the
+// preferences and the platform's computer name.
+extern const Provider<DeviceIdService> deviceIdServiceProvider;
