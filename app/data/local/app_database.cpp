@@ -171,6 +171,11 @@ void AppDatabase::post(DatabaseWorker::Job job)
     job(nullptr, std::make_exception_ptr(DatabaseException(QStringLiteral("Baza danych została zamknięta."))));
 }
 
+QFuture<int> AppDatabase::cleanOldSentOutboxEntries()
+{
+    return submit([](Connection &c) { return ::cleanOldSentOutboxEntries(c); });
+}
+
 const TableInfo *AppDatabase::tableByName(QStringView sqlName) const
 {
     for (const TableInfo *t : m_allTables)
