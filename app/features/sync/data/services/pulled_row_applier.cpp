@@ -1,0 +1,343 @@
+#include "features/sync/data/services/pulled_row_applier.h"
+
+#include "core/sync/developer_log.h"
+#include "core/sync/json_line.h"
+#include "data/local/connection.h"
+#include "data/local/date_time.h"
+#include "data/local/schema.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+
+const QString logName = QStringLiteral("ImprovedSyncService");
+
+db::TableInfo tableInfo(const db::TableDef &def) { return db::TableInfo(def, nullptr, {}); }
+
+bool isMarkedDeleted(const QJsonValue &v)
+{
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() == 1;
+    return v.isString() && v.toString() == QLatin1String("true");
+}
+
+QString idText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toInteger());
+    return {};
+}
+
+QVariant mapValue(const db::ColumnDef &column, const QJsonValue &value)
+{
+    using db::ValueType;
+    if (column.type == ValueType::DateTime && value.isString()) {
+        const auto parsed = db::DateTime::parseIso8601(value.toString());
+        if (!parsed)
+            throw std::runtime_error(QStringLiteral("Invalid date format: %1").arg(value.toString()).toStdString());
+        return QVariant::fromValue(*parsed);
+    }
+    if (column.type == ValueType::Boolean) {
+        if (value.isDouble())
+            return qint64(value.toDouble() != 0 ? 1 : 0);
+        if (value.isString()) {
+            const QString t = value.toString();
+            return qint64(t.toLower() == QLatin1String("true") || t == QLatin1String("1") ? 1 : 0);
+        }
+        if (value.isBool())
+            return qint64(value.toBool() ? 1 : 0);
+    }
+    if (value.isObject() || value.isArray()) {
+        const QJsonDocument doc = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
+        return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+    }
+    if (value.isDouble()) {
+        if (column.type == ValueType::Integer || column.type == ValueType::Boolean || column.type == ValueType::DateTime)
+            return qint64(value.toDouble());
+        if (column.type == ValueType::Text)
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return value.toDouble();
+    }
+    if (value.isBool())
+        return column.type == ValueType::Text ? QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                              : QVariant(qint64(value.toBool() ? 1 : 0));
+    return value.toString();
+}
+
+// The audit fields of one register, as (key, pulled text, local text).
+struct AuditField {
+    const char *key;
+    QJsonValue pulled;
+    QVariant local;
+};
+
+QString localDateText(const QVariant &seconds)
+{
+    if (!seconds.isValid() || seconds.isNull())
+        return {};
+    return db::DateTime::fromMSecs(seconds.toLongLong() * 1000, false).toIso8601();
+}
+
+QJsonValue joined(const QJsonValue &first, const QJsonValue &last)
+{
+    if ((first.isNull() || first.isUndefined()) && (last.isNull() || last.isUndefined()))
+        return QJsonValue::Null;
+    return idText(first) + QLatin1Char(' ') + idText(last);
+}
+
+QJsonValue textValue(const QJsonValue &v)
+{
+    if (v.isNull() || v.isUndefined())
+        return QJsonValue::Null;
+    if (v.isString())
+        return v;
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QJsonValue localText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    return v.toString();
+}
+
+QJsonValue localJoined(const QVariant &first, const QVariant &last)
+{
+    if ((!first.isValid() || first.isNull()) && (!last.isValid() || last.isNull()))
+        return QJsonValue::Null;
+    return first.toString() + QLatin1Char(' ') + last.toString();
+}
+
+// Keys in the order the audit view shows them: values of the pulled row, then of the local row.
+QPair<QByteArray, QByteArray> auditValues(const QString &table, const QJsonObject &p, const std::optional<QVariantMap> &l)
+{
+    QList<QPair<QString, QJsonValue>> pulled, local;
+    auto lv = [&](const char *column) { return l ? l->value(QLatin1String(column)) : QVariant(); };
+    if (table == QLatin1String("baptisms")) {
+        pulled = {{QStringLiteral("baptismNumber"), textValue(p.value("baptism_number"))},
+                  {QStringLiteral("baptized"), joined(p.value("baptized_first_name"), p.value("baptized_last_name"))},
+                  {QStringLiteral("baptismDate"), textValue(p.value("baptism_date"))}};
+        local = {{QStringLiteral("baptismNumber"), localText(lv("baptism_number"))},
+                 {QStringLiteral("baptized"), localJoined(lv("baptized_first_name"), lv("baptized_last_name"))},
+                 {QStringLiteral("baptismDate"), lv("baptism_date").isNull() ? QJsonValue(QJsonValue::Null)
+                                                                             : QJsonValue(localDateText(lv("baptism_date")))}};
+    } else if (table == QLatin1String("marriages")) {
+        pulled = {{QStringLiteral("certificateNumber"), textValue(p.value("certificate_number"))}};
+        local = {{QStringLiteral("certificateNumber"), localText(lv("certificate_number"))}};
+    } else if (table == QLatin1String("funerals")) {
+        pulled = {{QStringLiteral("funeralDate"), textValue(p.value("funeral_date"))},
+                  {QStringLiteral("deceased"), joined(p.value("deceased_first_name"), p.value("deceased_last_name"))}};
+        local = {{QStringLiteral("funeralDate"), lv("funeral_date").isNull() ? QJsonValue(QJsonValue::Null)
+                                                                             : QJsonValue(localDateText(lv("funeral_date")))},
+                 {QStringLiteral("deceased"), localJoined(lv("deceased_first_name"), lv("deceased_last_name"))}};
+    } else {
+        for (const char *pair : {"certificate_number:certificateNumber", "book_number:bookNumber",
+                                 "page_number:pageNumber", "entry_number_in_book:entryNumber"}) {
+            const QStringList parts = QString::fromLatin1(pair).split(QLatin1Char(':'));
+            pulled.append({parts[1], textValue(p.value(parts[0]))});
+            local.append({parts[1], localText(l ? l->value(parts[0]) : QVariant())});
+        }
+    }
+    auto encode = [](const QList<QPair<QString, QJsonValue>> &entries) {
+        // Keys keep their order: built by hand, each value escaped as a JSON string.
+        QString out = QStringLiteral("{");
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i)
+                out += QLatin1Char(',');
+            out += escapeJson(entries[i].first) + QLatin1Char(':');
+            out += entries[i].second.isNull() ? QStringLiteral("null") : escapeJson(entries[i].second.toString());
+        }
+        return (out + QLatin1Char('}')).toUtf8();
+    };
+    return {encode(pulled), l ? encode(local) : QByteArray()};
+}
+
+QString columnList(const char *table)
+{
+    if (QLatin1String(table) == QLatin1String("baptisms"))
+        return QStringLiteral("baptism_number, baptized_first_name, baptized_last_name, baptism_date");
+    if (QLatin1String(table) == QLatin1String("marriages"))
+        return QStringLiteral("certificate_number");
+    if (QLatin1String(table) == QLatin1String("funerals"))
+        return QStringLiteral("funeral_date, deceased_first_name, deceased_last_name");
+    return QStringLiteral("certificate_number, book_number, page_number, entry_number_in_book");
+}
+
+} // namespace
+
+bool isAuditedRegister(const QString &table)
+{
+    return table == QLatin1String("baptisms") || table == QLatin1String("marriages")
+           || table == QLatin1String("funerals") || table == QLatin1String("confirmations");
+}
+
+PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user)
+    : m_table(table), m_tableName(QString::fromLatin1(table.sqlName)), m_parishId(std::move(currentParishId)),
+      m_user(std::move(user))
+{
+}
+
+QVariantMap PulledRowApplier::mapRow(const db::TableDef &table, const QJsonObject &row)
+{
+    QVariantMap values;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (it.value().isNull() || it.value().isUndefined())
+            continue;
+        const int index = table.columnIndexBySqlName(it.key());
+        if (index < 0)
+            continue;
+        values.insert(it.key(), mapValue(table.columns[index], it.value()));
+    }
+    return values;
+}
+
+void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) const
+{
+    std::exception_ptr failure;
+    c.transaction([&] {
+        // Records with a pending local change keep their local state (the conflict rule).
+        QSet<QString> pending;
+        for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ? "
+                                                    "AND status IN ('queued', 'error')"),
+                                     {m_tableName}))
+            pending.insert(r.value(QStringLiteral("record_id")).toString());
+        for (const QJsonObject &row : rows) {
+            try {
+                applyOne(c, row, pending);
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending) const
+{
+    const db::TableInfo table = tableInfo(m_table);
+    const QString id = idText(row.value(QStringLiteral("id")));
+    if (!id.isEmpty() && pending.contains(id))
+        return;
+
+    if (isMarkedDeleted(row.value(QStringLiteral("is_deleted")))) {
+        if (!id.isEmpty()) {
+            try {
+                c.deleteById(table, id);
+            } catch (...) {
+            }
+        }
+        return;
+    }
+
+    QVariantMap values = mapRow(m_table, row);
+    // The row now equals the backend's copy: it must not go back up as a local change.
+    values.insert(QStringLiteral("is_synced"), qint64(1));
+    if (m_tableName == QLatin1String("parishes")) {
+        const qint64 now = db::DateTime::nowUtc().storedSeconds();
+        auto setDefault = [&](const char *key, const QVariant &v) {
+            if (!values.contains(QLatin1String(key)))
+                values.insert(QLatin1String(key), v);
+        };
+        setDefault("is_deleted", qint64(0));
+        setDefault("created_at", now);
+        setDefault("updated_at", now);
+        setDefault("revision", qint64(0));
+        setDefault("city", QString(""));
+        setDefault("postal_code", QString(""));
+        setDefault("name", QString(""));
+        if (m_parishId)
+            setDefault("parish_id", *m_parishId);
+    }
+
+    if (isAuditedRegister(m_tableName)) {
+        std::optional<QVariantMap> before;
+        if (!id.isEmpty()) {
+            const auto found = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
+                                           .arg(columnList(m_table.sqlName), db::quoteIdentifier(m_tableName)),
+                                       {id});
+            if (!found.isEmpty())
+                before = found.first();
+        }
+        c.upsert(table, values);
+        writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
+        return;
+    }
+    c.upsert(table, values);
+    if (m_tableName == QLatin1String("parish_configurations"))
+        mirrorParishesFromConfigs(c);
+}
+
+void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
+                                  const std::optional<QVariantMap> &local, const QString &recordId) const
+{
+    try {
+        const auto [newValues, oldValues] = auditValues(m_tableName, pulled, local);
+        QVariantMap audit;
+        audit.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        audit.insert(QStringLiteral("parish_id"), idText(pulled.value(QStringLiteral("parish_id"))));
+        audit.insert(QStringLiteral("user_id"), m_user.userId);
+        audit.insert(QStringLiteral("user_email"), m_user.email ? QVariant(*m_user.email) : QVariant());
+        audit.insert(QStringLiteral("action"), action);
+        audit.insert(QStringLiteral("affected_table"), m_tableName);
+        audit.insert(QStringLiteral("record_id"), recordId);
+        audit.insert(QStringLiteral("new_values"), QString::fromUtf8(newValues));
+        audit.insert(QStringLiteral("old_values"), local ? QVariant(QString::fromUtf8(oldValues)) : QVariant());
+        audit.insert(QStringLiteral("created_at"), QVariant::fromValue(db::DateTime::nowLocal()));
+        c.insert(tableInfo(*db::schemaTable(u"audit_logs")), audit);
+    } catch (...) {
+        // The audit trail never stops a pull.
+    }
+}
+
+void mirrorParishesFromConfigs(db::Connection &c)
+{
+    try {
+        const auto configs = c.query(QStringLiteral(
+            "SELECT id, name, address_city, address_postal_code, phone_number, email, website, created_at, updated_at "
+            "FROM parish_configurations WHERE is_deleted = 0"));
+        if (configs.isEmpty())
+            return;
+        const db::TableInfo parishes = tableInfo(*db::schemaTable(u"parishes"));
+        c.transaction([&] {
+            for (const QVariantMap &config : configs) {
+                QVariantMap row;
+                row.insert(QStringLiteral("id"), config.value(QStringLiteral("id")));
+                row.insert(QStringLiteral("name"), config.value(QStringLiteral("name")).toString());
+                for (const auto &[target, source] : {std::pair{"city", "address_city"},
+                                                     std::pair{"postal_code", "address_postal_code"}}) {
+                    const QVariant v = config.value(QLatin1String(source));
+                    row.insert(QLatin1String(target), v.isNull() ? QString("") : v.toString());
+                }
+                for (const char *key : {"phone_number", "email", "website"}) {
+                    const QVariant v = config.value(QLatin1String(key));
+                    if (v.isValid() && !v.isNull())
+                        row.insert(QLatin1String(key), v);
+                }
+                row.insert(QStringLiteral("is_deleted"), qint64(0));
+                row.insert(QStringLiteral("created_at"), config.value(QStringLiteral("created_at")));
+                row.insert(QStringLiteral("updated_at"), config.value(QStringLiteral("updated_at")));
+                c.insert(parishes, row, db::InsertMode::InsertOrReplace);
+            }
+        });
+        developerLog(logName, JsonLine(QStringLiteral("sync"), QStringLiteral("mirror_parishes"))
+                                  .add(QStringLiteral("count"), qint64(configs.size())));
+    } catch (const std::exception &e) {
+        developerLog(logName,
+                     JsonLine(QStringLiteral("sync"), QStringLiteral("mirror_parishes_error"))
+                         .add(QStringLiteral("message"), QString::fromUtf8(e.what())),
+                     QString::fromUtf8(e.what()));
+    }
+}
