@@ -4,6 +4,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
+#include <QVariant>
 
 #include <chrono>
 #include <concepts>
@@ -19,6 +20,11 @@
 // until that future finishes and resumes it on the UI thread's event loop. The coroutine's
 // result or error arrives in the QFuture it converts to. Parameters are taken by value:
 // references would not outlive the first suspension.
+//
+// GCC 12 mishandles two forms inside coroutine bodies: a lambda written inside a co_await
+// expression (its captures are destroyed twice) and a braced list that makes an
+// std::initializer_list. Name the future first ("auto job = db.submit([..]{..}); co_await job;")
+// and keep lists in named containers.
 namespace async {
 
 class CancelledError : public std::runtime_error {
@@ -37,7 +43,12 @@ struct FutureAwaiter {
     {
         // Not owned by anything that may go away meanwhile: the watcher ends itself.
         auto *watcher = new QFutureWatcher<T>();
+        // A future that finishes while the watcher attaches may report "finished" twice; the
+        // coroutine must resume once only.
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle] {
+            if (watcher->property("sorvia_resumed").toBool())
+                return;
+            watcher->setProperty("sorvia_resumed", true);
             watcher->deleteLater();
             handle.resume();
         });

@@ -300,8 +300,8 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
         std::exception_ptr maintenanceError;
         try {
-            const int cleaned =
-                co_await database().submit([](db::Connection &c) { return cleanOldSentOutboxEntries(c); });
+            auto job = database().submit([](db::Connection &c) { return cleanOldSentOutboxEntries(c); });
+            const int cleaned = co_await job;
             if (cleaned > 0)
                 logSync(syncLine(QStringLiteral("outbox_maintenance")).add(QStringLiteral("cleaned"), cleaned));
         } catch (...) {
@@ -347,7 +347,8 @@ Async<int> ImprovedSyncService::runOutbox()
     auto self = shared_from_this();
     std::exception_ptr backfillError;
     try {
-        const int added = co_await database().submit([](db::Connection &c) { return backfillSyncOutbox(c); });
+        auto job = database().submit([](db::Connection &c) { return backfillSyncOutbox(c); });
+        const int added = co_await job;
         if (added > 0)
             logSync(syncLine(QStringLiteral("backfill_done")).add(QStringLiteral("count"), added));
     } catch (...) {
@@ -359,8 +360,9 @@ Async<int> ImprovedSyncService::runOutbox()
     }
 
     try {
-        co_await database().submit(
+        auto job = database().submit(
             [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE status = 'sent'")); });
+        co_await job;
     } catch (...) {
     }
 
@@ -400,8 +402,9 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     // The backend's parish row is kept by the remote parish check; its outbox rows are done.
     if (table == QLatin1String("parishes")) {
         try {
-            const int sent = co_await database().submit(
+            auto job = database().submit(
                 [table, rows](db::Connection &c) { return markPushed(c, table, rows, {}); });
+            const int sent = co_await job;
             status().recordOutboxProcessed(sent);
         } catch (...) {
         }
@@ -435,8 +438,9 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         try {
             const PostgrestUpsertOutcome outcome = co_await api().upsert(table, payloads);
             const QSet<QString> failed(outcome.failedIds.begin(), outcome.failedIds.end());
-            co_await database().submit(
+            auto job = database().submit(
                 [table, rows, failed](db::Connection &c) { return markPushed(c, table, rows, failed); });
+            co_await job;
             int failedRows = 0;
             for (const QVariantMap &row : rows)
                 if (failed.contains(row.value(QStringLiteral("record_id")).toString()))
@@ -470,7 +474,8 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     }
 
     try {
-        co_await database().submit([rows](db::Connection &c) { markAllError(c, rows); });
+        auto job = database().submit([rows](db::Connection &c) { markAllError(c, rows); });
+        co_await job;
     } catch (...) {
     }
     status().recordOutboxError(int(rows.size()));
@@ -496,7 +501,7 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
         stopwatch.start();
         std::exception_ptr tableError;
         try {
-            const QStringList ids = co_await database().submit([table](db::Connection &c) {
+            auto job = database().submit([table](db::Connection &c) {
                 QStringList out;
                 for (const auto &r : c.query(QStringLiteral("SELECT id FROM %1 WHERE is_deleted = 1")
                                                  .arg(db::quoteIdentifier(table))))
@@ -504,18 +509,20 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
                         out << r.value(QStringLiteral("id")).toString();
                 return out;
             });
+            const QStringList ids = co_await job;
             if (!ids.isEmpty()) {
                 std::exception_ptr deleteError;
                 try {
                     co_await api().deleteByIds(table, ids);
                     // Only the rows whose deletion went up: one deleted meanwhile waits for the next run.
-                    co_await database().submit([table, ids](db::Connection &c) {
+                    auto removal = database().submit([table, ids](db::Connection &c) {
                         const db::TableInfo info(*db::schemaTable(table), nullptr, {});
                         c.transaction([&] {
                             for (const QString &id : ids)
                                 c.deleteWhere(info, {QStringLiteral("id = ? AND is_deleted = 1"), {id}});
                         });
                     });
+                    co_await removal;
                     result.count += int(ids.size());
                     logSync(syncLine(QStringLiteral("push_delete"))
                                 .add(QStringLiteral("table"), table)
@@ -567,13 +574,14 @@ Async<void> ImprovedSyncService::ensureRemoteParishExists()
         const QList<QJsonObject> remote = co_await api().select(QStringLiteral("parishes"), options);
         if (!remote.isEmpty())
             co_return;
-        const QString name = co_await database().submit([](db::Connection &c) {
+        auto job = database().submit([](db::Connection &c) {
             QVariant v = c.queryValue(QStringLiteral(
                 "SELECT name FROM parish_configurations WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
             if (!v.isValid())
                 v = c.queryValue(QStringLiteral("SELECT name FROM parishes LIMIT 1"));
             return v.isValid() ? v.toString() : QString();
         });
+        const QString name = co_await job;
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         db::JsonObject row;
         row.insert(QStringLiteral("id"), *parishId);
@@ -591,13 +599,14 @@ Async<void> ImprovedSyncService::ensureRemoteParishExists()
 
 Async<std::optional<QString>> ImprovedSyncService::currentParishId()
 {
-    const QVariant id = co_await database().submit([](db::Connection &c) {
+    auto job = database().submit([](db::Connection &c) {
         QVariant v = c.queryValue(
             QStringLiteral("SELECT id FROM parish_configurations WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
         if (!v.isValid())
             v = c.queryValue(QStringLiteral("SELECT id FROM parishes LIMIT 1"));
         return v;
     });
+    const QVariant id = co_await job;
     if (!id.isValid() || id.isNull())
         co_return std::nullopt;
     co_return id.toString();
@@ -605,20 +614,22 @@ Async<std::optional<QString>> ImprovedSyncService::currentParishId()
 
 Async<QDateTime> ImprovedSyncService::lastSyncTimestamp(QString table)
 {
-    const QVariant seconds = co_await database().submit([table](db::Connection &c) {
+    auto job = database().submit([table](db::Connection &c) {
         return c.queryValue(QStringLiteral("SELECT last_sync FROM sync_timestamps WHERE table_name = ?"), {table});
     });
+    const QVariant seconds = co_await job;
     co_return QDateTime::fromSecsSinceEpoch(seconds.isValid() ? seconds.toLongLong() : 0, Qt::UTC);
 }
 
 Async<void> ImprovedSyncService::saveLastSyncTimestamp(QString table, QDateTime instant)
 {
-    co_await database().submit([table, instant](db::Connection &c) {
+    auto job = database().submit([table, instant](db::Connection &c) {
         QVariantMap row;
         row.insert(QStringLiteral("table_name"), table);
         row.insert(QStringLiteral("last_sync"), QVariant::fromValue(db::DateTime(instant)));
         c.insert(db::TableInfo(*db::schemaTable(u"sync_timestamps"), nullptr, {}), row, db::InsertMode::InsertOrReplace);
     });
+    co_await job;
     try {
         logSync(syncLine(QStringLiteral("last_sync_saved"))
                     .add(QStringLiteral("table"), table)
@@ -660,7 +671,8 @@ Async<int> ImprovedSyncService::pullSingleTable(std::optional<QSet<QString>> tab
     if (tables && !tables->contains(table))
         co_return 0;
     auto self = shared_from_this();
-    co_return co_await withTableLock(table, [this, table, stopwatch] { return pullTable(table, stopwatch).future(); });
+    auto job = withTableLock(table, [this, table, stopwatch] { return pullTable(table, stopwatch).future(); });
+    co_return co_await job;
 }
 
 Async<int> ImprovedSyncService::withTableLock(QString table, std::function<QFuture<int>()> action)
@@ -725,7 +737,8 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                     const PulledRowApplier applier(*def, parishId, user);
                     for (qsizetype start = 0; start < rows.size(); start += SupabasePostgrestApi::pageSize) {
                         const QList<QJsonObject> chunk = rows.mid(start, SupabasePostgrestApi::pageSize);
-                        co_await database().submit([applier, chunk](db::Connection &c) { applier.apply(c, chunk); });
+                        auto job = database().submit([applier, chunk](db::Connection &c) { applier.apply(c, chunk); });
+                        co_await job;
                     }
                 }
                 db::DateTime newest = db::DateTime::fromMSecs(0, true);

@@ -271,13 +271,27 @@ void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const
             if (!found.isEmpty())
                 before = found.first();
         }
-        c.upsert(table, values);
+        write(c, table, values, id, before.has_value());
         writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
         return;
     }
-    c.upsert(table, values);
+    const bool exists = !id.isEmpty() && c.queryValue(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?")
+                                                          .arg(db::quoteIdentifier(m_tableName)),
+                                                      {id})
+                                             .isValid();
+    write(c, table, values, id, exists);
     if (m_tableName == QLatin1String("parish_configurations"))
         mirrorParishesFromConfigs(c);
+}
+
+void PulledRowApplier::write(db::Connection &c, const db::TableInfo &table, const QVariantMap &values,
+                             const QString &id, bool exists) const
+{
+    // A record this computer has takes the columns the backend sent; a new one is inserted whole.
+    if (exists)
+        c.update(table, values, {QStringLiteral("id = ?"), {id}});
+    else
+        c.insert(table, values);
 }
 
 void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,

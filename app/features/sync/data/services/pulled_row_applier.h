@@ -11,6 +11,7 @@
 
 namespace db {
 class Connection;
+class TableInfo;
 }
 
 // Who the audit rows of pulled register changes name.
@@ -35,6 +36,8 @@ public:
 
 private:
     void applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending) const;
+    void write(db::Connection &c, const db::TableInfo &table, const QVariantMap &values, const QString &id,
+               bool exists) const;
     void writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
                     const std::optional<QVariantMap> &local, const QString &recordId) const;
 
