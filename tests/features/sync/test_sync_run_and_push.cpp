@@ -251,6 +251,22 @@ private Q_SLOTS:
         QVERIFY(f.remote->callsOf("upsert").isEmpty());
     }
 
+    // A backend that cannot be reached says nothing about the rows: no step towards the cap.
+    void unansweredPushesDoNotCountTowardsTheCap()
+    {
+        SyncFixture f;
+        f.enqueue("baptisms", "b1", payload("b1"));
+        f.remote->onUpsert = [](const QString &, const QList<db::JsonObject> &) -> PostgrestUpsertOutcome {
+            throw SupabaseException(SupabaseError::network("Connection refused"));
+        };
+        for (int call = 0; call < 12; ++call)
+            await(f.engine().processOutbox());
+        QCOMPARE(f.outbox()[0].value("status").toString(), QString("error"));
+        QCOMPARE(f.outbox()[0].value("retries").toInt(), 0);
+        f.remote->onUpsert = nullptr;
+        QCOMPARE(await(f.engine().processOutbox()), 1);
+    }
+
     // A local edit made while its push is on the way is pushed next time, not lost.
     void editDuringPushStaysQueued()
     {

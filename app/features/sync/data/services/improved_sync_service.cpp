@@ -106,13 +106,28 @@ int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap>
     return sent;
 }
 
-void markAllError(db::Connection &c, const QList<QVariantMap> &rows)
+// countAttempt false: the backend never answered (no connection, time-out), which says nothing
+// about the rows, so it does not bring them closer to being given up.
+void markAllError(db::Connection &c, const QList<QVariantMap> &rows, bool countAttempt)
 {
     c.transaction([&] {
         for (const QVariantMap &row : rows)
-            c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
+            c.execute(countAttempt
+                          ? QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?")
+                          : QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"),
                       {row.value(QStringLiteral("id"))});
     });
+}
+
+bool isUnanswered(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseException &e) {
+        return e.error().isTransport();
+    } catch (...) {
+        return false;
+    }
 }
 
 void report(const QString &error, const QString &reason, const QVariantMap &extras)
@@ -474,7 +489,8 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     }
 
     try {
-        auto job = database().submit([rows](db::Connection &c) { markAllError(c, rows); });
+        const bool countAttempt = !isUnanswered(lastError);
+        auto job = database().submit([rows, countAttempt](db::Connection &c) { markAllError(c, rows, countAttempt); });
         co_await job;
     } catch (...) {
     }
