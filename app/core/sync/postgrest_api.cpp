@@ -167,26 +167,27 @@ Async<void> SupabasePostgrestApi::refreshSession()
 
 // ---- select -------------------------------------------------------------------------------
 
-QFuture<QList<QJsonObject>> SupabasePostgrestApi::select(QString table, PostgrestSelectOptions options)
+QFuture<QList<QJsonObject>> SupabasePostgrestApi::select(QString table, PostgrestSelectOptions options, PageSink sink)
 {
-    return selectWithRetry(std::move(table), std::move(options));
+    return selectWithRetry(std::move(table), std::move(options), std::move(sink));
 }
 
-Async<QList<QJsonObject>> SupabasePostgrestApi::selectWithRetry(QString table, PostgrestSelectOptions options)
+Async<QList<QJsonObject>> SupabasePostgrestApi::selectWithRetry(QString table, PostgrestSelectOptions options,
+                                                                PageSink sink)
 {
     std::exception_ptr error;
     try {
-        co_return co_await selectOnce(table, options);
+        co_return co_await selectOnce(table, options, sink);
     } catch (...) {
         error = std::current_exception();
     }
     if (!wantsAuthRetry(error))
         std::rethrow_exception(error);
     co_await refreshSession();
-    co_return co_await selectOnce(table, options);
+    co_return co_await selectOnce(table, options, sink);
 }
 
-Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, PostgrestSelectOptions options)
+Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, PostgrestSelectOptions options, PageSink sink)
 {
     if (!m_client)
         throw SupabaseException(SupabaseError::notConfigured());
@@ -204,6 +205,10 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             if (r) {
                 for (const QJsonValue &v : r->data.toArray())
                     rows.append(v.toObject());
+                if (sink && !rows.isEmpty()) {
+                    QFuture<void> taken = sink(std::exchange(rows, QList<QJsonObject>()));
+                    co_await taken;
+                }
                 co_return rows;
             }
             if (!r.error().isPostgrest())
@@ -214,6 +219,9 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
 
     const bool incremental = options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0;
     qint64 offset = 0;
+    // The next page is asked for while the sink takes the previous one; a page is handed over
+    // only after the one before it was taken, so the order holds and a failure stops the read.
+    QFuture<void> taking = async::ready();
     for (;;) {
         PostgrestFilterBuilder b = m_client->from(table).select(QStringLiteral("*"));
         // Deleted rows matter once a table has been pulled: they carry the deletions of the
@@ -236,13 +244,21 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         const QJsonArray page = r->data.toArray();
         if (page.isEmpty())
             break;
-        rows.reserve(rows.size() + page.size());
+        QList<QJsonObject> pageRows;
+        pageRows.reserve(page.size());
         for (const QJsonValue &v : page)
-            rows.append(v.toObject());
+            pageRows.append(v.toObject());
+        if (sink) {
+            co_await taking;
+            taking = sink(std::move(pageRows));
+        } else {
+            rows.append(std::move(pageRows));
+        }
         if (page.size() < pageSize)
             break;
         offset += pageSize;
     }
+    co_await taking;
     co_return rows;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class DeviceIdService;
@@ -38,8 +39,14 @@ struct PostgrestUpsertOutcome {
 // Errors arrive as SupabaseException (or the transport's error) through the futures.
 class PostgrestApi {
 public:
+    // Receives the rows of each page as it arrives; the next page is asked for once its
+    // future has finished (its error ends the read).
+    using PageSink = std::function<QFuture<void>(QList<QJsonObject> page)>;
+
     virtual ~PostgrestApi() = default;
-    virtual QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options = {}) = 0;
+    // Every row, paged through. With a sink the pages go to it instead and the result is empty.
+    virtual QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options = {},
+                                               PageSink sink = {}) = 0;
     // Rows are local row maps (outbox payloads, records of a data source); each is prepared
     // with prepareRowForUpsert before it is sent. onConflict empty: the primary key.
     virtual QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows,
@@ -55,7 +62,8 @@ public:
 
     SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds);
 
-    QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options = {}) override;
+    QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options = {},
+                                       PageSink sink = {}) override;
     QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows, QString onConflict = {}) override;
     QFuture<void> deleteByIds(QString table, QStringList ids) override;
 
@@ -72,10 +80,10 @@ public:
     static const QStringList &softDeleteTables();
 
 private:
-    async::Async<QList<QJsonObject>> selectOnce(QString table, PostgrestSelectOptions options);
+    async::Async<QList<QJsonObject>> selectOnce(QString table, PostgrestSelectOptions options, PageSink sink);
     async::Async<PostgrestUpsertOutcome> upsertOnce(QString table, QList<db::JsonObject> rows, QString onConflict);
     async::Async<void> deleteOnce(QString table, QStringList ids);
-    async::Async<QList<QJsonObject>> selectWithRetry(QString table, PostgrestSelectOptions options);
+    async::Async<QList<QJsonObject>> selectWithRetry(QString table, PostgrestSelectOptions options, PageSink sink);
     async::Async<PostgrestUpsertOutcome> upsertWithRetry(QString table, QList<db::JsonObject> rows, QString onConflict);
     async::Async<void> deleteWithRetry(QString table, QStringList ids);
     // Whether the error asks for a session refresh and one more run; logs the retry line.

@@ -44,7 +44,7 @@ public:
     bool holdUpserts = false;
     QDateTime clock = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
 
-    QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options) override
+    QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options, PageSink sink) override
     {
         calls.append({QStringLiteral("select"), table, options, {}, {}});
         try {
@@ -67,7 +67,13 @@ public:
         std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
             return a.value("updated_at").toString() < b.value("updated_at").toString();
         });
-        return async::ready(out);
+        if (!sink || out.isEmpty())
+            return async::ready(out);
+        // Pages of 500, each after the previous one was taken.
+        auto result = std::make_shared<QPromise<QList<QJsonObject>>>();
+        result->start();
+        deliver(sink, out, 0, result);
+        return result->future();
     }
 
     QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows, QString) override
@@ -146,6 +152,28 @@ public:
     }
 
 private:
+    static void deliver(PageSink sink, QList<QJsonObject> rows, qsizetype from,
+                        std::shared_ptr<QPromise<QList<QJsonObject>>> result)
+    {
+        if (from >= rows.size()) {
+            result->addResult(QList<QJsonObject>());
+            result->finish();
+            return;
+        }
+        QFuture<void> taken = sink(rows.mid(from, 500));
+        auto *watcher = new QFutureWatcher<void>();
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [=] {
+            watcher->deleteLater();
+            if (const auto error = async::errorOf(taken)) {
+                result->setException(error);
+                result->finish();
+                return;
+            }
+            deliver(sink, rows, from + 500, result);
+        });
+        watcher->setFuture(taken);
+    }
+
     struct Held {
         std::shared_ptr<QPromise<PostgrestUpsertOutcome>> promise;
         QString table;

@@ -732,51 +732,67 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             options.parishId = parishId;
             options.updatedAfter = watermark;
             options.isParishes = isParishTable(table);
-            const QList<QJsonObject> rows = co_await api().select(table, options);
-            if (rows.isEmpty()) {
+
+            const db::TableDef *def = db::schemaTable(table);
+            if (!def)
+                logSync(syncLine(QStringLiteral("unsupported_table_pull")).add(QStringLiteral("table"), table));
+            PullAuditUser user;
+            try {
+                if (const auto current = supabaseProvider(container()).auth().currentUser();
+                    current && !current->id.isEmpty()) {
+                    user.userId = current->id;
+                    user.email = current->email;
+                }
+            } catch (...) {
+            }
+            std::optional<PulledRowApplier> applier;
+            if (def)
+                applier.emplace(*def, parishId, user);
+
+            // Pages are applied as they arrive, in order, each in one transaction on the worker.
+            struct Progress {
+                int rows = 0;
+                db::DateTime newest = db::DateTime::fromMSecs(0, true);
+                bool unreadable = false;
+            };
+            auto progress = std::make_shared<Progress>();
+            PostgrestApi::PageSink applyPage = [this, applier, progress, table](QList<QJsonObject> page) {
+                for (const QJsonObject &row : page) {
+                    const QJsonValue updatedAt = row.value(QStringLiteral("updated_at"));
+                    const auto parsed = updatedAt.isString() ? parsePulledInstant(updatedAt.toString())
+                                                             : std::nullopt;
+                    if (!parsed)
+                        progress->unreadable = true;
+                    else if (progress->newest.isBefore(*parsed))
+                        progress->newest = *parsed;
+                }
+                progress->rows += int(page.size());
+                if (!applier)
+                    return async::ready();
+                QFuture<void> applied = database().submit(
+                    [applier = *applier, page](db::Connection &c) { applier.apply(c, page); });
+                status().recordPullProgress(table, progress->rows);
+                return applied;
+            };
+            QFuture<QList<QJsonObject>> reading = api().select(table, options, applyPage);
+            co_await reading;
+
+            if (progress->rows == 0) {
                 status().recordTableDuration(table, int(stopwatch->elapsed()));
                 status().clearErrorTable(table);
             } else {
-                const db::TableDef *def = db::schemaTable(table);
-                if (!def) {
-                    logSync(syncLine(QStringLiteral("unsupported_table_pull")).add(QStringLiteral("table"), table));
-                } else {
-                    PullAuditUser user;
-                    try {
-                        if (const auto current = supabaseProvider(container()).auth().currentUser();
-                            current && !current->id.isEmpty()) {
-                            user.userId = current->id;
-                            user.email = current->email;
-                        }
-                    } catch (...) {
-                    }
-                    const PulledRowApplier applier(*def, parishId, user);
-                    for (qsizetype start = 0; start < rows.size(); start += SupabasePostgrestApi::pageSize) {
-                        const QList<QJsonObject> chunk = rows.mid(start, SupabasePostgrestApi::pageSize);
-                        auto job = database().submit([applier, chunk](db::Connection &c) { applier.apply(c, chunk); });
-                        co_await job;
-                    }
-                }
-                db::DateTime newest = db::DateTime::fromMSecs(0, true);
-                for (const QJsonObject &row : rows) {
-                    const QJsonValue updatedAt = row.value(QStringLiteral("updated_at"));
-                    const auto parsed = updatedAt.isString() ? db::DateTime::parseIso8601(updatedAt.toString())
-                                                             : std::nullopt;
-                    if (!parsed)
-                        throw std::runtime_error("a pulled row has no readable updated_at");
-                    if (newest.isBefore(*parsed))
-                        newest = *parsed;
-                }
-                co_await saveLastSyncTimestamp(table, newest.toQDateTime());
+                if (progress->unreadable)
+                    throw std::runtime_error("a pulled row has no readable updated_at");
+                co_await saveLastSyncTimestamp(table, progress->newest.toQDateTime());
                 try {
-                    status().recordPullTable(table, int(rows.size()));
+                    status().recordPullTable(table, progress->rows);
                     status().clearErrorTable(table);
                 } catch (...) {
                 }
                 logSync(syncLine(QStringLiteral("pull"))
                             .add(QStringLiteral("table"), table)
-                            .add(QStringLiteral("count"), qint64(rows.size())));
-                result = int(rows.size());
+                            .add(QStringLiteral("count"), qint64(progress->rows)));
+                result = progress->rows;
             }
         }
     } catch (...) {

@@ -5,17 +5,98 @@
 #include "data/local/connection.h"
 #include "data/local/date_time.h"
 #include "data/local/schema.h"
+#include "data/local/sql_values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 #include <QUuid>
 
+#include <bit>
+
 namespace {
 
 const QString logName = QStringLiteral("ImprovedSyncService");
 
-db::TableInfo tableInfo(const db::TableDef &def) { return db::TableInfo(def, nullptr, {}); }
+// The table objects of the tables written besides the pulled one, made once.
+const db::TableInfo &auditTable()
+{
+    static const db::TableInfo table(*db::schemaTable(u"audit_logs"), nullptr, {});
+    return table;
+}
+const db::TableInfo &parishesTable()
+{
+    static const db::TableInfo table(*db::schemaTable(u"parishes"), nullptr, {});
+    return table;
+}
+
+} // namespace
+
+// One pulled row's values by column position: the write path of a pull without a map lookup
+// per column (a pull writes hundreds of thousands of rows).
+class PulledValues final : public db::WriteSource {
+public:
+    explicit PulledValues(const db::TableDef &table) : WriteSource(table), m_values(table.columnCount()) {}
+
+    void set(int column, QVariant value)
+    {
+        const quint64 bit = quint64(1) << column;
+        m_present |= bit;
+        if (!value.isValid() || value.isNull())
+            m_null |= bit;
+        else
+            m_null &= ~bit;
+        m_values[column] = std::move(value);
+    }
+    bool has(int column) const { return (m_present >> column) & 1; }
+
+    void bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const override
+    {
+        const quint64 toBind = columns & m_present;
+        for (int i = 0; i < m_table->columnCount(); ++i) {
+            const quint64 bit = quint64(1) << i;
+            if (toBind & bit)
+                db::sql::bindVariant(stmt, firstParam + std::popcount(columns & (bit - 1)), m_values[i]);
+        }
+    }
+    QString textForm() const override
+    {
+        QStringList parts;
+        for (int i = 0; i < m_table->columnCount(); ++i)
+            if (has(i))
+                parts << QString::fromLatin1(m_table->columns[i].fieldName) + QStringLiteral(": ")
+                             + m_values[i].toString();
+        return QString::fromLatin1(m_table->rowClass) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
+               + QLatin1Char(')');
+    }
+
+protected:
+    // A stored text that its reader cannot read back is refused, as for every raw write.
+    bool hasConverterChecks() const override { return true; }
+    std::optional<QString> converterFailure(int column) const override
+    {
+        if (m_null & (quint64(1) << column))
+            return std::nullopt;
+        const QString text = m_values[column].toString();
+        switch (m_table->columns[column].converter) {
+        case db::ConverterKind::ModulesEnabled:
+            if (auto r = db::ModulesEnabledConverter::fromSql(text); !r)
+                return r.error();
+            break;
+        case db::ConverterKind::DateTimeList:
+            if (auto r = db::DateTimeListConverter::fromSql(text); !r)
+                return r.error();
+            break;
+        case db::ConverterKind::None: break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QList<QVariant> m_values;
+};
+
+namespace {
 
 bool isMarkedDeleted(const QJsonValue &v)
 {
@@ -35,11 +116,63 @@ QString idText(const QJsonValue &v)
     return {};
 }
 
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+
+// The backend's own instant form, "YYYY-MM-DDTHH:MM:SS[.fff]Z", read without the general
+// parser (a pull reads hundreds of thousands of them).
+std::optional<db::DateTime> parseBackendInstant(QStringView t)
+{
+    auto digits = [&](qsizetype at, qsizetype n, int &out) {
+        out = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    if (t.size() < 20 || t.back() != u'Z' || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':'
+        || t[16] != u':')
+        return std::nullopt;
+    int year, month, day, hour, minute, second;
+    if (!digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour)
+        || !digits(14, 2, minute) || !digits(17, 2, second))
+        return std::nullopt;
+    qint64 micros = 0;
+    if (t.size() > 20) {
+        if (t[19] != u'.')
+            return std::nullopt;
+        const qsizetype n = t.size() - 21;
+        if (n < 1 || n > 6)
+            return std::nullopt;
+        int fraction;
+        if (!digits(20, n, fraction))
+            return std::nullopt;
+        micros = fraction;
+        for (qsizetype i = n; i < 6; ++i)
+            micros *= 10;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const qint64 seconds = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    return db::DateTime::fromMicros(seconds * 1000000 + micros, true);
+}
+
 QVariant mapValue(const db::ColumnDef &column, const QJsonValue &value)
 {
     using db::ValueType;
     if (column.type == ValueType::DateTime && value.isString()) {
-        const auto parsed = db::DateTime::parseIso8601(value.toString());
+        const auto parsed = parsePulledInstant(value.toString());
         if (!parsed)
             throw std::runtime_error(QStringLiteral("Invalid date format: %1").arg(value.toString()).toStdString());
         return QVariant::fromValue(*parsed);
@@ -176,6 +309,13 @@ QString columnList(const char *table)
 
 } // namespace
 
+std::optional<db::DateTime> parsePulledInstant(const QString &text)
+{
+    if (auto fast = parseBackendInstant(text))
+        return fast;
+    return db::DateTime::parseIso8601(text);
+}
+
 bool isAuditedRegister(const QString &table)
 {
     return table == QLatin1String("baptisms") || table == QLatin1String("marriages")
@@ -186,6 +326,11 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
     : m_table(table), m_tableName(QString::fromLatin1(table.sqlName)), m_parishId(std::move(currentParishId)),
       m_user(std::move(user))
 {
+    auto columns = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < table.columnCount(); ++i)
+        columns->insert(QString::fromLatin1(table.columns[i].sqlName), i);
+    m_columns = columns;
+    m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
 }
 
 QVariantMap PulledRowApplier::mapRow(const db::TableDef &table, const QJsonObject &row)
@@ -195,11 +340,46 @@ QVariantMap PulledRowApplier::mapRow(const db::TableDef &table, const QJsonObjec
         if (it.value().isNull() || it.value().isUndefined())
             continue;
         const int index = table.columnIndexBySqlName(it.key());
-        if (index < 0)
-            continue;
-        values.insert(it.key(), mapValue(table.columns[index], it.value()));
+        if (index >= 0)
+            values.insert(it.key(), mapValue(table.columns[index], it.value()));
     }
     return values;
+}
+
+void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values) const
+{
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isNull() || value.isUndefined())
+            continue;
+        const auto index = m_columns->constFind(it.key());
+        if (index != m_columns->constEnd())
+            values.set(*index, mapValue(m_table.columns[*index], value));
+    }
+}
+
+PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const
+{
+    QStringList ids;
+    for (const QJsonObject &row : rows)
+        if (const QString id = idText(row.value(QStringLiteral("id"))); !id.isEmpty())
+            ids << id;
+    Existing existing;
+    if (ids.isEmpty())
+        return existing;
+    const QString columns = isAuditedRegister(m_tableName)
+                                ? QStringLiteral("id, ") + columnList(m_table.sqlName)
+                                : QStringLiteral("id");
+    QVariantList args;
+    for (const QString &id : ids)
+        args << id;
+    const auto found = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE id IN (%3)")
+                                   .arg(columns, db::quoteIdentifier(m_tableName),
+                                        QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                               args);
+    for (const QVariantMap &row : found)
+        existing.insert(row.value(QStringLiteral("id")).toString(), row);
+    return existing;
 }
 
 void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) const
@@ -212,9 +392,10 @@ void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) 
                                                     "AND status IN ('queued', 'error')"),
                                      {m_tableName}))
             pending.insert(r.value(QStringLiteral("record_id")).toString());
+        Existing existing = loadExisting(c, rows);
         for (const QJsonObject &row : rows) {
             try {
-                applyOne(c, row, pending);
+                applyOne(c, row, pending, existing);
             } catch (...) {
                 failure = std::current_exception();
                 break;
@@ -225,73 +406,66 @@ void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) 
         std::rethrow_exception(failure);
 }
 
-void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending) const
+void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending,
+                                Existing &existing) const
 {
-    const db::TableInfo table = tableInfo(m_table);
+    const db::TableInfo &table = *m_info;
     const QString id = idText(row.value(QStringLiteral("id")));
     if (!id.isEmpty() && pending.contains(id))
         return;
 
     if (isMarkedDeleted(row.value(QStringLiteral("is_deleted")))) {
-        if (!id.isEmpty()) {
+        if (!id.isEmpty() && existing.contains(id)) {
             try {
                 c.deleteById(table, id);
+                existing.remove(id);
             } catch (...) {
             }
         }
         return;
     }
 
-    QVariantMap values = mapRow(m_table, row);
+    PulledValues values(m_table);
+    mapValues(row, values);
     // The row now equals the backend's copy: it must not go back up as a local change.
-    values.insert(QStringLiteral("is_synced"), qint64(1));
+    values.set(m_table.columnIndexBySqlName(u"is_synced"), qint64(1));
     if (m_tableName == QLatin1String("parishes")) {
         const qint64 now = db::DateTime::nowUtc().storedSeconds();
-        auto setDefault = [&](const char *key, const QVariant &v) {
-            if (!values.contains(QLatin1String(key)))
-                values.insert(QLatin1String(key), v);
+        auto setDefault = [&](QStringView key, const QVariant &v) {
+            const int column = m_table.columnIndexBySqlName(key);
+            if (column >= 0 && !values.has(column))
+                values.set(column, v);
         };
-        setDefault("is_deleted", qint64(0));
-        setDefault("created_at", now);
-        setDefault("updated_at", now);
-        setDefault("revision", qint64(0));
-        setDefault("city", QString(""));
-        setDefault("postal_code", QString(""));
-        setDefault("name", QString(""));
+        setDefault(u"is_deleted", qint64(0));
+        setDefault(u"created_at", now);
+        setDefault(u"updated_at", now);
+        setDefault(u"revision", qint64(0));
+        setDefault(u"city", QString(""));
+        setDefault(u"postal_code", QString(""));
+        setDefault(u"name", QString(""));
         if (m_parishId)
-            setDefault("parish_id", *m_parishId);
+            setDefault(u"parish_id", *m_parishId);
     }
 
-    if (isAuditedRegister(m_tableName)) {
-        std::optional<QVariantMap> before;
-        if (!id.isEmpty()) {
-            const auto found = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
-                                           .arg(columnList(m_table.sqlName), db::quoteIdentifier(m_tableName)),
-                                       {id});
-            if (!found.isEmpty())
-                before = found.first();
-        }
-        write(c, table, values, id, before.has_value());
+    const auto known = existing.constFind(id);
+    const bool exists = !id.isEmpty() && known != existing.constEnd();
+    const std::optional<QVariantMap> before = exists ? std::optional<QVariantMap>(*known) : std::nullopt;
+    write(c, values, id, exists);
+    if (!id.isEmpty() && !exists)
+        existing.insert(id, QVariantMap());
+    if (isAuditedRegister(m_tableName))
         writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
-        return;
-    }
-    const bool exists = !id.isEmpty() && c.queryValue(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?")
-                                                          .arg(db::quoteIdentifier(m_tableName)),
-                                                      {id})
-                                             .isValid();
-    write(c, table, values, id, exists);
-    if (m_tableName == QLatin1String("parish_configurations"))
+    else if (m_tableName == QLatin1String("parish_configurations"))
         mirrorParishesFromConfigs(c);
 }
 
-void PulledRowApplier::write(db::Connection &c, const db::TableInfo &table, const QVariantMap &values,
-                             const QString &id, bool exists) const
+void PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const
 {
     // A record this computer has takes the columns the backend sent; a new one is inserted whole.
     if (exists)
-        c.update(table, values, {QStringLiteral("id = ?"), {id}});
+        c.updateValues(values, {QStringLiteral("id = ?"), {id}});
     else
-        c.insert(table, values);
+        c.insertValues(values, db::InsertMode::Insert, false);
 }
 
 void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
@@ -310,7 +484,7 @@ void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, cons
         audit.insert(QStringLiteral("new_values"), QString::fromUtf8(newValues));
         audit.insert(QStringLiteral("old_values"), local ? QVariant(QString::fromUtf8(oldValues)) : QVariant());
         audit.insert(QStringLiteral("created_at"), QVariant::fromValue(db::DateTime::nowLocal()));
-        c.insert(tableInfo(*db::schemaTable(u"audit_logs")), audit);
+        c.insert(auditTable(), audit);
     } catch (...) {
         // The audit trail never stops a pull.
     }
@@ -324,7 +498,7 @@ void mirrorParishesFromConfigs(db::Connection &c)
             "FROM parish_configurations WHERE is_deleted = 0"));
         if (configs.isEmpty())
             return;
-        const db::TableInfo parishes = tableInfo(*db::schemaTable(u"parishes"));
+        const db::TableInfo &parishes = parishesTable();
         c.transaction([&] {
             for (const QVariantMap &config : configs) {
                 QVariantMap row;

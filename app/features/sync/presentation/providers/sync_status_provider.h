@@ -93,12 +93,15 @@ public:
     void setRealtimeActive(bool active);
     void recordRealtimeEvent(const QString &event, const QString &table,
                              const std::optional<QString> &updatedBy = std::nullopt);
+    // Rows of a table applied so far by the running pull; shown while it lasts, not kept.
+    void recordPullProgress(const QString &table, int rows) { Q_EMIT pullProgress(table, rows); }
 
     // What "now" is; tests set a clock.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 Q_SIGNALS:
     void stateChanged();
+    void pullProgress(const QString &table, int rows);
 
 private:
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
