@@ -156,6 +156,31 @@ private Q_SLOTS:
         QCOMPARE(backend->requests.first().queryItems(), expected);
     }
 
+    // Pages go to the sink as they come, in order; a page the sink refuses ends the read.
+    void pagesGoToTheSinkInOrder()
+    {
+        backend->handler = [](const RecordedRequest &r) { return rowsFrom(1200, r); };
+        QList<int> sizes;
+        PostgrestApi::PageSink sink = [&](QList<QJsonObject> page) {
+            sizes << int(page.size());
+            return async::ready();
+        };
+        QCOMPARE(awaitResult(api->select("offerings", Options{.parishId = "p1"}, sink)).size(), 0);
+        QCOMPARE(sizes, QList<int>({500, 500, 200}));
+
+        backend->requests.clear();
+        sizes.clear();
+        sink = [&](QList<QJsonObject> page) {
+            sizes << int(page.size());
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("disk full")));
+        };
+        auto future = api->select("offerings", Options{.parishId = "p1"}, sink);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, future.waitForFinished());
+        QCOMPARE(sizes, QList<int>{500});
+        QVERIFY(backend->requests.size() <= 2);
+    }
+
     void configurationReadNeverFails()
     {
         // A REST error is asked once more; a dropped answer gives nothing.

@@ -182,6 +182,14 @@ private Q_SLOTS:
         QCOMPARE(overlay.child(), child);
         QCOMPARE(child->parentWidget(), &overlay);
         QVERIFY(f.container->exists(initialSyncCompleteProvider));
+        // While a pull runs, a strip tells how far it has come.
+        QCOMPARE(overlay.progressText(), QString());
+        f.status().beginPull();
+        QCOMPARE(overlay.progressText(), QString("Pobieranie zmian z serwera…"));
+        f.status().recordPullProgress("baptisms", 500);
+        QCOMPARE(overlay.progressText(), QString("Pobieranie zmian z serwera: baptisms — 500 wierszy"));
+        f.status().endPull();
+        QCOMPARE(overlay.progressText(), QString());
     }
 };
 
