@@ -385,6 +385,12 @@ void RealtimeHub::drainChanges()
     auto lease = m_pool.acquire();
     if (!lease)
         return;
+    if (m_clients.empty()) {
+        // Nobody listens: skip the changes instead of reading them.
+        if (auto last = (*lease)->exec("SELECT coalesce(max(id), 0) FROM private.realtime_changes"))
+            m_lastChangeId = std::max(m_lastChangeId, last->value(0, 0).toLongLong());
+        return;
+    }
     for (;;) {
         auto rows = (*lease)->exec("SELECT id, \"table\", type, record::text, old_record::text, app.iso(commit_timestamp) "
                                    "FROM private.realtime_changes WHERE id > $1 ORDER BY id LIMIT 500",
