@@ -141,7 +141,7 @@ private Q_SLOTS:
         ShellFixture f;
         UiKitWindow w(1000, 800);
         auto sync = std::make_shared<CountingSynchronizer>();
-        f.c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);
+        f.c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
         parishConfigurationRowsProvider(f.c).setRows({parish("p1", "Parafia A", "Gdańsk"), parish("p2", "Parafia B", "Sopot")});
         currentParishProvider(f.c).selectParish(parish("p1", "Parafia A", "Gdańsk"));
         const int runsBefore = sync->runs();
