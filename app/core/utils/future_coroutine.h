@@ -115,7 +115,7 @@ inline QFuture<void> delayFor(int ms)
 
 // A future that already holds its value.
 template <typename T>
-QFuture<std::decay_t<T>> readyFuture(T &&value)
+QFuture<std::decay_t<T>> completedFuture(T &&value)
 {
     QPromise<std::decay_t<T>> promise;
     QFuture<std::decay_t<T>> future = promise.future();
@@ -125,7 +125,7 @@ QFuture<std::decay_t<T>> readyFuture(T &&value)
     return future;
 }
 
-inline QFuture<void> readyFuture()
+inline QFuture<void> completedFuture()
 {
     QPromise<void> promise;
     QFuture<void> future = promise.future();
@@ -144,4 +144,50 @@ QFuture<T> failedFuture(E error)
     promise.setException(std::make_exception_ptr(std::move(error)));
     promise.finish();
     return future;
+}
+
+class FutureTimeout : public std::runtime_error {
+public:
+    FutureTimeout() : std::runtime_error("timed out") {}
+};
+
+// The future's outcome, or a FutureTimeout error when it has not finished within `ms`
+// milliseconds (the work itself goes on; its outcome is then dropped).
+template <typename T>
+QFuture<T> withTimeout(QFuture<T> future, int ms)
+{
+    struct State {
+        QPromise<T> promise;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    QFuture<T> result = state->promise.future();
+    state->promise.start();
+    auto *watcher = new QFutureWatcher<T>();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, state, future]() mutable {
+        watcher->deleteLater();
+        if (state->done)
+            return;
+        state->done = true;
+        try {
+            future.waitForFinished();
+            if constexpr (!std::is_void_v<T>) {
+                if (future.isCanceled() || future.resultCount() < 1)
+                    throw future_coroutine::Cancelled();
+                state->promise.addResult(future.result());
+            }
+        } catch (...) {
+            state->promise.setException(std::current_exception());
+        }
+        state->promise.finish();
+    });
+    watcher->setFuture(future);
+    QTimer::singleShot(ms, [state] {
+        if (state->done)
+            return;
+        state->done = true;
+        state->promise.setException(std::make_exception_ptr(FutureTimeout()));
+        state->promise.finish();
+    });
+    return result;
 }
