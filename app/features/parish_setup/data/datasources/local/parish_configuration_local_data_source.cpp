@@ -58,14 +58,15 @@ QFuture<std::optional<ParishConfiguration>> read(Context ctx)
     try {
         const auto user = ctx.user();
         std::optional<QString> userId = user ? std::optional<QString>(user->id) : std::nullopt;
-        auto row = co_await ctx.db().submit([userId](db::Connection &c) {
+        auto query = [userId](db::Connection &c) {
             db::Where where{QStringLiteral("is_deleted = 0"), {}};
             if (userId) {
                 where.sql += QStringLiteral(" AND user_id = ?");
                 where.args << *userId;
             }
             return c.selectOne(table(), where, QStringLiteral("updated_at DESC"));
-        });
+        };
+        auto row = co_await ctx.db().submit(query);
         if (!row)
             co_return std::nullopt;
         co_return ParishConfigurationLocalDataSourceImpl::mapRowToConfig(*row);
@@ -81,11 +82,12 @@ QFuture<void> save(Context ctx, ParishConfiguration configuration)
         const auto companion = ParishConfigurationLocalDataSourceImpl::companionFor(configuration);
         const db::JsonObject payload = ParishConfigurationLocalDataSourceImpl::outboxPayload(configuration);
         const QString id = configuration.id;
-        co_await ctx.db().submit([companion, payload, id](db::Connection &c) {
+        auto write = [companion, payload, id](db::Connection &c) {
             c.upsert(table(), companion);
             // Not one transaction with the row: a failed queue leaves the row written.
             enqueueParishOutbox(c, payload, id, QStringLiteral("parish_configurations"));
-        });
+        };
+        co_await ctx.db().submit(write);
     } catch (const std::exception &e) {
         throw CacheException(QStringLiteral("Błąd zapisu konfiguracji do bazy danych: ") + errorText(e));
     }
@@ -143,9 +145,10 @@ QFuture<void> savePathIn(Context ctx, Image field, QString mimeColumn, QString p
     co_await save(ctx, configuration);
     try {
         const QString id = configuration.id;
-        co_await ctx.db().submit([id, mimeColumn, mime](db::Connection &c) {
+        auto update = [id, mimeColumn, mime](db::Connection &c) {
             c.update(table(), QVariantMap{{mimeColumn, mime}}, {QStringLiteral("id = ?"), {id}});
-        });
+        };
+        co_await ctx.db().submit(update);
     } catch (const std::exception &) {
         // The previous type stays; the image itself is saved.
     }
@@ -160,9 +163,10 @@ QFuture<void> removePathIn(Context ctx, Image field, QString pathColumn, QString
     co_await save(ctx, configuration);
     try {
         const QString id = configuration.id;
-        co_await ctx.db().submit([id, pathColumn, mimeColumn](db::Connection &c) {
+        auto update = [id, pathColumn, mimeColumn](db::Connection &c) {
             c.update(table(), QVariantMap{{pathColumn, QVariant()}, {mimeColumn, QVariant()}}, {QStringLiteral("id = ?"), {id}});
-        });
+        };
+        co_await ctx.db().submit(update);
     } catch (const std::exception &) {
     }
 }
