@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Sets up, builds and starts the program, with the local backend stand-in in front of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-exec "${BUILD_DIR:-build}/sorvia_app" "$@"
+BUILD_DIR="${BUILD_DIR:-build}"
+# SORVIA_STANDIN=0 leaves the backend to the environment file (e.g. a hosted project).
+if [ "${SORVIA_STANDIN:-1}" = "1" ]; then
+  # The stand-in keeps running after the program ends; stop it with: scripts/backend.sh stop
+  SORVIA_STANDIN_CLIENT_ENV="$PWD/$BUILD_DIR/data/assets/.env" bash scripts/backend.sh start
+  SUPABASE_URL="$(sed -n 's/^SUPABASE_URL=//p' "$BUILD_DIR/standin/client.env")"
+  SUPABASE_ANON_KEY="$(sed -n 's/^SUPABASE_ANON_KEY=//p' "$BUILD_DIR/standin/client.env")"
+  export SUPABASE_URL SUPABASE_ANON_KEY
+fi
+exec "$BUILD_DIR/sorvia_app" "$@"

@@ -1,5 +1,8 @@
 #include "core/services/device_id_service.h"
 
+#include "core/platform/platform_facilities.h"
+#include "core/providers/preferences_provider.h"
+#include "core/services/secure_storage_provider.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_store.h"
 
@@ -43,3 +46,16 @@ Result<QString> DeviceIdServiceImpl::getDeviceId()
     m_cached = id;
     return *id;
 }
+
+const Provider<DeviceInfoSource> deviceInfoProvider{
+    "deviceInfoProvider", [](ProviderContainer &) -> std::shared_ptr<DeviceInfoSource> {
+        if (auto registered = PlatformFacilities::instance().get<DeviceInfoSource>())
+            return registered;
+        return std::make_shared<HostDeviceInfoSource>();
+    }};
+
+const Provider<DeviceIdService> deviceIdServiceProvider{
+    "deviceIdServiceProvider", [](ProviderContainer &c) -> std::shared_ptr<DeviceIdService> {
+        return std::make_shared<DeviceIdServiceImpl>(secureStorageProvider(c), preferencesProvider(c),
+                                                     deviceInfoProvider(c));
+    }};

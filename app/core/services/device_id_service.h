@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error/failures.h"
+#include "core/providers/provider_container.h"
 
 #include <QString>
 #include <optional>
@@ -44,3 +45,8 @@ private:
     DeviceInfoSource &m_deviceInfo;
     std::optional<QString> m_cached;
 };
+
+// The facility the program registers, else the host's name.
+extern const Provider<DeviceInfoSource> deviceInfoProvider;
+// Over the credential store, the preferences and the device information.
+extern const Provider<DeviceIdService> deviceIdServiceProvider;

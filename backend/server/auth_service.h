@@ -1,0 +1,68 @@
+#pragma once
+
+#include "http_exchange.h"
+#include "jwt_codec.h"
+#include "pg_client.h"
+#include "standin_settings.h"
+#include "token_gate.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <expected>
+
+// Password accounts, sessions and tokens under /auth/v1.
+class AuthService {
+public:
+    AuthService(const StandinSettings &settings, const JwtCodec &jwt, PgPool &pool, const TokenGate &gate);
+
+    HttpReply handle(const HttpRequestData &request, const QString &subPath);
+    // The issuer names the address actually listened on.
+    void setListenPort(quint16 port);
+
+    // The public key the program sends before sign-in.
+    static QByteArray anonKey(const JwtCodec &jwt);
+
+private:
+    HttpReply signUp(const HttpRequestData &request);
+    HttpReply token(const HttpRequestData &request);
+    HttpReply passwordGrant(const QJsonObject &body);
+    HttpReply refreshGrant(const QJsonObject &body);
+    HttpReply getUser(const HttpRequestData &request);
+    HttpReply updateUser(const HttpRequestData &request);
+    HttpReply logout(const HttpRequestData &request);
+    HttpReply recover(const HttpRequestData &request);
+    HttpReply settingsReply() const;
+
+    std::expected<Caller, HttpReply> userCaller(const HttpRequestData &request) const;
+    std::expected<QJsonObject, HttpReply> loadUser(PgConnection &conn, const QString &userId) const;
+    // New auth session (or the given one) with a fresh refresh token.
+    std::expected<QJsonObject, HttpReply> issueSession(PgConnection &conn, const QString &userId,
+                                                       const QString &sessionId, QString *refreshToken = nullptr);
+    QJsonObject sessionObject(const QJsonObject &user, const QString &sessionId, const QString &refreshToken) const;
+    void logMail(PgConnection &conn, const QString &kind, const QString &to, const QString &subject);
+
+    bool rateLimited(const QString &identifier);
+    void recordFailure(const QString &identifier);
+
+    static HttpReply error(int status, const QString &errorCode, const QString &message);
+    static HttpReply serverError();
+
+    const StandinSettings &m_settings;
+    const JwtCodec &m_jwt;
+    PgPool &m_pool;
+    const TokenGate &m_gate;
+    QString m_issuer;
+    QHash<QString, QList<qint64>> m_failures;
+    // Rotations of the last seconds: a second refresh with the same token gets the same successor.
+    struct Rotation {
+        QString successorToken;
+        QString sessionId;
+        QString userId;
+        qint64 at;
+    };
+    QHash<QByteArray, Rotation> m_recentRotations;
+};
+
+// "+digits" form of a phone number, or empty when it cannot be one.
+QString normalizedPhone(const QString &raw);

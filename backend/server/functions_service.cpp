@@ -1,0 +1,156 @@
+#include "functions_service.h"
+
+#include "patch_key_map.h"
+#include "sql_text.h"
+
+#include <QJsonDocument>
+
+HttpReply FunctionsService::error(int status, const QString &message, const QString &code)
+{
+    return HttpReply::json(status, QJsonObject{{"error", message}, {"code", code}});
+}
+
+HttpReply FunctionsService::handle(const HttpRequestData &request, const QString &name)
+{
+    auto caller = m_gate.resolve(request);
+    if (!caller) {
+        if (caller.error() == CallerFailure::InvalidApiKey)
+            return HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}});
+        return error(401, "Invalid JWT", "UNAUTHORIZED");
+    }
+    if (caller->anon)
+        return error(401, "Unauthorized", "UNAUTHORIZED");
+    static const QStringList known{"acquireLock", "refreshLock", "releaseLock", "applyPatch", "provision_user_db"};
+    if (!known.contains(name))
+        return error(404, "Function not found", "NOT_FOUND");
+    if (request.method != "POST")
+        return error(405, "Method not allowed", "METHOD_NOT_ALLOWED");
+    QJsonObject body;
+    if (!request.body.trimmed().isEmpty()) {
+        QJsonParseError parseError;
+        QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+            return error(400, "Invalid JSON body", "INVALID_BODY");
+        body = doc.object();
+    }
+    if (name == QLatin1String("acquireLock"))
+        return lock(*caller, "acquire", body);
+    if (name == QLatin1String("refreshLock"))
+        return lock(*caller, "refresh", body);
+    if (name == QLatin1String("releaseLock"))
+        return lock(*caller, "release", body);
+    if (name == QLatin1String("applyPatch"))
+        return applyPatch(*caller, body);
+    return provision(*caller, body);
+}
+
+std::expected<PgTransaction, HttpReply> FunctionsService::begin(const Caller &caller)
+{
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return std::unexpected(error(503, "Database unavailable", "EXECUTION_FAILED"));
+    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson);
+    if (!tx)
+        return std::unexpected(error(503, "Database unavailable", "EXECUTION_FAILED"));
+    return std::move(*tx);
+}
+
+HttpReply FunctionsService::lock(const Caller &caller, const QString &action, const QJsonObject &body)
+{
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    const QByteArray table = body.value("table").toString().toUtf8();
+    const QByteArray record = body.value("recordId").toString().toUtf8();
+    auto access = tx->exec("SELECT app.lock_access($1, $2)", {table, record});
+    if (!access)
+        return error(500, access.error().message, "EXECUTION_FAILED");
+    const QByteArray verdict = access->value(0, 0);
+    if (verdict == "INVALID_TABLE")
+        return error(400, "Invalid table", "INVALID_TABLE");
+    if (verdict != "ok")
+        return error(403, "Forbidden", "FORBIDDEN");
+    auto result = tx->exec("SELECT app.lock_record($1, $2, $3, $4::int)::text",
+                           {action.toUtf8(), table, record, QByteArray::number(m_settings.lockTtl)});
+    if (!result)
+        return error(500, result.error().message, "EXECUTION_FAILED");
+    if (!tx->commit())
+        return error(500, "Commit failed", "EXECUTION_FAILED");
+    return HttpReply::raw(200, result->value(0, 0));
+}
+
+HttpReply FunctionsService::applyPatch(const Caller &caller, const QJsonObject &body)
+{
+    const QString tableName = body.value("table").toString();
+    const QString recordId = body.value("recordId").toString();
+    const TableInfo *table = m_catalogue.table(tableName);
+    if (!patch_key_map::isPatchTable(tableName) || !table)
+        return error(400, "Invalid table", "INVALID_TABLE");
+    if (!body.value("patch").isObject())
+        return error(400, "patch must be an object", "INVALID_BODY");
+    auto columns = patch_key_map::columnsOf(tableName, body.value("patch").toObject());
+    if (!columns)
+        return error(400, QStringLiteral("Unknown key: ") + columns.error(), "UNKNOWN_KEY");
+
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    auto parish = tx->exec("SELECT app.record_parish($1, $2), app.can_write(app.record_parish($1, $2))",
+                           {tableName.toUtf8(), recordId.toUtf8()});
+    if (!parish)
+        return error(500, parish.error().message, "EXECUTION_FAILED");
+    if (parish->isNull(0, 0))
+        return error(404, "Record not found", "NOT_FOUND");
+    if (parish->value(0, 1) != "t")
+        return error(403, "Forbidden", "FORBIDDEN");
+
+    sql_text::Params params;
+    QStringList sets;
+    for (const auto &[name, value] : *columns) {
+        const ColumnInfo *column = table->column(name);
+        if (!column)
+            return error(400, QStringLiteral("Unknown key: ") + name, "UNKNOWN_KEY");
+        sets << sql_text::ident(column->name) + " = "
+                    + sql_text::writeExpression(column->type, params.add(sql_text::fromJson(column->type, value)));
+    }
+    sets << QStringLiteral("updated_by = ") + params.add(("patch:" + caller.userId).toUtf8()) + "::text";
+    QStringList items;
+    for (const ColumnInfo &c : table->columns)
+        items << sql_text::readExpression(c, "t") + " AS " + sql_text::ident(c.name);
+    const QString sql = QStringLiteral("WITH w AS (UPDATE public.%1 AS t SET %2 WHERE t.id = %3 RETURNING t.*) "
+                                       "SELECT row_to_json(r)::text FROM (SELECT %4 FROM w t) r")
+                            .arg(sql_text::ident(table->name), sets.join(", "), params.add(recordId.toUtf8()),
+                                 items.join(", "));
+    auto updated = tx->exec(sql.toUtf8(), params.values());
+    if (!updated) {
+        if (updated.error().sqlstate == "23505")
+            return error(409, updated.error().message, "23505");
+        if (updated.error().sqlstate == "42501")
+            return error(403, "Forbidden", "FORBIDDEN");
+        return error(400, updated.error().message, QString::fromLatin1(updated.error().sqlstate));
+    }
+    if (updated->rows() != 1)
+        return error(403, "Forbidden", "FORBIDDEN");
+    if (!tx->commit())
+        return error(500, "Commit failed", "EXECUTION_FAILED");
+    return HttpReply::raw(200, "{\"ok\":true,\"record\":" + updated->value(0, 0) + '}');
+}
+
+HttpReply FunctionsService::provision(const Caller &caller, const QJsonObject &body)
+{
+    // Acts for the token's account only; a different user_id in the body is refused.
+    if (body.contains("user_id") && body.value("user_id").toString() != caller.userId)
+        return error(403, "Forbidden", "FORBIDDEN");
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    auto result = tx->exec("SELECT app.provision_user_db()::text");
+    if (!result) {
+        if (result.error().sqlstate == "42501")
+            return error(403, "Forbidden", "FORBIDDEN");
+        return error(500, result.error().message, "EXECUTION_FAILED");
+    }
+    if (!tx->commit())
+        return error(500, "Commit failed", "EXECUTION_FAILED");
+    return HttpReply::raw(200, result->value(0, 0));
+}

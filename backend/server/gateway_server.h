@@ -1,0 +1,39 @@
+#pragma once
+
+#include "http_exchange.h"
+
+#include <QAbstractHttpServer>
+#include <functional>
+
+class AuthService;
+class RestService;
+class StorageService;
+class FunctionsService;
+class RealtimeHub;
+
+// One port for everything: routes by path prefix; WebSocket upgrades on the realtime path
+// are handed to the realtime hub.
+class GatewayServer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    struct Services {
+        AuthService *auth = nullptr;
+        RestService *rest = nullptr;
+        StorageService *storage = nullptr;
+        FunctionsService *functions = nullptr;
+        RealtimeHub *realtime = nullptr;
+    };
+
+    explicit GatewayServer(Services services, QObject *parent = nullptr);
+
+    static constexpr qint64 kMaxJsonBody = 10 * 1024 * 1024;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    HttpReply route(const HttpRequestData &request);
+    void send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply);
+    Services m_services;
+};

@@ -1,0 +1,174 @@
+#include "pg_client.h"
+
+#include <libpq-fe.h>
+
+PgResult::PgResult(pg_result *result) : m_result(result) {}
+
+PgResult::PgResult(PgResult &&other) noexcept : m_result(std::exchange(other.m_result, nullptr)) {}
+
+PgResult &PgResult::operator=(PgResult &&other) noexcept
+{
+    if (this != &other) {
+        if (m_result)
+            PQclear(m_result);
+        m_result = std::exchange(other.m_result, nullptr);
+    }
+    return *this;
+}
+
+PgResult::~PgResult()
+{
+    if (m_result)
+        PQclear(m_result);
+}
+
+int PgResult::rows() const { return m_result ? PQntuples(m_result) : 0; }
+int PgResult::columns() const { return m_result ? PQnfields(m_result) : 0; }
+bool PgResult::isNull(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
+
+QByteArray PgResult::value(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
+qint64 PgResult::affected() const
+{
+    const char *text = m_result ? PQcmdTuples(m_result) : "";
+    return text && *text ? QByteArray(text).toLongLong() : 0;
+}
+
+std::expected<std::unique_ptr<PgConnection>, QString> PgConnection::open(const QByteArray &conninfo)
+{
+    PGconn *conn = PQconnectdb(conninfo.constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        return std::unexpected(message);
+    }
+    std::unique_ptr<PgConnection> result(new PgConnection(conn));
+    // Every session speaks UTC; request statements never wait longer than the program does.
+    auto set = result->command("SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'; SET statement_timeout = '30s';"
+                               "SET application_name = 'sorvia_standin'");
+    if (!set)
+        return std::unexpected(set.error().message);
+    return result;
+}
+
+PgConnection::~PgConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+bool PgConnection::healthy() const { return PQstatus(m_conn) == CONNECTION_OK; }
+
+PgError PgConnection::errorOf(pg_result *result) const
+{
+    auto field = [result](int code) {
+        const char *v = result ? PQresultErrorField(result, code) : nullptr;
+        return v ? QString::fromUtf8(v) : QString();
+    };
+    PgError error;
+    error.sqlstate = field(PG_DIAG_SQLSTATE).toLatin1();
+    error.message = field(PG_DIAG_MESSAGE_PRIMARY);
+    error.detail = field(PG_DIAG_MESSAGE_DETAIL);
+    error.hint = field(PG_DIAG_MESSAGE_HINT);
+    if (error.message.isEmpty())
+        error.message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    if (error.sqlstate.isEmpty())
+        error.sqlstate = healthy() ? "XX000" : "08006";
+    return error;
+}
+
+std::expected<PgResult, PgError> PgConnection::exec(const QByteArray &sql, const PgParams &params)
+{
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    values.reserve(params.size());
+    lengths.reserve(params.size());
+    for (const auto &p : params) {
+        values.push_back(p ? p->constData() : nullptr);
+        lengths.push_back(p ? int(p->size()) : 0);
+    }
+    PGresult *result = PQexecParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(),
+                                    lengths.data(), nullptr, 0);
+    ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return PgResult(result);
+    PgError error = errorOf(result);
+    if (result)
+        PQclear(result);
+    return std::unexpected(error);
+}
+
+std::expected<void, PgError> PgConnection::command(const QByteArray &sql)
+{
+    PGresult *result = PQexec(m_conn, sql.constData());
+    ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        PQclear(result);
+        return {};
+    }
+    PgError error = errorOf(result);
+    if (result)
+        PQclear(result);
+    return std::unexpected(error);
+}
+
+PgPool::Lease::~Lease()
+{
+    if (m_conn)
+        m_pool->giveBack(std::move(m_conn));
+}
+
+std::expected<PgPool::Lease, QString> PgPool::acquire()
+{
+    while (!m_idle.empty()) {
+        auto conn = std::move(m_idle.back());
+        m_idle.pop_back();
+        if (conn->healthy())
+            return Lease(this, std::move(conn));
+    }
+    auto conn = PgConnection::open(m_conninfo);
+    if (!conn)
+        return std::unexpected(conn.error());
+    return Lease(this, std::move(*conn));
+}
+
+void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
+{
+    // A connection left inside a transaction (or broken) is not reused.
+    if (conn->healthy() && PQtransactionStatus(conn->raw()) == PQTRANS_IDLE && m_idle.size() < 8)
+        m_idle.push_back(std::move(conn));
+}
+
+std::expected<PgTransaction, PgError> PgTransaction::begin(PgPool::Lease &&lease, const QByteArray &claimsJson)
+{
+    PgTransaction tx(std::move(lease));
+    if (auto r = tx.m_lease->command("BEGIN"); !r)
+        return std::unexpected(r.error());
+    if (!claimsJson.isEmpty()) {
+        if (auto r = tx.m_lease->command("SET LOCAL ROLE authenticated; SET LOCAL statement_timeout = '15s'"); !r)
+            return std::unexpected(r.error());
+        if (auto r = tx.exec("SELECT set_config('request.jwt.claims', $1, true)", {claimsJson}); !r)
+            return std::unexpected(r.error());
+    }
+    return tx;
+}
+
+PgTransaction::PgTransaction(PgTransaction &&other) noexcept
+    : m_lease(std::move(other.m_lease)), m_open(std::exchange(other.m_open, false))
+{
+}
+
+PgTransaction::~PgTransaction()
+{
+    if (m_open)
+        (void)m_lease->command("ROLLBACK");
+}
+
+std::expected<void, PgError> PgTransaction::commit()
+{
+    m_open = false;
+    return m_lease->command("COMMIT");
+}

@@ -1,0 +1,730 @@
+#include "rest_service.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+using sql_text::ident;
+
+namespace {
+const QStringList kReservedKeys{"select", "order", "limit", "offset", "on_conflict", "columns"};
+
+QString deniedMessage(const QString &table) { return QStringLiteral("permission denied for table ") + table; }
+
+QString rlsMessage(const QString &table)
+{
+    return QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(table);
+}
+
+int statusFor(const QByteArray &sqlstate)
+{
+    if (sqlstate == "23505" || sqlstate == "23503" || sqlstate == "40001" || sqlstate == "40P01")
+        return 409;
+    if (sqlstate == "42501")
+        return 403;
+    if (sqlstate == "42P01" || sqlstate == "42883")
+        return 404;
+    if (sqlstate == "57014")
+        return 504;
+    if (sqlstate.startsWith("08"))
+        return 503;
+    if (sqlstate.startsWith("53") || sqlstate.startsWith("58") || sqlstate.startsWith("XX"))
+        return 500;
+    return 400;
+}
+
+QString keyText(const QJsonValue &value);
+
+// Row security makes PostgreSQL leave the key out of a duplicate's details; the caller sent
+// those values itself, so they are named here.
+PgError withConflictDetails(PgError error, const TableInfo &table, const QJsonObject &row)
+{
+    if (error.sqlstate != "23505" || !error.detail.isEmpty())
+        return error;
+    if (error.message.contains('"' + table.name + "_pkey\"")) {
+        error.detail = QStringLiteral("Key (%1)=(%2) already exists.").arg(table.primaryKey, keyText(row.value(table.primaryKey)));
+    } else if (!table.actLocal.isEmpty()) {
+        QJsonValue act = row.value(table.actLocal);
+        if ((act.isNull() || act.isUndefined()) && !table.actRemote.isEmpty())
+            act = row.value(table.actRemote);
+        error.detail = QStringLiteral("Key (parish_id, %1)=(%2, %3) already exists.")
+                           .arg(table.actLocal, keyText(row.value("parish_id")), keyText(act));
+    }
+    return error;
+}
+
+QString keyText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(qint64(value.toDouble()));
+    return {};
+}
+} // namespace
+
+HttpReply RestService::error(int status, const QString &code, const QString &message, const QString &details,
+                             const QString &hint)
+{
+    return HttpReply::json(status, QJsonObject{{"code", code},
+                                               {"message", message},
+                                               {"details", details.isEmpty() ? QJsonValue() : QJsonValue(details)},
+                                               {"hint", hint.isEmpty() ? QJsonValue() : QJsonValue(hint)}});
+}
+
+HttpReply RestService::fromPg(const PgError &e)
+{
+    return error(statusFor(e.sqlstate), QString::fromLatin1(e.sqlstate), e.message, e.detail, e.hint);
+}
+
+HttpReply RestService::callerFailure(CallerFailure failure)
+{
+    switch (failure) {
+    case CallerFailure::InvalidApiKey:
+        return HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}});
+    case CallerFailure::TokenExpired:
+        return error(401, "PGRST301", "JWT expired");
+    case CallerFailure::SessionEnded:
+        return error(401, "PGRST301", "JWT session ended");
+    case CallerFailure::TokenInvalid:
+        break;
+    }
+    return error(401, "PGRST301", "JWT could not be decoded");
+}
+
+RestService::Prefer RestService::preferOf(const HttpRequestData &request)
+{
+    Prefer prefer;
+    for (const QByteArray &part : request.header("prefer").split(',')) {
+        const QByteArray token = part.trimmed();
+        if (token == "return=representation")
+            prefer.representation = true;
+        else if (token == "resolution=merge-duplicates")
+            prefer.mergeDuplicates = true;
+        else if (token == "resolution=ignore-duplicates")
+            prefer.ignoreDuplicates = true;
+        else if (token == "count=exact")
+            prefer.countExact = true;
+    }
+    return prefer;
+}
+
+bool RestService::wantsObject(const HttpRequestData &request)
+{
+    return request.header("accept").contains("application/vnd.pgrst.object+json");
+}
+
+std::expected<PgTransaction, HttpReply> RestService::begin(const Caller &caller)
+{
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return std::unexpected(error(503, "PGRST000", "Database connection failed", lease.error()));
+    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson);
+    if (!tx)
+        return std::unexpected(fromPg(tx.error()));
+    return std::move(*tx);
+}
+
+HttpReply RestService::handle(const HttpRequestData &request, const QString &subPath)
+{
+    auto caller = m_gate.resolve(request);
+    if (!caller)
+        return callerFailure(caller.error());
+    const bool isRpc = subPath.startsWith(QLatin1String("rpc/"));
+    const QString name = isRpc ? subPath.mid(4) : subPath;
+    if (caller->anon)
+        return error(401, "42501",
+                     isRpc ? QStringLiteral("permission denied for function ") + name : deniedMessage(name));
+    if (isRpc) {
+        if (request.method != "POST")
+            return error(405, "PGRST101", "Only POST is allowed for procedures");
+        return rpc(*caller, name, request);
+    }
+    const TableInfo *table = m_catalogue.table(name);
+    if (!table)
+        return error(404, "42P01", QStringLiteral("relation \"public.%1\" does not exist").arg(name));
+    if (request.method == "GET" || request.method == "HEAD")
+        return read(*caller, *table, request);
+    if (request.method == "POST")
+        return insert(*caller, *table, request);
+    if (request.method == "PATCH")
+        return update(*caller, *table, request);
+    if (request.method == "DELETE")
+        return remove(*caller, *table, request);
+    return error(405, "PGRST101", "Unsupported method");
+}
+
+std::expected<QString, HttpReply> RestService::selectList(const TableInfo &table, const QString &text) const
+{
+    auto nodes = rest_query::parseSelect(text.isEmpty() ? QStringLiteral("*") : text);
+    if (!nodes)
+        return std::unexpected(error(400, "PGRST100", nodes.error().message, nodes.error().details));
+    QStringList items;
+    for (const SelectNode &node : *nodes) {
+        if (node.star) {
+            for (const ColumnInfo &c : table.columns)
+                items << sql_text::readExpression(c, "t") + " AS " + ident(c.name);
+        } else if (!node.relation.isEmpty()) {
+            // One-level embedding: only the campaign's milestones and donor wall, through campaign_id.
+            const TableInfo *child = m_catalogue.table(node.relation);
+            if (table.name != QLatin1String("fundraising_campaigns") || !child
+                || (child->name != QLatin1String("campaign_milestones")
+                    && child->name != QLatin1String("donor_wall_entries")))
+                return std::unexpected(error(400, "PGRST200",
+                                             QStringLiteral("Could not find a relationship between '%1' and '%2' "
+                                                            "in the schema cache")
+                                                 .arg(table.name, node.relation)));
+            QStringList childItems;
+            for (const SelectNode &c : node.children) {
+                if (c.star) {
+                    for (const ColumnInfo &col : child->columns)
+                        childItems << sql_text::readExpression(col, "e") + " AS " + ident(col.name);
+                } else if (const ColumnInfo *col = child->column(c.column)) {
+                    childItems << sql_text::readExpression(*col, "e") + " AS " + ident(col->name);
+                } else {
+                    return std::unexpected(error(400, "42703", QStringLiteral("column %1.%2 does not exist")
+                                                                   .arg(child->name, c.column)));
+                }
+            }
+            items << QStringLiteral("(SELECT coalesce(json_agg(x), '[]'::json) FROM (SELECT %1 FROM public.%2 e "
+                                    "WHERE e.campaign_id = t.id ORDER BY e.created_at, e.id) x) AS %3")
+                         .arg(childItems.join(", "), ident(child->name), ident(child->name));
+        } else if (const ColumnInfo *c = table.column(node.column)) {
+            items << sql_text::readExpression(*c, "t") + " AS " + ident(c->name);
+        } else {
+            return std::unexpected(
+                error(400, "42703", QStringLiteral("column %1.%2 does not exist").arg(table.name, node.column)));
+        }
+    }
+    return items.join(", ");
+}
+
+std::expected<QString, HttpReply> RestService::condition(const TableInfo &table, const FilterNode &node,
+                                                         sql_text::Params &params) const
+{
+    QString expr;
+    if (node.kind != FilterNode::Kind::Leaf) {
+        QStringList parts;
+        for (const FilterNode &child : node.children) {
+            auto part = condition(table, child, params);
+            if (!part)
+                return part;
+            parts << *part;
+        }
+        expr = '(' + parts.join(node.kind == FilterNode::Kind::And ? " AND " : " OR ") + ')';
+    } else {
+        const ColumnInfo *column = table.column(node.column);
+        if (!column)
+            return std::unexpected(
+                error(400, "42703", QStringLiteral("column %1.%2 does not exist").arg(table.name, node.column)));
+        QString lhs = "t." + ident(column->name);
+        if (column->operatorOnly)
+            lhs = QStringLiteral("(CASE WHEN (SELECT app.is_operator()) THEN %1 END)").arg(lhs);
+        const QString cast = "::" + TableCatalogue::castOf(column->type);
+        static const QHash<QString, QString> comparisons{{"eq", "="},  {"neq", "<>"}, {"gt", ">"},
+                                                         {"gte", ">="}, {"lt", "<"},  {"lte", "<="}};
+        if (comparisons.contains(node.op)) {
+            expr = QStringLiteral("%1 %2 %3%4").arg(lhs, comparisons.value(node.op), params.add(node.value.toUtf8()),
+                                                     cast);
+        } else if (node.op == QLatin1String("like") || node.op == QLatin1String("ilike")) {
+            expr = QStringLiteral("%1::text %2 %3")
+                       .arg(lhs, node.op == QLatin1String("like") ? "LIKE" : "ILIKE",
+                            params.add(rest_query::likePattern(node.value).toUtf8()));
+        } else if (node.op == QLatin1String("is")) {
+            expr = lhs + " IS " + node.value.toUpper(); // one of NULL, TRUE, FALSE, UNKNOWN (checked by the parser)
+        } else if (node.op == QLatin1String("in")) {
+            QStringList placeholders;
+            for (const QString &v : node.values)
+                placeholders << params.add(v.toUtf8()) + cast;
+            expr = placeholders.isEmpty() ? QStringLiteral("false")
+                                          : QStringLiteral("%1 IN (%2)").arg(lhs, placeholders.join(", "));
+        }
+    }
+    return node.negated ? QStringLiteral("NOT (%1)").arg(expr) : expr;
+}
+
+std::expected<QString, HttpReply> RestService::whereClause(const TableInfo &table, const HttpRequestData &request,
+                                                           sql_text::Params &params, bool *hasFilter) const
+{
+    QStringList parts;
+    for (const auto &[key, value] : request.query) {
+        if (kReservedKeys.contains(key) || key == QLatin1String("apikey"))
+            continue;
+        auto node = rest_query::isLogicKey(key) ? rest_query::parseLogicFilter(key, value)
+                                                : rest_query::parseColumnFilter(key, value);
+        if (!node) {
+            if (!rest_query::isLogicKey(key) && !table.hasColumn(key))
+                return std::unexpected(
+                    error(400, "42703", QStringLiteral("column %1.%2 does not exist").arg(table.name, key)));
+            return std::unexpected(error(400, "PGRST100", node.error().message, node.error().details));
+        }
+        auto part = condition(table, *node, params);
+        if (!part)
+            return part;
+        parts << *part;
+    }
+    if (hasFilter)
+        *hasFilter = !parts.isEmpty();
+    return parts.isEmpty() ? QString() : " WHERE " + parts.join(" AND ");
+}
+
+std::expected<QString, HttpReply> RestService::orderClause(const TableInfo &table, const QString &text) const
+{
+    if (text.isEmpty())
+        return QString();
+    auto terms = rest_query::parseOrder(text);
+    if (!terms)
+        return std::unexpected(error(400, "PGRST100", terms.error().message));
+    QStringList parts;
+    for (const OrderTerm &term : *terms) {
+        const ColumnInfo *column = table.column(term.column);
+        if (!column)
+            return std::unexpected(
+                error(400, "42703", QStringLiteral("column %1.%2 does not exist").arg(table.name, term.column)));
+        QString part = column->operatorOnly
+            ? QStringLiteral("(CASE WHEN (SELECT app.is_operator()) THEN t.%1 END)").arg(ident(column->name))
+            : "t." + ident(column->name);
+        part += term.descending ? " DESC" : " ASC";
+        if (term.nulls == OrderTerm::Nulls::First)
+            part += " NULLS FIRST";
+        else if (term.nulls == OrderTerm::Nulls::Last)
+            part += " NULLS LAST";
+        parts << part;
+    }
+    return " ORDER BY " + parts.join(", ");
+}
+
+HttpReply RestService::read(const Caller &caller, const TableInfo &table, const HttpRequestData &request)
+{
+    auto items = selectList(table, request.queryValue("select"));
+    if (!items)
+        return items.error();
+    sql_text::Params params;
+    auto where = whereClause(table, request, params);
+    if (!where)
+        return where.error();
+    auto order = orderClause(table, request.queryValue("order"));
+    if (!order)
+        return order.error();
+
+    std::optional<qint64> limit;
+    qint64 offset = 0;
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,12}$"));
+    for (const char *key : {"limit", "offset"}) {
+        if (!request.hasQuery(key))
+            continue;
+        const QString v = request.queryValue(key);
+        if (!digits.match(v).hasMatch())
+            return error(400, "PGRST100", QStringLiteral("failed to parse %1 (%2)").arg(QLatin1String(key), v));
+    }
+    if (request.hasQuery("limit"))
+        limit = request.queryValue("limit").toLongLong();
+    if (request.hasQuery("offset"))
+        offset = request.queryValue("offset").toLongLong();
+    const QByteArray range = request.header("range").trimmed();
+    if (!range.isEmpty() && !request.hasQuery("limit")) {
+        static const QRegularExpression pattern(QStringLiteral("^(?:items=)?(\\d{1,12})-(\\d{0,12})$"));
+        auto m = pattern.match(QString::fromLatin1(range));
+        if (!m.hasMatch())
+            return error(416, "PGRST103", "Requested range not satisfiable");
+        offset = m.captured(1).toLongLong();
+        if (!m.captured(2).isEmpty()) {
+            const qint64 last = m.captured(2).toLongLong();
+            if (last < offset)
+                return error(416, "PGRST103", "Requested range not satisfiable");
+            limit = last - offset + 1;
+        }
+    }
+
+    QString paging;
+    const QString whereText = *where;
+    sql_text::Params countParams = params;
+    if (limit)
+        paging += " LIMIT " + params.add(QByteArray::number(*limit)) + "::bigint";
+    if (offset)
+        paging += " OFFSET " + params.add(QByteArray::number(offset)) + "::bigint";
+    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
+    const QString sql = QStringLiteral("SELECT coalesce(json_agg(r), '[]'::json)::text, count(*) FROM "
+                                       "(SELECT %1 FROM (SELECT t.* FROM public.%2 t%3%4%5) t) r")
+                            .arg(*items, ident(table.name), whereText, *order, paging);
+
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    auto result = tx->exec(sql.toUtf8(), params.values());
+    if (!result)
+        return fromPg(result.error());
+    const qint64 returned = result->value(0, 1).toLongLong();
+    QByteArray total = "*";
+    if (preferOf(request).countExact) {
+        auto counted = tx->exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
+                                countParams.values());
+        if (!counted)
+            return fromPg(counted.error());
+        total = counted->value(0, 0);
+    }
+    (void)tx->commit();
+
+    HttpReply reply;
+    if (wantsObject(request)) {
+        if (returned != 1)
+            return error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                         QStringLiteral("The result contains %1 rows").arg(returned));
+        // The array holds exactly one object; cut it out as text to keep the column order.
+        const QByteArray text = result->value(0, 0).trimmed();
+        reply = HttpReply::raw(200, text.mid(1, text.size() - 2).trimmed());
+        reply.contentType = "application/vnd.pgrst.object+json";
+    } else {
+        reply = HttpReply::raw(200, result->value(0, 0));
+    }
+    const QByteArray span = returned > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + returned - 1)
+                                         : QByteArray("*");
+    reply.headers.append({"Content-Range", span + '/' + total});
+    if (request.method == "HEAD")
+        reply.body.clear();
+    return reply;
+}
+
+std::expected<QJsonArray, HttpReply> RestService::bodyRows(const TableInfo &table, const HttpRequestData &request,
+                                                           bool allowArray) const
+{
+    QJsonParseError parseError;
+    QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray()))
+        return std::unexpected(error(400, "PGRST102", "Empty or invalid json"));
+    QJsonArray rows;
+    if (doc.isObject()) {
+        rows.append(doc.object());
+    } else {
+        if (!allowArray)
+            return std::unexpected(error(400, "PGRST102", "Expected a single JSON object"));
+        for (const QJsonValue &v : doc.array()) {
+            if (!v.isObject())
+                return std::unexpected(error(400, "PGRST102", "All array elements must be objects"));
+            rows.append(v);
+        }
+    }
+    // Every key must be a column: the first unknown one is named, and nothing is written.
+    for (const QJsonValue &row : rows)
+        for (const QString &key : row.toObject().keys())
+            if (!table.hasColumn(key))
+                return std::unexpected(error(400, "PGRST204",
+                                             QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
+                                                 .arg(key, table.name)));
+    return rows;
+}
+
+std::expected<QList<QByteArray>, PgError> RestService::runWrite(PgTransaction &tx, const QString &dml,
+                                                                const sql_text::Params &params,
+                                                                const QString &selectList, bool wantRows,
+                                                                qint64 *affected) const
+{
+    QList<QByteArray> rows;
+    if (!wantRows) {
+        auto result = tx.exec(dml.toUtf8(), params.values());
+        if (!result)
+            return std::unexpected(result.error());
+        if (affected)
+            *affected = result->affected();
+        return rows;
+    }
+    const QString sql = QStringLiteral("WITH w AS (%1 RETURNING t.*) SELECT row_to_json(r)::text FROM (SELECT %2 FROM w t) r")
+                            .arg(dml, selectList);
+    auto result = tx.exec(sql.toUtf8(), params.values());
+    if (!result)
+        return std::unexpected(result.error());
+    for (int i = 0; i < result->rows(); ++i)
+        rows << result->value(i, 0);
+    if (affected)
+        *affected = result->rows();
+    return rows;
+}
+
+HttpReply RestService::writeAnswer(PgTransaction &tx, const HttpRequestData &request, const QList<QByteArray> &rows,
+                                   int status, bool representation) const
+{
+    if (representation && wantsObject(request) && rows.size() != 1)
+        return error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                     QStringLiteral("The result contains %1 rows").arg(rows.size()));
+    if (auto committed = tx.commit(); !committed)
+        return fromPg(committed.error());
+    if (!representation)
+        return HttpReply::empty(status == 200 ? 204 : status);
+    if (wantsObject(request)) {
+        HttpReply reply = HttpReply::raw(status, rows.first());
+        reply.contentType = "application/vnd.pgrst.object+json";
+        return reply;
+    }
+    QByteArray body = "[";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i)
+            body += ',';
+        body += rows[i];
+    }
+    body += ']';
+    return HttpReply::raw(status, body);
+}
+
+QString RestService::insertStatement(const TableInfo &table, const QJsonObject &row, sql_text::Params &params)
+{
+    QStringList columns;
+    QStringList values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnInfo *c = table.column(it.key());
+        columns << ident(c->name);
+        values << sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
+    }
+    return columns.isEmpty() ? QStringLiteral("INSERT INTO public.%1 AS t DEFAULT VALUES").arg(ident(table.name))
+                             : QStringLiteral("INSERT INTO public.%1 AS t (%2) VALUES (%3)")
+                                   .arg(ident(table.name), columns.join(", "), values.join(", "));
+}
+
+QStringList RestService::assignments(const TableInfo &table, const QJsonObject &row, sql_text::Params &params,
+                                     const QString &skip)
+{
+    QStringList sets;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (it.key() == skip)
+            continue;
+        const ColumnInfo *c = table.column(it.key());
+        sets << ident(c->name) + " = " + sql_text::writeExpression(c->type, params.add(sql_text::fromJson(c->type, *it)));
+    }
+    return sets;
+}
+
+HttpReply RestService::insert(const Caller &caller, const TableInfo &table, const HttpRequestData &request)
+{
+    const Prefer prefer = preferOf(request);
+    auto rows = bodyRows(table, request, true);
+    if (!rows)
+        return rows.error();
+    auto items = selectList(table, request.queryValue("select"));
+    if (!items)
+        return items.error();
+    const bool upsert = prefer.mergeDuplicates || prefer.ignoreDuplicates || request.hasQuery("on_conflict");
+
+    // PostgreSQL's own wording for an unknown conflict target.
+    static const char *const kNoMatchingConstraint =
+        "there is no unique or exclusion constraint matching the ON CONFLICT "
+        "spe"
+        "cification";
+
+    // The conflict key: the primary key, or a register's (parish_id, act number).
+    const QString keyColumn = table.primaryKey;
+    bool actKey = false;
+    if (request.hasQuery("on_conflict")) {
+        QString target = request.queryValue("on_conflict");
+        target.remove(' ');
+        if (!table.actLocal.isEmpty() && target == QLatin1String("parish_id,") + table.actLocal)
+            actKey = true;
+        else if (target != table.primaryKey)
+            return error(400, "42P10", kNoMatchingConstraint);
+    }
+    QJsonArray keys;
+    if (upsert) {
+        QSet<QString> seenKeys;
+        QSet<QString> seenActs;
+        for (const QJsonValue &v : *rows) {
+            const QJsonObject row = v.toObject();
+            const QString key = keyText(row.value(keyColumn));
+            QString act;
+            if (actKey) {
+                QJsonValue value = row.value(table.actLocal);
+                if ((value.isNull() || value.isUndefined()) && !table.actRemote.isEmpty())
+                    value = row.value(table.actRemote);
+                act = keyText(value);
+            }
+            const QString pair = keyText(row.value("parish_id")) + QChar(0) + act;
+            if ((!key.isEmpty() && seenKeys.contains(key)) || (!act.isEmpty() && seenActs.contains(pair)))
+                return error(400, "21000", "ON CONFLICT DO UPDATE command cannot affect row a second time", {},
+                             "Ensure that no rows proposed for insertion within the same command have duplicate "
+                             "constrained values.");
+            if (!key.isEmpty()) {
+                seenKeys.insert(key);
+                keys.append(key);
+            }
+            if (!act.isEmpty())
+                seenActs.insert(pair);
+        }
+    }
+
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    QSet<QString> existing;
+    if (upsert) {
+        // Found by a definer lookup that ignores row security; writability is decided per row below.
+        auto found = tx->exec("SELECT app.existing_keys($1, $2, $3::jsonb)",
+                              {table.name.toUtf8(), keyColumn.toUtf8(), QJsonDocument(keys).toJson(QJsonDocument::Compact)});
+        if (!found)
+            return fromPg(found.error());
+        for (int i = 0; i < found->rows(); ++i)
+            existing.insert(found->text(i, 0));
+    }
+    static const QSet<QString> tombstoneKeys{"id", "is_deleted", "updated_at", "updated_by", "deleted_at", "parish_id"};
+    QList<QByteArray> out;
+    for (const QJsonValue &v : *rows) {
+        const QJsonObject row = v.toObject();
+        const QString key = keyText(row.value(keyColumn));
+        sql_text::Params params;
+        if (upsert && !key.isEmpty() && existing.contains(key)) {
+            if (prefer.ignoreDuplicates && !prefer.mergeDuplicates)
+                continue;
+            // Found: update only the keys this row carries.
+            QStringList sets = assignments(table, row, params, keyColumn);
+            if (sets.isEmpty())
+                sets << ident(keyColumn) + " = t." + ident(keyColumn);
+            const QString dml = QStringLiteral("UPDATE public.%1 AS t SET %2 WHERE t.%3 = %4")
+                                    .arg(ident(table.name), sets.join(", "), ident(keyColumn), params.add(key.toUtf8()));
+            qint64 affected = 0;
+            auto written = runWrite(*tx, dml, params, *items, prefer.representation, &affected);
+            if (!written)
+                return fromPg(withConflictDetails(written.error(), table, row));
+            if (affected == 0) // the row exists but the caller may not write it
+                return error(403, "42501", rlsMessage(table.name));
+            out << *written;
+            continue;
+        }
+        if (upsert && table.hasColumn("is_deleted") && row.value("is_deleted").toBool()) {
+            // A tombstone for a row the stand-in never had: accepted, nothing to do.
+            bool tombstone = true;
+            for (const QString &k : row.keys())
+                tombstone = tombstone && tombstoneKeys.contains(k);
+            if (tombstone)
+                continue;
+        }
+        auto written = runWrite(*tx, insertStatement(table, row, params), params, *items, prefer.representation, nullptr);
+        if (!written)
+            return fromPg(withConflictDetails(written.error(), table, row));
+        out << *written;
+    }
+    return writeAnswer(*tx, request, out, 201, prefer.representation);
+}
+
+HttpReply RestService::update(const Caller &caller, const TableInfo &table, const HttpRequestData &request)
+{
+    const Prefer prefer = preferOf(request);
+    auto rows = bodyRows(table, request, false);
+    if (!rows)
+        return rows.error();
+    auto items = selectList(table, request.queryValue("select"));
+    if (!items)
+        return items.error();
+    sql_text::Params params;
+    const QStringList sets = assignments(table, rows->first().toObject(), params, {});
+    bool hasFilter = false;
+    auto where = whereClause(table, request, params, &hasFilter);
+    if (!where)
+        return where.error();
+    if (!hasFilter)
+        return error(400, "PGRST100", "a filter is required for PATCH and DELETE");
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    if (sets.isEmpty())
+        return writeAnswer(*tx, request, {}, 200, prefer.representation);
+    const QString dml = QStringLiteral("UPDATE public.%1 AS t SET %2%3").arg(ident(table.name), sets.join(", "), *where);
+    auto written = runWrite(*tx, dml, params, *items, prefer.representation, nullptr);
+    if (!written)
+        return fromPg(written.error());
+    return writeAnswer(*tx, request, *written, 200, prefer.representation);
+}
+
+HttpReply RestService::remove(const Caller &caller, const TableInfo &table, const HttpRequestData &request)
+{
+    const Prefer prefer = preferOf(request);
+    auto items = selectList(table, request.queryValue("select"));
+    if (!items)
+        return items.error();
+    sql_text::Params params;
+    bool hasFilter = false;
+    auto where = whereClause(table, request, params, &hasFilter);
+    if (!where)
+        return where.error();
+    if (!hasFilter)
+        return error(400, "PGRST100", "a filter is required for PATCH and DELETE");
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    const QString dml = QStringLiteral("DELETE FROM public.%1 AS t%2").arg(ident(table.name), *where);
+    auto written = runWrite(*tx, dml, params, *items, prefer.representation, nullptr);
+    if (!written)
+        return fromPg(written.error());
+    return writeAnswer(*tx, request, *written, 200, prefer.representation);
+}
+
+HttpReply RestService::rpc(const Caller &caller, const QString &name, const HttpRequestData &request)
+{
+    QJsonObject args;
+    if (!request.body.trimmed().isEmpty()) {
+        QJsonParseError parseError;
+        QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+            return error(400, "PGRST102", "Empty or invalid json");
+        args = doc.object();
+    }
+    QStringList given = args.keys();
+    std::sort(given.begin(), given.end());
+    const HttpReply missing =
+        error(404, "PGRST202",
+              QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(name, given.join(", ")));
+    static const QRegularExpression namePattern(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!namePattern.match(name).hasMatch())
+        return missing;
+
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    // Procedures of the public schema that the signed-in role may run, with only input arguments.
+    auto found = tx->exec("SELECT p.proretset, coalesce(p.proargnames, '{}'::text[]), "
+                          "(SELECT array_agg(format_type(a, NULL) ORDER BY o) FROM unnest(p.proargtypes) WITH ORDINALITY "
+                          "AS x(a, o)), p.pronargs - p.pronargdefaults FROM pg_proc p "
+                          "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' "
+                          "AND p.proname = $1 AND p.proargmodes IS NULL AND has_function_privilege(p.oid, 'EXECUTE')",
+                          {name.toUtf8()});
+    if (!found)
+        return fromPg(found.error());
+    auto parseArray = [](const QString &text) {
+        QString inner = text.mid(1, text.size() - 2);
+        QStringList items;
+        for (QString item : inner.split(',', Qt::SkipEmptyParts)) {
+            item = item.trimmed();
+            if (item.startsWith('"') && item.endsWith('"'))
+                item = item.mid(1, item.size() - 2);
+            items << item;
+        }
+        return items;
+    };
+    for (int i = 0; i < found->rows(); ++i) {
+        const QStringList argNames = parseArray(found->text(i, 1));
+        const QStringList argTypes = parseArray(found->text(i, 2));
+        const int required = found->value(i, 3).toInt();
+        bool fits = argNames.size() == argTypes.size();
+        for (const QString &key : given)
+            fits = fits && argNames.contains(key);
+        for (int a = 0; fits && a < required; ++a)
+            fits = args.contains(argNames[a]);
+        if (!fits)
+            continue;
+        sql_text::Params params;
+        QStringList named;
+        for (qsizetype a = 0; a < argNames.size(); ++a) {
+            if (!args.contains(argNames[a]))
+                continue;
+            const QJsonValue v = args.value(argNames[a]);
+            std::optional<QByteArray> text = sql_text::fromJson(ColumnType::Text, v);
+            named << QStringLiteral("%1 => %2::%3").arg(ident(argNames[a]), params.add(text), argTypes[a]);
+        }
+        const QString call = QStringLiteral("public.%1(%2)").arg(ident(name), named.join(", "));
+        const QString sql = found->value(i, 0) == "t"
+            ? QStringLiteral("SELECT coalesce(json_agg(r), '[]'::json)::text FROM %1 r").arg(call)
+            : QStringLiteral("SELECT to_json(%1)::text").arg(call);
+        auto result = tx->exec(sql.toUtf8(), params.values());
+        if (!result)
+            return fromPg(result.error());
+        if (auto committed = tx->commit(); !committed)
+            return fromPg(committed.error());
+        return HttpReply::raw(200, result->value(0, 0));
+    }
+    return missing;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "http_exchange.h"
+#include "pg_client.h"
+#include "rest_query.h"
+#include "sql_text.h"
+#include "table_catalogue.h"
+#include "token_gate.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <expected>
+
+// Tables and procedures under /rest/v1. Each request is one transaction under the caller's
+// identity, so row-level security decides what is read and written.
+class RestService {
+public:
+    RestService(const TableCatalogue &catalogue, PgPool &pool, const TokenGate &gate)
+        : m_catalogue(catalogue), m_pool(pool), m_gate(gate)
+    {
+    }
+
+    HttpReply handle(const HttpRequestData &request, const QString &subPath);
+
+    static HttpReply error(int status, const QString &code, const QString &message, const QString &details = {},
+                           const QString &hint = {});
+    static HttpReply fromPg(const PgError &error);
+    static HttpReply callerFailure(CallerFailure failure);
+
+private:
+    struct Prefer {
+        bool representation = false;
+        bool mergeDuplicates = false;
+        bool ignoreDuplicates = false;
+        bool countExact = false;
+    };
+    struct ReadPlan {
+        QString selectList;
+        QString where;
+        QString orderBy;
+        std::optional<qint64> limit;
+        qint64 offset = 0;
+    };
+
+    HttpReply read(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
+    HttpReply insert(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
+    HttpReply update(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
+    HttpReply remove(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
+    HttpReply rpc(const Caller &caller, const QString &name, const HttpRequestData &request);
+
+    std::expected<QString, HttpReply> selectList(const TableInfo &table, const QString &text) const;
+    std::expected<QString, HttpReply> whereClause(const TableInfo &table, const HttpRequestData &request,
+                                                  sql_text::Params &params, bool *hasFilter = nullptr) const;
+    std::expected<QString, HttpReply> condition(const TableInfo &table, const FilterNode &node,
+                                                sql_text::Params &params) const;
+    std::expected<QString, HttpReply> orderClause(const TableInfo &table, const QString &text) const;
+    std::expected<QJsonArray, HttpReply> bodyRows(const TableInfo &table, const HttpRequestData &request,
+                                                  bool allowArray) const;
+    // Runs a write with RETURNING; answers each returned row's JSON text (when wanted).
+    std::expected<QList<QByteArray>, PgError> runWrite(PgTransaction &tx, const QString &dml,
+                                                       const sql_text::Params &params, const QString &selectList,
+                                                       bool wantRows, qint64 *affected) const;
+    HttpReply writeAnswer(PgTransaction &tx, const HttpRequestData &request, const QList<QByteArray> &rows,
+                          int status, bool representation) const;
+
+    static QString insertStatement(const TableInfo &table, const QJsonObject &row, sql_text::Params &params);
+    static QStringList assignments(const TableInfo &table, const QJsonObject &row, sql_text::Params &params,
+                                   const QString &skip);
+    static Prefer preferOf(const HttpRequestData &request);
+    static bool wantsObject(const HttpRequestData &request);
+    std::expected<PgTransaction, HttpReply> begin(const Caller &caller);
+
+    const TableCatalogue &m_catalogue;
+    PgPool &m_pool;
+    const TokenGate &m_gate;
+};

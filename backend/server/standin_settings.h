@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <expected>
+
+// Settings of the stand-in: defaults, then the process environment, then an env file,
+// then command-line options, each overriding the one before.
+struct StandinSettings {
+    QHostAddress listenHost{QHostAddress::LocalHost};
+    quint16 listenPort = 54321;
+    QByteArray pgconn;
+    QByteArray jwtSecret;
+    int jwtExpiry = 3600;
+    bool autoconfirm = true;
+    int lockTtl = 90;
+    QString storageDir;
+    QString supportEmail;
+    QString readyFile;
+
+    // Parses arguments after the command word; unknown options are errors.
+    static std::expected<StandinSettings, QString> load(const QStringList &arguments);
+    // Reads KEY=VALUE lines (comments and blanks ignored, surrounding quotes removed).
+    static std::expected<QList<std::pair<QString, QString>>, QString> readEnvFile(const QString &path);
+
+private:
+    std::expected<void, QString> apply(const QString &key, const QString &value);
+};

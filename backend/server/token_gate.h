@@ -1,0 +1,40 @@
+#pragma once
+
+#include "http_exchange.h"
+#include "jwt_codec.h"
+#include "pg_client.h"
+
+#include <QJsonObject>
+#include <expected>
+
+// Who is calling: the anon key, or a signed-in account with a live auth session.
+struct Caller {
+    bool anon = true;
+    QJsonObject claims;
+    QByteArray claimsJson;
+    QString userId;
+    QString sessionId;
+    QString email;
+    qint64 expiresAt = 0;
+};
+
+enum class CallerFailure { InvalidApiKey, TokenExpired, TokenInvalid, SessionEnded };
+
+class TokenGate {
+public:
+    TokenGate(const JwtCodec &jwt, PgPool &pool) : m_jwt(jwt), m_pool(pool) {}
+
+    // The apikey header decides whether the request is let in at all; the bearer token
+    // (else the apikey) decides the identity.
+    std::expected<Caller, CallerFailure> resolve(const HttpRequestData &request) const;
+    bool apiKeyValid(const QByteArray &apiKey) const;
+    // An access token (or the anon key) on its own, as the realtime socket presents it.
+    std::expected<Caller, CallerFailure> fromToken(const QByteArray &token) const;
+
+    static QByteArray bearerOf(const HttpRequestData &request);
+
+private:
+    bool sessionAlive(const QString &sessionId) const;
+    const JwtCodec &m_jwt;
+    PgPool &m_pool;
+};

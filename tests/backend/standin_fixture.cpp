@@ -1,0 +1,233 @@
+#include "standin_fixture.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkReply>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+QHash<QString, QString> readEnvFile(const QString &path)
+{
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("stand-in environment missing: %s (is the backend_standin_start fixture running?)", qPrintable(path));
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return values;
+}
+} // namespace
+
+const StandinEnv &StandinEnv::get()
+{
+    static const StandinEnv env = [] {
+        const QString state = qEnvironmentVariable("SORVIA_STANDIN_STATE");
+        const auto values = readEnvFile(state + QStringLiteral("/client.env"));
+        StandinEnv e;
+        e.url = values.value("SUPABASE_URL");
+        e.anonKey = values.value("SUPABASE_ANON_KEY").toUtf8();
+        e.pgconn = values.value("SORVIA_STANDIN_PGCONN").toUtf8();
+        e.jwtSecret = readEnvFile(state + QStringLiteral("/standin.env")).value("SORVIA_STANDIN_JWT_SECRET").toUtf8();
+        return e;
+    }();
+    return env;
+}
+
+QString uniqueId(const QString &prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString q(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString HttpResult::code() const
+{
+    const QJsonValue v = object().value("code");
+    return v.isString() ? v.toString() : QString::number(v.toInt());
+}
+
+QByteArray HttpResult::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+HttpResult StandinHttp::send(const QByteArray &method, const QString &path, const QByteArray &body,
+                             const QByteArray &token, const Headers &headers, bool withApiKey)
+{
+    QNetworkRequest request(QUrl(StandinEnv::get().url + path));
+    if (withApiKey)
+        request.setRawHeader("apikey", StandinEnv::get().anonKey);
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token);
+    bool typed = false;
+    for (const auto &[k, v] : headers) {
+        request.setRawHeader(k, v);
+        typed = typed || k.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    if (!typed && !body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = m_manager.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    HttpResult result;
+    if (!reply->isFinished()) {
+        reply->abort();
+    } else {
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.body = reply->readAll();
+        result.headers = reply->rawHeaderPairs();
+    }
+    reply->deleteLater();
+    return result;
+}
+
+HttpResult StandinHttp::json(const QByteArray &method, const QString &path, const QJsonValue &body,
+                             const QByteArray &token, const Headers &headers)
+{
+    const QByteArray text = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                           : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    return send(method, path, text, token, headers);
+}
+
+static Account accountOf(const HttpResult &r)
+{
+    const QJsonObject session = r.object();
+    Account a;
+    a.id = session.value("user").toObject().value("id").toString();
+    a.email = session.value("user").toObject().value("email").toString();
+    a.accessToken = session.value("access_token").toString().toUtf8();
+    a.refreshToken = session.value("refresh_token").toString().toUtf8();
+    const QByteArray payload = a.accessToken.split('.').value(1);
+    a.sessionId = QJsonDocument::fromJson(QByteArray::fromBase64(payload, QByteArray::Base64UrlEncoding))
+                      .object()
+                      .value("session_id")
+                      .toString();
+    return a;
+}
+
+Account StandinHttp::signUp(const QString &emailPrefix, const QJsonObject &data)
+{
+    const QString email = uniqueId(emailPrefix + '-') + QStringLiteral("@example.com");
+    HttpResult r = json("POST", "/auth/v1/signup", QJsonObject{{"email", email}, {"password", "secret123"}, {"data", data}}, {});
+    if (r.status != 200)
+        qWarning() << "sign-up failed" << r.status << r.body;
+    return accountOf(r);
+}
+
+Account StandinHttp::signIn(const QString &email, const QString &password)
+{
+    return accountOf(json("POST", "/auth/v1/token?grant_type=password",
+                          QJsonObject{{"email", email}, {"password", password}}, {}));
+}
+
+QString StandinHttp::createParish(const Account &owner, const QString &name)
+{
+    const QString id = uniqueId(QStringLiteral("parish-"));
+    HttpResult r = json("POST", "/rest/v1/parish_configurations", QJsonObject{{"id", id}, {"name", name}},
+                        owner.accessToken);
+    if (r.status != 201)
+        qWarning() << "parish creation failed" << r.status << r.body;
+    return id;
+}
+
+void StandinHttp::grant(const Account &owner, const QString &parishId, const Account &member, const QString &level)
+{
+    HttpResult r = json("POST", "/rest/v1/user_parish_permissions",
+                        QJsonObject{{"user_id", member.id}, {"parish_id", parishId}, {"permission_level", level},
+                                    {"granted_by", owner.id}},
+                        owner.accessToken);
+    if (r.status != 201)
+        qWarning() << "grant failed" << r.status << r.body;
+}
+
+StandinSql::StandinSql()
+{
+    auto conn = PgConnection::open(StandinEnv::get().pgconn);
+    if (!conn)
+        qFatal("stand-in database unreachable: %s", qPrintable(conn.error()));
+    m_conn = std::move(*conn);
+}
+
+PgResult StandinSql::exec(const QByteArray &sql, const PgParams &params)
+{
+    auto r = m_conn->exec(sql, params);
+    if (!r)
+        qFatal("fixture SQL failed: %s", qPrintable(r.error().message));
+    return std::move(*r);
+}
+
+QString StandinSql::scalar(const QByteArray &sql, const PgParams &params)
+{
+    PgResult r = exec(sql, params);
+    return r.rows() > 0 ? r.text(0, 0) : QString();
+}
+
+RealtimeSocket::RealtimeSocket(const QByteArray &apiKey) : m_socket(std::make_unique<QWebSocket>())
+{
+    QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived, [this](const QString &text) {
+        m_messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
+    });
+    QObject::connect(m_socket.get(), &QWebSocket::connected, [this] { m_open = true; });
+    QObject::connect(m_socket.get(), &QWebSocket::disconnected, [this] { m_open = false; });
+    QString url = StandinEnv::get().url;
+    url.replace(QLatin1String("http://"), QLatin1String("ws://"));
+    m_socket->open(QUrl(url + "/realtime/v1/websocket?apikey=" + QString::fromUtf8(apiKey) + "&vsn=1.0.0"));
+    (void)QTest::qWaitFor([this] { return m_open || m_socket->state() == QAbstractSocket::UnconnectedState; }, 5000);
+}
+
+RealtimeSocket::~RealtimeSocket()
+{
+    m_socket->close();
+}
+
+void RealtimeSocket::send(const QJsonObject &message)
+{
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+QJsonObject RealtimeSocket::join(const QString &name, const QJsonObject &config, const QByteArray &token)
+{
+    const QString ref = QString::number(++m_ref);
+    const QString topic = "realtime:" + name;
+    send(QJsonObject{{"topic", topic}, {"event", "phx_join"}, {"ref", ref}, {"join_ref", ref},
+                     {"payload", QJsonObject{{"config", config}, {"access_token", QString::fromUtf8(token)}}}});
+    return waitFor([&](const QJsonObject &m) {
+        return m.value("topic").toString() == topic && m.value("event").toString() == QLatin1String("phx_reply")
+            && m.value("ref").toString() == ref;
+    });
+}
+
+QJsonObject RealtimeSocket::waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
+{
+    QJsonObject found;
+    (void)QTest::qWaitFor([&] {
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            if (match(m_messages[i])) {
+                found = m_messages[i];
+                m_messages.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+bool RealtimeSocket::arrives(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
+{
+    return !waitFor(match, timeoutMs).isEmpty();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "pg_client.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QWebSocket>
+#include <functional>
+#include <memory>
+
+// The stand-in started by the test fixture: its address, public key and database.
+struct StandinEnv {
+    QString url;
+    QByteArray anonKey;
+    QByteArray pgconn;
+    QByteArray jwtSecret;
+    static const StandinEnv &get();
+};
+
+struct HttpResult {
+    int status = 0;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+    QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
+    QString code() const;
+    QByteArray header(const QByteArray &name) const;
+};
+
+struct Account {
+    QString id;
+    QString email;
+    QByteArray accessToken;
+    QByteArray refreshToken;
+    QString sessionId;
+};
+
+// A real client of the gateway over Qt Network.
+class StandinHttp {
+public:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    HttpResult send(const QByteArray &method, const QString &path, const QByteArray &body = {},
+                    const QByteArray &token = {}, const Headers &headers = {}, bool withApiKey = true);
+    HttpResult json(const QByteArray &method, const QString &path, const QJsonValue &body, const QByteArray &token,
+                    const Headers &headers = {});
+
+    Account signUp(const QString &emailPrefix, const QJsonObject &data = {});
+    Account signIn(const QString &email, const QString &password = QStringLiteral("secret123"));
+
+    // A parish owned by the account (configuration + parish row + owner grant).
+    QString createParish(const Account &owner, const QString &name = QStringLiteral("Parafia"));
+    void grant(const Account &owner, const QString &parishId, const Account &member, const QString &level);
+
+private:
+    QNetworkAccessManager m_manager;
+};
+
+// Direct SQL on the stand-in's database (fixtures and checks), as the cluster's administrator.
+class StandinSql {
+public:
+    StandinSql();
+    PgResult exec(const QByteArray &sql, const PgParams &params = {});
+    QString scalar(const QByteArray &sql, const PgParams &params = {});
+
+private:
+    std::unique_ptr<PgConnection> m_conn;
+};
+
+// A realtime socket that records every message it receives.
+class RealtimeSocket {
+public:
+    explicit RealtimeSocket(const QByteArray &apiKey = StandinEnv::get().anonKey);
+    ~RealtimeSocket();
+    bool connected() const { return m_open; }
+    void send(const QJsonObject &message);
+    // Joins "realtime:<name>"; answers the phx_reply.
+    QJsonObject join(const QString &name, const QJsonObject &config, const QByteArray &token);
+    // Waits until a received message satisfies the predicate (returns it, or an empty object).
+    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 3000);
+    // Whether such a message arrived within the time (used to show that one did not).
+    bool arrives(const std::function<bool(const QJsonObject &)> &match, int timeoutMs);
+    QList<QJsonObject> messages() const { return m_messages; }
+    QWebSocket &socket() { return *m_socket; }
+
+private:
+    std::unique_ptr<QWebSocket> m_socket;
+    QList<QJsonObject> m_messages;
+    bool m_open = false;
+    int m_ref = 0;
+};
+
+QString uniqueId(const QString &prefix = {});
+// A query value percent-encoded whole.
+QString q(const QString &value);

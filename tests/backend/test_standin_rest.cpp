@@ -1,0 +1,229 @@
+#include "standin_fixture.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+// Tables over REST: reads, filters, paging, upserts and the error codes the program reacts to.
+class StandinRestTest : public QObject {
+    Q_OBJECT
+private:
+    StandinHttp http;
+    Account owner;
+    QString parish;
+    const StandinHttp::Headers merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
+    const StandinHttp::Headers representation{{"Prefer", "return=representation"}};
+
+    QJsonObject baptism(const QString &id, const QString &number) const
+    {
+        return QJsonObject{{"id", id}, {"parish_id", parish}, {"baptism_number", number},
+                           {"baptized_first_name", "Jan"}, {"baptism_date", "2024-05-01T10:00:00Z"}};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        owner = http.signUp("rest");
+        parish = http.createParish(owner);
+    }
+
+    void upsertOnIdAndOnActNumber()
+    {
+        const QString path = QStringLiteral("/rest/v1/baptisms?on_conflict=parish_id,baptism_number");
+        const QString a = uniqueId(), b = uniqueId();
+        HttpResult created = http.json("POST", path, QJsonArray{baptism(a, "1/2024"), baptism(b, "")}, owner.accessToken, merge);
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.array().size(), 2);
+        // Same id: an update of the keys sent, other columns kept.
+        HttpResult updated = http.json("POST", path, QJsonArray{QJsonObject{{"id", a}, {"parish_id", parish},
+                                                                           {"baptism_number", "1/2024"},
+                                                                           {"notes", "poprawione"}}},
+                                       owner.accessToken, merge);
+        QCOMPARE(updated.status, 201);
+        QCOMPARE(updated.array().first().toObject().value("notes").toString(), QStringLiteral("poprawione"));
+        QCOMPARE(updated.array().first().toObject().value("baptized_first_name").toString(), QStringLiteral("Jan"));
+        // A new record with a live act number of the same parish is a conflict, never a merge.
+        HttpResult duplicate = http.json("POST", path, QJsonArray{baptism(uniqueId(), "1/2024")}, owner.accessToken, merge);
+        QCOMPARE(duplicate.status, 409);
+        QCOMPARE(duplicate.code(), QStringLiteral("23505"));
+        QVERIFY(duplicate.object().value("message").toString().contains("baptisms_parish_baptism_number_key"));
+        QVERIFY(duplicate.object().value("details").toString().contains("1/2024"));
+        // Empty numbers never conflict; on id (no on_conflict) the same.
+        QCOMPARE(http.json("POST", path, QJsonArray{baptism(uniqueId(), "")}, owner.accessToken, merge).status, 201);
+        QCOMPARE(http.json("POST", "/rest/v1/baptisms", QJsonArray{baptism(b, "")}, owner.accessToken, merge).status, 201);
+        // A deleted record frees its number.
+        QCOMPARE(http.json("PATCH", "/rest/v1/baptisms?id=eq." + a, QJsonObject{{"is_deleted", true}}, owner.accessToken).status,
+                 204);
+        QCOMPARE(http.json("POST", path, QJsonArray{baptism(uniqueId(), "1/2024")}, owner.accessToken, merge).status, 201);
+    }
+
+    void pushedNamesComeBackOnPull()
+    {
+        const QString id = uniqueId();
+        QJsonObject row = baptism(id, "7/2024");
+        row.insert("priest_first_name", "Adam");
+        row.insert("priest_last_name", "Nowak");
+        row.insert("updated_at", "2000-01-01T00:00:00Z");
+        row.insert("birth_date", 1717243200123.0); // epoch milliseconds
+        QCOMPARE(http.json("POST", "/rest/v1/baptisms", QJsonArray{row}, owner.accessToken, merge).status, 201);
+        HttpResult pulled = http.send("GET", "/rest/v1/baptisms?select=*&id=eq." + id, {}, owner.accessToken,
+                                      {{"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(pulled.status, 200);
+        const QJsonObject r = pulled.object();
+        QCOMPARE(r.value("document_number").toString(), QStringLiteral("7/2024"));
+        QCOMPARE(r.value("minister_first_name").toString(), QStringLiteral("Adam"));
+        QCOMPARE(r.value("minister").toString(), QStringLiteral("Adam Nowak"));
+        QCOMPARE(r.value("birth_date").toString(), QStringLiteral("2024-06-01T12:00:00.123Z"));
+        // The server's clock, not the device's.
+        QVERIFY(r.value("updated_at").toString() > QStringLiteral("2020"));
+        QVERIFY(pulled.body.indexOf("\"parish_id\"") < pulled.body.indexOf("\"baptism_number\""));
+
+        // A remote-name change reaches the local name.
+        QCOMPARE(http.json("PATCH", "/rest/v1/baptisms?id=eq." + id, QJsonObject{{"document_number", "8/2024"}},
+                           owner.accessToken).status,
+                 204);
+        QCOMPARE(http.send("GET", "/rest/v1/baptisms?select=baptism_number&id=eq." + id, {}, owner.accessToken)
+                     .array().first().toObject().value("baptism_number").toString(),
+                 QStringLiteral("8/2024"));
+    }
+
+    void pagingOrderAndCount()
+    {
+        const QString p = http.createParish(owner);
+        QJsonArray rows;
+        for (int i = 0; i < 7; ++i)
+            rows.append(QJsonObject{{"id", QStringLiteral("o-%1-%2").arg(p).arg(i)}, {"parish_id", p},
+                                    {"amount", 10 + i}, {"offering_date", "2024-01-01T00:00:00Z"}});
+        QCOMPARE(http.json("POST", "/rest/v1/offerings", rows, owner.accessToken).status, 201);
+        const QString base = "/rest/v1/offerings?select=id,amount&parish_id=eq." + p
+            + "&order=updated_at.asc.nullslast,id.asc.nullslast";
+        HttpResult page = http.send("GET", base + "&offset=5&limit=5", {}, owner.accessToken, {{"Prefer", "count=exact"}});
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.array().size(), 2);
+        QCOMPARE(page.header("Content-Range"), QByteArray("5-6/7"));
+        HttpResult ranged = http.send("GET", base, {}, owner.accessToken, {{"Range", "0-2"}});
+        QCOMPARE(ranged.array().size(), 3);
+        HttpResult filtered = http.send("GET", "/rest/v1/offerings?select=amount&parish_id=eq." + p +
+                                            "&amount=gte.15&amount=lt.16&order=amount.desc",
+                                        {}, owner.accessToken);
+        QCOMPARE(filtered.array().size(), 1);
+        QCOMPARE(filtered.array().first().toObject().value("amount").toDouble(), 15.0);
+        HttpResult listed = http.send("GET", "/rest/v1/offerings?select=id&id=" + q("in.(o-" + p + "-1,\"o-" + p + "-2\")"),
+                                      {}, owner.accessToken);
+        QCOMPARE(listed.array().size(), 2);
+        HttpResult none = http.send("GET", "/rest/v1/offerings?select=id&parish_id=eq." + p + "&donor_name=is.null&amount=not.gt.11",
+                                    {}, owner.accessToken);
+        QCOMPARE(none.array().size(), 2);
+    }
+
+    void likePatternsMatchEscapedTextLiterally()
+    {
+        StandinSql sql;
+        const QString tag = uniqueId("dir-").left(12);
+        sql.exec("INSERT INTO public.parishes_directory (id, name, city) VALUES ($1 || '1', $1 || ' 100% pewne', 'A'), "
+                 "($1 || '2', $1 || ' 1000 pewne', 'B')",
+                 {tag.toUtf8()});
+        // The program escapes "%" in user text and quotes the value.
+        HttpResult r = http.send("GET", "/rest/v1/parishes_directory?select=id&or=" +
+                                            q("(name.ilike.\"*" + tag + " 100\\\\%*\",city.ilike.\"*zzz*\")"),
+                                 {}, owner.accessToken);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.array().size(), 1);
+        QCOMPARE(r.array().first().toObject().value("id").toString(), tag + "1");
+    }
+
+    void tombstoneOfUnknownRowIsAccepted()
+    {
+        HttpResult r = http.json("POST", "/rest/v1/offering_categories",
+                                 QJsonArray{QJsonObject{{"id", uniqueId()}, {"is_deleted", true},
+                                                        {"updated_at", "2024-01-01T00:00:00Z"}, {"updated_by", "dev"}}},
+                                 owner.accessToken, {{"Prefer", "resolution=merge-duplicates"}});
+        QCOMPARE(r.status, 201);
+    }
+
+    void errorCodes_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("prefer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        const QString id = uniqueId();
+        QTest::newRow("unknown table") << QByteArray("GET") << "/rest/v1/nope" << QByteArray() << QByteArray() << 404 << "42P01";
+        QTest::newRow("internal table") << QByteArray("GET") << "/rest/v1/realtime_changes" << QByteArray() << QByteArray()
+                                        << 404 << "42P01";
+        QTest::newRow("unknown body key") << QByteArray("POST") << "/rest/v1/priests"
+                                          << QByteArray(R"({"id":"x","parishId":"p"})") << QByteArray() << 400 << "PGRST204";
+        QTest::newRow("payment secret never stored")
+            << QByteArray("POST") << "/rest/v1/parish_configurations"
+            << QByteArray(R"({"id":"x","name":"n","stripe_secret_key":"sk"})") << QByteArray() << 400 << "PGRST204";
+        QTest::newRow("unknown select column") << QByteArray("GET") << "/rest/v1/priests?select=id,isMain" << QByteArray()
+                                               << QByteArray() << 400 << "42703";
+        QTest::newRow("same key twice in one upsert")
+            << QByteArray("POST") << "/rest/v1/offering_categories"
+            << QStringLiteral(R"([{"id":"%1","parish_id":"x"},{"id":"%1","parish_id":"x"}])").arg(id).toUtf8()
+            << QByteArray("resolution=merge-duplicates") << 400 << "21000";
+        QTest::newRow("no such conflict target") << QByteArray("POST") << "/rest/v1/priests?on_conflict=first_name"
+                                                 << QByteArray(R"({"id":"x"})") << QByteArray("resolution=merge-duplicates")
+                                                 << 400 << "42P10";
+        QTest::newRow("patch without filter") << QByteArray("PATCH") << "/rest/v1/priests" << QByteArray(R"({"title":"x"})")
+                                              << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("missing id") << QByteArray("POST") << "/rest/v1/priests" << QStringLiteral(R"({"first_name":"x","parish_id":"%1"})").arg(parish).toUtf8()
+                                    << QByteArray() << 400 << "23502";
+        QTest::newRow("unparsable date") << QByteArray("GET") << "/rest/v1/baptisms?baptism_date=gt.not-a-date"
+                                         << QByteArray() << QByteArray() << 400 << "22007";
+        QTest::newRow("unknown procedure") << QByteArray("POST") << "/rest/v1/rpc/drop_everything" << QByteArray("{}")
+                                           << QByteArray() << 404 << "PGRST202";
+        QTest::newRow("milestone without campaign") << QByteArray("POST") << "/rest/v1/campaign_milestones"
+                                                    << QByteArray(R"({"campaign_id":"none","title":"x"})") << QByteArray()
+                                                    << 409 << "23503";
+    }
+    void errorCodes()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, prefer);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        StandinHttp::Headers headers;
+        if (!prefer.isEmpty())
+            headers.append({"Prefer", prefer});
+        HttpResult r = http.send(method, path, body, owner.accessToken, headers);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.code(), code);
+        QVERIFY(r.object().contains("details") && r.object().contains("hint"));
+    }
+
+    void singleObjectNeedsExactlyOneRow()
+    {
+        HttpResult r = http.send("GET", "/rest/v1/priests?id=eq.none", {}, owner.accessToken,
+                                 {{"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(r.status, 406);
+        QCOMPARE(r.code(), QStringLiteral("PGRST116"));
+    }
+
+    void claimStatusProcedure()
+    {
+        const QString city = uniqueId("Miasto-");
+        QCOMPARE(http.json("PATCH", "/rest/v1/parish_configurations?id=eq." + parish,
+                           QJsonObject{{"name", "Parafia św. Jana"}, {"address_city", city}}, owner.accessToken).status,
+                 204);
+        const Account other = http.signUp("claim");
+        HttpResult mine = http.json("POST", "/rest/v1/rpc/check_parish_claim_status",
+                                    QJsonObject{{"p_name", " parafia św. jana "}, {"p_city", city.toUpper()}}, owner.accessToken);
+        QCOMPARE(mine.status, 200);
+        QCOMPARE(mine.object().value("is_claimed").toBool(), true);
+        QCOMPARE(mine.object().value("is_own_parish").toBool(), true);
+        HttpResult theirs = http.json("POST", "/rest/v1/rpc/check_parish_claim_status",
+                                      QJsonObject{{"p_name", "Parafia św. Jana"}, {"p_city", city}}, other.accessToken);
+        QCOMPARE(theirs.object().value("is_claimed").toBool(), true);
+        QCOMPARE(theirs.object().value("is_own_parish").toBool(), false);
+        HttpResult pattern = http.json("POST", "/rest/v1/rpc/check_parish_claim_status",
+                                       QJsonObject{{"p_name", "Parafia%"}, {"p_city", city}}, other.accessToken);
+        QCOMPARE(pattern.object().value("is_claimed").toBool(), false);
+        QCOMPARE(pattern.object().keys().size(), 5);
+    }
+};
+SORVIA_TEST(StandinRestTest)
+#include "test_standin_rest.moc"
