@@ -22,26 +22,25 @@ std::shared_ptr<Shared<T>> hold(std::shared_ptr<Impl> impl)
     return std::make_shared<Shared<T>>(std::move(impl));
 }
 
-// This installation's id, read once: the secure store's stable id, else the preferences'.
-std::function<QString()> deviceIdOf(ProviderContainer &c)
-{
+} // namespace
+
+// The secure store's stable id, else the preferences'.
+const Provider<DeviceIdSource> parishDeviceIdProvider{"parishDeviceIdProvider", [](ProviderContainer &c) {
     auto secure = PlatformFacilities::instance().get<SecureStorage>();
     std::shared_ptr<SecureStore> store = secure ? std::static_pointer_cast<SecureStore>(secure)
                                                 : std::make_shared<InMemorySecureStore>();
     Preferences &preferences = preferencesProvider(c);
     auto info = std::make_shared<HostDeviceInfoSource>();
     auto service = std::make_shared<DeviceIdServiceImpl>(*store, preferences, *info);
-    return [store, info, service]() -> QString {
+    return std::make_shared<DeviceIdSource>([store, info, service]() -> QString {
         const Result<QString> id = service->getDeviceId();
         return id ? *id : QString();
-    };
-}
-
-} // namespace
+    });
+}};
 
 const Provider<Shared<ParishTableApi>> parishTableApiProvider{
     "parishTableApiProvider", [](ProviderContainer &c) {
-        return hold<ParishTableApi>(std::make_shared<SupabaseParishTableApi>(c.watch(supabaseProvider), deviceIdOf(c)));
+        return hold<ParishTableApi>(std::make_shared<SupabaseParishTableApi>(c.watch(supabaseProvider), c.watch(parishDeviceIdProvider)));
     }};
 
 const Provider<Shared<ParishConfigurationLocalDataSource>> parishConfigurationLocalDataSourceProvider{

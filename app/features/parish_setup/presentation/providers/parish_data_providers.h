@@ -5,6 +5,7 @@
 #include "features/parish_setup/domain/usecases/priest_usecases.h"
 #include "features/parish_setup/domain/usecases/save_parish_configuration.h"
 
+#include <functional>
 #include <memory>
 
 class ParishTableApi;
@@ -18,6 +19,10 @@ class PriestsRemoteDataSource;
 // repositories are held by shared pointers, so that work still running keeps what it uses.
 template <typename T>
 using Shared = std::shared_ptr<T>;
+
+// This installation's id (written as updated_by on every backend write).
+using DeviceIdSource = std::function<QString()>;
+extern const Provider<DeviceIdSource> parishDeviceIdProvider;
 
 // The backend table access of the parish stores, with this device's id on every write.
 extern const Provider<Shared<ParishTableApi>> parishTableApiProvider;
