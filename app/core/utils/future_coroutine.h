@@ -6,8 +6,9 @@
 // the awaited future is thrown at the co_await; an error that leaves the coroutine becomes the
 // error of its own future.
 //
-// GCC 12 destroys the captures of a lambda written inside a co_await operand twice: name the
-// lambda first (`auto work = [..]{..}; co_await run(work);`).
+// GCC 12 destroys some temporaries of a co_await operand twice: the captures of a lambda and
+// aggregates made with braces (`co_await f({x})`). Name them first:
+// `auto work = [..]{..}; co_await run(work);`, `const Params p{x}; co_await f(p);`.
 //
 // A coroutine that belongs to an object must not outlive it: hold the object by a shared
 // pointer or a QPointer and check it after each co_await.

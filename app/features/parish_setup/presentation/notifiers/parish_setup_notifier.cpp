@@ -139,7 +139,7 @@ ParishConfiguration ParishSetupNotifier::createDefaultParishConfiguration() cons
     return c;
 }
 
-QFuture<void> ParishSetupNotifier::ensureParishMirror(ParishConfiguration configuration)
+QFuture<void> ParishSetupNotifier::ensureParishMirror(const ParishConfiguration &configuration)
 {
     db::AppDatabase &database = appDatabaseProvider(m_container);
     auto write = [configuration](db::Connection &c) {
@@ -179,7 +179,8 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
             if (notifier)
                 notifier->m_loadInProgress = false;
         }
-    } clearFlag{self};
+    };
+    const ClearFlag clearFlag{self};
 
     co_await delayFor(100);
     if (!self)
@@ -195,20 +196,28 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
             const ParishConfiguration created = self->createDefaultParishConfiguration();
             try {
                 const SaveParishConfiguration save = saveParishConfigurationProvider(container);
-                co_await save({created});
+                const SaveParishConfigurationParams params{created};
+                co_await save(params);
             } catch (...) {
             }
             if (!self)
                 throw future_coroutine::Cancelled();
             co_await self->ensureParishMirror(created);
-            co_return std::optional<ParishSetupState>(ParishSetupState{created, {}, false, std::nullopt, 0});
+            ParishSetupState state;
+            state.parishConfiguration = created;
+            co_return std::optional<ParishSetupState>(state);
         }
         const ListPriests list = listPriestsProvider(container);
-        const QList<Priest> priests = co_await list({found->id});
+        const ListPriestsParams params{found->id};
+        const QList<Priest> priests = co_await list(params);
         if (!self)
             throw future_coroutine::Cancelled();
         co_await self->ensureParishMirror(*found);
-        co_return std::optional<ParishSetupState>(ParishSetupState{found, priests, false, std::nullopt, stepFor(*found)});
+        ParishSetupState state;
+        state.parishConfiguration = found;
+        state.priests = priests;
+        state.currentStep = stepFor(*found);
+        co_return std::optional<ParishSetupState>(state);
     } catch (const future_coroutine::Cancelled &) {
         throw;
     } catch (const std::exception &e) {
@@ -225,10 +234,15 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
             const std::optional<ParishConfiguration> found = co_await get();
             if (found && self) {
                 const ListPriests list = listPriestsProvider(container);
-                const QList<Priest> priests = co_await list({found->id});
+                const ListPriestsParams params{found->id};
+        const QList<Priest> priests = co_await list(params);
                 if (self) {
                     co_await self->ensureParishMirror(*found);
-                    retried = ParishSetupState{found, priests, false, std::nullopt, stepFor(*found)};
+                    ParishSetupState state;
+                    state.parishConfiguration = found;
+                    state.priests = priests;
+                    state.currentStep = stepFor(*found);
+                    retried = state;
                 }
             }
         } catch (const future_coroutine::Cancelled &) {
@@ -246,7 +260,10 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
         co_await self->ensureParishMirror(fallback);
     } catch (...) {
     }
-    co_return std::optional<ParishSetupState>(ParishSetupState{fallback, {}, false, failure, 0});
+    ParishSetupState state;
+    state.parishConfiguration = fallback;
+    state.error = failure;
+    co_return std::optional<ParishSetupState>(state);
 }
 
 QFuture<void> ParishSetupNotifier::reload()
@@ -296,7 +313,8 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         copy.updatedAt = db::DateTime::nowUtc();
 
         const SaveParishConfiguration save = saveParishConfigurationProvider(container);
-        co_await save({copy});
+        const SaveParishConfigurationParams saveParams{copy};
+        co_await save(saveParams);
         const GetParishConfiguration get = getParishConfigurationProvider(container);
         const ParishConfiguration saved = (co_await get()).value_or(copy);
 
@@ -311,7 +329,8 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         currentParishProvider(container).selectParish(saved);
 
         const ListPriests list = listPriestsProvider(container);
-        const QList<Priest> priests = co_await list({saved.id});
+        const ListPriestsParams listParams{saved.id};
+        const QList<Priest> priests = co_await list(listParams);
         if (!self)
             co_return;
         ParishSetupState done = taken;

@@ -71,7 +71,7 @@ Q_SIGNALS:
 private:
     // None when another load is already running (its result will be published).
     QFuture<std::optional<ParishSetupState>> loadInitialData();
-    QFuture<void> ensureParishMirror(ParishConfiguration configuration);
+    QFuture<void> ensureParishMirror(const ParishConfiguration &configuration);
     void publishData(ParishSetupState state);
     void publishError(const QString &message);
     void publishLoading();

@@ -33,7 +33,8 @@ QFuture<void> PriestListNotifier::fetchPriests(const QString &parishIdArgument)
     QList<Priest> priests;
     try {
         const ListPriests list = listPriestsProvider(m_container);
-        priests = co_await list({parishId});
+        const ListPriestsParams params{parishId};
+        priests = co_await list(params);
         if (!self)
             co_return;
         const QStringList order =
@@ -70,15 +71,18 @@ QFuture<void> PriestListNotifier::save(Priest priest, Save kind)
                 if (other.isMain && other.id != priest.id) {
                     Priest demoted = other;
                     demoted.isMain = false;
-                    co_await update({demoted});
+                    const UpdatePriestParams params{demoted};
+                    co_await update(params);
                 }
             }
         }
         if (kind == Save::Add) {
             const AddPriest add = addPriestProvider(container);
-            co_await add({priest});
+            const AddPriestParams params{priest};
+            co_await add(params);
         } else {
-            co_await update({priest});
+            const UpdatePriestParams params{priest};
+            co_await update(params);
         }
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -130,7 +134,8 @@ QFuture<void> PriestListNotifier::deletePriest(const QString &priestIdArgument, 
     std::optional<QString> failure;
     try {
         const DeletePriest remove = deletePriestProvider(m_container);
-        co_await remove({priestId});
+        const DeletePriestParams params{priestId};
+        co_await remove(params);
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
