@@ -6,9 +6,11 @@
 // the awaited future is thrown at the co_await; an error that leaves the coroutine becomes the
 // error of its own future.
 //
-// GCC 12 destroys some temporaries of a co_await operand twice: the captures of a lambda and
-// aggregates made with braces (`co_await f({x})`). Name them first:
-// `auto work = [..]{..}; co_await run(work);`, `const Params p{x}; co_await f(p);`.
+// GCC 12 miscompiles some co_await operands: it destroys the captures of a lambda and
+// aggregates made with braces (`co_await f({x})`) twice, and evaluates both branches of a
+// conditional (`co_await (c ? f() : g())`). Keep operands plain, naming the parts first:
+// `auto work = [..]{..}; co_await run(work);`, `const Params p{x}; co_await f(p);`,
+// `QFuture<void> next = c ? f() : g(); co_await next;`.
 //
 // A coroutine that belongs to an object must not outlive it: hold the object by a shared
 // pointer or a QPointer and check it after each co_await.

@@ -112,7 +112,8 @@ QFuture<void> PriestListNotifier::upsertMainPriest(const Priest &given)
         priest.id = main->id;
     std::optional<QString> failure;
     try {
-        co_await (replaceExisting ? save(priest, Save::Update) : save(priest, Save::Add));
+        QFuture<void> saving = replaceExisting ? save(priest, Save::Update) : save(priest, Save::Add);
+        co_await saving;
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
