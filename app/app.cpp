@@ -10,6 +10,7 @@
 #include "core/ui/shell_dialogs.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/secure_logger.h"
+#include "features/auth/presentation/auth_change_initializer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
 #include "main.h"
@@ -34,6 +35,9 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     applyLocale();
     connect(&themeNotifier, &ThemeNotifier::stateChanged, this, [this] { applyTheme(!testModeProvider(m_container)); });
     connect(&localeNotifier, &LocaleNotifier::stateChanged, this, &SorviaApp::applyLocale);
+
+    // Who is signed in decides the router's first redirect.
+    startAuthentication(container);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -54,6 +54,8 @@ void SessionState::setActiveVisitedParish(const std::optional<ParishionerHomePar
 
 QFuture<void> SessionState::signOut()
 {
+    if (m_signOutHandler)
+        return m_signOutHandler();
     set2FAEnabled(false);
     set2FAVerifiedInSession(false);
     if (m_signOutReset)

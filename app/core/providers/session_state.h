@@ -66,6 +66,8 @@ public:
 
     // What signing out resets in the rest of the application (current parish and the like).
     void setSignOutReset(std::function<void()> reset) { m_signOutReset = std::move(reset); }
+    // The sign-in feature's own sign-out; while set, signOut() hands over to it.
+    void setSignOutHandler(std::function<QFuture<void>()> handler) { m_signOutHandler = std::move(handler); }
     // Clears the second-factor flags, runs the reset and publishes no user.
     virtual QFuture<void> signOut();
 
@@ -83,6 +85,7 @@ private:
     bool m_parishioner = false;
     std::optional<ParishionerHomeParishInfo> m_visitedParish;
     std::function<void()> m_signOutReset;
+    std::function<QFuture<void>()> m_signOutHandler;
 };
 
 extern const Provider<SessionState> sessionStateProvider;

@@ -2,7 +2,12 @@
 
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
+#include "features/auth/presentation/pages/sign_in_page.h"
+#include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
+#include "features/security/presentation/pages/security_settings_page.h"
+#include "features/security/presentation/pages/setup_2fa_page.h"
+#include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
 
 namespace {
@@ -30,6 +35,13 @@ PageBuilder operatorConsole()
         return new PlaceholderPage(QStringLiteral("Konsola operatora"), QStringLiteral("Zakładka ") + QString::number(tab),
                                    {{QStringLiteral("initialTab"), tab}});
     };
+}
+
+// A page that takes the container and the router.
+template <typename Page>
+PageBuilder page()
+{
+    return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container, ctx.router); };
 }
 
 RouteDef route(QString path, QString name, PageBuilder build, QList<RouteDef> children = {})
@@ -82,8 +94,8 @@ QList<RouteDef> shellRoutes()
         route("/tarnwick-admin", "superadminDashboard", operatorConsole(),
               {route("parish/:id", "superadminParishDetail",
                      placeholderWithId("Parafia w konsoli operatora", parishDetail))}),
-        route("/security/settings", "securitySettings", placeholder("Bezpieczeństwo konta")),
-        route("/security/setup-2fa", "setup2FA", placeholder("Weryfikacja dwuetapowa")),
+        route("/security/settings", "securitySettings", page<SecuritySettingsPage>()),
+        route("/security/setup-2fa", "setup2FA", page<Setup2FAPage>()),
     };
 }
 
@@ -93,9 +105,9 @@ QList<RouteDef> outsideRoutes()
         route("/splash", "splash",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new SplashPage(ctx.container, ctx.router); }),
         route("/full-sync", "fullSync", placeholder("Pełna synchronizacja")),
-        route("/auth/sign-in", "login", placeholder("Logowanie")),
-        route("/auth/sign-up", "register", placeholder("Rejestracja parafii")),
-        route("/auth/verify-2fa", "verify2FA", placeholder("Kod weryfikacyjny")),
+        route("/auth/sign-in", "login", page<SignInPage>()),
+        route("/auth/sign-up", "register", page<SignUpPage>()),
+        route("/auth/verify-2fa", "verify2FA", page<Verify2FAPage>()),
     };
 }
 

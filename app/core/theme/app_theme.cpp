@@ -69,8 +69,8 @@ QFont themeFont(int pixelSize, QFont::Weight weight)
 
 QFont SorviaTheme::font(TextRole role) const
 {
-    const TypeSpec spec = typeSpec(role, dark);
-    return themeFont(spec.px, spec.weight);
+    const TypeSpec typeSize = typeSpec(role, dark);
+    return themeFont(typeSize.px, typeSize.weight);
 }
 
 qreal SorviaTheme::lineHeight(TextRole role) const { return typeSpec(role, dark).lineHeight; }

@@ -37,7 +37,7 @@ struct Fixture {
     {
         client = signedIn ? signedInClient(backend.url(), testAnonKey, userA)
                           : std::make_unique<SupabaseClient>(backend.url(), testAnonKey,
-                                                             SupabaseClientOptions{.testMode = true});
+                                                             testModeOptions());
         store = std::make_unique<ParishConfigurationLocalDataSourceImpl>(*database, client.get());
         backend.handler = [](const RecordedRequest &) { return FakeResponse::json(200, QJsonArray()); };
     }
@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         Fixture f;
         auto future = f.store->saveLogoPath(QStringLiteral("data:image/png;base64"));
-        QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); });
         QVERIFY_THROWS_EXCEPTION(std::exception, future.waitForFinished());
     }
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
         Fixture f;
         f.database->run([](db::Connection &c) { c.executeScript(QStringLiteral("DROP TABLE sync_outbox")); });
         auto future = f.store->saveParishConfiguration(configuration(QStringLiteral("p1"), userA, 1700000000));
-        QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); });
         try {
             future.waitForFinished();
             QFAIL("no error");

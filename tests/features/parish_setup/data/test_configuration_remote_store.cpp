@@ -25,7 +25,7 @@ struct Fixture {
     explicit Fixture(bool signedIn = true)
     {
         client = signedIn ? signedInClient(backend.url(), testAnonKey, user)
-                          : std::make_unique<SupabaseClient>(backend.url(), testAnonKey, SupabaseClientOptions{.testMode = true});
+                          : std::make_unique<SupabaseClient>(backend.url(), testAnonKey, testModeOptions());
         api = std::make_shared<SupabaseParishTableApi>(*client, [] { return QStringLiteral("device-1"); });
         store = std::make_unique<ParishConfigurationRemoteDataSourceImpl>(api, *client);
     }
@@ -130,7 +130,7 @@ private Q_SLOTS:
                                                        {"message", "new row violates row-level security policy for table \"parish_configurations\""}});
         };
         auto future = f.store->upsertParishConfiguration(configuration());
-        QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); });
         try {
             future.waitForFinished();
             QFAIL("no error");

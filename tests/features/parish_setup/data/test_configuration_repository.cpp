@@ -151,7 +151,7 @@ private Q_SLOTS:
         Fixture g;
         g.local->failSaves = true;
         auto future = g.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), false));
-        QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); });
         try {
             future.waitForFinished();
             QFAIL("the local failure was not reported");
@@ -172,7 +172,7 @@ private Q_SLOTS:
                                         std::pair{configuration(QStringLiteral("X"), false),
                                                   QStringLiteral("Błąd zapisu do lokalnej bazy danych: ")}}) {
             auto future = save({c});
-            QTest::qWaitFor([&] { return future.isFinished(); });
+            (void)QTest::qWaitFor([&] { return future.isFinished(); });
             try {
                 future.waitForFinished();
                 QFAIL("no failure");

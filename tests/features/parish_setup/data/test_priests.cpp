@@ -15,6 +15,13 @@
 
 namespace {
 
+FakeResponse hanging()
+{
+    FakeResponse r;
+    r.hang = true;
+    return r;
+}
+
 Priest priest(const QString &id, bool main = false)
 {
     Priest p;
@@ -134,7 +141,7 @@ private Q_SLOTS:
             return FakeResponse::json(400, QJsonObject{{"code", "22P02"}, {"message", "invalid input syntax"}});
         };
         auto failing = f.remote->updatePriest(priest(QStringLiteral("k1")));
-        QTest::qWaitFor([&] { return failing.isFinished(); });
+        (void)QTest::qWaitFor([&] { return failing.isFinished(); });
         QVERIFY_THROWS_EXCEPTION(std::exception, failing.waitForFinished());
         QCOMPARE(f.backend.requests.size(), 1);
     }
@@ -155,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(pull.query("parish_id"), QStringLiteral("eq.p1"));
         QCOMPARE(pull.query("is_deleted"), QStringLiteral("eq.false"));
 
-        f.backend.handler = [](const RecordedRequest &) { return FakeResponse{.hang = true}; };
+        f.backend.handler = [](const RecordedRequest &) { return hanging(); };
         QCOMPARE(awaitFuture(f.repository.listPriests(QStringLiteral("p1"))).size(), 2);
     }
 
@@ -165,13 +172,13 @@ private Q_SLOTS:
         f.backend.handler = [](const RecordedRequest &) { return FakeResponse::empty(201); };
         awaitFuture(f.repository.addPriest(priest(QStringLiteral("ok")).copyWith({.isSynced = true})));
         QCOMPARE(f.row("ok").value("is_synced").toInt(), 0);
-        QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); });
+        (void)QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); });
         QCOMPARE(f.row("ok").value("is_synced").toInt(), 1);
 
         // No answer within the second of test mode: the row stays unsynced, with its outbox row.
-        f.backend.handler = [](const RecordedRequest &) { return FakeResponse{.hang = true}; };
+        f.backend.handler = [](const RecordedRequest &) { return hanging(); };
         awaitFuture(f.repository.updatePriest(priest(QStringLiteral("ok"))));
-        QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); }, 5000);
         QCOMPARE(f.row("ok").value("is_synced").toInt(), 0);
         QCOMPARE(f.payload("ok").value("_op").toString(), QStringLiteral("upsert"));
 

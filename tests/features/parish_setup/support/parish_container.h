@@ -32,7 +32,7 @@ struct ParishContainer {
         };
         client = userId.isEmpty()
                      ? std::shared_ptr<SupabaseClient>(std::make_unique<SupabaseClient>(
-                           backend.url(), testAnonKey, SupabaseClientOptions{.testMode = true}))
+                           backend.url(), testAnonKey, testModeOptions()))
                      : std::shared_ptr<SupabaseClient>(signedInClient(backend.url(), testAnonKey, userId, email));
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
         c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);

@@ -9,6 +9,13 @@
 
 #include <memory>
 
+inline SupabaseClientOptions testModeOptions()
+{
+    SupabaseClientOptions options;
+    options.testMode = true;
+    return options;
+}
+
 // A backend client at `url` whose session of the given account is already there (restored
 // from the secure store, as at a start after an earlier sign-in), in test mode.
 inline std::unique_ptr<SupabaseClient> signedInClient(const QString &url, const QString &anonKey, const QString &userId,
