@@ -17,22 +17,20 @@ QString camelToSnake(const QString &text)
     return out;
 }
 
-namespace {
-QString snakeKey(const QString &key)
+QString snakeCaseKey(const QString &key)
 {
     if (key.startsWith(QLatin1Char('_')) || key.contains(QLatin1Char('_')) || key == key.toLower()
         || key == key.toUpper())
         return key;
     return camelToSnake(key);
 }
-} // namespace
 
 OrderedEntries mapKeysToSnakeCase(const OrderedEntries &entries)
 {
     OrderedEntries out;
     out.reserve(entries.size());
     for (const auto &[key, value] : entries)
-        out.emplace_back(snakeKey(key), value);
+        out.emplace_back(snakeCaseKey(key), value);
     return out;
 }
 
@@ -40,6 +38,6 @@ QVariantMap mapKeysToSnakeCase(const QVariantMap &map)
 {
     QVariantMap out;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
-        out.insert(snakeKey(it.key()), it.value());
+        out.insert(snakeCaseKey(it.key()), it.value());
     return out;
 }

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <mutex>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -115,6 +117,10 @@ AppDatabase::AppDatabase(DatabaseWorker *executor, QObject *parent)
     const MigrationStrategy migration = m_migration;
     const std::shared_ptr<ChangeRelay> relay = m_relay;
     m_worker->setOpener([scope, migration, relay]() -> std::unique_ptr<Connection> {
+        // SQLite's memory statistics take a global lock on every allocation; nothing reads them.
+        // The switch works only before SQLite's first use in the process, else it is refused.
+        static std::once_flag statisticsOff;
+        std::call_once(statisticsOff, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
         const QString path = QDir(resolveScopedDirectory(scope)).filePath(QString::fromLatin1(databaseFileName));
         sqlite3 *handle = nullptr;
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
@@ -169,6 +175,11 @@ void AppDatabase::post(DatabaseWorker::Job job)
         return;
     }
     job(nullptr, std::make_exception_ptr(DatabaseException(QStringLiteral("Baza danych została zamknięta."))));
+}
+
+QFuture<int> AppDatabase::cleanOldSentOutboxEntries()
+{
+    return submit([](Connection &c) { return ::cleanOldSentOutboxEntries(c); });
 }
 
 const TableInfo *AppDatabase::tableByName(QStringView sqlName) const

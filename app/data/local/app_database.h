@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/sync/outbox_writer.h"
 #include "data/local/connection.h"
 #include "data/local/database_errors.h"
 #include "data/local/database_worker.h"
@@ -59,7 +60,8 @@ Q_SIGNALS:
 // The local database of one scope: one SQLite file, opened lazily on the scope's worker
 // thread, created or raised to the current schema version on first use. Its table objects are
 // immutable and may be used from any thread; all SQL runs on the worker through submit()/run().
-class AppDatabase : public QObject {
+// It is its own outbox writer.
+class AppDatabase : public QObject, public OutboxWriter {
     Q_OBJECT
 public:
     static constexpr int schemaVersion = 60;
@@ -71,6 +73,10 @@ public:
 
     const QString &scope() const { return m_scope; }
     const MigrationStrategy &migration() const { return m_migration; }
+    AppDatabase &database() override { return *this; }
+
+    // Deletes outbox rows sent more than seven days ago; the future carries how many.
+    QFuture<int> cleanOldSentOutboxEntries();
 
     const ParishesTable &parishes() const { return m_parishes; }
     const ParishConfigurationsTable &parishConfigurations() const { return m_parishConfigurations; }

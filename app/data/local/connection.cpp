@@ -63,6 +63,9 @@ Connection::Connection(sqlite3 *handle, std::function<void(quint64)> onCommitted
 {
     // Installed once: setting an authorizer expires every prepared statement.
     sqlite3_set_authorizer(m_handle, &Connection::authorize, this);
+    // A double-quoted name that is no column must be an error, not a text: reading a column
+    // that an older file lacks would otherwise yield its name as every row's value.
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
 }
 
 Connection::~Connection()
@@ -207,9 +210,10 @@ QList<QVariantMap> Connection::query(const QString &sql, const QVariantList &arg
     QList<QVariantMap> rows;
     const int columns = sqlite3_column_count(lease.get());
     QStringList labels;
-    for (int i = 0; i < columns; ++i)
-        labels << QString::fromUtf8(sqlite3_column_name(lease.get(), i));
     while (step(lease)) {
+        if (labels.isEmpty()) // a lookup that finds nothing builds no labels
+            for (int i = 0; i < columns; ++i)
+                labels << QString::fromUtf8(sqlite3_column_name(lease.get(), i));
         QVariantMap row;
         for (int i = 0; i < columns; ++i)
             row.insert(labels[i], valueOf(lease.get(), i));
@@ -431,12 +435,35 @@ void Connection::TransactionScope::commit()
     m_connection.commitLevel();
 }
 
+namespace {
+// The savepoint statements of the first levels, made once: imports open one per record.
+const QString &savepointSql(int kind, int depth)
+{
+    static const auto make = [](const char *pattern) {
+        QList<QString> texts;
+        for (int i = 0; i < 16; ++i)
+            texts << QString::fromLatin1(pattern).arg(i);
+        return texts;
+    };
+    static const QList<QString> texts[3] = {make("SAVEPOINT sorvia_%1"), make("RELEASE sorvia_%1"),
+                                            make("ROLLBACK TO sorvia_%1")};
+    static thread_local QString other;
+    if (depth < 16)
+        return texts[kind][depth];
+    other = texts[kind][0];
+    other.chop(1);
+    other += QString::number(depth);
+    return other;
+}
+enum SavepointKind { Open, Release, RollbackTo };
+} // namespace
+
 void Connection::begin()
 {
     if (m_depth == 0)
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     else
-        execute(QStringLiteral("SAVEPOINT sorvia_%1").arg(m_depth));
+        execute(savepointSql(Open, m_depth));
     ++m_depth;
 }
 
@@ -459,7 +486,7 @@ void Connection::commitLevel()
         m_pending = 0;
         return;
     }
-    execute(QStringLiteral("RELEASE sorvia_%1").arg(m_depth - 1));
+    execute(savepointSql(Release, m_depth - 1));
     --m_depth;
 }
 
@@ -475,8 +502,8 @@ void Connection::rollbackLevel()
         return;
     }
     --m_depth;
-    execute(QStringLiteral("ROLLBACK TO sorvia_%1").arg(m_depth));
-    execute(QStringLiteral("RELEASE sorvia_%1").arg(m_depth));
+    execute(savepointSql(RollbackTo, m_depth));
+    execute(savepointSql(Release, m_depth));
 }
 
 void Connection::rollbackAll()

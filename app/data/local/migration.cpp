@@ -55,13 +55,32 @@ void SchemaMigrator::createIndexes()
 
 void SchemaMigrator::ensureSyncColumns(const TableDef &table, const QList<const ColumnDef *> &columns)
 {
+    const QStringList existing = columnNames(QString::fromLatin1(table.sqlName));
     for (const ColumnDef *c : columns) {
+        if (existing.contains(QString::fromLatin1(c->sqlName)))
+            continue;
         try {
-            addColumn(table, *c);
+            addColumnWithFallback(table, *c);
         } catch (const SqliteException &) {
-            // Already there, or refused as NOT NULL without a default: nothing to do.
+            // No such table, or another refusal: nothing to do here.
         }
     }
+}
+
+void SchemaMigrator::addColumnWithFallback(const TableDef &table, const ColumnDef &column)
+{
+    if (column.nullable || column.hasDatabaseDefault()) {
+        addColumn(table, column);
+        return;
+    }
+    // SQLite adds a NOT NULL column only with a constant default, which the old rows then hold.
+    QString definition = quoteIdentifier(QString::fromLatin1(column.sqlName)) + QLatin1Char(' ') + column.sqlType()
+                         + QStringLiteral(" NOT NULL DEFAULT ") + fallbackValue(column, true);
+    const QString constraint = column.constraintText();
+    if (!constraint.isEmpty())
+        definition += QLatin1Char(' ') + constraint;
+    m_connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;")
+                             .arg(quoteIdentifier(QString::fromLatin1(table.sqlName)), definition));
 }
 
 void SchemaMigrator::ensureSyncColumns(const TableInfo &table, const QList<const Column *> &columns)
@@ -83,19 +102,134 @@ void SchemaMigrator::backfill(const QString &table)
     m_connection.execute(QStringLiteral("UPDATE %1 SET updated_at = ? WHERE updated_at IS NULL;").arg(t), {now});
 }
 
-void createSchema(SchemaMigrator &migrator)
+bool SchemaMigrator::hasTable(const QString &table)
 {
-    migrator.createAll();
-    migrator.createIndexes();
+    return m_connection
+        .queryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+        .isValid();
 }
 
-void upgradeSchema(SchemaMigrator &migrator, int from, int to)
+QStringList SchemaMigrator::columnNames(const QString &table)
 {
-    SecureLoggerImpl::write(QStringLiteral("DATABASE MIGRATION: Upgrading from v%1 to v%2").arg(from).arg(to));
-    if (from >= to)
-        return;
-    // The step-by-step ladder for older files hooks in here. Until then an older file gets
-    // the tables and indexes it lacks; tables it has are left as they are.
+    QStringList names;
+    for (const QVariantMap &row : m_connection.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << row.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+static const QString randomUuidSql = QStringLiteral(
+    "(lower(hex(randomblob(4)))||'-'||lower(hex(randomblob(2)))||'-4'||substr(lower(hex(randomblob(2))),2)||'-'||"
+    "substr('89ab',abs(random()) % 4 + 1,1)||substr(lower(hex(randomblob(2))),2)||'-'||lower(hex(randomblob(6))))");
+
+QString SchemaMigrator::fallbackValue(const ColumnDef &column, bool constantOnly)
+{
+    switch (column.defaultValue.kind) {
+    case DefaultKind::Constant: return QString::fromUtf8(column.defaultValue.sql);
+    case DefaultKind::Expression: return QLatin1Char('(') + QString::fromUtf8(column.defaultValue.sql) + QLatin1Char(')');
+    case DefaultKind::ClientNow: return QString::number(DateTime::nowUtc().storedSeconds());
+    case DefaultKind::ClientUuid:
+        if (!constantOnly)
+            return randomUuidSql;
+        break;
+    case DefaultKind::None: break;
+    }
+    return column.type == ValueType::Text ? QStringLiteral("''") : QStringLiteral("0");
+}
+
+namespace {
+
+// INSERT ... SELECT of every column that `target` and `source` share, as the new form wants it.
+QString copyStatement(const TableDef &def, const QString &target, const QStringList &targetColumns,
+                      const QString &source, const QStringList &sourceColumns,
+                      const SchemaMigrator::ReplaceOptions &options, const QString &verb)
+{
+    QStringList names;
+    QStringList values;
+    for (const QString &name : targetColumns) {
+        const int index = def.columnIndexBySqlName(name);
+        const ColumnDef *column = index >= 0 ? &def.columns[index] : nullptr;
+        QString from;
+        for (const QString &candidate : options.sources.value(name) + QStringList{name})
+            if (sourceColumns.contains(candidate)) {
+                from = quoteIdentifier(candidate);
+                break;
+            }
+        const bool required = column && !column->nullable;
+        if (from.isEmpty()) {
+            if (!required || column->hasDatabaseDefault())
+                continue; // the column's default or NULL
+            values << SchemaMigrator::fallbackValue(*column);
+        } else if (column && column->type == ValueType::Boolean) {
+            // Any non-zero number reads as true; the new column admits only 0 and 1.
+            values << QStringLiteral("COALESCE(%1 <> 0, %2)").arg(from, SchemaMigrator::fallbackValue(*column));
+        } else {
+            values << (required ? QStringLiteral("COALESCE(%1, %2)").arg(from, SchemaMigrator::fallbackValue(*column))
+                                : from);
+        }
+        names << quoteIdentifier(name);
+    }
+    QString sql = QStringLiteral("%1 INTO %2 (%3) SELECT %4 FROM %5")
+                      .arg(verb, quoteIdentifier(target), names.join(QStringLiteral(", ")),
+                           values.join(QStringLiteral(", ")), quoteIdentifier(source));
+    if (!options.orderBy.isEmpty()) {
+        bool orderable = true;
+        for (const QString &term : options.orderBy.split(QLatin1Char(',')))
+            orderable = orderable && sourceColumns.contains(term.trimmed().section(QLatin1Char(' '), 0, 0));
+        if (orderable)
+            sql += QStringLiteral(" ORDER BY ") + options.orderBy;
+    }
+    return sql;
+}
+
+} // namespace
+
+void SchemaMigrator::replaceTable(const TableDef &table, const QString &oldName, const ReplaceOptions &options)
+{
+    const QString name = QString::fromLatin1(table.sqlName);
+    const bool leftover = hasTable(oldName);
+    if (!hasTable(name)) {
+        createTable(table);
+        if (!leftover)
+            return;
+    }
+    QStringList indexes;
+    for (const QVariantMap &row : m_connection.query(
+             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"), {name}))
+        indexes << row.value(QStringLiteral("sql")).toString();
+
+    // References to the table from other tables keep naming it, not the old copy.
+    m_connection.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    try {
+        m_connection.transaction([&] {
+            if (leftover) {
+                // Rows an interrupted rebuild left behind join the live table first.
+                m_connection.execute(copyStatement(table, name, columnNames(name), oldName, columnNames(oldName), options,
+                                                   QStringLiteral("INSERT OR IGNORE")));
+                dropTable(oldName);
+            }
+            m_connection.execute(
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(name), quoteIdentifier(oldName)));
+            createTable(table);
+            m_connection.execute(copyStatement(table, name, columnNames(name), oldName, columnNames(oldName), options,
+                                               QStringLiteral("INSERT OR REPLACE")));
+            m_connection.execute(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(oldName)));
+        });
+    } catch (...) {
+        m_connection.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        throw;
+    }
+    m_connection.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    for (const QString &sql : indexes) {
+        try {
+            m_connection.execute(sql);
+        } catch (const SqliteException &) {
+            // An index over columns the new form no longer has is left out.
+        }
+    }
+}
+
+void createSchema(SchemaMigrator &migrator)
+{
     migrator.createAll();
     migrator.createIndexes();
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QHash>
+#include <QStringList>
+
 #include <functional>
 
 namespace db {
@@ -33,13 +36,40 @@ public:
 
     // The index statements of a new database, each on its own: a failing one is left out.
     void createIndexes();
-    // Adds each column in list order; a column that SQLite refuses (already there, NOT NULL
-    // without default ...) is skipped silently.
+    // Adds each missing column in list order. A NOT NULL column without a database default,
+    // which SQLite refuses to add, comes with the value that old rows lack (fallbackValue()), so
+    // later writes and reads find every column. Any other refusal is skipped silently.
     void ensureSyncColumns(const TableDef &table, const QList<const ColumnDef *> &columns);
     void ensureSyncColumns(const TableInfo &table, const QList<const Column *> &columns);
+    // The column added with fallbackValue() as its database default when it is NOT NULL without
+    // one; as declared otherwise. Throws what SQLite refuses (the column exists ...).
+    void addColumnWithFallback(const TableDef &table, const ColumnDef &column);
     // Fills NULLs left in the sync columns by old files: revision, is_synced and is_deleted
     // with 0, created_at and updated_at with the current time. The first failure escapes.
     void backfill(const QString &table);
+
+    bool hasTable(const QString &table);
+    // The table's column names; empty when there is no such table.
+    QStringList columnNames(const QString &table);
+
+    struct ReplaceOptions {
+        // Column of the new form → old column names to read it from, first present one wins
+        // (the column of the same name is tried last).
+        QHash<QString, QStringList> sources;
+        // ORDER BY of the copy, used when the old table has the columns it names.
+        QString orderBy;
+    };
+    // Replaces a table by its current form without losing a row: renames it to `oldName`,
+    // creates the new form, copies every column the two share (NULL, or a column the old one
+    // lacks, becomes fallbackValue() in a NOT NULL column), drops the old table and makes its
+    // indexes again. One transaction: on any failure the table stays as it was and the error is
+    // thrown. A leftover `oldName` of an earlier interrupted rebuild is merged in first.
+    void replaceTable(const TableDef &table, const QString &oldName, const ReplaceOptions &options = {});
+
+    // What a NOT NULL column holds where an old row has nothing: its database default, the
+    // current time for the client-timestamped columns, a new UUID for a client id (not in a
+    // constant default: the empty text), else the empty text or 0.
+    static QString fallbackValue(const ColumnDef &column, bool constantOnly = false);
 
 private:
     Connection &m_connection;
@@ -55,7 +85,8 @@ struct MigrationStrategy {
 
 // A new file: all tables in creation order (an error escapes), then the indexes.
 void createSchema(SchemaMigrator &migrator);
-// Raises an older file to the current version.
+// Raises an older file to the current version: the steps of the ladder in their fixed order,
+// each when the stored version is below its number.
 void upgradeSchema(SchemaMigrator &migrator, int from, int to);
 // The connection settings of every opening, each applied on its own; a refused one is skipped.
 void applyConnectionSettings(Connection &connection);

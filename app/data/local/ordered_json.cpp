@@ -41,9 +41,17 @@ namespace {
 
 void writeString(QByteArray &out, const QString &s)
 {
-    out += '"';
     const QByteArray utf8 = s.toUtf8();
-    for (const char c : utf8) {
+    out += '"';
+    // Plain runs are copied whole; only quotes, backslashes and control characters are escaped.
+    const char *data = utf8.constData();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(data + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -52,16 +60,14 @@ void writeString(QByteArray &out, const QString &s)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        }
         }
     }
+    out.append(data + run, utf8.size() - run);
     out += '"';
 }
 

@@ -193,8 +193,8 @@ private Q_SLOTS:
             m.ensureSyncColumns(t->families(), sync);
             QCOMPARE(c.queryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'families'")).toString(), before);
 
-            // An old table: the columns that can be added come in, NOT NULL ones without a
-            // default are refused quietly.
+            // An old table: every missing column comes in; NOT NULL ones without a database
+            // default bring the value that old rows lack.
             c.execute(QStringLiteral("CREATE TABLE old_rows (id TEXT, created_at INTEGER, updated_at INTEGER)"));
             c.execute(QStringLiteral("INSERT INTO old_rows (id) VALUES ('a')"));
             QList<const ColumnDef *> defs;
@@ -203,7 +203,8 @@ private Q_SLOTS:
             m.ensureSyncColumns(TableDef{"old_rows", "", nullptr, t->families().def().columns.first(8), 0}, defs);
             const QVariantMap added = c.query(QStringLiteral("SELECT * FROM old_rows")).first();
             QVERIFY(added.contains(QStringLiteral("revision")) && added.contains(QStringLiteral("is_synced")));
-            QVERIFY(!added.contains(QStringLiteral("parish_id")));
+            QCOMPARE(added.value(QStringLiteral("parish_id")), QVariant(QString()));
+            QVERIFY(added.value(QStringLiteral("created_at")).isNull()); // was there already
             m.backfill(QStringLiteral("old_rows"));
             const QVariantMap filled = c.query(QStringLiteral("SELECT * FROM old_rows")).first();
             QCOMPARE(filled.value(QStringLiteral("revision")).toInt(), 0);

@@ -1,0 +1,60 @@
+#include "core/data/mixins/audit_log_mixin.h"
+
+#include "data/local/app_database.h"
+#include "data/remote/supabase_client.h"
+
+#include <QUuid>
+
+using namespace db;
+
+AuditUser AuditUser::current()
+{
+    std::shared_ptr<SupabaseClient> client;
+    try {
+        client = SupabaseClient::instance();
+    } catch (const std::logic_error &) {
+    }
+    if (!client || !client->isInitialized())
+        return {QStringLiteral("local-user"), std::nullopt};
+    const auto user = client->auth().currentUser();
+    if (!user || user->isEmpty())
+        return {QStringLiteral("unknown"), std::nullopt};
+    return {user->id, user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email)};
+}
+
+void AuditLogMixin::logAudit(Connection &c, const AuditUser &user, const QString &affectedTable, const QString &action,
+                             const std::optional<QString> &parishId, const QString &recordId,
+                             const std::optional<QString> &oldValuesJson,
+                             const std::optional<QString> &newValuesJson) noexcept
+{
+    static const AuditLogsTable auditLogs;
+    try {
+        if (!parishId)
+            return; // the journal needs a parish
+        auto row = AuditLogsCompanion::insert(QUuid::createUuid().toString(QUuid::WithoutBraces), *parishId, user.id,
+                                              action, affectedTable, DateTime::nowLocal());
+        row.userEmail = user.email;
+        row.recordId = std::optional<QString>(recordId);
+        row.oldValues = oldValuesJson;
+        row.newValues = newValuesJson;
+        c.insert(auditLogs, row);
+    } catch (...) {
+        // The change itself stands.
+    }
+}
+
+QFuture<void> AuditLogMixin::logAudit(const QString &action, const QString &parishId, const QString &recordId,
+                                      const std::optional<QString> &oldValuesJson,
+                                      const std::optional<QString> &newValuesJson)
+{
+    try {
+        return database()
+            .submit([user = AuditUser::current(), table = auditTableName(), action, parishId, recordId, oldValuesJson,
+                     newValuesJson](Connection &c) {
+                logAudit(c, user, table, action, parishId, recordId, oldValuesJson, newValuesJson);
+            })
+            .onFailed([] {});
+    } catch (...) {
+        return QtFuture::makeReadyFuture();
+    }
+}

@@ -1,0 +1,283 @@
+#include "core/sync/outbox_writer.h"
+
+#include "core/utils/key_case.h"
+#include "data/local/app_database.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+
+#include <cmath>
+
+using namespace db;
+
+// ---- OutboxTable --------------------------------------------------------------------------
+
+const OutboxTable OutboxTable::parishes{0, "parishes", "parishes", 2};
+const OutboxTable OutboxTable::parishConfigurations{1, "parishConfigurations", "parish_configurations", 1};
+const OutboxTable OutboxTable::priests{2, "priests", "priests", 1};
+const OutboxTable OutboxTable::masses{3, "masses", "masses", 2};
+const OutboxTable OutboxTable::intentionTypes{4, "intentionTypes", "intention_types", 0};
+const OutboxTable OutboxTable::intentions{5, "intentions", "intentions", 2};
+const OutboxTable OutboxTable::massSchedules{6, "massSchedules", "mass_schedules", 1};
+const OutboxTable OutboxTable::families{7, "families", "families", 2};
+const OutboxTable OutboxTable::familyMembers{8, "familyMembers", "family_members", 2};
+const OutboxTable OutboxTable::familyCardVersions{9, "familyCardVersions", "family_card_versions", 1};
+const OutboxTable OutboxTable::familyCardPeople{10, "familyCardPeople", "family_card_people", 2};
+const OutboxTable OutboxTable::familyCardCouples{11, "familyCardCouples", "family_card_couples", 2};
+const OutboxTable OutboxTable::familyCardChildren{12, "familyCardChildren", "family_card_children", 2};
+const OutboxTable OutboxTable::familyCardOtherResidents{13, "familyCardOtherResidents", "family_card_other_residents", 2};
+const OutboxTable OutboxTable::familyRoles{14, "familyRoles", "family_roles", 1};
+const OutboxTable OutboxTable::familyAuditLogs{15, "familyAuditLogs", "family_audit_logs", 0};
+const OutboxTable OutboxTable::baptisms{16, "baptisms", "baptisms", 2};
+const OutboxTable OutboxTable::confirmations{17, "confirmations", "confirmations", 2};
+const OutboxTable OutboxTable::marriages{18, "marriages", "marriages", 2};
+const OutboxTable OutboxTable::funerals{19, "funerals", "funerals", 2};
+const OutboxTable OutboxTable::firstCommunions{20, "firstCommunions", "first_communions", 2};
+const OutboxTable OutboxTable::offerings{21, "offerings", "offerings", 2};
+const OutboxTable OutboxTable::offeringCategories{22, "offeringCategories", "offering_categories", 0};
+const OutboxTable OutboxTable::twoFactorAuth{23, "twoFactorAuth", "two_factor_auth", 2};
+
+const std::array<OutboxTable, OutboxTable::count> &OutboxTable::values()
+{
+    static const std::array<OutboxTable, count> all = {
+        parishes,         parishConfigurations, priests,          masses,           intentionTypes,
+        intentions,       massSchedules,        families,         familyMembers,    familyCardVersions,
+        familyCardPeople, familyCardCouples,    familyCardChildren, familyCardOtherResidents, familyRoles,
+        familyAuditLogs,  baptisms,             confirmations,    marriages,        funerals,
+        firstCommunions,  offerings,            offeringCategories, twoFactorAuth,
+    };
+    return all;
+}
+
+std::optional<OutboxTable> OutboxTable::fromDbName(QStringView dbName)
+{
+    for (const OutboxTable &t : values())
+        if (dbName == QLatin1StringView(t.m_dbName))
+            return t;
+    return std::nullopt;
+}
+
+int OutboxTable::priorityOf(QStringView dbName)
+{
+    const auto table = fromDbName(dbName);
+    return table ? table->priority() : defaultPriority;
+}
+
+QString OutboxTable::toString() const { return QStringLiteral("OutboxTable.") + name(); }
+
+// ---- the hook -----------------------------------------------------------------------------
+
+OutboxChangedHook onOutboxChanged;
+
+OutboxChangedHook &OutboxChangedHook::operator=(std::function<void()> callback)
+{
+    std::lock_guard lock(m_mutex);
+    m_callback = std::move(callback);
+    return *this;
+}
+
+OutboxChangedHook &OutboxChangedHook::operator=(std::nullptr_t) { return *this = std::function<void()>(); }
+
+OutboxChangedHook::operator bool() const
+{
+    std::lock_guard lock(m_mutex);
+    return bool(m_callback);
+}
+
+void OutboxChangedHook::operator()() const
+{
+    std::function<void()> callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = m_callback;
+    }
+    if (!callback)
+        return;
+    auto call = [callback] {
+        try {
+            callback();
+        } catch (...) {
+            // The write stands whatever the listener does.
+        }
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+namespace {
+
+const QString queuedStatus = QStringLiteral("queued");
+
+QString newRequestId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// JSON has no form for NaN or infinity.
+bool hasJsonForm(const JsonValue &v)
+{
+    switch (v.type()) {
+    case JsonValue::Type::Double: return std::isfinite(v.toDouble());
+    case JsonValue::Type::Array:
+        for (const JsonValue &e : v.toArray())
+            if (!hasJsonForm(e))
+                return false;
+        return true;
+    case JsonValue::Type::Object:
+        for (const auto &[key, value] : v.toObject())
+            if (!hasJsonForm(value))
+                return false;
+        return true;
+    default: return true;
+    }
+}
+
+} // namespace
+
+QByteArray OutboxWriter::payloadText(const JsonObject &payload, const QString &operation, const QString &requestId,
+                                     const DateTime &queuedAt, bool backfilled)
+{
+    for (const auto &[key, value] : payload)
+        if (!hasJsonForm(value))
+            throw DatabaseException(
+                QStringLiteral("Wartość pola \"%1\" nie ma postaci JSON; rekord nie trafił do kolejki synchronizacji.")
+                    .arg(key));
+    JsonObject copy = payload;
+    copy.insert(QStringLiteral("_op"), operation);
+    copy.insert(QStringLiteral("_req_id"), requestId);
+    if (backfilled)
+        copy.insert(QStringLiteral("_backfilled"), true);
+    copy.insert(QStringLiteral("_queued_at"), queuedAt.toUtc().toIso8601());
+    return copy.toJson();
+}
+
+void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const QString &recordId,
+                                 const QString &tableName, const QString &operation)
+{
+    static const SyncOutboxTable outbox;
+    const DateTime now = DateTime::nowLocal();
+    const QString requestId = newRequestId();
+    const QString json = QString::fromUtf8(payloadText(payload, operation, requestId, now));
+    const qint64 priority = OutboxTable::priorityOf(tableName);
+
+    const auto pending = c.selectOne(
+        outbox, {QStringLiteral("table_name = ? AND record_id = ? AND status IN ('queued', 'error')"), {tableName, recordId}});
+    if (pending) {
+        // The pending row keeps its id, request id, status and retries: only the payload moves on.
+        SyncOutboxCompanion change;
+        change.payloadJson = json;
+        change.priority = priority;
+        change.createdAt = now;
+        c.updateById(outbox, change, pending->id);
+    } else {
+        c.deleteWhere(outbox, {QStringLiteral("table_name = ? AND record_id = ? AND status = 'sent'"), {tableName, recordId}});
+        auto row = SyncOutboxCompanion::insert(requestId, tableName, recordId, json, requestId, now);
+        row.status = queuedStatus;
+        row.priority = priority;
+        c.insert(outbox, row);
+    }
+    onOutboxChanged();
+}
+
+QFuture<void> OutboxWriter::enqueueOutbox(const JsonObject &payload, const QString &recordId, const QString &tableName,
+                                          const QString &operation)
+{
+    return database().submit([payload, recordId, tableName, operation](Connection &c) {
+        enqueueOutbox(c, payload, recordId, tableName, operation);
+    });
+}
+
+int cleanOldSentOutboxEntries(Connection &c)
+{
+    static const SyncOutboxTable outbox;
+    const qint64 limit = DateTime::nowLocal().storedSeconds() - OutboxWriter::sentRetentionSeconds;
+    return int(c.deleteWhere(outbox, {QStringLiteral("status = 'sent' AND created_at < ?"), {limit}}));
+}
+
+// ---- backfill -----------------------------------------------------------------------------
+
+namespace {
+
+template <typename Row>
+void backfillTable(Connection &c, int &added)
+{
+    static const SyncOutboxTable outbox;
+    static const Table<Row> table(nullptr, {});
+    const QString tableName = table.tableName();
+    const QList<Row> rows = c.select(table, {QStringLiteral("is_synced = 0"), {}});
+    if (rows.isEmpty())
+        return;
+    QSet<QString> queued;
+    for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ?"), {tableName}))
+        queued.insert(r.value(QStringLiteral("record_id")).toString());
+    const qint64 priority = OutboxTable::priorityOf(tableName);
+    for (const Row &row : rows) {
+        const JsonObject map = rowToSnakeMap(row);
+        const QString id = map.value(QStringLiteral("id")).toString();
+        if (id.isEmpty() || queued.contains(id))
+            continue;
+        const DateTime now = DateTime::nowLocal();
+        const QString requestId = newRequestId();
+        auto entry = SyncOutboxCompanion::insert(
+            requestId, tableName, id,
+            QString::fromUtf8(OutboxWriter::payloadText(map, OutboxWriter::upsertOperation, requestId, now, true)),
+            requestId, now);
+        entry.status = queuedStatus;
+        entry.priority = priority;
+        c.insert(outbox, entry);
+        queued.insert(id);
+        ++added;
+    }
+}
+
+} // namespace
+
+int runOutboxBackfill(Connection &c)
+{
+    int added = 0;
+    backfillTable<Baptism>(c, added);
+    backfillTable<Confirmation>(c, added);
+    backfillTable<Marriage>(c, added);
+    backfillTable<FuneralRow>(c, added);
+    backfillTable<Intention>(c, added);
+    backfillTable<Mass>(c, added);
+    backfillTable<PriestRow>(c, added);
+    backfillTable<Family>(c, added);
+    backfillTable<FamilyMember>(c, added);
+    backfillTable<ParishConfigurationRow>(c, added);
+    backfillTable<IntentionType>(c, added);
+    backfillTable<OfferingRow>(c, added);
+    backfillTable<OfferingCategory>(c, added);
+    backfillTable<MassSchedule>(c, added);
+    return added;
+}
+
+// ---- key forms ----------------------------------------------------------------------------
+
+JsonObject mapKeysToSnakeCase(const JsonObject &map)
+{
+    JsonObject out;
+    for (const auto &[key, value] : map) {
+        out.insert(snakeCaseKey(key), value); // a key met again keeps its place and takes the later value
+    }
+    return out;
+}
+
+JsonObject rowToSnakeMap(const JsonObject &rowJson, const QString &id, const TableDef *table)
+{
+    JsonObject json = rowJson;
+    json.remove(QStringLiteral("rowid"));
+    json.insert(QStringLiteral("id"), id);
+    if (!table)
+        return mapKeysToSnakeCase(json);
+    JsonObject out;
+    for (const auto &[key, value] : json) {
+        const int column = table->columnIndexByFieldName(key);
+        out.insert(column >= 0 ? QString::fromLatin1(table->columns[column].sqlName) : snakeCaseKey(key), value);
+    }
+    return out;
+}

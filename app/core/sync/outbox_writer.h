@@ -1,0 +1,154 @@
+#pragma once
+
+#include "data/local/ordered_json.h"
+#include "data/local/table.h"
+
+#include <QFuture>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace db {
+class AppDatabase;
+class Connection;
+} // namespace db
+
+// The backend tables whose local changes are pushed through the outbox, each with its push
+// priority: pending rows of a higher priority go first.
+class OutboxTable {
+public:
+    static const OutboxTable parishes;
+    static const OutboxTable parishConfigurations;
+    static const OutboxTable priests;
+    static const OutboxTable masses;
+    static const OutboxTable intentionTypes;
+    static const OutboxTable intentions;
+    static const OutboxTable massSchedules;
+    static const OutboxTable families;
+    static const OutboxTable familyMembers;
+    static const OutboxTable familyCardVersions;
+    static const OutboxTable familyCardPeople;
+    static const OutboxTable familyCardCouples;
+    static const OutboxTable familyCardChildren;
+    static const OutboxTable familyCardOtherResidents;
+    static const OutboxTable familyRoles;
+    static const OutboxTable familyAuditLogs;
+    static const OutboxTable baptisms;
+    static const OutboxTable confirmations;
+    static const OutboxTable marriages;
+    static const OutboxTable funerals;
+    static const OutboxTable firstCommunions;
+    static const OutboxTable offerings;
+    static const OutboxTable offeringCategories;
+    static const OutboxTable twoFactorAuth;
+
+    static constexpr int count = 24;
+    // Priority of a table that is not in the list.
+    static constexpr int defaultPriority = 1;
+
+    // The members in declaration order.
+    static const std::array<OutboxTable, count> &values();
+    // The member whose table name equals `dbName` exactly (case-sensitive).
+    static std::optional<OutboxTable> fromDbName(QStringView dbName);
+    // The member's priority, or defaultPriority for a table that is not in the list.
+    static int priorityOf(QStringView dbName);
+
+    constexpr int index() const { return m_index; }
+    // The member name ("baptisms", "parishConfigurations").
+    QString name() const { return QString::fromLatin1(m_name); }
+    QString dbName() const { return QString::fromLatin1(m_dbName); }
+    constexpr int priority() const { return m_priority; }
+    // "OutboxTable.baptisms"
+    QString toString() const;
+
+    constexpr bool operator==(const OutboxTable &o) const { return m_index == o.m_index; }
+
+private:
+    constexpr OutboxTable(int index, const char *name, const char *dbName, int priority)
+        : m_index(index), m_name(name), m_dbName(dbName), m_priority(priority)
+    {
+    }
+
+    int m_index;
+    const char *m_name;
+    const char *m_dbName;
+    int m_priority;
+};
+
+// The process-wide hook that a write to the outbox calls, so that the synchronisation engine
+// can push soon after (it sets it to its debounced push). Empty at start. Calls always reach
+// the callback on the application's main thread; an exception it throws is swallowed.
+class OutboxChangedHook {
+public:
+    OutboxChangedHook &operator=(std::function<void()> callback);
+    OutboxChangedHook &operator=(std::nullptr_t);
+    explicit operator bool() const;
+    // Calls the callback at once when on the main thread (or without an application object),
+    // else queues the call to the main thread. Does nothing while no callback is set.
+    void operator()() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::function<void()> m_callback;
+};
+
+extern OutboxChangedHook onOutboxChanged;
+
+// Writes the outbox: at most one pending ("queued" or "error") row per table and record, whose
+// payload is always the latest write of that record. Mixed into AppDatabase and the local data
+// sources; the host supplies its database.
+class OutboxWriter {
+public:
+    static inline const QString upsertOperation = QStringLiteral("upsert");
+    static inline const QString deleteOperation = QStringLiteral("delete");
+    // Sent rows older than this are removed by cleanOldSentOutboxEntries().
+    static constexpr qint64 sentRetentionSeconds = 7 * 24 * 3600;
+
+    virtual ~OutboxWriter() = default;
+    virtual db::AppDatabase &database() = 0;
+
+    // Queues `payload` (the record in the backend's form, snake_case keys) for pushing to
+    // `tableName`. Completes once the row is written; the hook is called then. The caller's
+    // payload is not changed.
+    QFuture<void> enqueueOutbox(const db::JsonObject &payload, const QString &recordId, const QString &tableName,
+                                const QString &operation = upsertOperation);
+
+    // The same on the database worker, inside the caller's job and transaction (a rollback
+    // removes the row again). Throws on a payload without a JSON form and on database errors.
+    static void enqueueOutbox(db::Connection &connection, const db::JsonObject &payload, const QString &recordId,
+                              const QString &tableName, const QString &operation = upsertOperation);
+
+    // The payload text of an outbox row: the caller's entries in order, then "_op", "_req_id",
+    // ("_backfilled"), "_queued_at"; a caller's entry with a marker key keeps its place.
+    static QByteArray payloadText(const db::JsonObject &payload, const QString &operation, const QString &requestId,
+                                  const db::DateTime &queuedAt, bool backfilled = false);
+};
+
+// Deletes outbox rows pushed ("sent") more than seven days ago; queued and error rows stay
+// whatever their age. Returns how many rows were deleted. On the database worker.
+int cleanOldSentOutboxEntries(db::Connection &connection);
+
+// Gives every unsynced row (deleted ones included) of the fourteen register, parish and family
+// tables that has no outbox row at all an outbox row marked "_backfilled". Calls no hook.
+// Returns how many rows were added; stops at the first failure (rows added before stay).
+int runOutboxBackfill(db::Connection &connection);
+
+// The outgoing form of a row: its JSON form without "rowid", "id" set to the record id, the
+// keys in snake_case. A field stored under another column name than its own (a marriage's
+// husbandWitness in husband_witness_name, a confirmation's givenBy in bishop_performing) takes
+// the column's name, which is the name the backend knows.
+db::JsonObject rowToSnakeMap(const db::JsonObject &rowJson, const QString &id, const db::TableDef *table = nullptr);
+
+template <typename Row>
+db::JsonObject rowToSnakeMap(const Row &row)
+{
+    return rowToSnakeMap(row.toJson(), row.id, &db::TableTraits<Row>::def);
+}
+
+// Same values in the same order, keys in snake_case; a key that begins with "_", holds "_", or
+// is all lower or all upper case stays. When two keys meet, the later value wins.
+db::JsonObject mapKeysToSnakeCase(const db::JsonObject &map);
