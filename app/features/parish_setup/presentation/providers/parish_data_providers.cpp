@@ -1,8 +1,5 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/platform/secure_storage.h"
-#include "core/providers/preferences_provider.h"
 #include "core/services/device_id_service.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
@@ -24,15 +21,10 @@ std::shared_ptr<Shared<T>> hold(std::shared_ptr<Impl> impl)
 
 } // namespace
 
-// The secure store's stable id, else the preferences'.
+// The device identity service's id; empty when it cannot be read.
 const Provider<DeviceIdSource> parishDeviceIdProvider{"parishDeviceIdProvider", [](ProviderContainer &c) {
-    auto secure = PlatformFacilities::instance().get<SecureStorage>();
-    std::shared_ptr<SecureStore> store = secure ? std::static_pointer_cast<SecureStore>(secure)
-                                                : std::make_shared<InMemorySecureStore>();
-    Preferences &preferences = preferencesProvider(c);
-    auto info = std::make_shared<HostDeviceInfoSource>();
-    auto service = std::make_shared<DeviceIdServiceImpl>(*store, preferences, *info);
-    return std::make_shared<DeviceIdSource>([store, info, service]() -> QString {
+    DeviceIdService *service = &c.watch(deviceIdServiceProvider);
+    return std::make_shared<DeviceIdSource>([service]() -> QString {
         const Result<QString> id = service->getDeviceId();
         return id ? *id : QString();
     });

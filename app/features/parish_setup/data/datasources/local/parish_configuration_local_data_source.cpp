@@ -6,7 +6,7 @@
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase/supabase_client.h"
-#include "features/parish_setup/data/datasources/local/outbox_queue.h"
+#include "core/sync/outbox_writer.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
 
@@ -85,7 +85,7 @@ QFuture<void> save(Context ctx, ParishConfiguration configuration)
         auto write = [companion, payload, id](db::Connection &c) {
             c.upsert(table(), companion);
             // Not one transaction with the row: a failed queue leaves the row written.
-            enqueueParishOutbox(c, payload, id, QStringLiteral("parish_configurations"));
+            OutboxWriter::enqueueOutbox(c, payload, id, QStringLiteral("parish_configurations"));
         };
         co_await ctx.db().submit(write);
     } catch (const std::exception &e) {

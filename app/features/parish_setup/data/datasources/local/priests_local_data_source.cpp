@@ -3,7 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/utils/future_coroutine.h"
 #include "data/local/app_database.h"
-#include "features/parish_setup/data/datasources/local/outbox_queue.h"
+#include "core/sync/outbox_writer.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ QFuture<void> PriestsLocalDataSourceImpl::addPriest(const Priest &priest)
         row.createdAt = priest.createdAt;
         row.updatedAt = priest.updatedAt;
         c.upsert(table(), row);
-        enqueueParishOutbox(c, payload(priest, false), priest.id, priestsTable);
+        OutboxWriter::enqueueOutbox(c, payload(priest, false), priest.id, priestsTable);
     });
 }
 
@@ -85,7 +85,7 @@ QFuture<void> PriestsLocalDataSourceImpl::updatePriest(const Priest &priest)
         row.isSynced = priest.isSynced;
         row.updatedAt = db::DateTime::nowUtc();
         c.updateById(table(), row, priest.id);
-        enqueueParishOutbox(c, payload(priest, priest.isDeleted), priest.id, priestsTable);
+        OutboxWriter::enqueueOutbox(c, payload(priest, priest.isDeleted), priest.id, priestsTable);
     });
 }
 
@@ -101,6 +101,6 @@ QFuture<void> PriestsLocalDataSourceImpl::deletePriest(const QString &id)
         json.insert(QStringLiteral("id"), id);
         json.insert(QStringLiteral("is_deleted"), true);
         json.insert(QStringLiteral("is_synced"), false);
-        enqueueParishOutbox(c, json, id, priestsTable, QStringLiteral("delete"));
+        OutboxWriter::enqueueOutbox(c, json, id, priestsTable, QStringLiteral("delete"));
     });
 }
