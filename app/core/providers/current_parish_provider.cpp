@@ -155,7 +155,7 @@ const Provider<CurrentParishNotifier> currentParishProvider{
         in.selectedId = &c.watch(selectedParishIdProvider);
         in.session = &c.watch(sessionStateProvider);
         in.configStream = &c.watch(parishConfigStreamProvider);
-        in.setup = &c.watch(parishSetupNotifierProvider);
+        in.setup = &c.watch(parishSetupSourceProvider);
         in.hydration = &c.watch(parishHydrationProvider);
         in.synchronizer = &c.watch(fullSynchronizerProvider);
         return std::make_shared<CurrentParishNotifier>(in);
@@ -183,7 +183,7 @@ void UserAssignedParishes::evaluate()
                 rows.append(row);
         }
         std::stable_sort(rows.begin(), rows.end(), [](const ParishConfiguration &a, const ParishConfiguration &b) {
-            return a.createdAt.value_or(QDateTime()) < b.createdAt.value_or(QDateTime());
+            return a.createdAt.isBefore(b.createdAt);
         });
         for (const ParishConfiguration &row : rows) {
             ParishConfiguration entry = row;

@@ -25,8 +25,8 @@ void ParishConfigurationRows::setRows(const QList<ParishConfiguration> &rows)
 const Provider<ParishConfigStream> parishConfigStreamProvider{
     "parishConfigStreamProvider", [](ProviderContainer &) { return std::make_shared<ParishConfigStream>(); }};
 
-const Provider<ParishSetupSource> parishSetupNotifierProvider{
-    "parishSetupNotifierProvider", [](ProviderContainer &) { return std::make_shared<ParishSetupSource>(); }};
+const Provider<ParishSetupSource> parishSetupSourceProvider{
+    "parishSetupSourceProvider", [](ProviderContainer &) { return std::make_shared<ParishSetupSource>(); }};
 
 const Provider<ParishConfigurationRows> parishConfigurationRowsProvider{
     "parishConfigurationRowsProvider", [](ProviderContainer &) { return std::make_shared<ParishConfigurationRows>(); }};

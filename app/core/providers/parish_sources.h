@@ -56,5 +56,6 @@ private:
 };
 
 extern const Provider<ParishConfigStream> parishConfigStreamProvider;
-extern const Provider<ParishSetupSource> parishSetupNotifierProvider;
+// Fed by the parish setup's notifier (parishSetupNotifierProvider).
+extern const Provider<ParishSetupSource> parishSetupSourceProvider;
 extern const Provider<ParishConfigurationRows> parishConfigurationRowsProvider;

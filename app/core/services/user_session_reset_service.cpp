@@ -70,6 +70,7 @@ const QStringList &UserSessionResetService::steps()
         QStringLiteral("parishConfigurationProvider"),
         QStringLiteral("parishConfigStreamProvider"),
         QStringLiteral("parishSetupNotifierProvider"),
+        QStringLiteral("parishSetupSourceProvider"),
         QStringLiteral("logoNotifierProvider"),
         QStringLiteral("signatureNotifierProvider"),
         QStringLiteral("logoProvider"),

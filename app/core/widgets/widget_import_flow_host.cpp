@@ -27,7 +27,7 @@ std::optional<QString> WidgetImportFlowHost::activeParishId()
         return m_hooks.activeParishId();
     if (const auto &current = currentParishProvider(m_container).state(); current && !current->id.isEmpty())
         return current->id;
-    if (const auto &setup = parishSetupNotifierProvider(m_container).parishConfiguration(); setup && !setup->id.isEmpty())
+    if (const auto &setup = parishSetupSourceProvider(m_container).parishConfiguration(); setup && !setup->id.isEmpty())
         return setup->id;
     return std::nullopt;
 }

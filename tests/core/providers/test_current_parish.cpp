@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.session().setAuth(AuthState::signedIn(anna));
-        parishSetupNotifierProvider(f.c).setParishConfiguration(parish("p1", "u1", "Parafia św. Anny", 1));
+        parishSetupSourceProvider(f.c).setParishConfiguration(parish("p1", "u1", "Parafia św. Anny", 1));
         QCOMPARE(f.currentId(), QString("p1"));
         f.current().selectParish(parish("p1", "u1", "   ", 1));
         QCOMPARE(f.current().state()->name, QString("   "));
@@ -115,7 +115,7 @@ private Q_SLOTS:
         Fixture f;
         f.session().setAuth(AuthState::signedIn(anna));
         parishConfigurationRowsProvider(f.c).setRows({parish("p0", "u1", "Veru Dirudid", 1)});
-        parishSetupNotifierProvider(f.c).setParishConfiguration(parish("p0", "u1", "Veru Dirudid", 1));
+        parishSetupSourceProvider(f.c).setParishConfiguration(parish("p0", "u1", "Veru Dirudid", 1));
         QCOMPARE(f.current().state()->name, QString("Veru Dirudid"));
         QVERIFY(userAssignedParishesProvider(f.c).state().isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "data/remote/supabase/supabase_error.h"
 
 #include <QFuture>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QPointer>
 

@@ -1,0 +1,28 @@
+#include "features/parish_setup/data/datasources/remote/parish_asset_links.h"
+
+#include "core/utils/future_coroutine.h"
+#include "data/remote/supabase/supabase_client.h"
+#include "features/parish_setup/domain/entities/image_reference.h"
+
+#include <QPointer>
+
+QFuture<std::optional<QString>> resolveDisplayAddress(SupabaseClient *clientPtr, const std::optional<QString> &reference,
+                                                      int expiresInSeconds)
+{
+    QPointer<SupabaseClient> client(clientPtr);
+    const QString text = reference.value_or(QString());
+    if (text.isEmpty())
+        co_return std::nullopt;
+    if (image_reference::isWebAddress(text) || image_reference::isDataUri(text))
+        co_return text;
+    if (!client || client->isPlaceholder())
+        co_return text;
+    try {
+        SupabaseResult<QString> signedUrl =
+            co_await client->storage().from(image_reference::assetsBucket).createSignedUrl(image_reference::objectPath(text), expiresInSeconds);
+        if (signedUrl && !signedUrl->isEmpty())
+            co_return *signedUrl;
+    } catch (...) {
+    }
+    co_return text;
+}

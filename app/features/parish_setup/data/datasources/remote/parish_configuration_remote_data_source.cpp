@@ -1,0 +1,249 @@
+#include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
+
+#include "core/error/exceptions.h"
+#include "core/utils/future_coroutine.h"
+#include "core/utils/secure_logger.h"
+#include "data/remote/supabase/supabase_client.h"
+#include "features/parish_setup/data/datasources/remote/backend_exception.h"
+#include "features/parish_setup/data/datasources/remote/parish_table_api.h"
+#include "features/parish_setup/domain/entities/error_text.h"
+#include "features/parish_setup/domain/entities/image_reference.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace {
+
+const QString permissionMessage = QStringLiteral("Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji.");
+
+// A value's text form, or none for a missing or null value.
+std::optional<QString> textOf(const QJsonObject &row, const char *key)
+{
+    const QJsonValue v = row.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::fromUtf8(QJsonDocument::fromVariant(v.toVariant()).toJson(QJsonDocument::Compact));
+}
+
+db::ModulesEnabledMap decodeModules(const QJsonValue &value)
+{
+    QJsonObject object;
+    if (value.isObject()) {
+        object = value.toObject();
+    } else if (value.isString() && !value.toString().isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(value.toString().toUtf8());
+        if (doc.isObject())
+            object = doc.object();
+    }
+    db::ModulesEnabledMap modules;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        modules.insert(it.key(), it.value().isBool() && it.value().toBool());
+    return modules;
+}
+
+db::DateTime instantOf(const QJsonValue &value)
+{
+    if (value.isString())
+        if (auto parsed = db::DateTime::parseIso8601(value.toString()))
+            return *parsed;
+    return db::DateTime::nowLocal();
+}
+
+std::optional<QString> imageOf(const QJsonObject &row, const char *dataKey, const char *mimeKey, const char *pathKey)
+{
+    const QString data = textOf(row, dataKey).value_or(QString());
+    if (!data.isEmpty()) {
+        QString mime = textOf(row, mimeKey).value_or(QString());
+        if (mime.isEmpty())
+            mime = QStringLiteral("image/png");
+        return QStringLiteral("data:") + mime + QStringLiteral(";base64,") + data;
+    }
+    const QString path = textOf(row, pathKey).value_or(QString());
+    if (path.isEmpty())
+        return std::nullopt;
+    return image_reference::storedPath(path);
+}
+
+struct ImageColumns {
+    QJsonValue path;
+    QJsonValue data;
+    QJsonValue mime;
+};
+
+ImageColumns imageColumns(const std::optional<QString> &reference)
+{
+    if (!reference)
+        return {QJsonValue(), QJsonValue(), QJsonValue()};
+    const QString stored = image_reference::storedPath(*reference);
+    if (image_reference::isDataUri(stored)) {
+        if (const auto uri = image_reference::parseDataUri(stored))
+            return {QJsonValue(), QString::fromLatin1(uri->bytes.toBase64()), uri->mimeType};
+    }
+    return {stored, QJsonValue(), QJsonValue()};
+}
+
+bool isPermissionRefusal(const std::exception &error)
+{
+    if (const auto *backend = dynamic_cast<const BackendException *>(&error))
+        if (backend->error().isPermissionDenied())
+            return true;
+    const QString text = errorText(error).toLower();
+    return text.contains(QLatin1String("permission denied")) || text.contains(QLatin1String("violates row-level security"))
+           || text.contains(QLatin1String("code: 42501")) || text.contains(QLatin1String("\"code\":\"42501\""));
+}
+
+QDateTime epochLocal() { return QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime); }
+
+} // namespace
+
+ParishConfigurationRemoteDataSourceImpl::ParishConfigurationRemoteDataSourceImpl(std::shared_ptr<ParishTableApi> api,
+                                                                                 SupabaseClient &client)
+    : m_api(std::move(api)), m_client(&client)
+{
+}
+
+QFuture<std::optional<ParishConfiguration>> ParishConfigurationRemoteDataSourceImpl::getParishConfiguration()
+{
+    std::shared_ptr<ParishTableApi> api = m_api;
+    QPointer<SupabaseClient> client = m_client;
+    const auto user = client && !client->isPlaceholder() ? client->auth().currentUser() : std::nullopt;
+    if (!user || user->id.isEmpty())
+        co_return std::nullopt;
+    const QString userId = user->id;
+
+    std::optional<QString> failure;
+    try {
+        auto query = client->from(QStringLiteral("parish_configurations")).select();
+        query.eq(QStringLiteral("user_id"), userId).eq(QStringLiteral("is_deleted"), false);
+        query.order(QStringLiteral("updated_at"), {false, std::nullopt}).limit(1);
+        PostgrestResult result = co_await query.execute();
+        if (!result)
+            throw BackendException(result.error());
+        const QJsonArray rows = result->data.toArray();
+        if (!rows.isEmpty())
+            co_return mapRowToParishConfiguration(rows.first().toObject());
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (failure)
+        SecureLoggerImpl::write(QStringLiteral("[ParishConfigRemoteDS] Direct user query failed, falling back to _api: ")
+                                + *failure);
+
+    QList<QJsonObject> rows = co_await api->select(QStringLiteral("parish_configurations"));
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const QJsonObject &row) {
+                                  return row.value(QLatin1String("user_id")).toString() != userId
+                                         || row.value(QLatin1String("is_deleted")) == QJsonValue(true);
+                              }),
+               rows.end());
+    auto updatedAt = [](const QJsonObject &row) {
+        const auto parsed = db::DateTime::parseIso8601(row.value(QLatin1String("updated_at")).toString());
+        return parsed ? parsed->msecsSinceEpoch() : epochLocal().toMSecsSinceEpoch();
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const QJsonObject &a, const QJsonObject &b) { return updatedAt(a) > updatedAt(b); });
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return mapRowToParishConfiguration(rows.first());
+}
+
+QFuture<void> ParishConfigurationRemoteDataSourceImpl::upsertParishConfiguration(const ParishConfiguration &configuration)
+{
+    std::shared_ptr<ParishTableApi> api = m_api;
+    const auto user = m_client && !m_client->isPlaceholder() ? m_client->auth().currentUser() : std::nullopt;
+    QString userId = configuration.userId.value_or(QString());
+    if (user && !user->id.isEmpty())
+        userId = user->id;
+    if (userId.isEmpty()) {
+        SecureLoggerImpl::write(
+            QStringLiteral("ParishConfigRemoteDS: user_id is null/empty during upsert; skipping remote upsert."));
+        co_return;
+    }
+    const QList<QJsonObject> rows{rowFor(configuration, userId)};
+    try {
+        co_await api->upsert(QStringLiteral("parish_configurations"), rows);
+    } catch (const std::exception &e) {
+        if (isPermissionRefusal(e))
+            throw ServerException(permissionMessage);
+        throw;
+    }
+}
+
+ParishConfiguration ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfiguration(const QJsonObject &row)
+{
+    ParishConfiguration c;
+    c.id = textOf(row, "id").value_or(QString());
+    c.userId = textOf(row, "user_id");
+    c.name = textOf(row, "name").value_or(QString());
+    c.parishCode = textOf(row, "parish_code");
+    c.diocese = textOf(row, "diocese");
+    c.deanery = textOf(row, "deanery");
+    c.addressStreet = textOf(row, "address_street");
+    c.addressCity = textOf(row, "address_city");
+    c.addressPostalCode = textOf(row, "address_postal_code");
+    c.addressCountry = textOf(row, "address_country");
+    c.phoneNumber = textOf(row, "phone_number");
+    c.email = textOf(row, "email");
+    c.website = textOf(row, "website");
+    c.accountNumber = textOf(row, "account_number");
+    c.pdfStylePreference = textOf(row, "pdf_style_preference");
+    c.modulesEnabled = decodeModules(row.contains(QLatin1String("modules_enabled_json"))
+                                         ? row.value(QLatin1String("modules_enabled_json"))
+                                         : row.value(QLatin1String("modules_enabled")));
+    c.logoPath = imageOf(row, "logo_data", "logo_mime", "logo_path");
+    c.signaturePath = imageOf(row, "signature_data", "signature_mime", "signature_path");
+    c.createdAt = instantOf(row.value(QLatin1String("created_at")));
+    c.updatedAt = instantOf(row.value(QLatin1String("updated_at")));
+    c.isDeleted = row.value(QLatin1String("is_deleted")) == QJsonValue(true);
+    c.isSynced = true;
+    return c;
+}
+
+QJsonObject ParishConfigurationRemoteDataSourceImpl::rowFor(const ParishConfiguration &c, const QString &userId)
+{
+    auto text = [](const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); };
+    QJsonObject modules;
+    if (c.modulesEnabled)
+        for (const auto &[name, on] : *c.modulesEnabled)
+            modules.insert(name, on);
+    const ImageColumns logo = imageColumns(c.logoPath);
+    const ImageColumns signature = imageColumns(c.signaturePath);
+    return QJsonObject{
+        {QStringLiteral("id"), c.id},
+        {QStringLiteral("user_id"), userId},
+        {QStringLiteral("name"), c.name},
+        {QStringLiteral("diocese"), text(c.diocese)},
+        {QStringLiteral("deanery"), text(c.deanery)},
+        {QStringLiteral("address_street"), text(c.addressStreet)},
+        {QStringLiteral("address_city"), text(c.addressCity)},
+        {QStringLiteral("address_postal_code"), text(c.addressPostalCode)},
+        {QStringLiteral("address_country"), text(c.addressCountry)},
+        {QStringLiteral("phone_number"), text(c.phoneNumber)},
+        {QStringLiteral("email"), text(c.email)},
+        {QStringLiteral("website"), text(c.website)},
+        {QStringLiteral("account_number"), text(c.accountNumber)},
+        {QStringLiteral("modules_enabled_json"), modules},
+        {QStringLiteral("pdf_style_preference"), text(c.pdfStylePreference)},
+        {QStringLiteral("parish_code"), text(c.parishCode)},
+        {QStringLiteral("logo_path"), logo.path},
+        {QStringLiteral("signature_path"), signature.path},
+        {QStringLiteral("logo_data"), logo.data},
+        {QStringLiteral("logo_mime"), logo.mime},
+        {QStringLiteral("signature_data"), signature.data},
+        {QStringLiteral("signature_mime"), signature.mime},
+        // The backend takes instants in UTC with "Z" only.
+        {QStringLiteral("created_at"), c.createdAt.toUtc().toIso8601()},
+        {QStringLiteral("updated_at"), c.updatedAt.toUtc().toIso8601()},
+        {QStringLiteral("is_deleted"), c.isDeleted},
+    };
+}

@@ -1,0 +1,158 @@
+#include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
+
+#include "core/error/exceptions.h"
+#include "core/utils/future_coroutine.h"
+#include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
+#include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
+#include "features/parish_setup/domain/entities/error_text.h"
+#include "features/parish_setup/domain/entities/image_reference.h"
+
+namespace {
+
+using Local = std::shared_ptr<ParishConfigurationLocalDataSource>;
+using Remote = std::shared_ptr<ParishConfigurationRemoteDataSource>;
+
+ParishConfiguration synced(ParishConfiguration c, bool flag)
+{
+    c.isSynced = flag;
+    return c;
+}
+
+// Which side wins depends only on whether the backend has a configuration, on the local
+// sync flag and on the module rule; timestamps are not compared.
+QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfiguration l)
+{
+    try {
+        const std::optional<ParishConfiguration> r = co_await remote->getParishConfiguration();
+        if (!r || !l.isSynced) {
+            co_await remote->upsertParishConfiguration(l);
+            co_await local->saveParishConfiguration(synced(l, true));
+            co_return;
+        }
+        const bool remoteHasModules = r->modulesEnabled && !r->modulesEnabled->isEmpty();
+        const bool localHasModules = l.modulesEnabled && !l.modulesEnabled->isEmpty();
+        if (!remoteHasModules && localHasModules) {
+            ParishConfiguration merged = *r;
+            merged.modulesEnabled = l.modulesEnabled;
+            merged.shortName = l.shortName;
+            merged.updatedAt = db::DateTime::nowUtc();
+            merged.isSynced = false;
+            co_await remote->upsertParishConfiguration(merged);
+            co_await local->saveParishConfiguration(synced(merged, true));
+            co_return;
+        }
+        ParishConfiguration taken = synced(*r, true);
+        taken.shortName = l.shortName;
+        // Saving an unchanged copy would queue it again, and its push would come back as a
+        // change of the backend row: a loop between the devices.
+        if (ParishConfigurationRepositoryImpl::sameContent(taken, l))
+            co_return;
+        co_await local->saveParishConfiguration(taken);
+    } catch (...) {
+        // Nothing to report: the next read or the outbox tries again.
+    }
+}
+
+QFuture<std::optional<ParishConfiguration>> readLocalFirst(Local local, Remote remote,
+                                                           std::shared_ptr<QFuture<void>> reconcile)
+{
+    std::optional<ParishConfiguration> found;
+    try {
+        found = co_await local->getParishConfiguration();
+    } catch (...) {
+    }
+    if (found) {
+        *reconcile = backgroundRemoteSync(local, remote, *found);
+        co_return found;
+    }
+    std::optional<ParishConfiguration> fromBackend;
+    try {
+        fromBackend = co_await remote->getParishConfiguration();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!fromBackend)
+        co_return std::nullopt;
+    try {
+        co_await local->saveParishConfiguration(synced(*fromBackend, true));
+    } catch (...) {
+    }
+    co_return fromBackend;
+}
+
+QFuture<void> storeAndPublish(Local local, Remote remote, ParishConfiguration configuration, QString localMessage)
+{
+    try {
+        co_await local->saveParishConfiguration(synced(configuration, false));
+    } catch (const std::exception &e) {
+        throw CacheException(localMessage + errorText(e));
+    }
+    try {
+        co_await remote->upsertParishConfiguration(configuration);
+        co_await local->saveParishConfiguration(synced(configuration, true));
+    } catch (...) {
+        // The outbox row of the first save sends it later.
+    }
+}
+
+QFuture<bool> pushUnsynced(Local local, Remote remote)
+{
+    try {
+        const auto configuration = co_await local->getParishConfiguration();
+        if (!configuration || configuration->isSynced)
+            co_return false;
+        co_await remote->upsertParishConfiguration(*configuration);
+        co_await local->saveParishConfiguration(synced(*configuration, true));
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+} // namespace
+
+ParishConfigurationRepositoryImpl::ParishConfigurationRepositoryImpl(Local local, Remote remote)
+    : m_local(std::move(local)), m_remote(std::move(remote))
+{
+}
+
+QFuture<std::optional<ParishConfiguration>> ParishConfigurationRepositoryImpl::getParishConfiguration()
+{
+    // The reconcile future is written before the read's own future completes.
+    auto reconcile = std::make_shared<QFuture<void>>(completedFuture());
+    auto read = readLocalFirst(m_local, m_remote, reconcile);
+    m_lastReconcile = read.then([reconcile](const std::optional<ParishConfiguration> &) { return *reconcile; }).unwrap();
+    return read;
+}
+
+QFuture<void> ParishConfigurationRepositoryImpl::createParishConfiguration(const ParishConfiguration &configuration)
+{
+    return storeAndPublish(m_local, m_remote, configuration, QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
+}
+
+QFuture<void> ParishConfigurationRepositoryImpl::updateParishConfiguration(const ParishConfiguration &configuration)
+{
+    return storeAndPublish(m_local, m_remote, configuration, QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
+}
+
+QFuture<bool> ParishConfigurationRepositoryImpl::pushUnsyncedConfiguration()
+{
+    return pushUnsynced(m_local, m_remote);
+}
+
+bool ParishConfigurationRepositoryImpl::sameContent(const ParishConfiguration &a, const ParishConfiguration &b)
+{
+    auto normal = [](ParishConfiguration c) {
+        c.createdAt = {};
+        c.updatedAt = {};
+        c.isSynced = false;
+        if (!c.addressCountry)
+            c.addressCountry = QStringLiteral("Polska");
+        if (!c.modulesEnabled)
+            c.modulesEnabled = db::ModulesEnabledMap{};
+        c.logoPath = image_reference::storedPath(c.logoPath);
+        c.signaturePath = image_reference::storedPath(c.signaturePath);
+        return c;
+    };
+    return normal(a) == normal(b);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/parish_setup/domain/repositories/parish_configuration_repository.h"
+
+#include <memory>
+
+class ParishConfigurationLocalDataSource;
+class ParishConfigurationRemoteDataSource;
+
+class ParishConfigurationRepositoryImpl : public ParishConfigurationRepository {
+public:
+    ParishConfigurationRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local,
+                                      std::shared_ptr<ParishConfigurationRemoteDataSource> remote);
+
+    QFuture<std::optional<ParishConfiguration>> getParishConfiguration() override;
+    QFuture<void> createParishConfiguration(const ParishConfiguration &configuration) override;
+    QFuture<void> updateParishConfiguration(const ParishConfiguration &configuration) override;
+    QFuture<bool> pushUnsyncedConfiguration() override;
+
+    // The last background reconcile started by a read (tests wait for it).
+    QFuture<void> lastReconcile() const { return m_lastReconcile; }
+
+    // Whether two configurations hold the same data, leaving out the sync flag and the
+    // timestamps (the backend stamps its own) and reading no country as "Polska" and no
+    // module map as an empty one, as the local row does.
+    static bool sameContent(const ParishConfiguration &a, const ParishConfiguration &b);
+
+private:
+    std::shared_ptr<ParishConfigurationLocalDataSource> m_local;
+    std::shared_ptr<ParishConfigurationRemoteDataSource> m_remote;
+    QFuture<void> m_lastReconcile;
+};

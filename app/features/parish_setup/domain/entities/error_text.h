@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The text of an error for messages and notes: an application error's own message, else what
+// the standard error says.
+QString errorText(const std::exception_ptr &error);
+QString errorText(const std::exception &error);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "features/parish_setup/domain/entities/parish_configuration.h"
+
+#include <QFuture>
+
+#include <optional>
+
+// The one way the system loads and stores the parish configuration: local first, the backend
+// at once where it answers.
+class ParishConfigurationRepository {
+public:
+    virtual ~ParishConfigurationRepository() = default;
+    // Never fails: any failure counts as nothing found. A local configuration found starts a
+    // reconcile with the backend in the background.
+    virtual QFuture<std::optional<ParishConfiguration>> getParishConfiguration() = 0;
+    // Fail only for the local save ("Błąd podczas lokalnego zapisu konfiguracji: …" and
+    // "Błąd zapisu do lokalnej bazy danych: …"); backend failures are left to the outbox.
+    virtual QFuture<void> createParishConfiguration(const ParishConfiguration &configuration) = 0;
+    virtual QFuture<void> updateParishConfiguration(const ParishConfiguration &configuration) = 0;
+    // True when an unsynced configuration was sent and marked synced; never fails.
+    virtual QFuture<bool> pushUnsyncedConfiguration() = 0;
+};

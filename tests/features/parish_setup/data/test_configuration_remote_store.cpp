@@ -1,0 +1,178 @@
+#include "core/error/exceptions.h"
+#include "data/remote/supabase/fake_backend.h"
+#include "features/parish_setup/data/datasources/remote/parish_asset_links.h"
+#include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
+#include "features/parish_setup/data/datasources/remote/parish_table_api.h"
+#include "features/parish_setup/support/signed_in_client.h"
+#include "support/await_future.h"
+#include "support/log_capture.h"
+#include "support/registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+const QString user = QStringLiteral("11111111-1111-1111-1111-111111111111");
+
+struct Fixture {
+    FakeBackend backend;
+    std::unique_ptr<SupabaseClient> client;
+    std::shared_ptr<SupabaseParishTableApi> api;
+    std::unique_ptr<ParishConfigurationRemoteDataSourceImpl> store;
+
+    explicit Fixture(bool signedIn = true)
+    {
+        client = signedIn ? signedInClient(backend.url(), testAnonKey, user)
+                          : std::make_unique<SupabaseClient>(backend.url(), testAnonKey, testModeOptions());
+        api = std::make_shared<SupabaseParishTableApi>(*client, [] { return QStringLiteral("device-1"); });
+        store = std::make_unique<ParishConfigurationRemoteDataSourceImpl>(api, *client);
+    }
+};
+
+ParishConfiguration configuration()
+{
+    ParishConfiguration c;
+    c.id = QStringLiteral("p1");
+    c.userId = QStringLiteral("someone-else");
+    c.name = QStringLiteral("Parafia");
+    c.shortName = QStringLiteral("Krótka");
+    c.createdAt = db::DateTime::fromMSecs(1700000000000, false);
+    c.updatedAt = db::DateTime::fromMSecs(1700000000000, false);
+    return c;
+}
+
+} // namespace
+
+class ParishConfigurationRemoteStoreTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nobodySignedInSendsNothing()
+    {
+        Fixture f(false);
+        LogCapture log;
+        QVERIFY(!awaitFuture(f.store->getParishConfiguration()));
+        ParishConfiguration c = configuration();
+        c.userId.reset();
+        awaitFuture(f.store->upsertParishConfiguration(c));
+        QVERIFY(f.backend.requests.isEmpty());
+        QVERIFY(log.contains(QStringLiteral("ParishConfigRemoteDS: user_id is null/empty during upsert; skipping remote upsert.")));
+    }
+
+    void backendRowsAsRecords_data()
+    {
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<int>("modules");
+        QTest::newRow("inline jpeg") << QJsonObject{{"logo_data", "/9j/4A=="}, {"logo_mime", "image/jpeg"}}
+                                     << "data:image/jpeg;base64,/9j/4A==" << 0;
+        QTest::newRow("inline without type") << QJsonObject{{"logo_data", "iVBO"}, {"logo_mime", ""}}
+                                             << "data:image/png;base64,iVBO" << 0;
+        // Stored objects keep their path: a signed address is made for display only.
+        QTest::newRow("storage object") << QJsonObject{{"logo_path", "parish-assets/logos/parish_logo_x.png"}}
+                                        << "parish-assets/logos/parish_logo_x.png" << 0;
+        QTest::newRow("web address") << QJsonObject{{"logo_path", "https://cdn.example/logo.png"}}
+                                     << "https://cdn.example/logo.png" << 0;
+        QTest::newRow("modules as text") << QJsonObject{{"modules_enabled_json", R"({"baptisms":true,"funerals":"yes"})"}}
+                                         << "" << 2;
+        QTest::newRow("unreadable modules") << QJsonObject{{"modules_enabled_json", "{oops"}} << "" << 0;
+    }
+    void backendRowsAsRecords()
+    {
+        QFETCH(QJsonObject, row);
+        QFETCH(QString, logo);
+        QFETCH(int, modules);
+        row.insert("id", "p1");
+        row.insert("short_name", "ignored");
+        row.insert("parish_code", 1234);
+        const ParishConfiguration c = ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfiguration(row);
+        QCOMPARE(c.logoPath.value_or(QString()), logo);
+        QCOMPARE(c.modulesEnabled->size(), modules);
+        if (modules == 2) {
+            QCOMPARE(c.modulesEnabled->value(QStringLiteral("baptisms")), std::optional<bool>(true));
+            QCOMPARE(c.modulesEnabled->value(QStringLiteral("funerals")), std::optional<bool>(false));
+        }
+        QVERIFY(!c.shortName);
+        QCOMPARE(c.parishCode, std::optional<QString>(QStringLiteral("1234")));
+        QVERIFY(c.isSynced);
+    }
+
+    void upsertSendsTheSignedInOwnerAndStoredImages()
+    {
+        Fixture f;
+        f.backend.handler = [](const RecordedRequest &) { return FakeResponse::empty(201); };
+        ParishConfiguration c = configuration();
+        c.logoPath = QStringLiteral("data:image/png;base64,iVBORw==");
+        c.signaturePath = QStringLiteral("http://127.0.0.1/storage/v1/object/sign/parish-assets/signatures/s.png?token=t");
+        c.modulesEnabled = db::ModulesEnabledMap{{QStringLiteral("baptisms"), true}};
+        awaitFuture(f.store->upsertParishConfiguration(c));
+        QCOMPARE(f.backend.requests.size(), 1);
+        const QJsonObject row = f.backend.requests.first().json().toArray().first().toObject();
+        QCOMPARE(row.value("user_id").toString(), user);
+        QVERIFY(row.value("logo_path").isNull());
+        QCOMPARE(row.value("logo_data").toString(), QStringLiteral("iVBORw=="));
+        QCOMPARE(row.value("logo_mime").toString(), QStringLiteral("image/png"));
+        QCOMPARE(row.value("signature_path").toString(), QStringLiteral("signatures/s.png"));
+        QVERIFY(row.value("signature_data").isNull());
+        QCOMPARE(row.value("modules_enabled_json").toString(), QStringLiteral(R"({"baptisms":true})"));
+        QCOMPARE(row.value("updated_by").toString(), QStringLiteral("device-1"));
+        QCOMPARE(row.value("created_at").toString(), QStringLiteral("2023-11-14T22:13:20.000Z"));
+        for (const char *key : {"short_name", "is_synced", "finance_access_level", "stripe_secret_key", "revision"})
+            QVERIFY2(!row.contains(QLatin1String(key)), key);
+    }
+
+    void refusalForLackOfRightsIsPolish()
+    {
+        Fixture f;
+        f.backend.handler = [](const RecordedRequest &) {
+            return FakeResponse::json(403, QJsonObject{{"code", "42501"},
+                                                       {"message", "new row violates row-level security policy for table \"parish_configurations\""}});
+        };
+        auto future = f.store->upsertParishConfiguration(configuration());
+        (void)QTest::qWaitFor([&] { return future.isFinished(); });
+        try {
+            future.waitForFinished();
+            QFAIL("no error");
+        } catch (const SorviaException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji."));
+        }
+    }
+
+    void failedDirectReadFallsBackToTheUsersNewestRow()
+    {
+        Fixture f;
+        LogCapture log;
+        f.backend.handler = [](const RecordedRequest &r) {
+            if (r.query(QStringLiteral("user_id")).isEmpty())
+                return FakeResponse::json(200, QJsonArray{
+                    QJsonObject{{"id", "a"}, {"user_id", user}, {"name", "Stara"}, {"updated_at", "2024-01-01T00:00:00Z"}},
+                    QJsonObject{{"id", "b"}, {"user_id", user}, {"name", "Nowa"}, {"updated_at", "2024-02-01T00:00:00Z"}},
+                    QJsonObject{{"id", "c"}, {"user_id", user}, {"name", "Usunięta"}, {"is_deleted", true},
+                                {"updated_at", "2024-03-01T00:00:00Z"}},
+                    QJsonObject{{"id", "d"}, {"user_id", "other"}, {"name", "Obca"}, {"updated_at", "2024-04-01T00:00:00Z"}}});
+            return FakeResponse::json(500, QJsonObject{{"message", "boom"}});
+        };
+        const auto c = awaitFuture(f.store->getParishConfiguration());
+        QCOMPARE(c->id, QStringLiteral("b"));
+        QVERIFY(log.lines().join('\n').contains(QStringLiteral("[ParishConfigRemoteDS] Direct user query failed, falling back to _api: ")));
+    }
+
+    void displayAddressOfAStoredObjectIsSigned()
+    {
+        Fixture f;
+        f.backend.handler = [](const RecordedRequest &) {
+            return FakeResponse::json(200, QJsonObject{{"signedURL", "/object/sign/parish-assets/logos/x.png?token=abc"}});
+        };
+        const auto address = awaitFuture(resolveDisplayAddress(f.client.get(), QStringLiteral("parish-assets/logos/x.png")));
+        QVERIFY(address->endsWith(QStringLiteral("/storage/v1/object/sign/parish-assets/logos/x.png?token=abc")));
+        const RecordedRequest sign = f.backend.requests.first();
+        QVERIFY(sign.path.endsWith("/object/sign/parish-assets/logos/x.png"));
+        QCOMPARE(sign.json().toObject().value("expiresIn").toInt(), 604800);
+        QCOMPARE(awaitFuture(resolveDisplayAddress(f.client.get(), QStringLiteral("https://a/b.png"))),
+                 std::optional<QString>(QStringLiteral("https://a/b.png")));
+    }
+};
+
+SORVIA_TEST(ParishConfigurationRemoteStoreTest)
+#include "test_configuration_remote_store.moc"

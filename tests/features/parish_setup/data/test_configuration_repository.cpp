@@ -1,0 +1,204 @@
+#include "core/error/exceptions.h"
+#include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
+#include "features/parish_setup/domain/usecases/save_parish_configuration.h"
+#include "features/parish_setup/support/fake_configuration_stores.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+namespace {
+
+ParishConfiguration configuration(const QString &name, bool synced)
+{
+    ParishConfiguration c;
+    c.id = QStringLiteral("p1");
+    c.userId = QStringLiteral("u1");
+    c.name = name;
+    c.shortName = QStringLiteral("Św. Jan");
+    c.addressCountry = QStringLiteral("Polska");
+    c.modulesEnabled = allModulesEnabled();
+    c.createdAt = db::DateTime::fromMSecs(1700000000000, true);
+    c.updatedAt = c.createdAt;
+    c.isSynced = synced;
+    return c;
+}
+
+struct Fixture {
+    std::shared_ptr<FakeLocalConfigurationStore> local = std::make_shared<FakeLocalConfigurationStore>();
+    std::shared_ptr<FakeRemoteConfigurationStore> remote = std::make_shared<FakeRemoteConfigurationStore>();
+    std::shared_ptr<ParishConfigurationRepositoryImpl> repository =
+        std::make_shared<ParishConfigurationRepositoryImpl>(local, remote);
+
+    std::optional<ParishConfiguration> readAndReconcile()
+    {
+        auto result = awaitFuture(repository->getParishConfiguration());
+        awaitFuture(repository->lastReconcile());
+        return result;
+    }
+};
+
+} // namespace
+
+class ParishConfigurationRepositoryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void unsyncedLocalWinsOverANewerBackendRow()
+    {
+        Fixture f;
+        f.local->stored = configuration(QStringLiteral("Lokalna"), false);
+        ParishConfiguration newer = configuration(QStringLiteral("Zdalna"), true);
+        newer.updatedAt = db::DateTime::fromMSecs(1800000000000, true);
+        f.remote->row = newer;
+
+        const auto read = f.readAndReconcile();
+        QCOMPARE(read->name, QStringLiteral("Lokalna"));
+        QCOMPARE(f.remote->upserts.size(), 1);
+        QCOMPARE(f.remote->upserts.first().name, QStringLiteral("Lokalna"));
+        QCOMPARE(f.local->stored->name, QStringLiteral("Lokalna"));
+        QVERIFY(f.local->stored->isSynced);
+    }
+
+    void syncedLocalTakesTheBackendRowWithItsOwnShortName()
+    {
+        Fixture f;
+        f.local->stored = configuration(QStringLiteral("Lokalna"), true);
+        ParishConfiguration older = configuration(QStringLiteral("Zdalna"), true);
+        older.shortName.reset();
+        older.updatedAt = db::DateTime::fromMSecs(1600000000000, true);
+        f.remote->row = older;
+
+        f.readAndReconcile();
+        QCOMPARE(f.local->stored->name, QStringLiteral("Zdalna"));
+        QCOMPARE(f.local->stored->shortName, QStringLiteral("Św. Jan"));
+        QVERIFY(f.remote->upserts.isEmpty());
+    }
+
+    // A backend row like the local one saves nothing, so nothing is queued to come back.
+    void unchangedBackendRowSavesNothing()
+    {
+        Fixture f;
+        ParishConfiguration local = configuration(QStringLiteral("Parafia"), true);
+        local.updatedAt = local.updatedAt.toLocal();
+        f.local->stored = local;
+        ParishConfiguration remote = configuration(QStringLiteral("Parafia"), true);
+        remote.shortName.reset();
+        remote.updatedAt = db::DateTime::fromMSecs(1700000000456, true);
+        f.remote->row = remote;
+
+        f.readAndReconcile();
+        QVERIFY(f.local->saves.isEmpty());
+        QVERIFY(f.remote->upserts.isEmpty());
+    }
+
+    void backendWithoutModulesGetsTheLocalOnes()
+    {
+        Fixture f;
+        f.local->stored = configuration(QStringLiteral("Parafia"), true);
+        ParishConfiguration remote = configuration(QStringLiteral("Parafia"), true);
+        remote.modulesEnabled = db::ModulesEnabledMap{};
+        f.remote->row = remote;
+
+        f.readAndReconcile();
+        QCOMPARE(f.remote->upserts.size(), 1);
+        QCOMPARE(f.remote->upserts.first().modulesEnabled, allModulesEnabled());
+        QVERIFY(f.remote->upserts.first().updatedAt.msecsSinceEpoch() > remote.updatedAt.msecsSinceEpoch());
+        QVERIFY(f.local->stored->isSynced);
+    }
+
+    void noLocalTakesAndStoresTheBackendRow()
+    {
+        Fixture f;
+        f.remote->row = configuration(QStringLiteral("Zdalna"), true);
+        const auto read = f.readAndReconcile();
+        QCOMPARE(read->name, QStringLiteral("Zdalna"));
+        QCOMPARE(f.local->saves.size(), 1);
+        QVERIFY(f.local->saves.first().isSynced);
+    }
+
+    void readsNeverFail_data()
+    {
+        QTest::addColumn<bool>("localFails");
+        QTest::addColumn<bool>("remoteFails");
+        QTest::addColumn<bool>("remoteHasRow");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("nothing anywhere") << false << false << false << false;
+        QTest::newRow("both fail") << true << true << true << false;
+        QTest::newRow("local fails, backend has one") << true << false << true << true;
+    }
+    void readsNeverFail()
+    {
+        QFETCH(bool, localFails);
+        QFETCH(bool, remoteFails);
+        QFETCH(bool, remoteHasRow);
+        QFETCH(bool, found);
+        Fixture f;
+        f.local->failReads = localFails;
+        f.remote->failReads = remoteFails;
+        if (remoteHasRow)
+            f.remote->row = configuration(QStringLiteral("Zdalna"), true);
+        QCOMPARE(f.readAndReconcile().has_value(), found);
+    }
+
+    void createKeepsWorkingOfflineAndReportsLocalFailures()
+    {
+        Fixture f;
+        f.remote->failUpserts = true;
+        awaitFuture(f.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), false)));
+        QCOMPARE(f.local->saves.size(), 1);
+        QVERIFY(!f.local->stored->isSynced);
+
+        Fixture g;
+        g.local->failSaves = true;
+        auto future = g.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), false));
+        (void)QTest::qWaitFor([&] { return future.isFinished(); });
+        try {
+            future.waitForFinished();
+            QFAIL("the local failure was not reported");
+        } catch (const SorviaException &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: ")));
+        }
+        QVERIFY(g.remote->upserts.isEmpty());
+    }
+
+    void saveUseCaseCreatesWithoutIdAndUpdatesWithOne()
+    {
+        Fixture f;
+        f.local->failSaves = true;
+        SaveParishConfiguration save(f.repository);
+        ParishConfiguration withoutId = configuration(QStringLiteral("X"), false);
+        withoutId.id.clear();
+        for (const auto &[c, prefix] : {std::pair{withoutId, QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: ")},
+                                        std::pair{configuration(QStringLiteral("X"), false),
+                                                  QStringLiteral("Błąd zapisu do lokalnej bazy danych: ")}}) {
+            auto future = save({c});
+            (void)QTest::qWaitFor([&] { return future.isFinished(); });
+            try {
+                future.waitForFinished();
+                QFAIL("no failure");
+            } catch (const SorviaException &e) {
+                QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+            }
+        }
+    }
+
+    void pushOnlyAnUnsyncedConfiguration()
+    {
+        Fixture f;
+        QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), false);
+        f.local->stored = configuration(QStringLiteral("Parafia"), true);
+        QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), false);
+        QVERIFY(f.remote->upserts.isEmpty());
+
+        f.local->stored = configuration(QStringLiteral("Parafia"), false);
+        f.remote->failUpserts = true;
+        QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), false);
+        QVERIFY(!f.local->stored->isSynced);
+        f.remote->failUpserts = false;
+        QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), true);
+        QVERIFY(f.local->stored->isSynced);
+    }
+};
+
+SORVIA_TEST(ParishConfigurationRepositoryTest)
+#include "test_configuration_repository.moc"

@@ -1,0 +1,209 @@
+#include "core/providers/current_parish_provider.h"
+#include "core/providers/parish_sources.h"
+#include "core/providers/selected_parish_id_provider.h"
+#include "core/services/parish_service.h"
+#include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/support/parish_container.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject backendRow(const QString &name)
+{
+    return QJsonObject{{"id", "p-remote"}, {"user_id", "u1"}, {"name", name}, {"address_city", "Gdańsk"},
+                       {"updated_at", "2024-01-01T00:00:00.000Z"}, {"is_deleted", false}};
+}
+
+// Answers the configuration reads with the row.
+void serveConfiguration(ParishContainer &f, const QJsonObject &row)
+{
+    f.backend.handler = [row](const RecordedRequest &r) {
+        if (r.method == "GET" && r.path.endsWith("/parish_configurations"))
+            return FakeResponse::json(200, QJsonArray{row});
+        return r.method == "GET" ? FakeResponse::json(200, QJsonArray()) : FakeResponse::empty(201);
+    };
+}
+
+ParishSetupNotifier &loaded(ParishContainer &f)
+{
+    ParishSetupNotifier &n = parishSetupNotifierProvider(f.c);
+    (void)QTest::qWaitFor([&] { return n.status() == ParishSetupNotifier::Status::Data; }, 5000);
+    return n;
+}
+
+} // namespace
+
+class ParishSetupNotifierTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newAccountGetsASavedDefaultConfiguration()
+    {
+        ParishContainer f(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+        ParishSetupNotifier &n = loaded(f);
+        const ParishConfiguration c = *n.data()->parishConfiguration;
+        QCOMPARE(c.id, QStringLiteral("df2aff40-0a3a-5231-b205-cedf4a4fb047"));
+        QVERIFY(c.name.isEmpty());
+        QCOMPARE(c.email, std::optional<QString>(QStringLiteral("biuro@parafia.pl")));
+        QCOMPARE(c.pdfStylePreference, std::optional<QString>(QStringLiteral("classic")));
+        QCOMPARE(c.modulesEnabled, std::optional(allModulesEnabled()));
+        QVERIFY(!c.createdAt.isUtc());
+        QCOMPARE(n.data()->currentStep, 0);
+
+        const auto stored = f.rows(QStringLiteral("SELECT name, user_id FROM parish_configurations"));
+        QCOMPARE(stored.size(), 1);
+        const auto mirror = f.rows(QStringLiteral("SELECT name, city, postal_code, office_hours FROM parishes WHERE id = ?"), {c.id});
+        QCOMPARE(mirror.value(0).value("name").toString(), QStringLiteral("Parafia"));
+        QCOMPARE(mirror.value(0).value("city").toString(), QStringLiteral("-"));
+        QCOMPARE(mirror.value(0).value("postal_code").toString(), QStringLiteral("-"));
+        QCOMPARE(mirror.value(0).value("office_hours").toString(), QString());
+        // The shell's current-parish resolution sees the configuration being set up.
+        QCOMPARE(parishSetupSourceProvider(f.c).parishConfiguration()->id, c.id);
+    }
+
+    void stepOfALoadedConfiguration_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("step");
+        QTest::newRow("configured") << "Parafia św. Jana" << 1;
+        QTest::newRow("sign-up default") << "Veru Dirudid" << 0;
+        QTest::newRow("default with blanks") << " Veru Dirudid " << 1;
+    }
+    void stepOfALoadedConfiguration()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, step);
+        ParishContainer f;
+        serveConfiguration(f, backendRow(name));
+        ParishSetupNotifier &n = loaded(f);
+        QCOMPARE(n.data()->parishConfiguration->name, name);
+        QCOMPARE(n.data()->currentStep, step);
+
+        // A later load keeps the wizard's step.
+        n.setStep(4);
+        awaitFuture(n.reload());
+        QCOMPARE(n.data()->currentStep, 4);
+    }
+
+    void stepsStayWithinTheWizard()
+    {
+        ParishContainer f;
+        ParishSetupNotifier &n = loaded(f);
+        n.previousStep();
+        QCOMPARE(n.data()->currentStep, 0);
+        n.setStep(7);
+        n.setStep(-1);
+        QCOMPARE(n.data()->currentStep, 0);
+        n.setStep(6);
+        n.nextStep();
+        QCOMPARE(n.data()->currentStep, 6);
+    }
+
+    void editsKeepTheIdAndAPrintoutStyle()
+    {
+        ParishContainer f;
+        ParishSetupNotifier &n = loaded(f);
+        const QString id = n.data()->parishConfiguration->id;
+        ParishConfiguration edited = *n.data()->parishConfiguration;
+        edited.id = QStringLiteral("another");
+        edited.name = QStringLiteral("Parafia");
+        edited.pdfStylePreference.reset();
+        n.updateParishConfiguration(edited);
+        QCOMPARE(n.data()->parishConfiguration->id, id);
+        QCOMPARE(n.data()->parishConfiguration->pdfStylePreference, std::optional<QString>(QStringLiteral("classic")));
+        QCOMPARE(n.data()->parishConfiguration->name, QStringLiteral("Parafia"));
+    }
+
+    void logoChangesSaveOnce400msAfterTheLast()
+    {
+        ParishContainer f;
+        ParishSetupNotifier &n = loaded(f);
+        ParishConfiguration named = *n.data()->parishConfiguration;
+        named.name = QStringLiteral("Parafia");
+        n.updateParishConfiguration(named);
+        const qsizetype before = f.writesTo("parish_configurations").size();
+        n.updateLogoPath(QStringLiteral("logos/a.png"));
+        QTest::qWait(100);
+        n.updateLogoPath(QStringLiteral("logos/b.png"));
+        QTest::qWait(300);
+        QCOMPARE(f.writesTo("parish_configurations").size(), before);
+        (void)QTest::qWaitFor([&] { return f.writesTo("parish_configurations").size() > before; }, 2000);
+        QTest::qWait(300);
+        // One save: its write (and the read-back's reconcile) carry the last path only.
+        QStringList sent;
+        for (const auto &w : f.writesTo("parish_configurations").mid(before))
+            sent << w.json().toArray().first().toObject().value("logo_path").toString();
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.count(QStringLiteral("logos/b.png")), sent.size());
+        n.updateLogoPath(std::nullopt);
+        QVERIFY(!n.data()->parishConfiguration->logoPath);
+    }
+
+    void saveRefusals()
+    {
+        ParishContainer f;
+        ParishSetupNotifier &n = loaded(f);
+        awaitFuture(n.saveParishConfiguration());
+        QCOMPARE(n.data()->error, std::optional<QString>(QStringLiteral("Nazwa parafii jest wymagana")));
+
+        ParishContainer guest{QString()};
+        ParishSetupNotifier &g = loaded(guest);
+        ParishConfiguration named = *g.data()->parishConfiguration;
+        named.name = QStringLiteral("Parafia");
+        g.updateParishConfiguration(named);
+        awaitFuture(g.saveParishConfiguration());
+        QVERIFY(g.hasError());
+        QCOMPARE(g.errorMessage(), QStringLiteral("Użytkownik nie jest zalogowany"));
+        // The next step change carries on from the kept data.
+        g.setStep(2);
+        QCOMPARE(g.status(), ParishSetupNotifier::Status::Data);
+        QCOMPARE(g.data()->parishConfiguration->name, QStringLiteral("Parafia"));
+    }
+
+    void saveMakesTheParishCurrentAndRemembersIt()
+    {
+        ParishContainer f;
+        f.prefs->setString(QStringLiteral("primary_parish_id_u1"), QStringLiteral("first"));
+        f.prefs->setString(QStringLiteral("selected_parish_id_u1"), QStringLiteral("old"));
+        ParishSetupNotifier &n = loaded(f);
+        ParishConfiguration named = *n.data()->parishConfiguration;
+        named.name = QStringLiteral("Parafia św. Anny");
+        n.updateParishConfiguration(named);
+        awaitFuture(n.saveParishConfiguration());
+        QVERIFY(!n.hasError());
+        QVERIFY(!n.data()->isLoading);
+        QCOMPARE(f.prefs->getBool(QStringLiteral("parish_setup_completed_u1")), std::optional<bool>(true));
+        QCOMPARE(f.prefs->getBool(QStringLiteral("parish_setup_completed")), std::optional<bool>(true));
+        QCOMPARE(f.prefs->getString(QStringLiteral("selected_parish_id_u1")), std::optional<QString>(named.id));
+        QCOMPARE(f.prefs->getString(QStringLiteral("primary_parish_id_u1")), std::optional<QString>(QStringLiteral("first")));
+        QCOMPARE(currentParishProvider(f.c).state()->name, QStringLiteral("Parafia św. Anny"));
+        QCOMPARE(f.sync->runs(), 1);
+        const auto written = f.writesTo("parish_configurations");
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(written.last().json().toArray().first().toObject().value("user_id").toString(), QStringLiteral("u1"));
+        QVERIFY(written.last().json().toArray().first().toObject().value("updated_at").toString().endsWith('Z'));
+    }
+
+    void mirrorRowIsNeverRewritten()
+    {
+        ParishContainer f;
+        ParishSetupNotifier &n = loaded(f);
+        const QString id = n.data()->parishConfiguration->id;
+        ParishConfiguration named = *n.data()->parishConfiguration;
+        named.name = QStringLiteral("Nowa nazwa");
+        named.addressCity = QStringLiteral("Sopot");
+        n.updateParishConfiguration(named);
+        awaitFuture(n.saveParishConfiguration());
+        awaitFuture(n.reload());
+        const auto mirror = f.rows(QStringLiteral("SELECT name, city FROM parishes WHERE id = ?"), {id});
+        QCOMPARE(mirror.size(), 1);
+        QCOMPARE(mirror.first().value("name").toString(), QStringLiteral("Parafia"));
+    }
+};
+
+SORVIA_TEST(ParishSetupNotifierTest)
+#include "test_parish_setup_notifier.moc"
