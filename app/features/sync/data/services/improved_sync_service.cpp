@@ -324,7 +324,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         }
         if (maintenanceError)
             logSync(syncLine(QStringLiteral("outbox_maintenance_warning"))
-                        .add(QStringLiteral("error"), async::errorText(maintenanceError)));
+                        .add(QStringLiteral("error"), describeException(maintenanceError)));
 
         result = SyncResult{true, std::nullopt, pushed.count, pulled.count};
     } catch (...) {
@@ -332,7 +332,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
     }
 
     if (failure) {
-        const QString text = async::errorText(failure);
+        const QString text = describeException(failure);
         logSync(syncLine(QStringLiteral("error"))
                     .add(QStringLiteral("message"), text)
                     .add(QStringLiteral("stack"), QString())
@@ -370,7 +370,7 @@ Async<int> ImprovedSyncService::runOutbox()
         backfillError = std::current_exception();
     }
     if (backfillError) {
-        const QString text = async::errorText(backfillError);
+        const QString text = describeException(backfillError);
         logSync(syncLine(QStringLiteral("backfill_error")).add(QStringLiteral("message"), text), text);
     }
 
@@ -501,7 +501,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     extras.insert(QStringLiteral("retries"), rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("retries")).toInt());
     const auto uid = authUid();
     extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
-    report(async::errorText(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
+    report(describeException(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
     co_return 0;
 }
 
@@ -547,7 +547,7 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
                     deleteError = std::current_exception();
                 }
                 if (deleteError) {
-                    const QString text = async::errorText(deleteError);
+                    const QString text = describeException(deleteError);
                     logSync(syncLine(QStringLiteral("push_delete_error"))
                                 .add(QStringLiteral("table"), table)
                                 .add(QStringLiteral("message"), text),
@@ -566,7 +566,7 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
             tableError = std::current_exception();
         }
         if (tableError) {
-            const QString text = async::errorText(tableError);
+            const QString text = describeException(tableError);
             logSync(syncLine(QStringLiteral("push_table_error"))
                         .add(QStringLiteral("table"), table)
                         .add(QStringLiteral("message"), text)
@@ -826,7 +826,7 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 }
             }
         } catch (...) {
-            const QString text = async::errorText(std::current_exception());
+            const QString text = describeException(std::current_exception());
             logSync(syncLine(QStringLiteral("pull_error"))
                         .add(QStringLiteral("table"), table)
                         .add(QStringLiteral("message"), text),
