@@ -402,12 +402,11 @@ Async<int> ImprovedSyncService::runOutbox()
     for (const QString &table : order)
         count += co_await pushGroup(table, groups.value(table));
 
-    std::exception_ptr snapshotError;
     try {
         const QList<QVariantMap> after = co_await database().submit(&selectPendingRows);
         recordOutboxSnapshot(after);
     } catch (...) {
-        snapshotError = std::current_exception();
+        // The next push counts again.
     }
     co_return count;
 }
