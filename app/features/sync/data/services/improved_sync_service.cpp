@@ -266,8 +266,10 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
     try {
         auto &collaborators = syncCollaboratorsProvider(container());
-        if (collaborators.createSnapshot)
-            co_await collaborators.createSnapshot(QStringLiteral("pre_sync"));
+        if (collaborators.createSnapshot) {
+            QFuture<void> snapshot = collaborators.createSnapshot(QStringLiteral("pre_sync"));
+            co_await snapshot;
+        }
     } catch (...) {
         // The run goes on without a snapshot.
     }
