@@ -1,14 +1,137 @@
 #include "app.h"
 
+#include "core/feedback/toast_presenter.h"
+#include "core/widgets/sorvia_toast_presenter.h"
+
+#include "core/commands/command_history.h"
+#include "core/platform/platform_facilities.h"
+#include "core/platform/window_manager.h"
+#include "core/router/router_provider.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/sorvia_fonts.h"
+#include "core/theme/theme_notifier.h"
+#include "core/ui/shell_dialogs.h"
+#include "core/ui/snack_bar.h"
+#include "core/utils/secure_logger.h"
+#include "features/auth/presentation/auth_change_initializer.h"
+#include "l10n/app_localizations.h"
+#include "l10n/locale_notifier.h"
+#include "main.h"
+
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("sorviaApp"));
+    setWindowTitle(QStringLiteral("Sorvia"));
+    loadBrandFonts();
+    // Feedback toasts are real widgets in the program; tests keep the recording stand-in.
+    if (!testModeProvider(container) && !container.exists(toastPresenterProvider))
+        container.overrideWithValue<ToastPresenter>(toastPresenterProvider, std::make_shared<SorviaToastPresenter>());
+
+    auto &themeNotifier = themeNotifierProvider(container);
+    auto &localeNotifier = localeNotifierProvider(container);
+    fontScaleNotifierProvider(container); // the text scale stays 1.0: fonts are set in pixels
+    // Theme and language first: the views read them while they are built.
+    applyTheme(false);
+    applyLocale();
+    connect(&themeNotifier, &ThemeNotifier::stateChanged, this, [this] { applyTheme(!testModeProvider(m_container)); });
+    connect(&localeNotifier, &LocaleNotifier::stateChanged, this, &SorviaApp::applyLocale);
+
+    // Who is signed in decides the router's first redirect.
+    startAuthentication(container);
+
     auto *layout = new QVBoxLayout(this);
-    auto *name = new QLabel(QStringLiteral("Sorvia"));
-    name->setObjectName(QStringLiteral("productName"));
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(router().view());
+    new SnackBarOverlay(snackBarMessengerProvider(container), this);
+
+    // Each binding is one key with exactly that modifier; holding it repeats.
+    auto spotlight = [this] { shellDialogsProvider(m_container).showSpotlight(window()); };
+    auto assistant = [this] { shellDialogsProvider(m_container).showAgentSheet(window()); };
+    auto undo = [this] { commandHistoryProvider(m_container).undo(); };
+    auto redo = [this] { commandHistoryProvider(m_container).redo(); };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), spotlight);
+    addShortcut(QKeySequence(Qt::META | Qt::Key_K), spotlight);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), assistant);
+    addShortcut(QKeySequence(Qt::META | Qt::Key_J), assistant);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), undo);
+    addShortcut(QKeySequence(Qt::META | Qt::Key_Z), undo);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redo);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), redo);
+    addShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Z), redo);
+    addShortcut(QKeySequence(Qt::META | Qt::Key_Y), redo);
+
+    showWindowOnce();
+    SecureLoggerImpl::write(QStringLiteral("[App] builder: router & themes ready"));
+}
+
+Router &SorviaApp::router() const { return routerProvider(m_container); }
+
+void SorviaApp::addShortcut(const QKeySequence &keys, std::function<void()> action)
+{
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(true);
+    connect(shortcut, &QShortcut::activated, this, std::move(action));
+}
+
+void SorviaApp::applyTheme(bool animated)
+{
+    const bool dark = isDarkMode(themeNotifierProvider(m_container).state());
+    if (m_themed && dark == m_dark)
+        return;
+    QLabel *previous = nullptr;
+    if (animated && isVisible()) {
+        // Fades from the old look over 200 ms, linearly.
+        previous = new QLabel(this);
+        previous->setPixmap(grab());
+        previous->setGeometry(rect());
+        previous->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_dark = dark;
+    m_themed = true;
+    installTheme(this, dark ? darkTheme() : lightTheme());
+    if (previous) {
+        previous->show();
+        previous->raise();
+        auto *effect = new QGraphicsOpacityEffect(previous);
+        previous->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", previous);
+        fade->setDuration(200);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        fade->setEasingCurve(QEasingCurve::Linear);
+        connect(fade, &QPropertyAnimation::finished, previous, &QObject::deleteLater);
+        fade->start();
+    }
+}
+
+void SorviaApp::applyLocale()
+{
+    const QLocale locale = resolveAppLocale(localeNotifierProvider(m_container).state());
+    AppLocalizations::install(this, locale);
+    setLocale(locale);
+}
+
+void SorviaApp::showWindowOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const auto windowManager = PlatformFacilities::instance().get<WindowManager>();
+    if (!windowManager)
+        return;
+    windowManager->waitUntilReadyToShow([windowManager] {
+        if (!windowManager->isVisible()) {
+            windowManager->show();
+            windowManager->focus();
+        }
+    });
 }

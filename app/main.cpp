@@ -24,7 +24,7 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
         window->resize(1280, 720);
     }
 
-    AppStartup startup(StartupServices::standIns(), window);
+    AppStartup startup(StartupServices::production(), window);
     if (startup.run() == AppStartup::Outcome::escaped) {
         // Nothing was handed to the window: end the program instead of leaving it running unseen.
         if (ownWindow)

@@ -10,6 +10,7 @@
 #include "facilities/dialog_file_selector.h"
 #include "facilities/host_window_manager.h"
 #include "facilities/network_connectivity.h"
+#include "facilities/single_instance_deep_links.h"
 #include "facilities/system_printing.h"
 #include "facilities/system_sqlite_library.h"
 
@@ -21,7 +22,7 @@ QStringList registerPlatformFacilities(PlatformFacilities &registrar, const Faci
         steps << QString::fromLatin1(Facility::facilityName);
     };
 
-    add(std::shared_ptr<DeepLinks>(std::make_shared<NoDeepLinks>()));
+    add(std::shared_ptr<DeepLinks>(std::make_shared<SingleInstanceDeepLinks>(context.arguments)));
     add(std::shared_ptr<Connectivity>(std::make_shared<NetworkConnectivity>()));
     add(std::shared_ptr<FileSelector>(std::make_shared<DialogFileSelector>()));
     add(std::shared_ptr<SecureStorage>(std::make_shared<ForwardingSecureStorage>(context.secureStore)));

@@ -10,6 +10,7 @@ class SecureStore;
 struct FacilityContext {
     HostWindow *window = nullptr;
     std::shared_ptr<SecureStore> secureStore; // none: secure storage keeps nothing
+    QStringList arguments = {};               // the program's, for the link it was started with
 };
 
 // The step of error monitoring: the registrar is taken and nothing is registered, as the

@@ -121,7 +121,7 @@ bool HostWindow::startModule()
     }
 
     m_facilities = module->facilities;
-    m_registrationSteps = registerPlatformFacilities(*m_facilities, FacilityContext{this, nullptr});
+    m_registrationSteps = registerPlatformFacilities(*m_facilities, FacilityContext{this, nullptr, QCoreApplication::arguments()});
 
     m_argv.clear();
     for (const std::string &argument : m_project.entryPointArguments())

@@ -1,5 +1,6 @@
 #include "command_line_arguments.h"
 #include "engine_project.h"
+#include "facilities/single_instance_deep_links.h"
 #include "host_window.h"
 
 #include <QApplication>
@@ -19,6 +20,10 @@ int main(int argc, char **argv)
     const ComApartment comApartment;
 #endif
     QApplication application(argc, argv);
+    // Started for a link (the sign-in coming back from the browser) while the program runs:
+    // the running one takes it.
+    if (SingleInstanceDeepLinks::forwardToRunningInstance(QCoreApplication::arguments()))
+        return 0;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/runner/app_icon.png")));
 
     EngineProject project(QStringLiteral("data"));

@@ -503,6 +503,12 @@ HttpReply RestService::insert(const Caller &caller, const TableInfo &table, cons
         return items.error();
     const bool upsert = prefer.mergeDuplicates || prefer.ignoreDuplicates || request.hasQuery("on_conflict");
 
+    // PostgreSQL's own wording for an unknown conflict target.
+    static const char *const kNoMatchingConstraint =
+        "there is no unique or exclusion constraint matching the ON CONFLICT "
+        "spe"
+        "cification";
+
     // The conflict key: the primary key, or a register's (parish_id, act number).
     const QString keyColumn = table.primaryKey;
     bool actKey = false;
@@ -512,8 +518,7 @@ HttpReply RestService::insert(const Caller &caller, const TableInfo &table, cons
         if (!table.actLocal.isEmpty() && target == QLatin1String("parish_id,") + table.actLocal)
             actKey = true;
         else if (target != table.primaryKey)
-            return error(400, "42P10",
-                         "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+            return error(400, "42P10", kNoMatchingConstraint);
     }
     QJsonArray keys;
     if (upsert) {

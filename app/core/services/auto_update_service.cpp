@@ -1,9 +1,11 @@
 #include "core/services/auto_update_service.h"
 
+#include "core/config/environment.h"
 #include "core/platform/platform_facilities.h"
 #include "core/services/http_call.h"
 #include "core/services/monitoring_service.h"
 #include "core/services/open_panel_analytics_service.h"
+#include "core/utils/product_info.h"
 #include "core/utils/secure_logger.h"
 
 #include <QFile>
@@ -19,6 +21,15 @@ AutoUpdateService::AutoUpdateService(AutoUpdateConfig config, MonitoringService 
     : QObject(parent), m_config(std::move(config)), m_monitoring(monitoring), m_analytics(analytics),
       m_installer(installer), m_network(new QNetworkAccessManager(this))
 {
+}
+
+AutoUpdateConfig AutoUpdateConfig::fromEnvironment()
+{
+    AutoUpdateConfig config;
+    config.appUrl = Environment::appUrl();
+    config.version = packageVersion();
+    config.buildNumber = packageBuildNumber();
+    return config;
 }
 
 AutoUpdateService &AutoUpdateService::instance()

@@ -28,6 +28,9 @@ struct AutoUpdateConfig {
     QString downloadDir = QDir::tempPath();
     int manifestTimeoutMs = 8000;
     int downloadTimeoutMs = 300000;
+
+    // The application address of the environment and the package's version.
+    static AutoUpdateConfig fromEnvironment();
 };
 
 // Checks the installer's signature and starts it. Registered by the Windows program only: where

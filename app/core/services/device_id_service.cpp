@@ -1,11 +1,10 @@
 #include "core/services/device_id_service.h"
 
 #include "core/platform/platform_facilities.h"
-#include "core/platform/secure_storage.h"
 #include "core/providers/preferences_provider.h"
+#include "core/services/secure_storage_provider.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_store.h"
-#include "main.h"
 
 #include <QHostInfo>
 
@@ -48,34 +47,15 @@ Result<QString> DeviceIdServiceImpl::getDeviceId()
     return *id;
 }
 
-namespace {
-// Owns what the service reads through references.
-class ProvidedDeviceIdService : public DeviceIdService {
-public:
-    ProvidedDeviceIdService(std::shared_ptr<SecureStore> store, Preferences &preferences,
-                            std::shared_ptr<DeviceInfoSource> info)
-        : m_store(std::move(store)), m_info(std::move(info)), m_impl(*m_store, preferences, *m_info)
-    {
-    }
-    Result<QString> getDeviceId() override { return m_impl.getDeviceId(); }
-
-private:
-    std::shared_ptr<SecureStore> m_store;
-    std::shared_ptr<DeviceInfoSource> m_info;
-    DeviceIdServiceImpl m_impl;
-};
-} // namespace
+const Provider<DeviceInfoSource> deviceInfoProvider{
+    "deviceInfoProvider", [](ProviderContainer &) -> std::shared_ptr<DeviceInfoSource> {
+        if (auto registered = PlatformFacilities::instance().get<DeviceInfoSource>())
+            return registered;
+        return std::make_shared<HostDeviceInfoSource>();
+    }};
 
 const Provider<DeviceIdService> deviceIdServiceProvider{
     "deviceIdServiceProvider", [](ProviderContainer &c) -> std::shared_ptr<DeviceIdService> {
-        std::shared_ptr<SecureStore> store;
-        if (!testModeProvider(c))
-            store = PlatformFacilities::instance().get<SecureStorage>();
-        if (!store)
-            store = std::make_shared<InMemorySecureStore>();
-        std::shared_ptr<DeviceInfoSource> info = PlatformFacilities::instance().get<DeviceInfoSource>();
-        if (!info)
-            info = std::make_shared<HostDeviceInfoSource>();
-        return std::make_shared<ProvidedDeviceIdService>(std::move(store), c.watch(preferencesProvider),
-                                                         std::move(info));
+        return std::make_shared<DeviceIdServiceImpl>(secureStorageProvider(c), preferencesProvider(c),
+                                                     deviceInfoProvider(c));
     }};

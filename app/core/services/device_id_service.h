@@ -46,6 +46,7 @@ private:
     std::optional<QString> m_cached;
 };
 
-// This installation's id over the platform's credential store (in memory in test mode), the
-// preferences and the platform's computer name.
+// The facility the program registers, else the host's name.
+extern const Provider<DeviceInfoSource> deviceInfoProvider;
+// Over the credential store, the preferences and the device information.
 extern const Provider<DeviceIdService> deviceIdServiceProvider;

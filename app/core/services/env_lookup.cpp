@@ -1,5 +1,7 @@
 #include "core/services/env_lookup.h"
 
+#include "core/config/environment.h"
+
 #include <QtGlobal>
 
 EnvLookup processEnvironmentLookup()
@@ -10,6 +12,11 @@ EnvLookup processEnvironmentLookup()
             return std::nullopt;
         return qEnvironmentVariable(name.constData());
     };
+}
+
+EnvLookup environmentFileLookup()
+{
+    return [](const QString &key) { return Environment::fromDotEnv(key); };
 }
 
 EnvLookup noEnvironmentLookup()

@@ -8,6 +8,8 @@
 using EnvLookup = std::function<std::optional<QString>(const QString &key)>;
 
 EnvLookup processEnvironmentLookup();
+// The environment file loaded at start (Environment).
+EnvLookup environmentFileLookup();
 EnvLookup noEnvironmentLookup();
 
 // The environment file's value when present and not blank, else the process environment's

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/error/failures.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 // Calls onDone(future) on the context's thread once the future has finished, failed or not.
@@ -34,4 +37,23 @@ std::exception_ptr errorOf(QFuture<T> &future)
         return std::current_exception();
     }
     return nullptr;
+}
+
+// The future's outcome as a value: its result, or its error as a failure of the given kind.
+template <typename T>
+Result<T> resultOf(QFuture<T> &future, FailureKind kind = FailureKind::CacheFailure)
+{
+    try {
+        future.waitForFinished();
+        if (future.isCanceled())
+            throw std::runtime_error("cancelled");
+        if constexpr (std::is_void_v<T>)
+            return {};
+        else
+            return future.result();
+    } catch (const std::exception &e) {
+        return fail(Failure(kind, QString::fromUtf8(e.what())));
+    } catch (...) {
+        return fail(Failure(kind, QStringLiteral("unknown error")));
+    }
 }

@@ -338,3 +338,7 @@ QFuture<QVariantMap> ListmonkService::sendPastorChangedEmail(const QString &decr
                                    {"timestamp", localTimestamp()}},
                                   recipient, 16);
 }
+
+const Provider<ListmonkService> listmonkServiceProvider{
+    "listmonkServiceProvider",
+    [](ProviderContainer &) { return std::make_shared<ListmonkService>(ListmonkConfig::fromEnvironment()); }};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/provider_container.h"
 #include "core/services/env_lookup.h"
 
 #include <QFuture>
@@ -34,6 +35,8 @@ struct ListmonkConfig {
     static QString defaultBaseUrl() { return QStringLiteral("https://listmonk.sorvia.pl/api"); }
     static QString defaultFromEmail() { return QStringLiteral("Sorvia <powiadomienia@sorvia.pl>"); }
     static ListmonkConfig resolve(const EnvLookup &envFile, const EnvLookup &processEnv = processEnvironmentLookup());
+    // From the environment file loaded at start, then the process environment.
+    static ListmonkConfig fromEnvironment() { return resolve(environmentFileLookup()); }
 };
 
 // Client of the Listmonk mailing-list server, with the Resend API as fallback for single
@@ -79,3 +82,6 @@ private:
     ListmonkConfig m_config;
     QNetworkAccessManager *m_network;
 };
+
+// Configured from the environment file (then the process environment) when first read.
+extern const Provider<ListmonkService> listmonkServiceProvider;

@@ -1,7 +1,9 @@
 #include "core/services/monitoring_service.h"
 
+#include "core/config/environment.h"
 #include "core/services/http_call.h"
 #include "core/utils/database_error_handler.h"
+#include "core/utils/product_info.h"
 #include "core/utils/secure_logger.h"
 
 #include <QJsonArray>
@@ -65,6 +67,16 @@ MonitoringService::~MonitoringService()
         qInstallMessageHandler(previousHandler);
         previousHandler = nullptr;
     }
+}
+
+MonitoringConfig MonitoringConfig::fromEnvironment()
+{
+    MonitoringConfig config;
+    config.dsn = Environment::sentryDsn();
+    config.environment = Environment::envName();
+    config.appVersion = packageVersion();
+    config.buildNumber = packageBuildNumber();
+    return config;
 }
 
 MonitoringService &MonitoringService::instance()

@@ -25,6 +25,9 @@ struct MonitoringConfig {
     QString environment = QStringLiteral("development"); // "APP_ENV"
     QString appVersion;
     QString buildNumber;
+
+    // The environment file's DSN and "APP_ENV", and the package's version.
+    static MonitoringConfig fromEnvironment();
 };
 
 struct CaptureOptions {

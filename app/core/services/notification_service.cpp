@@ -1,7 +1,11 @@
 #include "core/services/notification_service.h"
 
+#include "core/providers/preferences_provider.h"
 #include "core/storage/preferences.h"
 #include "core/utils/secure_logger.h"
+#include "data/remote/supabase_client.h"
+
+#include <QPointer>
 
 namespace {
 const QString unavailable = QStringLiteral("Powiadomienia push nie są dostępne w aplikacji na komputer.");
@@ -21,3 +25,11 @@ void NotificationService::toggleNotifications(bool enabled)
     else if (m_hasSession && m_hasSession())
         SecureLoggerImpl::write(QStringLiteral("[NotificationService] Error removing token: ") + unavailable);
 }
+
+const Provider<NotificationService> notificationServiceProvider{
+    "notificationServiceProvider", [](ProviderContainer &c) {
+        QPointer<SupabaseClient> client = &supabaseProvider(c);
+        return std::make_shared<NotificationService>(preferencesProvider(c), [client] {
+            return client && client->auth().currentSession().has_value();
+        });
+    }};

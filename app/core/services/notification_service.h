@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/providers/provider_container.h"
+
 #include <functional>
 
 class Preferences;
@@ -18,3 +20,6 @@ private:
     std::function<bool()> m_hasSession;
     bool m_enabled = true;
 };
+
+// Over the preferences and the backend client's session; switched on at creation.
+extern const Provider<NotificationService> notificationServiceProvider;

@@ -18,6 +18,8 @@ struct OpenPanelConfig {
 
     static QString defaultBaseUrl() { return QStringLiteral("https://analytics.sorvia.pl"); }
     static OpenPanelConfig resolve(const EnvLookup &envFile, const EnvLookup &processEnv = processEnvironmentLookup());
+    // From the environment file loaded at start, then the process environment.
+    static OpenPanelConfig fromEnvironment() { return resolve(environmentFileLookup()); }
 };
 
 // Anonymous product-analytics events to an OpenPanel server. Never disturbs its caller:

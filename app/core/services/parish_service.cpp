@@ -2,9 +2,12 @@
 
 #include "core/services/future_utils.h"
 #include "core/utils/database_error_handler.h"
+#include "core/services/session_user.h"
+#include "data/remote/supabase_client.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QPromise>
 #include <QUuid>
 
@@ -106,3 +109,35 @@ QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &
     });
     return promise->future();
 }
+
+namespace {
+QFuture<Result<Unit>> written(QFuture<PostgrestResult> call)
+{
+    return call.then([](PostgrestResult r) { return r ? Result<Unit>(Unit{}) : Result<Unit>(fail(r.error().toFailure())); });
+}
+} // namespace
+
+SupabaseParishBackendGateway::SupabaseParishBackendGateway(SupabaseClient &client) : m_client(&client) {}
+
+QFuture<Result<Unit>> SupabaseParishBackendGateway::upsert(const QString &table, const QVariantMap &row)
+{
+    if (!m_client)
+        return ready(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
+    return written(m_client->from(table).upsert(QJsonObject::fromVariantMap(row)).execute());
+}
+
+QFuture<Result<Unit>> SupabaseParishBackendGateway::insert(const QString &table, const QVariantMap &row)
+{
+    if (!m_client)
+        return ready(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
+    return written(m_client->from(table).insert(QJsonObject::fromVariantMap(row)).execute());
+}
+
+std::optional<QString> SupabaseParishBackendGateway::sessionUserId() const { return sessionUserIdOf(m_client.data()); }
+
+const Provider<ParishService> parishServiceProvider{
+    "parishServiceProvider", [](ProviderContainer &c) -> std::shared_ptr<ParishService> {
+        auto gateway = std::make_shared<SupabaseParishBackendGateway>(c.watch(supabaseProvider));
+        // The service refers to the gateway: it lives as long as the service.
+        return std::shared_ptr<ParishService>(new ParishServiceImpl(*gateway), [gateway](ParishService *s) { delete s; });
+    }};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/error/failures.h"
+#include "core/providers/provider_container.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -24,6 +26,20 @@ public:
     virtual std::optional<QString> sessionUserId() const = 0;
 };
 
+class SupabaseClient;
+
+// The backend client's tables and session.
+class SupabaseParishBackendGateway : public ParishBackendGateway {
+public:
+    explicit SupabaseParishBackendGateway(SupabaseClient &client);
+    QFuture<Result<Unit>> upsert(const QString &table, const QVariantMap &row) override;
+    QFuture<Result<Unit>> insert(const QString &table, const QVariantMap &row) override;
+    std::optional<QString> sessionUserId() const override;
+
+private:
+    QPointer<SupabaseClient> m_client;
+};
+
 class ParishService {
 public:
     virtual ~ParishService() = default;
@@ -41,3 +57,6 @@ public:
 private:
     ParishBackendGateway &m_backend;
 };
+
+// A new service whenever the backend client provider changes.
+extern const Provider<ParishService> parishServiceProvider;

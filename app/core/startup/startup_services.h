@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ProviderContainer;
+class SecureStore;
 
 // The services that the start-up calls in its steps. An empty member is skipped; standIns()
 // gives harmless stand-ins until the program plugs in the real services.
@@ -38,4 +40,10 @@ struct StartupServices {
 
     // Sets up the process-wide backend client and restores no user; everything else is skipped.
     static StartupServices standIns();
+
+    // The program's services: error monitoring with its heartbeat, analytics, the update checks,
+    // the encryption service and the backend session kept in the secure credential store, the
+    // user scope. Under the test runner (SORVIA_TEST_MODE) nothing starts a timer or reaches the
+    // network and the credentials stay in memory. `store` replaces the credential store.
+    static StartupServices production(std::shared_ptr<SecureStore> store = {});
 };

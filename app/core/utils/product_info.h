@@ -1,6 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The product's public web address, quoted in user-facing advice.
 inline QString productWebAddress() { return QStringLiteral("https://sorvia.pl"); }
+
+// The version of the running package: the program's own when it set one, else this build's.
+inline QString packageVersion()
+{
+    const QString set = QCoreApplication::applicationVersion();
+    return set.isEmpty() ? QStringLiteral("2.0.1") : set;
+}
+inline QString packageBuildNumber() { return QStringLiteral("1"); }

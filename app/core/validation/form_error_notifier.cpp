@@ -13,6 +13,13 @@ void FormErrorNotifier::clearFieldError(const QString &key)
     apply({.fieldErrors = errors});
 }
 
+void FormErrorNotifier::setFieldError(const QString &key, const QString &message)
+{
+    auto errors = m_state.fieldErrors;
+    errors.insert(key, message);
+    apply({.fieldErrors = errors});
+}
+
 void FormErrorNotifier::reset()
 {
     m_state = FormErrorState{};

@@ -18,6 +18,8 @@ public:
     void clearSuccess() { apply({.isSuccess = false}); }
     void setGeneralError(const QString &message) { apply({.generalError = message}); }
     void clearFieldError(const QString &key);
+    // Records a message under a field key (a form's own check of a field, a server's answer).
+    void setFieldError(const QString &key, const QString &message);
     // Loading and success stay as they are.
     void clearAllErrors() { apply({.clearFieldErrors = true, .clearGeneralError = true}); }
     void reset();

@@ -4,6 +4,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/logo_signature_providers.h"
 #include "core/providers/preferences_provider.h"
+#include "core/providers/session_state.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "main.h"
@@ -65,6 +66,8 @@ struct Fixture {
         const QString y = thisYear();
         marriages->byParish["p1"] = {"1/" + y, "7/" + y, "12/2000", "abc/" + y};
         marriages->byParish["p2"] = {"41/" + y};
+        // The current parish belongs to a signed-in user.
+        sessionStateProvider(c).setAuth(AuthState::signedIn({.id = "u1", .email = "kancelaria@parafia.pl"}));
     }
     QString suggestion(SacramentType type = SacramentType::marriage)
     {
@@ -82,13 +85,13 @@ private Q_SLOTS:
         OutsideTestRunner outside;
         Fixture f;
         QCOMPARE(f.suggestion(), QString());
-        currentParishProvider(f.c).selectParish({.id = "p1", .name = "Parafia św. Anny"});
+        currentParishProvider(f.c).selectParish({.id = "p1", .userId = "u1", .name = "Parafia św. Anny"});
         QCOMPARE(f.suggestion(), "8/" + thisYear());
         QCOMPARE(f.suggestion(SacramentType::baptism), "1/" + thisYear());
         // Kept until the parish changes.
         f.marriages->byParish["p1"] << "20/" + thisYear();
         QCOMPARE(f.suggestion(), "8/" + thisYear());
-        currentParishProvider(f.c).selectParish({.id = "p2", .name = "Parafia św. Jana"});
+        currentParishProvider(f.c).selectParish({.id = "p2", .userId = "u1", .name = "Parafia św. Jana"});
         QCOMPARE(f.suggestion(), "42/" + thisYear());
         QCOMPARE(f.marriages->askedFor, QStringList({"p1", "p2"}));
         currentParishProvider(f.c).update();
@@ -107,7 +110,7 @@ private Q_SLOTS:
         OutsideTestRunner outside;
         Fixture f;
         f.marriages->mode = FakeActNumbers::Mode(mode);
-        currentParishProvider(f.c).selectParish({.id = "p1", .name = "Parafia"});
+        currentParishProvider(f.c).selectParish({.id = "p1", .userId = "u1", .name = "Parafia"});
         QCOMPARE(f.suggestion(), "1/" + thisYear());
     }
 
@@ -126,7 +129,7 @@ private Q_SLOTS:
         if (!testRunner)
             outside.emplace();
         Fixture f(testMode);
-        currentParishProvider(f.c).selectParish({.id = "p1", .name = "Parafia"});
+        currentParishProvider(f.c).selectParish({.id = "p1", .userId = "u1", .name = "Parafia"});
         QCOMPARE(f.suggestion(), QString());
         QVERIFY(f.marriages->askedFor.isEmpty());
     }

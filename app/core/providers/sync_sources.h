@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QObject>
+
+// The synchronisation engine as the shell sees it: whether a pull runs, and a full run.
+// The engine feeds and replaces these.
+class SyncStatusSource : public QObject {
+    Q_OBJECT
+public:
+    explicit SyncStatusSource(QObject *parent = nullptr) : QObject(parent) {}
+    bool isPulling() const { return m_pulling; }
+    void setPulling(bool pulling);
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    bool m_pulling = false;
+};
+
+class FullSynchronizer {
+public:
+    virtual ~FullSynchronizer() = default;
+    // Starts one full run (push, then pull) without waiting for it.
+    virtual void synchronizeAll() = 0;
+};
+
+// Counts the runs it was asked for.
+class CountingSynchronizer : public FullSynchronizer {
+public:
+    void synchronizeAll() override { ++m_runs; }
+    int runs() const { return m_runs; }
+
+private:
+    int m_runs = 0;
+};
+
+extern const Provider<SyncStatusSource> shellSyncStatusProvider;
+extern const Provider<FullSynchronizer> fullSynchronizerProvider;

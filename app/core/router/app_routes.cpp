@@ -1,0 +1,143 @@
+#include "core/router/app_routes.h"
+
+#include "core/ui/not_found_page.h"
+#include "core/ui/placeholder_page.h"
+#include "features/auth/presentation/pages/sign_in_page.h"
+#include "features/auth/presentation/pages/sign_up_page.h"
+#include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
+#include "features/security/presentation/pages/security_settings_page.h"
+#include "features/security/presentation/pages/setup_2fa_page.h"
+#include "features/security/presentation/pages/verify_2fa_page.h"
+#include "features/splash/presentation/pages/splash_page.h"
+
+namespace {
+
+// A page of a feature that has not arrived yet.
+PageBuilder placeholder(const QString &title)
+{
+    return [title](const RouteMatch &, RouteContext &) -> QWidget * { return new PlaceholderPage(title); };
+}
+
+// As above, for a page that takes an id from the path.
+PageBuilder placeholderWithId(const QString &title, const QString &what)
+{
+    return [title, what](const RouteMatch &m, RouteContext &) -> QWidget * {
+        const QString id = m.pathParameters.value(QStringLiteral("id"));
+        return new PlaceholderPage(title, what + QStringLiteral(": ") + (id.isEmpty() ? QStringLiteral("—") : id),
+                                   {{QStringLiteral("id"), id}});
+    };
+}
+
+PageBuilder operatorConsole()
+{
+    return [](const RouteMatch &m, RouteContext &) -> QWidget * {
+        const int tab = superadminInitialTab(m);
+        return new PlaceholderPage(QStringLiteral("Konsola operatora"), QStringLiteral("Zakładka ") + QString::number(tab),
+                                   {{QStringLiteral("initialTab"), tab}});
+    };
+}
+
+// A page that takes the container and the router.
+template <typename Page>
+PageBuilder page()
+{
+    return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container, ctx.router); };
+}
+
+RouteDef route(QString path, QString name, PageBuilder build, QList<RouteDef> children = {})
+{
+    return RouteDef{std::move(path), std::move(name), std::move(build), std::move(children), false};
+}
+
+QList<RouteDef> shellRoutes()
+{
+    const QString parishDetail = QStringLiteral("Parafia");
+    return {
+        route("/", "dashboard", placeholder("Pulpit")),
+        route("/intentions", "intentions", placeholder("Intencje mszalne")),
+        route("/analytics", "analytics", placeholder("Analityka")),
+        route("/printouts", "printouts", placeholder("Wydruki"),
+              {route("pdf-preview", "pdfPreview", placeholder("Podgląd PDF"))}),
+        route("/baptisms", "baptisms", placeholder("Księga chrztów")),
+        route("/first-communions", "firstCommunions", placeholder("Księga I Komunii Świętej")),
+        route("/confirmations", "confirmations", placeholder("Księga bierzmowań")),
+        route("/marriages", "marriages", placeholder("Księga małżeństw")),
+        route("/families", "families", placeholder("Kartoteka rodzin"),
+              {
+                  route("analytics", "familyAnalytics", placeholder("Statystyki rodzin")),
+                  route("pastoral-visits", "pastoralVisits", placeholder("Kolęda")),
+                  route(":id", "", placeholderWithId("Karta rodziny", "Rodzina")),
+              }),
+        route("/help", "helpAndSupport", placeholder("Pomoc i wsparcie")),
+        route("/marketing", "marketing", placeholder("Newslettery")),
+        route("/newsletter-editor", "newsletterEditor", placeholder("Edytor newslettera")),
+        route("/fundraising", "fundraising", placeholder("Zbiórki")),
+        route("/offerings", "offerings", placeholder("Ofiary")),
+        route("/settings", "settings", placeholder("Ustawienia"),
+              {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
+        route("/settings/dev-tools", "devTools", placeholder("Narzędzia deweloperskie")),
+        route("/settings/masses", "masses", placeholder("Msze święte")),
+        route("/settings/masses/add", "addMass", placeholder("Nowy harmonogram Mszy")),
+        route("/settings/masses/:id/edit", "", placeholderWithId("Edycja harmonogramu Mszy", "Harmonogram")),
+        route("/parish-setup", "parishSetup", placeholder("Konfiguracja parafii")),
+        route("/funerals", "funerals", placeholder("Księga pogrzebów")),
+        route("/settings/cross-platform-test", "crossPlatformTest", placeholder("Test zgodności platform")),
+        route("/admin/ocr", "ocrTest", placeholder("Test rozpoznawania pisma")),
+        route("/parish/parishioners", "registeredParishioners", placeholder("Zarejestrowani parafianie")),
+        route("/parishes/explore", "exploreParishes", placeholder("Odkrywaj parafie")),
+        route("/parishioner/readings", "dailyReadings", placeholder("Czytania dnia")),
+        route("/parishioner/prayer-wall", "communityPrayerWall", placeholder("Ściana modlitwy")),
+        route("/parishioner/sacraments", "parishionerSacraments", placeholder("Intencje i sakramenty")),
+        route("/admin/core", "adminCore", operatorConsole(),
+              {route("parish/:id", "", placeholderWithId("Parafia w konsoli operatora", parishDetail))}),
+        route("/admin/parish/:id", "", placeholderWithId("Parafia w konsoli operatora", parishDetail)),
+        route("/tarnwick-admin", "superadminDashboard", operatorConsole(),
+              {route("parish/:id", "superadminParishDetail",
+                     placeholderWithId("Parafia w konsoli operatora", parishDetail))}),
+        route("/security/settings", "securitySettings", page<SecuritySettingsPage>()),
+        route("/security/setup-2fa", "setup2FA", page<Setup2FAPage>()),
+    };
+}
+
+QList<RouteDef> outsideRoutes()
+{
+    return {
+        route("/splash", "splash",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new SplashPage(ctx.container, ctx.router); }),
+        route("/full-sync", "fullSync", placeholder("Pełna synchronizacja")),
+        route("/auth/sign-in", "login", page<SignInPage>()),
+        route("/auth/sign-up", "register", page<SignUpPage>()),
+        route("/auth/verify-2fa", "verify2FA", page<Verify2FAPage>()),
+    };
+}
+
+void markShell(QList<RouteDef> &routes)
+{
+    for (RouteDef &r : routes)
+        r.inShell = true;
+}
+
+} // namespace
+
+int superadminInitialTab(const RouteMatch &match)
+{
+    bool ok = false;
+    const int tab = match.query.queryItemValue(QStringLiteral("tab")).trimmed().toInt(&ok);
+    return ok ? tab : 0;
+}
+
+Router::Config appRouterConfig()
+{
+    Router::Config config;
+    config.routes = shellRoutes();
+    markShell(config.routes);
+    config.routes += outsideRoutes();
+    config.shell = [](RouteContext &ctx) -> ShellFrame * { return new ScaffoldWithNavigation(ctx.container, ctx.router); };
+    config.error = [](const QString &error, RouteContext &ctx) -> QWidget * {
+        Router *router = &ctx.router;
+        return new NotFoundPage(error, [router] { router->go(AppPaths::dashboard); });
+    };
+    config.redirectLimit = 5;
+    config.initialLocation = AppPaths::splash;
+    return config;
+}

@@ -1,0 +1,404 @@
+#include "core/theme/app_theme.h"
+
+#include "core/config/asset_store.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+namespace {
+constexpr const char *darkProperty = "sorviaDarkTheme";
+
+QColor alpha(QColor c, qreal opacity)
+{
+    c.setAlphaF(opacity);
+    return c;
+}
+
+struct TypeSpec {
+    int px;
+    QFont::Weight weight;
+    qreal lineHeight;
+};
+
+TypeSpec typeSpec(TextRole role, bool dark)
+{
+    switch (role) {
+    case TextRole::displayLarge: return {66, QFont::Bold, 1.12};
+    case TextRole::displayMedium: return {52, QFont::Bold, 1.12};
+    case TextRole::displaySmall: return {41, QFont::Bold, 1.15};
+    case TextRole::headlineLarge: return {37, QFont::Bold, 1.2};
+    case TextRole::headlineMedium: return {32, QFont::Bold, 1.2};
+    case TextRole::headlineSmall: return {28, QFont::Bold, 1.25};
+    case TextRole::titleLarge: return {25, QFont::Bold, 1.25};
+    case TextRole::titleMedium: return {dark ? 18 : 20, QFont::Bold, 1.3};
+    case TextRole::titleSmall: return {dark ? 16 : 17, QFont::DemiBold, 1.3};
+    case TextRole::bodyLarge: return {18, QFont::Medium, 1.4};
+    case TextRole::bodyMedium: return {16, QFont::Normal, 1.4};
+    case TextRole::bodySmall: return {14, dark ? QFont::Normal : QFont::Medium, 1.4};
+    case TextRole::labelLarge: return {16, QFont::Bold, 1.3};
+    case TextRole::labelMedium: return {14, QFont::DemiBold, 1.3};
+    case TextRole::labelSmall: return {13, dark ? QFont::DemiBold : QFont::Bold, 1.3};
+    }
+    return {16, QFont::Normal, 1.4};
+}
+
+QString iconUrl(const QString &name)
+{
+    return QStringLiteral("url(\"%1\")").arg(AssetStore::path(QStringLiteral("assets/icons/") + name + ".svg"));
+}
+} // namespace
+
+QString cssColor(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+QFont themeFont(int pixelSize, QFont::Weight weight)
+{
+    QFont f(QString::fromLatin1(themeFontFamily));
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
+QFont SorviaTheme::font(TextRole role) const
+{
+    const TypeSpec typeSize = typeSpec(role, dark);
+    return themeFont(typeSize.px, typeSize.weight);
+}
+
+qreal SorviaTheme::lineHeight(TextRole role) const { return typeSpec(role, dark).lineHeight; }
+
+QColor SorviaTheme::textColor(TextRole role) const
+{
+    switch (role) {
+    case TextRole::bodyLarge:
+    case TextRole::bodyMedium:
+        return colors.body;
+    case TextRole::bodySmall:
+        return colors.smallBody;
+    default:
+        return colors.heading;
+    }
+}
+
+SorviaTheme lightTheme()
+{
+    SorviaTheme t;
+    t.dark = false;
+    t.tokens = SorviaTokens::light();
+    SorviaColors &c = t.colors;
+    const QColor navy(0x10, 0x2C, 0x57);
+    const QColor sand(0xDA, 0xC0, 0xA3);
+    const QColor ivory(0xFE, 0xFA, 0xF6);
+    c.primary = navy;
+    c.onPrimary = Qt::white;
+    c.secondary = sand;
+    c.onSecondary = navy;
+    c.tertiary = QColor(0xEA, 0xDB, 0xC8);
+    c.onTertiary = navy;
+    c.surface = ivory;
+    c.onSurface = QColor(0, 0, 0, 222);
+    c.error = QColor(0xD3, 0x2F, 0x2F);
+    c.onError = Qt::white;
+    c.errorContainer = QColor(0xFD, 0xEC, 0xEC);
+    c.onErrorContainer = QColor(0x7F, 0x1D, 0x1D);
+    c.primaryContainer = QColor(0xE3, 0xEA, 0xF6);
+    c.onPrimaryContainer = navy;
+    c.background = ivory;
+    c.card = Qt::white;
+    c.dialog = ivory;
+    c.inputFill = Qt::white;
+    c.inputBorder = sand;
+    c.inputFocusBorder = navy;
+    c.heading = navy;
+    c.body = QColor(0x0F, 0x17, 0x2A);
+    c.smallBody = QColor(0x1E, 0x29, 0x3B);
+    c.muted = QColor(0x64, 0x74, 0x8B);
+    c.divider = QColor(0xEA, 0xDB, 0xC8);
+    c.menu = Qt::white;
+    c.hover = alpha(navy, 0.05);
+    c.selectedFill = t.tokens.navy10;
+    c.selectedText = navy;
+    c.accent = QColor(0x2D, 0x4A, 0x22);
+    c.scrollThumb = alpha(navy, 0.28);
+    c.scrollThumbHovered = alpha(navy, 0.50);
+    c.scrollThumbDragged = alpha(navy, 0.70);
+    return t;
+}
+
+SorviaTheme darkTheme()
+{
+    SorviaTheme t;
+    t.dark = true;
+    t.tokens = SorviaTokens::light();
+    SorviaColors &c = t.colors;
+    const QColor navy(0x10, 0x2C, 0x57);
+    const QColor sand(0xDA, 0xC0, 0xA3);
+    const QColor deepNavy(0x0A, 0x1A, 0x33);
+    const QColor panel(0x0E, 0x23, 0x40);
+    c.primary = sand;
+    c.onPrimary = deepNavy;
+    c.secondary = panel;
+    c.onSecondary = sand;
+    c.tertiary = navy;
+    c.onTertiary = Qt::white;
+    c.surface = deepNavy;
+    c.onSurface = QColor(0xDE, 0xE2, 0xE6);
+    c.error = QColor(0xEF, 0x53, 0x50);
+    c.onError = deepNavy;
+    c.errorContainer = QColor(0x4A, 0x1C, 0x24);
+    c.onErrorContainer = QColor(0xFF, 0xDA, 0xD6);
+    c.primaryContainer = QColor(0x2A, 0x3B, 0x55);
+    c.onPrimaryContainer = sand;
+    c.background = deepNavy;
+    c.card = panel;
+    c.dialog = panel;
+    c.inputFill = alpha(panel, 0.5);
+    c.inputBorder = navy;
+    c.inputFocusBorder = sand;
+    c.heading = sand;
+    c.body = QColor(0xF1, 0xF5, 0xF9);
+    c.smallBody = QColor(0xCB, 0xD5, 0xE1);
+    c.muted = QColor(0x94, 0xA3, 0xB8);
+    c.divider = QColor(0x1E, 0x36, 0x5C);
+    c.menu = panel;
+    c.hover = alpha(sand, 0.06);
+    c.selectedFill = alpha(sand, 0.14);
+    c.selectedText = sand;
+    c.accent = QColor(0x8F, 0xBF, 0x7F);
+    c.scrollThumb = alpha(sand, 0.32);
+    c.scrollThumbHovered = alpha(sand, 0.55);
+    c.scrollThumbDragged = alpha(sand, 0.80);
+    return t;
+}
+
+QPalette SorviaTheme::palette() const
+{
+    const SorviaColors &c = colors;
+    QPalette p;
+    p.setColor(QPalette::Window, c.surface);
+    p.setColor(QPalette::WindowText, c.body);
+    p.setColor(QPalette::Base, c.inputFill.alpha() == 255 ? c.inputFill : c.card);
+    p.setColor(QPalette::AlternateBase, c.tertiary);
+    p.setColor(QPalette::Text, c.body);
+    p.setColor(QPalette::PlaceholderText, c.muted);
+    p.setColor(QPalette::Button, c.card);
+    p.setColor(QPalette::ButtonText, c.heading);
+    p.setColor(QPalette::BrightText, c.onPrimary);
+    p.setColor(QPalette::Highlight, c.primary);
+    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    p.setColor(QPalette::ToolTipBase, QColor(0x1E, 0x29, 0x3B));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Link, c.primary);
+    p.setColor(QPalette::Mid, c.divider);
+    p.setColor(QPalette::Dark, c.muted);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c.muted);
+    return p;
+}
+
+QString SorviaTheme::styleSheet() const
+{
+    const SorviaColors &c = colors;
+    const SorviaTokens &k = tokens;
+    QString s;
+    auto rule = [&s](const QString &selector, const QString &body) { s += selector + " {" + body + "}\n"; };
+    const QString snackBackground = cssColor(QColor(0x1E, 0x29, 0x3B));
+
+    rule("QToolTip", QStringLiteral("background: %1; color: white; border: none; border-radius: 6px; padding: 6px 8px;")
+                         .arg(snackBackground));
+
+    // Scroll bars: a thin thumb that thickens under the pointer, on no track.
+    rule("QScrollBar:vertical", "background: transparent; width: 8px; margin: 0;");
+    rule("QScrollBar:horizontal", "background: transparent; height: 8px; margin: 0;");
+    rule("QScrollBar::handle:vertical",
+         QStringLiteral("background: %1; min-height: 32px; border-radius: 3px; margin: 0 1px;").arg(cssColor(c.scrollThumb)));
+    rule("QScrollBar::handle:horizontal",
+         QStringLiteral("background: %1; min-width: 32px; border-radius: 3px; margin: 1px 0;").arg(cssColor(c.scrollThumb)));
+    rule("QScrollBar::handle:vertical:hover, QScrollBar::handle:horizontal:hover",
+         QStringLiteral("background: %1; border-radius: 4px; margin: 0;").arg(cssColor(c.scrollThumbHovered)));
+    rule("QScrollBar::handle:vertical:pressed, QScrollBar::handle:horizontal:pressed",
+         QStringLiteral("background: %1; border-radius: 4px; margin: 0;").arg(cssColor(c.scrollThumbDragged)));
+    rule("QScrollBar::add-line, QScrollBar::sub-line", "width: 0; height: 0; border: none; background: none;");
+    rule("QScrollBar::add-page, QScrollBar::sub-page", "background: none;");
+    rule("QScrollArea", "background: transparent; border: none;");
+    rule("QScrollArea > QWidget > QWidget", "background: transparent;");
+
+    // Buttons.
+    rule("QPushButton[variant=\"filled\"]",
+         QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; min-height: 48px; "
+                        "min-width: 48px; padding: 0 22px; font-size: 18px; font-weight: 700;")
+             .arg(cssColor(c.primary), cssColor(dark ? c.onPrimary : QColor(Qt::white))));
+    rule("QPushButton[variant=\"filled\"]:hover", QStringLiteral("background: %1;").arg(cssColor(c.primary.lighter(dark ? 108 : 130))));
+    rule("QPushButton[variant=\"filled\"]:disabled", QStringLiteral("background: %1; color: %2;").arg(cssColor(alpha(c.onSurface, 0.12)), cssColor(c.muted)));
+    rule("QPushButton[variant=\"text\"], QPushButton[variant=\"outlined\"]",
+         QStringLiteral("background: transparent; color: %1; border: none; border-radius: 8px; min-height: 48px; "
+                        "min-width: 48px; padding: 0 16px; font-size: 16px; font-weight: 600;")
+             .arg(cssColor(c.primary)));
+    rule("QPushButton[variant=\"outlined\"]", QStringLiteral("border: 1px solid %1;").arg(cssColor(c.primary)));
+    rule("QPushButton[variant=\"text\"]:hover, QPushButton[variant=\"outlined\"]:hover",
+         QStringLiteral("background: %1;").arg(cssColor(c.hover)));
+
+    // Input fields.
+    rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox",
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 7px 10px; "
+                        "selection-background-color: %4; selection-color: %5;")
+             .arg(cssColor(c.inputFill), cssColor(c.body), cssColor(c.inputBorder), cssColor(c.primary),
+                  cssColor(c.onPrimary)));
+    rule("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus",
+         QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.inputFocusBorder)));
+    rule("QLineEdit[hasError=\"true\"], QPlainTextEdit[hasError=\"true\"], QComboBox[hasError=\"true\"]",
+         QStringLiteral("border: 1px solid %1; padding: 7px 10px;").arg(cssColor(c.error)));
+    rule("QLineEdit[hasError=\"true\"]:focus, QPlainTextEdit[hasError=\"true\"]:focus, QComboBox[hasError=\"true\"]:focus",
+         QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.error)));
+    rule("QComboBox::drop-down", "border: none; width: 28px;");
+    rule("QComboBox::down-arrow", QStringLiteral("image: %1; width: 18px; height: 18px;").arg(iconUrl("expand_more")));
+    rule("QComboBox QAbstractItemView",
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; selection-background-color: %4; "
+                        "selection-color: %5; outline: none;")
+             .arg(cssColor(c.card), cssColor(c.body), cssColor(c.divider), cssColor(c.selectedFill),
+                  cssColor(c.selectedText)));
+
+    rule("QMenu", QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 6px;")
+                      .arg(cssColor(c.card), cssColor(c.body), cssColor(c.divider)));
+    rule("QMenu::item", "padding: 8px 14px; border-radius: 6px;");
+    rule("QMenu::item:selected", QStringLiteral("background: %1; color: %2;").arg(cssColor(c.selectedFill), cssColor(c.selectedText)));
+
+    // Pages and frames.
+    rule("#splashPage", QStringLiteral("background: %1;").arg(dark ? "#0D1B2A" : "#102C57"));
+    rule("#routerOutlet, #shellBody, #routedPage", QStringLiteral("background: %1;").arg(cssColor(c.surface)));
+    rule("QLabel#pageTitle", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("QLabel#pageText", QStringLiteral("color: %1;").arg(cssColor(c.smallBody)));
+    rule("QLabel#pageMuted", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("IconView#pageIcon", QStringLiteral("color: %1;").arg(cssColor(c.accent)));
+    rule("#placeholderCard", QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
+                                 .arg(cssColor(c.card), cssColor(c.divider))
+                                 .arg(k.radiusMd));
+    rule("IconView#placeholderIcon", QStringLiteral("color: %1;").arg(cssColor(dark ? c.primary : k.coffeeBrown)));
+
+    // Side menu.
+    rule("#sideMenu", QStringLiteral("background: %1; border-right: 1px solid %2;").arg(cssColor(c.menu), cssColor(c.divider)));
+    rule("#sideMenu[drawer=\"true\"]", "border-right: none;");
+    rule("QFrame#menuDivider", QStringLiteral("background: %1; border: none; min-height: 1px; max-height: 1px;").arg(cssColor(c.divider)));
+    rule("QLabel#productName", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("#productMarkFallback", QStringLiteral("background: %1; border-radius: 10px;").arg(cssColor(c.primary)));
+    rule("IconView#productMarkFallbackIcon", QStringLiteral("color: %1;").arg(cssColor(c.onPrimary)));
+    rule("#parishTile", QStringLiteral("background: transparent; border-radius: %1px;").arg(k.radiusSm));
+    rule("#parishTile:hover", QStringLiteral("background: %1;").arg(cssColor(c.hover)));
+    rule("QLabel#parishTileTitle", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("QLabel#parishTileSubtitle", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("QLabel#parishTileBadge",
+         QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 7px;")
+             .arg(cssColor(c.accent), cssColor(alpha(c.accent, dark ? 0.18 : 0.10))));
+    rule("#parishLogo", QStringLiteral("background: %1; border-radius: 14px;").arg(cssColor(dark ? c.primaryContainer : k.navy)));
+    rule("QLabel#parishLogoInitials", QStringLiteral("color: %1;").arg(cssColor(dark ? c.primary : k.parchment)));
+    rule("QLabel#sideMenuSectionHeader", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("#sideMenuItem", "background: transparent; border-radius: 10px;");
+    rule("#sideMenuItem:hover", QStringLiteral("background: %1;").arg(cssColor(c.hover)));
+    rule("#sideMenuItem[selected=\"true\"]", QStringLiteral("background: %1;").arg(cssColor(c.selectedFill)));
+    rule("#sideMenuItem QLabel#label", QStringLiteral("color: %1;").arg(cssColor(c.smallBody)));
+    rule("#sideMenuItem IconView#icon", QStringLiteral("color: %1;").arg(cssColor(dark ? c.smallBody : k.slate)));
+    rule("#sideMenuItem[selected=\"true\"] QLabel#label", QStringLiteral("color: %1;").arg(cssColor(c.selectedText)));
+    rule("#sideMenuItem[selected=\"true\"] IconView#icon", QStringLiteral("color: %1;").arg(cssColor(c.selectedText)));
+    rule("#sideMenuItem QLabel#hint", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("#sideMenuItem[destructive=\"true\"] QLabel#label, #sideMenuItem[destructive=\"true\"] IconView#icon",
+         QStringLiteral("color: %1;").arg(cssColor(dark ? c.error : k.burgundy)));
+
+    // Parish switcher chip.
+    rule("QPushButton#parishSelector",
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 17px; padding: 0;")
+             .arg(cssColor(dark ? alpha(c.primary, 0.08) : k.parchment55), cssColor(c.heading), cssColor(c.divider)));
+    rule("QPushButton#parishSelector QLabel", QStringLiteral("color: %1; font-size: 13px; font-weight: 600;").arg(cssColor(c.heading)));
+    rule("QPushButton#parishSelector IconView", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("QPushButton#parishSelector:hover", QStringLiteral("background: %1;").arg(cssColor(dark ? alpha(c.primary, 0.14) : k.parchment)));
+
+    // Narrow layout: bottom bar and the menu button.
+    rule("#bottomBar", QStringLiteral("background: %1; border-top: 1px solid %2;").arg(cssColor(c.menu), cssColor(c.divider)));
+    rule("#bottomBarItem", "background: transparent; border: none;");
+    rule("#bottomBarItem QLabel#label", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("#bottomBarItem IconView#icon", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("#bottomBarItem #indicator", "background: transparent; border-radius: 14px;");
+    rule("#bottomBarItem[selected=\"true\"] #indicator", QStringLiteral("background: %1;").arg(cssColor(c.selectedFill)));
+    rule("#bottomBarItem[selected=\"true\"] QLabel#label", QStringLiteral("color: %1;").arg(cssColor(c.selectedText)));
+    rule("#bottomBarItem[selected=\"true\"] IconView#icon", QStringLiteral("color: %1;").arg(cssColor(c.selectedText)));
+    rule("QToolButton#menuButton",
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 22px;").arg(cssColor(c.card), cssColor(c.divider)));
+    rule("QToolButton#menuButton IconView", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("#shellPages", QStringLiteral("background: %1;").arg(cssColor(c.surface)));
+    rule("#drawerScrim", "background: rgba(0, 0, 0, 0.32);");
+
+    // Parish id chip.
+    rule("QLabel#parishIdChip",
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 4px 12px;")
+             .arg(cssColor(dark ? alpha(c.primary, 0.08) : k.parchment55), cssColor(c.heading), cssColor(c.divider)));
+    rule("QLabel#parishIdChip[copyable=\"true\"]:hover", QStringLiteral("background: %1;").arg(cssColor(dark ? alpha(c.primary, 0.16) : k.parchment)));
+
+    // Frosted panel.
+    rule("#glassContainer", QStringLiteral("border: 1px solid %1;").arg(cssColor(alpha(c.onSurface, 0.10))));
+
+    // Snack bar.
+    rule("#snackBar",
+         QStringLiteral("background: %1; border: 1px solid rgba(255, 255, 255, 0.18); border-radius: 14px;").arg(snackBackground));
+    rule("#snackBar QLabel#message", "color: white; font-size: 13px;");
+
+    // Form state views.
+    rule("QLabel#fieldLabel", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
+    rule("QLabel#fieldError, QLabel#validatorError", QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(c.error)));
+    rule("#formErrorBox", QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
+                              .arg(cssColor(c.errorContainer), cssColor(c.error)));
+    rule("#formErrorBox QLabel", QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
+    rule("#formErrorBox IconView", QStringLiteral("color: %1;").arg(cssColor(c.error)));
+    rule("#formSuccessBox", QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
+                                .arg(cssColor(c.primaryContainer), cssColor(c.primary)));
+    rule("#formSuccessBox QLabel", QStringLiteral("color: %1;").arg(cssColor(c.onPrimaryContainer)));
+    rule("#formSuccessBox IconView", QStringLiteral("color: %1;").arg(cssColor(c.primary)));
+    rule("#formSuccessBox QToolButton", "background: transparent; border: none; border-radius: 14px;");
+    rule("#formLoadingVeil", "background: rgba(0, 0, 0, 0.30);");
+    rule("#formLoadingVeil QLabel", "color: white; font-size: 16px;");
+    return s;
+}
+
+void installTheme(QWidget *root, const SorviaTheme &theme)
+{
+    root->setProperty(darkProperty, theme.dark);
+    installTokens(root, theme.tokens);
+    root->setPalette(theme.palette());
+    root->setFont(themeFont(14));
+    root->setStyleSheet(theme.styleSheet());
+}
+
+SorviaTheme themeOf(const QWidget *context)
+{
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        const QVariant v = w->property(darkProperty);
+        if (v.isValid())
+            return v.toBool() ? darkTheme() : lightTheme();
+    }
+    return lightTheme();
+}
+
+void paintStyledBackground(QWidget *widget)
+{
+    QStyleOption option;
+    option.initFrom(widget);
+    QPainter p(widget);
+    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &p, widget);
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
+        child->style()->unpolish(child);
+        child->style()->polish(child);
+    }
+    widget->update();
+}

@@ -1,0 +1,21 @@
+#include "core/ui/shell_dialogs.h"
+
+#include "core/ui/snack_bar.h"
+
+void ShellDialogs::record(const QString &request)
+{
+    m_requests << request;
+    if (m_notify)
+        m_notify(QStringLiteral("Ta funkcja będzie dostępna wkrótce."));
+}
+
+void ShellDialogs::showSpotlight(QWidget *) { record(QStringLiteral("spotlight")); }
+void ShellDialogs::showAgentSheet(QWidget *) { record(QStringLiteral("assistant")); }
+void ShellDialogs::showSupportContactDialog(QWidget *) { record(QStringLiteral("support")); }
+void ShellDialogs::showIntentionForm(QWidget *, const QDate &, const QString &) { record(QStringLiteral("intention")); }
+
+const Provider<ShellDialogs> shellDialogsProvider{
+    "shellDialogsProvider", [](ProviderContainer &c) {
+        SnackBarMessenger *messenger = &c.watch(snackBarMessengerProvider);
+        return std::make_shared<ShellDialogs>([messenger](const QString &note) { messenger->show(note); });
+    }};

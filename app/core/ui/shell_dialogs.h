@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QDate>
+#include <QStringList>
+
+class QWidget;
+
+// The windows the shell opens for other parts of the program: the search palette, the
+// assistant panel, the support contact form and the intention form. Those parts put their
+// own here; until then each request is recorded and answered with a short note.
+class ShellDialogs {
+public:
+    explicit ShellDialogs(std::function<void(const QString &)> notify = {}) : m_notify(std::move(notify)) {}
+    virtual ~ShellDialogs() = default;
+
+    virtual void showSpotlight(QWidget *context);
+    virtual void showAgentSheet(QWidget *context);
+    virtual void showSupportContactDialog(QWidget *context);
+    virtual void showIntentionForm(QWidget *context, const QDate &day, const QString &massTime);
+
+    // What was asked for, in order ("spotlight", "assistant", "support", "intention").
+    const QStringList &requests() const { return m_requests; }
+
+private:
+    void record(const QString &request);
+
+    std::function<void(const QString &)> m_notify;
+    QStringList m_requests;
+};
+
+extern const Provider<ShellDialogs> shellDialogsProvider;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+class QLabel;
+
+// The one snack bar of the application: at most one message at a time, replaced by the
+// next and hidden after its duration (never by a timer in test mode).
+class SnackBarMessenger : public QObject {
+    Q_OBJECT
+public:
+    struct Message {
+        QString text;
+        std::chrono::milliseconds duration{4000};
+        bool operator==(const Message &) const = default;
+    };
+
+    explicit SnackBarMessenger(bool autoHide = true, QObject *parent = nullptr);
+
+    const std::optional<Message> &current() const { return m_current; }
+    void show(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
+    void hideCurrent();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<Message> m_current;
+    QTimer m_timer;
+    bool m_autoHide;
+};
+
+extern const Provider<SnackBarMessenger> snackBarMessengerProvider;
+
+// Shows the messenger's message floating at the bottom of its parent, 420 wide.
+class SnackBarOverlay : public QWidget {
+    Q_OBJECT
+public:
+    SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void place();
+
+    QPointer<SnackBarMessenger> m_messenger;
+    QLabel *m_message;
+};

@@ -1,0 +1,212 @@
+#include "core/widgets/app_dialog.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_kit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget *> &actions, int width,
+                     std::optional<int> height, QWidget *parent)
+    : QWidget(parent), m_width(width), m_height(height), m_title(new QLabel(title)), m_titleIcon(new QLabel),
+      m_close(new QToolButton),
+      m_content(content ? content : new QWidget)
+{
+    setObjectName(QStringLiteral("appDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_title->setObjectName(QStringLiteral("appDialogTitle"));
+    m_title->setWordWrap(true);
+    m_titleIcon->setFixedSize(24, 24);
+    m_titleIcon->hide();
+    header->addWidget(m_titleIcon, 0, Qt::AlignVCenter);
+    header->addWidget(m_title, 1);
+    m_close->setObjectName(QStringLiteral("appDialogClose"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setAutoRaise(true);
+    m_close->setFixedSize(36, 36);
+    m_close->setIconSize(QSize(20, 20));
+    header->addWidget(m_close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addSpacing(16);
+    column->addWidget(m_content, 1);
+    connect(m_close, &QToolButton::clicked, this, &AppDialog::closeDialog);
+
+    if (!actions.isEmpty()) {
+        column->addSpacing(20);
+        auto *row = new WrapRow(12, 10, Qt::AlignRight);
+        row->setObjectName(QStringLiteral("appDialogActions"));
+        for (QWidget *action : actions)
+            row->addWidget(action);
+        m_actionRow = row;
+        column->addWidget(row);
+    }
+}
+
+QSize AppDialog::boxSize(int width, std::optional<int> height, QSize screen)
+{
+    int w = width;
+    if (screen.width() > 0) {
+        if (screen.width() < 700)
+            w = qMin(w, int(screen.width() * 0.95));
+        else
+            w = qMin(w, screen.width() - 32);
+    }
+    int maxH = screen.height() > 0 ? qMin(int(screen.height() * 0.92), screen.height() - 48) : QWIDGETSIZE_MAX;
+    int h = height ? qMin(*height, maxH) : maxH;
+    return {qMax(0, w), qMax(0, h)};
+}
+
+int AppDialog::innerSpacing(int screenWidth) { return screenWidth >= 500 ? 24 : 16; }
+
+void AppDialog::fitToScreen()
+{
+    const QSize screen = window() != this ? window()->size() : QSize();
+    const QSize box = boxSize(m_width, m_height, screen);
+    setFixedWidth(box.width());
+    if (m_height)
+        setFixedHeight(box.height());
+    else
+        setMaximumHeight(box.height());
+    const int inner = innerSpacing(screen.width() > 0 ? screen.width() : m_width);
+    layout()->setContentsMargins(inner, inner, inner, inner);
+}
+
+void AppDialog::showEvent(QShowEvent *event)
+{
+    const SorviaTheme theme = themeOf(this);
+    m_title->setFont(theme.font(TextRole::headlineSmall));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(theme.colors.heading)));
+    m_close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), theme.colors.muted, 20, devicePixelRatioF())));
+    m_close->setToolTip(widget_kit::byLanguage(this, QStringLiteral("Zamknij"), QStringLiteral("Chiudi"),
+                                               QStringLiteral("Close")));
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: transparent; }"
+                                          "QToolButton:hover { background: %1; }")
+                               .arg(cssColor(theme.colors.hover)));
+    fitToScreen();
+    QWidget::showEvent(event);
+}
+
+void AppDialog::closeDialog()
+{
+    if (auto *host = ModalDialogHost::of(this)) {
+        host->dismiss();
+        return;
+    }
+    if (window() != this || isWindow())
+        window()->close();
+}
+
+void AppDialog::setTitleIcon(const QString &icon, const QColor &color)
+{
+    m_titleIcon->setPixmap(sorviaIcon(icon, color, 24, devicePixelRatioF()));
+    m_titleIcon->show();
+}
+
+void AppDialog::paintEvent(QPaintEvent *)
+{
+    const SorviaTheme theme = themeOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(theme.colors.surface);
+    p.setPen(QPen(widget_kit::withAlpha(theme.colors.onSurface, 0.08), 1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+}
+
+WrapRow::WrapRow(int spacing, int lineSpacing, Qt::Alignment alignment, QWidget *parent)
+    : QWidget(parent), m_spacing(spacing), m_lineSpacing(lineSpacing), m_alignment(alignment)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrapRow::addWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_items << widget;
+    widget->show();
+    updateGeometry();
+}
+
+int WrapRow::arrange(int width, bool apply) const
+{
+    // Lines filled left to right, then shifted to the end of the row.
+    QList<QList<QWidget *>> lines{{}};
+    int used = 0;
+    for (QWidget *w : m_items) {
+        if (w->isHidden() && apply)
+            continue;
+        const int wWidth = w->sizeHint().width();
+        if (!lines.last().isEmpty() && used + m_spacing + wWidth > width) {
+            lines.append(QList<QWidget *>());
+            used = 0;
+        }
+        used += (lines.last().isEmpty() ? 0 : m_spacing) + wWidth;
+        lines.last().append(w);
+    }
+    int y = 0;
+    for (const auto &line : lines) {
+        int lineWidth = 0, lineHeight = 0;
+        for (QWidget *w : line) {
+            lineWidth += w->sizeHint().width();
+            lineHeight = qMax(lineHeight, w->sizeHint().height());
+        }
+        lineWidth += m_spacing * qMax(0, int(line.size()) - 1);
+        int x = m_alignment & Qt::AlignRight ? width - lineWidth : (m_alignment & Qt::AlignHCenter ? (width - lineWidth) / 2 : 0);
+        for (QWidget *w : line) {
+            const QSize s = w->sizeHint();
+            if (apply)
+                w->setGeometry(x, y + (lineHeight - s.height()) / 2, s.width(), s.height());
+            x += s.width() + m_spacing;
+        }
+        if (!line.isEmpty())
+            y += lineHeight + m_lineSpacing;
+    }
+    return qMax(0, y - m_lineSpacing);
+}
+
+int WrapRow::heightForWidth(int width) const { return arrange(width, false); }
+
+QSize WrapRow::sizeHint() const
+{
+    int w = 0;
+    for (QWidget *item : m_items)
+        w += item->sizeHint().width() + m_spacing;
+    w = qMax(0, w - m_spacing);
+    return {w, heightForWidth(w)};
+}
+
+QSize WrapRow::minimumSizeHint() const
+{
+    int w = 0;
+    for (QWidget *item : m_items)
+        w = qMax(w, item->sizeHint().width());
+    return {w, heightForWidth(w)};
+}
+
+bool WrapRow::event(QEvent *event)
+{
+    // A child changed its size hint (a search box widening, a button growing its label).
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange(width(), true);
+    }
+    return QWidget::event(event);
+}
+
+void WrapRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(width(), true);
+}

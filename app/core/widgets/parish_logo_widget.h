@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QSvgRenderer;
+
+// Signs storage paths of parish logos ("logos/…", "parish-assets/logos/…") into download
+// addresses; the settings put their signer here. Nothing for any other path or on error.
+class LogoUrlSigner {
+public:
+    virtual ~LogoUrlSigner() = default;
+    virtual QFuture<std::optional<QString>> signedUrlForLogoPath(const QString &path) = 0;
+};
+extern const Provider<LogoUrlSigner> logoUrlSignerProvider;
+
+// The parish's logo from any stored form of path (data URI, raw base64, storage path, web
+// address, local file; SVG or raster), or a circle with the parish's initial when no logo
+// can be shown. With a state container it also falls back to the current parish's logo and
+// the logo settings, and follows their changes.
+class ParishLogoWidget : public QWidget {
+    Q_OBJECT
+public:
+    enum class Form { none, dataUri, storage, network, file };
+
+    // A width below 1 is unbounded: the view takes the width it is given.
+    ParishLogoWidget(int width, int height, const QString &parishName, const std::optional<QString> &logoPath,
+                     bool showPlaceholder, QWidget *parent = nullptr);
+    ParishLogoWidget(ProviderContainer &container, int width, int height, const QString &parishName,
+                     const std::optional<QString> &logoPath, bool showPlaceholder, QWidget *parent = nullptr);
+    ~ParishLogoWidget() override;
+
+    // "P" for no name, an empty one, "Ładowanie..." or "Błąd"; else the first letter upper-cased.
+    static QString initialsOf(const std::optional<QString> &parishName);
+    // The path as shown: a long text without a known prefix is a PNG in base64.
+    static QString normalisedPath(const QString &path);
+    static Form formOf(const QString &path);
+
+    QString resolvedPath() const { return m_path; }
+    bool showsPlaceholder() const { return m_showingPlaceholder; }
+    bool showsImage() const { return !m_image.isNull() || m_svg; }
+    bool takesNoSpace() const { return m_empty; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    void load(const QString &path);
+    void loadNetwork(const QString &url);
+    void showBytes(const QByteArray &bytes, bool svg, const QString &failureLine);
+    void placeholder();
+
+    ProviderContainer *m_container = nullptr;
+    int m_width;
+    int m_height;
+    QString m_name;
+    std::optional<QString> m_logoPath;
+    bool m_showPlaceholder;
+    QString m_path;
+    bool m_showingPlaceholder = false;
+    bool m_empty = false;
+    QImage m_image;
+    std::unique_ptr<QSvgRenderer> m_svg;
+    QNetworkAccessManager *m_network = nullptr;
+    quint64 m_generation = 0;
+};
+
+// The IHS monogram, drawn by code; the mark of first communion.
+class IhsIcon : public QWidget {
+    Q_OBJECT
+public:
+    explicit IhsIcon(int size, std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
+
+    // max(0.075 × the smaller side, 1.2).
+    static qreal strokeWidth(qreal side);
+    static void paint(QPainter &painter, const QRectF &box, const QColor &color);
+    QColor strokeColor() const;
+    QSize sizeHint() const override { return {m_size, m_size}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_size;
+    std::optional<QColor> m_color;
+};
+
+// The round product logo.
+class SorviaCircleLogo : public QWidget {
+    Q_OBJECT
+public:
+    explicit SorviaCircleLogo(int size, std::optional<QColor> borderColor = std::nullopt, qreal borderWidth = 1.5,
+                              QWidget *parent = nullptr);
+    bool usesFallbackIcon() const { return m_logo.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_size;
+    QColor m_border;
+    qreal m_borderWidth;
+    QImage m_logo;
+};
+
+// A colour, an icon and a badge for every register or pastoral area, from words of its name.
+class SacramentVisuals {
+public:
+    static QColor getColor(const QString &name);
+    static QString getIcon(const QString &name);
+    static QWidget *getIconWidget(const QString &name, int size);
+    static QWidget *buildBadge(QWidget *context, const QString &name, std::optional<int> count = std::nullopt);
+    static QWidget *firstCommunionWidget();
+    static QString badgeText(const QString &name, std::optional<int> count);
+};

@@ -1,0 +1,234 @@
+#include "core/widgets/validated_fields.h"
+
+#include "core/theme/app_theme.h"
+#include "core/validation/form_error_notifier.h"
+#include "core/widgets/form_state_views.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *fieldLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("fieldLabel"));
+    label->setFont(themeFont(13, QFont::DemiBold));
+    return label;
+}
+
+QLabel *errorLine()
+{
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("validatorError"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(0, 4, 0, 0);
+    label->hide();
+    return label;
+}
+
+void showValidatorMessage(QLabel *line, QWidget *input, const std::optional<QString> &message)
+{
+    line->setText(message.value_or(QString()));
+    line->setVisible(message.has_value());
+    input->setProperty("hasError", message.has_value());
+    repolish(input);
+}
+} // namespace
+
+ValidatedTextField::ValidatedTextField(ProviderContainer &container, Options options, QWidget *parent)
+    : QWidget(parent), m_container(container), m_options(std::move(options)), m_validatorError(errorLine())
+{
+    setObjectName(QStringLiteral("validatedTextField"));
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldLabel(m_options.label));
+
+    const Keyboard keyboard = this->keyboard();
+    if (m_options.lines > 1 || keyboard == Keyboard::multiline) {
+        m_multi = new QPlainTextEdit;
+        m_multi->setPlaceholderText(m_options.hint);
+        m_multi->setTabChangesFocus(true);
+        const int lineHeight = m_multi->fontMetrics().lineSpacing();
+        m_multi->setFixedHeight(lineHeight * qMax(1, m_options.lines) + 20);
+        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] { changed(m_multi->toPlainText()); });
+        column->addWidget(m_multi);
+    } else {
+        m_line = new QLineEdit;
+        m_line->setPlaceholderText(m_options.hint);
+        if (keyboard == Keyboard::number)
+            m_line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        connect(m_line, &QLineEdit::textEdited, this, &ValidatedTextField::changed);
+        column->addWidget(m_line);
+    }
+    input()->setAccessibleName(m_options.label);
+    column->addWidget(m_validatorError);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new FormErrorDisplay(container, m_options.fieldKey, inner));
+}
+
+ValidatedTextField::Keyboard ValidatedTextField::keyboard() const
+{
+    if (m_options.keyboard)
+        return *m_options.keyboard;
+    return m_options.lines > 1 ? Keyboard::multiline : Keyboard::text;
+}
+
+QWidget *ValidatedTextField::input() const { return m_line ? static_cast<QWidget *>(m_line) : m_multi; }
+
+QString ValidatedTextField::text() const { return m_line ? m_line->text() : m_multi->toPlainText(); }
+
+void ValidatedTextField::setText(const QString &text)
+{
+    if (m_line)
+        m_line->setText(text);
+    else
+        m_multi->setPlainText(text);
+}
+
+void ValidatedTextField::changed(const QString &text)
+{
+    // The recorded error goes first; the caller then sees the new value.
+    formErrorProvider(m_container).clearFieldError(m_options.fieldKey);
+    if (m_options.onChanged)
+        m_options.onChanged(text);
+}
+
+std::optional<QString> ValidatedTextField::validate()
+{
+    const std::optional<QString> message = m_options.validator ? m_options.validator(text()) : std::nullopt;
+    showValidatorMessage(m_validatorError, input(), message);
+    return message;
+}
+
+ValidatedNameField::ValidatedNameField(ProviderContainer &c, const QString &fieldKey, const QString &label,
+                                       bool isRequired, ChangeCallback onChanged, QWidget *parent)
+    : ValidatedTextField(c,
+                         {.fieldKey = fieldKey,
+                          .label = label,
+                          .validator = isRequired ? FormValidators::name(label) : Validator(),
+                          .lines = 1,
+                          .onChanged = std::move(onChanged)},
+                         parent)
+{
+}
+
+ValidatedNotesField::ValidatedNotesField(ProviderContainer &c, const QString &label, ChangeCallback onChanged,
+                                         QWidget *parent)
+    : ValidatedTextField(c,
+                         {.fieldKey = QStringLiteral("notes"),
+                          .label = label,
+                          .validator = &FormValidators::notes,
+                          .lines = 3,
+                          .onChanged = std::move(onChanged)},
+                         parent)
+{
+}
+
+ValidatedAgeField::ValidatedAgeField(ProviderContainer &c, const QString &fieldKey, const QString &label,
+                                     ChangeCallback onChanged, QWidget *parent)
+    : ValidatedTextField(c,
+                         {.fieldKey = fieldKey,
+                          .label = label,
+                          .validator = &FormValidators::age,
+                          .keyboard = Keyboard::number,
+                          .lines = 1,
+                          .onChanged = std::move(onChanged)},
+                         parent)
+{
+}
+
+ValidatedAddressField::ValidatedAddressField(ProviderContainer &c, const QString &fieldKey, const QString &label,
+                                             ChangeCallback onChanged, QWidget *parent)
+    : ValidatedTextField(c,
+                         {.fieldKey = fieldKey,
+                          .label = label,
+                          .validator = FormValidators::address(label),
+                          .lines = 2,
+                          .onChanged = std::move(onChanged)},
+                         parent)
+{
+}
+
+ValidatedDocumentNumberField::ValidatedDocumentNumberField(ProviderContainer &c, ChangeCallback onChanged,
+                                                           QWidget *parent)
+    : ValidatedTextField(c,
+                         {.fieldKey = QStringLiteral("birthCertificateNumber"),
+                          .label = QStringLiteral("Numer aktu urodzenia"),
+                          .validator = &FormValidators::documentNumber,
+                          .lines = 1,
+                          .onChanged = std::move(onChanged)},
+                         parent)
+{
+}
+
+ValidatedSacramentNumberField::ValidatedSacramentNumberField(ProviderContainer &c, const QString &fieldKey,
+                                                             const QString &sacramentWord, bool isRequired,
+                                                             ChangeCallback onChanged, QWidget *parent)
+    : ValidatedTextField(c,
+                         {.fieldKey = fieldKey,
+                          .label = QStringLiteral("Numer ") + sacramentWord,
+                          .validator = isRequired ? FormValidators::sacramentNumber(sacramentWord) : Validator(),
+                          .keyboard = Keyboard::text,
+                          .lines = 1,
+                          .onChanged = std::move(onChanged)},
+                         parent)
+{
+}
+
+const QList<ParentsConnectionType> &ValidatedDropdownField::choices()
+{
+    static const QList<ParentsConnectionType> order{
+        ParentsConnectionType::catholicMarriage, ParentsConnectionType::married,
+        ParentsConnectionType::nonCatholicMarriage, ParentsConnectionType::noMarriage, ParentsConnectionType::other};
+    return order;
+}
+
+ValidatedDropdownField::ValidatedDropdownField(ProviderContainer &container, std::optional<ParentsConnectionType> value,
+                                               DropdownValidator validator, ChangeCallback onChanged, QWidget *parent)
+    : QWidget(parent), m_container(container), m_validator(std::move(validator)), m_onChanged(std::move(onChanged)),
+      m_combo(new QComboBox), m_validatorError(errorLine())
+{
+    setObjectName(QStringLiteral("validatedDropdownField"));
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldLabel(QStringLiteral("Małżeństwo rodziców")));
+    for (ParentsConnectionType type : choices())
+        m_combo->addItem(parentsConnectionTypeLabel(type), int(type));
+    m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_combo->setAccessibleName(QStringLiteral("Małżeństwo rodziców"));
+    m_combo->setCurrentIndex(value ? int(choices().indexOf(*value)) : -1);
+    column->addWidget(m_combo);
+    column->addWidget(m_validatorError);
+    connect(m_combo, &QComboBox::activated, this, [this] {
+        if (m_onChanged)
+            m_onChanged(this->value());
+        formErrorProvider(m_container).clearFieldError(fieldKey);
+    });
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new FormErrorDisplay(container, fieldKey, inner));
+}
+
+std::optional<ParentsConnectionType> ValidatedDropdownField::value() const
+{
+    if (m_combo->currentIndex() < 0)
+        return std::nullopt;
+    return ParentsConnectionType(m_combo->currentData().toInt());
+}
+
+std::optional<QString> ValidatedDropdownField::validate()
+{
+    const std::optional<QString> message = m_validator ? m_validator(value()) : std::nullopt;
+    showValidatorMessage(m_validatorError, m_combo, message);
+    return message;
+}

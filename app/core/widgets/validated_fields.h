@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/validation/form_validators.h"
+#include "features/baptisms/domain/entities/parents_connection_type.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ProviderContainer;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// A labelled text field bound to a key of the shared form state: the state's error for the
+// key shows under it, and typing clears that error before the change callback runs.
+class ValidatedTextField : public QWidget {
+    Q_OBJECT
+public:
+    enum class Keyboard { text, multiline, number };
+    using ChangeCallback = std::function<void(const QString &)>;
+
+    struct Options {
+        QString fieldKey;
+        QString label;
+        Validator validator = {};
+        std::optional<Keyboard> keyboard = std::nullopt; // default: text for one line, else multiline
+        int lines = 1;
+        QString hint = {};
+        ChangeCallback onChanged = {};
+    };
+
+    ValidatedTextField(ProviderContainer &container, Options options, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    QString fieldKey() const { return m_options.fieldKey; }
+    Keyboard keyboard() const;
+    QWidget *input() const;
+
+    // Runs the validator and shows its message under the field; none means valid.
+    std::optional<QString> validate();
+
+private:
+    void changed(const QString &text);
+
+    ProviderContainer &m_container;
+    Options m_options;
+    QLineEdit *m_line = nullptr;
+    QPlainTextEdit *m_multi = nullptr;
+    QLabel *m_validatorError;
+};
+
+// Names: the name rule with the label when required, no rule otherwise.
+class ValidatedNameField : public ValidatedTextField {
+public:
+    ValidatedNameField(ProviderContainer &c, const QString &fieldKey, const QString &label, bool isRequired = true,
+                       ChangeCallback onChanged = {}, QWidget *parent = nullptr);
+};
+
+class ValidatedNotesField : public ValidatedTextField {
+public:
+    ValidatedNotesField(ProviderContainer &c, const QString &label, ChangeCallback onChanged = {},
+                        QWidget *parent = nullptr);
+};
+
+class ValidatedAgeField : public ValidatedTextField {
+public:
+    ValidatedAgeField(ProviderContainer &c, const QString &fieldKey, const QString &label,
+                      ChangeCallback onChanged = {}, QWidget *parent = nullptr);
+};
+
+class ValidatedAddressField : public ValidatedTextField {
+public:
+    ValidatedAddressField(ProviderContainer &c, const QString &fieldKey, const QString &label,
+                          ChangeCallback onChanged = {}, QWidget *parent = nullptr);
+};
+
+class ValidatedDocumentNumberField : public ValidatedTextField {
+public:
+    explicit ValidatedDocumentNumberField(ProviderContainer &c, ChangeCallback onChanged = {},
+                                          QWidget *parent = nullptr);
+};
+
+// "Numer " + the sacrament word (genitive, e.g. "chrztu").
+class ValidatedSacramentNumberField : public ValidatedTextField {
+public:
+    ValidatedSacramentNumberField(ProviderContainer &c, const QString &fieldKey, const QString &sacramentWord,
+                                  bool isRequired = true, ChangeCallback onChanged = {}, QWidget *parent = nullptr);
+};
+
+// The parents' union, chosen from a list in this field's own order.
+class ValidatedDropdownField : public QWidget {
+    Q_OBJECT
+public:
+    using DropdownValidator = std::function<std::optional<QString>(std::optional<ParentsConnectionType>)>;
+    using ChangeCallback = std::function<void(std::optional<ParentsConnectionType>)>;
+
+    static inline const QString fieldKey = QStringLiteral("parentsConnection");
+    static const QList<ParentsConnectionType> &choices();
+
+    ValidatedDropdownField(ProviderContainer &container, std::optional<ParentsConnectionType> value,
+                           DropdownValidator validator = {}, ChangeCallback onChanged = {}, QWidget *parent = nullptr);
+
+    std::optional<ParentsConnectionType> value() const;
+    QComboBox *comboBox() const { return m_combo; }
+    std::optional<QString> validate();
+
+private:
+    ProviderContainer &m_container;
+    DropdownValidator m_validator;
+    ChangeCallback m_onChanged;
+    QComboBox *m_combo;
+    QLabel *m_validatorError;
+};

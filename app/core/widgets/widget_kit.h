@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QEasingCurve>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class QScrollArea;
+class QWidget;
+
+// Small drawing and behaviour helpers shared by the views of the kit.
+namespace widget_kit {
+
+QColor withAlpha(QColor color, qreal opacity);
+
+// Whether views animate. The platform may ask for reduced motion; tests switch animations
+// off (or on) to see end states at once.
+bool animationsEnabled();
+void forceAnimations(std::optional<bool> enabled);
+
+// "pl", "it" or "en": the interface language installed above the widget.
+QString uiLanguage(const QWidget *context);
+// The text of the interface language: Polish, Italian, else English.
+QString byLanguage(const QWidget *context, const QString &pl, const QString &it, const QString &en);
+
+// The themes' family at a pixel size and weight.
+QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A soft drop shadow around a rounded box, drawn as fading rings (cheap, no blur pass).
+void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color, qreal blur,
+                     qreal offsetY = 0);
+
+// A Gaussian-like blur (three box passes on a quarter-size copy), for backdrops.
+QImage blurred(const QImage &image, qreal radius);
+
+// The text as it fits on at most `maxLines` lines of `width` pixels (line breaks in the
+// text count), the last one ending in an ellipsis when something was cut.
+QString elideLines(const QString &text, const QFont &font, int width, int maxLines);
+
+// Lets a scroll area ask for its content's full height, up to `maxHeight`, so that a
+// dialog grows with its content before it scrolls.
+void fitScrollToContent(QScrollArea *scroll, int maxHeight);
+
+// An ease-out curve that overshoots slightly ("back").
+QEasingCurve backOut();
+
+} // namespace widget_kit

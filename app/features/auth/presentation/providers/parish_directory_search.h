@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The built-in directory of Polish parishes as the sign-up form uses it. The local
+// database core owns the directory and plugs it in here; until then nothing is found.
+class ParishDirectorySearch {
+public:
+    struct Entry {
+        QString id;
+        QString name;
+        QString shortName;
+        QString diocese;
+        QString deanery;
+        QString city;
+        QString postalCode;
+        QString address; // street and number
+        std::optional<QString> phone;
+        std::optional<QString> email;
+        std::optional<QString> website;
+        bool isSorviaActive = false; // the parish already uses the program
+
+        bool operator==(const Entry &) const = default;
+    };
+
+    virtual ~ParishDirectorySearch() = default;
+    // At most 8 entries, best first.
+    virtual QList<Entry> search(const QString &query) const { Q_UNUSED(query); return {}; }
+    virtual std::optional<QString> guessCityByPostalCode(const QString &code) const
+    {
+        Q_UNUSED(code);
+        return std::nullopt;
+    }
+};
+
+extern const Provider<ParishDirectorySearch> parishDirectorySearchProvider;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+// Starts loading what the home dashboard shows first (the upcoming intentions, the year's
+// counts of four registers, the recent baptisms), without waiting for any of it.
+class DashboardPrewarm {
+public:
+    virtual ~DashboardPrewarm() = default;
+    virtual void prewarm() { ++m_calls; }
+    int calls() const { return m_calls; }
+
+private:
+    int m_calls = 0;
+};
+
+extern const Provider<DashboardPrewarm> dashboardPrewarmProvider;

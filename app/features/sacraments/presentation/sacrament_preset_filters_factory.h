@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/presentation/saved_view_preset.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Builds the preset views of a register list with their counts, and filters the list by the
+// chosen one. Everything runs over the records already in memory; nothing is stored.
+class SacramentPresetFiltersFactory {
+public:
+    template <typename T>
+    using NotesOf = std::function<std::optional<QString>(const T &)>;
+    template <typename T>
+    using ActNumberOf = std::function<QString(const T &)>;
+
+    static inline const QString allId = QStringLiteral("all");
+    static inline const QString missingActNoId = QStringLiteral("missingActNo");
+    static inline const QString hasNotesId = QStringLiteral("hasNotes");
+    static inline const QString noNotesId = QStringLiteral("noNotes");
+
+    // The standard presets ("Wszystkie", "Brak nr aktu" with an act-number selector,
+    // "Z notatkami", "Bez notatek"), then the custom ones, then the saved views. While the
+    // list is not loaded only "Wszystkie" with 0.
+    template <typename T>
+    static QList<SavedViewPreset> buildPresets(const QList<SavedViewPreset> &savedViews, bool enabled,
+                                               const QList<T> &items, const NotesOf<T> &notesOf,
+                                               const ActNumberOf<T> &actNumberSelector = {},
+                                               const CustomPresets<T> &customPresets = {})
+    {
+        if (!enabled)
+            return {{allId, QStringLiteral("Wszystkie"), {}, 0}};
+        int missing = 0, withNotes = 0, withoutNotes = 0;
+        QList<int> custom(customPresets.size(), 0);
+        for (const T &item : items) {
+            if (actNumberSelector && actNumberSelector(item).trimmed().isEmpty())
+                ++missing;
+            if (hasNotes(notesOf(item)))
+                ++withNotes;
+            else
+                ++withoutNotes;
+            for (qsizetype i = 0; i < customPresets.size(); ++i)
+                if (customPresets.at(i).second.predicate(item))
+                    ++custom[i];
+        }
+        QList<SavedViewPreset> out;
+        out.reserve(4 + customPresets.size() + savedViews.size());
+        out.append({allId, QStringLiteral("Wszystkie"), {}, int(items.size())});
+        if (actNumberSelector)
+            out.append({missingActNoId, QStringLiteral("Brak nr aktu"), {}, missing});
+        out.append({hasNotesId, QStringLiteral("Z notatkami"), {}, withNotes});
+        out.append({noNotesId, QStringLiteral("Bez notatek"), {}, withoutNotes});
+        for (qsizetype i = 0; i < customPresets.size(); ++i) {
+            const auto &[id, preset] = customPresets.at(i);
+            out.append({id, preset.label, preset.icon, custom.at(i)});
+        }
+        out.append(savedViews);
+        return out;
+    }
+
+    // The records of the preset, in the order given. "all" and unknown ids give the list
+    // itself (shared, not copied); every filtering preset a new list.
+    template <typename T>
+    static QList<T> filterItems(const QList<T> &items, const NotesOf<T> &notesOf, const QString &presetId,
+                                const ActNumberOf<T> &actNumberSelector = {},
+                                const CustomPresets<T> &customPresets = {})
+    {
+        if (presetId == allId)
+            return items;
+        if (presetId == missingActNoId && actNumberSelector)
+            return where(items, [&](const T &r) { return actNumberSelector(r).trimmed().isEmpty(); });
+        if (presetId == hasNotesId)
+            return where(items, [&](const T &r) { return hasNotes(notesOf(r)); });
+        if (presetId == noNotesId)
+            return where(items, [&](const T &r) { return !hasNotes(notesOf(r)); });
+        for (const auto &[id, preset] : customPresets)
+            if (id == presetId)
+                return where(items, preset.predicate);
+        return items;
+    }
+
+    static bool hasNotes(const std::optional<QString> &notes) { return notes && !notes->trimmed().isEmpty(); }
+
+private:
+    template <typename T, typename Pred>
+    static QList<T> where(const QList<T> &items, const Pred &pred)
+    {
+        QList<T> out;
+        for (const T &item : items)
+            if (pred(item))
+                out.append(item);
+        return out;
+    }
+};

@@ -1,0 +1,41 @@
+#include "features/security/presentation/providers/biometric_providers.h"
+
+#include "features/auth/data/repositories/biometric_credentials.h"
+#include "features/security/presentation/providers/two_factor_providers.h"
+#include "core/widgets/sorvia_toast.h"
+
+#include <QPointer>
+
+const Provider<LocalUserVerifier> localUserVerifierProvider{
+    "localUserVerifierProvider", [](ProviderContainer &) { return std::make_shared<SystemLocalUserVerifier>(); }};
+
+const Provider<BiometricAuthService> biometricAuthServiceProvider{
+    "biometricAuthServiceProvider", [](ProviderContainer &c) {
+        auto &verifier = c.watch(localUserVerifierProvider);
+        return std::make_shared<BiometricAuthService>(std::shared_ptr<LocalUserVerifier>(std::shared_ptr<LocalUserVerifier>{}, &verifier));
+    }};
+
+const Provider<QFuture<QString>> biometricTypeProvider{
+    "biometricTypeProvider", [](ProviderContainer &c) {
+        return std::make_shared<QFuture<QString>>(c.watch(biometricAuthServiceProvider).getBiometricTypeName());
+    }};
+
+// The switch shows what is stored, so that switching it off can always remove it.
+const Provider<FlagState> isBiometricEnabledProvider{
+    "isBiometricEnabledProvider", [](ProviderContainer &c) {
+        return std::make_shared<FlagState>(BiometricCredentials(secureStorageProvider(c)).isEnabled());
+    }};
+
+const Provider<BiometricAccountSetup> biometricAccountSetupProvider{
+    "biometricAccountSetupProvider", [](ProviderContainer &c) {
+        ProviderContainer *container = &c;
+        return std::make_shared<BiometricAccountSetup>([container](QWidget *context) {
+            QPointer<QWidget> where(context);
+            return biometricAuthServiceProvider(*container).isBiometricAvailable().then([where](bool available) {
+                if (where)
+                    SorviaToast::warning(where, available ? QStringLiteral("Konfiguracja biometrii jest niedostępna.")
+                                                          : QStringLiteral("Biometria niedostępna na tym urządzeniu"));
+                return false;
+            });
+        });
+    }};

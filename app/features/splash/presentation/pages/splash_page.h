@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ProviderContainer;
+class Router;
+
+// The first page: the product mark while the sign-in is being restored. Leaves for the
+// dashboard (after starting its loading) or for the sign-in as soon as the state is known.
+class SplashPage : public QWidget {
+    Q_OBJECT
+public:
+    SplashPage(ProviderContainer &container, Router &router, QWidget *parent = nullptr);
+
+private:
+    void onAuthChanged();
+    bool isShown() const;
+
+    ProviderContainer &m_container;
+    QPointer<Router> m_router;
+};

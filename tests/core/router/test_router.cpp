@@ -1,0 +1,181 @@
+#include "core/router/app_routes.h"
+#include "core/ui/not_found_page.h"
+#include "core/ui/placeholder_page.h"
+#include "core/ui/snack_bar.h"
+#include "features/splash/presentation/pages/splash_page.h"
+#include "support/registry.h"
+#include "support/shell_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+PlaceholderPage *placeholder(Router &r) { return qobject_cast<PlaceholderPage *>(r.currentPage()); }
+} // namespace
+
+class RouterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsOnSplashWhileSignInIsRestored()
+    {
+        ShellFixture f(AuthState::loading());
+        QCOMPARE(f.router().currentLocation(), QString("/splash"));
+        QVERIFY(qobject_cast<SplashPage *>(f.router().currentPage()));
+
+        f.session().setAuth(AuthState::signedIn(ShellFixture::staff()));
+        QCOMPARE(f.router().currentLocation(), QString("/"));
+        f.session().setAuth(AuthState::signedOut());
+        QCOMPARE(f.router().currentLocation(), QString("/auth/sign-in"));
+    }
+
+    void secondFactorChangesRecheckTheLocation()
+    {
+        ShellFixture f;
+        f.router().go("/families");
+        f.session().set2FAEnabled(true);
+        QCOMPARE(f.router().currentLocation(), QString("/auth/verify-2fa"));
+        f.session().set2FAVerifiedInSession(true);
+        QCOMPARE(f.router().currentLocation(), QString("/"));
+    }
+
+    void locationsOpenTheirPages_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("family statistics before an id")
+            << "/families/analytics" << "Statystyki rodzin" << QString() << QVariant();
+        QTest::newRow("pastoral visits before an id") << "/families/pastoral-visits" << "Kolęda" << QString() << QVariant();
+        QTest::newRow("a family by id") << "/families/42" << "Karta rodziny" << "id" << QVariant("42");
+        QTest::newRow("console tab from the query") << "/admin/core?tab=3" << "Konsola operatora" << "initialTab"
+                                                    << QVariant(3);
+        QTest::newRow("console tab not a number") << "/admin/core?tab=x" << "Konsola operatora" << "initialTab"
+                                                  << QVariant(0);
+        QTest::newRow("console without tab") << "/admin/core" << "Konsola operatora" << "initialTab" << QVariant(0);
+        QTest::newRow("operator parish detail") << "/admin/core/parish/p9" << "Parafia w konsoli operatora" << "id"
+                                                << QVariant("p9");
+        QTest::newRow("mass schedule to edit") << "/settings/masses/s7/edit" << "Edycja harmonogramu Mszy" << "id"
+                                               << QVariant("s7");
+        QTest::newRow("new mass schedule") << "/settings/masses/add" << "Nowy harmonogram Mszy" << QString()
+                                           << QVariant();
+    }
+    void locationsOpenTheirPages()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        QFETCH(QString, argument);
+        QFETCH(QVariant, value);
+        ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        f.router().go(location);
+        QCOMPARE(f.router().currentLocation(), location);
+        PlaceholderPage *page = placeholder(f.router());
+        QVERIFY(page);
+        QCOMPARE(page->title(), title);
+        if (!argument.isEmpty())
+            QCOMPARE(page->arguments().value(argument), value);
+    }
+
+    void unknownLocationShowsPageNotFound()
+    {
+        ShellFixture f;
+        f.show(1280);
+        f.router().go("/nowhere/at-all");
+        auto *page = qobject_cast<NotFoundPage *>(f.router().currentPage());
+        QVERIFY(page);
+        QVERIFY(f.router().currentError());
+        QCOMPARE(page->errorText(), QString("no routes for location: /nowhere/at-all"));
+        QStringList texts;
+        for (QLabel *l : page->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains("Page Not Found"));
+        // No shell around it.
+        QVERIFY(!f.router().shell());
+
+        QTest::mouseClick(page->findChild<QPushButton *>("homeButton"), Qt::LeftButton);
+        QCOMPARE(f.router().currentLocation(), QString("/"));
+        QVERIFY(!f.router().currentError());
+    }
+
+    void namedRoutesBuildTheirLocations()
+    {
+        ShellFixture f;
+        Router &r = f.router();
+        QCOMPARE(r.namedLocation("superadminParishDetail", {{"id", "p 7"}}), QString("/tarnwick-admin/parish/p%207"));
+        QCOMPARE(r.namedLocation("adminCore", {}, {{"tab", "2"}}), QString("/admin/core?tab=2"));
+        QCOMPARE(r.namedLocation("familyAnalytics"), QString("/families/analytics"));
+        QCOMPARE(r.namedLocation("verify2FA"), QString("/auth/verify-2fa"));
+        r.goNamed("masses");
+        QCOMPARE(r.currentLocation(), QString("/settings/masses"));
+    }
+
+    void redirectsStopAfterFive()
+    {
+        ProviderContainer c;
+        Router::Config config = appRouterConfig();
+        int calls = 0;
+        config.redirect = [&calls](const QString &path) -> std::optional<QString> {
+            ++calls;
+            return path + "/x";
+        };
+        config.error = [](const QString &error, RouteContext &) -> QWidget * { return new NotFoundPage(error, {}); };
+        config.initialLocation = "/families";
+        Router router(c, std::move(config));
+        auto *page = qobject_cast<NotFoundPage *>(router.currentPage());
+        QVERIFY(page);
+        QVERIFY(page->errorText().startsWith("too many redirects"));
+        QCOMPARE(calls, 6);
+    }
+
+    void pagesStayWhileOnTheStack()
+    {
+        ShellFixture f;
+        f.show(1280);
+        Router &r = f.router();
+        r.go("/printouts/pdf-preview");
+        QVERIFY(r.canPop());
+        QPointer<QWidget> preview = r.currentPage();
+        r.pop();
+        QCOMPARE(r.currentLocation(), QString("/printouts"));
+        QPointer<QWidget> printouts = r.currentPage();
+        r.push("/printouts/pdf-preview");
+        QVERIFY(r.currentPage() != preview.data());
+        r.pop();
+        f.settle();
+        QCOMPARE(r.currentPage(), printouts.data()); // the same page, kept
+        QVERIFY(printouts);
+    }
+
+    void poppingHidesTheSnackBar()
+    {
+        ShellFixture f;
+        Router &r = f.router();
+        r.go("/settings");
+        r.push("/settings/masses");
+        auto &messenger = snackBarMessengerProvider(f.c);
+        messenger.show("Zapisano");
+        QVERIFY(messenger.current());
+        r.pop();
+        QVERIFY(!messenger.current());
+        QCOMPARE(r.currentLocation(), QString("/settings"));
+    }
+
+    void outsidePagesReplaceTheShell()
+    {
+        ShellFixture f;
+        f.show(1280);
+        Router &r = f.router();
+        r.go("/");
+        QVERIFY(r.shell());
+        QVERIFY(r.shell()->isVisible());
+        f.session().signOut();
+        f.settle();
+        QCOMPARE(r.currentLocation(), QString("/auth/sign-in"));
+        QVERIFY(!r.shell());
+    }
+};
+
+SORVIA_TEST(RouterTest)
+#include "test_router.moc"

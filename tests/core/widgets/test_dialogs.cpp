@@ -1,0 +1,157 @@
+#include "core/widgets/app_dialog.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/premium_dialog.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+#include "support/ui_kit_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+ModalDialogHost *openHost(QWidget *window)
+{
+    UiKitWindow::settle();
+    return window->findChild<ModalDialogHost *>();
+}
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void confirmAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::newRow("confirm button: yes") << "confirm" << std::optional<bool>(true);
+        QTest::newRow("Anuluj: no") << "cancel" << std::optional<bool>(false);
+        QTest::newRow("tap outside: none") << "outside" << std::optional<bool>();
+        QTest::newRow("Esc: none") << "escape" << std::optional<bool>();
+    }
+    void confirmAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(std::optional<bool>, answer);
+        UiKitWindow w(1000, 700);
+        w.showEmpty();
+        QFuture<std::optional<bool>> future =
+            showCustomConfirmDialog(w.get(), QStringLiteral("Usunąć wpis?"), QStringLiteral("Tej operacji nie można cofnąć."));
+        ModalDialogHost *host = openHost(w.get());
+        QVERIFY(host);
+        QCOMPARE(host->geometry(), w.get()->geometry()); // the page behind is covered
+        auto *card = host->findChild<ConfirmDialogCard *>();
+        if (how == QLatin1String("confirm"))
+            QTest::mouseClick(card->confirmButton(), Qt::LeftButton);
+        else if (how == QLatin1String("cancel"))
+            QTest::mouseClick(card->cancelButton(), Qt::LeftButton);
+        else if (how == QLatin1String("outside"))
+            QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::keyClick(host, Qt::Key_Escape);
+        QCOMPARE(awaitFuture(future), answer);
+    }
+
+    void destructiveByDefault()
+    {
+        UiKitWindow w(1000, 700);
+        w.showEmpty();
+        auto plain = showCustomConfirmDialog(w.get(), QStringLiteral("Zapisać?"), QStringLiteral("..."),
+                                             QStringLiteral("Zapisz"), false);
+        auto *card = openHost(w.get())->findChild<ConfirmDialogCard *>();
+        QVERIFY(!card->hasWarningIcon());
+        QCOMPARE(card->confirmButton()->text(), QStringLiteral("Zapisz"));
+        QVERIFY(card->confirmButton()->styleSheet().contains(cssColor(lightTheme().colors.primary)));
+        card->cancelButton()->click();
+        awaitFuture(plain);
+
+        auto destructive = showCustomConfirmDialog(w.get(), QStringLiteral("Usunąć?"), QStringLiteral("..."));
+        card = openHost(w.get())->findChild<ConfirmDialogCard *>();
+        QVERIFY(card->hasWarningIcon());
+        QCOMPARE(card->confirmButton()->text(), QStringLiteral("Usuń"));
+        QVERIFY(card->confirmButton()->styleSheet().contains(cssColor(lightTheme().colors.error)));
+        card->cancelButton()->click();
+        awaitFuture(destructive);
+    }
+
+    void premiumDialogReturnsTheContentsValue()
+    {
+        UiKitWindow w(1000, 700);
+        w.showEmpty();
+        auto *content = new QPushButton(QStringLiteral("OK"));
+        QObject::connect(content, &QPushButton::clicked, content, [content] { ModalDialogHost::of(content)->finish(42); });
+        auto future = showPremiumDialog<int>(w.get(), content);
+        UiKitWindow::settle();
+        QTest::mouseClick(content, Qt::LeftButton);
+        QCOMPARE(awaitFuture(future), std::optional<int>(42));
+        // A dialog whose context is gone answers nothing at once.
+        QVERIFY(!awaitFuture(showPremiumDialog<int>(nullptr, new QWidget)).has_value());
+    }
+
+    void withoutAnimationsItOpensAndClosesAtOnce()
+    {
+        UiKitWindow w(1000, 700, QLocale(QLocale::Polish), false);
+        w.showEmpty();
+        auto future = showPremiumDialog<int>(w.get(), new QLabel(QStringLiteral("treść")));
+        ModalDialogHost *host = openHost(w.get());
+        QCOMPARE(host->progress(), 1.0);
+        host->dismiss();
+        QVERIFY(future.isFinished());
+    }
+
+    void withAnimationsItEntersOver350ms()
+    {
+        UiKitWindow w(1000, 700, QLocale(QLocale::Polish), true);
+        w.showEmpty();
+        auto future = showPremiumDialog<int>(w.get(), new QLabel(QStringLiteral("treść")));
+        ModalDialogHost *host = openHost(w.get());
+        QVERIFY(host->progress() < 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(host->progress(), 1.0, 2000);
+        host->dismiss();
+        QVERIFY(!future.isFinished()); // the exit runs first
+        QVERIFY(!awaitFuture(future, 3000).has_value());
+    }
+
+    void appDialogBoxSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("640 on 600: 95 %") << 640 << QSize(600, 800) << 570;
+        QTest::newRow("640 on 1200") << 640 << QSize(1200, 800) << 640;
+        QTest::newRow("420 on 400: 95 %") << 420 << QSize(400, 800) << 380;
+        QTest::newRow("760 on 760: 16 px margins") << 760 << QSize(760, 800) << 728;
+    }
+    void appDialogBoxSize()
+    {
+        QFETCH(int, width);
+        QFETCH(QSize, screen);
+        QFETCH(int, expected);
+        QCOMPARE(AppDialog::boxSize(width, std::nullopt, screen).width(), expected);
+        QCOMPARE(AppDialog::boxSize(width, 2000, screen).height(), int(screen.height() * 0.92));
+        QCOMPARE(AppDialog::innerSpacing(screen.width()), screen.width() >= 500 ? 24 : 16);
+    }
+
+    void appDialogFrame()
+    {
+        UiKitWindow w(600, 800, QLocale(QLocale::Italian));
+        w.showEmpty();
+        auto *ok = new QPushButton(QStringLiteral("OK"));
+        auto *dialog = new AppDialog(QStringLiteral("Tytuł"), new QLabel(QStringLiteral("treść")), {ok}, 640);
+        auto future = showPremiumDialog<int>(w.get(), dialog);
+        UiKitWindow::settle();
+        QCOMPARE(dialog->width(), 570);
+        QCOMPARE(dialog->closeButton()->toolTip(), QStringLiteral("Chiudi"));
+        QVERIFY(dialog->actionRow());
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QVERIFY(!awaitFuture(future).has_value());
+
+        auto *bare = new AppDialog(QStringLiteral("Bez akcji"), new QLabel(QStringLiteral("treść")), {}, 480);
+        QVERIFY(!bare->actionRow());
+        delete bare;
+    }
+};
+
+SORVIA_TEST(DialogsTest)
+#include "test_dialogs.moc"

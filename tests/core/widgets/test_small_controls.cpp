@@ -1,0 +1,262 @@
+#include "core/commands/command_history.h"
+#include "core/widgets/app_dropdown.h"
+#include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/liquid_search_field.h"
+#include "core/widgets/tap_scale.h"
+#include "core/widgets/text_controller.h"
+#include "core/widgets/undo_redo_bar.h"
+#include "support/registry.h"
+#include "support/ui_kit_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// A command whose undo waits until the test lets it finish.
+class SlowCommand : public UndoableCommand {
+public:
+    explicit SlowCommand(QString label) : m_label(std::move(label)) {}
+    QFuture<void> execute() override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> undo() override
+    {
+        ++undos;
+        pending = std::make_shared<QPromise<void>>();
+        pending->start();
+        return pending->future();
+    }
+    QString label() const override { return m_label; }
+    void release()
+    {
+        if (pending)
+            pending->finish();
+    }
+    int undos = 0;
+    std::shared_ptr<QPromise<void>> pending;
+
+private:
+    QString m_label;
+};
+
+class InstantCommand : public UndoableCommand {
+public:
+    explicit InstantCommand(QString label) : m_label(std::move(label)) {}
+    QFuture<void> execute() override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> undo() override { return QtFuture::makeReadyFuture(); }
+    QString label() const override { return m_label; }
+
+private:
+    QString m_label;
+};
+
+void enter(QWidget *w) { QCoreApplication::sendEvent(w, new QEnterEvent(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5))); }
+void leave(QWidget *w)
+{
+    QEvent e(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class SmallControlsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hoverShowsTheLabel()
+    {
+        UiKitWindow w(1000, 600);
+        auto *button = w.show(new LiquidHoverExpandButton({.icon = "filter_alt", .label = "Filtruj", .onPressed = [] {}}));
+        const int collapsed = button->sizeHint().width();
+        QVERIFY(!button->isExpanded());
+        enter(button);
+        QVERIFY(button->isExpanded());
+        QVERIFY(button->sizeHint().width() > collapsed + 30);
+        leave(button);
+        QCOMPARE(button->sizeHint().width(), collapsed);
+        auto *always = w.show(new LiquidHoverExpandButton({.icon = "add", .label = "Dodaj", .alwaysExpanded = true}));
+        QVERIFY(always->isExpanded());
+        QCOMPARE(always->expansion(), 1.0);
+    }
+
+    void shadowsAndActions()
+    {
+        UiKitWindow w(1000, 600);
+        int presses = 0;
+        auto *filled = w.show(new LiquidHoverExpandButton({.icon = "add", .label = "Dodaj chrzest", .onPressed = [&] { ++presses; }, .filled = true}));
+        QVERIFY(filled->look(0).shadow.has_value());
+        auto *plain = w.show(new LiquidHoverExpandButton({.icon = "print", .label = "Drukuj", .tooltip = "Drukuj dokumenty chrztów"}));
+        QVERIFY(!plain->look(0).shadow.has_value());
+        QVERIFY(plain->look(1).shadow.has_value());
+        QCOMPARE(plain->toolTip(), QStringLiteral("Drukuj dokumenty chrztów"));
+        QCOMPARE(filled->toolTip(), QStringLiteral("Dodaj chrzest")); // without a tooltip: the label
+        // Without an action: announced as disabled, the hand cursor stays, taps do nothing.
+        QVERIFY(!plain->isEnabled());
+        QCOMPARE(plain->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(plain, Qt::LeftButton, {}, plain->rect().center());
+        QTest::mouseClick(filled, Qt::LeftButton, {}, filled->rect().center());
+        QCOMPARE(presses, 1);
+    }
+
+    void parishGuardedAddWorksOnlyWithAParish_data()
+    {
+        QTest::addColumn<QString>("parishId");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("no parish yet") << "" << 0;
+        QTest::newRow("placeholder id") << "test_parish" << 1;
+    }
+    void parishGuardedAddWorksOnlyWithAParish()
+    {
+        QFETCH(QString, parishId);
+        QFETCH(int, presses);
+        UiKitWindow w(1000, 600);
+        int count = 0;
+        auto *add = w.show(new ParishGuardedAddButton(parishId, {}, QStringLiteral("Dodaj chrzest"), [&] { ++count; }));
+        QCOMPARE(add->options().icon, QStringLiteral("add"));
+        QVERIFY(add->options().filled);
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QCOMPARE(count, presses);
+    }
+
+    void tapScaleShrinksWhilePressedAndReportsTheTap_data()
+    {
+        QTest::addColumn<bool>("animations");
+        QTest::newRow("animations on") << true;
+        QTest::newRow("animations off") << false;
+    }
+    void tapScaleShrinksWhilePressedAndReportsTheTap()
+    {
+        QFETCH(bool, animations);
+        UiKitWindow w(1000, 600, QLocale(QLocale::Polish), animations);
+        int taps = 0;
+        auto *label = new QLabel(QStringLiteral("Przycisk"));
+        label->setFixedSize(120, 40);
+        auto *scale = new TapScale(label, [&] { ++taps; }, 0.97);
+        w.layout->addWidget(scale, 0, Qt::AlignLeft | Qt::AlignTop);
+        w.showEmpty();
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::qWait(130);
+        QCOMPARE(scale->currentScale() < 1.0, animations);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(taps, 1);
+        QTRY_COMPARE(scale->currentScale(), 1.0);
+        // Released outside: no tap.
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(300, 10));
+        QCOMPARE(taps, 1);
+    }
+
+    void dropdownOverValues()
+    {
+        UiKitWindow w(1000, 600);
+        QString picked;
+        auto *dropdown = w.show(new AppDropdown<QString>(std::nullopt, {"Techniczne", "Rozliczenia"}, QStringLiteral("Kategoria"),
+                                                         [&](const QString &v) { picked = v; },
+                                                         [](const QString &v) { return v; }));
+        QCOMPARE(dropdown->comboBox()->currentIndex(), -1);
+        QVERIFY(!dropdown->labelView()->isVisible());
+        QCOMPARE(dropdown->comboBox()->placeholderText(), QStringLiteral("Kategoria"));
+        dropdown->comboBox()->setCurrentIndex(1);
+        Q_EMIT dropdown->comboBox()->activated(1);
+        QCOMPARE(picked, QStringLiteral("Rozliczenia"));
+    }
+
+    void searchFieldWidths_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("expanded");
+        QTest::newRow("390") << 390 << 165;
+        QTest::newRow("500") << 500 << 190;
+        QTest::newRow("1280") << 1280 << 220;
+    }
+    void searchFieldWidths()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, expanded);
+        UiKitWindow w(screen, 600);
+        auto *field = new LiquidSearchField({}, QStringLiteral("Szukaj wpisu..."));
+        w.layout->addWidget(field, 0, Qt::AlignLeft | Qt::AlignTop);
+        w.showEmpty();
+        QCOMPARE(field->sizeHint().width() - 10, 34); // a circle at rest
+        enter(field);
+        QCOMPARE(field->sizeHint().width() - 10, expanded);
+        leave(field);
+        QCOMPARE(field->sizeHint().width() - 10, 34);
+    }
+
+    void searchFieldReportsAndClears()
+    {
+        UiKitWindow w(1280, 600);
+        QStringList reported;
+        TextController pageOwned;
+        auto *field = new LiquidSearchField([&](const QString &t) { reported << t; }, QStringLiteral("Szukaj..."), &pageOwned);
+        w.layout->addWidget(field, 0, Qt::AlignLeft | Qt::AlignTop);
+        w.showEmpty();
+        QVERIFY(!field->clearButton()->isVisible());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::keyClicks(field->input(), QStringLiteral("Now"));
+        QCOMPARE(reported, (QStringList{"N", "No", "Now"}));
+        QCOMPARE(pageOwned.text(), QStringLiteral("Now"));
+        field->input()->clearFocus();
+        leave(field);
+        QVERIFY(field->isExpanded()); // text keeps it open
+        QVERIFY(field->clearButton()->isVisible());
+        QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+        QCOMPARE(reported.last(), QString());
+        QCOMPARE(reported.count(QString()), 1);
+        QVERIFY(!field->isExpanded());
+        // The page's controller outlives the field.
+        delete field;
+        pageOwned.setText(QStringLiteral("dalej"));
+        QCOMPARE(pageOwned.text(), QStringLiteral("dalej"));
+    }
+
+    void undoRedoBarFollowsTheHistory()
+    {
+        ProviderContainer c;
+        UiKitWindow w(1000, 600);
+        int changes = 0;
+        auto *bar = w.show(new UndoRedoBar(c, [&] { ++changes; }));
+        QVERIFY(!bar->undoButton()->isActive());
+        QCOMPARE(bar->undoButton()->toolTip(), QStringLiteral("Brak akcji do cofnięcia"));
+        QCOMPARE(bar->redoButton()->toolTip(), QStringLiteral("Brak akcji do ponowienia"));
+
+        auto slow = std::make_shared<SlowCommand>(QStringLiteral("Usunięto 3 rekordy"));
+        commandHistoryProvider(c).push(slow);
+        QVERIFY(bar->undoButton()->isActive());
+        QCOMPARE(bar->undoButton()->toolTip(), QStringLiteral("Cofnij (Ctrl+Z)\nUsunięto 3 rekordy"));
+        QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
+        QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
+        QCOMPARE(slow->undos, 1);
+        QVERIFY(bar->undoButton()->isBusy());
+        QCOMPARE(changes, 0); // not before the undo has completed
+        slow->release();
+        QTRY_COMPARE(changes, 1);
+        QTRY_VERIFY(!bar->undoButton()->isBusy());
+        QVERIFY(!bar->undoButton()->isActive());
+        QCOMPARE(bar->redoButton()->toolTip(), QStringLiteral("Ponów (Ctrl+Shift+Z)\nUsunięto 3 rekordy"));
+    }
+
+    void keysWalkTheHistory()
+    {
+        ProviderContainer c;
+        UiKitWindow w(1000, 600);
+        auto *child = new QWidget;
+        w.show(new GlobalUndoRedoShortcuts(c, child));
+        w.get()->activateWindow();
+        auto &history = commandHistoryProvider(c);
+        for (const char *label : {"a", "b"})
+            history.push(std::make_shared<InstantCommand>(QString::fromLatin1(label)));
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(history.state().undoStack.size(), 1);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(history.state().undoStack.size(), 0);
+        QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(history.state().undoStack.size(), 1);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(history.state().undoStack.size(), 2);
+    }
+};
+
+SORVIA_TEST(SmallControlsTest)
+#include "test_small_controls.moc"
