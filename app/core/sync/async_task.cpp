@@ -1,7 +1,5 @@
 #include "core/sync/async_task.h"
 
-#include "core/error/exceptions.h"
-
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -24,21 +22,6 @@ QFuture<void> ready()
     promise.start();
     promise.finish();
     return promise.future();
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const SorviaException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 void post(QObject *context, std::function<void()> work)

@@ -195,9 +195,6 @@ std::exception_ptr errorOf(const QFuture<T> &future)
     return nullptr;
 }
 
-// The text of an error for log lines and results.
-QString errorText(const std::exception_ptr &error);
-
 // Runs the function on the event loop after the current step (a "microtask").
 void post(QObject *context, std::function<void()> work);
 

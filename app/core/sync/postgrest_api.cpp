@@ -1,6 +1,7 @@
 #include "core/sync/postgrest_api.h"
 
 #include "core/services/device_id_service.h"
+#include "core/startup/error_guard.h"
 #include "core/sync/json_line.h"
 #include "core/sync/supabase_exception.h"
 #include "core/utils/secure_logger.h"
@@ -167,24 +168,37 @@ Async<void> SupabasePostgrestApi::refreshSession()
 
 // ---- select -------------------------------------------------------------------------------
 
-QFuture<QList<QJsonObject>> SupabasePostgrestApi::select(QString table, PostgrestSelectOptions options, PageSink sink)
-{
-    return selectWithRetry(std::move(table), std::move(options), std::move(sink));
-}
-
-Async<QList<QJsonObject>> SupabasePostgrestApi::selectWithRetry(QString table, PostgrestSelectOptions options,
-                                                                PageSink sink)
+// Runs the operation; when it fails for an expired or refused session, refreshes the session
+// and runs the whole operation once more. Every other error goes to the caller.
+template <typename T>
+Async<T> SupabasePostgrestApi::withAuthRetry(std::function<QFuture<T>()> operation)
 {
     std::exception_ptr error;
     try {
-        co_return co_await selectOnce(table, options, sink);
+        QFuture<T> first = operation();
+        if constexpr (std::is_void_v<T>) {
+            co_await first;
+            co_return;
+        } else {
+            co_return co_await first;
+        }
     } catch (...) {
         error = std::current_exception();
     }
     if (!wantsAuthRetry(error))
         std::rethrow_exception(error);
     co_await refreshSession();
-    co_return co_await selectOnce(table, options, sink);
+    QFuture<T> second = operation();
+    if constexpr (std::is_void_v<T>)
+        co_await second;
+    else
+        co_return co_await second;
+}
+
+QFuture<QList<QJsonObject>> SupabasePostgrestApi::select(QString table, PostgrestSelectOptions options, PageSink sink)
+{
+    return withAuthRetry<QList<QJsonObject>>(
+        [this, table, options, sink] { return selectOnce(table, options, sink).future(); });
 }
 
 Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, PostgrestSelectOptions options, PageSink sink)
@@ -267,22 +281,8 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
 QFuture<PostgrestUpsertOutcome> SupabasePostgrestApi::upsert(QString table, QList<db::JsonObject> rows,
                                                              QString onConflict)
 {
-    return upsertWithRetry(std::move(table), std::move(rows), std::move(onConflict));
-}
-
-Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertWithRetry(QString table, QList<db::JsonObject> rows,
-                                                                    QString onConflict)
-{
-    std::exception_ptr error;
-    try {
-        co_return co_await upsertOnce(table, rows, onConflict);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!wantsAuthRetry(error))
-        std::rethrow_exception(error);
-    co_await refreshSession();
-    co_return co_await upsertOnce(table, rows, onConflict);
+    return withAuthRetry<PostgrestUpsertOutcome>(
+        [this, table, rows, onConflict] { return upsertOnce(table, rows, onConflict).future(); });
 }
 
 Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QList<db::JsonObject> rows,
@@ -367,7 +367,7 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
                     failure = err.toString();
                 }
             } catch (...) {
-                failure = async::errorText(std::current_exception());
+                failure = describeException(std::current_exception());
                 logUpsertError(table, std::nullopt, *failure);
             }
             if (failure) {
@@ -383,22 +383,7 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
 
 QFuture<void> SupabasePostgrestApi::deleteByIds(QString table, QStringList ids)
 {
-    return deleteWithRetry(std::move(table), std::move(ids));
-}
-
-Async<void> SupabasePostgrestApi::deleteWithRetry(QString table, QStringList ids)
-{
-    std::exception_ptr error;
-    try {
-        co_await deleteOnce(table, ids);
-        co_return;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!wantsAuthRetry(error))
-        std::rethrow_exception(error);
-    co_await refreshSession();
-    co_await deleteOnce(table, ids);
+    return withAuthRetry<void>([this, table, ids] { return deleteOnce(table, ids).future(); });
 }
 
 Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)

@@ -83,9 +83,8 @@ private:
     async::Async<QList<QJsonObject>> selectOnce(QString table, PostgrestSelectOptions options, PageSink sink);
     async::Async<PostgrestUpsertOutcome> upsertOnce(QString table, QList<db::JsonObject> rows, QString onConflict);
     async::Async<void> deleteOnce(QString table, QStringList ids);
-    async::Async<QList<QJsonObject>> selectWithRetry(QString table, PostgrestSelectOptions options, PageSink sink);
-    async::Async<PostgrestUpsertOutcome> upsertWithRetry(QString table, QList<db::JsonObject> rows, QString onConflict);
-    async::Async<void> deleteWithRetry(QString table, QStringList ids);
+    template <typename T>
+    async::Async<T> withAuthRetry(std::function<QFuture<T>()> operation);
     // Whether the error asks for a session refresh and one more run; logs the retry line.
     bool wantsAuthRetry(const std::exception_ptr &error) const;
     async::Async<void> refreshSession();

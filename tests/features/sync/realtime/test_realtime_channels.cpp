@@ -25,6 +25,15 @@ public:
     Result<QString> getDeviceId() override { return QStringLiteral("this-device"); }
 };
 
+QJsonObject session(const QString &access, const QString &refresh)
+{
+    return {{"access_token", access},
+            {"token_type", "bearer"},
+            {"expires_in", 3600},
+            {"refresh_token", refresh},
+            {"user", QJsonObject{{"id", "u1"}}}};
+}
+
 // An engine whose backend client speaks to the loopback fake's realtime socket.
 struct RealtimeFixture : SyncFixture {
     FakeBackend backend;
@@ -57,6 +66,11 @@ struct RealtimeFixture : SyncFixture {
         return out;
     }
     int runs() { return int(linesOf("start").size()); }
+    bool signIn()
+    {
+        backend.enqueue(FakeResponse::json(200, session("at", "rt")));
+        return awaitResult(client->auth().signInWithEmail("a@b.pl", "secret1")).has_value();
+    }
 };
 
 QJsonObject refusal() { return {{"status", "error"}, {"response", QJsonObject{{"reason", "Unauthorized: no"}}}}; }
@@ -95,15 +109,14 @@ private Q_SLOTS:
         GlobalRealtimeService service(*f.container);
         service.setTimeScale(0.01);
         service.start();
-        QList<int> delays;
         const QString givingUp = "[GlobalRealtime] ❌ Max reconnect attempts reached (5). Giving up.";
-        auto poll = [&] {
-            const int delay = service.lastReconnectDelaySeconds();
-            if (delay && (delays.isEmpty() || delays.last() != delay))
-                delays << delay;
-            return log.lines().contains(givingUp);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(poll(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(givingUp), 10000);
+        const QStringList reconnects = log.lines().filter("[GlobalRealtime] 🔄 Reconnecting in ");
+        QCOMPARE(reconnects.value(0), QString("[GlobalRealtime] 🔄 Reconnecting in 2s (attempt 1/5)"));
+        QCOMPARE(reconnects.value(4), QString("[GlobalRealtime] 🔄 Reconnecting in 32s (attempt 5/5)"));
+        QList<int> delays;
+        for (const QString &line : reconnects)
+            delays << line.section(' ', 4, 4).chopped(1).toInt();
         QCOMPARE(delays, QList<int>({2, 4, 8, 16, 32}));
         QTest::qWait(200);
         QCOMPARE(log.lines().count(givingUp), 1);
@@ -254,12 +267,7 @@ private Q_SLOTS:
         RealtimeWatchdog watchdog(*f.container);
         watchdog.check();
         QCOMPARE(restarts, 0);
-        f.backend.enqueue(FakeResponse::json(200, QJsonObject{{"access_token", "at"},
-                                                             {"token_type", "bearer"},
-                                                             {"expires_in", 3600},
-                                                             {"refresh_token", "rt"},
-                                                             {"user", QJsonObject{{"id", "u1"}}}}));
-        QVERIFY(awaitResult(f.client->auth().signInWithEmail("a@b.pl", "secret1")).has_value());
+        QVERIFY(f.signIn());
         auto globalJoins = [&] { return f.joinedTopics().count("realtime:global_db_changes"); };
         globalRealtimeInitializerProvider(*f.container);
         QTRY_COMPARE(globalJoins(), 1);
@@ -287,19 +295,10 @@ private Q_SLOTS:
         manager.initialize();
         QTest::qWait(50);
         QCOMPARE(reloads, 0); // no session yet
-        f.backend.enqueue(FakeResponse::json(200, QJsonObject{{"access_token", "at"},
-                                                             {"token_type", "bearer"},
-                                                             {"expires_in", 3600},
-                                                             {"refresh_token", "rt"},
-                                                             {"user", QJsonObject{{"id", "u1"}}}}));
-        QVERIFY(awaitResult(f.client->auth().signInWithEmail("a@b.pl", "secret1")).has_value());
+        QVERIFY(f.signIn());
         QTRY_COMPARE(f.runs(), 1); // a failing reload still leads to the run
         QCOMPARE(reloads, 1);
-        f.backend.enqueue(FakeResponse::json(200, QJsonObject{{"access_token", "at2"},
-                                                             {"token_type", "bearer"},
-                                                             {"expires_in", 3600},
-                                                             {"refresh_token", "rt2"},
-                                                             {"user", QJsonObject{{"id", "u1"}}}}));
+        f.backend.enqueue(FakeResponse::json(200, session("at2", "rt2")));
         QVERIFY(awaitResult(f.client->auth().refreshSession()).has_value());
         QTest::qWait(100);
         QCOMPARE(reloads, 1);

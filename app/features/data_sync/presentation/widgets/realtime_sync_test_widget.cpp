@@ -1,6 +1,7 @@
 #include "features/data_sync/presentation/widgets/realtime_sync_test_widget.h"
 
 #include "core/services/future_utils.h"
+#include "core/sync/async_task.h"
 #include "data/local/date_time.h"
 #include "data/remote/supabase_client.h"
 #include "features/data_sync/data/realtime_row_stream.h"
@@ -286,50 +287,37 @@ void RealtimeSyncTestWidget::testDocumentSync()
     });
 }
 
-void RealtimeSyncTestWidget::clearTestData()
+void RealtimeSyncTestWidget::clearTestData() { (void)runCleanup(); }
+
+async::Async<void> RealtimeSyncTestWidget::runCleanup()
 {
     if (!m_client)
-        return;
+        co_return;
+    QPointer<RealtimeSyncTestWidget> self(this);
     QJsonObject reset;
     reset.insert(QStringLiteral("last_sync_test"), QJsonValue());
     reset.insert(QStringLiteral("test_device"), QJsonValue());
-    const QFuture<PostgrestResult> configs = m_client->from(QStringLiteral("parish_configurations"))
-                                                 .update(reset)
-                                                 .notIs(QStringLiteral("test_device"), PostgrestIs::Null)
-                                                 .execute();
-    whenFinished(configs, this, [this](QFuture<PostgrestResult> first) {
-        const PostgrestResult r1 = first.result();
-        if (!r1) {
-            addEvent(QStringLiteral("Błąd czyszczenia danych: ") + r1.error().toString(), QStringLiteral("error"),
-                     QStringLiteral("error"));
-            return;
-        }
-        const QFuture<PostgrestResult> modules = m_client->from(QStringLiteral("module_settings"))
-                                                     .deleteRows()
-                                                     .eq(QStringLiteral("test_device"), m_tag)
-                                                     .execute();
-        whenFinished(modules, this, [this](QFuture<PostgrestResult> second) {
-            const PostgrestResult r2 = second.result();
-            if (!r2) {
-                addEvent(QStringLiteral("Błąd czyszczenia danych: ") + r2.error().toString(), QStringLiteral("error"),
-                         QStringLiteral("error"));
-                return;
-            }
-            const QFuture<PostgrestResult> documents = m_client->from(QStringLiteral("document_settings"))
-                                                           .deleteRows()
-                                                           .eq(QStringLiteral("test_device"), m_tag)
-                                                           .execute();
-            whenFinished(documents, this, [this](QFuture<PostgrestResult> third) {
-                const PostgrestResult r3 = third.result();
-                if (!r3) {
-                    addEvent(QStringLiteral("Błąd czyszczenia danych: ") + r3.error().toString(),
-                             QStringLiteral("error"), QStringLiteral("error"));
-                    return;
-                }
-                m_events->clear();
-                addEvent(QStringLiteral("Wyczyszczono dane testowe"), QStringLiteral("cleanup"),
-                         QStringLiteral("success"));
-            });
-        });
-    });
+    // Every configuration row that carries any tag; only this panel's module and document rows.
+    QFuture<PostgrestResult> configs = m_client->from(QStringLiteral("parish_configurations"))
+                                           .update(reset)
+                                           .notIs(QStringLiteral("test_device"), PostgrestIs::Null)
+                                           .execute();
+    PostgrestResult result = co_await configs;
+    static const QStringList ownRows{QStringLiteral("module_settings"), QStringLiteral("document_settings")};
+    for (const QString &table : ownRows) {
+        if (!result || !self || !m_client)
+            break;
+        QFuture<PostgrestResult> removal =
+            m_client->from(table).deleteRows().eq(QStringLiteral("test_device"), m_tag).execute();
+        result = co_await removal;
+    }
+    if (!self)
+        co_return;
+    if (!result) {
+        addEvent(QStringLiteral("Błąd czyszczenia danych: ") + result.error().toString(), QStringLiteral("error"),
+                 QStringLiteral("error"));
+        co_return;
+    }
+    m_events->clear();
+    addEvent(QStringLiteral("Wyczyszczono dane testowe"), QStringLiteral("cleanup"), QStringLiteral("success"));
 }

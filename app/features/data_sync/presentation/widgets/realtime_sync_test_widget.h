@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/async_task.h"
 #include "features/data_sync/presentation/models/sync_events_model.h"
 
 #include <QJsonObject>
@@ -34,6 +35,7 @@ public:
 
 private:
     void initializeRealtimeSync();
+    async::Async<void> runCleanup();
     void addEvent(const QString &message, const QString &type, const QString &status,
                   std::optional<QJsonValue> data = std::nullopt);
     void refreshHeader();

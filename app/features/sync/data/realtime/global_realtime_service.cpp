@@ -11,7 +11,9 @@ namespace {
 
 QString statusText(RealtimeSubscribeStatus status) { return realtimeSubscribeStatusName(status); }
 
-QString eventKind(PostgresChangeEvent e)
+} // namespace
+
+QString GlobalRealtimeService::eventKind(PostgresChangeEvent e)
 {
     switch (e) {
     case PostgresChangeEvent::Insert: return QStringLiteral("insert");
@@ -21,8 +23,6 @@ QString eventKind(PostgresChangeEvent e)
     }
     return QStringLiteral("all");
 }
-
-} // namespace
 
 GlobalRealtimeService::GlobalRealtimeService(ProviderContainer &container, QObject *parent)
     : QObject(parent), m_container(&container)

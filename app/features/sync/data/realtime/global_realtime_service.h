@@ -9,6 +9,7 @@
 
 class RealtimeChannel;
 struct PostgresChangePayload;
+enum class PostgresChangeEvent;
 
 // One channel over every synchronised table while a user is signed in: each row change
 // (this computer's own included) leads, one second after the last event of a burst, to a
@@ -26,6 +27,9 @@ public:
 
     void start();
     void stop();
+
+    // The plain lower-case name of a row event: "insert", "update" or "delete".
+    static QString eventKind(PostgresChangeEvent event);
 
     // Tests: every wait is multiplied by this factor.
     void setTimeScale(double scale) { m_timeScale = scale; }

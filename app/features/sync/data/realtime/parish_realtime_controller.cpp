@@ -7,6 +7,7 @@
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 #include "data/remote/supabase_client.h"
+#include "features/sync/data/realtime/global_realtime_service.h"
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/providers/app_health_provider.h"
@@ -39,17 +40,6 @@ QString textOf(const QJsonValue &v)
     if (v.isBool())
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return {};
-}
-
-QString kindName(PostgresChangeEvent e)
-{
-    switch (e) {
-    case PostgresChangeEvent::Insert: return QStringLiteral("insert");
-    case PostgresChangeEvent::Update: return QStringLiteral("update");
-    case PostgresChangeEvent::Delete: return QStringLiteral("delete");
-    case PostgresChangeEvent::All: break;
-    }
-    return QStringLiteral("all");
 }
 
 } // namespace
@@ -164,7 +154,7 @@ void ParishRealtimeController::setupSubscriptions()
                                    [self, table](const PostgresChangePayload &payload) {
                                        if (self)
                                            self->handleRow(table, payload.newRecord, payload.oldRecord,
-                                                           kindName(payload.eventType));
+                                                           GlobalRealtimeService::eventKind(payload.eventType));
                                    });
     }
     channel->subscribe([self, channel](RealtimeSubscribeStatus status, const QString &) {

@@ -104,7 +104,13 @@ bool BackgroundSyncController::connectionAllows(bool wifiOnly) const
     auto connectivity = PlatformFacilities::instance().get<Connectivity>();
     if (!connectivity)
         return true;
-    const QList<ConnectionKind> kinds = connectivity->currentConnections();
+    QList<ConnectionKind> kinds;
+    try {
+        kinds = connectivity->currentConnections();
+    } catch (...) {
+        // The state cannot be read: this tick does nothing, the timers keep their rhythm.
+        return false;
+    }
     if (kinds.contains(ConnectionKind::None))
         return false;
     return !wifiOnly || kinds.contains(ConnectionKind::Wifi);

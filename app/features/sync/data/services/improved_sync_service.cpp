@@ -266,8 +266,10 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
     try {
         auto &collaborators = syncCollaboratorsProvider(container());
-        if (collaborators.createSnapshot)
-            co_await collaborators.createSnapshot(QStringLiteral("pre_sync"));
+        if (collaborators.createSnapshot) {
+            QFuture<void> snapshot = collaborators.createSnapshot(QStringLiteral("pre_sync"));
+            co_await snapshot;
+        }
     } catch (...) {
         // The run goes on without a snapshot.
     }
@@ -324,7 +326,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         }
         if (maintenanceError)
             logSync(syncLine(QStringLiteral("outbox_maintenance_warning"))
-                        .add(QStringLiteral("error"), async::errorText(maintenanceError)));
+                        .add(QStringLiteral("error"), describeException(maintenanceError)));
 
         result = SyncResult{true, std::nullopt, pushed.count, pulled.count};
     } catch (...) {
@@ -332,7 +334,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
     }
 
     if (failure) {
-        const QString text = async::errorText(failure);
+        const QString text = describeException(failure);
         logSync(syncLine(QStringLiteral("error"))
                     .add(QStringLiteral("message"), text)
                     .add(QStringLiteral("stack"), QString())
@@ -370,7 +372,7 @@ Async<int> ImprovedSyncService::runOutbox()
         backfillError = std::current_exception();
     }
     if (backfillError) {
-        const QString text = async::errorText(backfillError);
+        const QString text = describeException(backfillError);
         logSync(syncLine(QStringLiteral("backfill_error")).add(QStringLiteral("message"), text), text);
     }
 
@@ -402,12 +404,11 @@ Async<int> ImprovedSyncService::runOutbox()
     for (const QString &table : order)
         count += co_await pushGroup(table, groups.value(table));
 
-    std::exception_ptr snapshotError;
     try {
         const QList<QVariantMap> after = co_await database().submit(&selectPendingRows);
         recordOutboxSnapshot(after);
     } catch (...) {
-        snapshotError = std::current_exception();
+        // The next push counts again.
     }
     co_return count;
 }
@@ -501,7 +502,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     extras.insert(QStringLiteral("retries"), rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("retries")).toInt());
     const auto uid = authUid();
     extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
-    report(async::errorText(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
+    report(describeException(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
     co_return 0;
 }
 
@@ -547,7 +548,7 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
                     deleteError = std::current_exception();
                 }
                 if (deleteError) {
-                    const QString text = async::errorText(deleteError);
+                    const QString text = describeException(deleteError);
                     logSync(syncLine(QStringLiteral("push_delete_error"))
                                 .add(QStringLiteral("table"), table)
                                 .add(QStringLiteral("message"), text),
@@ -566,7 +567,7 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
             tableError = std::current_exception();
         }
         if (tableError) {
-            const QString text = async::errorText(tableError);
+            const QString text = describeException(tableError);
             logSync(syncLine(QStringLiteral("push_table_error"))
                         .add(QStringLiteral("table"), table)
                         .add(QStringLiteral("message"), text)
@@ -826,7 +827,7 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 }
             }
         } catch (...) {
-            const QString text = async::errorText(std::current_exception());
+            const QString text = describeException(std::current_exception());
             logSync(syncLine(QStringLiteral("pull_error"))
                         .add(QStringLiteral("table"), table)
                         .add(QStringLiteral("message"), text),

@@ -333,19 +333,6 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
     m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
 }
 
-QVariantMap PulledRowApplier::mapRow(const db::TableDef &table, const QJsonObject &row)
-{
-    QVariantMap values;
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (it.value().isNull() || it.value().isUndefined())
-            continue;
-        const int index = table.columnIndexBySqlName(it.key());
-        if (index >= 0)
-            values.insert(it.key(), mapValue(table.columns[index], it.value()));
-    }
-    return values;
-}
-
 void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values) const
 {
     for (auto it = row.constBegin(); it != row.constEnd(); ++it) {

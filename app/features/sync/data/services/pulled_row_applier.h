@@ -35,14 +35,12 @@ public:
     // before it stay written.
     void apply(db::Connection &c, const QList<QJsonObject> &rows) const;
 
-    // One pulled row as local column values (the columns the table has, nulls left out).
-    static QVariantMap mapRow(const db::TableDef &table, const QJsonObject &row);
-
 private:
     // What the table holds of the rows of one batch: id → the audited fields (none for others).
     using Existing = QHash<QString, QVariantMap>;
     Existing loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const;
     void applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending, Existing &existing) const;
+    // One pulled row as local column values (the columns the table has, nulls left out).
     void mapValues(const QJsonObject &row, PulledValues &values) const;
     void write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const;
     void writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,

@@ -132,7 +132,7 @@ void FullSyncPage::run()
     QFuture<void> blocking = fullSyncServiceProvider(*m_container).runBlocking();
     whenFinished(blocking, this, [this, timer](const QFuture<void> &done) {
         if (const auto error = async::errorOf(done)) {
-            m_error = async::errorText(error);
+            m_error = describeException(error);
             refresh();
             return;
         }
