@@ -5,6 +5,8 @@
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
+#include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
+#include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/security/presentation/pages/security_settings_page.h"
 #include "features/security/presentation/pages/setup_2fa_page.h"
 #include "features/security/presentation/pages/verify_2fa_page.h"
@@ -79,7 +81,8 @@ QList<RouteDef> shellRoutes()
         route("/settings/masses", "masses", placeholder("Msze święte")),
         route("/settings/masses/add", "addMass", placeholder("Nowy harmonogram Mszy")),
         route("/settings/masses/:id/edit", "", placeholderWithId("Edycja harmonogramu Mszy", "Harmonogram")),
-        route("/parish-setup", "parishSetup", placeholder("Konfiguracja parafii")),
+        route("/parish-setup", "parishSetup",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new ParishSetupStepperPage(ctx.container); }),
         route("/funerals", "funerals", placeholder("Księga pogrzebów")),
         route("/settings/cross-platform-test", "crossPlatformTest", placeholder("Test zgodności platform")),
         route("/admin/ocr", "ocrTest", placeholder("Test rozpoznawania pisma")),
@@ -132,7 +135,12 @@ Router::Config appRouterConfig()
     config.routes = shellRoutes();
     markShell(config.routes);
     config.routes += outsideRoutes();
-    config.shell = [](RouteContext &ctx) -> ShellFrame * { return new ScaffoldWithNavigation(ctx.container, ctx.router); };
+    config.shell = [](RouteContext &ctx) -> ShellFrame * {
+        auto *shell = new ScaffoldWithNavigation(ctx.container, ctx.router);
+        // Lives with the shell: opens the parish setup while the parish has no name.
+        new ParishGuard(ctx.container, shell);
+        return shell;
+    };
     config.error = [](const QString &error, RouteContext &ctx) -> QWidget * {
         Router *router = &ctx.router;
         return new NotFoundPage(error, [router] { router->go(AppPaths::dashboard); });

@@ -1,5 +1,7 @@
 #include "core/widgets/liquid_parish_selector.h"
 
+#include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
+
 #include "core/providers/current_parish_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -23,11 +25,6 @@
 using widget_kit::withAlpha;
 
 namespace {
-class NoNewParishDialog : public NewParishDialogOpener {
-public:
-    void open(QWidget *) override { logWarning(QStringLiteral("[ParishSwitcher] no new-parish dialog installed")); }
-};
-
 QString trimmedOr(const std::optional<QString> &value) { return value ? value->trimmed() : QString(); }
 
 QString labelStyle(const QColor &c) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)); }
@@ -88,7 +85,7 @@ private:
 } // namespace
 
 const Provider<NewParishDialogOpener> newParishDialogProvider{
-    "newParishDialogProvider", [](ProviderContainer &) { return std::make_shared<NoNewParishDialog>(); }};
+    "newParishDialogProvider", [](ProviderContainer &c) { return std::make_shared<NewParishDialogLauncher>(c); }};
 
 bool parish_switch::isConfigured(const std::optional<ParishConfiguration> &parish)
 {

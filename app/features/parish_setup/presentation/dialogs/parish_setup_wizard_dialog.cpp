@@ -118,6 +118,7 @@ ParishSetupWizardDialog::ParishSetupWizardDialog(ProviderContainer &container, Q
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setFixedHeight(48);
     auto *chipRow = new QWidget;
     auto *chipLayout = new QHBoxLayout(chipRow);
@@ -287,7 +288,7 @@ void ParishSetupWizardDialog::rebuildChips()
             style = QStringLiteral("background: transparent; color: %1; border: 1px solid %2;").arg(cssColor(fg), cssColor(colors.divider));
         }
         chip->setIcon(QIcon(sorviaIcon(icon, fg, 18)));
-        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 16px; padding: 6px 12px; }").arg(style));
+        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 16px; padding: 5px 10px; }").arg(style));
     }
 }
 

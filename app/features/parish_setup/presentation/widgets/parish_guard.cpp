@@ -22,7 +22,14 @@ namespace {
 const QString unnamedParish = QStringLiteral("Veru Dirudid");
 } // namespace
 
-ParishGuard::ParishGuard(ProviderContainer &container, QWidget *child) : ParishGuard(container, child, Options{}) {}
+ParishGuard::ParishGuard(ProviderContainer &container, QWidget *child) : QObject(child), m_container(container), m_child(child)
+{
+    setObjectName(QStringLiteral("parishGuard"));
+    if (testModeProvider(container))
+        return;
+    m_options.openWizard = &ParishSetupWizardDialog::open;
+    start();
+}
 
 ParishGuard::ParishGuard(ProviderContainer &container, QWidget *child, Options options)
     : QObject(child), m_container(container), m_child(child), m_options(std::move(options))
@@ -30,6 +37,12 @@ ParishGuard::ParishGuard(ProviderContainer &container, QWidget *child, Options o
     setObjectName(QStringLiteral("parishGuard"));
     if (!m_options.openWizard)
         m_options.openWizard = &ParishSetupWizardDialog::open;
+    start();
+}
+
+void ParishGuard::start()
+{
+    ProviderContainer &container = m_container;
     if (m_options.startServices && !testModeProvider(container)) {
         // Kept alive as long as the shell: the session keep-alive and the configuration channel.
         sessionRecoveryManagerProvider(container);

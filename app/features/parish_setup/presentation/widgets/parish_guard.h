@@ -33,8 +33,11 @@ public:
         WizardOpener openWizard = {};
     };
 
-    ParishGuard(ProviderContainer &container, QWidget *child, Options options);
+    // The shell's guard: inert in test mode, where no timer runs and no dialog opens.
+
     ParishGuard(ProviderContainer &container, QWidget *child);
+    // A guard that acts also in test mode.
+    ParishGuard(ProviderContainer &container, QWidget *child, Options options);
     ~ParishGuard() override;
 
     QWidget *child() const { return m_child; }
@@ -57,6 +60,7 @@ Q_SIGNALS:
     void wizardAttemptFinished();
 
 private:
+    void start();
     void handleParishState();
     void ensureWizardScheduled();
     QFuture<void> attemptWizard();

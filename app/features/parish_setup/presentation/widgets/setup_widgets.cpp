@@ -103,6 +103,22 @@ LiquidHoverExpandButton *button(const ButtonOptions &o, QWidget *parent)
     return b;
 }
 
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+            delete item;
+        } else if (QLayout *inner = item->layout()) {
+            clearLayout(inner);
+            delete inner;
+        } else {
+            delete item;
+        }
+    }
+}
+
 QColor primary(const QWidget *context) { return themeOf(context).colors.primary; }
 QColor error(const QWidget *context) { return themeOf(context).colors.error; }
 QColor errorContainer(const QWidget *context) { return themeOf(context).colors.errorContainer; }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QLayout;
 class QVBoxLayout;
 
 // The building blocks the setup steps share: bordered cards with an icon and a title, texts
@@ -49,6 +50,9 @@ struct ButtonOptions {
 };
 // A pill button that shows its label on hover; without an action it is disabled.
 LiquidHoverExpandButton *button(const ButtonOptions &options, QWidget *parent = nullptr);
+
+// Empties a layout: its widgets are deleted later, nested layouts at once.
+void clearLayout(QLayout *layout);
 
 // The theme's primary, error and error-container colours above `context`.
 QColor primary(const QWidget *context);

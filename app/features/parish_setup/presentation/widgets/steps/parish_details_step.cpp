@@ -166,8 +166,11 @@ QString DirectorySuggestionsModel::firstLine(const PolishParishDirectoryEntry &e
 QString DirectorySuggestionsModel::secondLine(const PolishParishDirectoryEntry &e)
 {
     QString line;
-    if (!e.address.isEmpty())
-        line = QStringLiteral("ul. ") + e.address + QStringLiteral(", ");
+    if (!e.address.isEmpty()) {
+        // Directory addresses may already name their kind of street.
+        static const QRegularExpression named(QStringLiteral("^(ul|al|pl|os|rynek)\\b"), QRegularExpression::CaseInsensitiveOption);
+        line = (named.match(e.address).hasMatch() ? QString() : QStringLiteral("ul. ")) + e.address + QStringLiteral(", ");
+    }
     return line + e.postalCode + QLatin1Char(' ') + e.city + QStringLiteral(" • ") + e.diocese;
 }
 
@@ -252,7 +255,9 @@ void ParishDetailsStep::buildForm()
     auto *barIcon = new IconView(QStringLiteral("auto_awesome"), 20);
     barIcon->setObjectName(QStringLiteral("completenessIcon"));
     barRow->addWidget(barIcon);
-    barRow->addWidget(setup_widgets::text(QStringLiteral("Kompletność danych:")));
+    auto *barLabel = new QLabel(QStringLiteral("Kompletność danych:"));
+    barLabel->setObjectName(QStringLiteral("completenessLabel"));
+    barRow->addWidget(barLabel);
     m_completenessBar = new QProgressBar;
     m_completenessBar->setRange(0, 100);
     m_completenessBar->setTextVisible(false);
@@ -346,24 +351,21 @@ void ParishDetailsStep::buildForm()
     m_fields["name"]->addAction(QIcon(sorviaIcon(QStringLiteral("church"), setup_widgets::primary(this), 18)),
                                 QLineEdit::LeadingPosition);
     auto *nameBox = labelled(QStringLiteral("name"));
-    auto *trailing = new QHBoxLayout;
-    m_claimSpinner = new BusyIndicator(16, 2, setup_widgets::primary(this), true);
+    // At the field's end: a spinner while the claim is checked, else a clear button.
+    m_claimSpinner = m_fields["name"]->addAction(QIcon(sorviaIcon(QStringLiteral("hourglass_empty"), setup_widgets::primary(this), 16)),
+                                                 QLineEdit::TrailingPosition);
     m_claimSpinner->setObjectName(QStringLiteral("claimSpinner"));
-    m_claimSpinner->hide();
-    m_clearName = new QToolButton;
+    m_claimSpinner->setVisible(false);
+    m_clearName = m_fields["name"]->addAction(QIcon(sorviaIcon(QStringLiteral("close"), themeOf(this).colors.muted, 16)),
+                                              QLineEdit::TrailingPosition);
     m_clearName->setObjectName(QStringLiteral("clearNameButton"));
-    m_clearName->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), themeOf(this).colors.muted, 16)));
-    m_clearName->setAutoRaise(true);
-    m_clearName->hide();
-    connect(m_clearName, &QToolButton::clicked, this, [this] {
+    m_clearName->setToolTip(QStringLiteral("Wyczyść"));
+    m_clearName->setVisible(false);
+    connect(m_clearName, &QAction::triggered, this, [this] {
         m_fields["name"]->clear();
         m_showSuggestions = false;
         refreshSuggestions();
     });
-    trailing->addStretch(1);
-    trailing->addWidget(m_claimSpinner);
-    trailing->addWidget(m_clearName);
-    static_cast<QVBoxLayout *>(nameBox->layout())->insertLayout(0, trailing);
     basic->body()->addWidget(nameBox);
 
     m_suggestionBox = new QFrame;

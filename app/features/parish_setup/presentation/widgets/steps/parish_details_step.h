@@ -17,7 +17,7 @@ class QLineEdit;
 class QListView;
 class QProgressBar;
 class QToolButton;
-class BusyIndicator;
+class QAction;
 class LiquidHoverExpandButton;
 
 // The suggestions of the directory search, as rows of two lines.
@@ -114,6 +114,6 @@ private:
     QWidget *m_completeness = nullptr;
     QLabel *m_completenessBadge = nullptr;
     QProgressBar *m_completenessBar = nullptr;
-    BusyIndicator *m_claimSpinner = nullptr;
-    QToolButton *m_clearName = nullptr;
+    QAction *m_claimSpinner = nullptr;
+    QAction *m_clearName = nullptr;
 };

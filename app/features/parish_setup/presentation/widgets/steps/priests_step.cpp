@@ -164,11 +164,7 @@ void PriestsStep::rebuild()
 
 void PriestsStep::rebuildOtherPriests()
 {
-    while (QLayoutItem *item = m_othersLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    setup_widgets::clearLayout(m_othersLayout);
     const PriestListState &list = priestListNotifierProvider(m_container).state();
     if (list.isLoading) {
         m_othersLayout->addWidget(new BusyIndicator(24, 3, setup_widgets::primary(this), true), 0, Qt::AlignCenter);

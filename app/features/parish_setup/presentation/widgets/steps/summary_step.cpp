@@ -90,13 +90,7 @@ QString SummaryStep::domainOf(const QString &address) { return QUrl(address).hos
 
 void SummaryStep::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        else if (item->layout())
-            delete item->layout();
-        delete item;
-    }
+    setup_widgets::clearLayout(m_column);
     m_cardsRow = nullptr;
     m_priestsBody = nullptr;
     m_massesBody = nullptr;
@@ -214,13 +208,7 @@ void SummaryStep::refreshPriests()
 {
     if (!m_priestsBody)
         return;
-    while (QLayoutItem *item = m_priestsBody->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        else if (item->layout())
-            delete item->layout();
-        delete item;
-    }
+    setup_widgets::clearLayout(m_priestsBody);
     const QList<Priest> priests = activePriestsProvider(m_container).priests();
     if (priests.isEmpty()) {
         m_priestsBody->addWidget(setup_widgets::text(QStringLiteral("Brak dodanych księży."), QStringLiteral("summaryNoPriests")));
@@ -246,13 +234,7 @@ void SummaryStep::refreshMasses()
         return;
     const auto &current = currentParishProvider(m_container).state();
     auto showText = [this](const QString &text, const QString &name) {
-        while (QLayoutItem *item = m_massesBody->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            else if (item->layout())
-                delete item->layout();
-            delete item;
-        }
+        setup_widgets::clearLayout(m_massesBody);
         m_massesBody->addWidget(setup_widgets::text(text, name));
     };
     if (!current || current->id.isEmpty()) {
@@ -280,13 +262,7 @@ void SummaryStep::refreshMasses()
         }
         if (generation != m_massGeneration || !m_massesBody || f.resultCount() < 1 || f.result().isEmpty())
             return;
-        while (QLayoutItem *item = m_massesBody->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            else if (item->layout())
-                delete item->layout();
-            delete item;
-        }
+        setup_widgets::clearLayout(m_massesBody);
         for (const db::MassSchedule &s : f.result()) {
             auto *row = new QHBoxLayout;
             row->addWidget(new IconView(QStringLiteral("access_time"), 18));

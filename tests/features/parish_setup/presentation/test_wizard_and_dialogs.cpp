@@ -1,0 +1,327 @@
+#include "core/services/parish_service.h"
+#include "core/utils/future_coroutine.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
+#include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
+#include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
+#include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
+#include "features/parish_setup/presentation/widgets/parish_guard.h"
+#include "features/parish_setup/presentation/widgets/steps/masses_step.h"
+#include "features/parish_setup/presentation/widgets/steps/parish_details_step.h"
+#include "features/parish_setup/support/setup_fixture.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+// Answers the open confirmation dialog (the last one shown).
+bool answerConfirmation(bool yes)
+{
+    for (int i = 0; i < 50; ++i) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *card = w->findChild<ConfirmDialogCard *>(); card && w->isVisible()) {
+                (yes ? card->confirmButton() : card->cancelButton())->click();
+                return true;
+            }
+        }
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+QString confirmationTitle()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *card = w->findChild<ConfirmDialogCard *>(); card && w->isVisible())
+            for (QLabel *l : card->findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    return l->text();
+    return {};
+}
+
+void insertMass(SetupFixture &f, const QString &parishId, const QString &id, const QString &time, bool enabled)
+{
+    f.database().run([&](db::Connection &c) {
+        db::MassSchedule row;
+        row.id = id;
+        row.parishId = parishId;
+        row.time = time;
+        row.daysOfWeek = QStringLiteral("[6]");
+        row.validFrom = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        row.isEnabled = enabled;
+        row.createdAt = row.validFrom;
+        row.updatedAt = row.validFrom;
+        static const db::MassSchedulesTable table;
+        c.insert(table, row);
+    });
+}
+
+} // namespace
+
+class WizardAndDialogsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void unnamedParishStartsOnTheWelcomeStep()
+    {
+        SetupFixture f;
+        auto *wizard = new ParishSetupWizardDialog(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(wizard));
+        SetupFixture::settle();
+        QCOMPARE(wizard->currentStep(), 0);
+        QCOMPARE(wizard->titleLabel()->text(), QStringLiteral("Witaj w Sorvia"));
+        QCOMPARE(wizard->stepBadge()->text(), QStringLiteral("Krok 1 z 7"));
+        QVERIFY(!wizard->closeIcon()->isVisibleTo(wizard));
+        QCOMPARE(wizard->buttonLabels(), QStringList{QStringLiteral("Dalej")});
+
+        // Escape asks first; "Anuluj" keeps the wizard, "Zamknij" closes it.
+        QTest::keyClick(wizard, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([] { return !confirmationTitle().isEmpty(); }, 2000));
+        QCOMPARE(confirmationTitle(), QStringLiteral("Ostrzeżenie"));
+        QVERIFY(answerConfirmation(false));
+        QVERIFY(QTest::qWaitFor([] { return confirmationTitle().isEmpty(); }, 3000));
+        QVERIFY(!wizard->isClosed());
+        wizard->requestClose();
+        QVERIFY(QTest::qWaitFor([] { return !confirmationTitle().isEmpty(); }, 2000));
+        QVERIFY(answerConfirmation(true));
+        QVERIFY(QTest::qWaitFor([&] { return wizard->isClosed(); }, 3000));
+    }
+
+    void chipsAndButtons()
+    {
+        SetupFixture f;
+        auto *wizard = new ParishSetupWizardDialog(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(wizard));
+        SetupFixture::settle();
+        wizard->chips().at(6)->click();
+        SetupFixture::settle();
+        QCOMPARE(wizard->currentStep(), 6);
+        QCOMPARE(wizard->buttonLabels(), (QStringList{QStringLiteral("Wstecz"), QStringLiteral("Zapisz i zakończ")}));
+        QCOMPARE(wizard->progress()->value(), 1000);
+
+        // Finishing without a name keeps the wizard open with the refusal in the error line.
+        awaitFuture(wizard->finish());
+        QVERIFY(!wizard->isClosed());
+        QCOMPARE(wizard->errorLine()->text(), QStringLiteral("Nazwa parafii jest wymagana"));
+
+        // "Dalej" on the details step stays there while the form is invalid.
+        wizard->chips().at(1)->click();
+        SetupFixture::settle();
+        wizard->next();
+        QCOMPARE(wizard->currentStep(), 1);
+        wizard->detailsStep()->field(QStringLiteral("name"))->setText(QStringLiteral("Parafia św. Anny"));
+        wizard->next();
+        QCOMPARE(wizard->currentStep(), 2);
+        wizard->next();
+        QCOMPARE(wizard->currentStep(), 3);
+
+        // Done chips: details with name, city and postal code only.
+        ParishConfiguration c;
+        c.name = QStringLiteral("X");
+        QVERIFY(!ParishSetupWizardDialog::isStepDone(1, c, {}));
+        c.addressCity = QStringLiteral("Gdańsk");
+        c.addressPostalCode = QStringLiteral("80-001");
+        QVERIFY(ParishSetupWizardDialog::isStepDone(1, c, {}));
+        QVERIFY(ParishSetupWizardDialog::isStepDone(4, c, {}));
+        QVERIFY(!ParishSetupWizardDialog::isStepDone(5, c, {}));
+        QVERIFY(ParishSetupWizardDialog::isStepDone(2, std::nullopt, {}));
+        QCOMPARE(ParishSetupWizardDialog::sizeFor(QSize(2000, 1000)), QSize(720, 900));
+        QCOMPARE(ParishSetupWizardDialog::sizeFor(QSize(600, 800)).width(), 540);
+    }
+
+    void configuredParishSkipsTheWelcome()
+    {
+        SetupFixture f;
+        f.name(QStringLiteral("Parafia św. Anny"));
+        auto *wizard = new ParishSetupWizardDialog(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(wizard));
+        QVERIFY(QTest::qWaitFor([&] { return wizard->currentStep() == 1; }, 3000));
+        QVERIFY(wizard->closeIcon()->isVisibleTo(wizard));
+        QCOMPARE(wizard->buttonLabels(), (QStringList{QStringLiteral("Wstecz"), QStringLiteral("Zapisz"), QStringLiteral("Dalej")}));
+        awaitFuture(wizard->saveAndClose());
+        QVERIFY(wizard->isClosed());
+        QCOMPARE(f.prefs->getBool(QStringLiteral("parish_setup_completed_u1")), std::optional<bool>(true));
+    }
+
+    void massesStep()
+    {
+        SetupFixture f;
+        auto *none = new MassesStep(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(none));
+        QCOMPARE(none->shownView(), QStringLiteral("noParish"));
+        QVERIFY(none->addButton()->isVisibleTo(none));
+
+        f.name(QStringLiteral("Parafia"));
+        const QString parishId = f.configuration().id;
+        auto *step = new MassesStep(f.c);
+        std::unique_ptr<QWidget> holder2(SetupFixture::themed(step));
+        QVERIFY(QTest::qWaitFor([&] { return step->shownView() == QStringLiteral("empty"); }, 2000));
+        insertMass(f, parishId, "m1", "18:00", false);
+        insertMass(f, parishId, "m2", "18:00", true);
+        insertMass(f, parishId, "m3", "07:00", true);
+        QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 3; }, 2000));
+        QAbstractItemModelTester tester(step->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(step->model()->rows().at(0).id, QStringLiteral("m3"));
+        QCOMPARE(step->model()->rows().at(1).id, QStringLiteral("m2"));
+        QCOMPARE(step->model()->index(1).data(MassSchedulesModel::TitleRole).toString(), QStringLiteral("18:00  •  Nd"));
+        QCOMPARE(step->model()->index(1).data(MassSchedulesModel::SubtitleRole).toString(), QStringLiteral("Od 1 sty 2024"));
+        QStringList entries;
+        for (QAction *a : step->menuFor(step->model()->rows().at(2))->actions())
+            entries << a->text();
+        QCOMPARE(entries, (QStringList{QStringLiteral("Edytuj"), QStringLiteral("Włącz"), QStringLiteral("Usuń")}));
+        step->deleteMass(QStringLiteral("m3"));
+        QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 2; }, 2000));
+    }
+
+    void massHourDialog()
+    {
+        SetupFixture f;
+        auto *noParish = new MassHourDialog(f.c, std::nullopt);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(noParish));
+        QCOMPARE(awaitFuture(noParish->save()), false);
+        QCOMPARE(noParish->errorLabel()->text(), QStringLiteral("Brak wybranej parafii"));
+
+        f.name(QStringLiteral("Parafia"));
+        auto *dialog = new MassHourDialog(f.c, std::nullopt);
+        std::unique_ptr<QWidget> holder2(SetupFixture::themed(dialog));
+        QCOMPARE(awaitFuture(dialog->save()), false);
+        QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Godzina jest wymagana"));
+        dialog->timeField()->setText(QStringLiteral(" 18:00 "));
+        QCOMPARE(awaitFuture(dialog->save()), false);
+        QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Wybierz co najmniej jeden dzień tygodnia"));
+        dialog->dayBox(6)->setChecked(true);
+        dialog->dayBox(0)->setChecked(true);
+        QCOMPARE(awaitFuture(dialog->save()), true);
+        const auto rows = f.rows(QStringLiteral("SELECT time, days_of_week, name, is_enabled FROM mass_schedules"));
+        QCOMPARE(rows.value(0).value("time").toString(), QStringLiteral("18:00"));
+        QCOMPARE(rows.value(0).value("days_of_week").toString(), QStringLiteral("[0,6]"));
+        QVERIFY(rows.value(0).value("name").isNull());
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE table_name = 'mass_schedules'")).size(), 1);
+    }
+
+    void newParishDialog()
+    {
+        QHash<QString, QString> texts{{"name", "  Kościół filialny  "}, {"shortName", "  "}, {"postalCode", " 80-001 "}};
+        const auto now = db::DateTime::nowUtc();
+        const ParishConfiguration c = NewParishDialog::buildConfiguration(texts, QString("u1"), QString("a@b.pl"), "id", now);
+        QCOMPARE(c.name, QStringLiteral("Kościół filialny"));
+        QVERIFY(!c.shortName && !c.diocese && !c.addressCity && !c.phoneNumber);
+        QCOMPARE(c.addressPostalCode, std::optional<QString>(QStringLiteral("80-001")));
+        QCOMPARE(c.addressCountry, std::optional<QString>(QStringLiteral("Polska")));
+        QCOMPARE(c.email, std::optional<QString>(QStringLiteral("a@b.pl")));
+        QCOMPARE(c.modulesEnabled, std::optional(allModulesEnabled()));
+        QCOMPARE(c.createdAt, now);
+
+        SetupFixture f;
+        auto *dialog = new NewParishDialog(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(dialog));
+        dialog->field(QStringLiteral("name"))->setText(QStringLiteral("   "));
+        awaitFuture(dialog->handleSubmit());
+        QCOMPARE(dialog->nameError()->text(), QStringLiteral("Podaj nazwę parafii"));
+        QVERIFY(!dialog->succeeded());
+
+        dialog->field(QStringLiteral("name"))->setText(QStringLiteral("Kościół filialny"));
+        awaitFuture(dialog->handleSubmit());
+        QVERIFY(dialog->succeeded());
+        const auto &current = currentParishProvider(f.c).state();
+        QCOMPARE(current->name, QStringLiteral("Kościół filialny"));
+        QVERIFY(current->id != ParishUtils::generateParishId(QStringLiteral("u1")));
+        QCOMPARE(f.writesTo("parishes").size(), 1);
+        QCOMPARE(f.writesTo("user_parish_permissions").first().json().toObject().value("permission_level").toString(),
+                 QStringLiteral("owner"));
+        QCOMPARE(f.snack(), std::optional<QString>(QStringLiteral("Pomyślnie dodano parafię „Kościół filialny”.")));
+    }
+
+    void settingsPageSavesWithoutValidatingOtherTabs()
+    {
+        SetupFixture f;
+        auto *page = new ParishSetupStepperPage(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(page));
+        QCOMPARE(page->shownView(), QStringLiteral("tabs"));
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Zapisz zmiany"));
+        page->detailsStep()->field(QStringLiteral("name"))->clear();
+        awaitFuture(page->save());
+        QVERIFY(!f.snack());
+        page->tabs()->setCurrentIndex(2);
+        awaitFuture(page->save());
+        // Not validated on the priests tab: the state itself refuses the empty name.
+        QCOMPARE(page->banner()->text(), QStringLiteral("Nazwa parafii jest wymagana"));
+        page->tabs()->setCurrentIndex(0);
+        page->detailsStep()->field(QStringLiteral("name"))->setText(QStringLiteral("Parafia"));
+        awaitFuture(page->save());
+        QCOMPARE(f.snack(), std::optional<QString>(QStringLiteral("Zapisano ustawienia parafii")));
+    }
+
+    void guardOpensTheWizardOnceForABlankName()
+    {
+        SetupFixture f;
+        QWidget shell;
+        shell.show();
+        int opened = 0;
+        ParishGuard::Options options;
+        options.wizardDelayMs = 50;
+        options.startServices = false;
+        options.openWizard = [&](ProviderContainer &, QWidget *) {
+            ++opened;
+            return completedFuture();
+        };
+        ParishGuard guard(f.c, &shell, options);
+        QVERIFY(QTest::qWaitFor([&] { return opened == 1; }, 3000));
+        QVERIFY(guard.provisioningRequested());
+        // Closed while the name is still blank: it stays closed for this guard.
+        QVERIFY(QTest::qWaitFor([&] { return guard.wizardSettled(); }, 2000));
+        f.setup().updateParishConfiguration(f.configuration());
+        QTest::qWait(200);
+        QCOMPARE(opened, 1);
+    }
+
+    void guardLeavesDoneSetupsAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("completedFlag");
+        QTest::addColumn<bool>("parishioner");
+        QTest::newRow("sign-up default") << "Veru Dirudid" << false << false;
+        QTest::newRow("completed on this computer") << "" << true << false;
+        QTest::newRow("parishioner") << "" << false << true;
+    }
+    void guardLeavesDoneSetupsAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, completedFlag);
+        QFETCH(bool, parishioner);
+        SetupFixture f;
+        if (!name.isEmpty())
+            f.name(name, false);
+        if (completedFlag)
+            f.prefs->setBool(QStringLiteral("parish_setup_completed_u1"), true);
+        sessionStateProvider(f.c).setParishioner(parishioner);
+        QWidget shell;
+        shell.show();
+        int opened = 0;
+        ParishGuard::Options options;
+        options.wizardDelayMs = 20;
+        options.startServices = false;
+        options.openWizard = [&](ProviderContainer &, QWidget *) {
+            ++opened;
+            return completedFuture();
+        };
+        ParishGuard guard(f.c, &shell, options);
+        QTest::qWait(300);
+        QCOMPARE(opened, 0);
+    }
+};
+
+SORVIA_TEST(WizardAndDialogsTest)
+#include "test_wizard_and_dialogs.moc"

@@ -1,0 +1,216 @@
+#include "core/providers/current_parish_provider.h"
+#include "core/providers/parish_sources.h"
+#include "core/providers/preferences_provider.h"
+#include "core/providers/session_state.h"
+#include "core/providers/sync_sources.h"
+#include "core/services/parish_service.h"
+#include "data/local/app_database.h"
+#include "data/remote/supabase_client.h"
+#include "features/parish_setup/application/parish_realtime_service.h"
+#include "features/parish_setup/domain/services/parish_claim_service.h"
+#include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
+#include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
+#include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
+#include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "standin_fixture.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// One computer of the parish: its own database, preferences, device id and signed-in client.
+struct Device {
+    ProviderContainer c;
+    std::shared_ptr<SupabaseClient> client;
+    std::shared_ptr<InMemoryPreferences> prefs = std::make_shared<InMemoryPreferences>();
+    std::shared_ptr<CountingSynchronizer> sync = std::make_shared<CountingSynchronizer>();
+
+    Device(const QString &name, const Account &account)
+    {
+        SupabaseClientOptions options;
+        options.testMode = true;
+        options.autoRefreshToken = false;
+        client = std::make_shared<SupabaseClient>(StandinEnv::get().url, QString::fromUtf8(StandinEnv::get().anonKey), options);
+        auto signedIn = awaitFuture(client->auth().signInWithEmail(account.email, QStringLiteral("secret123")));
+        if (!signedIn)
+            qWarning() << "sign-in failed" << signedIn.error().toString();
+        c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
+        c.overrideWithValue<Preferences>(preferencesProvider, prefs);
+        c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);
+        c.overrideWithValue<DeviceIdSource>(parishDeviceIdProvider, std::make_shared<DeviceIdSource>([name] { return name; }));
+        c.overrideWithValue<db::AppDatabase>(appDatabaseProvider, std::make_shared<db::AppDatabase>(db::connect(name)));
+        sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));
+    }
+    ~Device()
+    {
+        appDatabaseProvider(c).close().waitForFinished();
+        c.disposeAll();
+    }
+    ParishSetupNotifier &setup() { return parishSetupNotifierProvider(c); }
+    bool loaded()
+    {
+        return QTest::qWaitFor([&] { return setup().status() == ParishSetupNotifier::Status::Data && !setup().data()->isLoading; },
+                               10000);
+    }
+    QList<QVariantMap> rows(const QString &sql)
+    {
+        return appDatabaseProvider(c).run([&](db::Connection &conn) { return conn.query(sql); });
+    }
+};
+
+} // namespace
+
+class ParishSetupStandinTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir documents;
+
+private Q_SLOTS:
+    void initTestCase() { db::setDocumentsDirectoryOverride(documents.path()); }
+    void cleanupTestCase() { db::setDocumentsDirectoryOverride({}); }
+
+    // A new account's parish set up on one computer reaches the backend and a second computer.
+    void setupReachesTheBackendAndASecondComputer()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("proboszcz"));
+        const QString parishId = ParishUtils::generateParishId(account.id);
+
+        auto first = std::make_unique<Device>(QStringLiteral("device-a"), account);
+        QVERIFY(first->loaded());
+        QCOMPARE(first->setup().data()->parishConfiguration->id, parishId);
+        QVERIFY(first->setup().data()->parishConfiguration->name.isEmpty());
+        QCOMPARE(first->setup().data()->currentStep, 0);
+
+        // The wizard's steps: the details, the pastor and a vicar, a Mass hour; then the save.
+        ParishConfiguration details = *first->setup().parishConfiguration();
+        details.name = QStringLiteral("Parafia pw. św. Wojciecha");
+        details.addressCity = QStringLiteral("Gdańsk");
+        details.addressPostalCode = QStringLiteral("80-001");
+        details.diocese = QStringLiteral("Archidiecezja Gdańska");
+        first->setup().updateParishConfiguration(details);
+        awaitFuture(first->setup().saveParishConfiguration());
+        QVERIFY2(!first->setup().hasError(), qPrintable(first->setup().errorMessage()));
+        QCOMPARE(currentParishProvider(first->c).state()->id, parishId);
+
+        PriestListNotifier &priests = priestListNotifierProvider(first->c);
+        Priest pastor;
+        pastor.id = QStringLiteral("10000000-0000-4000-8000-00000000000a");
+        pastor.parishId = parishId;
+        pastor.firstName = QStringLiteral("Jan");
+        pastor.lastName = QStringLiteral("Nowak");
+        pastor.title = QStringLiteral("Ks.");
+        pastor.createdAt = db::DateTime::nowUtc();
+        pastor.updatedAt = pastor.createdAt;
+        awaitFuture(priests.upsertMainPriest(pastor));
+        Priest vicar = pastor;
+        vicar.id = QStringLiteral("10000000-0000-4000-8000-00000000000b");
+        vicar.firstName = QStringLiteral("Piotr");
+        vicar.isMain = true; // a second main priest demotes the first
+        awaitFuture(priests.addPriest(vicar));
+        QVERIFY(!priests.state().error);
+
+        MassHourDialog mass(first->c, std::nullopt);
+        mass.timeField()->setText(QStringLiteral("18:00"));
+        mass.dayBox(6)->setChecked(true);
+        QVERIFY(awaitFuture(mass.save()));
+
+        // On the backend: the configuration and the priests, exactly one of them main.
+        QVERIFY(QTest::qWaitFor([&] {
+            return sql.scalar("SELECT count(*) FROM public.priests WHERE parish_id = $1 AND is_main", {parishId.toUtf8()}) == "1" &&
+                   sql.scalar("SELECT count(*) FROM public.priests WHERE parish_id = $1", {parishId.toUtf8()}) == "2";
+        }, 10000));
+        QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}),
+                 QStringLiteral("Parafia pw. św. Wojciecha"));
+        QCOMPARE(sql.scalar("SELECT user_id FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}), account.id);
+        QCOMPARE(sql.scalar("SELECT first_name FROM public.priests WHERE parish_id = $1 AND is_main", {parishId.toUtf8()}),
+                 QStringLiteral("Piotr"));
+        // Locally: the Mass hour waits in the outbox for the synchronisation engine's push.
+        QCOMPARE(first->rows(QStringLiteral("SELECT status FROM sync_outbox WHERE table_name = 'mass_schedules'")).size(), 1);
+
+        // A second computer of the parish sees the configuration and the priests.
+        auto second = std::make_unique<Device>(QStringLiteral("device-b"), account);
+        QVERIFY(second->loaded());
+        QCOMPARE(second->setup().data()->parishConfiguration->name, QStringLiteral("Parafia pw. św. Wojciecha"));
+        QCOMPARE(second->setup().data()->currentStep, 1);
+        QCOMPARE(second->setup().data()->priests.size(), 2);
+        int mains = 0;
+        for (const Priest &p : second->setup().data()->priests)
+            mains += p.isMain;
+        QCOMPARE(mains, 1);
+
+        // Live: the second computer follows a change made on the first; the first ignores its own echo.
+        ParishRealtimeService &secondChannel = parishRealtimeInitializerProvider(second->c);
+        ParishRealtimeService &firstChannel = parishRealtimeInitializerProvider(first->c);
+        QVERIFY(QTest::qWaitFor([&] { return secondChannel.isActive() && firstChannel.isActive(); }, 5000));
+        QTest::qWait(500); // both joined
+        ParishConfiguration renamed = *first->setup().parishConfiguration();
+        renamed.name = QStringLiteral("Parafia pw. św. Wojciecha Biskupa");
+        first->setup().updateParishConfiguration(renamed);
+        awaitFuture(first->setup().saveParishConfiguration());
+        QVERIFY(QTest::qWaitFor([&] { return secondChannel.reloads() >= 1; }, 10000));
+        parishConfigurationFeedProvider(second->c);
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto &streamed = parishConfigStreamProvider(second->c).state();
+            return streamed && streamed->name == QStringLiteral("Parafia pw. św. Wojciecha Biskupa");
+        }, 10000));
+        QCOMPARE(firstChannel.reloads(), 0);
+    }
+
+    void claimCheckOfARegisteredParish()
+    {
+        StandinHttp http;
+        const Account owner = http.signUp(QStringLiteral("wlasciciel"));
+        const Account other = http.signUp(QStringLiteral("inny"));
+        auto ownerDevice = std::make_unique<Device>(QStringLiteral("device-c"), owner);
+        QVERIFY(ownerDevice->loaded());
+        ParishConfiguration details = *ownerDevice->setup().parishConfiguration();
+        details.name = QStringLiteral("Parafia 100%_Test");
+        details.addressCity = QStringLiteral("Sopot");
+        ownerDevice->setup().updateParishConfiguration(details);
+        awaitFuture(ownerDevice->setup().saveParishConfiguration());
+
+        auto otherDevice = std::make_unique<Device>(QStringLiteral("device-d"), other);
+        ParishClaimService &claims = parishClaimServiceProvider(otherDevice->c);
+        const ParishClaimStatus claimed = awaitFuture(claims.checkClaimStatus(QStringLiteral(" parafia 100%_test "), QStringLiteral("SOPOT"), QString()));
+        QVERIFY(claimed.isClaimedByAnother());
+        QCOMPARE(claimed.parishName, std::optional<QString>(QStringLiteral("Parafia 100%_Test")));
+        // The pattern characters match only themselves.
+        QVERIFY(!awaitFuture(claims.checkClaimStatus(QStringLiteral("Parafia 1000_Test"), QStringLiteral("Sopot"), QString())).isClaimed);
+        QVERIFY(awaitFuture(parishClaimServiceProvider(ownerDevice->c)
+                                .checkClaimStatus(QStringLiteral("Parafia 100%_Test"), QStringLiteral("Sopot"), QString()))
+                    .isOwnParish);
+    }
+
+    // What the backend refuses an account: another account's parish ownership, and
+    // provisioning for another account.
+    void ownershipIsTheCallersOnly()
+    {
+        StandinHttp http;
+        const Account a = http.signUp(QStringLiteral("a"));
+        const Account b = http.signUp(QStringLiteral("b"));
+        const QString parishOfA = http.createParish(a, QStringLiteral("Parafia A"));
+        const HttpResult grant = http.json("POST", "/rest/v1/user_parish_permissions",
+                                           QJsonObject{{"user_id", b.id}, {"parish_id", parishOfA},
+                                                       {"permission_level", "owner"}, {"granted_by", b.id}},
+                                           b.accessToken);
+        QCOMPARE(grant.status, 403);
+        const HttpResult takeover = http.json(
+            "POST", "/rest/v1/parishes?on_conflict=id",
+            QJsonObject{{"id", ParishUtils::generateParishId(a.id)}, {"name", "Moja"}, {"user_id", b.id}}, b.accessToken,
+            {{"Prefer", "resolution=merge-duplicates"}});
+        QCOMPARE(takeover.status, 403);
+        const HttpResult provision = http.json("POST", "/functions/v1/provision_user_db", QJsonObject{{"user_id", a.id}}, b.accessToken);
+        QCOMPARE(provision.status, 403);
+    }
+};
+
+SORVIA_TEST(ParishSetupStandinTest)
+#include "test_parish_setup_standin.moc"
