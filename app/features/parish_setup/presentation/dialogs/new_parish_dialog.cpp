@@ -75,20 +75,20 @@ NewParishDialog::NewParishDialog(ProviderContainer &container, QWidget *parent)
                               l->setStyleSheet(QStringLiteral("font-weight: 700; letter-spacing: 1px; font-size: 12px;"));
                               column->addWidget(l);
                           };
-                          auto labelled = [&](const FieldSpec &spec) {
+                          auto labelled = [&](const FieldSpec &field) {
                               auto *box = new QWidget;
                               auto *l = new QVBoxLayout(box);
                               l->setContentsMargins(0, 0, 0, 0);
                               l->setSpacing(4);
-                              l->addWidget(new QLabel(QString::fromUtf8(spec.label)));
+                              l->addWidget(new QLabel(QString::fromUtf8(field.label)));
                               auto *edit = new QLineEdit;
-                              edit->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Field"));
-                              edit->setPlaceholderText(QString::fromUtf8(spec.hint));
-                              if (spec.icon)
-                                  edit->addAction(QIcon(sorviaIcon(QString::fromLatin1(spec.icon), QColor(0x55, 0x55, 0x55), 18)),
+                              edit->setObjectName(QString::fromLatin1(field.name) + QStringLiteral("Field"));
+                              edit->setPlaceholderText(QString::fromUtf8(field.hint));
+                              if (field.icon)
+                                  edit->addAction(QIcon(sorviaIcon(QString::fromLatin1(field.icon), QColor(0x55, 0x55, 0x55), 18)),
                                                   QLineEdit::LeadingPosition);
                               l->addWidget(edit);
-                              p.fields.insert(QString::fromLatin1(spec.name), edit);
+                              p.fields.insert(QString::fromLatin1(field.name), edit);
                               return box;
                           };
                           section(QStringLiteral("DANE GŁÓWNE"));
