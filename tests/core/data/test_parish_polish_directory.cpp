@@ -236,7 +236,9 @@ private Q_SLOTS:
         auto first = ParishPolishDirectory::load10kDatabase();
         auto second = ParishPolishDirectory::load10kDatabase();
         QVERIFY(second.isFinished());
-        QCOMPARE(second.result(), ParishPolishDirectory::builtInEntries());
+        // While the first load runs the built-in list answers; a worker may already be done.
+        const auto early = second.result();
+        QVERIFY(early == ParishPolishDirectory::builtInEntries() || idsOf(early) == (QStringList{"a", "b"}));
         QCOMPARE(idsOf(first.result()), (QStringList{"a", "b"}));
         QCOMPARE(idsOf(ParishPolishDirectory::search(QStringLiteral("swietej trojcy"))), QStringList{"a"});
         assets.write("[]");
