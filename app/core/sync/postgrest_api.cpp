@@ -238,9 +238,9 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
     QFuture<void> taking = async::ready();
     for (;;) {
         PostgrestFilterBuilder b = m_client->from(table).select(QStringLiteral("*"));
-        // Deleted rows matter once a table has been pulled: they carry the deletions of the
-        // other computers. Only the first pull leaves them out.
-        if (!incremental && notDeletedFilterTables().contains(table))
+        // Deleted rows carry the deletions of the other computers. Only a first pull into a
+        // table that holds nothing yet can do without them.
+        if (!incremental && !options.includeDeleted && notDeletedFilterTables().contains(table))
             b.eq(QStringLiteral("is_deleted"), false);
         if (!options.isParishes && options.parishId)
             b.eq(QStringLiteral("parish_id"), *options.parishId);
@@ -397,6 +397,15 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
             values.append(id);
         const QString device = deviceId();
         bool failedOnce = false;
+        // A request that got no answer says nothing about the rows: the chunk is tried again by
+        // the next run, never deleted for good (a hard delete never reaches the other computers).
+        auto noteFailure = [&failedOnce](const PostgrestResult &r) {
+            if (r)
+                return;
+            if (r.error().isTransport())
+                throw SupabaseException(r.error());
+            failedOnce = true;
+        };
 
         if (softDeleteTables().contains(table)) {
             const QJsonObject marks = deletionMarks(QString(), device);
@@ -405,15 +414,16 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
                                              .in(QStringLiteral("id"), values)
                                              .timeout(m_timeoutMs)
                                              .execute();
-            if (!bulk) {
+            noteFailure(bulk);
+            if (failedOnce) {
+                failedOnce = false;
                 for (const QString &id : chunk) {
                     const PostgrestResult single = co_await m_client->from(table)
                                                        .update(marks)
                                                        .eq(QStringLiteral("id"), id)
                                                        .timeout(m_timeoutMs)
                                                        .execute();
-                    if (!single)
-                        failedOnce = true;
+                    noteFailure(single);
                 }
             }
         } else {
@@ -423,8 +433,7 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
                 tombstones.append(deletionMarks(id, device, now));
             const PostgrestResult r =
                 co_await m_client->from(table).upsert(tombstones).timeout(m_timeoutMs).execute();
-            if (!r)
-                failedOnce = true;
+            noteFailure(r);
         }
 
         if (failedOnce) {

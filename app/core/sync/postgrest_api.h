@@ -25,6 +25,8 @@ struct PostgrestSelectOptions {
     bool isParishes = false;
     // Only the row of this id (parishes, for the remote parish check).
     std::optional<QString> id = std::nullopt;
+    // Deleted rows wanted even on a first read (the local table already holds records).
+    bool includeDeleted = false;
 };
 
 // What an upsert could not write: the ids of the rows that the backend refused one by one.

@@ -131,6 +131,9 @@ private Q_SLOTS:
             << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch.addMSecs(1)}
             << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"updated_at", "gt.1970-01-01T00:00:00.001Z"},
                      {"order", order}, {"offset", "0"}, {"limit", "500"}};
+        QTest::newRow("first pull into a table that holds records")
+            << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch, .includeDeleted = true}
+            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
         QTest::newRow("table always read with deleted rows")
             << "first_communions" << Options{.parishId = "p1"}
             << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
@@ -331,6 +334,16 @@ private Q_SLOTS:
             const QJsonObject tomb = first.json().toArray()[0].toObject();
             QCOMPARE(tomb.keys(), QStringList({"id", "is_deleted", "updated_at", "updated_by"}));
         }
+    }
+
+    // Without an answer nothing is known of the rows: no delete for good, the next run retries.
+    void unansweredDeleteIsNotMadeFinal()
+    {
+        backend->handler = [](const RecordedRequest &) { return FakeResponse{200, {}, {}, {}, true}; };
+        auto future = api->deleteByIds("families", {"a"});
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        QVERIFY_THROWS_EXCEPTION(SupabaseException, future.waitForFinished());
+        QCOMPARE(methodsAndPaths(), QStringList{"PATCH /rest/v1/families"});
     }
 
     void upsertLinesAreJson()

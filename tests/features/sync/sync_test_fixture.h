@@ -54,7 +54,12 @@ public:
             return async::failed<QList<QJsonObject>>(std::current_exception());
         }
         QList<QJsonObject> out;
+        const bool firstRead = !options.updatedAfter || options.updatedAfter->toMSecsSinceEpoch() <= 0;
+        const bool liveOnly = firstRead && !options.includeDeleted
+                              && SupabasePostgrestApi::notDeletedFilterTables().contains(table);
         for (const QJsonObject &row : tables.value(table)) {
+            if (liveOnly && row.value("is_deleted").toBool())
+                continue;
             if (!options.isParishes && options.parishId && row.value("parish_id").toString() != *options.parishId)
                 continue;
             if (options.id && row.value("id").toString() != *options.id)

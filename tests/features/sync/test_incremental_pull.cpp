@@ -164,6 +164,22 @@ private Q_SLOTS:
         QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 0);
     }
 
+    // A record made here before this computer's first pull, deleted elsewhere meanwhile.
+    void firstPullIntoAFilledTableSeesDeletions()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.insertRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}, {"is_synced", 1}});
+        f.remote->put("offerings", offering("o1", true));
+        f.remote->put("offerings", offering("o2"));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT group_concat(id) FROM offerings").toString(), QString("o2"));
+        // An empty table's first pull still leaves the deleted rows out.
+        for (const auto &c : f.remote->callsOf("select"))
+            if (c.table == "baptisms")
+                QVERIFY(!c.options.includeDeleted);
+    }
+
     void valuesMapOntoLocalColumns()
     {
         SyncFixture f;

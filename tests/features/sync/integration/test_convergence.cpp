@@ -43,15 +43,20 @@ State backendState(const QString &parish)
     return state;
 }
 
-int differences(const State &x, const State &y)
+int differences(const State &x, const State &y, const char *xName, const char *yName)
 {
     int d = 0;
+    auto show = [](const State &s, const QString &key) { return s.contains(key) ? s.value(key) : QStringLiteral("(none)"); };
     for (auto it = x.begin(); it != x.end(); ++it)
-        if (!y.contains(it.key()) || y.value(it.key()) != it.value())
+        if (!y.contains(it.key()) || y.value(it.key()) != it.value()) {
             ++d;
+            qWarning().noquote() << "differs" << it.key() << xName << it.value() << yName << show(y, it.key());
+        }
     for (auto it = y.begin(); it != y.end(); ++it)
-        if (!x.contains(it.key()))
+        if (!x.contains(it.key())) {
             ++d;
+            qWarning().noquote() << "differs" << it.key() << xName << "(none)" << yName << it.value();
+        }
     return d;
 }
 
@@ -149,7 +154,8 @@ private Q_SLOTS:
         const State onA = localState(a);
         const State onB = localState(b);
         const State onBackend = backendState(parish);
-        const int diff = differences(onA, onB) + differences(onA, onBackend) + differences(onB, onBackend);
+        const int diff = differences(onA, onB, "A", "B") + differences(onA, onBackend, "A", "backend")
+                         + differences(onB, onBackend, "B", "backend");
 
         // Every record shows the latest write or deletion of one of the two computers.
         int missing = 0;

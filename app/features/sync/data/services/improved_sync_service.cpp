@@ -733,6 +733,15 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             options.parishId = parishId;
             options.updatedAfter = watermark;
             options.isParishes = isParishTable(table);
+            if (watermark.toMSecsSinceEpoch() <= 0) {
+                // Records made here before the first pull may have been deleted elsewhere meanwhile.
+                auto count = database().submit([table](db::Connection &c) {
+                    return c.queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table)))
+                        .toLongLong();
+                });
+                const qint64 held = co_await count;
+                options.includeDeleted = held > 0;
+            }
 
             const db::TableDef *def = db::schemaTable(table);
             if (!def)
