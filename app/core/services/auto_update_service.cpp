@@ -139,7 +139,7 @@ QFuture<std::optional<AppReleaseInfo>> AutoUpdateService::checkForUpdatesSilentl
     QNetworkRequest request(QUrl(base + QStringLiteral("/api/releases/latest.json")));
     request.setRawHeader("Accept", "application/json");
     HttpCall::send(*m_network, request, "GET", {}, {.timeoutMs = m_config.manifestTimeoutMs}, this,
-                   [this, answer, build](const HttpResponse &r) {
+                   [this, answer, build](const ServiceHttpResponse &r) {
                        if (r.status != 200)
                            return answer(std::nullopt);
                        const auto release = parseManifest(r.body);
@@ -186,7 +186,7 @@ void AutoUpdateService::applyUpdateInBackground(const AppReleaseInfo &release)
 
     QNetworkRequest request{QUrl(release.windowsDownloadUrl)};
     HttpCall::send(*m_network, request, "GET", {}, {.timeoutMs = m_config.downloadTimeoutMs, .followRedirects = true},
-                   this, [this, finish](const HttpResponse &r) {
+                   this, [this, finish](const ServiceHttpResponse &r) {
                        if (r.status != 200)
                            return finish();
                        const QString path = installerPath();

@@ -8,14 +8,14 @@
 
 void HttpCall::send(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
                     const QByteArray &body, const HttpCallOptions &options, QObject *context,
-                    std::function<void(const HttpResponse &)> done)
+                    std::function<void(const ServiceHttpResponse &)> done)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                  : QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = nullptr;
     if (!request.url().isValid() || request.url().scheme().isEmpty() || request.url().host().isEmpty()) {
-        HttpResponse r;
+        ServiceHttpResponse r;
         r.error = QStringLiteral("Invalid URL: %1").arg(request.url().toString());
         QTimer::singleShot(0, context, [done, r] { done(r); });
         return;
@@ -36,7 +36,7 @@ void HttpCall::send(QNetworkAccessManager &nam, QNetworkRequest request, const Q
 
     QPointer<QObject> guard(context);
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, timedOut, done, guard] {
-        HttpResponse r;
+        ServiceHttpResponse r;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->isOpen())
             r.body = reply->readAll();
@@ -51,12 +51,12 @@ void HttpCall::send(QNetworkAccessManager &nam, QNetworkRequest request, const Q
     });
 }
 
-QFuture<HttpResponse> HttpCall::fetch(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
+QFuture<ServiceHttpResponse> HttpCall::fetch(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
                                       const QByteArray &body, const HttpCallOptions &options)
 {
-    auto promise = std::make_shared<QPromise<HttpResponse>>();
+    auto promise = std::make_shared<QPromise<ServiceHttpResponse>>();
     promise->start();
-    send(nam, std::move(request), verb, body, options, &nam, [promise](const HttpResponse &r) {
+    send(nam, std::move(request), verb, body, options, &nam, [promise](const ServiceHttpResponse &r) {
         promise->addResult(r);
         promise->finish();
     });

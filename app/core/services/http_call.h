@@ -10,7 +10,7 @@
 class QNetworkAccessManager;
 
 // What came back from one HTTP call: status 0 when no answer arrived.
-struct HttpResponse {
+struct ServiceHttpResponse {
     int status = 0;
     QByteArray body;
     QString error;
@@ -28,7 +28,7 @@ class HttpCall {
 public:
     static void send(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
                      const QByteArray &body, const HttpCallOptions &options, QObject *context,
-                     std::function<void(const HttpResponse &)> done);
-    static QFuture<HttpResponse> fetch(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
+                     std::function<void(const ServiceHttpResponse &)> done);
+    static QFuture<ServiceHttpResponse> fetch(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
                                        const QByteArray &body, const HttpCallOptions &options);
 };

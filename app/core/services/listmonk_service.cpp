@@ -36,13 +36,13 @@ QString localTimestamp() { return QDateTime::currentDateTime().toString(QStringL
 
 QVariantMap failure(const QString &error) { return {{"success", false}, {"error", error}}; }
 
-QString transportError(const HttpResponse &r)
+QString transportError(const ServiceHttpResponse &r)
 {
     return r.error.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : r.error;
 }
 
 // The answer of a subscription or a transactional send.
-QVariantMap sendResult(const HttpResponse &r)
+QVariantMap sendResult(const ServiceHttpResponse &r)
 {
     if (r.status == 0)
         return failure(transportError(r));
@@ -86,7 +86,7 @@ bool ListmonkService::isConfigured() const
 }
 
 void ListmonkService::call(const QByteArray &verb, const QString &path, const QByteArray &body, int timeoutMs,
-                           std::function<void(const HttpResponse &)> done)
+                           std::function<void(const ServiceHttpResponse &)> done)
 {
     QNetworkRequest request(QUrl(m_config.baseUrl + path));
     request.setRawHeader("Content-Type", "application/json");
@@ -105,7 +105,7 @@ QFuture<bool> ListmonkService::checkHealth()
         return promise->future();
     }
     call("GET", QStringLiteral("/health"), {}, m_config.healthTimeoutMs,
-         [answer](const HttpResponse &r) { answer(r.status == 200); });
+         [answer](const ServiceHttpResponse &r) { answer(r.status == 200); });
     return promise->future();
 }
 
@@ -116,7 +116,7 @@ QFuture<QList<QVariantMap>> ListmonkService::fetchList(const QString &path)
         answer({});
         return promise->future();
     }
-    call("GET", path, {}, m_config.listTimeoutMs, [answer](const HttpResponse &r) {
+    call("GET", path, {}, m_config.listTimeoutMs, [answer](const ServiceHttpResponse &r) {
         QList<QVariantMap> out;
         if (r.isSuccess()) {
             const QJsonArray results =
@@ -150,7 +150,7 @@ QFuture<QVariantMap> ListmonkService::createAndSendCampaign(const QString &htmlB
     const QJsonObject body{{"name", name},          {"subject", subject}, {"lists", QJsonArray{m_config.listId}},
                            {"type", "regular"},     {"content_type", "html"}, {"body", htmlBody},
                            {"send_at", QJsonValue::Null}};
-    call("POST", QStringLiteral("/campaigns"), json(body), m_config.sendTimeoutMs, [this, answer](const HttpResponse &r) {
+    call("POST", QStringLiteral("/campaigns"), json(body), m_config.sendTimeoutMs, [this, answer](const ServiceHttpResponse &r) {
         if (r.status == 0) {
             answer(failure(transportError(r)));
             return;
@@ -168,7 +168,7 @@ QFuture<QVariantMap> ListmonkService::createAndSendCampaign(const QString &htmlB
         const QString idText = QString::number(id.toLongLong());
         call("PUT", QStringLiteral("/campaigns/") + idText + QStringLiteral("/status"),
              json(QJsonObject{{"status", "running"}}), m_config.sendTimeoutMs,
-             [answer, id, data](const HttpResponse &started) {
+             [answer, id, data](const ServiceHttpResponse &started) {
                  if (started.isSuccess()) {
                      answer({{"success", true}, {"campaignId", id}, {"data", data}});
                  } else if (started.status == 0) {
@@ -197,7 +197,7 @@ void ListmonkService::subscribe(const QString &email, std::function<void(const Q
                      {"subscribed_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}},
         {"preconfirm_subscriptions", true}};
     call("POST", QStringLiteral("/subscribers"), json(body), m_config.sendTimeoutMs,
-         [done](const HttpResponse &r) { done(sendResult(r)); });
+         [done](const ServiceHttpResponse &r) { done(sendResult(r)); });
 }
 
 QFuture<QVariantMap> ListmonkService::subscribeUser(const QString &email)
@@ -216,9 +216,9 @@ void ListmonkService::sendTx(const QVariantMap &data, const QString &recipient, 
     const QByteArray body = json(QJsonObject{{"subscriber_email", recipient},
                                              {"template_id", templateId},
                                              {"data", QJsonObject::fromVariantMap(data)}});
-    auto finalAnswer = [done](const HttpResponse &r) { done(sendResult(r)); };
+    auto finalAnswer = [done](const ServiceHttpResponse &r) { done(sendResult(r)); };
     call("POST", QStringLiteral("/tx"), body, m_config.sendTimeoutMs,
-         [this, body, recipient, finalAnswer](const HttpResponse &r) {
+         [this, body, recipient, finalAnswer](const ServiceHttpResponse &r) {
              // An address that is not a subscriber yet is subscribed, and the notice sent once more.
              if (r.status == 400 && r.body.toLower().contains("not found")) {
                  subscribe(recipient, [this, body, finalAnswer](const QVariantMap &) {
@@ -263,7 +263,7 @@ QFuture<QVariantMap> ListmonkService::sendHybridTransactionalEmail(const QString
                                {"subject", subject},
                                {"html", html}};
         HttpCall::send(*m_network, request, "POST", json(body), {.timeoutMs = m_config.sendTimeoutMs}, this,
-                       [answer](const HttpResponse &r) {
+                       [answer](const ServiceHttpResponse &r) {
                            if (r.status == 0) {
                                answer(failure(QStringLiteral("Błąd hybrydowej wysyłki powiadomienia: ") + transportError(r)));
                            } else if (r.isSuccess()) {

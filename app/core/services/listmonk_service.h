@@ -11,7 +11,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
-struct HttpResponse;
+struct ServiceHttpResponse;
 
 // The e-mail API used when the mailing server cannot send a single notice.
 struct ResendSettings {
@@ -73,7 +73,7 @@ public:
 
 private:
     void call(const QByteArray &verb, const QString &path, const QByteArray &body, int timeoutMs,
-              std::function<void(const HttpResponse &)> done);
+              std::function<void(const ServiceHttpResponse &)> done);
     QFuture<QList<QVariantMap>> fetchList(const QString &path);
     void sendTx(const QVariantMap &data, const QString &recipient, int templateId,
                 std::function<void(const QVariantMap &)> done);

@@ -254,7 +254,7 @@ void MonitoringService::sendEvent(QJsonObject event, SentryLevel level)
     request.setRawHeader("X-Sentry-Auth", m_dsn->authHeader(QStringLiteral("sorvia.qt/1.0.0")));
     // Sending failures stay with the client: nothing is retried or thrown.
     HttpCall::send(*m_network, request, "POST", envelope, {.timeoutMs = 10000}, this,
-                   [this](const HttpResponse &r) { Q_EMIT eventDelivered(r.status); });
+                   [this](const ServiceHttpResponse &r) { Q_EMIT eventDelivered(r.status); });
 }
 
 void MonitoringService::installLogBridge()

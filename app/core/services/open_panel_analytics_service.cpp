@@ -83,6 +83,6 @@ QFuture<bool> OpenPanelAnalyticsService::trackEvent(const QString &name, const Q
     request.setRawHeader("openpanel-auth", m_config.clientSecret.toUtf8());
     HttpCall::send(*m_network, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
                    {.timeoutMs = m_config.timeoutMs}, this,
-                   [answer](const HttpResponse &r) { answer(r.isSuccess()); });
+                   [answer](const ServiceHttpResponse &r) { answer(r.isSuccess()); });
     return promise->future();
 }
