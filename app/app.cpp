@@ -1,5 +1,8 @@
 #include "app.h"
 
+#include "core/feedback/toast_presenter.h"
+#include "core/widgets/sorvia_toast_presenter.h"
+
 #include "core/commands/command_history.h"
 #include "core/platform/platform_facilities.h"
 #include "core/platform/window_manager.h"
@@ -26,6 +29,9 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("sorviaApp"));
     setWindowTitle(QStringLiteral("Sorvia"));
     loadBrandFonts();
+    // Feedback toasts are real widgets in the program; tests keep the recording stand-in.
+    if (!testModeProvider(container) && !container.exists(toastPresenterProvider))
+        container.overrideWithValue<ToastPresenter>(toastPresenterProvider, std::make_shared<SorviaToastPresenter>());
 
     auto &themeNotifier = themeNotifierProvider(container);
     auto &localeNotifier = localeNotifierProvider(container);

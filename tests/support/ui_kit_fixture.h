@@ -20,13 +20,13 @@ struct UiKitWindow {
     QVBoxLayout *layout;
 
     explicit UiKitWindow(int width = 1280, int height = 800, const QLocale &locale = QLocale(QLocale::Polish),
-                         bool animations = false)
+                         bool animations = false, bool dark = false)
         : window(std::make_unique<QWidget>())
     {
         widget_kit::forceAnimations(animations);
         // The pointer rests away from the views, so nothing starts out hovered.
         QCursor::setPos(4000, 4000);
-        installTheme(window.get(), lightTheme());
+        installTheme(window.get(), dark ? darkTheme() : lightTheme());
         AppLocalizations::install(window.get(), locale);
         layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);

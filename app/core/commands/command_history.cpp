@@ -68,18 +68,29 @@ void CommandHistoryNotifier::moveAfterUndo(const CommandPtr &command, bool undon
 
 QFuture<void> CommandHistoryNotifier::undo()
 {
-    if (m_state.undoStack.isEmpty())
+    // One step at a time: a second key press while a step runs must not repeat it.
+    if (m_state.undoStack.isEmpty() || m_stepRunning)
         return QtFuture::makeReadyFuture();
     CommandPtr command = m_state.undoStack.last();
-    return command->undo().then(this, [this, command] { moveAfterUndo(command, true); });
+    m_stepRunning = true;
+    return command->undo().then(this, [this, command](QFuture<void> step) {
+        m_stepRunning = false;
+        step.waitForFinished(); // a failure reaches the caller, stacks unchanged
+        moveAfterUndo(command, true);
+    });
 }
 
 QFuture<void> CommandHistoryNotifier::redo()
 {
-    if (m_state.redoStack.isEmpty())
+    if (m_state.redoStack.isEmpty() || m_stepRunning)
         return QtFuture::makeReadyFuture();
     CommandPtr command = m_state.redoStack.first();
-    return command->execute().then(this, [this, command] { moveAfterUndo(command, false); });
+    m_stepRunning = true;
+    return command->execute().then(this, [this, command](QFuture<void> step) {
+        m_stepRunning = false;
+        step.waitForFinished(); // a failure reaches the caller, stacks unchanged
+        moveAfterUndo(command, false);
+    });
 }
 
 const Provider<CommandHistoryNotifier> commandHistoryProvider{

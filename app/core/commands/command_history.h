@@ -52,6 +52,7 @@ private:
     void setState(CommandHistoryState state);
 
     CommandHistoryState m_state;
+    bool m_stepRunning = false;
 };
 
 extern const Provider<CommandHistoryNotifier> commandHistoryProvider;

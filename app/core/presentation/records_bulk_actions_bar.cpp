@@ -52,6 +52,7 @@ RecordsBulkActionsBar::RecordsBulkActionsBar(int selectedCount, Action onPrint, 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto add = [&](const QString &icon, const QString &text, const QColor &color, bool destructive, Action action) {
+        m_tooltips << text;
         auto *button = new CircularBulkButton(icon, text + count, color, destructive);
         button->setAction(std::move(action));
         row->addWidget(button);
@@ -64,6 +65,16 @@ RecordsBulkActionsBar::RecordsBulkActionsBar(int selectedCount, Action onPrint, 
     add(QStringLiteral("delete"), QStringLiteral("Usuń zaznaczone rekordy ("), theme.colors.error, true,
         std::move(onDelete));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void RecordsBulkActionsBar::setSelectedCount(int count)
+{
+    const QList<CircularBulkButton *> all = buttons();
+    for (int i = 0; i < all.size() && i < m_tooltips.size(); ++i) {
+        const QString tip = m_tooltips.at(i) + QString::number(count) + QLatin1Char(')');
+        all.at(i)->setToolTip(tip);
+        all.at(i)->setAccessibleName(tip);
+    }
 }
 
 QList<CircularBulkButton *> RecordsBulkActionsBar::buttons() const

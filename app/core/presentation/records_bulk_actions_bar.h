@@ -38,4 +38,9 @@ public:
                           QWidget *parent = nullptr);
 
     QList<CircularBulkButton *> buttons() const;
+    // A new number of selected rows: the tooltips follow.
+    void setSelectedCount(int count);
+
+private:
+    QStringList m_tooltips;
 };

@@ -25,6 +25,6 @@ struct CustomPresetSpec {
     std::function<bool(const T &)> predicate;
 };
 
-// Preset id → spec; the order of the list is the display order.
+// Preset id → its description; the order of the list is the display order.
 template <typename T>
 using CustomPresets = QList<std::pair<QString, CustomPresetSpec<T>>>;

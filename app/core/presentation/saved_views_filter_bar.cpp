@@ -180,6 +180,8 @@ SavedViewsFilterBar::SavedViewsFilterBar(const QString &selectedId, const QList<
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFixedHeight(chipRowHeight);
+    m_scroll->setMinimumWidth(0);
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
@@ -190,6 +192,19 @@ SavedViewsFilterBar::SavedViewsFilterBar(const QString &selectedId, const QList<
     m_scroll->viewport()->installEventFilter(this);
     m_chipMode = chipsFor(int(screenWidth(this)));
     rebuild();
+}
+
+QSize SavedViewsFilterBar::sizeHint() const
+{
+    if (!m_chipMode)
+        return m_dropdown->sizeHint();
+    return {m_chipRow->sizeHint().width(), chipRowHeight};
+}
+
+QSize SavedViewsFilterBar::minimumSizeHint() const
+{
+    const QSize wanted = sizeHint();
+    return {qMin(120, wanted.width()), wanted.height()};
 }
 
 void SavedViewsFilterBar::setPresets(const QString &selectedId, const QList<SavedViewPreset> &presets)
@@ -242,6 +257,7 @@ void SavedViewsFilterBar::rebuild()
     m_scroll->setVisible(m_chipMode);
     m_dropdown->setVisible(!m_chipMode);
     setFixedHeight(m_chipMode ? chipRowHeight : m_dropdown->sizeHint().height());
+    updateGeometry();
 }
 
 void SavedViewsFilterBar::updateMode()
@@ -253,6 +269,7 @@ void SavedViewsFilterBar::updateMode()
     m_scroll->setVisible(m_chipMode);
     m_dropdown->setVisible(!m_chipMode);
     setFixedHeight(m_chipMode ? chipRowHeight : m_dropdown->sizeHint().height());
+    updateGeometry();
 }
 
 void SavedViewsFilterBar::showEvent(QShowEvent *event)

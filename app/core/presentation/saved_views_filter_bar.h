@@ -83,6 +83,10 @@ public:
     // Reports a choice as a tap or a menu entry does.
     void choose(const SavedViewPreset &preset);
 
+    // As wide as all chips (the row scrolls when given less), or the drop-down's pill.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

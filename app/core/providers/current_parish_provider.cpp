@@ -157,7 +157,7 @@ const Provider<CurrentParishNotifier> currentParishProvider{
         in.configStream = &c.watch(parishConfigStreamProvider);
         in.setup = &c.watch(parishSetupSourceProvider);
         in.hydration = &c.watch(parishHydrationProvider);
-        in.synchronizer = &c.watch(improvedSyncServiceProvider);
+        in.synchronizer = &c.watch(fullSynchronizerProvider);
         return std::make_shared<CurrentParishNotifier>(in);
     }};
 

@@ -37,7 +37,7 @@ const Provider<ParishHydrationNotifier> parishHydrationProvider{
 const Provider<bool> isKartotekaHydratingProvider{
     "isKartotekaHydratingProvider", [](ProviderContainer &c) {
         auto &hydration = c.watch(parishHydrationProvider);
-        auto &status = c.watch(syncStatusProvider);
+        auto &status = c.watch(shellSyncStatusProvider);
         const bool pulling = status.isPulling();
         // Dropped when either input changes (only the pull flag of the status counts).
         auto invalidate = [&c] { c.invalidate(isKartotekaHydratingProvider); };

@@ -37,5 +37,5 @@ private:
     int m_runs = 0;
 };
 
-extern const Provider<SyncStatusSource> syncStatusProvider;
-extern const Provider<FullSynchronizer> improvedSyncServiceProvider;
+extern const Provider<SyncStatusSource> shellSyncStatusProvider;
+extern const Provider<FullSynchronizer> fullSynchronizerProvider;

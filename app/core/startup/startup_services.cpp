@@ -1,3 +1,4 @@
+#include "core/data/parish_polish_directory_data.h"
 #include "core/startup/startup_services.h"
 
 #include "core/config/environment.h"
@@ -49,6 +50,8 @@ StartupServices StartupServices::production(std::shared_ptr<SecureStore> store)
         };
     }
 
+    // Started, not awaited: its readers wait for it themselves.
+    services.loadParishDirectory = [] { ParishPolishDirectory::load10kDatabase(); };
     services.captureException = [](const QString &error, const QString &reason, const QString &stackTrace) {
         MonitoringService &monitoring = MonitoringService::instance();
         const CaptureOptions options{.stackTrace = stackTrace};

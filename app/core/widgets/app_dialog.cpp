@@ -5,6 +5,7 @@
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/widget_kit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -192,6 +193,16 @@ QSize WrapRow::minimumSizeHint() const
     for (QWidget *item : m_items)
         w = qMax(w, item->sizeHint().width());
     return {w, heightForWidth(w)};
+}
+
+bool WrapRow::event(QEvent *event)
+{
+    // A child changed its size hint (a search box widening, a button growing its label).
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange(width(), true);
+    }
+    return QWidget::event(event);
 }
 
 void WrapRow::resizeEvent(QResizeEvent *event)

@@ -158,10 +158,23 @@ QWidget *CsvMappingDialog::buildRow(const QString &column, bool required)
 
 void CsvMappingDialog::showEvent(QShowEvent *event)
 {
-    // At most 80 % of the screen's height; the list scrolls.
-    if (window() != this)
-        setMaximumHeight(int(window()->height() * 0.8));
+    fitList();
     QWidget::showEvent(event);
+}
+
+void CsvMappingDialog::fitList()
+{
+    // At most 80 % of the screen's height; the list grows with its rows, then scrolls.
+    if (window() == this)
+        return;
+    const int limit = int(window()->height() * 0.8);
+    setMaximumHeight(limit);
+    if (auto *scroll = findChild<QScrollArea *>()) {
+        scroll->widget()->setFixedWidth(600 - 48 - 2);
+        widget_kit::fitScrollToContent(scroll, limit - 260);
+        scroll->widget()->setMinimumWidth(0);
+        scroll->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 void CsvMappingDialog::refreshRow(const QString &column)
@@ -211,6 +224,7 @@ void CsvMappingDialog::confirm()
     m_showErrors = true;
     for (const QString &name : m_required)
         refreshRow(name);
+    fitList(); // the marks need room
 }
 
 void CsvMappingDialog::cancel() { finish(std::nullopt); }

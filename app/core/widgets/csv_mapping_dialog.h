@@ -48,6 +48,7 @@ protected:
 private:
     QWidget *buildRow(const QString &column, bool required);
     void refreshRow(const QString &column);
+    void fitList();
     void finish(std::optional<QHash<QString, QString>> result);
 
     QStringList m_required;

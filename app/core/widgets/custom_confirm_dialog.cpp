@@ -115,6 +115,7 @@ QFuture<std::optional<bool>> showCustomConfirmDialog(QWidget *context, const QSt
     o.barrierOpacity = 0.1;
     o.barrierDismissible = true;
     o.blurRadius = 8;
+    o.blurWithoutAnimations = true;
     o.durationMs = 300;
     o.startScale = 0.0;
     o.scaleIn = widget_kit::backOut();

@@ -236,13 +236,14 @@ DictateActDialog::DictateActDialog(ProviderContainer &container, DictationType t
     connect(m_sample, &QPushButton::clicked, this, &DictateActDialog::insertPreset);
     connect(m_clear, &QPushButton::clicked, m_text, &QPlainTextEdit::clear);
 
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(10);
     auto *note = new QLabel(QStringLiteral("System automatycznie rozpoznaje daty, nazwiska, rodziców i chrzestnych."));
     note->setWordWrap(true);
     note->setFont(widget_kit::font(12));
     note->setStyleSheet(labelStyle(c.muted));
-    footer->addWidget(note, 1);
+    column->addWidget(note);
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(10);
+    footer->addStretch(1);
     m_cancel->setObjectName(QStringLiteral("dictateCancel"));
     m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setCursor(Qt::PointingHandCursor);
@@ -435,8 +436,15 @@ void DictateActDialog::showEvent(QShowEvent *event)
     // 620 wide from a screen of 680, else 95 % of it; at most 92 % of the height.
     if (window() != this) {
         const QSize screen = window()->size();
-        setFixedWidth(screen.width() >= 680 ? 620 : int(screen.width() * 0.95));
+        const int width = screen.width() >= 680 ? 620 : int(screen.width() * 0.95);
+        setFixedWidth(width);
         setMaximumHeight(int(screen.height() * 0.92));
+        if (auto *scroll = findChild<QScrollArea *>()) {
+            scroll->widget()->setFixedWidth(width - 2);
+            widget_kit::fitScrollToContent(scroll, int(screen.height() * 0.92));
+            scroll->widget()->setMinimumWidth(0);
+            scroll->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
     }
     refresh();
     QWidget::showEvent(event);

@@ -1,5 +1,7 @@
 #include "core/widgets/glass_container.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -18,9 +20,12 @@ void GlassContainer::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).marginsRemoved(m_style.margin).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = palette().color(QPalette::Window);
+    // The theme's colours, not the palette: under a style sheet the palette is the
+    // application's plain one.
+    const SorviaTheme theme = themeOf(this);
+    QColor fill = theme.colors.surface;
     fill.setAlphaF(m_style.opacity);
-    QColor border = palette().color(QPalette::WindowText);
+    QColor border = theme.colors.onSurface;
     border.setAlphaF(0.10);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);

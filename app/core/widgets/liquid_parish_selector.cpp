@@ -379,7 +379,7 @@ QWidget *ParishSwitchModal::buildRow(const ParishConfiguration &parish, bool cur
         pill->setFont(widget_kit::font(10.5, QFont::Bold));
         pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 3px 9px;")
                                 .arg(cssColor(theme.colors.onPrimary), cssColor(primary)));
-        line->addWidget(pill);
+        line->addWidget(pill, 0, Qt::AlignVCenter);
     }
     return row;
 }

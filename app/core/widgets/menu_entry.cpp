@@ -58,32 +58,32 @@ private:
 };
 } // namespace
 
-QAction *addMenuEntry(QMenu *menu, const MenuEntrySpec &spec, std::function<void()> onChosen)
+QAction *addMenuEntry(QMenu *menu, const MenuEntryOptions &entry, std::function<void()> onChosen)
 {
     const SorviaTheme theme = themeOf(menu);
     auto *action = new QWidgetAction(menu);
-    action->setText(spec.label);
-    action->setData(spec.value);
+    action->setText(entry.label);
+    action->setData(entry.value);
     auto *row = new MenuEntryRow(action, menu);
     row->setObjectName(QStringLiteral("menuEntry"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(14, 0, 16, 0);
     line->setSpacing(12);
-    if (!spec.icon.isEmpty()) {
+    if (!entry.icon.isEmpty()) {
         auto *icon = new QLabel;
         icon->setFixedSize(20, 20);
-        icon->setPixmap(sorviaIcon(spec.icon, spec.iconColor.isValid() ? spec.iconColor : theme.colors.primary, 20,
+        icon->setPixmap(sorviaIcon(entry.icon, entry.iconColor.isValid() ? entry.iconColor : theme.colors.primary, 20,
                                    menu->devicePixelRatioF()));
         line->addWidget(icon);
     }
-    auto *label = new QLabel(spec.label);
+    auto *label = new QLabel(entry.label);
     label->setObjectName(QStringLiteral("menuEntryLabel"));
-    label->setFont(widget_kit::font(14, spec.bold ? QFont::Bold : QFont::Normal));
+    label->setFont(widget_kit::font(14, entry.bold ? QFont::Bold : QFont::Normal));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(cssColor(spec.labelColor.isValid() ? spec.labelColor : theme.colors.body)));
+                             .arg(cssColor(entry.labelColor.isValid() ? entry.labelColor : theme.colors.body)));
     line->addWidget(label, 1);
-    if (spec.trailing)
-        line->addWidget(spec.trailing);
+    if (entry.trailing)
+        line->addWidget(entry.trailing);
     action->setDefaultWidget(row);
     QObject::connect(action, &QAction::triggered, menu, [onChosen = std::move(onChosen)] {
         if (onChosen)

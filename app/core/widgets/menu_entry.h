@@ -11,7 +11,7 @@ class QWidget;
 
 // One 48 px entry of a pop-up menu: an icon (20 px), the label and an optional trailing
 // view. Choosing it (pointer or keyboard) closes the menu, then runs the callback.
-struct MenuEntrySpec {
+struct MenuEntryOptions {
     QString icon = {};
     QColor iconColor = {};
     QString label;
@@ -21,4 +21,4 @@ struct MenuEntrySpec {
     QString value = {}; // kept as the action's data, e.g. "view"
 };
 
-QAction *addMenuEntry(QMenu *menu, const MenuEntrySpec &spec, std::function<void()> onChosen);
+QAction *addMenuEntry(QMenu *menu, const MenuEntryOptions &entry, std::function<void()> onChosen);

@@ -16,6 +16,8 @@ ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOption
     setObjectName(QStringLiteral("modalDialogHost"));
     setWindowModality(Qt::WindowModal);
     setModal(true);
+    // The dialog itself takes the focus first: no button starts out outlined, Esc still works.
+    setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content, 0, 0, Qt::AlignCenter);
@@ -58,7 +60,7 @@ void ModalDialogHost::takeSnapshot()
     if (!m_window || !m_window->isVisible())
         return;
     m_snapshot = m_window->grab().toImage();
-    if (widget_kit::animationsEnabled() && m_options.blurRadius > 0.5)
+    if ((widget_kit::animationsEnabled() || m_options.blurWithoutAnimations) && m_options.blurRadius > 0.5)
         m_blurredSnapshot = widget_kit::blurred(m_snapshot, m_options.blurRadius);
 }
 
@@ -72,6 +74,7 @@ void ModalDialogHost::showEvent(QShowEvent *event)
     layout()->activate();
     takeSnapshot();
     startEntrance();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ModalDialogHost::resizeEvent(QResizeEvent *event)

@@ -17,6 +17,7 @@ struct ModalOptions {
     qreal barrierOpacity = 0.2;   // black over the page
     bool barrierDismissible = true; // a tap outside (and Esc) closes without a result
     qreal blurRadius = 10;        // of the page behind, at full entrance
+    bool blurWithoutAnimations = false; // keep the blur when animations are off
     int durationMs = 350;
     qreal startScale = 0.85;
     QEasingCurve scaleIn = QEasingCurve(QEasingCurve::OutBack);

@@ -495,6 +495,12 @@ void RecordPreviewModal::fitToWindow()
     m_title->setText(widget_kit::elideLines(title, m_title->font(), textWidth, 2));
     m_subtitle->setText(m_subtitle->fontMetrics().elidedText(m_options.subtitle, Qt::ElideRight, textWidth));
     m_subtitle->setVisible(!m_options.subtitle.isEmpty());
+    // The card takes its content's height up to its limit; only the body scrolls.
+    m_body->widget()->setFixedWidth(max.width() - 2);
+    const int chrome = m_header->sizeHint().height() + m_footer->sizeHint().height() + 2;
+    widget_kit::fitScrollToContent(m_body, max.height() - chrome);
+    m_body->widget()->setMinimumWidth(0);
+    m_body->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 void RecordPreviewModal::showEvent(QShowEvent *event)

@@ -25,21 +25,21 @@ constexpr int iconSize = 18;
 constexpr int messageLines = 3;
 } // namespace
 
-SorviaToastBar::SorviaToastBar(const Spec &spec, int width, QWidget *window)
-    : QWidget(window), m_spec(spec), m_message(new QLabel), m_width(width)
+SorviaToastBar::SorviaToastBar(const Content &content, int width, QWidget *window)
+    : QWidget(window), m_content(content), m_message(new QLabel), m_width(width)
 {
     setObjectName(QString::fromLatin1(liveName));
     setAttribute(Qt::WA_TranslucentBackground);
-    m_iconName = spec.customIcon.isEmpty() ? SorviaToast::iconName(spec.type) : spec.customIcon;
+    m_iconName = content.customIcon.isEmpty() ? SorviaToast::iconName(content.type) : content.customIcon;
 
     auto *row = new QHBoxLayout(this);
-    const bool hasAction = !spec.actionLabel.isEmpty();
+    const bool hasAction = !content.actionLabel.isEmpty();
     row->setContentsMargins(shadowRoom + 16, shadowRoom + 14, shadowRoom + (hasAction ? 6 : 14), shadowRoom + 14);
     row->setSpacing(10);
 
     auto *icon = new QLabel;
     icon->setObjectName(QStringLiteral("toastIcon"));
-    icon->setPixmap(sorviaIcon(m_iconName, SorviaToast::accentColor(spec.type), iconSize, devicePixelRatioF()));
+    icon->setPixmap(sorviaIcon(m_iconName, SorviaToast::accentColor(content.type), iconSize, devicePixelRatioF()));
     icon->setFixedSize(iconSize, iconSize);
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
@@ -51,11 +51,11 @@ SorviaToastBar::SorviaToastBar(const Spec &spec, int width, QWidget *window)
     row->addWidget(m_message, 1, Qt::AlignVCenter);
 
     if (hasAction) {
-        m_action = new QPushButton(spec.actionLabel);
+        m_action = new QPushButton(content.actionLabel);
         m_action->setObjectName(QStringLiteral("toastAction"));
         m_action->setCursor(Qt::PointingHandCursor);
         m_action->setFlat(true);
-        const QColor actionColor = spec.type == SorviaToastType::error ? QColor(0xFC, 0xA5, 0xA5) : QColor(0xFB, 0xBF, 0x24);
+        const QColor actionColor = content.type == SorviaToastType::error ? QColor(0xFC, 0xA5, 0xA5) : QColor(0xFB, 0xBF, 0x24);
         m_action->setFont(widget_kit::font(13, QFont::Bold));
         m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                                "padding: 6px 10px; border-radius: 8px; min-height: 0; min-width: 0; }"
@@ -64,7 +64,7 @@ SorviaToastBar::SorviaToastBar(const Spec &spec, int width, QWidget *window)
         row->addWidget(m_action, 0, Qt::AlignVCenter);
         connect(m_action, &QPushButton::clicked, this, [this] {
             // The toast goes first, then the action runs.
-            auto callback = m_spec.onAction;
+            auto callback = m_content.onAction;
             removeNow();
             if (callback)
                 callback();
@@ -75,7 +75,7 @@ SorviaToastBar::SorviaToastBar(const Spec &spec, int width, QWidget *window)
     const int chrome = row->contentsMargins().left() + row->contentsMargins().right() + iconSize + row->spacing() +
         (m_action ? m_action->sizeHint().width() + row->spacing() : 0);
     const int textWidth = qMax(40, width - chrome + 2 * shadowRoom);
-    m_message->setText(widget_kit::elideLines(spec.message, messageFont, textWidth, messageLines));
+    m_message->setText(widget_kit::elideLines(content.message, messageFont, textWidth, messageLines));
     m_message->setFixedWidth(textWidth);
 
     setFixedWidth(width + 2 * shadowRoom);
@@ -87,7 +87,7 @@ SorviaToastBar::SorviaToastBar(const Spec &spec, int width, QWidget *window)
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, &SorviaToastBar::close);
-        m_timer->start(spec.duration);
+        m_timer->start(content.duration);
     }
 }
 
@@ -176,10 +176,10 @@ bool SorviaToastBar::eventFilter(QObject *watched, QEvent *event)
         const int width = SorviaToast::responsiveWidth(parentWidget()->width());
         if (width != m_width) {
             // A new width changes the lines: show the same toast anew.
-            Spec spec = m_spec;
+            Content content = m_content;
             QWidget *window = parentWidget();
             removeNow();
-            new SorviaToastBar(spec, width, window);
+            new SorviaToastBar(content, width, window);
             return false;
         }
         place();
@@ -197,8 +197,8 @@ void SorviaToast::show(QWidget *context, const QString &message, SorviaToastType
     for (SorviaToastBar *bar : window->findChildren<SorviaToastBar *>(QString(), Qt::FindDirectChildrenOnly))
         if (bar->objectName() == QLatin1String(liveName) || bar->isVisible())
             bar->removeNow();
-    SorviaToastBar::Spec spec{message, type, duration, actionLabel, customIcon, std::move(onAction)};
-    auto *bar = new SorviaToastBar(spec, responsiveWidth(window->width()), window);
+    SorviaToastBar::Content content{message, type, duration, actionLabel, customIcon, std::move(onAction)};
+    auto *bar = new SorviaToastBar(content, responsiveWidth(window->width()), window);
     if (widget_kit::animationsEnabled()) {
         auto *effect = new QGraphicsOpacityEffect(bar);
         effect->setOpacity(0);

@@ -18,7 +18,7 @@ enum class SorviaToastType { info, success, error, warning, undo };
 class SorviaToastBar : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Content {
         QString message;
         SorviaToastType type = SorviaToastType::info;
         std::chrono::milliseconds duration{3000};
@@ -27,9 +27,9 @@ public:
         std::function<void()> onAction;
     };
 
-    SorviaToastBar(const Spec &spec, int width, QWidget *window);
+    SorviaToastBar(const Content &content, int width, QWidget *window);
 
-    const Spec &spec() const { return m_spec; }
+    const Content &content() const { return m_content; }
     // The width of the bar itself (the widget adds room for the shadow).
     int barWidth() const { return m_width; }
     // The message as shown: at most three lines, the last cut with an ellipsis.
@@ -54,7 +54,7 @@ protected:
 private:
     void place();
 
-    Spec m_spec;
+    Content m_content;
     QString m_iconName;
     QLabel *m_message;
     QPushButton *m_action = nullptr;

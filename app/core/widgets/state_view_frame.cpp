@@ -79,7 +79,7 @@ void StateViewFrame::styleTexts(qreal titlePx, qreal messagePx, int messageWidth
     const SorviaTheme theme = themeOf(this);
     m_title->setFont(widget_kit::font(titlePx, QFont::Bold));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(theme.colors.heading)));
-    m_title->setMaximumWidth(qMax(messageWidth, 320));
+    m_title->setFixedWidth(messageWidth);
     m_message->setFont(widget_kit::font(messagePx));
     m_message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(theme.colors.muted)));
     m_message->setFixedWidth(messageWidth);

@@ -162,7 +162,7 @@ QString UnifiedImportDialog::iconName() const
 
 bool UnifiedImportDialog::showsClosingHint() const { return m_hintOpacity > 0.001; }
 
-QSize UnifiedImportDialog::sizeHint() const { return {cardWidth + 2 * shadowRoom, 330 + 2 * shadowRoom}; }
+QSize UnifiedImportDialog::sizeHint() const { return {cardWidth + 2 * shadowRoom, 300 + 2 * shadowRoom}; }
 
 void UnifiedImportDialog::paintEvent(QPaintEvent *)
 {

@@ -65,7 +65,7 @@ void WidgetImportFlowHost::startSynchronizeAll()
         m_hooks.startSynchronizeAll();
         return;
     }
-    improvedSyncServiceProvider(m_container).synchronizeAll();
+    fullSynchronizerProvider(m_container).synchronizeAll();
 }
 
 void WidgetImportFlowHost::showImportSummary(const QString &label, int created, int updated, int failed)

@@ -7,6 +7,7 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTextLayout>
 
 #include <cmath>
@@ -161,6 +162,16 @@ QString elideLines(const QString &text, const QFont &font, int width, int maxLin
         last.chop(1);
     lines.last() = last.trimmed() + ellipsis;
     return lines.join(QLatin1Char('\n'));
+}
+
+void fitScrollToContent(QScrollArea *scroll, int maxHeight)
+{
+    if (!scroll || !scroll->widget())
+        return;
+    QWidget *content = scroll->widget();
+    const int width = scroll->viewport()->width() > 0 ? scroll->viewport()->width() : content->sizeHint().width();
+    const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    scroll->setMinimumHeight(qMax(0, qMin(wanted, maxHeight)));
 }
 
 QEasingCurve backOut()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPainter;
+class QScrollArea;
 class QWidget;
 
 // Small drawing and behaviour helpers shared by the views of the kit.
@@ -40,6 +41,10 @@ QImage blurred(const QImage &image, qreal radius);
 // The text as it fits on at most `maxLines` lines of `width` pixels (line breaks in the
 // text count), the last one ending in an ellipsis when something was cut.
 QString elideLines(const QString &text, const QFont &font, int width, int maxLines);
+
+// Lets a scroll area ask for its content's full height, up to `maxHeight`, so that a
+// dialog grows with its content before it scrolls.
+void fitScrollToContent(QScrollArea *scroll, int maxHeight);
 
 // An ease-out curve that overshoots slightly ("back").
 QEasingCurve backOut();

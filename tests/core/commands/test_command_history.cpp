@@ -117,6 +117,32 @@ private Q_SLOTS:
         QCOMPARE(history.state().redoLabel(), std::optional<QString>("C"));
     }
 
+    void aSecondPressWhileAStepRunsDoesNotRepeatIt()
+    {
+        CommandHistoryNotifier history;
+        QStringList journal;
+        QVERIFY(!finishFails(history.execute(journaled("A", journal))));
+        // B's undo is slow: it finishes only when the promise does.
+        auto pending = std::make_shared<QPromise<void>>();
+        auto slow = std::make_shared<AddCommand>(
+            QStringLiteral("B"), [] { return done(); },
+            [&journal, pending] {
+                journal << QStringLiteral("undo B");
+                pending->start();
+                return pending->future();
+            });
+        QVERIFY(!finishFails(history.execute(slow)));
+        auto first = history.undo();
+        auto second = history.undo(); // pressed again while B's undo runs
+        QVERIFY(second.isFinished());
+        pending->finish();
+        QVERIFY(!finishFails(first));
+        QCOMPARE(journal, QStringList({"do A", "undo B"}));
+        QCOMPARE(labels(history.state().undoStack), QStringList({"A"}));
+        QVERIFY(!finishFails(history.undo()));
+        QCOMPARE(journal.last(), QStringLiteral("undo A"));
+    }
+
     void failuresReachTheCallerAndLeaveTheStacks_data()
     {
         QTest::addColumn<QString>("step");

@@ -28,7 +28,7 @@ struct Fixture {
     Fixture()
     {
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
-        c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);
+        c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
     }
     SessionState &session() { return sessionStateProvider(c); }
     CurrentParishNotifier &current() { return currentParishProvider(c); }
@@ -165,9 +165,9 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(!isKartotekaHydratingProvider(f.c));
-        syncStatusProvider(f.c).setPulling(true);
+        shellSyncStatusProvider(f.c).setPulling(true);
         QVERIFY(isKartotekaHydratingProvider(f.c));
-        syncStatusProvider(f.c).setPulling(false);
+        shellSyncStatusProvider(f.c).setPulling(false);
         QVERIFY(!isKartotekaHydratingProvider(f.c));
         parishHydrationProvider(f.c).beginHydration();
         QVERIFY(isKartotekaHydratingProvider(f.c));

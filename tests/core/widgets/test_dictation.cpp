@@ -35,7 +35,7 @@ struct Rig {
 QString toast(QWidget *w)
 {
     SorviaToastBar *bar = SorviaToast::current(w);
-    return bar ? bar->spec().message : QString();
+    return bar ? bar->content().message : QString();
 }
 } // namespace
 

@@ -141,7 +141,7 @@ private Q_SLOTS:
         ShellFixture f;
         UiKitWindow w(1000, 800);
         auto sync = std::make_shared<CountingSynchronizer>();
-        f.c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);
+        f.c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
         parishConfigurationRowsProvider(f.c).setRows({parish("p1", "Parafia A", "Gdańsk"), parish("p2", "Parafia B", "Sopot")});
         currentParishProvider(f.c).selectParish(parish("p1", "Parafia A", "Gdańsk"));
         const int runsBefore = sync->runs();
@@ -154,7 +154,7 @@ private Q_SLOTS:
         UiKitWindow::settle();
         QVERIFY(!w.get()->findChild<ParishSwitchModal *>());
         QCOMPARE(sync->runs(), runsBefore + 1);
-        QCOMPARE(SorviaToast::current(w.get())->spec().message, QStringLiteral("Przełączono parafię na: Parafia A"));
+        QCOMPARE(SorviaToast::current(w.get())->content().message, QStringLiteral("Przełączono parafię na: Parafia A"));
     }
 
     void newParishClosesFirstThenOpensTheDialog()

@@ -50,8 +50,8 @@ private Q_SLOTS:
             QCOMPARE(QApplication::clipboard()->text(), shown);
             SorviaToastBar *toast = SorviaToast::current(w.get());
             QVERIFY(toast);
-            QCOMPARE(toast->spec().message, QStringLiteral("Skopiowano: ") + shown);
-            QCOMPARE(toast->spec().duration, std::chrono::milliseconds(2000));
+            QCOMPARE(toast->content().message, QStringLiteral("Skopiowano: ") + shown);
+            QCOMPARE(toast->content().duration, std::chrono::milliseconds(2000));
         } else {
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("poprzednio"));
             QVERIFY(!SorviaToast::current(w.get()));

@@ -59,8 +59,8 @@ private Q_SLOTS:
         SorviaToast::error(w.get(), QStringLiteral("Nie udało się zapisać"));
         const auto toasts = liveToasts(w.get());
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first()->spec().message, QStringLiteral("Nie udało się zapisać"));
-        QCOMPARE(toasts.first()->spec().type, SorviaToastType::error);
+        QCOMPARE(toasts.first()->content().message, QStringLiteral("Nie udało się zapisać"));
+        QCOMPARE(toasts.first()->content().type, SorviaToastType::error);
         QVERIFY(!toasts.first()->actionButton()); // an error carries no action of its own
     }
 
@@ -84,8 +84,8 @@ private Q_SLOTS:
             c.show();
             SorviaToastBar *bar = SorviaToast::current(w.get());
             QVERIFY(bar);
-            QCOMPARE(bar->spec().type, c.type);
-            QCOMPARE(bar->spec().duration, c.duration);
+            QCOMPARE(bar->content().type, c.type);
+            QCOMPARE(bar->content().duration, c.duration);
             QCOMPARE(bar->iconName(), c.icon);
             QVERIFY(!bar->isPersistent());
         }
@@ -158,7 +158,7 @@ private Q_SLOTS:
         w.showEmpty();
         SorviaToastPresenter presenter([&w] { return w.get(); });
         presenter.info(w.get(), QStringLiteral("Zaimportowano"), 5s);
-        QCOMPARE(SorviaToast::current(w.get())->spec().duration, 5s);
+        QCOMPARE(SorviaToast::current(w.get())->content().duration, 5s);
         bool undone = false;
         presenter.showUndo(QStringLiteral("Usunięto wpis"), [&] { undone = true; });
         QTest::mouseClick(SorviaToast::current(w.get())->actionButton(), Qt::LeftButton);

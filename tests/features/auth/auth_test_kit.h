@@ -245,7 +245,7 @@ struct PageBed : AuthBed {
     QString toast() const
     {
         SorviaToastBar *bar = SorviaToast::current(window.get());
-        return bar ? bar->spec().message : QString();
+        return bar ? bar->content().message : QString();
     }
 };
 

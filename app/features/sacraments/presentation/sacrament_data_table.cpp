@@ -117,6 +117,10 @@ public:
         setMouseTracking(true);
         setSectionResizeMode(QHeaderView::Fixed);
         setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The band is drawn here; the platform's header background stays out.
+        setStyleSheet(QStringLiteral("QHeaderView { background: transparent; border: none; }"));
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
     }
 
     bool hovered = false;
@@ -128,15 +132,21 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
+        // The band, the hairline and the sections; nothing of the platform's header look.
         const SorviaTheme theme = themeOf(this);
         QPainter p(viewport());
-        p.fillRect(viewport()->rect(), withAlpha(theme.colors.onSurface, theme.dark ? 0.05 : 0.03));
+        p.fillRect(viewport()->rect(), withAlpha(theme.colors.primary, theme.dark ? 0.06 : 0.035));
         p.setPen(QPen(theme.colors.divider, 1));
         p.drawLine(QPointF(0, height() - 0.5), QPointF(viewport()->width(), height() - 0.5));
-        p.end();
-        QHeaderView::paintEvent(event);
+        for (int i = 0; i < count(); ++i) {
+            const int x = sectionViewportPosition(i);
+            const QRect section(x, 0, sectionSize(i), viewport()->height());
+            if (section.right() < 0 || section.left() > viewport()->width())
+                continue;
+            paintSection(&p, section, i);
+        }
     }
     void paintSection(QPainter *p, const QRect &rect, int logicalIndex) const override
     {
@@ -256,6 +266,7 @@ public:
         const QRect area = r.adjusted(0, 0, -right, -m.cellBottom);
         switch (cell.kind) {
         case SacramentTableCell::Kind::rowActions:
+            p->setClipRect(r);
             for (int i = 0; i < 3; ++i) {
                 const QRect b = m_table->rowActionRect(row, i);
                 if (b.contains(m_table->mousePosition())) {
@@ -269,8 +280,15 @@ public:
             }
             break;
         case SacramentTableCell::Kind::badge: {
-            const QSize s = StatusBadge::pillSize(cell.text);
-            StatusBadge::paint(*p, QPointF(area.left(), area.center().y() - s.height() / 2.0), cell.text, cell.badge, theme);
+            // A badge wider than its cell shows a shortened label, never over the next cell.
+            QString label = cell.text;
+            if (StatusBadge::pillSize(label).width() > area.width()) {
+                const QFontMetrics fm(widget_kit::font(11, QFont::Bold));
+                label = fm.elidedText(label, Qt::ElideRight, qMax(0, area.width() - 16));
+            }
+            const QSize s = StatusBadge::pillSize(label);
+            p->setClipRect(area);
+            StatusBadge::paint(*p, QPointF(area.left(), area.center().y() - s.height() / 2.0), label, cell.badge, theme);
             break;
         }
         case SacramentTableCell::Kind::text: {

@@ -106,16 +106,8 @@ void SacramentListPageTemplate::arrange()
 {
     detachAll();
     m_arranged = true;
-    const QMargins page = responsivePagePadding(this);
-    delete layout();
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(page);
-    root->addWidget(m_column, 1, Qt::AlignHCenter);
-    if (const auto max = maxContentWidth(this))
-        m_column->setMaximumWidth(*max);
-    else
-        m_column->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The column is placed by hand: inset, at most the widest content, centred at the top.
+    placeColumn();
 
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
@@ -286,7 +278,8 @@ QWidget *SacramentListPageTemplate::setBulkActionsBar(QWidget *bar)
     m_slots.bulkActionsBar = bar;
     if (bar)
         bar->setParent(m_column);
-    if (m_compact || !widget_kit::animationsEnabled() || !isVisible()) {
+    // Only a change between shown and hidden animates; a bar swapped for another does not.
+    if (m_compact || !widget_kit::animationsEnabled() || !isVisible() || (bar && previous)) {
         if (previous)
             previous->hide();
         arrange();
@@ -349,6 +342,22 @@ void SacramentListPageTemplate::showBulkInSlot(QWidget *incoming, QWidget *outgo
     m_bulkAnimation->start();
 }
 
+void SacramentListPageTemplate::placeColumn()
+{
+    const QMargins page = responsivePagePadding(this);
+    const QRect inner = rect().marginsRemoved(page);
+    int width = inner.width();
+    if (const auto max = maxContentWidth(this))
+        width = qMin(width, *max);
+    m_column->setGeometry(inner.left() + (inner.width() - width) / 2, inner.top(), qMax(0, width), qMax(0, inner.height()));
+}
+
+void SacramentListPageTemplate::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeColumn();
+}
+
 void SacramentListPageTemplate::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -380,14 +389,8 @@ bool SacramentListPageTemplate::eventFilter(QObject *watched, QEvent *event)
         if (compact != m_compact) {
             m_compact = compact;
             arrange();
-        } else {
-            // Insets and the widest content follow the window.
-            const QMargins page = responsivePagePadding(this);
-            layout()->setContentsMargins(page);
-            const auto max = maxContentWidth(this);
-            m_column->setMaximumWidth(max ? *max : QWIDGETSIZE_MAX);
-            if (m_compact)
-                styleHeader();
+        } else if (m_compact) {
+            styleHeader();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -21,8 +21,8 @@ class SacramentListPageTemplate : public QWidget {
     Q_OBJECT
 public:
     struct Slots {
-        QString title;
-        QString subtitle;
+        QString title = {};
+        QString subtitle = {};
         QWidget *searchField = nullptr;
         QWidget *filterButton = nullptr;
         QList<QWidget *> actions = {};
@@ -61,11 +61,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void arrange();
+    void placeColumn();
     void detachAll();
     void styleHeader();
     void showBulkInSlot(QWidget *incoming, QWidget *outgoing);

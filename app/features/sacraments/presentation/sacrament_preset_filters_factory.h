@@ -54,8 +54,8 @@ public:
         out.append({hasNotesId, QStringLiteral("Z notatkami"), {}, withNotes});
         out.append({noNotesId, QStringLiteral("Bez notatek"), {}, withoutNotes});
         for (qsizetype i = 0; i < customPresets.size(); ++i) {
-            const auto &[id, spec] = customPresets.at(i);
-            out.append({id, spec.label, spec.icon, custom.at(i)});
+            const auto &[id, preset] = customPresets.at(i);
+            out.append({id, preset.label, preset.icon, custom.at(i)});
         }
         out.append(savedViews);
         return out;
@@ -76,9 +76,9 @@ public:
             return where(items, [&](const T &r) { return hasNotes(notesOf(r)); });
         if (presetId == noNotesId)
             return where(items, [&](const T &r) { return !hasNotes(notesOf(r)); });
-        for (const auto &[id, spec] : customPresets)
+        for (const auto &[id, preset] : customPresets)
             if (id == presetId)
-                return where(items, spec.predicate);
+                return where(items, preset.predicate);
         return items;
     }
 

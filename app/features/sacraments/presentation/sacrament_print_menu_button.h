@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/modal_dialog_host.h"
 #include "features/sacraments/presentation/sacrament_print_definition.h"
 
 #include <QFuture>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class LiquidHoverExpandButton;
-class ModalDialogHost;
 class ProviderContainer;
 class Router;
 
@@ -40,9 +40,9 @@ class SacramentPrintMenuButtonBase : public QWidget {
 public:
     struct Texts {
         QString label = QStringLiteral("Drukuj");
-        QString tooltip;
-        QString dialogTitle;
-        QString dialogDescription;
+        QString tooltip = {};
+        QString dialogTitle = {};
+        QString dialogDescription = {};
     };
 
     SacramentPrintMenuButtonBase(QList<PrintChoice> choices, std::function<QFuture<void>(int index)> onSelected,

@@ -276,7 +276,7 @@ private Q_SLOTS:
         options.startServices = false;
         options.openWizard = [&](ProviderContainer &, QWidget *) {
             ++opened;
-            return completedFuture();
+            return async::ready();
         };
         ParishGuard guard(f.c, &shell, options);
         QVERIFY(QTest::qWaitFor([&] { return opened == 1; }, 3000));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         options.startServices = false;
         options.openWizard = [&](ProviderContainer &, QWidget *) {
             ++opened;
-            return completedFuture();
+            return async::ready();
         };
         ParishGuard guard(f.c, &shell, options);
         QTest::qWait(300);

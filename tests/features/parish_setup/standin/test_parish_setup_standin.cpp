@@ -42,7 +42,7 @@ struct Device {
             qWarning() << "sign-in failed" << signedIn.error().toString();
         c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
-        c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);
+        c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
         c.overrideWithValue<DeviceIdSource>(parishDeviceIdProvider, std::make_shared<DeviceIdSource>([name] { return name; }));
         c.overrideWithValue<db::AppDatabase>(appDatabaseProvider, std::make_shared<db::AppDatabase>(db::connect(name)));
         sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));

@@ -35,7 +35,7 @@ struct ParishContainer {
                            backend.url(), testAnonKey, testModeOptions()))
                      : std::shared_ptr<SupabaseClient>(signedInClient(backend.url(), testAnonKey, userId, email));
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
-        c.overrideWithValue<FullSynchronizer>(improvedSyncServiceProvider, sync);
+        c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
         c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
         c.overrideWithValue<DeviceIdSource>(parishDeviceIdProvider,
                                             std::make_shared<DeviceIdSource>([] { return QStringLiteral("device-1"); }));

@@ -26,7 +26,7 @@ void SessionReactions::resetUserSession()
 
 QFuture<void> SessionReactions::synchronizeAll()
 {
-    improvedSyncServiceProvider(m_container).synchronizeAll();
+    fullSynchronizerProvider(m_container).synchronizeAll();
     return QtFuture::makeReadyFuture();
 }
 

@@ -268,12 +268,12 @@ void ParishDetailsStep::buildForm()
     barRow->addWidget(m_completenessBadge);
     column->addWidget(m_completeness);
 
-    for (const FieldSpec &spec : fieldSpecs) {
+    for (const FieldSpec &field : fieldSpecs) {
         auto *edit = new QLineEdit;
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(field.name);
         edit->setObjectName(name + QStringLiteral("Field"));
-        edit->setPlaceholderText(QString::fromUtf8(spec.hint));
-        edit->setProperty("label", QString::fromUtf8(spec.label));
+        edit->setPlaceholderText(QString::fromUtf8(field.hint));
+        edit->setProperty("label", QString::fromUtf8(field.label));
         m_fields.insert(name, edit);
         auto *error = new QLabel;
         error->setObjectName(name + QStringLiteral("Error"));
@@ -422,8 +422,8 @@ void ParishDetailsStep::buildForm()
     column->addStretch(1);
 
     // Listeners: typing (and moving the cursor) in the four address fields searches.
-    for (const FieldSpec &spec : fieldSpecs) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const FieldSpec &field : fieldSpecs) {
+        const QString name = QString::fromLatin1(field.name);
         QLineEdit *edit = m_fields[name];
         if (name == QLatin1String("addressPostalCode")) {
             connect(edit, &QLineEdit::textEdited, this, [edit](const QString &text) {
@@ -435,7 +435,7 @@ void ParishDetailsStep::buildForm()
             });
         }
         connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &) { setFieldError(name, std::nullopt); });
-        if (spec.search) {
+        if (field.search) {
             auto search = [this, edit] { triggerSearch(edit->text().trimmed()); };
             connect(edit, &QLineEdit::textChanged, this, search);
             connect(edit, &QLineEdit::cursorPositionChanged, this, search);
@@ -448,8 +448,8 @@ void ParishDetailsStep::buildForm()
     // Start: the fields from the configuration, the country "Polska" when it has none.
     m_isApplyingValues = true;
     const auto config = configuration();
-    for (const FieldSpec &spec : fieldSpecs) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const FieldSpec &field : fieldSpecs) {
+        const QString name = QString::fromLatin1(field.name);
         QString value;
         if (config)
             value = name == QLatin1String("name") ? config->name : ((*config).*memberOf(name)).value_or(QString());
@@ -480,8 +480,8 @@ void ParishDetailsStep::syncControllersWithConfig(const ParishConfiguration &c)
 {
     m_isApplyingValues = true;
     try {
-        for (const FieldSpec &spec : fieldSpecs) {
-            const QString name = QString::fromLatin1(spec.name);
+        for (const FieldSpec &field : fieldSpecs) {
+            const QString name = QString::fromLatin1(field.name);
             QString value = name == QLatin1String("name") ? c.name : (c.*memberOf(name)).value_or(QString());
             if (name == QLatin1String("addressCountry") && value.isEmpty())
                 value = QStringLiteral("Polska");
@@ -505,8 +505,8 @@ void ParishDetailsStep::updateNotifier()
         return;
     ParishConfiguration copy = *config;
     copy.name = m_fields["name"]->text();
-    for (const FieldSpec &spec : fieldSpecs) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const FieldSpec &field : fieldSpecs) {
+        const QString name = QString::fromLatin1(field.name);
         if (name != QLatin1String("name"))
             copy.*memberOf(name) = m_fields[name]->text();
     }

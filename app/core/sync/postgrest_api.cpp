@@ -1,0 +1,461 @@
+#include "core/sync/postgrest_api.h"
+
+#include "core/services/device_id_service.h"
+#include "core/sync/json_line.h"
+#include "core/sync/supabase_exception.h"
+#include "core/utils/secure_logger.h"
+#include "core/utils/test_env.h"
+#include "data/remote/supabase_client.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+using async::Async;
+
+namespace {
+
+QString nowUtcIso() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+// A REST error that is about one row's data rather than the request: sent alone, the other
+// rows of the chunk go through.
+bool isRowLevelError(const SupabaseError &e)
+{
+    return e.code.startsWith(QLatin1String("23")) || e.code.startsWith(QLatin1String("22")) || e.isPermissionDenied();
+}
+
+bool isRowHitTwice(const SupabaseError &e)
+{
+    const QString m = e.message.toLower();
+    return e.code == QLatin1String("21000") || m.contains(QLatin1String("cannot affect row a second time"))
+           || m.contains(QLatin1String("on conflict"));
+}
+
+std::optional<QString> missingColumn(const SupabaseError &e)
+{
+    static const QRegularExpression re(QStringLiteral("Could not find the '([A-Za-z0-9_]+)' column"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(e.message);
+    if (m.hasMatch())
+        return m.captured(1);
+    if (e.message.toLower().contains(QLatin1String("updated_by")))
+        return QStringLiteral("updated_by");
+    return std::nullopt;
+}
+
+QJsonArray toJsonArray(const QList<db::JsonObject> &rows)
+{
+    QJsonArray out;
+    for (const auto &row : rows)
+        out.append(row.toQJsonObject());
+    return out;
+}
+
+void logUpsertError(const QString &table, const std::optional<SupabaseError> &error, const QString &text)
+{
+    JsonLine line(QStringLiteral("api"), QStringLiteral("upsert_error"));
+    line.add(QStringLiteral("table"), table);
+    if (error)
+        line.add(QStringLiteral("code"), error->code);
+    line.add(QStringLiteral("message"), error ? error->message : text);
+    logApiLine(line);
+}
+
+SupabaseError errorOfResult(const PostgrestResult &r) { return r.error(); }
+
+// {id?, is_deleted: true, updated_at, updated_by}: the soft-delete marks and the tombstone.
+QJsonObject deletionMarks(const QString &id, const QString &device, const QString &now = nowUtcIso())
+{
+    QJsonObject marks;
+    if (!id.isEmpty())
+        marks.insert(QStringLiteral("id"), id);
+    marks.insert(QStringLiteral("is_deleted"), true);
+    marks.insert(QStringLiteral("updated_at"), now);
+    marks.insert(QStringLiteral("updated_by"), device);
+    return marks;
+}
+
+// Only these keys of a parish row are ever sent.
+db::JsonObject narrowParishRow(const db::JsonObject &row)
+{
+    static const QStringList keys{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("created_at"),
+                                  QStringLiteral("updated_at")};
+    db::JsonObject narrowed;
+    for (const QString &key : keys)
+        if (row.contains(key))
+            narrowed.insert(key, row.value(key));
+    return narrowed;
+}
+
+} // namespace
+
+void logApiLine(const QString &line) { SecureLoggerImpl::write(line); }
+
+const QStringList &SupabasePostgrestApi::notDeletedFilterTables()
+{
+    static const QStringList tables{
+        QStringLiteral("baptisms"),  QStringLiteral("confirmations"), QStringLiteral("marriages"),
+        QStringLiteral("funerals"),  QStringLiteral("intentions"),    QStringLiteral("families"),
+        QStringLiteral("masses"),    QStringLiteral("mass_schedules"), QStringLiteral("priests"),
+        QStringLiteral("offerings"),
+    };
+    return tables;
+}
+
+const QStringList &SupabasePostgrestApi::softDeleteTables()
+{
+    static const QStringList tables{
+        QStringLiteral("funerals"),   QStringLiteral("baptisms"), QStringLiteral("confirmations"),
+        QStringLiteral("marriages"),  QStringLiteral("intentions"), QStringLiteral("masses"),
+        QStringLiteral("mass_schedules"), QStringLiteral("families"),
+    };
+    return tables;
+}
+
+SupabasePostgrestApi::SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds)
+    : m_client(&client), m_deviceIds(deviceIds), m_timeoutMs(isTestEnvImpl() ? 1000 : 15000)
+{
+}
+
+QString SupabasePostgrestApi::deviceId()
+{
+    const Result<QString> id = m_deviceIds.getDeviceId();
+    return id ? *id : QString();
+}
+
+QString SupabasePostgrestApi::authUid() const
+{
+    if (!m_client)
+        return {};
+    const auto user = m_client->auth().currentUser();
+    return user ? user->id : QString();
+}
+
+bool SupabasePostgrestApi::wantsAuthRetry(const std::exception_ptr &error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseException &e) {
+        const SupabaseError &err = e.error();
+        if (err.isPostgrest()) {
+            const QString m = err.message.toLower();
+            if (err.code == QLatin1String("PGRST301") || err.code == QLatin1String("401") || err.status == 401
+                || m.contains(QLatin1String("jwt")) || m.contains(QLatin1String("token"))
+                || m.contains(QLatin1String("unauthorized")) || m.contains(QLatin1String("expired"))) {
+                logApiLine(JsonLine(QStringLiteral("api"), QStringLiteral("postgrest_auth_retry"))
+                               .add(QStringLiteral("code"), err.code)
+                               .add(QStringLiteral("message"), err.message));
+                return true;
+            }
+        } else if (err.isAuth()) {
+            logApiLine(JsonLine(QStringLiteral("api"), QStringLiteral("auth_exception_retry"))
+                           .add(QStringLiteral("message"), err.message));
+            return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+Async<void> SupabasePostgrestApi::refreshSession()
+{
+    if (!m_client)
+        throw SupabaseException(SupabaseError::notConfigured());
+    const SupabaseResult<AuthSession> refreshed = co_await m_client->auth().refreshSession();
+    if (!refreshed)
+        throw SupabaseException(refreshed.error());
+}
+
+// ---- select -------------------------------------------------------------------------------
+
+QFuture<QList<QJsonObject>> SupabasePostgrestApi::select(QString table, PostgrestSelectOptions options, PageSink sink)
+{
+    return selectWithRetry(std::move(table), std::move(options), std::move(sink));
+}
+
+Async<QList<QJsonObject>> SupabasePostgrestApi::selectWithRetry(QString table, PostgrestSelectOptions options,
+                                                                PageSink sink)
+{
+    std::exception_ptr error;
+    try {
+        co_return co_await selectOnce(table, options, sink);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!wantsAuthRetry(error))
+        std::rethrow_exception(error);
+    co_await refreshSession();
+    co_return co_await selectOnce(table, options, sink);
+}
+
+Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, PostgrestSelectOptions options, PageSink sink)
+{
+    if (!m_client)
+        throw SupabaseException(SupabaseError::notConfigured());
+    QList<QJsonObject> rows;
+
+    // The configuration comes whole: whatever rows the user may read. It never fails.
+    if (table == QLatin1String("parish_configurations")) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            PostgrestResult r;
+            try {
+                r = co_await m_client->from(table).select(QStringLiteral("*")).timeout(m_timeoutMs).execute();
+            } catch (...) {
+                co_return rows;
+            }
+            if (r) {
+                for (const QJsonValue &v : r->data.toArray())
+                    rows.append(v.toObject());
+                if (sink && !rows.isEmpty()) {
+                    QFuture<void> taken = sink(std::exchange(rows, QList<QJsonObject>()));
+                    co_await taken;
+                }
+                co_return rows;
+            }
+            if (!r.error().isPostgrest())
+                co_return rows;
+        }
+        co_return rows;
+    }
+
+    const bool incremental = options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0;
+    qint64 offset = 0;
+    // The next page is asked for while the sink takes the previous one; a page is handed over
+    // only after the one before it was taken, so the order holds and a failure stops the read.
+    QFuture<void> taking = async::ready();
+    for (;;) {
+        PostgrestFilterBuilder b = m_client->from(table).select(QStringLiteral("*"));
+        // Deleted rows matter once a table has been pulled: they carry the deletions of the
+        // other computers. Only the first pull leaves them out.
+        if (!incremental && notDeletedFilterTables().contains(table))
+            b.eq(QStringLiteral("is_deleted"), false);
+        if (!options.isParishes && options.parishId)
+            b.eq(QStringLiteral("parish_id"), *options.parishId);
+        if (incremental)
+            b.gt(QStringLiteral("updated_at"), *options.updatedAfter);
+        if (options.id)
+            b.eq(QStringLiteral("id"), *options.id);
+        b.order(QStringLiteral("updated_at"), PostgrestOrder{true, false})
+            .order(QStringLiteral("id"), PostgrestOrder{true, false})
+            .range(offset, offset + pageSize - 1)
+            .timeout(m_timeoutMs);
+        const PostgrestResult r = co_await b.execute();
+        if (!r)
+            throw SupabaseException(errorOfResult(r));
+        const QJsonArray page = r->data.toArray();
+        if (page.isEmpty())
+            break;
+        QList<QJsonObject> pageRows;
+        pageRows.reserve(page.size());
+        for (const QJsonValue &v : page)
+            pageRows.append(v.toObject());
+        if (sink) {
+            co_await taking;
+            taking = sink(std::move(pageRows));
+        } else {
+            rows.append(std::move(pageRows));
+        }
+        if (page.size() < pageSize)
+            break;
+        offset += pageSize;
+    }
+    co_await taking;
+    co_return rows;
+}
+
+// ---- upsert -------------------------------------------------------------------------------
+
+QFuture<PostgrestUpsertOutcome> SupabasePostgrestApi::upsert(QString table, QList<db::JsonObject> rows,
+                                                             QString onConflict)
+{
+    return upsertWithRetry(std::move(table), std::move(rows), std::move(onConflict));
+}
+
+Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertWithRetry(QString table, QList<db::JsonObject> rows,
+                                                                    QString onConflict)
+{
+    std::exception_ptr error;
+    try {
+        co_return co_await upsertOnce(table, rows, onConflict);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!wantsAuthRetry(error))
+        std::rethrow_exception(error);
+    co_await refreshSession();
+    co_return co_await upsertOnce(table, rows, onConflict);
+}
+
+Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QList<db::JsonObject> rows,
+                                                               QString onConflict)
+{
+    PostgrestUpsertOutcome outcome;
+    for (qsizetype start = 0; start < rows.size(); start += chunkSize) {
+        if (!m_client)
+            throw SupabaseException(SupabaseError::notConfigured());
+        const QString device = deviceId();
+        QList<db::JsonObject> payload;
+        payload.reserve(std::min<qsizetype>(chunkSize, rows.size() - start));
+        for (qsizetype i = start; i < std::min<qsizetype>(start + chunkSize, rows.size()); ++i) {
+            db::JsonObject prepared = prepareRowForUpsert(table, rows[i], device);
+            payload.append(table == QLatin1String("parishes") ? narrowParishRow(prepared) : prepared);
+        }
+
+        {
+            bool parishPresent = true, updatedByPresent = true;
+            for (const auto &row : payload) {
+                const db::JsonValue pid = row.value(QStringLiteral("parish_id"));
+                const QString pidText = pid.isString() ? pid.toString()
+                                        : pid.isNumber() ? QString::number(pid.toInteger())
+                                                         : QString();
+                parishPresent = parishPresent && !pid.isNull() && !pidText.isEmpty();
+                updatedByPresent = updatedByPresent && row.contains(QStringLiteral("updated_by"))
+                                   && !row.value(QStringLiteral("updated_by")).isNull();
+            }
+            logApiLine(JsonLine(QStringLiteral("api"), QStringLiteral("upsert"))
+                           .add(QStringLiteral("table"), table)
+                           .add(QStringLiteral("rows"), qint64(payload.size()))
+                           .add(QStringLiteral("parish_id_present"), parishPresent)
+                           .add(QStringLiteral("updated_by_present"), updatedByPresent)
+                           .add(QStringLiteral("keys"), payload.value(0).keys().join(QLatin1Char(',')))
+                           .add(QStringLiteral("auth_uid"), authUid()));
+        }
+
+        bool oneByOne = false;
+        for (int attempt = 1;; ++attempt) {
+            const PostgrestResult r = co_await m_client->from(table)
+                                          .upsert(toJsonArray(payload), onConflict)
+                                          .timeout(m_timeoutMs)
+                                          .execute();
+            if (r)
+                break;
+            const SupabaseError err = r.error();
+            if (!err.isPostgrest()) {
+                logUpsertError(table, std::nullopt, err.toString());
+                throw SupabaseException(err);
+            }
+            logUpsertError(table, err, {});
+            const std::optional<QString> column = missingColumn(err);
+            if (column) {
+                // The backend lacks a column: drop it and send again. When the attempts run
+                // out the chunk was not written, and the caller must hear of it.
+                if (attempt >= upsertAttempts)
+                    throw SupabaseException(err);
+                for (auto &row : payload)
+                    row.remove(*column);
+                continue;
+            }
+            if (isRowHitTwice(err) || isRowLevelError(err)) {
+                oneByOne = true;
+                break;
+            }
+            throw SupabaseException(err);
+        }
+        if (!oneByOne)
+            continue;
+
+        for (const auto &row : payload) {
+            PostgrestResult r;
+            std::optional<QString> failure;
+            try {
+                r = co_await m_client->from(table)
+                        .upsert(toJsonArray(QList<db::JsonObject>() << row), onConflict)
+                        .timeout(m_timeoutMs)
+                        .execute();
+                if (!r) {
+                    const SupabaseError err = r.error();
+                    logUpsertError(table, err.isPostgrest() ? std::optional(err) : std::nullopt, err.toString());
+                    failure = err.toString();
+                }
+            } catch (...) {
+                failure = async::errorText(std::current_exception());
+                logUpsertError(table, std::nullopt, *failure);
+            }
+            if (failure) {
+                const db::JsonValue id = row.value(QStringLiteral("id"));
+                outcome.failedIds.append(id.isString() ? id.toString() : QString::number(id.toInteger()));
+            }
+        }
+    }
+    co_return outcome;
+}
+
+// ---- delete -------------------------------------------------------------------------------
+
+QFuture<void> SupabasePostgrestApi::deleteByIds(QString table, QStringList ids)
+{
+    return deleteWithRetry(std::move(table), std::move(ids));
+}
+
+Async<void> SupabasePostgrestApi::deleteWithRetry(QString table, QStringList ids)
+{
+    std::exception_ptr error;
+    try {
+        co_await deleteOnce(table, ids);
+        co_return;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!wantsAuthRetry(error))
+        std::rethrow_exception(error);
+    co_await refreshSession();
+    co_await deleteOnce(table, ids);
+}
+
+Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
+{
+    for (qsizetype start = 0; start < ids.size(); start += chunkSize) {
+        if (!m_client)
+            throw SupabaseException(SupabaseError::notConfigured());
+        const QStringList chunk = ids.mid(start, chunkSize);
+        QList<PostgrestValue> values;
+        for (const QString &id : chunk)
+            values.append(id);
+        const QString device = deviceId();
+        bool failedOnce = false;
+
+        if (softDeleteTables().contains(table)) {
+            const QJsonObject marks = deletionMarks(QString(), device);
+            const PostgrestResult bulk = co_await m_client->from(table)
+                                             .update(marks)
+                                             .in(QStringLiteral("id"), values)
+                                             .timeout(m_timeoutMs)
+                                             .execute();
+            if (!bulk) {
+                for (const QString &id : chunk) {
+                    const PostgrestResult single = co_await m_client->from(table)
+                                                       .update(marks)
+                                                       .eq(QStringLiteral("id"), id)
+                                                       .timeout(m_timeoutMs)
+                                                       .execute();
+                    if (!single)
+                        failedOnce = true;
+                }
+            }
+        } else {
+            QJsonArray tombstones;
+            const QString now = nowUtcIso();
+            for (const QString &id : chunk)
+                tombstones.append(deletionMarks(id, device, now));
+            const PostgrestResult r =
+                co_await m_client->from(table).upsert(tombstones).timeout(m_timeoutMs).execute();
+            if (!r)
+                failedOnce = true;
+        }
+
+        if (failedOnce) {
+            // The last resort: the rows go for good.
+            const PostgrestResult r = co_await m_client->from(table)
+                                          .deleteRows()
+                                          .in(QStringLiteral("id"), values)
+                                          .timeout(m_timeoutMs)
+                                          .execute();
+            if (!r)
+                throw SupabaseException(r.error());
+        }
+    }
+}
+
+const Provider<PostgrestApi> postgrestApiProvider{
+    "postgrestApiProvider", [](ProviderContainer &c) -> std::shared_ptr<PostgrestApi> {
+        return std::make_shared<SupabasePostgrestApi>(c.watch(supabaseProvider), c.watch(deviceIdServiceProvider));
+    }};

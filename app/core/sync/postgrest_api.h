@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/sync/async_task.h"
+#include "data/local/ordered_json.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class DeviceIdService;
+class SupabaseClient;
+
+struct PostgrestSelectOptions {
+    std::optional<QString> parishId = std::nullopt;
+    std::optional<QDateTime> updatedAfter = std::nullopt;
+    // The table has no parish_id column of its own (parishes, parish_configurations).
+    bool isParishes = false;
+    // Only the row of this id (parishes, for the remote parish check).
+    std::optional<QString> id = std::nullopt;
+};
+
+// What an upsert could not write: the ids of the rows that the backend refused one by one.
+// Every other row of the call was written.
+struct PostgrestUpsertOutcome {
+    QStringList failedIds;
+    bool operator==(const PostgrestUpsertOutcome &) const = default;
+};
+
+// The one gateway to the backend's tables: paged reads, chunked writes, deletes, the
+// adaptation to columns the backend lacks and one retry after refreshing the session.
+// Errors arrive as SupabaseException (or the transport's error) through the futures.
+class PostgrestApi {
+public:
+    // Receives the rows of each page as it arrives; the next page is asked for once its
+    // future has finished (its error ends the read).
+    using PageSink = std::function<QFuture<void>(QList<QJsonObject> page)>;
+
+    virtual ~PostgrestApi() = default;
+    // Every row, paged through. With a sink the pages go to it instead and the result is empty.
+    virtual QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options = {},
+                                               PageSink sink = {}) = 0;
+    // Rows are local row maps (outbox payloads, records of a data source); each is prepared
+    // with prepareRowForUpsert before it is sent. onConflict empty: the primary key.
+    virtual QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows,
+                                                   QString onConflict = {}) = 0;
+    virtual QFuture<void> deleteByIds(QString table, QStringList ids) = 0;
+};
+
+class SupabasePostgrestApi : public PostgrestApi {
+public:
+    static constexpr int pageSize = 500;
+    static constexpr int chunkSize = 500;
+    static constexpr int upsertAttempts = 5;
+
+    SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds);
+
+    QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options = {},
+                                       PageSink sink = {}) override;
+    QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows, QString onConflict = {}) override;
+    QFuture<void> deleteByIds(QString table, QStringList ids) override;
+
+    // 15 s per request, 1 s under the test runner.
+    int requestTimeoutMs() const { return m_timeoutMs; }
+    void setRequestTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    // The row as the backend's table takes it; the input is never changed.
+    static db::JsonObject prepareRowForUpsert(const QString &table, const db::JsonObject &row, const QString &deviceId);
+
+    // Tables read without their deleted rows on a first pull, and tables deleted by a
+    // soft-delete update.
+    static const QStringList &notDeletedFilterTables();
+    static const QStringList &softDeleteTables();
+
+private:
+    async::Async<QList<QJsonObject>> selectOnce(QString table, PostgrestSelectOptions options, PageSink sink);
+    async::Async<PostgrestUpsertOutcome> upsertOnce(QString table, QList<db::JsonObject> rows, QString onConflict);
+    async::Async<void> deleteOnce(QString table, QStringList ids);
+    async::Async<QList<QJsonObject>> selectWithRetry(QString table, PostgrestSelectOptions options, PageSink sink);
+    async::Async<PostgrestUpsertOutcome> upsertWithRetry(QString table, QList<db::JsonObject> rows, QString onConflict);
+    async::Async<void> deleteWithRetry(QString table, QStringList ids);
+    // Whether the error asks for a session refresh and one more run; logs the retry line.
+    bool wantsAuthRetry(const std::exception_ptr &error) const;
+    async::Async<void> refreshSession();
+    QString deviceId();
+    QString authUid() const;
+
+    QPointer<SupabaseClient> m_client;
+    DeviceIdService &m_deviceIds;
+    int m_timeoutMs;
+};
+
+// Console diagnostics of the table API: one JSON line whose first key is "api".
+void logApiLine(const QString &line);
+
+extern const Provider<PostgrestApi> postgrestApiProvider;

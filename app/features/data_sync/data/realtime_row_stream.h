@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class RealtimeChannel;
+class SupabaseClient;
+
+// The current rows of one backend table, kept up to date: the rows are read over REST, then
+// every change the table's channel reports is folded in, and each new picture is delivered.
+class RealtimeRowStream : public QObject {
+    Q_OBJECT
+public:
+    RealtimeRowStream(SupabaseClient &client, QString table, QString primaryKey, QObject *parent = nullptr);
+    ~RealtimeRowStream() override;
+
+    void start();
+    void cancel();
+    const QList<QJsonObject> &rows() const { return m_rows; }
+
+Q_SIGNALS:
+    void delivered(const QJsonArray &rows);
+    void failed(const QString &error);
+
+private:
+    void deliver();
+
+    QPointer<SupabaseClient> m_client;
+    QString m_table;
+    QString m_key;
+    QPointer<RealtimeChannel> m_channel;
+    QList<QJsonObject> m_rows;
+};

@@ -1,0 +1,852 @@
+#include "features/sync/data/services/improved_sync_service.h"
+
+#include "core/platform/connectivity.h"
+#include "core/platform/platform_facilities.h"
+#include "core/services/monitoring_service.h"
+#include "core/startup/error_guard.h"
+#include "core/sync/developer_log.h"
+#include "core/sync/json_line.h"
+#include "core/sync/outbox_writer.h"
+#include "core/sync/postgrest_api.h"
+#include "core/sync/supabase_exception.h"
+#include "core/utils/test_env.h"
+#include "data/local/app_database.h"
+#include "data/local/schema.h"
+#include "data/remote/supabase_client.h"
+#include "features/sync/data/services/pulled_row_applier.h"
+#include "features/sync/data/services/sync_collaborators.h"
+#include "features/sync/data/services/sync_outbox_backfill.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <stdexcept>
+
+using async::Async;
+
+namespace {
+
+QString nowLocalText() { return db::DateTime::nowLocal().toIso8601(); }
+
+JsonLine syncLine(const QString &event) { return JsonLine(QStringLiteral("sync"), event); }
+
+const QStringList &parishTables()
+{
+    static const QStringList tables{QStringLiteral("parishes"), QStringLiteral("parish_configurations")};
+    return tables;
+}
+
+bool isParishTable(const QString &t)
+{
+    return t == QLatin1String("parishes") || t == QLatin1String("parish_configurations");
+}
+
+// A finished future whose value is the outbox rows still waiting, by status.
+struct PendingCounts {
+    int queued = 0;
+    int errors = 0;
+};
+
+PendingCounts countPending(const QList<QVariantMap> &rows)
+{
+    PendingCounts counts;
+    for (const auto &r : rows)
+        (r.value(QStringLiteral("status")).toString() == QLatin1String("error") ? counts.errors : counts.queued)++;
+    return counts;
+}
+
+QList<QVariantMap> selectPendingRows(db::Connection &c)
+{
+    return c.query(QStringLiteral("SELECT id, table_name, record_id, payload_json, retries, status FROM sync_outbox "
+                                  "WHERE status IN ('queued', 'error') AND retries < %1 "
+                                  "ORDER BY priority DESC, created_at ASC, rowid ASC")
+                       .arg(ImprovedSyncService::maxRetries));
+}
+
+// After a successful upsert: a row becomes "sent" only while it still holds the payload that
+// went up (a row rewritten meanwhile waits for the next push); a record counts as synced only
+// when no pending row of it is left. Rows of refused records become "error".
+int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
+               const QSet<QString> &failedRecords)
+{
+    int sent = 0;
+    c.transaction([&] {
+        QStringList written;
+        for (const QVariantMap &row : rows) {
+            const QString recordId = row.value(QStringLiteral("record_id")).toString();
+            const QVariant id = row.value(QStringLiteral("id"));
+            if (failedRecords.contains(recordId)) {
+                c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
+                          {id});
+                continue;
+            }
+            sent += int(c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent', retries = retries + 1 "
+                                                 "WHERE id = ? AND payload_json = ?"),
+                                  {id, row.value(QStringLiteral("payload_json"))}));
+            if (!written.contains(recordId))
+                written << recordId;
+        }
+        if (!db::schemaTable(table))
+            return;
+        const QString name = db::quoteIdentifier(table);
+        for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
+            const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
+            QVariantList args;
+            for (const QString &id : chunk)
+                args << id;
+            args << table;
+            c.execute(QStringLiteral("UPDATE %1 SET is_synced = 1 WHERE id IN (%2) AND NOT EXISTS (SELECT 1 FROM "
+                                     "sync_outbox o WHERE o.table_name = ? AND o.record_id = %1.id AND o.status IN "
+                                     "('queued', 'error'))")
+                          .arg(name, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                      args);
+        }
+    });
+    return sent;
+}
+
+// countAttempt false: the backend never answered (no connection, time-out), which says nothing
+// about the rows, so it does not bring them closer to being given up.
+void markAllError(db::Connection &c, const QList<QVariantMap> &rows, bool countAttempt)
+{
+    c.transaction([&] {
+        for (const QVariantMap &row : rows)
+            c.execute(countAttempt
+                          ? QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?")
+                          : QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"),
+                      {row.value(QStringLiteral("id"))});
+    });
+}
+
+bool isUnanswered(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseException &e) {
+        return e.error().isTransport();
+    } catch (...) {
+        return false;
+    }
+}
+
+void report(const QString &error, const QString &reason, const QVariantMap &extras)
+{
+    try {
+        MonitoringService::instance().captureException(error, reason, CaptureOptions{extras});
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+const QStringList &ImprovedSyncService::syncableTables()
+{
+    static const QStringList tables = [] {
+        QStringList out;
+        for (const db::TableDef *t : db::schemaTables()) {
+            const bool syncable = t->columnIndexBySqlName(u"is_synced") >= 0 && t->columnIndexBySqlName(u"is_deleted") >= 0
+                                  && t->columnIndexBySqlName(u"revision") >= 0
+                                  && t->columnIndexBySqlName(u"updated_by") >= 0
+                                  && t->columnIndexBySqlName(u"parish_id") >= 0;
+            if (syncable)
+                out << QString::fromLatin1(t->sqlName);
+        }
+        return out;
+    }();
+    return tables;
+}
+
+ImprovedSyncService::ImprovedSyncService(ProviderContainer &container, QObject *parent)
+    : QObject(parent), m_container(&container), m_sleeper(async::realSleeper()), m_checkConnectivity(!isTestEnvImpl())
+{
+    m_outboxDebounce.setSingleShot(true);
+    m_outboxDebounce.setInterval(outboxDebounceMs);
+    connect(&m_outboxDebounce, &QTimer::timeout, this, [this] {
+        // Nobody waits for this push; a failure goes to the error guard.
+        QFuture<int> push = processOutbox();
+        auto *watcher = new QFutureWatcher<int>();
+        connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, push] {
+            watcher->deleteLater();
+            if (const auto error = async::errorOf(push))
+                handleZoneError(describeException(error));
+        });
+        watcher->setFuture(push);
+    });
+    QPointer<ImprovedSyncService> self(this);
+    onOutboxChanged = [self] {
+        if (self)
+            self->debounceProcessOutbox();
+    };
+}
+
+ImprovedSyncService::~ImprovedSyncService() = default;
+
+ProviderContainer &ImprovedSyncService::container() const
+{
+    if (!m_container)
+        throw std::runtime_error("the synchronisation engine outlived its container");
+    return *m_container;
+}
+
+db::AppDatabase &ImprovedSyncService::database() const { return appDatabaseProvider(container()); }
+PostgrestApi &ImprovedSyncService::api() const { return postgrestApiProvider(container()); }
+SyncStatusNotifier &ImprovedSyncService::status() const { return syncStatusProvider(container()); }
+
+std::optional<QString> ImprovedSyncService::authUid() const
+{
+    try {
+        const auto user = supabaseProvider(container()).auth().currentUser();
+        if (user && !user->id.isEmpty())
+            return user->id;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+void ImprovedSyncService::logSync(const QString &message, const QString &error, const QString &stack) const
+{
+    developerLog(logName, message, error, stack);
+}
+
+void ImprovedSyncService::debounceProcessOutbox() { m_outboxDebounce.start(); }
+
+QFuture<SyncResult> ImprovedSyncService::synchronizeAll() { return synchronizeTables(std::nullopt); }
+
+QFuture<SyncResult> ImprovedSyncService::synchronizeTables(std::optional<QStringList> tables)
+{
+    return runTables(std::move(tables));
+}
+
+QFuture<int> ImprovedSyncService::processOutbox() { return runOutbox(); }
+
+// ---- the run ------------------------------------------------------------------------------
+
+Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tables)
+{
+    auto self = shared_from_this();
+    if (m_syncInProgress) {
+        if (!m_runCompleter) {
+            m_runCompleter = std::make_shared<QPromise<void>>();
+            m_runCompleter->start();
+        }
+        const QFuture<void> running = m_runCompleter->future();
+        co_await running;
+        co_return SyncResult{true, std::nullopt, 0, 0};
+    }
+    m_syncInProgress = true;
+    auto finishRun = [this] {
+        m_syncInProgress = false;
+        if (auto completer = std::exchange(m_runCompleter, nullptr))
+            completer->finish();
+    };
+
+    if (m_checkConnectivity) {
+        bool offline = false;
+        try {
+            if (auto connectivity = PlatformFacilities::instance().get<Connectivity>())
+                offline = connectivity->currentConnections().contains(ConnectionKind::None);
+        } catch (...) {
+            // A failing check counts as online.
+        }
+        if (offline) {
+            finishRun();
+            co_return SyncResult{false, offlineMessage, 0, 0};
+        }
+    }
+
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    {
+        JsonLine start = syncLine(QStringLiteral("start"));
+        if (tables)
+            start.add(QStringLiteral("tables"), *tables);
+        logSync(start.add(QStringLiteral("ts"), nowLocalText()));
+    }
+
+    try {
+        auto &collaborators = syncCollaboratorsProvider(container());
+        if (collaborators.createSnapshot)
+            co_await collaborators.createSnapshot(QStringLiteral("pre_sync"));
+    } catch (...) {
+        // The run goes on without a snapshot.
+    }
+
+    SyncResult result;
+    std::exception_ptr failure;
+    try {
+        std::optional<QSet<QString>> set;
+        if (tables)
+            set = QSet<QString>(tables->begin(), tables->end());
+
+        status().clearAllErrors();
+        status().beginPush();
+        PushResult pushed;
+        std::exception_ptr stepError;
+        try {
+            pushed = co_await pushAllLocalChanges(set);
+        } catch (...) {
+            stepError = std::current_exception();
+        }
+        if (!stepError)
+            status().recordPush(pushed.count);
+        status().endPush();
+        if (stepError)
+            std::rethrow_exception(stepError);
+
+        status().beginPull();
+        PullResult pulled;
+        try {
+            pulled = co_await pullAllRemoteChanges(set);
+        } catch (...) {
+            stepError = std::current_exception();
+        }
+        if (!stepError)
+            status().recordPull(pulled.count);
+        status().endPull();
+        if (stepError)
+            std::rethrow_exception(stepError);
+
+        logSync(syncLine(QStringLiteral("end"))
+                    .add(QStringLiteral("pushed"), pushed.count)
+                    .add(QStringLiteral("pulled"), pulled.count)
+                    .add(QStringLiteral("duration_ms"), stopwatch.elapsed())
+                    .add(QStringLiteral("ts"), nowLocalText()));
+
+        std::exception_ptr maintenanceError;
+        try {
+            auto job = database().submit([](db::Connection &c) { return cleanOldSentOutboxEntries(c); });
+            const int cleaned = co_await job;
+            if (cleaned > 0)
+                logSync(syncLine(QStringLiteral("outbox_maintenance")).add(QStringLiteral("cleaned"), cleaned));
+        } catch (...) {
+            maintenanceError = std::current_exception();
+        }
+        if (maintenanceError)
+            logSync(syncLine(QStringLiteral("outbox_maintenance_warning"))
+                        .add(QStringLiteral("error"), async::errorText(maintenanceError)));
+
+        result = SyncResult{true, std::nullopt, pushed.count, pulled.count};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        const QString text = async::errorText(failure);
+        logSync(syncLine(QStringLiteral("error"))
+                    .add(QStringLiteral("message"), text)
+                    .add(QStringLiteral("stack"), QString())
+                    .add(QStringLiteral("ts"), nowLocalText()),
+                text);
+        QVariantMap extras;
+        extras.insert(QStringLiteral("tables"), tables ? QVariant(*tables) : QVariant());
+        const auto uid = authUid();
+        extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
+        report(text, QStringLiteral("synchronizeTables Failed"), extras);
+        result = SyncResult{false, text, 0, 0};
+    }
+    finishRun();
+    co_return result;
+}
+
+// ---- push ---------------------------------------------------------------------------------
+
+void ImprovedSyncService::recordOutboxSnapshot(const QList<QVariantMap> &rows)
+{
+    const PendingCounts counts = countPending(rows);
+    status().recordOutboxSnapshot(counts.queued, counts.errors);
+}
+
+Async<int> ImprovedSyncService::runOutbox()
+{
+    auto self = shared_from_this();
+    std::exception_ptr backfillError;
+    try {
+        auto job = database().submit([](db::Connection &c) { return backfillSyncOutbox(c); });
+        const int added = co_await job;
+        if (added > 0)
+            logSync(syncLine(QStringLiteral("backfill_done")).add(QStringLiteral("count"), added));
+    } catch (...) {
+        backfillError = std::current_exception();
+    }
+    if (backfillError) {
+        const QString text = async::errorText(backfillError);
+        logSync(syncLine(QStringLiteral("backfill_error")).add(QStringLiteral("message"), text), text);
+    }
+
+    try {
+        auto job = database().submit(
+            [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE status = 'sent'")); });
+        co_await job;
+    } catch (...) {
+    }
+
+    const QList<QVariantMap> rows = co_await database().submit(&selectPendingRows);
+    if (rows.isEmpty()) {
+        status().recordOutboxSnapshot(0, 0);
+        co_return 0;
+    }
+    recordOutboxSnapshot(rows);
+
+    // Groups by table, in the order of each table's best row.
+    QStringList order;
+    QHash<QString, QList<QVariantMap>> groups;
+    for (const QVariantMap &row : rows) {
+        const QString table = row.value(QStringLiteral("table_name")).toString();
+        if (!groups.contains(table))
+            order << table;
+        groups[table].append(row);
+    }
+
+    int count = 0;
+    for (const QString &table : order)
+        count += co_await pushGroup(table, groups.value(table));
+
+    std::exception_ptr snapshotError;
+    try {
+        const QList<QVariantMap> after = co_await database().submit(&selectPendingRows);
+        recordOutboxSnapshot(after);
+    } catch (...) {
+        snapshotError = std::current_exception();
+    }
+    co_return count;
+}
+
+Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows)
+{
+    // The backend's parish row is kept by the remote parish check; its outbox rows are done.
+    if (table == QLatin1String("parishes")) {
+        try {
+            auto job = database().submit(
+                [table, rows](db::Connection &c) { return markPushed(c, table, rows, {}); });
+            const int sent = co_await job;
+            status().recordOutboxProcessed(sent);
+        } catch (...) {
+        }
+        co_return 0;
+    }
+
+    // The newest payload of a record wins; records keep the place of their first row.
+    QStringList records;
+    QHash<QString, db::JsonObject> payloadOf;
+    for (const QVariantMap &row : rows) {
+        const auto parsed = db::JsonValue::parse(row.value(QStringLiteral("payload_json")).toString().toUtf8());
+        if (!parsed || !parsed->isObject())
+            continue;
+        db::JsonObject payload = parsed->toObject();
+        payload.remove(QStringLiteral("request_id"));
+        const QString recordId = row.value(QStringLiteral("record_id")).toString();
+        if (!payloadOf.contains(recordId))
+            records << recordId;
+        payloadOf.insert(recordId, payload);
+    }
+    if (records.isEmpty())
+        co_return 0;
+    QList<db::JsonObject> payloads;
+    for (const QString &id : records)
+        payloads << payloadOf.value(id);
+
+    std::exception_ptr lastError;
+    for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
+        bool done = false;
+        int written = 0;
+        try {
+            const PostgrestUpsertOutcome outcome = co_await api().upsert(table, payloads);
+            const QSet<QString> failed(outcome.failedIds.begin(), outcome.failedIds.end());
+            auto job = database().submit(
+                [table, rows, failed](db::Connection &c) { return markPushed(c, table, rows, failed); });
+            co_await job;
+            int failedRows = 0;
+            for (const QVariantMap &row : rows)
+                if (failed.contains(row.value(QStringLiteral("record_id")).toString()))
+                    ++failedRows;
+            status().recordOutboxProcessed(int(rows.size()) - failedRows);
+            for (const QString &id : records)
+                if (!failed.contains(id))
+                    ++written;
+            if (failedRows > 0) {
+                status().recordOutboxError(failedRows);
+                QVariantMap extras;
+                extras.insert(QStringLiteral("table"), table);
+                extras.insert(QStringLiteral("items_count"), failedRows);
+                extras.insert(QStringLiteral("failed_ids"), outcome.failedIds);
+                const auto uid = authUid();
+                extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
+                report(QStringLiteral("The backend refused %1 rows").arg(failedRows),
+                       QStringLiteral("Outbox Sync Failed for ") + table, extras);
+            }
+            done = true;
+        } catch (...) {
+            lastError = std::current_exception();
+        }
+        if (done)
+            co_return written;
+        if (attempt < pushAttempts) {
+            const int base = 500 * int(std::pow(4, attempt - 1));
+            const int jitter = int(QRandomGenerator::global()->bounded(std::max(1, base / 4)));
+            co_await m_sleeper(std::chrono::milliseconds(base + jitter));
+        }
+    }
+
+    try {
+        const bool countAttempt = !isUnanswered(lastError);
+        auto job = database().submit([rows, countAttempt](db::Connection &c) { markAllError(c, rows, countAttempt); });
+        co_await job;
+    } catch (...) {
+    }
+    status().recordOutboxError(int(rows.size()));
+    QVariantMap extras;
+    extras.insert(QStringLiteral("table"), table);
+    extras.insert(QStringLiteral("items_count"), rows.size());
+    extras.insert(QStringLiteral("retries"), rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("retries")).toInt());
+    const auto uid = authUid();
+    extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
+    report(async::errorText(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
+    co_return 0;
+}
+
+Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QString>> tables)
+{
+    co_await ensureRemoteParishExists();
+    PushResult result;
+    result.count = co_await processOutbox();
+    for (const QString &table : syncableTables()) {
+        if (tables && !tables->contains(table))
+            continue;
+        QElapsedTimer stopwatch;
+        stopwatch.start();
+        std::exception_ptr tableError;
+        try {
+            auto job = database().submit([table](db::Connection &c) {
+                QStringList out;
+                for (const auto &r : c.query(QStringLiteral("SELECT id FROM %1 WHERE is_deleted = 1")
+                                                 .arg(db::quoteIdentifier(table))))
+                    if (r.value(QStringLiteral("id")).typeId() == QMetaType::QString)
+                        out << r.value(QStringLiteral("id")).toString();
+                return out;
+            });
+            const QStringList ids = co_await job;
+            if (!ids.isEmpty()) {
+                std::exception_ptr deleteError;
+                try {
+                    co_await api().deleteByIds(table, ids);
+                    // Only the rows whose deletion went up: one deleted meanwhile waits for the next run.
+                    auto removal = database().submit([table, ids](db::Connection &c) {
+                        const db::TableInfo info(*db::schemaTable(table), nullptr, {});
+                        c.transaction([&] {
+                            for (const QString &id : ids)
+                                c.deleteWhere(info, {QStringLiteral("id = ? AND is_deleted = 1"), {id}});
+                        });
+                    });
+                    co_await removal;
+                    result.count += int(ids.size());
+                    logSync(syncLine(QStringLiteral("push_delete"))
+                                .add(QStringLiteral("table"), table)
+                                .add(QStringLiteral("count"), qint64(ids.size())));
+                } catch (...) {
+                    deleteError = std::current_exception();
+                }
+                if (deleteError) {
+                    const QString text = async::errorText(deleteError);
+                    logSync(syncLine(QStringLiteral("push_delete_error"))
+                                .add(QStringLiteral("table"), table)
+                                .add(QStringLiteral("message"), text),
+                            text);
+                }
+            }
+            try {
+                status().recordTableDuration(table, int(stopwatch.elapsed()));
+                status().clearErrorTable(table);
+            } catch (...) {
+            }
+            logSync(syncLine(QStringLiteral("push_table_done"))
+                        .add(QStringLiteral("table"), table)
+                        .add(QStringLiteral("duration_ms"), stopwatch.elapsed()));
+        } catch (...) {
+            tableError = std::current_exception();
+        }
+        if (tableError) {
+            const QString text = async::errorText(tableError);
+            logSync(syncLine(QStringLiteral("push_table_error"))
+                        .add(QStringLiteral("table"), table)
+                        .add(QStringLiteral("message"), text)
+                        .add(QStringLiteral("stack"), QString()),
+                    text);
+            status().recordErrorTable(table);
+        }
+    }
+    co_return result;
+}
+
+Async<void> ImprovedSyncService::ensureRemoteParishExists()
+{
+    try {
+        const std::optional<QString> parishId = co_await currentParishId();
+        if (!parishId)
+            co_return;
+        PostgrestSelectOptions options;
+        options.isParishes = true;
+        options.id = *parishId;
+        const QList<QJsonObject> remote = co_await api().select(QStringLiteral("parishes"), options);
+        if (!remote.isEmpty())
+            co_return;
+        auto job = database().submit([](db::Connection &c) {
+            QVariant v = c.queryValue(QStringLiteral(
+                "SELECT name FROM parish_configurations WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
+            if (!v.isValid())
+                v = c.queryValue(QStringLiteral("SELECT name FROM parishes LIMIT 1"));
+            return v.isValid() ? v.toString() : QString();
+        });
+        const QString name = co_await job;
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        db::JsonObject row;
+        row.insert(QStringLiteral("id"), *parishId);
+        row.insert(QStringLiteral("name"), name);
+        row.insert(QStringLiteral("created_at"), now);
+        row.insert(QStringLiteral("updated_at"), now);
+        co_await api().upsert(QStringLiteral("parishes"), QList<db::JsonObject>() << row);
+        logSync(syncLine(QStringLiteral("ensure_parish_created")).add(QStringLiteral("id"), *parishId));
+    } catch (...) {
+        // Best effort: the pushes that follow report their own failures.
+    }
+}
+
+// ---- pull ---------------------------------------------------------------------------------
+
+Async<std::optional<QString>> ImprovedSyncService::currentParishId()
+{
+    auto job = database().submit([](db::Connection &c) {
+        QVariant v = c.queryValue(
+            QStringLiteral("SELECT id FROM parish_configurations WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
+        if (!v.isValid())
+            v = c.queryValue(QStringLiteral("SELECT id FROM parishes LIMIT 1"));
+        return v;
+    });
+    const QVariant id = co_await job;
+    if (!id.isValid() || id.isNull())
+        co_return std::nullopt;
+    co_return id.toString();
+}
+
+Async<QDateTime> ImprovedSyncService::lastSyncTimestamp(QString table)
+{
+    auto job = database().submit([table](db::Connection &c) {
+        return c.queryValue(QStringLiteral("SELECT last_sync FROM sync_timestamps WHERE table_name = ?"), {table});
+    });
+    const QVariant seconds = co_await job;
+    co_return QDateTime::fromSecsSinceEpoch(seconds.isValid() ? seconds.toLongLong() : 0, Qt::UTC);
+}
+
+Async<void> ImprovedSyncService::saveLastSyncTimestamp(QString table, QDateTime instant)
+{
+    auto job = database().submit([table, instant](db::Connection &c) {
+        QVariantMap row;
+        row.insert(QStringLiteral("table_name"), table);
+        row.insert(QStringLiteral("last_sync"), QVariant::fromValue(db::DateTime(instant)));
+        c.insert(db::TableInfo(*db::schemaTable(u"sync_timestamps"), nullptr, {}), row, db::InsertMode::InsertOrReplace);
+    });
+    co_await job;
+    try {
+        logSync(syncLine(QStringLiteral("last_sync_saved"))
+                    .add(QStringLiteral("table"), table)
+                    .add(QStringLiteral("ts"), instant.toUTC().toString(Qt::ISODateWithMs)));
+    } catch (...) {
+    }
+}
+
+Async<PullResult> ImprovedSyncService::pullAllRemoteChanges(std::optional<QSet<QString>> tables)
+{
+    const std::optional<QString> parishId = co_await currentParishId();
+    PullResult result;
+    const bool parishFirst = !parishId;
+    if (parishFirst) {
+        for (const QString &table : parishTables()) {
+            if (tables && !tables->contains(table))
+                continue;
+            auto stopwatch = std::make_shared<QElapsedTimer>();
+            stopwatch->start();
+            result.count += co_await pullSingleTable(tables, table, stopwatch);
+        }
+    }
+    QList<QFuture<int>> pulls;
+    for (const QString &table : syncableTables()) {
+        if (parishFirst && isParishTable(table))
+            continue;
+        auto stopwatch = std::make_shared<QElapsedTimer>();
+        stopwatch->start();
+        pulls << pullSingleTable(tables, table, stopwatch).future();
+    }
+    for (const QFuture<int> &pull : pulls)
+        result.count += co_await pull;
+    co_return result;
+}
+
+Async<int> ImprovedSyncService::pullSingleTable(std::optional<QSet<QString>> tables, QString table,
+                                                std::shared_ptr<QElapsedTimer> stopwatch)
+{
+    if (tables && !tables->contains(table))
+        co_return 0;
+    auto self = shared_from_this();
+    auto job = withTableLock(table, [this, table, stopwatch] { return pullTable(table, stopwatch).future(); });
+    co_return co_await job;
+}
+
+Async<int> ImprovedSyncService::withTableLock(QString table, std::function<QFuture<int>()> action)
+{
+    const QFuture<void> predecessor = m_tableLocks.value(table, async::ready());
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    const QFuture<void> mine = gate->future();
+    m_tableLocks.insert(table, mine);
+
+    co_await predecessor;
+    std::exception_ptr error;
+    int result = 0;
+    try {
+        result = co_await action();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    gate->finish();
+    // The entry goes only while it is still this pull's: a later one already waits behind it.
+    const auto it = m_tableLocks.constFind(table);
+    if (it != m_tableLocks.constEnd() && it->isFinished())
+        m_tableLocks.remove(table);
+    if (error)
+        std::rethrow_exception(error);
+    co_return result;
+}
+
+Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapsedTimer> stopwatch)
+{
+    int result = 0;
+    std::exception_ptr error;
+    try {
+        const std::optional<QString> parishId = co_await currentParishId();
+        if (isParishTable(table) || parishId) {
+            const QDateTime watermark = co_await lastSyncTimestamp(table);
+            logSync(syncLine(QStringLiteral("pull_params"))
+                        .add(QStringLiteral("table"), table)
+                        .add(QStringLiteral("last_sync"), db::DateTime(watermark).toLocal().toIso8601()));
+            PostgrestSelectOptions options;
+            options.parishId = parishId;
+            options.updatedAfter = watermark;
+            options.isParishes = isParishTable(table);
+
+            const db::TableDef *def = db::schemaTable(table);
+            if (!def)
+                logSync(syncLine(QStringLiteral("unsupported_table_pull")).add(QStringLiteral("table"), table));
+            PullAuditUser user;
+            try {
+                if (const auto current = supabaseProvider(container()).auth().currentUser();
+                    current && !current->id.isEmpty()) {
+                    user.userId = current->id;
+                    user.email = current->email;
+                }
+            } catch (...) {
+            }
+            std::optional<PulledRowApplier> applier;
+            if (def)
+                applier.emplace(*def, parishId, user);
+
+            // Pages are applied as they arrive, in order, each in one transaction on the worker.
+            struct Progress {
+                int rows = 0;
+                db::DateTime newest = db::DateTime::fromMSecs(0, true);
+                bool unreadable = false;
+            };
+            auto progress = std::make_shared<Progress>();
+            PostgrestApi::PageSink applyPage = [this, applier, progress, table](QList<QJsonObject> page) {
+                for (const QJsonObject &row : page) {
+                    const QJsonValue updatedAt = row.value(QStringLiteral("updated_at"));
+                    const auto parsed = updatedAt.isString() ? parsePulledInstant(updatedAt.toString())
+                                                             : std::nullopt;
+                    if (!parsed)
+                        progress->unreadable = true;
+                    else if (progress->newest.isBefore(*parsed))
+                        progress->newest = *parsed;
+                }
+                progress->rows += int(page.size());
+                if (!applier)
+                    return async::ready();
+                QFuture<void> applied = database().submit(
+                    [applier = *applier, page](db::Connection &c) { applier.apply(c, page); });
+                status().recordPullProgress(table, progress->rows);
+                return applied;
+            };
+            QFuture<QList<QJsonObject>> reading = api().select(table, options, applyPage);
+            co_await reading;
+
+            if (progress->rows == 0) {
+                status().recordTableDuration(table, int(stopwatch->elapsed()));
+                status().clearErrorTable(table);
+            } else {
+                if (progress->unreadable)
+                    throw std::runtime_error("a pulled row has no readable updated_at");
+                co_await saveLastSyncTimestamp(table, progress->newest.toQDateTime());
+                try {
+                    status().recordPullTable(table, progress->rows);
+                    status().clearErrorTable(table);
+                } catch (...) {
+                }
+                logSync(syncLine(QStringLiteral("pull"))
+                            .add(QStringLiteral("table"), table)
+                            .add(QStringLiteral("count"), qint64(progress->rows)));
+                result = progress->rows;
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    if (error) {
+        result = 0;
+        try {
+            std::rethrow_exception(error);
+        } catch (const SupabaseException &e) {
+            if (e.code() != QLatin1String("42P01")) {
+                if (e.isPostgrest()) {
+                    logSync(syncLine(QStringLiteral("pull_error"))
+                                .add(QStringLiteral("table"), table)
+                                .add(QStringLiteral("message"), e.error().message)
+                                .add(QStringLiteral("code"), e.code()),
+                            e.error().message);
+                    QVariantMap extras;
+                    extras.insert(QStringLiteral("table"), table);
+                    extras.insert(QStringLiteral("code"), e.code());
+                    report(e.error().toString(), QStringLiteral("Pull PostgrestException for ") + table, extras);
+                } else {
+                    logSync(syncLine(QStringLiteral("pull_error"))
+                                .add(QStringLiteral("table"), table)
+                                .add(QStringLiteral("message"), e.message()),
+                            e.message());
+                    QVariantMap extras;
+                    extras.insert(QStringLiteral("table"), table);
+                    report(e.message(), QStringLiteral("Pull Exception for ") + table, extras);
+                }
+            }
+        } catch (...) {
+            const QString text = async::errorText(std::current_exception());
+            logSync(syncLine(QStringLiteral("pull_error"))
+                        .add(QStringLiteral("table"), table)
+                        .add(QStringLiteral("message"), text),
+                    text);
+            QVariantMap extras;
+            extras.insert(QStringLiteral("table"), table);
+            report(text, QStringLiteral("Pull Exception for ") + table, extras);
+        }
+    }
+
+    try {
+        status().recordTableDuration(table, int(stopwatch->elapsed()));
+    } catch (...) {
+    }
+    logSync(syncLine(QStringLiteral("pull_table_done"))
+                .add(QStringLiteral("table"), table)
+                .add(QStringLiteral("duration_ms"), stopwatch->elapsed()));
+    co_return result;
+}
+
+const Provider<ImprovedSyncService> improvedSyncServiceProvider{
+    "improvedSyncServiceProvider",
+    [](ProviderContainer &c) { return std::make_shared<ImprovedSyncService>(c); }};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/sync/async_task.h"
+#include "features/sync/domain/entities/sync_result.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+class AppDatabase;
+}
+class PostgrestApi;
+class SyncStatusNotifier;
+
+// The synchronisation engine: one run pushes the outbox and local deletions, then pulls every
+// table's changes since its watermark. One run at a time; a caller that comes meanwhile waits
+// for it and receives success with nothing pushed or pulled. Every collaborator (database,
+// table API, backend client, status) is read from the container at the moment of use, so a
+// change of user scope between two runs is followed.
+class ImprovedSyncService : public QObject, public std::enable_shared_from_this<ImprovedSyncService> {
+    Q_OBJECT
+public:
+    static constexpr int outboxDebounceMs = 350;
+    static constexpr int maxRetries = 10;
+    static constexpr int pushAttempts = 3;
+    static constexpr int syncedMarkChunk = 250;
+    static inline const QString logName = QStringLiteral("ImprovedSyncService");
+    static inline const QString offlineMessage = QStringLiteral("Brak połączenia z internetem");
+
+    explicit ImprovedSyncService(ProviderContainer &container, QObject *parent = nullptr);
+    ~ImprovedSyncService() override;
+
+    QFuture<SyncResult> synchronizeAll();
+    QFuture<SyncResult> synchronizeTables(std::optional<QStringList> tables = std::nullopt);
+    // Pushes the pending outbox rows; the number of records written. Also runs on its own.
+    QFuture<int> processOutbox();
+
+    // The 25 tables that carry the shared sync columns, in the schema's order.
+    static const QStringList &syncableTables();
+
+    // Tests: the waits between push attempts, and whether the run asks the system for the
+    // network state (not under the test runner).
+    void setSleeper(async::Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setChecksConnectivity(bool check) { m_checkConnectivity = check; }
+    bool isRunning() const { return m_syncInProgress; }
+
+private:
+    async::Async<SyncResult> runTables(std::optional<QStringList> tables);
+    async::Async<int> runOutbox();
+    async::Async<int> pushGroup(QString table, QList<QVariantMap> rows);
+    async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
+    async::Async<void> ensureRemoteParishExists();
+    async::Async<PullResult> pullAllRemoteChanges(std::optional<QSet<QString>> tables);
+    async::Async<int> pullSingleTable(std::optional<QSet<QString>> tables, QString table,
+                                      std::shared_ptr<QElapsedTimer> stopwatch);
+    async::Async<int> pullTable(QString table, std::shared_ptr<QElapsedTimer> stopwatch);
+    async::Async<int> withTableLock(QString table, std::function<QFuture<int>()> action);
+    async::Async<std::optional<QString>> currentParishId();
+    async::Async<QDateTime> lastSyncTimestamp(QString table);
+    async::Async<void> saveLastSyncTimestamp(QString table, QDateTime instant);
+    void debounceProcessOutbox();
+    void recordOutboxSnapshot(const QList<QVariantMap> &rows);
+
+    // Collaborators, read afresh; throw when the container is gone.
+    ProviderContainer &container() const;
+    db::AppDatabase &database() const;
+    PostgrestApi &api() const;
+    SyncStatusNotifier &status() const;
+    std::optional<QString> authUid() const;
+
+    void logSync(const QString &message, const QString &error = {}, const QString &stack = {}) const;
+
+    QPointer<ProviderContainer> m_container;
+    bool m_syncInProgress = false;
+    std::shared_ptr<QPromise<void>> m_runCompleter;
+    QHash<QString, QFuture<void>> m_tableLocks;
+    QTimer m_outboxDebounce;
+    async::Sleeper m_sleeper;
+    bool m_checkConnectivity;
+};
+
+extern const Provider<ImprovedSyncService> improvedSyncServiceProvider;

@@ -1,0 +1,531 @@
+#include "features/sync/data/services/pulled_row_applier.h"
+
+#include "core/sync/developer_log.h"
+#include "core/sync/json_line.h"
+#include "data/local/connection.h"
+#include "data/local/date_time.h"
+#include "data/local/schema.h"
+#include "data/local/sql_values.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QUuid>
+
+#include <bit>
+
+namespace {
+
+const QString logName = QStringLiteral("ImprovedSyncService");
+
+// The table objects of the tables written besides the pulled one, made once.
+const db::TableInfo &auditTable()
+{
+    static const db::TableInfo table(*db::schemaTable(u"audit_logs"), nullptr, {});
+    return table;
+}
+const db::TableInfo &parishesTable()
+{
+    static const db::TableInfo table(*db::schemaTable(u"parishes"), nullptr, {});
+    return table;
+}
+
+} // namespace
+
+// One pulled row's values by column position: the write path of a pull without a map lookup
+// per column (a pull writes hundreds of thousands of rows).
+class PulledValues final : public db::WriteSource {
+public:
+    explicit PulledValues(const db::TableDef &table) : WriteSource(table), m_values(table.columnCount()) {}
+
+    void set(int column, QVariant value)
+    {
+        const quint64 bit = quint64(1) << column;
+        m_present |= bit;
+        if (!value.isValid() || value.isNull())
+            m_null |= bit;
+        else
+            m_null &= ~bit;
+        m_values[column] = std::move(value);
+    }
+    bool has(int column) const { return (m_present >> column) & 1; }
+
+    void bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const override
+    {
+        const quint64 toBind = columns & m_present;
+        for (int i = 0; i < m_table->columnCount(); ++i) {
+            const quint64 bit = quint64(1) << i;
+            if (toBind & bit)
+                db::sql::bindVariant(stmt, firstParam + std::popcount(columns & (bit - 1)), m_values[i]);
+        }
+    }
+    QString textForm() const override
+    {
+        QStringList parts;
+        for (int i = 0; i < m_table->columnCount(); ++i)
+            if (has(i))
+                parts << QString::fromLatin1(m_table->columns[i].fieldName) + QStringLiteral(": ")
+                             + m_values[i].toString();
+        return QString::fromLatin1(m_table->rowClass) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
+               + QLatin1Char(')');
+    }
+
+protected:
+    // A stored text that its reader cannot read back is refused, as for every raw write.
+    bool hasConverterChecks() const override { return true; }
+    std::optional<QString> converterFailure(int column) const override
+    {
+        if (m_null & (quint64(1) << column))
+            return std::nullopt;
+        const QString text = m_values[column].toString();
+        switch (m_table->columns[column].converter) {
+        case db::ConverterKind::ModulesEnabled:
+            if (auto r = db::ModulesEnabledConverter::fromSql(text); !r)
+                return r.error();
+            break;
+        case db::ConverterKind::DateTimeList:
+            if (auto r = db::DateTimeListConverter::fromSql(text); !r)
+                return r.error();
+            break;
+        case db::ConverterKind::None: break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QList<QVariant> m_values;
+};
+
+namespace {
+
+bool isMarkedDeleted(const QJsonValue &v)
+{
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() == 1;
+    return v.isString() && v.toString() == QLatin1String("true");
+}
+
+QString idText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toInteger());
+    return {};
+}
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+
+// The backend's own instant form, "YYYY-MM-DDTHH:MM:SS[.fff]Z", read without the general
+// parser (a pull reads hundreds of thousands of them).
+std::optional<db::DateTime> parseBackendInstant(QStringView t)
+{
+    auto digits = [&](qsizetype at, qsizetype n, int &out) {
+        out = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    if (t.size() < 20 || t.back() != u'Z' || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':'
+        || t[16] != u':')
+        return std::nullopt;
+    int year, month, day, hour, minute, second;
+    if (!digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour)
+        || !digits(14, 2, minute) || !digits(17, 2, second))
+        return std::nullopt;
+    qint64 micros = 0;
+    if (t.size() > 20) {
+        if (t[19] != u'.')
+            return std::nullopt;
+        const qsizetype n = t.size() - 21;
+        if (n < 1 || n > 6)
+            return std::nullopt;
+        int fraction;
+        if (!digits(20, n, fraction))
+            return std::nullopt;
+        micros = fraction;
+        for (qsizetype i = n; i < 6; ++i)
+            micros *= 10;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const qint64 seconds = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    return db::DateTime::fromMicros(seconds * 1000000 + micros, true);
+}
+
+QVariant mapValue(const db::ColumnDef &column, const QJsonValue &value)
+{
+    using db::ValueType;
+    if (column.type == ValueType::DateTime && value.isString()) {
+        const auto parsed = parsePulledInstant(value.toString());
+        if (!parsed)
+            throw std::runtime_error(QStringLiteral("Invalid date format: %1").arg(value.toString()).toStdString());
+        return QVariant::fromValue(*parsed);
+    }
+    if (column.type == ValueType::Boolean) {
+        if (value.isDouble())
+            return qint64(value.toDouble() != 0 ? 1 : 0);
+        if (value.isString()) {
+            const QString t = value.toString();
+            return qint64(t.toLower() == QLatin1String("true") || t == QLatin1String("1") ? 1 : 0);
+        }
+        if (value.isBool())
+            return qint64(value.toBool() ? 1 : 0);
+    }
+    if (value.isObject() || value.isArray()) {
+        const QJsonDocument doc = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
+        return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+    }
+    if (value.isDouble()) {
+        if (column.type == ValueType::Integer || column.type == ValueType::Boolean || column.type == ValueType::DateTime)
+            return qint64(value.toDouble());
+        if (column.type == ValueType::Text)
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return value.toDouble();
+    }
+    if (value.isBool())
+        return column.type == ValueType::Text ? QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                              : QVariant(qint64(value.toBool() ? 1 : 0));
+    return value.toString();
+}
+
+// The audit fields of one register, as (key, pulled text, local text).
+struct AuditField {
+    const char *key;
+    QJsonValue pulled;
+    QVariant local;
+};
+
+QString localDateText(const QVariant &seconds)
+{
+    if (!seconds.isValid() || seconds.isNull())
+        return {};
+    return db::DateTime::fromMSecs(seconds.toLongLong() * 1000, false).toIso8601();
+}
+
+QJsonValue joined(const QJsonValue &first, const QJsonValue &last)
+{
+    if ((first.isNull() || first.isUndefined()) && (last.isNull() || last.isUndefined()))
+        return QJsonValue::Null;
+    return idText(first) + QLatin1Char(' ') + idText(last);
+}
+
+QJsonValue textValue(const QJsonValue &v)
+{
+    if (v.isNull() || v.isUndefined())
+        return QJsonValue::Null;
+    if (v.isString())
+        return v;
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QJsonValue localText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    return v.toString();
+}
+
+QJsonValue localJoined(const QVariant &first, const QVariant &last)
+{
+    if ((!first.isValid() || first.isNull()) && (!last.isValid() || last.isNull()))
+        return QJsonValue::Null;
+    return first.toString() + QLatin1Char(' ') + last.toString();
+}
+
+// Keys in the order the audit view shows them: values of the pulled row, then of the local row.
+QPair<QByteArray, QByteArray> auditValues(const QString &table, const QJsonObject &p, const std::optional<QVariantMap> &l)
+{
+    QList<QPair<QString, QJsonValue>> pulled, local;
+    auto lv = [&](const char *column) { return l ? l->value(QLatin1String(column)) : QVariant(); };
+    if (table == QLatin1String("baptisms")) {
+        pulled = {{QStringLiteral("baptismNumber"), textValue(p.value("baptism_number"))},
+                  {QStringLiteral("baptized"), joined(p.value("baptized_first_name"), p.value("baptized_last_name"))},
+                  {QStringLiteral("baptismDate"), textValue(p.value("baptism_date"))}};
+        local = {{QStringLiteral("baptismNumber"), localText(lv("baptism_number"))},
+                 {QStringLiteral("baptized"), localJoined(lv("baptized_first_name"), lv("baptized_last_name"))},
+                 {QStringLiteral("baptismDate"), lv("baptism_date").isNull() ? QJsonValue(QJsonValue::Null)
+                                                                             : QJsonValue(localDateText(lv("baptism_date")))}};
+    } else if (table == QLatin1String("marriages")) {
+        pulled = {{QStringLiteral("certificateNumber"), textValue(p.value("certificate_number"))}};
+        local = {{QStringLiteral("certificateNumber"), localText(lv("certificate_number"))}};
+    } else if (table == QLatin1String("funerals")) {
+        pulled = {{QStringLiteral("funeralDate"), textValue(p.value("funeral_date"))},
+                  {QStringLiteral("deceased"), joined(p.value("deceased_first_name"), p.value("deceased_last_name"))}};
+        local = {{QStringLiteral("funeralDate"), lv("funeral_date").isNull() ? QJsonValue(QJsonValue::Null)
+                                                                             : QJsonValue(localDateText(lv("funeral_date")))},
+                 {QStringLiteral("deceased"), localJoined(lv("deceased_first_name"), lv("deceased_last_name"))}};
+    } else {
+        for (const char *pair : {"certificate_number:certificateNumber", "book_number:bookNumber",
+                                 "page_number:pageNumber", "entry_number_in_book:entryNumber"}) {
+            const QStringList parts = QString::fromLatin1(pair).split(QLatin1Char(':'));
+            pulled.append({parts[1], textValue(p.value(parts[0]))});
+            local.append({parts[1], localText(l ? l->value(parts[0]) : QVariant())});
+        }
+    }
+    auto encode = [](const QList<QPair<QString, QJsonValue>> &entries) {
+        // Keys keep their order: built by hand, each value escaped as a JSON string.
+        QString out = QStringLiteral("{");
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i)
+                out += QLatin1Char(',');
+            out += escapeJson(entries[i].first) + QLatin1Char(':');
+            out += entries[i].second.isNull() ? QStringLiteral("null") : escapeJson(entries[i].second.toString());
+        }
+        return (out + QLatin1Char('}')).toUtf8();
+    };
+    return {encode(pulled), l ? encode(local) : QByteArray()};
+}
+
+QString columnList(const char *table)
+{
+    if (QLatin1String(table) == QLatin1String("baptisms"))
+        return QStringLiteral("baptism_number, baptized_first_name, baptized_last_name, baptism_date");
+    if (QLatin1String(table) == QLatin1String("marriages"))
+        return QStringLiteral("certificate_number");
+    if (QLatin1String(table) == QLatin1String("funerals"))
+        return QStringLiteral("funeral_date, deceased_first_name, deceased_last_name");
+    return QStringLiteral("certificate_number, book_number, page_number, entry_number_in_book");
+}
+
+} // namespace
+
+std::optional<db::DateTime> parsePulledInstant(const QString &text)
+{
+    if (auto fast = parseBackendInstant(text))
+        return fast;
+    return db::DateTime::parseIso8601(text);
+}
+
+bool isAuditedRegister(const QString &table)
+{
+    return table == QLatin1String("baptisms") || table == QLatin1String("marriages")
+           || table == QLatin1String("funerals") || table == QLatin1String("confirmations");
+}
+
+PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user)
+    : m_table(table), m_tableName(QString::fromLatin1(table.sqlName)), m_parishId(std::move(currentParishId)),
+      m_user(std::move(user))
+{
+    auto columns = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < table.columnCount(); ++i)
+        columns->insert(QString::fromLatin1(table.columns[i].sqlName), i);
+    m_columns = columns;
+    m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
+}
+
+QVariantMap PulledRowApplier::mapRow(const db::TableDef &table, const QJsonObject &row)
+{
+    QVariantMap values;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (it.value().isNull() || it.value().isUndefined())
+            continue;
+        const int index = table.columnIndexBySqlName(it.key());
+        if (index >= 0)
+            values.insert(it.key(), mapValue(table.columns[index], it.value()));
+    }
+    return values;
+}
+
+void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values) const
+{
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isNull() || value.isUndefined())
+            continue;
+        const auto index = m_columns->constFind(it.key());
+        if (index != m_columns->constEnd())
+            values.set(*index, mapValue(m_table.columns[*index], value));
+    }
+}
+
+PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const
+{
+    QStringList ids;
+    for (const QJsonObject &row : rows)
+        if (const QString id = idText(row.value(QStringLiteral("id"))); !id.isEmpty())
+            ids << id;
+    Existing existing;
+    if (ids.isEmpty())
+        return existing;
+    const QString columns = isAuditedRegister(m_tableName)
+                                ? QStringLiteral("id, ") + columnList(m_table.sqlName)
+                                : QStringLiteral("id");
+    QVariantList args;
+    for (const QString &id : ids)
+        args << id;
+    const auto found = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE id IN (%3)")
+                                   .arg(columns, db::quoteIdentifier(m_tableName),
+                                        QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                               args);
+    for (const QVariantMap &row : found)
+        existing.insert(row.value(QStringLiteral("id")).toString(), row);
+    return existing;
+}
+
+void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) const
+{
+    std::exception_ptr failure;
+    c.transaction([&] {
+        // Records with a pending local change keep their local state (the conflict rule).
+        QSet<QString> pending;
+        for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ? "
+                                                    "AND status IN ('queued', 'error')"),
+                                     {m_tableName}))
+            pending.insert(r.value(QStringLiteral("record_id")).toString());
+        Existing existing = loadExisting(c, rows);
+        for (const QJsonObject &row : rows) {
+            try {
+                applyOne(c, row, pending, existing);
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending,
+                                Existing &existing) const
+{
+    const db::TableInfo &table = *m_info;
+    const QString id = idText(row.value(QStringLiteral("id")));
+    if (!id.isEmpty() && pending.contains(id))
+        return;
+
+    if (isMarkedDeleted(row.value(QStringLiteral("is_deleted")))) {
+        if (!id.isEmpty() && existing.contains(id)) {
+            try {
+                c.deleteById(table, id);
+                existing.remove(id);
+            } catch (...) {
+            }
+        }
+        return;
+    }
+
+    PulledValues values(m_table);
+    mapValues(row, values);
+    // The row now equals the backend's copy: it must not go back up as a local change.
+    values.set(m_table.columnIndexBySqlName(u"is_synced"), qint64(1));
+    if (m_tableName == QLatin1String("parishes")) {
+        const qint64 now = db::DateTime::nowUtc().storedSeconds();
+        auto setDefault = [&](QStringView key, const QVariant &v) {
+            const int column = m_table.columnIndexBySqlName(key);
+            if (column >= 0 && !values.has(column))
+                values.set(column, v);
+        };
+        setDefault(u"is_deleted", qint64(0));
+        setDefault(u"created_at", now);
+        setDefault(u"updated_at", now);
+        setDefault(u"revision", qint64(0));
+        setDefault(u"city", QString(""));
+        setDefault(u"postal_code", QString(""));
+        setDefault(u"name", QString(""));
+        if (m_parishId)
+            setDefault(u"parish_id", *m_parishId);
+    }
+
+    const auto known = existing.constFind(id);
+    const bool exists = !id.isEmpty() && known != existing.constEnd();
+    const std::optional<QVariantMap> before = exists ? std::optional<QVariantMap>(*known) : std::nullopt;
+    write(c, values, id, exists);
+    if (!id.isEmpty() && !exists)
+        existing.insert(id, QVariantMap());
+    if (isAuditedRegister(m_tableName))
+        writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
+    else if (m_tableName == QLatin1String("parish_configurations"))
+        mirrorParishesFromConfigs(c);
+}
+
+void PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const
+{
+    // A record this computer has takes the columns the backend sent; a new one is inserted whole.
+    if (exists)
+        c.updateValues(values, {QStringLiteral("id = ?"), {id}});
+    else
+        c.insertValues(values, db::InsertMode::Insert, false);
+}
+
+void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
+                                  const std::optional<QVariantMap> &local, const QString &recordId) const
+{
+    try {
+        const auto [newValues, oldValues] = auditValues(m_tableName, pulled, local);
+        QVariantMap audit;
+        audit.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        audit.insert(QStringLiteral("parish_id"), idText(pulled.value(QStringLiteral("parish_id"))));
+        audit.insert(QStringLiteral("user_id"), m_user.userId);
+        audit.insert(QStringLiteral("user_email"), m_user.email ? QVariant(*m_user.email) : QVariant());
+        audit.insert(QStringLiteral("action"), action);
+        audit.insert(QStringLiteral("affected_table"), m_tableName);
+        audit.insert(QStringLiteral("record_id"), recordId);
+        audit.insert(QStringLiteral("new_values"), QString::fromUtf8(newValues));
+        audit.insert(QStringLiteral("old_values"), local ? QVariant(QString::fromUtf8(oldValues)) : QVariant());
+        audit.insert(QStringLiteral("created_at"), QVariant::fromValue(db::DateTime::nowLocal()));
+        c.insert(auditTable(), audit);
+    } catch (...) {
+        // The audit trail never stops a pull.
+    }
+}
+
+void mirrorParishesFromConfigs(db::Connection &c)
+{
+    try {
+        const auto configs = c.query(QStringLiteral(
+            "SELECT id, name, address_city, address_postal_code, phone_number, email, website, created_at, updated_at "
+            "FROM parish_configurations WHERE is_deleted = 0"));
+        if (configs.isEmpty())
+            return;
+        const db::TableInfo &parishes = parishesTable();
+        c.transaction([&] {
+            for (const QVariantMap &config : configs) {
+                QVariantMap row;
+                row.insert(QStringLiteral("id"), config.value(QStringLiteral("id")));
+                row.insert(QStringLiteral("name"), config.value(QStringLiteral("name")).toString());
+                for (const auto &[target, source] : {std::pair{"city", "address_city"},
+                                                     std::pair{"postal_code", "address_postal_code"}}) {
+                    const QVariant v = config.value(QLatin1String(source));
+                    row.insert(QLatin1String(target), v.isNull() ? QString("") : v.toString());
+                }
+                for (const char *key : {"phone_number", "email", "website"}) {
+                    const QVariant v = config.value(QLatin1String(key));
+                    if (v.isValid() && !v.isNull())
+                        row.insert(QLatin1String(key), v);
+                }
+                row.insert(QStringLiteral("is_deleted"), qint64(0));
+                row.insert(QStringLiteral("created_at"), config.value(QStringLiteral("created_at")));
+                row.insert(QStringLiteral("updated_at"), config.value(QStringLiteral("updated_at")));
+                c.insert(parishes, row, db::InsertMode::InsertOrReplace);
+            }
+        });
+        developerLog(logName, JsonLine(QStringLiteral("sync"), QStringLiteral("mirror_parishes"))
+                                  .add(QStringLiteral("count"), qint64(configs.size())));
+    } catch (const std::exception &e) {
+        developerLog(logName,
+                     JsonLine(QStringLiteral("sync"), QStringLiteral("mirror_parishes_error"))
+                         .add(QStringLiteral("message"), QString::fromUtf8(e.what())),
+                     QString::fromUtf8(e.what()));
+    }
+}

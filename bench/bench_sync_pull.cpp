@@ -1,0 +1,336 @@
+// The engine's first pull of 100 000 baptisms from the local backend stand-in into an empty
+// database (pages of 500, applied as they arrive, with the sync overlay watching), beside the
+// floor of the same work: COPY of the rows out of PostgreSQL plus a plain SQLite insert of them.
+// Starts its own throw-away stand-in; prints the ratio.
+#include "core/services/device_id_service.h"
+#include "core/sync/postgrest_api.h"
+#include "data/local/app_database.h"
+#include "data/local/schema.h"
+#include "data/remote/supabase_client.h"
+#include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
+#include "features/sync/presentation/widgets/sync_overlay.h"
+#include "main.h"
+#include "pg_client.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+constexpr int kRows = 100000;
+const QString kParish = QStringLiteral("bench-parish");
+
+struct Standin {
+    QString url;
+    QByteArray anonKey;
+    QByteArray pgconn;
+    QString email;
+};
+Standin g_standin;
+double g_engineSeconds = 0;
+double g_restSeconds = 0;
+double g_copySeconds = 0;
+int g_progressUpdates = 0;
+QString g_lastProgress;
+
+class BenchDeviceId : public DeviceIdService {
+public:
+    Result<QString> getDeviceId() override { return QStringLiteral("bench-device"); }
+};
+
+QHash<QString, QString> readEnv(const QString &path)
+{
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (const qsizetype eq = line.indexOf('='); eq > 0)
+                values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    return values;
+}
+
+bool runScript(const QString &state, const QString &command)
+{
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SORVIA_STANDIN_STATE", state);
+    env.insert("SORVIA_STANDIN_BIN", QStringLiteral(SORVIA_STANDIN_BIN));
+    env.insert("SORVIA_STANDIN_LISTEN", "127.0.0.1:0");
+    env.insert("SORVIA_STANDIN_SEED", "0");
+    script.setProcessEnvironment(env);
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start("bash", {QStringLiteral(SORVIA_SOURCE_DIR) + "/scripts/backend.sh", command});
+    return script.waitForFinished(120000) && script.exitCode() == 0;
+}
+
+QByteArray post(QNetworkAccessManager &net, const QString &path, const QByteArray &body, const QByteArray &token = {})
+{
+    QNetworkRequest request(QUrl(g_standin.url + path));
+    request.setRawHeader("apikey", g_standin.anonKey);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply *reply = net.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    return answer;
+}
+
+// The local baptisms columns, as the pull brings them.
+QStringList localColumns()
+{
+    QStringList out;
+    for (const auto &c : db::schemaTable(u"baptisms")->columns)
+        out << QString::fromLatin1(c.sqlName);
+    return out;
+}
+
+bool prepare(QNetworkAccessManager &net)
+{
+    g_standin.email = QStringLiteral("bench-sync@example.com");
+    const QJsonObject session =
+        QJsonDocument::fromJson(post(net, "/auth/v1/signup",
+                                     QJsonDocument(QJsonObject{{"email", g_standin.email}, {"password", "secret123"}})
+                                         .toJson(QJsonDocument::Compact)))
+            .object();
+    const QByteArray token = session.value("access_token").toString().toUtf8();
+    post(net, "/rest/v1/parish_configurations", R"({"id":"bench-parish","name":"Parafia"})", token);
+    auto conn = PgConnection::open(g_standin.pgconn);
+    if (!conn)
+        return false;
+    // Every column a local baptism needs, distinct server times so that the pull order is real.
+    QStringList extra;
+    QStringList values;
+    for (const auto &c : db::schemaTable(u"baptisms")->columns) {
+        const QString name = QString::fromLatin1(c.sqlName);
+        static const QStringList seeded{"id", "parish_id", "baptism_number", "baptized_first_name",
+                                        "baptized_last_name", "baptism_date", "birth_date", "birth_place",
+                                        "priest_first_name", "priest_last_name", "notes", "created_at",
+                                        "updated_at", "is_deleted", "is_synced", "revision"};
+        if (seeded.contains(name) || !c.requiredOnInsert())
+            continue;
+        extra << name;
+        values << (c.type == db::ValueType::Text ? QStringLiteral("'x'") : QStringLiteral("1"));
+    }
+    const QString sql = QStringLiteral(
+        "SET session_replication_role = replica;"
+        "INSERT INTO public.baptisms (id, parish_id, baptism_number, document_number, baptized_first_name, "
+        "baptized_last_name, baptism_date, birth_date, birth_place, priest_first_name, priest_last_name, notes, "
+        "created_at, updated_at, is_deleted, is_synced, revision, %1) "
+        "SELECT 'b-' || g, 'bench-parish', g || '/2024', g || '/2024', 'Jan', 'Kowalski ' || g, "
+        "timestamptz '2024-01-01' + g * interval '1 minute', timestamptz '2023-06-01', 'Kraków', 'Adam', 'Nowak', "
+        "repeat('uwagi ', 5), now(), timestamptz '2024-01-01' + g * interval '1 millisecond', false, true, 0, %2 "
+        "FROM generate_series(1, %3) g;"
+        "SET session_replication_role = origin; ANALYZE public.baptisms;")
+                            .arg(extra.join(','), values.join(','))
+                            .arg(kRows);
+    return (*conn)->command(sql.toUtf8()).has_value();
+}
+
+// A computer with an empty database, signed in, with the sync overlay shown.
+struct EmptyComputer {
+    QTemporaryDir documents;
+    std::shared_ptr<db::AppDatabase> database;
+    std::shared_ptr<SupabaseClient> client;
+    std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>();
+
+    EmptyComputer()
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        database = std::make_shared<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        SupabaseClientOptions options;
+        options.testMode = false;
+        options.autoRefreshToken = false;
+        client = std::make_shared<SupabaseClient>(g_standin.url, QString::fromUtf8(g_standin.anonKey), options);
+        container->overrideWithValue(appDatabaseProvider, database);
+        container->overrideWithValue(supabaseProvider, client);
+        container->overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<BenchDeviceId>());
+        container->overrideWith(testModeProvider, [](ProviderContainer &) { return std::make_shared<bool>(false); });
+        QFuture<SupabaseResult<AuthSession>> signIn = client->auth().signInWithEmail(g_standin.email, QStringLiteral("secret123"));
+        while (!signIn.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    ~EmptyComputer()
+    {
+        container.reset();
+        database->close().waitForFinished();
+        db::setDocumentsDirectoryOverride({});
+    }
+};
+
+// Runs the event loop (without spinning) until the future has finished.
+template <typename T>
+T wait(QFuture<T> future)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    return future.result();
+}
+
+void engineFirstPull(benchmark::State &state)
+{
+    for (auto _ : state) {
+        EmptyComputer computer;
+        SyncOverlay overlay(*computer.container, new QLabel(QStringLiteral("Kartoteka")));
+        overlay.resize(800, 600);
+        overlay.show();
+        g_progressUpdates = 0;
+        QObject::connect(&syncStatusProvider(*computer.container), &SyncStatusNotifier::pullProgress, &overlay,
+                         [&overlay](const QString &, int) {
+                             ++g_progressUpdates;
+                             g_lastProgress = overlay.progressText();
+                         });
+        const auto start = std::chrono::steady_clock::now();
+        const SyncResult result = wait(improvedSyncServiceProvider(*computer.container).synchronizeAll());
+        g_engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int stored =
+            computer.database->run([](db::Connection &c) { return c.queryValue("SELECT count(*) FROM baptisms").toInt(); });
+        if (!result.success || stored != kRows)
+            state.SkipWithError(qPrintable(QStringLiteral("the pull stored %1 rows: %2").arg(stored).arg(result.message.value_or(""))));
+        state.counters["rows"] = double(stored);
+        state.counters["progress_updates"] = double(g_progressUpdates);
+    }
+}
+
+// The table API's paging alone (pages read and dropped): what the stand-in's REST side costs.
+void restPagesOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        EmptyComputer computer;
+        auto &api = postgrestApiProvider(*computer.container);
+        qint64 rows = 0;
+        PostgrestApi::PageSink count = [&rows](QList<QJsonObject> page) {
+            rows += page.size();
+            return async::ready();
+        };
+        PostgrestSelectOptions options;
+        options.parishId = kParish;
+        const auto start = std::chrono::steady_clock::now();
+        wait(api.select(QStringLiteral("baptisms"), options, count));
+        g_restSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (rows != kRows)
+            state.SkipWithError("the pages did not hold every row");
+        state.counters["rows"] = double(rows);
+    }
+}
+
+void copyAndSqliteInsert(benchmark::State &state)
+{
+    auto conn = PgConnection::open(g_standin.pgconn);
+    if (!conn) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const QStringList columns = localColumns();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        sqlite3 *db = nullptr;
+        sqlite3_open(QDir(dir.path()).filePath("raw.sqlite").toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, db::schemaTable(u"baptisms")->createTableSql().toUtf8().constData(), nullptr, nullptr, nullptr);
+        const QByteArray insert = QStringLiteral("INSERT INTO baptisms (%1) VALUES (%2)")
+                                      .arg(columns.join(','), QStringList(columns.size(), "?").join(','))
+                                      .toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr);
+
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray copy = QStringLiteral("COPY (SELECT %1 FROM public.baptisms WHERE parish_id = 'bench-parish' "
+                                               "ORDER BY updated_at, id) TO STDOUT")
+                                    .arg(columns.join(','))
+                                    .toUtf8();
+        PGresult *begun = PQexec((*conn)->raw(), copy.constData());
+        const bool copying = PQresultStatus(begun) == PGRES_COPY_OUT;
+        PQclear(begun);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        qint64 rows = 0;
+        char *buffer = nullptr;
+        int length = 0;
+        while (copying && (length = PQgetCopyData((*conn)->raw(), &buffer, 0)) > 0) {
+            const QList<QByteArray> fields = QByteArray(buffer, length - 1).split('\t');
+            for (int i = 0; i < fields.size(); ++i) {
+                if (fields[i] == "\\N")
+                    sqlite3_bind_null(stmt, i + 1);
+                else
+                    sqlite3_bind_text(stmt, i + 1, fields[i].constData(), int(fields[i].size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+            ++rows;
+            PQfreemem(buffer);
+        }
+        while (PGresult *r = PQgetResult((*conn)->raw()))
+            PQclear(r);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        g_copySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        if (rows != kRows)
+            state.SkipWithError("COPY did not return every row");
+        state.counters["rows"] = double(rows);
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir state;
+    if (!state.isValid() || !runScript(state.path(), "start")) {
+        std::fprintf(stderr, "bench_sync_pull: the stand-in did not start\n");
+        return 1;
+    }
+    const auto env = readEnv(state.path() + "/client.env");
+    g_standin.url = env.value("SUPABASE_URL");
+    g_standin.anonKey = env.value("SUPABASE_ANON_KEY").toUtf8();
+    g_standin.pgconn = env.value("SORVIA_STANDIN_PGCONN").toUtf8();
+    QNetworkAccessManager net;
+    int rc = 0;
+    if (prepare(net)) {
+        benchmark::RegisterBenchmark("EngineFirstPull/100k_baptisms", engineFirstPull)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark("RestPagesOnly/100k_baptisms", restPagesOnly)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark("CopyAndSqliteInsert/100k_baptisms", copyAndSqliteInsert)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RunSpecifiedBenchmarks();
+        if (g_copySeconds > 0)
+            std::printf("engine first pull %.3f s (REST pages alone %.3f s), COPY + raw SQLite insert %.3f s, "
+                        "ratio %.1fx; overlay progress updates %d, last \"%s\"\n",
+                        g_engineSeconds, g_restSeconds, g_copySeconds, g_engineSeconds / g_copySeconds,
+                        g_progressUpdates, qPrintable(g_lastProgress));
+    } else {
+        std::fprintf(stderr, "bench_sync_pull: seeding failed\n");
+        rc = 1;
+    }
+    benchmark::Shutdown();
+    runScript(state.path(), "stop");
+    return rc;
+}

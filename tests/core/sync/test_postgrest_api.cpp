@@ -1,0 +1,359 @@
+#include "core/services/device_id_service.h"
+#include "core/sync/postgrest_api.h"
+#include "core/sync/supabase_exception.h"
+#include "fake_backend.h"
+#include "support/await_future.h"
+#include "support/log_capture.h"
+#include "support/registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+class FixedDeviceId : public DeviceIdService {
+public:
+    Result<QString> getDeviceId() override { return QStringLiteral("dev-1"); }
+};
+
+QJsonObject remoteRow(int i)
+{
+    return {{"id", QStringLiteral("r%1").arg(i)}, {"updated_at", "2024-05-01T10:00:00.000Z"}};
+}
+
+FakeResponse rowsFrom(int total, const RecordedRequest &r)
+{
+    const int offset = r.query("offset").toInt();
+    const int limit = r.query("limit").toInt();
+    QJsonArray page;
+    for (int i = offset; i < std::min(total, offset + limit); ++i)
+        page.append(remoteRow(i));
+    return FakeResponse::json(200, page);
+}
+
+FakeResponse restError(int status, const QString &code, const QString &message)
+{
+    return FakeResponse::json(status, QJsonObject{{"code", code}, {"message", message}, {"details", QJsonValue()},
+                                                  {"hint", QJsonValue()}});
+}
+
+QList<db::JsonObject> localRows(int count)
+{
+    QList<db::JsonObject> rows;
+    for (int i = 0; i < count; ++i)
+        rows << db::JsonObject{{"id", QStringLiteral("r%1").arg(i)}, {"parish_id", "p1"}, {"name", "x"}};
+    return rows;
+}
+
+QJsonObject sessionJson(const QString &access, const QString &refresh)
+{
+    return {{"access_token", access},
+            {"token_type", "bearer"},
+            {"expires_in", 3600},
+            {"expires_at", QDateTime::currentSecsSinceEpoch() + 3600},
+            {"refresh_token", refresh},
+            {"user", QJsonObject{{"id", "u-1"}, {"aud", "authenticated"}, {"email", "jan@example.org"}}}};
+}
+
+using Options = PostgrestSelectOptions;
+using Items = QList<QPair<QString, QString>>;
+
+} // namespace
+Q_DECLARE_METATYPE(PostgrestSelectOptions)
+
+class PostgrestApiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<SupabaseClient> client;
+    FixedDeviceId deviceId;
+    std::unique_ptr<SupabasePostgrestApi> api;
+
+    QStringList methodsAndPaths() const
+    {
+        QStringList out;
+        for (const auto &r : backend->requests)
+            out << QString::fromLatin1(r.method + ' ' + r.path);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        backend = std::make_unique<FakeBackend>();
+        client = makeTestClient(*backend);
+        api = std::make_unique<SupabasePostgrestApi>(*client, deviceId);
+    }
+    void cleanup()
+    {
+        api.reset();
+        client.reset();
+        backend.reset();
+    }
+
+    void selectPagesByFiveHundred_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QStringList>("offsets");
+        QTest::newRow("1000 rows") << 1000 << QStringList{"0", "500", "1000"};
+        QTest::newRow("999 rows") << 999 << QStringList{"0", "500"};
+        QTest::newRow("none") << 0 << QStringList{"0"};
+    }
+    void selectPagesByFiveHundred()
+    {
+        QFETCH(int, total);
+        QFETCH(QStringList, offsets);
+        backend->handler = [total](const RecordedRequest &r) { return rowsFrom(total, r); };
+        const auto rows = awaitResult(api->select("offerings", Options{.parishId = "p1"}));
+        QCOMPARE(rows.size(), total);
+        QStringList seen;
+        for (const auto &r : backend->requests) {
+            seen << r.query("offset");
+            QCOMPARE(r.query("limit"), QString("500"));
+        }
+        QCOMPARE(seen, offsets);
+    }
+
+    // The whole query of a page, in order: deleted rows are left out only on a table's first pull.
+    void selectQueryForms_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<Options>("options");
+        QTest::addColumn<Items>("expected");
+        const QString order = "updated_at.asc.nullslast,id.asc.nullslast";
+        const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        QTest::newRow("first pull of a register") << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch}
+                                                  << Items{{"select", "*"}, {"is_deleted", "eq.false"},
+                                                           {"parish_id", "eq.p1"}, {"order", order},
+                                                           {"offset", "0"}, {"limit", "500"}};
+        QTest::newRow("later pull sees deletions")
+            << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch.addMSecs(1)}
+            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"updated_at", "gt.1970-01-01T00:00:00.001Z"},
+                     {"order", order}, {"offset", "0"}, {"limit", "500"}};
+        QTest::newRow("table always read with deleted rows")
+            << "first_communions" << Options{.parishId = "p1"}
+            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
+        QTest::newRow("parish tables have no parish filter")
+            << "parishes" << Options{.parishId = "p1", .isParishes = true}
+            << Items{{"select", "*"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
+        QTest::newRow("one parish by id") << "parishes" << Options{.parishId = "p1", .isParishes = true, .id = "p1"}
+                                          << Items{{"select", "*"}, {"id", "eq.p1"}, {"order", order},
+                                                   {"offset", "0"}, {"limit", "500"}};
+        QTest::newRow("configuration in one piece") << "parish_configurations"
+                                                    << Options{.parishId = "p1", .updatedAfter = epoch.addSecs(9),
+                                                               .isParishes = true}
+                                                    << Items{{"select", "*"}};
+    }
+    void selectQueryForms()
+    {
+        QFETCH(QString, table);
+        QFETCH(Options, options);
+        QFETCH(Items, expected);
+        backend->handler = [](const RecordedRequest &) { return FakeResponse::json(200, QJsonArray()); };
+        awaitResult(api->select(table, options));
+        QCOMPARE(backend->requests.size(), 1);
+        QCOMPARE(backend->requests.first().queryItems(), expected);
+    }
+
+    // Pages go to the sink as they come, in order; a page the sink refuses ends the read.
+    void pagesGoToTheSinkInOrder()
+    {
+        backend->handler = [](const RecordedRequest &r) { return rowsFrom(1200, r); };
+        QList<int> sizes;
+        PostgrestApi::PageSink sink = [&](QList<QJsonObject> page) {
+            sizes << int(page.size());
+            return async::ready();
+        };
+        QCOMPARE(awaitResult(api->select("offerings", Options{.parishId = "p1"}, sink)).size(), 0);
+        QCOMPARE(sizes, QList<int>({500, 500, 200}));
+
+        backend->requests.clear();
+        sizes.clear();
+        sink = [&](QList<QJsonObject> page) {
+            sizes << int(page.size());
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("disk full")));
+        };
+        auto future = api->select("offerings", Options{.parishId = "p1"}, sink);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, future.waitForFinished());
+        QCOMPARE(sizes, QList<int>{500});
+        QVERIFY(backend->requests.size() <= 2);
+    }
+
+    void configurationReadNeverFails()
+    {
+        // A REST error is asked once more; a dropped answer gives nothing.
+        backend->handler = [](const RecordedRequest &) { return restError(500, "XX000", "boom"); };
+        QCOMPARE(awaitResult(api->select("parish_configurations")).size(), 0);
+        QCOMPARE(backend->requests.size(), 2);
+        backend->requests.clear();
+        backend->handler = [](const RecordedRequest &) { return FakeResponse{200, {}, {}, {}, true}; };
+        QCOMPARE(awaitResult(api->select("parish_configurations")).size(), 0);
+        QCOMPARE(backend->requests.size(), 1);
+    }
+
+    void failedPageFailsTheSelect()
+    {
+        backend->handler = [](const RecordedRequest &r) {
+            return r.query("offset") == "500" ? restError(403, "42501", "permission denied for table offerings")
+                                              : rowsFrom(2000, r);
+        };
+        auto future = api->select("offerings", Options{.parishId = "p1"});
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        try {
+            future.waitForFinished();
+            QFAIL("the select should fail");
+        } catch (const SupabaseException &e) {
+            QCOMPARE(e.code(), QString("42501"));
+        }
+    }
+
+    void missingColumnIsDroppedAndSentAgain()
+    {
+        int calls = 0;
+        backend->handler = [&](const RecordedRequest &) {
+            return ++calls == 1 ? restError(400, "PGRST204",
+                                            "Could not find the 'minister' column of 'baptisms' in the schema cache")
+                                : FakeResponse::empty(201);
+        };
+        const auto outcome = awaitResult(api->upsert("baptisms", localRows(2)));
+        QCOMPARE(outcome.failedIds, QStringList());
+        QCOMPARE(backend->requests.size(), 2);
+        QVERIFY(backend->requests[0].json().toArray()[0].toObject().contains("minister"));
+        QVERIFY(!backend->requests[1].json().toArray()[0].toObject().contains("minister"));
+    }
+
+    // Rows that could not be written are never reported as written.
+    void chunkStillMissingColumnsAfterFiveAttemptsFails()
+    {
+        int calls = 0;
+        backend->handler = [&](const RecordedRequest &) {
+            return restError(400, "PGRST204",
+                             QStringLiteral("Could not find the 'col%1' column of 'offerings' in the schema cache").arg(++calls));
+        };
+        auto future = api->upsert("offerings", localRows(3));
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        QVERIFY_THROWS_EXCEPTION(SupabaseException, future.waitForFinished());
+        QCOMPARE(calls, SupabasePostgrestApi::upsertAttempts);
+    }
+
+    void laterChunkFailureKeepsEarlierChunks()
+    {
+        int calls = 0;
+        backend->handler = [&](const RecordedRequest &) {
+            return ++calls == 2 ? restError(400, "42P10", "there is no unique or exclusion constraint")
+                                : FakeResponse::empty(201);
+        };
+        auto future = api->upsert("offerings", localRows(1200));
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        QVERIFY_THROWS_EXCEPTION(SupabaseException, future.waitForFinished());
+        QCOMPARE(backend->requests.size(), 2);
+        QCOMPARE(backend->requests[0].json().toArray().size(), 500);
+    }
+
+    // Duplicates inside a chunk, or one row the backend refuses: rows go one by one and only
+    // the refused ones are reported.
+    void rowByRowReportsRefusedIds_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("row hit twice") << "21000";
+        QTest::newRow("duplicate act number") << "23505";
+        QTest::newRow("missing required value") << "23502";
+    }
+    void rowByRowReportsRefusedIds()
+    {
+        QFETCH(QString, code);
+        backend->handler = [&](const RecordedRequest &r) {
+            const QJsonArray rows = r.json().toArray();
+            if (rows.size() > 1 || rows[0].toObject()["id"].toString() == "r1")
+                return restError(409, code, "refused");
+            return FakeResponse::empty(201);
+        };
+        const auto outcome = awaitResult(api->upsert("baptisms", localRows(3)));
+        QCOMPARE(outcome.failedIds, QStringList{"r1"});
+        QCOMPARE(backend->requests.size(), 4);
+    }
+
+    void expiredSessionRefreshesOnceAndResendsEverything()
+    {
+        backend->enqueue(FakeResponse::json(200, sessionJson("at-1", "rt-1")));
+        QVERIFY(awaitResult(client->auth().signInWithEmail("jan@example.org", "secret1")).has_value());
+        backend->requests.clear();
+        int upserts = 0;
+        backend->handler = [&](const RecordedRequest &r) {
+            if (r.path.startsWith("/auth/v1/token"))
+                return FakeResponse::json(200, sessionJson("at-2", "rt-2"));
+            return ++upserts == 2 ? restError(401, "PGRST301", "JWT expired") : FakeResponse::empty(201);
+        };
+        LogCapture log;
+        awaitResult(api->upsert("offerings", localRows(600)));
+        QCOMPARE(methodsAndPaths(), QStringList({"POST /rest/v1/offerings", "POST /rest/v1/offerings",
+                                                 "POST /auth/v1/token", "POST /rest/v1/offerings",
+                                                 "POST /rest/v1/offerings"}));
+        QCOMPARE(backend->requests.last().header("Authorization"), QByteArray("Bearer at-2"));
+        const QString retryLine = R"({"api":"postgrest_auth_retry","code":"PGRST301","message":"JWT expired"})";
+        QVERIFY(log.contains(retryLine));
+    }
+
+    void deletesBySoftMarkTombstoneOrHardDelete_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("register is marked deleted") << "baptisms" << false << QStringList{"PATCH /rest/v1/baptisms"};
+        QTest::newRow("others get a tombstone") << "priests" << false << QStringList{"POST /rest/v1/priests"};
+        QTest::newRow("refused tombstone ends in a delete")
+            << "priests" << true << QStringList{"POST /rest/v1/priests", "DELETE /rest/v1/priests"};
+        QTest::newRow("refused mark is tried per id, then deleted")
+            << "baptisms" << true
+            << QStringList{"PATCH /rest/v1/baptisms", "PATCH /rest/v1/baptisms", "PATCH /rest/v1/baptisms",
+                           "DELETE /rest/v1/baptisms"};
+    }
+    void deletesBySoftMarkTombstoneOrHardDelete()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, firstFails);
+        QFETCH(QStringList, expected);
+        backend->handler = [&](const RecordedRequest &r) {
+            if (firstFails && r.method != "DELETE")
+                return restError(403, "42501", "new row violates row-level security policy");
+            return FakeResponse::empty(204);
+        };
+        awaitFuture(api->deleteByIds(table, {"a", "b"}));
+        QCOMPARE(methodsAndPaths(), expected);
+        const RecordedRequest &first = backend->requests.first();
+        if (first.method == "PATCH") {
+            QCOMPARE(first.query("id"), QString("in.(\"a\",\"b\")"));
+            QCOMPARE(first.json().toObject()["updated_by"].toString(), QString("dev-1"));
+            QCOMPARE(first.json().toObject()["is_deleted"].toBool(), true);
+        } else {
+            const QJsonObject tomb = first.json().toArray()[0].toObject();
+            QCOMPARE(tomb.keys(), QStringList({"id", "is_deleted", "updated_at", "updated_by"}));
+        }
+    }
+
+    void upsertLinesAreJson()
+    {
+        backend->handler = [](const RecordedRequest &) {
+            return restError(400, "22P02", "invalid input syntax for type bigint: \"x\"\nline 2");
+        };
+        LogCapture log;
+        QList<db::JsonObject> rows{db::JsonObject{{"id", "a"}, {"parish_id", "p1"}}};
+        awaitResult(api->upsert("offerings", rows));
+        const QString upsertLine = R"({"api":"upsert","table":"offerings","rows":1,"parish_id_present":true,)"
+                                   R"("updated_by_present":true,"keys":"id,parish_id,updated_by","auth_uid":""})";
+        const QString errorLine = "{\"api\":\"upsert_error\",\"table\":\"offerings\",\"code\":\"22P02\","
+                                  "\"message\":\"invalid input syntax for type bigint: \\\"x\\\"\\nline 2\"}";
+        QCOMPARE(log.lines().first(), upsertLine);
+        for (const QString &line : log.lines()) {
+            QJsonParseError error;
+            QJsonDocument::fromJson(line.toUtf8(), &error);
+            QCOMPARE(error.error, QJsonParseError::NoError);
+        }
+        QVERIFY(log.lines().contains(errorLine));
+    }
+};
+
+SORVIA_TEST(PostgrestApiTest)
+#include "test_postgrest_api.moc"

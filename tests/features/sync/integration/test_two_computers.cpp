@@ -1,0 +1,181 @@
+#include "computer_fixture.h"
+#include "core/providers/current_parish_provider.h"
+#include "features/sync/data/realtime/parish_realtime_controller.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+namespace {
+
+// One account signed in on two computers; A sets the parish up and its first run creates it on
+// the backend.
+struct Lab {
+    QTemporaryDir documents;
+    StandinHttp http;
+    Account account;
+    QString parish = uniqueId(QStringLiteral("parish-"));
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+
+    explicit Lab(const QString &url = StandinEnv::get().url)
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        account = http.signUp(QStringLiteral("sync"));
+        a = std::make_unique<Computer>(QStringLiteral("A"), url);
+        b = std::make_unique<Computer>(QStringLiteral("B"), url);
+        a->signIn(account.email);
+        b->signIn(account.email);
+        a->write(QStringLiteral("parish_configurations"), parish,
+                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
+    }
+    ~Lab()
+    {
+        a.reset();
+        b.reset();
+        db::setDocumentsDirectoryOverride({});
+    }
+
+    // Record ids are global on the backend: every test makes its own.
+    QString id(const QString &local) const { return local + QLatin1Char('-') + parish; }
+
+    QVariantMap baptism(const QString &number, const QString &notes)
+    {
+        return {{QStringLiteral("parish_id"), parish},
+                {QStringLiteral("baptism_number"), number},
+                {QStringLiteral("baptized_first_name"), QStringLiteral("Jan")},
+                {QStringLiteral("baptized_last_name"), QStringLiteral("Kowalski")},
+                {QStringLiteral("priest_first_name"), QStringLiteral("Adam")},
+                {QStringLiteral("priest_last_name"), QStringLiteral("Nowak")},
+                {QStringLiteral("notes"), notes}};
+    }
+};
+
+QString notesOf(Computer &c, const QString &id)
+{
+    return c.value(QStringLiteral("SELECT notes FROM baptisms WHERE id = ?"), {id}).toString();
+}
+
+} // namespace
+
+class TwoComputersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writeOnAAppearsOnB()
+    {
+        Lab lab;
+        lab.a->write("baptisms", lab.id("b1"), lab.baptism("1/2024", "pierwszy"));
+        const SyncResult pushed = lab.a->sync();
+        QVERIFY2(pushed.success, qPrintable(pushed.message.value_or("")));
+        QCOMPARE(lab.a->pendingOutbox(), 0);
+        QCOMPARE(lab.a->value("SELECT is_synced FROM baptisms WHERE id = ?", {lab.id("b1")}).toInt(), 1);
+
+        QVERIFY(lab.b->sync().success);
+        const auto row = lab.b->query("SELECT baptism_number, priest_first_name, priest_last_name, notes, is_synced "
+                                      "FROM baptisms WHERE id = ?",
+                                      {lab.id("b1")})
+                             .value(0);
+        QCOMPARE(row.value("baptism_number").toString(), QString("1/2024"));
+        QCOMPARE(row.value("priest_first_name").toString(), QString("Adam"));
+        QCOMPARE(row.value("priest_last_name").toString(), QString("Nowak"));
+        QCOMPARE(row.value("notes").toString(), QString("pierwszy"));
+        QCOMPARE(row.value("is_synced").toInt(), 1);
+        QCOMPARE(lab.b->value("SELECT name FROM parishes WHERE id = ?", {lab.parish}).toString(),
+                 QString("Parafia św. Anny"));
+
+        StandinSql sql;
+        QCOMPARE(sql.scalar("SELECT minister FROM public.baptisms WHERE id = $1", PgParams{lab.id("b1").toUtf8()}), QString("Adam Nowak"));
+        QCOMPARE(sql.scalar("SELECT updated_by FROM public.baptisms WHERE id = $1", PgParams{lab.id("b1").toUtf8()}), QString("device-A"));
+    }
+
+    // An edit on B still waiting in its outbox is not replaced by A's older change; it goes up
+    // when B can push, and A gets it.
+    void pendingEditOnBSurvivesAnOlderChangeFromA()
+    {
+        Lab lab;
+        lab.a->write("baptisms", lab.id("b1"), lab.baptism("1/2024", "pierwszy"));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+
+        lab.a->write("baptisms", lab.id("b1"), {{"notes", "z komputera A"}});
+        QVERIFY(lab.a->sync().success);
+        lab.b->write("baptisms", lab.id("b1"), {{"notes", "z komputera B"}});
+        // B's push has not gone through yet (its row waits as an error).
+        lab.b->database->run([](db::Connection &c) {
+            c.execute("UPDATE sync_outbox SET status = 'error', retries = 10 WHERE status = 'queued'");
+        });
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(notesOf(*lab.b, lab.id("b1")), QString("z komputera B"));
+
+        lab.b->database->run([](db::Connection &c) {
+            c.execute("UPDATE sync_outbox SET status = 'queued', retries = 0 WHERE status = 'error'");
+        });
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(notesOf(*lab.a, lab.id("b1")), QString("z komputera B"));
+        QCOMPARE(notesOf(*lab.b, lab.id("b1")), QString("z komputera B"));
+    }
+
+    void deleteOnARemovesTheRowOnB()
+    {
+        Lab lab;
+        lab.a->write("baptisms", lab.id("b1"), lab.baptism("1/2024", "do usunięcia"));
+        lab.a->write("offerings", lab.id("o1"), {{"parish_id", lab.parish}, {"amount", 50.0}, {"description", "taca"}});
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(lab.b->value("SELECT count(*) FROM baptisms").toInt(), 1);
+        QCOMPARE(lab.b->value("SELECT count(*) FROM offerings").toInt(), 1);
+
+        lab.a->remove("baptisms", lab.id("b1"));
+        lab.a->remove("offerings", lab.id("o1"));
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->value("SELECT count(*) FROM baptisms").toInt(), 0);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(lab.b->value("SELECT count(*) FROM baptisms").toInt(), 0);
+        QCOMPARE(lab.b->value("SELECT count(*) FROM offerings").toInt(), 0);
+        StandinSql sql;
+        QCOMPARE(sql.scalar("SELECT is_deleted::text FROM public.baptisms WHERE id = $1", PgParams{lab.id("b1").toUtf8()}), QString("true"));
+    }
+
+    void realtimeOnBStartsTheRun()
+    {
+        Lab lab;
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        currentParishProvider(*lab.b->container).selectParish(ParishConfiguration{lab.parish, std::nullopt, "P", {}, {}});
+        ParishRealtimeController realtime(*lab.b->container);
+        realtime.start();
+        auto subscribed = [&] {
+            const auto channels = realtime.channels();
+            return !channels.isEmpty() && channels[0]->state() == RealtimeChannel::State::Joined;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 10000);
+
+        lab.a->write("baptisms", lab.id("b2"), lab.baptism("2/2024", "przez realtime"));
+        QVERIFY(lab.a->sync().success);
+        // No manual run on B: the channel's event starts it.
+        QTRY_COMPARE_WITH_TIMEOUT(notesOf(*lab.b, lab.id("b2")), QString("przez realtime"), 15000);
+        QCOMPARE(syncStatusProvider(*lab.b->container).state().lastRealtimeUpdatedBy,
+                 std::optional<QString>("device-A"));
+    }
+
+    void largeTableArrivesInPages()
+    {
+        Lab lab;
+        for (int i = 0; i < 1200; ++i)
+            lab.a->write("offerings", lab.id(QStringLiteral("o%1").arg(i)),
+                         {{"parish_id", lab.parish}, {"amount", double(i)}, {"description", QString::number(i)}});
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->pendingOutbox(), 0);
+        StandinSql sql;
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.offerings WHERE parish_id = $1", PgParams{lab.parish.toUtf8()}),
+                 QString("1200"));
+        const SyncResult pulled = lab.b->sync();
+        QVERIFY(pulled.success);
+        QVERIFY(pulled.pulled >= 1200);
+        QCOMPARE(lab.b->value("SELECT count(*) FROM offerings").toInt(), 1200);
+        QCOMPARE(lab.b->value("SELECT sum(amount) FROM offerings").toDouble(), 1199.0 * 1200 / 2);
+    }
+};
+
+SORVIA_TEST(TwoComputersTest)
+#include "test_two_computers.moc"

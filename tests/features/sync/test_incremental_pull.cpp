@@ -1,0 +1,227 @@
+#include "core/sync/supabase_exception.h"
+#include "support/registry.h"
+#include "sync_test_fixture.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+QJsonObject baptism(const QString &id, const QString &number, const QString &lastName = QStringLiteral("Nowak"))
+{
+    return remoteRow("baptisms", {{"id", id},
+                                  {"parish_id", "p1"},
+                                  {"baptism_number", number},
+                                  {"baptized_first_name", "Jan"},
+                                  {"baptized_last_name", lastName},
+                                  {"baptism_date", "2024-04-01T00:00:00.000Z"}});
+}
+
+QJsonObject offering(const QString &id, const QJsonValue &deleted = false)
+{
+    return remoteRow("offerings", {{"id", id}, {"parish_id", "p1"}, {"amount", 10}, {"is_deleted", deleted},
+                                   {"is_synced", false}});
+}
+
+} // namespace
+
+class IncrementalPullTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunFindsItsParishFirst()
+    {
+        SyncFixture f;
+        f.remote->put("parish_configurations", QJsonObject{{"id", "p1"}, {"name", "Parafia św. Anny"}, {"address_city", "Kraków"}});
+        f.remote->put("baptisms", baptism("b1", "1/2024"));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        const auto selects = f.remote->callsOf("select");
+        QCOMPARE(selects[0].table, QString("parishes"));
+        QCOMPARE(selects[1].table, QString("parish_configurations"));
+        for (const auto &c : selects.mid(2))
+            if (c.table != "parishes" && c.table != "parish_configurations")
+                QCOMPARE(c.options.parishId, std::optional<QString>("p1"));
+        QCOMPARE(f.value("SELECT baptized_last_name FROM baptisms WHERE id = 'b1'").toString(), QString("Nowak"));
+        // The parish mirror follows the configuration.
+        QCOMPARE(f.value("SELECT city FROM parishes WHERE id = 'p1'").toString(), QString("Kraków"));
+        QVERIFY(!f.linesOf("mirror_parishes").isEmpty());
+    }
+
+    void noParishMeansNothingElseIsAsked()
+    {
+        SyncFixture f;
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        for (const auto &c : f.remote->callsOf("select"))
+            QVERIFY(c.table == "parishes" || c.table == "parish_configurations");
+        QCOMPARE(f.linesOf("pull_table_done").size(), ImprovedSyncService::syncableTables().size());
+    }
+
+    void pulledRowsAreStoredAsSynced()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.remote->put("offerings", offering("o1"));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT is_synced FROM offerings WHERE id = 'o1'").toInt(), 1);
+        // So nothing goes back up.
+        f.remote->calls.clear();
+        QCOMPARE(await(f.engine().processOutbox()), 0);
+        QVERIFY(f.remote->callsOf("upsert").isEmpty());
+    }
+
+    void watermarkKeepsWholeSeconds()
+    {
+        SyncFixture f;
+        f.configureParish();
+        for (const auto &[id, at] : {std::pair{"o1", "2024-05-01T10:00:00.250Z"}, std::pair{"o2", "2024-05-01T10:00:05.500Z"},
+                                    std::pair{"o3", "2024-05-01T10:00:05.900Z"}}) {
+            QJsonObject row = offering(id);
+            row.insert("updated_at", at);
+            f.remote->put("offerings", row);
+        }
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
+        QCOMPARE(f.value("SELECT last_sync FROM sync_timestamps WHERE table_name = 'offerings'").toLongLong(),
+                 QDateTime(QDate(2024, 5, 1), QTime(10, 0, 5), Qt::UTC).toSecsSinceEpoch());
+        QVERIFY(f.linesOf("last_sync_saved").contains(
+            R"({"sync":"last_sync_saved","table":"offerings","ts":"2024-05-01T10:00:05.900Z"})"));
+        f.remote->calls.clear();
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
+        QList<FakeRemote::Call> selects;
+        for (const auto &c : f.remote->callsOf("select"))
+            if (c.table == "offerings")
+                selects << c;
+        QCOMPARE(selects.size(), 1);
+        QCOMPARE(selects[0].options.updatedAfter->toUTC(), QDateTime(QDate(2024, 5, 1), QTime(10, 0, 5), Qt::UTC));
+        QCOMPARE(f.linesOf("pull").last(), QString(R"({"sync":"pull","table":"offerings","count":2})"));
+    }
+
+    void missingTableIsSilentOtherErrorsAreLogged()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.remote->put("offerings", offering("o1"));
+        f.remote->onSelect = [](const QString &table, const PostgrestSelectOptions &) {
+            if (table == "family_roles")
+                throw SupabaseException(SupabaseError{SupabaseErrorKind::Postgrest, 404, "42P01",
+                                                      "relation \"public.family_roles\" does not exist", {}, {}});
+            if (table == "offerings")
+                throw SupabaseException(SupabaseError{SupabaseErrorKind::Postgrest, 403, "42501",
+                                                      "permission denied for table offerings", {}, {}});
+        };
+        const SyncResult r = await(f.engine().synchronizeAll());
+        QVERIFY(r.success);
+        const QStringList errors = f.linesOf("pull_error");
+        QCOMPARE(errors, QStringList{R"({"sync":"pull_error","table":"offerings","message":"permission denied for )"
+                                     R"(table offerings","code":"42501"})"});
+        QVERIFY(!f.value("SELECT last_sync FROM sync_timestamps WHERE table_name = 'offerings'").isValid());
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 0);
+    }
+
+    void pendingLocalChangeWins()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.insertRow("baptisms", {{"id", "b1"}, {"parish_id", "p1"}, {"baptism_number", "1/2024"},
+                                 {"baptized_last_name", "Local"}});
+        f.enqueue("baptisms", "b1", db::JsonObject{{"id", "b1"}});
+        f.exec("UPDATE sync_outbox SET status = 'error', retries = 10");
+        f.remote->put("baptisms", baptism("b1", "1/2024", "Remote"));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QVERIFY(f.linesOf("pull").contains(R"({"sync":"pull","table":"baptisms","count":1})"));
+        QCOMPARE(f.value("SELECT baptized_last_name FROM baptisms WHERE id = 'b1'").toString(), QString("Local"));
+        QCOMPARE(f.value("SELECT count(*) FROM audit_logs").toInt(), 0);
+    }
+
+    void remoteDeletionRemovesTheLocalRow_data()
+    {
+        QTest::addColumn<QJsonValue>("mark");
+        QTest::newRow("true") << QJsonValue(true);
+        QTest::newRow("text") << QJsonValue("true");
+        QTest::newRow("one") << QJsonValue(1);
+    }
+    void remoteDeletionRemovesTheLocalRow()
+    {
+        QFETCH(QJsonValue, mark);
+        SyncFixture f;
+        f.configureParish();
+        f.insertRow("first_communions", {{"id", "fc1"}, {"parish_id", "p1"}, {"is_synced", 1}});
+        QJsonObject row{{"id", "fc1"}, {"parish_id", "p1"}, {"is_deleted", mark}};
+        f.remote->put("first_communions", row);
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT count(*) FROM first_communions").toInt(), 0);
+    }
+
+    // Deletions of another computer reach this one once the table has been pulled before.
+    void laterPullAsksForDeletedRows()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.remote->put("offerings", offering("o1"));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 1);
+        f.remote->put("offerings", offering("o1", true));
+        f.remote->calls.clear();
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 0);
+    }
+
+    void valuesMapOntoLocalColumns()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.insertRow("marriages", {{"id", "m1"}, {"parish_id", "p1"}, {"husband_first_name", "Adam"},
+                                  {"certificate_number", "5"}, {"is_synced", 1}});
+        // A column the backend has as null is never cleared locally; a known record takes what came.
+        f.remote->put("marriages", QJsonObject{{"id", "m1"}, {"parish_id", "p1"}, {"husband_first_name", QJsonValue()},
+                                               {"wife_first_name", "Ewa"}, {"is_deleted", 0}});
+        f.remote->put("offerings", remoteRow("offerings", {{"id", "o2"}, {"parish_id", "p1"}, {"amount", 3},
+                                                           {"is_deleted", "yes"}}));
+        f.remote->put("parishes", QJsonObject{{"id", "p1"}, {"name", "P"}});
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT husband_first_name FROM marriages WHERE id = 'm1'").toString(), QString("Adam"));
+        QCOMPARE(f.value("SELECT wife_first_name FROM marriages WHERE id = 'm1'").toString(), QString("Ewa"));
+        QCOMPARE(f.value("SELECT is_deleted FROM offerings WHERE id = 'o2'").toInt(), 0);
+        QCOMPARE(f.value("SELECT amount FROM offerings WHERE id = 'o2'").toDouble(), 3.0);
+        const auto parish = f.query("SELECT city, postal_code, parish_id FROM parishes WHERE id = 'p1'").value(0);
+        QCOMPARE(parish.value("city").toString(), QString(""));
+        QCOMPARE(parish.value("parish_id").toString(), QString("p1"));
+    }
+
+    void registerChangesLeaveAuditRows()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.remote->put("baptisms", baptism("b1", "1/2024", "O\"Brien"));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        auto audits = f.query("SELECT action, new_values, old_values, user_id FROM audit_logs");
+        QCOMPARE(audits.size(), 1);
+        QCOMPARE(audits[0].value("action").toString(), QString("sync_insert"));
+        QVERIFY(audits[0].value("old_values").isNull());
+        QCOMPARE(audits[0].value("user_id").toString(), QString("sync"));
+        const QJsonObject values = QJsonDocument::fromJson(audits[0].value("new_values").toString().toUtf8()).object();
+        QCOMPARE(values.keys(), QStringList({"baptismDate", "baptismNumber", "baptized"}));
+        QCOMPARE(values["baptized"].toString(), QString("Jan O\"Brien"));
+        // Its row comes again in the watermark's second: a second audit row, now an update.
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        audits = f.query("SELECT action, old_values FROM audit_logs ORDER BY rowid");
+        QCOMPARE(audits.size(), 2);
+        QCOMPARE(audits[1].value("action").toString(), QString("sync_update"));
+        QVERIFY(QJsonDocument::fromJson(audits[1].value("old_values").toString().toUtf8()).isObject());
+    }
+
+    void listedRunPullsOnlyItsTables()
+    {
+        SyncFixture f;
+        f.configureParish();
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"marriages"})).success);
+        QStringList tables;
+        for (const auto &c : f.remote->callsOf("select"))
+            tables << c.table;
+        tables.removeAll("parishes"); // the remote parish check
+        QCOMPARE(tables, QStringList{"marriages"});
+        QCOMPARE(f.linesOf("pull_table_done").size(), 1);
+    }
+
+};
+
+SORVIA_TEST(IncrementalPullTest)
+#include "test_incremental_pull.moc"

@@ -1,0 +1,403 @@
+#include "core/platform/connectivity.h"
+#include "core/platform/platform_facilities.h"
+#include "core/sync/supabase_exception.h"
+#include "support/registry.h"
+#include "sync_test_fixture.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+class FixedConnectivity : public Connectivity {
+public:
+    QList<ConnectionKind> kinds{ConnectionKind::Wifi};
+    QList<ConnectionKind> currentConnections() override { return kinds; }
+    int addListener(Listener) override { return 1; }
+    void removeListener(int) override {}
+};
+
+db::JsonObject payload(const QString &id, const QString &name = QStringLiteral("x"))
+{
+    return db::JsonObject{{"id", id}, {"parish_id", "p1"}, {"name", name}};
+}
+
+QJsonObject json(const QString &line) { return QJsonDocument::fromJson(line.toUtf8()).object(); }
+
+[[noreturn]] PostgrestUpsertOutcome refuse(const QString &message)
+{
+    throw SupabaseException(SupabaseError{SupabaseErrorKind::Postgrest, 500, "XX000", message, {}, {}});
+}
+
+} // namespace
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
+class SyncRunTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void secondCallerWaitsAndGetsNothing()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.enqueue("offerings", "o1", payload("o1"));
+        f.remote->holdUpserts = true;
+        auto &engine = f.engine();
+        auto first = engine.synchronizeAll();
+        auto second = engine.synchronizeTables(QStringList{"baptisms"});
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 5000));
+        QVERIFY(!second.isFinished());
+        f.remote->release();
+        const SyncResult r1 = await(first);
+        const SyncResult r2 = await(second);
+        QVERIFY(r1.success);
+        QCOMPARE(r1.pushed, 1);
+        QCOMPARE(r2, (SyncResult{true, std::nullopt, 0, 0}));
+        QCOMPARE(f.linesOf("start").size(), 1);
+        QCOMPARE(f.linesOf("end").size(), 1);
+        // The waiting caller asked for baptisms, which were pulled once only.
+        int baptismSelects = 0;
+        for (const auto &c : f.remote->callsOf("select"))
+            baptismSelects += c.table == "baptisms";
+        QCOMPARE(baptismSelects, 1);
+    }
+
+    void offlineRunDoesNothing()
+    {
+        SyncFixture f;
+        auto connectivity = std::make_shared<FixedConnectivity>();
+        connectivity->kinds = {ConnectionKind::None};
+        PlatformFacilities::instance().registerFacility<Connectivity>(connectivity);
+        auto &engine = f.engine();
+        engine.setChecksConnectivity(true);
+        const SyncResult r = await(engine.synchronizeAll());
+        QCOMPARE(r, (SyncResult{false, QString("Brak połączenia z internetem"), 0, 0}));
+        QVERIFY(f.syncLines().isEmpty());
+        QCOMPARE(f.status().state(), SyncStatus());
+        connectivity->kinds = {ConnectionKind::Ethernet};
+        QVERIFY(await(engine.synchronizeAll()).success);
+        PlatformFacilities::instance().clear();
+    }
+
+    void startLineNamesTheTables_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("tables");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("listed") << std::optional<QStringList>(QStringList{"baptisms", "families"})
+                                << QString("{\"sync\":\"start\",\"tables\":[\"baptisms\",\"families\"],\"ts\":\"");
+        QTest::newRow("all") << std::optional<QStringList>() << QString("{\"sync\":\"start\",\"ts\":\"");
+    }
+    void startLineNamesTheTables()
+    {
+        QFETCH(std::optional<QStringList>, tables);
+        QFETCH(QString, prefix);
+        SyncFixture f;
+        QVERIFY(await(f.engine().synchronizeTables(tables)).success);
+        const QString start = f.linesOf("start").value(0);
+        QVERIFY2(start.startsWith(prefix), qPrintable(start));
+        const QJsonObject end = json(f.linesOf("end").value(0));
+        QCOMPARE(end.keys(), QStringList({"duration_ms", "pulled", "pushed", "sync", "ts"}));
+    }
+
+    void failingPushStepFailsTheRun()
+    {
+        SyncFixture f;
+        f.exec("DROP TABLE sync_outbox");
+        const SyncResult r = await(f.engine().synchronizeAll());
+        QVERIFY(!r.success);
+        QVERIFY(r.message->contains("sync_outbox"));
+        QVERIFY(!f.status().state().isPushing);
+        QVERIFY(!f.status().state().lastPullAt);
+        QVERIFY(f.status().state().lastPushAt);
+        const QString error = f.linesOf("error").value(0);
+        QCOMPARE(json(error).value("message").toString(), *r.message);
+        QVERIFY(f.linesOf("end").isEmpty());
+    }
+
+    void outboxWritesAreDebounced()
+    {
+        SyncFixture f;
+        f.enqueue("offerings", "o1", payload("o1"));
+        auto &engine = f.engine();
+        Q_UNUSED(engine);
+        f.remote->calls.clear();
+        QElapsedTimer timer;
+        for (int i = 0; i < 5; ++i) {
+            onOutboxChanged();
+            QTest::qWait(100);
+        }
+        timer.start();
+        QVERIFY(QTest::qWaitFor([&] { return !f.remote->callsOf("upsert").isEmpty(); }, 3000));
+        QVERIFY(timer.elapsed() >= 200);
+        QTest::qWait(500);
+        QCOMPARE(f.remote->callsOf("upsert").size(), 1);
+    }
+
+    void maintenanceLineOnlyWhenRowsWentAway()
+    {
+        SyncFixture f;
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QVERIFY(f.linesOf("outbox_maintenance").isEmpty());
+        for (int i = 0; i < 3; ++i)
+            f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, created_at) "
+                   "VALUES (?, 'offerings', ?, '{}', 'r', 'sent', 0)",
+                   {QString("old%1").arg(i), QString("o%1").arg(i)});
+        // The push purges sent rows first; old ones kept by a concurrent writer go at the end.
+        f.remote->onSelect = [&](const QString &table, const PostgrestSelectOptions &) {
+            if (table == "parish_configurations" && f.value("SELECT count(*) FROM sync_outbox").toInt() == 0)
+                for (int i = 0; i < 3; ++i)
+                    f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, "
+                           "created_at) VALUES (?, 'offerings', ?, '{}', 'r', 'sent', 0)",
+                           {QString("late%1").arg(i), QString("o%1").arg(i)});
+        };
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.linesOf("outbox_maintenance"), QStringList{R"({"sync":"outbox_maintenance","cleaned":3})"});
+    }
+};
+
+class OutboxPushTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyOutboxSendsNothing()
+    {
+        SyncFixture f;
+        f.status().recordOutboxSnapshot(5, 2);
+        QCOMPARE(await(f.engine().processOutbox()), 0);
+        QCOMPARE(f.status().state().outboxQueued, 0);
+        QCOMPARE(f.status().state().outboxErrors, 0);
+        QVERIFY(f.remote->callsOf("upsert").isEmpty());
+    }
+
+    void newestPayloadOfARecordWins()
+    {
+        SyncFixture f;
+        f.insertRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}});
+        f.enqueue("offerings", "o1", payload("o1", "first"));
+        f.enqueue("offerings", "o1", payload("o1", "second"));
+        // A second pending row of the same record (a concurrent backfill) that is newer still.
+        f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
+               "created_at) VALUES ('dup', 'offerings', 'o1', ?, 'dup', 'queued', 1, ?)",
+               {QString::fromUtf8(payload("o1", "third").toJson()), QDateTime::currentSecsSinceEpoch() + 5});
+        f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
+               "created_at) VALUES ('bad', 'offerings', 'o2', 'not json', 'bad', 'queued', 1, 0)");
+        QCOMPARE(await(f.engine().processOutbox()), 1);
+        const auto upserts = f.remote->callsOf("upsert");
+        QCOMPARE(upserts.size(), 1);
+        QCOMPARE(upserts[0].rows.size(), 1);
+        QCOMPARE(upserts[0].rows[0].value("name").toString(), QString("third"));
+        for (const auto &row : f.outbox()) {
+            QCOMPARE(row.value("status").toString(), QString("sent"));
+            QCOMPARE(row.value("retries").toInt(), 1);
+        }
+        QCOMPARE(f.value("SELECT is_synced FROM offerings WHERE id = 'o1'").toInt(), 1);
+    }
+
+    void tablesGoInTheOrderOfTheirBestRow()
+    {
+        SyncFixture f;
+        auto add = [&](const QString &id, const QString &table, int priority, qint64 created) {
+            f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
+                   "created_at) VALUES (?, ?, ?, ?, ?, 'queued', ?, ?)",
+                   {id, table, id, QString::fromUtf8(payload(id).toJson()), id, priority, created});
+        };
+        add("a", "offerings", 1, 100);
+        add("b", "zeta_first", 5, 300);
+        add("c", "baptisms", 1, 50);
+        await(f.engine().processOutbox());
+        QStringList order;
+        for (const auto &c : f.remote->callsOf("upsert"))
+            order << c.table;
+        QCOMPARE(order, QStringList({"zeta_first", "baptisms", "offerings"}));
+    }
+
+    void failedAttemptsWaitLongerThenSucceed()
+    {
+        SyncFixture f;
+        f.enqueue("offerings", "o1", payload("o1"));
+        int calls = 0;
+        f.remote->onUpsert = [&](const QString &, const QList<db::JsonObject> &) {
+            if (++calls < 3)
+                refuse("busy");
+            return PostgrestUpsertOutcome{};
+        };
+        QCOMPARE(await(f.engine().processOutbox()), 1);
+        QCOMPARE(f.waits.size(), 2);
+        QVERIFY(f.waits[0].count() >= 500 && f.waits[0].count() <= 624);
+        QVERIFY(f.waits[1].count() >= 2000 && f.waits[1].count() <= 2499);
+        QCOMPARE(f.outbox()[0].value("status").toString(), QString("sent"));
+        QCOMPARE(f.outbox()[0].value("retries").toInt(), 1);
+    }
+
+    void threeFailuresLeaveRowsInErrorUntilTheTenthCall()
+    {
+        SyncFixture f;
+        f.enqueue("baptisms", "b1", payload("b1"));
+        f.enqueue("baptisms", "b2", payload("b2"));
+        f.remote->onUpsert = [](const QString &, const QList<db::JsonObject> &) -> PostgrestUpsertOutcome {
+            refuse("down");
+        };
+        QCOMPARE(await(f.engine().processOutbox()), 0);
+        for (const auto &row : f.outbox()) {
+            QCOMPARE(row.value("status").toString(), QString("error"));
+            QCOMPARE(row.value("retries").toInt(), 1);
+        }
+        QCOMPARE(f.status().state().outboxErrors, 2);
+        f.exec("UPDATE sync_outbox SET retries = 9");
+        f.remote->calls.clear();
+        await(f.engine().processOutbox());
+        QCOMPARE(f.remote->callsOf("upsert").size(), 3);
+        QCOMPARE(f.outbox()[0].value("retries").toInt(), 10);
+        f.remote->calls.clear();
+        QCOMPARE(await(f.engine().processOutbox()), 0);
+        QVERIFY(f.remote->callsOf("upsert").isEmpty());
+    }
+
+    // A backend that cannot be reached says nothing about the rows: no step towards the cap.
+    void unansweredPushesDoNotCountTowardsTheCap()
+    {
+        SyncFixture f;
+        f.enqueue("baptisms", "b1", payload("b1"));
+        f.remote->onUpsert = [](const QString &, const QList<db::JsonObject> &) -> PostgrestUpsertOutcome {
+            throw SupabaseException(SupabaseError::network("Connection refused"));
+        };
+        for (int call = 0; call < 12; ++call)
+            await(f.engine().processOutbox());
+        QCOMPARE(f.outbox()[0].value("status").toString(), QString("error"));
+        QCOMPARE(f.outbox()[0].value("retries").toInt(), 0);
+        f.remote->onUpsert = nullptr;
+        QCOMPARE(await(f.engine().processOutbox()), 1);
+    }
+
+    // A local edit made while its push is on the way is pushed next time, not lost.
+    void editDuringPushStaysQueued()
+    {
+        SyncFixture f;
+        f.insertRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}});
+        f.enqueue("offerings", "o1", payload("o1", "before"));
+        f.remote->holdUpserts = true;
+        auto push = f.engine().processOutbox();
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 5000));
+        f.exec("UPDATE offerings SET is_synced = 0 WHERE id = 'o1'");
+        f.enqueue("offerings", "o1", payload("o1", "after"));
+        f.remote->release();
+        QCOMPARE(await(push), 1);
+        QCOMPARE(f.outbox()[0].value("status").toString(), QString("queued"));
+        QCOMPARE(f.value("SELECT is_synced FROM offerings WHERE id = 'o1'").toInt(), 0);
+        await(f.engine().processOutbox());
+        QCOMPARE(f.remote->callsOf("upsert").last().rows[0].value("name").toString(), QString("after"));
+        QCOMPARE(f.outbox()[0].value("status").toString(), QString("sent"));
+        QCOMPARE(f.value("SELECT is_synced FROM offerings WHERE id = 'o1'").toInt(), 1);
+    }
+
+    void refusedRowsStayPendingTheOthersAreSent()
+    {
+        SyncFixture f;
+        for (const QString id : {"b1", "b2", "b3"}) {
+            f.insertRow("baptisms", {{"id", id}, {"parish_id", "p1"}, {"baptism_number", id}});
+            f.enqueue("baptisms", id, payload(id));
+        }
+        f.remote->onUpsert = [](const QString &, const QList<db::JsonObject> &) {
+            return PostgrestUpsertOutcome{{"b2"}};
+        };
+        QCOMPARE(await(f.engine().processOutbox()), 2);
+        const auto rows = f.query("SELECT record_id, status, retries FROM sync_outbox ORDER BY record_id");
+        QCOMPARE(rows[0].value("status").toString(), QString("sent"));
+        QCOMPARE(rows[1].value("status").toString(), QString("error"));
+        QCOMPARE(rows[1].value("retries").toInt(), 1);
+        QCOMPARE(rows[2].value("status").toString(), QString("sent"));
+        QCOMPARE(f.value("SELECT group_concat(id) FROM baptisms WHERE is_synced = 1 ORDER BY id").toString(),
+                 QString("b1,b3"));
+        QCOMPARE(f.status().state().outboxErrors, 1);
+    }
+
+    // Parish rows are kept by the remote parish check; their outbox rows do not wait forever.
+    void parishRowsAreDoneWithoutBeingSent()
+    {
+        SyncFixture f;
+        f.enqueue("parishes", "p1", payload("p1"));
+        QCOMPARE(await(f.engine().processOutbox()), 0);
+        QVERIFY(f.remote->callsOf("upsert").isEmpty());
+        QCOMPARE(f.outbox()[0].value("status").toString(), QString("sent"));
+        QCOMPARE(f.status().state().outboxQueued, 0);
+    }
+
+    void unsyncedRowsWithoutOutboxRowAreBackfilled()
+    {
+        SyncFixture f;
+        f.insertRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}});
+        f.insertRow("family_card_children", {{"id", "c1"}, {"parish_id", "p1"}});
+        f.insertRow("family_roles", {{"id", "r1"}, {"parish_id", "p1"}});
+        f.insertRow("baptisms", {{"id", "b1"}, {"parish_id", "p1"}, {"is_deleted", 1}});
+        f.insertRow("baptisms", {{"id", "b2"}, {"parish_id", "p1"}, {"baptism_number", "2"}});
+        f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, created_at) "
+               "VALUES ('s', 'baptisms', 'b2', '{}', 's', 'sent', 0)");
+        QCOMPARE(await(f.engine().processOutbox()), 3);
+        QCOMPARE(f.linesOf("backfill_done"), QStringList{R"({"sync":"backfill_done","count":3})"});
+        const auto child = f.remote->callsOf("upsert");
+        bool sawChild = false;
+        for (const auto &call : child)
+            if (call.table == "family_card_children") {
+                sawChild = true;
+                const db::JsonObject p = call.rows[0];
+                QVERIFY(p.value("_backfilled").toBool());
+                QVERIFY(p.contains("parish_id") && p.contains("created_at") && !p.contains("rowid"));
+                QVERIFY(p.value("created_at").isInteger());
+            }
+        QVERIFY(sawChild);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE table_name = 'family_roles'").toInt(), 0);
+        // The record whose only row was sent gets its row in the next call.
+        await(f.engine().processOutbox());
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE record_id = 'b2'").toInt(), 1);
+    }
+
+    void localDeletionsGoUpAndLeave()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.insertRow("baptisms", {{"id", "b1"}, {"parish_id", "p1"}, {"is_deleted", 1}, {"baptism_number", "1"}});
+        f.insertRow("baptisms", {{"id", "b2"}, {"parish_id", "p1"}, {"is_deleted", 1}, {"baptism_number", "2"}});
+        f.insertRow("priests", {{"id", "k1"}, {"parish_id", "p1"}, {"is_deleted", 1}, {"is_synced", 1}});
+        f.remote->onDelete = [](const QString &table, const QStringList &) {
+            if (table == "priests")
+                throw SupabaseException(SupabaseError{SupabaseErrorKind::Postgrest, 403, "42501", "refused", {}, {}});
+        };
+        const SyncResult r = await(f.engine().synchronizeAll());
+        QVERIFY(r.success);
+        QCOMPARE(f.linesOf("push_delete"), QStringList{R"({"sync":"push_delete","table":"baptisms","count":2})"});
+        QCOMPARE(f.value("SELECT count(*) FROM baptisms").toInt(), 0);
+        QCOMPARE(f.value("SELECT count(*) FROM priests").toInt(), 1);
+        QCOMPARE(f.linesOf("push_delete_error").size(), 1);
+        QCOMPARE(f.linesOf("push_table_done").size(), ImprovedSyncService::syncableTables().size());
+        QVERIFY(r.pushed >= 2);
+    }
+
+    void missingRemoteParishIsCreated()
+    {
+        SyncFixture f;
+        f.configureParish("p1");
+        f.remote->put("parishes", QJsonObject{{"id", "other"}, {"name", "Inna"}});
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        const auto parishUpserts = [&] {
+            QList<FakeRemote::Call> out;
+            for (const auto &c : f.remote->callsOf("upsert"))
+                if (c.table == "parishes")
+                    out << c;
+            return out;
+        }();
+        QCOMPARE(parishUpserts.size(), 1);
+        const db::JsonObject row = parishUpserts[0].rows[0];
+        QCOMPARE(row.keys(), QStringList({"id", "name", "created_at", "updated_at"}));
+        QCOMPARE(row.value("name").toString(), QString("Parafia"));
+        QVERIFY(row.value("created_at").toString().endsWith('Z'));
+        QCOMPARE(f.linesOf("ensure_parish_created"), QStringList{R"({"sync":"ensure_parish_created","id":"p1"})"});
+        // Present now: no second upsert.
+        await(f.engine().synchronizeAll());
+        int again = 0;
+        for (const auto &c : f.remote->callsOf("upsert"))
+            again += c.table == "parishes";
+        QCOMPARE(again, 1);
+    }
+};
+
+SORVIA_TEST(SyncRunTest)
+SORVIA_TEST(OutboxPushTest)
+#include "test_sync_run_and_push.moc"
