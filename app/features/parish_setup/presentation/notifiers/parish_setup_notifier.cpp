@@ -313,10 +313,15 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         copy.updatedAt = db::DateTime::nowUtc();
 
         const SaveParishConfiguration save = saveParishConfigurationProvider(container);
+        const GetParishConfiguration get = getParishConfigurationProvider(container);
+        const ListPriests list = listPriestsProvider(container);
         const SaveParishConfigurationParams saveParams{copy};
         co_await save(saveParams);
-        const GetParishConfiguration get = getParishConfigurationProvider(container);
+        if (!self)
+            co_return;
         const ParishConfiguration saved = (co_await get()).value_or(copy);
+        if (!self)
+            co_return;
 
         Preferences &preferences = preferencesProvider(container);
         preferences.setBool(setupCompletedKey(user->id), true);
@@ -328,7 +333,6 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         selectedParishIdProvider(container).set(saved.id);
         currentParishProvider(container).selectParish(saved);
 
-        const ListPriests list = listPriestsProvider(container);
         const ListPriestsParams listParams{saved.id};
         const QList<Priest> priests = co_await list(listParams);
         if (!self)
