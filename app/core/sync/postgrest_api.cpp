@@ -355,7 +355,7 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
 
         for (const auto &row : payload) {
             PostgrestResult r;
-            std::optional<QString> failure;
+            std::optional<SupabaseError> failure;
             try {
                 r = co_await m_client->from(table)
                         .upsert(toJsonArray(QList<db::JsonObject>() << row), onConflict)
@@ -364,15 +364,16 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
                 if (!r) {
                     const SupabaseError err = r.error();
                     logUpsertError(table, err.isPostgrest() ? std::optional(err) : std::nullopt, err.toString());
-                    failure = err.toString();
+                    failure = err;
                 }
             } catch (...) {
-                failure = describeException(std::current_exception());
-                logUpsertError(table, std::nullopt, *failure);
+                failure = SupabaseError::network(describeException(std::current_exception()));
+                logUpsertError(table, std::nullopt, failure->message);
             }
             if (failure) {
                 const db::JsonValue id = row.value(QStringLiteral("id"));
                 outcome.failedIds.append(id.isString() ? id.toString() : QString::number(id.toInteger()));
+                outcome.failures.append(*failure);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "core/sync/async_task.h"
 #include "data/local/ordered_json.h"
+#include "data/remote/supabase/supabase_error.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -32,7 +33,9 @@ struct PostgrestSelectOptions {
 // What an upsert could not write: the ids of the rows that the backend refused one by one.
 // Every other row of the call was written.
 struct PostgrestUpsertOutcome {
-    QStringList failedIds;
+    QStringList failedIds = {};
+    // Why each of them was refused, in the same order.
+    QList<SupabaseError> failures = {};
     bool operator==(const PostgrestUpsertOutcome &) const = default;
 };
 

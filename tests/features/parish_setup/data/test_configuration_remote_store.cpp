@@ -18,15 +18,17 @@ const QString user = QStringLiteral("11111111-1111-1111-1111-111111111111");
 
 struct Fixture {
     FakeBackend backend;
-    std::unique_ptr<SupabaseClient> client;
-    std::shared_ptr<SupabaseParishTableApi> api;
+    ProviderContainer container;
+    std::shared_ptr<SupabaseClient> client;
+    std::shared_ptr<PostgrestParishTableApi> api;
     std::unique_ptr<ParishConfigurationRemoteDataSourceImpl> store;
 
     explicit Fixture(bool signedIn = true)
     {
-        client = signedIn ? signedInClient(backend.url(), testAnonKey, user)
-                          : std::make_unique<SupabaseClient>(backend.url(), testAnonKey, testModeOptions());
-        api = std::make_shared<SupabaseParishTableApi>(*client, [] { return QStringLiteral("device-1"); });
+        client = signedIn ? std::shared_ptr<SupabaseClient>(signedInClient(backend.url(), testAnonKey, user))
+                          : std::make_shared<SupabaseClient>(backend.url(), testAnonKey, testModeOptions());
+        useClient(container, client);
+        api = std::make_shared<PostgrestParishTableApi>(container);
         store = std::make_unique<ParishConfigurationRemoteDataSourceImpl>(api, *client);
     }
 };

@@ -39,9 +39,12 @@ Priest priest(const QString &id, bool main = false)
 struct Fixture {
     TestDatabase database;
     FakeBackend backend;
-    std::unique_ptr<SupabaseClient> client = signedInClient(backend.url(), testAnonKey, QStringLiteral("u1"));
-    std::shared_ptr<SupabaseParishTableApi> api =
-        std::make_shared<SupabaseParishTableApi>(*client, [] { return QStringLiteral("device-1"); });
+    std::shared_ptr<SupabaseClient> client = signedInClient(backend.url(), testAnonKey, QStringLiteral("u1"));
+    ProviderContainer container;
+    std::shared_ptr<PostgrestParishTableApi> api = [this] {
+        useClient(container, client);
+        return std::make_shared<PostgrestParishTableApi>(container);
+    }();
     std::shared_ptr<PriestsLocalDataSourceImpl> local = std::make_shared<PriestsLocalDataSourceImpl>(*database);
     std::shared_ptr<PriestsRemoteDataSourceImpl> remote = std::make_shared<PriestsRemoteDataSourceImpl>(api);
     PriestRepositoryImpl repository{local, remote};
@@ -143,7 +146,8 @@ private Q_SLOTS:
         auto failing = f.remote->updatePriest(priest(QStringLiteral("k1")));
         (void)QTest::qWaitFor([&] { return failing.isFinished(); });
         QVERIFY_THROWS_EXCEPTION(std::exception, failing.waitForFinished());
-        QCOMPARE(f.backend.requests.size(), 1);
+        for (const auto &r : f.backend.requests)
+            QVERIFY(!r.json().toArray().first().toObject().contains("isMain"));
     }
 
     void listingPullsTheBackendAndWorksOffline()

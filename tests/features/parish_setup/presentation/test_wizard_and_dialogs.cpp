@@ -1,4 +1,5 @@
 #include "core/services/parish_service.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -275,7 +276,7 @@ private Q_SLOTS:
         options.startServices = false;
         options.openWizard = [&](ProviderContainer &, QWidget *) {
             ++opened;
-            return completedFuture();
+            return async::ready();
         };
         ParishGuard guard(f.c, &shell, options);
         QVERIFY(QTest::qWaitFor([&] { return opened == 1; }, 3000));
@@ -285,6 +286,31 @@ private Q_SLOTS:
         f.setup().updateParishConfiguration(f.configuration());
         QTest::qWait(200);
         QCOMPARE(opened, 1);
+    }
+
+    void guardShowsTheWizardOverTheShell()
+    {
+        SetupFixture f;
+        QWidget shell;
+        installTheme(&shell, lightTheme());
+        shell.resize(1000, 800);
+        shell.show();
+        ParishGuard::Options options;
+        options.wizardDelayMs = 20;
+        options.startServices = false;
+        ParishGuard guard(f.c, &shell, options);
+        ParishSetupWizardDialog *wizard = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *found = w->findChild<ParishSetupWizardDialog *>(); found && w->isVisible())
+                    wizard = found;
+            return wizard != nullptr;
+        }, 5000));
+        QCOMPARE(wizard->size(), ParishSetupWizardDialog::sizeFor(QSize(1000, 800)));
+        QVERIFY(guard.wizardOpen());
+        wizard->close();
+        QVERIFY(QTest::qWaitFor([&] { return !guard.wizardOpen(); }, 3000));
+        QVERIFY(guard.wizardSettled());
     }
 
     void guardLeavesDoneSetupsAlone_data()
@@ -315,7 +341,7 @@ private Q_SLOTS:
         options.startServices = false;
         options.openWizard = [&](ProviderContainer &, QWidget *) {
             ++opened;
-            return completedFuture();
+            return async::ready();
         };
         ParishGuard guard(f.c, &shell, options);
         QTest::qWait(300);

@@ -13,6 +13,7 @@
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "features/parish_setup/support/signed_in_client.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
 #include "support/registry.h"
@@ -43,7 +44,7 @@ struct Device {
         c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
         c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
-        c.overrideWithValue<DeviceIdSource>(parishDeviceIdProvider, std::make_shared<DeviceIdSource>([name] { return name; }));
+        c.overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>(name));
         c.overrideWithValue<db::AppDatabase>(appDatabaseProvider, std::make_shared<db::AppDatabase>(db::connect(name)));
         sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));
     }

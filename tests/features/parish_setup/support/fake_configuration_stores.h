@@ -17,23 +17,23 @@ public:
     QFuture<std::optional<ParishConfiguration>> getParishConfiguration() override
     {
         if (failReads)
-            return failedFuture<std::optional<ParishConfiguration>>(std::runtime_error("disk I/O error"));
-        return completedFuture(stored);
+            return async::failed<std::optional<ParishConfiguration>>(std::make_exception_ptr(std::runtime_error("disk I/O error")));
+        return async::ready(stored);
     }
     QFuture<void> saveParishConfiguration(const ParishConfiguration &c) override
     {
         if (failSaves)
-            return failedFuture<void>(std::runtime_error("Błąd zapisu konfiguracji do bazy danych: disk full"));
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("Błąd zapisu konfiguracji do bazy danych: disk full")));
         saves.append(c);
         stored = c;
-        return completedFuture();
+        return async::ready();
     }
-    QFuture<std::optional<QString>> getLogoPath() override { return completedFuture(std::optional<QString>()); }
-    QFuture<void> saveLogoPath(const QString &) override { return completedFuture(); }
-    QFuture<void> removeLogo() override { return completedFuture(); }
-    QFuture<std::optional<QString>> getSignaturePath() override { return completedFuture(std::optional<QString>()); }
-    QFuture<void> saveSignaturePath(const QString &) override { return completedFuture(); }
-    QFuture<void> removeSignature() override { return completedFuture(); }
+    QFuture<std::optional<QString>> getLogoPath() override { return async::ready(std::optional<QString>()); }
+    QFuture<void> saveLogoPath(const QString &) override { return async::ready(); }
+    QFuture<void> removeLogo() override { return async::ready(); }
+    QFuture<std::optional<QString>> getSignaturePath() override { return async::ready(std::optional<QString>()); }
+    QFuture<void> saveSignaturePath(const QString &) override { return async::ready(); }
+    QFuture<void> removeSignature() override { return async::ready(); }
 };
 
 class FakeRemoteConfigurationStore : public ParishConfigurationRemoteDataSource {
@@ -48,15 +48,15 @@ public:
     {
         ++reads;
         if (failReads)
-            return failedFuture<std::optional<ParishConfiguration>>(std::runtime_error("Network error"));
-        return completedFuture(row);
+            return async::failed<std::optional<ParishConfiguration>>(std::make_exception_ptr(std::runtime_error("Network error")));
+        return async::ready(row);
     }
     QFuture<void> upsertParishConfiguration(const ParishConfiguration &c) override
     {
         if (failUpserts)
-            return failedFuture<void>(std::runtime_error("Network error"));
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("Network error")));
         upserts.append(c);
         row = c;
-        return completedFuture();
+        return async::ready();
     }
 };

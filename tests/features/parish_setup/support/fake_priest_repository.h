@@ -19,34 +19,34 @@ public:
         for (const Priest &p : priests)
             if (p.parishId == parishId && !p.isDeleted)
                 out << p;
-        return completedFuture(out);
+        return async::ready(out);
     }
     QFuture<void> addPriest(const Priest &priest) override
     {
         calls << QStringLiteral("add ") + priest.id;
         if (failWrites)
-            return failedFuture<void>(std::runtime_error("disk full"));
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("disk full")));
         priests << priest;
-        return completedFuture();
+        return async::ready();
     }
     QFuture<void> updatePriest(const Priest &priest) override
     {
         calls << QStringLiteral("update ") + priest.id + (priest.isMain ? QStringLiteral(" main") : QString());
         if (failWrites)
-            return failedFuture<void>(std::runtime_error("disk full"));
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("disk full")));
         for (Priest &p : priests)
             if (p.id == priest.id)
                 p = priest;
-        return completedFuture();
+        return async::ready();
     }
     QFuture<void> deletePriest(const QString &id) override
     {
         calls << QStringLiteral("delete ") + id;
         if (failDeletes)
-            return failedFuture<void>(std::runtime_error("database is locked"));
+            return async::failed<void>(std::make_exception_ptr(std::runtime_error("database is locked")));
         for (Priest &p : priests)
             if (p.id == id)
                 p.isDeleted = true;
-        return completedFuture();
+        return async::ready();
     }
 };

@@ -42,3 +42,24 @@ inline std::unique_ptr<SupabaseClient> signedInClient(const QString &url, const 
     client->auth().restoreSession();
     return client;
 }
+
+#include "core/providers/provider_container.h"
+#include "core/services/device_id_service.h"
+#include "data/remote/supabase_client.h"
+
+// A device whose identity is a fixed text.
+class FixedDeviceId : public DeviceIdService {
+public:
+    explicit FixedDeviceId(QString id) : m_id(std::move(id)) {}
+    Result<QString> getDeviceId() override { return m_id; }
+
+private:
+    QString m_id;
+};
+
+// A container whose backend client and device id are the given ones (for the table API).
+inline void useClient(ProviderContainer &c, std::shared_ptr<SupabaseClient> client, const QString &deviceId = QStringLiteral("device-1"))
+{
+    c.overrideWithValue<SupabaseClient>(supabaseProvider, std::move(client));
+    c.overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>(deviceId));
+}

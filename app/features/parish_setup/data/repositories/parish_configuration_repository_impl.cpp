@@ -119,7 +119,7 @@ ParishConfigurationRepositoryImpl::ParishConfigurationRepositoryImpl(Local local
 QFuture<std::optional<ParishConfiguration>> ParishConfigurationRepositoryImpl::getParishConfiguration()
 {
     // The reconcile future is written before the read's own future completes.
-    auto reconcile = std::make_shared<QFuture<void>>(completedFuture());
+    auto reconcile = std::make_shared<QFuture<void>>(async::ready());
     auto read = readLocalFirst(m_local, m_remote, reconcile);
     m_lastReconcile = read.then([reconcile](const std::optional<ParishConfiguration> &) { return *reconcile; }).unwrap();
     return read;

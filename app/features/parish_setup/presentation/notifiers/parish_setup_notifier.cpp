@@ -182,16 +182,16 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
     };
     const ClearFlag clearFlag{self};
 
-    co_await delayFor(100);
+    co_await async::delay(std::chrono::milliseconds(100));
     if (!self)
-        throw future_coroutine::Cancelled();
+        throw async::CancelledError();
 
     std::optional<QString> failure;
     try {
         const GetParishConfiguration get = getParishConfigurationProvider(container);
         const std::optional<ParishConfiguration> found = co_await get();
         if (!self)
-            throw future_coroutine::Cancelled();
+            throw async::CancelledError();
         if (!found) {
             const ParishConfiguration created = self->createDefaultParishConfiguration();
             try {
@@ -201,7 +201,7 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
             } catch (...) {
             }
             if (!self)
-                throw future_coroutine::Cancelled();
+                throw async::CancelledError();
             co_await self->ensureParishMirror(created);
             ParishSetupState state;
             state.parishConfiguration = created;
@@ -211,25 +211,25 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
         const ListPriestsParams params{found->id};
         const QList<Priest> priests = co_await list(params);
         if (!self)
-            throw future_coroutine::Cancelled();
+            throw async::CancelledError();
         co_await self->ensureParishMirror(*found);
         ParishSetupState state;
         state.parishConfiguration = found;
         state.priests = priests;
         state.currentStep = stepFor(*found);
         co_return std::optional<ParishSetupState>(state);
-    } catch (const future_coroutine::Cancelled &) {
+    } catch (const async::CancelledError &) {
         throw;
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
 
     if (isClosedConnection(*failure)) {
-        co_await delayFor(500);
+        co_await async::delay(std::chrono::milliseconds(500));
         std::optional<ParishSetupState> retried;
         try {
             if (!self)
-                throw future_coroutine::Cancelled();
+                throw async::CancelledError();
             const GetParishConfiguration get = getParishConfigurationProvider(container);
             const std::optional<ParishConfiguration> found = co_await get();
             if (found && self) {
@@ -245,7 +245,7 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
                     retried = state;
                 }
             }
-        } catch (const future_coroutine::Cancelled &) {
+        } catch (const async::CancelledError &) {
             throw;
         } catch (...) {
         }
@@ -254,7 +254,7 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
     }
 
     if (!self)
-        throw future_coroutine::Cancelled();
+        throw async::CancelledError();
     const ParishConfiguration fallback = self->createDefaultParishConfiguration();
     try {
         co_await self->ensureParishMirror(fallback);
@@ -273,7 +273,7 @@ QFuture<void> ParishSetupNotifier::reload()
         const std::optional<ParishSetupState> loaded = co_await loadInitialData();
         if (self && loaded)
             self->publishData(*loaded);
-    } catch (const future_coroutine::Cancelled &) {
+    } catch (const async::CancelledError &) {
     } catch (const std::exception &e) {
         if (self)
             self->publishError(errorText(e));
@@ -313,10 +313,15 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         copy.updatedAt = db::DateTime::nowUtc();
 
         const SaveParishConfiguration save = saveParishConfigurationProvider(container);
+        const GetParishConfiguration get = getParishConfigurationProvider(container);
+        const ListPriests list = listPriestsProvider(container);
         const SaveParishConfigurationParams saveParams{copy};
         co_await save(saveParams);
-        const GetParishConfiguration get = getParishConfigurationProvider(container);
+        if (!self)
+            co_return;
         const ParishConfiguration saved = (co_await get()).value_or(copy);
+        if (!self)
+            co_return;
 
         Preferences &preferences = preferencesProvider(container);
         preferences.setBool(setupCompletedKey(user->id), true);
@@ -328,7 +333,6 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         selectedParishIdProvider(container).set(saved.id);
         currentParishProvider(container).selectParish(saved);
 
-        const ListPriests list = listPriestsProvider(container);
         const ListPriestsParams listParams{saved.id};
         const QList<Priest> priests = co_await list(listParams);
         if (!self)

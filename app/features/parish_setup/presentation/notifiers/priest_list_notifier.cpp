@@ -65,6 +65,7 @@ QFuture<void> PriestListNotifier::save(Priest priest, Save kind)
     std::optional<QString> failure;
     try {
         const UpdatePriest update = updatePriestProvider(container);
+        const AddPriest add = addPriestProvider(container);
         if (priest.isMain) {
             const QList<Priest> current = m_state.priests;
             for (const Priest &other : current) {
@@ -77,7 +78,6 @@ QFuture<void> PriestListNotifier::save(Priest priest, Save kind)
             }
         }
         if (kind == Save::Add) {
-            const AddPriest add = addPriestProvider(container);
             const AddPriestParams params{priest};
             co_await add(params);
         } else {

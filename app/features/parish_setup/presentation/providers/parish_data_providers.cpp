@@ -1,6 +1,7 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 
 #include "core/services/device_id_service.h"
+#include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
@@ -32,7 +33,8 @@ const Provider<DeviceIdSource> parishDeviceIdProvider{"parishDeviceIdProvider", 
 
 const Provider<Shared<ParishTableApi>> parishTableApiProvider{
     "parishTableApiProvider", [](ProviderContainer &c) {
-        return hold<ParishTableApi>(std::make_shared<SupabaseParishTableApi>(c.watch(supabaseProvider), c.watch(parishDeviceIdProvider)));
+        c.watch(postgrestApiProvider);
+        return hold<ParishTableApi>(std::make_shared<PostgrestParishTableApi>(c));
     }};
 
 const Provider<Shared<ParishConfigurationLocalDataSource>> parishConfigurationLocalDataSourceProvider{

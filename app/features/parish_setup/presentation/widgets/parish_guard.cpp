@@ -127,7 +127,7 @@ QFuture<void> ParishGuard::runBootstrap()
     } catch (...) {
         // The result of a run is the synchronisation's own business.
     }
-    co_await delayFor(0);
+    co_await async::delay(std::chrono::milliseconds(0));
     if (self)
         self->runBootstrapHealthCheck();
 }
@@ -261,7 +261,7 @@ QFuture<void> ParishGuard::attemptWizard()
     m_wizardScheduled = false;
     QWidget *context = m_child ? m_child->window() : nullptr;
     if (!context) {
-        co_await delayFor(m_options.contextRetryMs);
+        co_await async::delay(std::chrono::milliseconds(m_options.contextRetryMs));
         if (!self)
             co_return;
         context = self->m_child ? self->m_child->window() : nullptr;

@@ -41,7 +41,7 @@ auto PriestsLocalDataSourceImpl::submit(F &&work)
 {
     using R = std::invoke_result_t<std::decay_t<F> &, db::Connection &>;
     if (!m_database)
-        return failedFuture<R>(CacheException(QStringLiteral("Baza danych jest zamknięta")));
+        return async::failed<R>(std::make_exception_ptr(CacheException(QStringLiteral("Baza danych jest zamknięta"))));
     return m_database->submit(std::forward<F>(work));
 }
 

@@ -4,7 +4,7 @@
 #include "core/utils/future_coroutine.h"
 #include "core/utils/secure_logger.h"
 #include "data/remote/supabase/supabase_client.h"
-#include "features/parish_setup/data/datasources/remote/backend_exception.h"
+#include "core/sync/supabase_exception.h"
 #include "features/parish_setup/data/datasources/remote/parish_table_api.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
@@ -94,7 +94,7 @@ ImageColumns imageColumns(const std::optional<QString> &reference)
 
 bool isPermissionRefusal(const std::exception &error)
 {
-    if (const auto *backend = dynamic_cast<const BackendException *>(&error))
+    if (const auto *backend = dynamic_cast<const SupabaseException *>(&error))
         if (backend->error().isPermissionDenied())
             return true;
     const QString text = errorText(error).toLower();
@@ -128,7 +128,7 @@ QFuture<std::optional<ParishConfiguration>> ParishConfigurationRemoteDataSourceI
         query.order(QStringLiteral("updated_at"), {false, std::nullopt}).limit(1);
         PostgrestResult result = co_await query.execute();
         if (!result)
-            throw BackendException(result.error());
+            throw SupabaseException(result.error());
         const QJsonArray rows = result->data.toArray();
         if (!rows.isEmpty())
             co_return mapRowToParishConfiguration(rows.first().toObject());

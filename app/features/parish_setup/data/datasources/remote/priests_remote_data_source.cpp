@@ -2,7 +2,7 @@
 
 #include "core/utils/future_coroutine.h"
 #include "core/utils/secure_logger.h"
-#include "features/parish_setup/data/datasources/remote/backend_exception.h"
+#include "core/sync/supabase_exception.h"
 #include "features/parish_setup/data/datasources/remote/parish_table_api.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 
@@ -39,7 +39,7 @@ QFuture<void> upsertWithIsMainFallback(std::shared_ptr<ParishTableApi> api, QJso
     try {
         co_await api->upsert(priestsTable, rows);
         co_return;
-    } catch (const BackendException &e) {
+    } catch (const SupabaseException &e) {
         if (!PriestsRemoteDataSourceImpl::looksLikeMissingIsMainColumn(e.error()))
             throw;
         QJsonObject copy = row;
