@@ -44,18 +44,8 @@ inline std::unique_ptr<SupabaseClient> signedInClient(const QString &url, const 
 }
 
 #include "core/providers/provider_container.h"
-#include "core/services/device_id_service.h"
+#include "support/fixed_device_id.h"
 #include "data/remote/supabase_client.h"
-
-// A device whose identity is a fixed text.
-class FixedDeviceId : public DeviceIdService {
-public:
-    explicit FixedDeviceId(QString id) : m_id(std::move(id)) {}
-    Result<QString> getDeviceId() override { return m_id; }
-
-private:
-    QString m_id;
-};
 
 // A container whose backend client and device id are the given ones (for the table API).
 inline void useClient(ProviderContainer &c, std::shared_ptr<SupabaseClient> client, const QString &deviceId = QStringLiteral("device-1"))

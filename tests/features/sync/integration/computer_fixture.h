@@ -4,7 +4,7 @@
 // backend client, device id and state container, and runs the real engine.
 
 #include "../sync_test_fixture.h"
-#include "core/services/device_id_service.h"
+#include "support/fixed_device_id.h"
 #include "data/local/schema.h"
 #include "data/remote/supabase_client.h"
 #include "standin_fixture.h"
@@ -13,15 +13,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-
-class FixedDeviceId : public DeviceIdService {
-public:
-    explicit FixedDeviceId(QString id) : m_id(std::move(id)) {}
-    Result<QString> getDeviceId() override { return m_id; }
-
-private:
-    QString m_id;
-};
 
 // A gateway of the test's own over the fixture's database, on a fixed port, so that a test can
 // stop it and start it again while the computers keep its address.
