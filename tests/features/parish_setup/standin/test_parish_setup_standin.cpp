@@ -14,6 +14,7 @@
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/support/signed_in_client.h"
+#include "features/sync/data/services/improved_sync_service.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
 #include "support/registry.h"
@@ -146,6 +147,18 @@ private Q_SLOTS:
         for (const Priest &p : second->setup().data()->priests)
             mains += p.isMain;
         QCOMPARE(mains, 1);
+
+        // The Mass hour goes out with the engine's run on the first computer and comes in with
+        // the second's.
+        const SyncResult pushed = awaitFuture(improvedSyncServiceProvider(first->c).synchronizeAll(), 60000);
+        QVERIFY2(pushed.success, qPrintable(pushed.message.value_or(QString())));
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
+                 QStringLiteral("1"));
+        const SyncResult pulled = awaitFuture(improvedSyncServiceProvider(second->c).synchronizeAll(), 60000);
+        QVERIFY2(pulled.success, qPrintable(pulled.message.value_or(QString())));
+        const auto hours = second->rows(QStringLiteral("SELECT time, days_of_week FROM mass_schedules WHERE is_deleted = 0"));
+        QCOMPARE(hours.size(), 1);
+        QCOMPARE(hours.first().value(QStringLiteral("time")).toString(), QStringLiteral("18:00"));
 
         // Live: the second computer follows a change made on the first; the first ignores its own echo.
         ParishRealtimeService &secondChannel = parishRealtimeInitializerProvider(second->c);
