@@ -60,14 +60,18 @@ QFuture<RealtimeResponse> RealtimeClient::removeChannel(RealtimeChannel *channel
         return p.future();
     }
     QPointer<RealtimeChannel> guard(channel);
-    // The channel stays registered until its leave is answered, so the reply reaches it.
-    return channel->unsubscribe().then(this, [this, guard](RealtimeResponse r) {
-        m_channels.removeAll(guard);
-        m_channels.removeAll(nullptr);
+    QPointer<RealtimeClient> self(this);
+    // The channel stays registered until its leave is answered, so the reply reaches it. The
+    // leave is answered on this client's thread; the client may be gone by then.
+    return channel->unsubscribe().then(QtFuture::Launch::Sync, [self, guard](RealtimeResponse r) {
         if (guard)
             guard->deleteLater();
-        if (m_channels.isEmpty())
-            disconnectSocket();
+        if (!self)
+            return r;
+        self->m_channels.removeAll(guard);
+        self->m_channels.removeAll(nullptr);
+        if (self->m_channels.isEmpty())
+            self->disconnectSocket();
         return r;
     });
 }

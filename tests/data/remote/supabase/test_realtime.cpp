@@ -342,6 +342,19 @@ private Q_SLOTS:
         QTRY_COMPARE(backend->socketCount(), 0);
     }
 
+    // The client may go away while a leave is unanswered: nothing runs on it afterwards.
+    void clientGoneBeforeTheLeaveIsAnswered()
+    {
+        RealtimeChannel *a = subscribed("global_db_changes");
+        backend->autoReplyPush = false;
+        QFuture<RealtimeResponse> removing = client->removeChannel(a);
+        QVERIFY(!frame("phx_leave").isEmpty());
+        QVERIFY(!removing.isFinished());
+        client.reset();
+        QTest::qWait(600); // past the leave's time limit
+        QVERIFY(removing.isFinished());
+    }
+
     void channelsFollowTheSessionToken()
     {
         backend->handler = [](const RecordedRequest &r) {
