@@ -2,6 +2,7 @@
 #include "standin_fixture.h"
 #include "support/registry.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 // Password accounts, sessions and tokens against the running stand-in.
@@ -13,7 +14,10 @@ private:
 private Q_SLOTS:
     void signUpSignInRefreshAndLogout()
     {
-        const Account a = http.signUp("auth", QJsonObject{{"role", "parish"}, {"phone_number", "600 100 200"}});
+        // A number of its own: the stand-in keeps accounts across repeated runs.
+        const QString digits = QString::number(QRandomGenerator::global()->bounded(100000, 999999));
+        const QString phone = QStringLiteral("+48600") + digits;
+        const Account a = http.signUp("auth", QJsonObject{{"role", "parish"}, {"phone_number", QStringLiteral("600 ") + digits}});
         QVERIFY(!a.accessToken.isEmpty());
         QVERIFY(a.refreshToken.size() >= 40);
 
@@ -21,13 +25,13 @@ private Q_SLOTS:
         Account byEmail = http.signIn(a.email.toUpper());
         QCOMPARE(byEmail.id, a.id);
         HttpResult byPhone = http.json("POST", "/auth/v1/token?grant_type=password",
-                                       QJsonObject{{"phone", "+48600100200"}, {"password", "secret123"}}, {});
+                                       QJsonObject{{"phone", phone}, {"password", "secret123"}}, {});
         QCOMPARE(byPhone.status, 200);
 
         HttpResult user = http.send("GET", "/auth/v1/user", {}, a.accessToken);
         QCOMPARE(user.status, 200);
         QCOMPARE(user.object().value("user_metadata").toObject().value("role").toString(), QStringLiteral("parish"));
-        QCOMPARE(user.object().value("phone").toString(), QStringLiteral("+48600100200"));
+        QCOMPARE(user.object().value("phone").toString(), phone);
 
         // Refresh rotates; a second refresh with the same token right away gets the same successor.
         HttpResult first = http.json("POST", "/auth/v1/token?grant_type=refresh_token",

@@ -4,6 +4,7 @@
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
 #include "core/services/parish_service.h"
+#include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
@@ -22,7 +23,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -38,6 +41,8 @@ struct Device {
         SupabaseClientOptions options;
         options.testMode = true;
         options.autoRefreshToken = false;
+        // Test mode's one-second limit is too tight for a loaded machine running many suites.
+        options.requestTimeoutMs = 15000;
         client = std::make_shared<SupabaseClient>(StandinEnv::get().url, QString::fromUtf8(StandinEnv::get().anonKey), options);
         auto signedIn = awaitFuture(client->auth().signInWithEmail(account.email, QStringLiteral("secret123")));
         if (!signedIn)
@@ -47,6 +52,7 @@ struct Device {
         c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
         c.overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>(name));
         c.overrideWithValue<db::AppDatabase>(appDatabaseProvider, std::make_shared<db::AppDatabase>(db::connect(name)));
+        static_cast<SupabasePostgrestApi &>(postgrestApiProvider(c)).setRequestTimeoutMs(15000);
         sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));
     }
     ~Device()
@@ -104,7 +110,7 @@ private Q_SLOTS:
 
         PriestListNotifier &priests = priestListNotifierProvider(first->c);
         Priest pastor;
-        pastor.id = QStringLiteral("10000000-0000-4000-8000-00000000000a");
+        pastor.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         pastor.parishId = parishId;
         pastor.firstName = QStringLiteral("Jan");
         pastor.lastName = QStringLiteral("Nowak");
@@ -113,7 +119,7 @@ private Q_SLOTS:
         pastor.updatedAt = pastor.createdAt;
         awaitFuture(priests.upsertMainPriest(pastor));
         Priest vicar = pastor;
-        vicar.id = QStringLiteral("10000000-0000-4000-8000-00000000000b");
+        vicar.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         vicar.firstName = QStringLiteral("Piotr");
         vicar.isMain = true; // a second main priest demotes the first
         awaitFuture(priests.addPriest(vicar));
@@ -185,21 +191,23 @@ private Q_SLOTS:
         const Account other = http.signUp(QStringLiteral("inny"));
         auto ownerDevice = std::make_unique<Device>(QStringLiteral("device-c"), owner);
         QVERIFY(ownerDevice->loaded());
+        // A town of this run's own: the stand-in keeps parishes across repeated runs.
+        const QString town = QStringLiteral("Sopot ") + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
         ParishConfiguration details = *ownerDevice->setup().parishConfiguration();
         details.name = QStringLiteral("Parafia 100%_Test");
-        details.addressCity = QStringLiteral("Sopot");
+        details.addressCity = town;
         ownerDevice->setup().updateParishConfiguration(details);
         awaitFuture(ownerDevice->setup().saveParishConfiguration());
 
         auto otherDevice = std::make_unique<Device>(QStringLiteral("device-d"), other);
         ParishClaimService &claims = parishClaimServiceProvider(otherDevice->c);
-        const ParishClaimStatus claimed = awaitFuture(claims.checkClaimStatus(QStringLiteral(" parafia 100%_test "), QStringLiteral("SOPOT"), QString()));
+        const ParishClaimStatus claimed = awaitFuture(claims.checkClaimStatus(QStringLiteral(" parafia 100%_test "), town.toUpper(), QString()));
         QVERIFY(claimed.isClaimedByAnother());
         QCOMPARE(claimed.parishName, std::optional<QString>(QStringLiteral("Parafia 100%_Test")));
         // The pattern characters match only themselves.
-        QVERIFY(!awaitFuture(claims.checkClaimStatus(QStringLiteral("Parafia 1000_Test"), QStringLiteral("Sopot"), QString())).isClaimed);
+        QVERIFY(!awaitFuture(claims.checkClaimStatus(QStringLiteral("Parafia 1000_Test"), town, QString())).isClaimed);
         QVERIFY(awaitFuture(parishClaimServiceProvider(ownerDevice->c)
-                                .checkClaimStatus(QStringLiteral("Parafia 100%_Test"), QStringLiteral("Sopot"), QString()))
+                                .checkClaimStatus(QStringLiteral("Parafia 100%_Test"), town, QString()))
                     .isOwnParish);
     }
 
