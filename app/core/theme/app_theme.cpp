@@ -384,6 +384,16 @@ SorviaTheme themeOf(const QWidget *context)
     return lightTheme();
 }
 
+void inheritTheme(QWidget *window, const QWidget *context)
+{
+    if (!context)
+        return;
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w->property(darkProperty).isValid())
+            return;
+    installTheme(window, themeOf(context));
+}
+
 void paintStyledBackground(QWidget *widget)
 {
     QStyleOption option;

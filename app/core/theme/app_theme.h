@@ -81,6 +81,9 @@ SorviaTheme darkTheme();
 void installTheme(QWidget *root, const SorviaTheme &theme);
 // The theme installed above `context`, or the light one.
 SorviaTheme themeOf(const QWidget *context);
+// For a window of its own (a dialog) parented above the themed root: takes over the theme of
+// the widget it was opened from, unless the window's parents already carry one.
+void inheritTheme(QWidget *window, const QWidget *context);
 
 // Draws a custom widget's style-sheet background and border (what QWidget alone does not).
 void paintStyledBackground(QWidget *widget);

@@ -1,5 +1,6 @@
 #include "core/widgets/modal_dialog_host.h"
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QGraphicsOpacityEffect>
@@ -14,6 +15,7 @@ ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOption
       m_window(context ? context->window() : nullptr), m_content(content), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("modalDialogHost"));
+    inheritTheme(this, context);
     setWindowModality(Qt::WindowModal);
     setModal(true);
     // The dialog itself takes the focus first: no button starts out outlined, Esc still works.

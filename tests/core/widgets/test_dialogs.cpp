@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/premium_dialog.h"
@@ -87,6 +88,34 @@ private Q_SLOTS:
         QCOMPARE(awaitFuture(future), std::optional<int>(42));
         // A dialog whose context is gone answers nothing at once.
         QVERIFY(!awaitFuture(showPremiumDialog<int>(nullptr, new QWidget)).has_value());
+    }
+
+    // In the program the theme sits on the root widget, below the window that parents dialogs.
+    void dialogsTakeTheThemeOfTheirContext()
+    {
+        QWidget window;
+        auto *root = new QWidget(&window);
+        installTheme(root, darkTheme());
+        auto *field = new QWidget(root);
+        window.resize(1000, 700);
+        window.show();
+        auto *content = new QLabel(QStringLiteral("treść"));
+        auto future = showPremiumDialog<int>(field, content);
+        ModalDialogHost *host = ModalDialogHost::of(content);
+        QVERIFY(host);
+        QVERIFY(themeOf(content).dark);
+        QCOMPARE(host->styleSheet(), darkTheme().styleSheet());
+        host->dismiss();
+        (void)awaitFuture(future, 3000);
+
+        // A themed window passes its theme down itself.
+        UiKitWindow themed(1000, 700);
+        themed.showEmpty();
+        auto *plain = new QLabel(QStringLiteral("treść"));
+        auto second = showPremiumDialog<int>(themed.get(), plain);
+        QVERIFY(ModalDialogHost::of(plain)->styleSheet().isEmpty());
+        ModalDialogHost::of(plain)->dismiss();
+        (void)awaitFuture(second, 3000);
     }
 
     void withoutAnimationsItOpensAndClosesAtOnce()
