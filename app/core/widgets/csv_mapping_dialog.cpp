@@ -16,10 +16,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using widget_kit::labelStyle;
 using widget_kit::withAlpha;
 
 namespace {
-QString labelStyle(const QColor &c) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)); }
 } // namespace
 
 CsvMappingDialog::CsvMappingDialog(const QStringList &requiredFields, const QStringList &optionalFields,
@@ -62,13 +62,7 @@ CsvMappingDialog::CsvMappingDialog(const QStringList &requiredFields, const QStr
             rows->addWidget(buildRow(name, false));
     }
     rows->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(list);
+    auto *scroll = widget_kit::transparentScrollArea(list);
     column->addWidget(scroll, 1);
 
     auto *cancelButton = new QPushButton(QStringLiteral("Anuluj"));

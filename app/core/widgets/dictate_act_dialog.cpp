@@ -22,12 +22,12 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+using widget_kit::labelStyle;
 using widget_kit::withAlpha;
 
 namespace {
 const QColor red(0xEF, 0x44, 0x44);
 
-QString labelStyle(const QColor &c) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)); }
 
 // The round microphone toggle: outlined at rest, red and glowing while listening.
 class MicToggle : public QAbstractButton {
@@ -196,15 +196,7 @@ DictateActDialog::DictateActDialog(ProviderContainer &container, DictationType t
     titles->addWidget(title);
     titles->addWidget(lead);
     header->addLayout(titles, 1);
-    auto *close = new QToolButton;
-    close->setObjectName(QStringLiteral("dictateClose"));
-    close->setToolTip(QStringLiteral("Zamknij"));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setFixedSize(36, 36);
-    close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), c.muted, 20, dpr)));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; } QToolButton:hover { background: %1; }")
-                             .arg(cssColor(c.hover)));
+    auto *close = widget_kit::dialogCloseButton(QStringLiteral("dictateClose"), c.muted, c.hover, dpr);
     connect(close, &QToolButton::clicked, this, &DictateActDialog::closeWithoutResult);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -257,13 +249,7 @@ DictateActDialog::DictateActDialog(ProviderContainer &container, DictationType t
     footer->addWidget(new TapScale(m_load, {}, 0.97));
     column->addLayout(footer);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    auto *scroll = widget_kit::transparentScrollArea(content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -452,12 +438,7 @@ void DictateActDialog::showEvent(QShowEvent *event)
 
 void DictateActDialog::paintEvent(QPaintEvent *)
 {
-    const SorviaTheme theme = themeOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(theme.dark ? theme.colors.card : QColor(Qt::white));
-    p.setPen(QPen(withAlpha(theme.colors.onSurface, 0.08), 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    widget_kit::paintDialogCard(this);
 }
 
 QFuture<std::optional<DictationFieldMap>> DictateActDialog::show(QWidget *context, ProviderContainer &container,

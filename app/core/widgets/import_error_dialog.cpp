@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using widget_kit::labelStyle;
 using widget_kit::withAlpha;
 
 namespace {
@@ -28,7 +29,6 @@ const QColor amber(0xD9, 0x77, 0x06);
 const QColor green(0x05, 0x96, 0x69);
 constexpr int cardWidth = 540;
 
-QString labelStyle(const QColor &c) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)); }
 
 QFont mono(qreal px, QFont::Weight weight = QFont::Normal)
 {
@@ -109,15 +109,7 @@ ImportErrorDialog::ImportErrorDialog(const UserFriendlyDatabaseError &error, con
     title->setStyleSheet(labelStyle(c.heading));
     titles->addWidget(title);
     header->addLayout(titles, 1);
-    auto *close = new QToolButton;
-    close->setObjectName(QStringLiteral("importErrorClose"));
-    close->setToolTip(QStringLiteral("Zamknij"));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setFixedSize(36, 36);
-    close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), c.muted, 20, dpr)));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; } QToolButton:hover { background: %1; }")
-                             .arg(cssColor(c.hover)));
+    auto *close = widget_kit::dialogCloseButton(QStringLiteral("importErrorClose"), c.muted, c.hover, dpr);
     connect(close, &QToolButton::clicked, this, &ImportErrorDialog::closeDialog);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -220,13 +212,7 @@ ImportErrorDialog::ImportErrorDialog(const UserFriendlyDatabaseError &error, con
     footer->setStyleSheet(labelStyle(withAlpha(c.muted, 0.8)));
     column->addWidget(footer);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(m_scrollContent);
+    auto *scroll = widget_kit::transparentScrollArea(m_scrollContent);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -299,12 +285,7 @@ void ImportErrorDialog::closeDialog()
 
 void ImportErrorDialog::paintEvent(QPaintEvent *)
 {
-    const SorviaTheme theme = themeOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(theme.dark ? theme.colors.card : QColor(Qt::white));
-    p.setPen(QPen(withAlpha(theme.colors.onSurface, 0.08), 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    widget_kit::paintDialogCard(this);
 }
 
 QFuture<void> ImportErrorDialog::show(QWidget *context, const QString &entityLabel, const UserFriendlyDatabaseError &error,

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+using widget_kit::labelStyle;
 using widget_kit::withAlpha;
 using namespace std::chrono_literals;
 
@@ -33,7 +34,6 @@ const QColor green(0x10, 0xB9, 0x81);
 const QColor amber(0xC5, 0xA0, 0x59);
 const QColor red(0xEF, 0x44, 0x44);
 
-QString labelStyle(const QColor &c) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)); }
 
 QWidget *tintedBox(const QString &name, const QColor &tint)
 {
@@ -585,14 +585,8 @@ QWidget *InlineDictationButton::showDetailsDialog()
         }
     }
     list->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     body->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->setWidget(body);
+    auto *scroll = widget_kit::transparentScrollArea(body);
     scroll->setMinimumHeight(qMin(body->sizeHint().height(), 360));
     auto *close = new QPushButton(QStringLiteral("Zamknij"));
     close->setObjectName(QStringLiteral("detailsClose"));

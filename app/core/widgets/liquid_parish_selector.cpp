@@ -22,12 +22,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using widget_kit::labelStyle;
 using widget_kit::withAlpha;
 
 namespace {
 QString trimmedOr(const std::optional<QString> &value) { return value ? value->trimmed() : QString(); }
 
-QString labelStyle(const QColor &c) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)); }
 
 // The small church mark of rows and cards.
 QLabel *churchMark(const QColor &fill, const QColor &ink, int size, QWidget *context)
@@ -219,15 +219,8 @@ ParishSwitchModal::ParishSwitchModal(ProviderContainer &container, ParishListSta
     titles->addWidget(title);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    auto *close = new QToolButton;
-    close->setObjectName(QStringLiteral("parishSwitchClose"));
-    close->setToolTip(QStringLiteral("Zamknij"));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setAutoRaise(true);
-    close->setFixedSize(36, 36);
-    close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), theme.colors.muted, 20, devicePixelRatioF())));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; } QToolButton:hover { background: %1; }")
-                             .arg(cssColor(theme.colors.hover)));
+    auto *close = widget_kit::dialogCloseButton(QStringLiteral("parishSwitchClose"), theme.colors.muted, theme.colors.hover,
+                                                devicePixelRatioF());
     connect(close, &QToolButton::clicked, this, [this] {
         if (auto *host = ModalDialogHost::of(this))
             host->dismiss();
@@ -288,13 +281,8 @@ void ParishSwitchModal::buildContent()
             m_contentLayout->addWidget(m_search);
             m_contentLayout->addSpacing(12);
         }
-        auto *scroll = new QScrollArea;
+        auto *scroll = widget_kit::transparentScrollArea(nullptr);
         scroll->setObjectName(QStringLiteral("parishList"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-        scroll->viewport()->setAutoFillBackground(false);
         m_listHost = new QWidget;
         m_listHost->setAttribute(Qt::WA_TranslucentBackground);
         m_listLayout = new QVBoxLayout(m_listHost);
@@ -483,9 +471,6 @@ void ParishSwitchModal::openNewParish()
 void ParishSwitchModal::paintEvent(QPaintEvent *)
 {
     const bool dark = themeOf(this).dark;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white));
-    p.setPen(QPen(withAlpha(dark ? QColor(Qt::white) : QColor(Qt::black), 0.08), 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    widget_kit::paintDialogCard(this, dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white),
+                                withAlpha(dark ? QColor(Qt::white) : QColor(Qt::black), 0.08));
 }

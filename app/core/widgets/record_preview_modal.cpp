@@ -21,13 +21,13 @@
 #include <QVBoxLayout>
 
 using namespace record_preview;
+using widget_kit::labelStyle;
 using widget_kit::withAlpha;
 
 namespace {
 bool isDark(const QWidget *w) { return themeOf(w).dark; }
 QColor emphasis(const QWidget *w) { return isDark(w) ? lightGold : navy; }
 
-QString labelStyle(const QColor &color) { return QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)); }
 } // namespace
 
 RecordPreviewField::RecordPreviewField(const QString &label, const std::optional<QString> &value, const QString &icon,

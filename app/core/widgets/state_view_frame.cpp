@@ -105,12 +105,7 @@ void StateViewFrame::updateCompact(bool force)
 void StateViewFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_watched != window()) {
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = window();
-        m_watched->installEventFilter(this);
-    }
+    widget_kit::watchWindow(this, m_watched);
     updateCompact(!m_sized);
 }
 

@@ -1,6 +1,7 @@
 #include "core/widgets/widget_kit.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "l10n/app_localizations.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QToolButton>
 
 #include <cmath>
 #include <vector>
@@ -172,6 +174,63 @@ void fitScrollToContent(QScrollArea *scroll, int maxHeight)
     const int width = scroll->viewport()->width() > 0 ? scroll->viewport()->width() : content->sizeHint().width();
     const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     scroll->setMinimumHeight(qMax(0, qMin(wanted, maxHeight)));
+}
+
+void watchWindow(QWidget *widget, QPointer<QWidget> &watched)
+{
+    if (watched == widget->window())
+        return;
+    if (watched)
+        watched->removeEventFilter(widget);
+    watched = widget->window();
+    watched->installEventFilter(widget);
+}
+
+QString labelStyle(const QColor &color)
+{
+    return QStringLiteral("color: %1; background: transparent;").arg(cssColor(color));
+}
+
+QScrollArea *transparentScrollArea(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    if (content)
+        scroll->setWidget(content);
+    return scroll;
+}
+
+QToolButton *dialogCloseButton(const QString &objectName, const QColor &iconColor, const QColor &hover, qreal dpr)
+{
+    auto *close = new QToolButton;
+    close->setObjectName(objectName);
+    close->setToolTip(QStringLiteral("Zamknij"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFixedSize(36, 36);
+    close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), iconColor, 20, dpr)));
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; } QToolButton:hover { background: %1; }")
+                             .arg(cssColor(hover)));
+    return close;
+}
+
+void paintDialogCard(QWidget *card, const QColor &fill, const QColor &edge)
+{
+    QPainter p(card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fill);
+    p.setPen(QPen(edge, 1));
+    p.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+}
+
+void paintDialogCard(QWidget *card)
+{
+    const SorviaTheme theme = themeOf(card);
+    paintDialogCard(card, theme.dark ? theme.colors.card : QColor(Qt::white), withAlpha(theme.colors.onSurface, 0.08));
 }
 
 QEasingCurve backOut()

@@ -4,6 +4,7 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -11,6 +12,7 @@
 
 class QPainter;
 class QScrollArea;
+class QToolButton;
 class QWidget;
 
 // Small drawing and behaviour helpers shared by the views of the kit.
@@ -45,6 +47,24 @@ QString elideLines(const QString &text, const QFont &font, int width, int maxLin
 // Lets a scroll area ask for its content's full height, up to `maxHeight`, so that a
 // dialog grows with its content before it scrolls.
 void fitScrollToContent(QScrollArea *scroll, int maxHeight);
+
+// Moves `widget`'s event filter onto the window that holds it now, so that it hears that
+// window's resizes; `watched` is the window filtered so far.
+void watchWindow(QWidget *widget, QPointer<QWidget> &watched);
+
+// The style sheet of a label: the colour on no background.
+QString labelStyle(const QColor &color);
+
+// A frameless, see-through scroll area over `content` that scrolls only vertically.
+QScrollArea *transparentScrollArea(QWidget *content);
+
+// The round close button of a dialog's header (36 px, a 20 px cross, a tint on hover).
+QToolButton *dialogCloseButton(const QString &objectName, const QColor &iconColor, const QColor &hover, qreal dpr);
+
+// The rounded card (radius 24) of a dialog over the whole widget, with a hairline edge; the
+// one-argument form takes the theme's card colours.
+void paintDialogCard(QWidget *card, const QColor &fill, const QColor &edge);
+void paintDialogCard(QWidget *card);
 
 // An ease-out curve that overshoots slightly ("back").
 QEasingCurve backOut();

@@ -146,13 +146,7 @@ QWidget *SacramentPrintMenuButtonBase::buildChooser()
         column->addSpacing(8);
     }
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = widget_kit::transparentScrollArea(content);
     content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
 
