@@ -275,12 +275,7 @@ void SavedViewsFilterBar::updateMode()
 void SavedViewsFilterBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
+    widget_kit::watchWindow(this, m_watchedWindow);
     updateMode();
     if (m_entered)
         return;

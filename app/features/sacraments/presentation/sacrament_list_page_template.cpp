@@ -367,12 +367,7 @@ void SacramentListPageTemplate::paintEvent(QPaintEvent *)
 void SacramentListPageTemplate::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
+    widget_kit::watchWindow(this, m_watchedWindow);
     const bool compact = compactFor(int(screenWidth(this)));
     if (compact != m_compact || !m_arranged) {
         m_compact = compact;
