@@ -1,5 +1,6 @@
 #include "features/parish_setup/domain/entities/parish_configuration.h"
 
+#include "features/parish_setup/domain/entities/record_patch.h"
 #include "features/parish_setup/domain/entities/record_text.h"
 
 db::ModulesEnabledMap allModulesEnabled()
@@ -10,19 +11,9 @@ db::ModulesEnabledMap allModulesEnabled()
     return modules;
 }
 
-namespace {
-
-template <typename T>
-void apply(T &field, const std::optional<T> &given)
-{
-    if (given)
-        field = *given;
-}
-
-} // namespace
-
 ParishConfiguration ParishConfiguration::copyWith(const Patch &p) const
 {
+    using record_patch::apply;
     ParishConfiguration c = *this;
     apply(c.id, p.id);
     apply(c.userId, p.userId);

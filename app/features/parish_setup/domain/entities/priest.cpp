@@ -1,19 +1,12 @@
 #include "features/parish_setup/domain/entities/priest.h"
 
 #include "data/local/tables/priests.h"
+#include "features/parish_setup/domain/entities/record_patch.h"
 #include "features/parish_setup/domain/entities/record_text.h"
-
-namespace {
-template <typename T>
-void apply(T &field, const std::optional<T> &given)
-{
-    if (given)
-        field = *given;
-}
-} // namespace
 
 Priest Priest::copyWith(const Patch &p) const
 {
+    using record_patch::apply;
     Priest c = *this;
     apply(c.id, p.id);
     apply(c.parishId, p.parishId);
