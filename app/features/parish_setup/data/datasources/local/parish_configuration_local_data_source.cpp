@@ -7,6 +7,7 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "core/sync/outbox_writer.h"
+#include "features/parish_setup/data/datasources/parish_configuration_columns.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
 
@@ -331,20 +332,11 @@ ParishConfiguration ParishConfigurationLocalDataSourceImpl::mapRemoteRowToConfig
     c.name = optionalText(row, "name").value_or(QString());
     c.shortName = optionalText(row, "short_name");
     c.parishCode = optionalText(row, "parish_code");
-    c.diocese = optionalText(row, "diocese");
-    c.deanery = optionalText(row, "deanery");
-    c.addressStreet = optionalText(row, "address_street");
-    c.addressCity = optionalText(row, "address_city");
-    c.addressPostalCode = optionalText(row, "address_postal_code");
-    c.addressCountry = optionalText(row, "address_country").value_or(QStringLiteral("Polska"));
-    c.phoneNumber = optionalText(row, "phone_number");
-    c.email = optionalText(row, "email");
-    c.website = optionalText(row, "website");
-    c.accountNumber = optionalText(row, "account_number");
+    for (const auto &[key, field] : parish_configuration_columns::contactColumns)
+        c.*field = optionalText(row, key);
+    c.addressCountry = c.addressCountry.value_or(QStringLiteral("Polska"));
     c.pdfStylePreference = optionalText(row, "pdf_style_preference");
-    c.modulesEnabled = decodeModules(row.contains(QLatin1String("modules_enabled_json"))
-                                         ? row.value(QLatin1String("modules_enabled_json"))
-                                         : row.value(QLatin1String("modules_enabled")));
+    c.modulesEnabled = decodeModules(parish_configuration_columns::modulesValue(row));
     c.logoPath = imageFrom(row, "logo_data", "logo_mime", "logo_path");
     c.signaturePath = imageFrom(row, "signature_data", "signature_mime", "signature_path");
     c.createdAt = parseDateTime(row.value(QLatin1String("created_at")));
@@ -403,16 +395,8 @@ db::JsonObject ParishConfigurationLocalDataSourceImpl::outboxPayload(const Paris
     p.insert(QStringLiteral("id"), c.id);
     p.insert(QStringLiteral("user_id"), text(c.userId));
     p.insert(QStringLiteral("name"), c.name);
-    p.insert(QStringLiteral("diocese"), text(c.diocese));
-    p.insert(QStringLiteral("deanery"), text(c.deanery));
-    p.insert(QStringLiteral("address_street"), text(c.addressStreet));
-    p.insert(QStringLiteral("address_city"), text(c.addressCity));
-    p.insert(QStringLiteral("address_postal_code"), text(c.addressPostalCode));
-    p.insert(QStringLiteral("address_country"), text(c.addressCountry));
-    p.insert(QStringLiteral("phone_number"), text(c.phoneNumber));
-    p.insert(QStringLiteral("email"), text(c.email));
-    p.insert(QStringLiteral("website"), text(c.website));
-    p.insert(QStringLiteral("account_number"), text(c.accountNumber));
+    for (const auto &[key, field] : parish_configuration_columns::contactColumns)
+        p.insert(QString::fromLatin1(key), text(c.*field));
     p.insert(QStringLiteral("modules_enabled_json"), modules);
     p.insert(QStringLiteral("pdf_style_preference"), text(c.pdfStylePreference));
     p.insert(QStringLiteral("parish_code"), text(c.parishCode));

@@ -5,6 +5,7 @@
 #include "core/utils/secure_logger.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "core/sync/supabase_exception.h"
+#include "features/parish_setup/data/datasources/parish_configuration_columns.h"
 #include "features/parish_setup/data/datasources/remote/parish_table_api.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
@@ -186,20 +187,10 @@ ParishConfiguration ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfi
     c.userId = textOf(row, "user_id");
     c.name = textOf(row, "name").value_or(QString());
     c.parishCode = textOf(row, "parish_code");
-    c.diocese = textOf(row, "diocese");
-    c.deanery = textOf(row, "deanery");
-    c.addressStreet = textOf(row, "address_street");
-    c.addressCity = textOf(row, "address_city");
-    c.addressPostalCode = textOf(row, "address_postal_code");
-    c.addressCountry = textOf(row, "address_country");
-    c.phoneNumber = textOf(row, "phone_number");
-    c.email = textOf(row, "email");
-    c.website = textOf(row, "website");
-    c.accountNumber = textOf(row, "account_number");
+    for (const auto &[key, field] : parish_configuration_columns::contactColumns)
+        c.*field = textOf(row, key);
     c.pdfStylePreference = textOf(row, "pdf_style_preference");
-    c.modulesEnabled = decodeModules(row.contains(QLatin1String("modules_enabled_json"))
-                                         ? row.value(QLatin1String("modules_enabled_json"))
-                                         : row.value(QLatin1String("modules_enabled")));
+    c.modulesEnabled = decodeModules(parish_configuration_columns::modulesValue(row));
     c.logoPath = imageOf(row, "logo_data", "logo_mime", "logo_path");
     c.signaturePath = imageOf(row, "signature_data", "signature_mime", "signature_path");
     c.createdAt = instantOf(row.value(QLatin1String("created_at")));
@@ -218,20 +209,10 @@ QJsonObject ParishConfigurationRemoteDataSourceImpl::rowFor(const ParishConfigur
             modules.insert(name, on);
     const ImageColumns logo = imageColumns(c.logoPath);
     const ImageColumns signature = imageColumns(c.signaturePath);
-    return QJsonObject{
+    QJsonObject row{
         {QStringLiteral("id"), c.id},
         {QStringLiteral("user_id"), userId},
         {QStringLiteral("name"), c.name},
-        {QStringLiteral("diocese"), text(c.diocese)},
-        {QStringLiteral("deanery"), text(c.deanery)},
-        {QStringLiteral("address_street"), text(c.addressStreet)},
-        {QStringLiteral("address_city"), text(c.addressCity)},
-        {QStringLiteral("address_postal_code"), text(c.addressPostalCode)},
-        {QStringLiteral("address_country"), text(c.addressCountry)},
-        {QStringLiteral("phone_number"), text(c.phoneNumber)},
-        {QStringLiteral("email"), text(c.email)},
-        {QStringLiteral("website"), text(c.website)},
-        {QStringLiteral("account_number"), text(c.accountNumber)},
         {QStringLiteral("modules_enabled_json"), modules},
         {QStringLiteral("pdf_style_preference"), text(c.pdfStylePreference)},
         {QStringLiteral("parish_code"), text(c.parishCode)},
@@ -246,4 +227,7 @@ QJsonObject ParishConfigurationRemoteDataSourceImpl::rowFor(const ParishConfigur
         {QStringLiteral("updated_at"), c.updatedAt.toUtc().toIso8601()},
         {QStringLiteral("is_deleted"), c.isDeleted},
     };
+    for (const auto &[key, field] : parish_configuration_columns::contactColumns)
+        row.insert(QString::fromLatin1(key), text(c.*field));
+    return row;
 }
