@@ -57,6 +57,15 @@ QFuture<void> PriestListNotifier::fetchPriests(const QString &parishIdArgument)
         self->setState({priests, false, std::nullopt});
 }
 
+QFuture<void> PriestListNotifier::reloadUnlessFailed(const std::optional<QString> &failure, const QString &parishId)
+{
+    if (failure) {
+        setState({m_state.priests, false, failure});
+        return QtFuture::makeReadyFuture();
+    }
+    return fetchPriests(parishId);
+}
+
 QFuture<void> PriestListNotifier::save(Priest priest, Save kind)
 {
     QPointer<PriestListNotifier> self(this);
@@ -89,11 +98,7 @@ QFuture<void> PriestListNotifier::save(Priest priest, Save kind)
     }
     if (!self)
         co_return;
-    if (failure) {
-        self->setState({self->m_state.priests, false, failure});
-        co_return;
-    }
-    co_await self->fetchPriests(priest.parishId);
+    co_await self->reloadUnlessFailed(failure, priest.parishId);
 }
 
 QFuture<void> PriestListNotifier::addPriest(const Priest &priest) { return save(priest, Save::Add); }
@@ -142,11 +147,7 @@ QFuture<void> PriestListNotifier::deletePriest(const QString &priestIdArgument, 
     }
     if (!self)
         co_return;
-    if (failure) {
-        self->setState({self->m_state.priests, false, failure});
-        co_return;
-    }
-    co_await self->fetchPriests(parishId);
+    co_await self->reloadUnlessFailed(failure, parishId);
 }
 
 void PriestListNotifier::reorderPriests(int oldIndex, int newIndex)

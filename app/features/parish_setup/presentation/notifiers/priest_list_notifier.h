@@ -45,6 +45,8 @@ Q_SIGNALS:
 private:
     enum class Save { Add, Update };
     QFuture<void> save(Priest priest, Save kind);
+    // After a write: the failure into the state, else the list read again.
+    QFuture<void> reloadUnlessFailed(const std::optional<QString> &failure, const QString &parishId);
     void setState(PriestListState state);
 
     ProviderContainer &m_container;

@@ -29,6 +29,18 @@ db::JsonObject payload(const Priest &p, bool isDeleted)
     return json;
 }
 
+// The columns the screens edit, written alike for a new and a changed priest.
+db::PriestsCompanion editedColumns(const Priest &p)
+{
+    db::PriestsCompanion row;
+    row.firstName = p.firstName;
+    row.lastName = p.lastName;
+    row.title = p.title;
+    row.isMain = p.isMain;
+    row.isSynced = p.isSynced;
+    return row;
+}
+
 } // namespace
 
 PriestsLocalDataSourceImpl::PriestsLocalDataSourceImpl(db::AppDatabase &database, UuidGenerator uuidGenerator)
@@ -58,14 +70,9 @@ QFuture<QList<Priest>> PriestsLocalDataSourceImpl::listPriests(const QString &pa
 QFuture<void> PriestsLocalDataSourceImpl::addPriest(const Priest &priest)
 {
     return submit([priest](db::Connection &c) {
-        db::PriestsCompanion row;
+        db::PriestsCompanion row = editedColumns(priest);
         row.id = priest.id;
         row.parishId = priest.parishId;
-        row.firstName = priest.firstName;
-        row.lastName = priest.lastName;
-        row.title = priest.title;
-        row.isMain = priest.isMain;
-        row.isSynced = priest.isSynced;
         row.isDeleted = priest.isDeleted;
         row.createdAt = priest.createdAt;
         row.updatedAt = priest.updatedAt;
@@ -77,12 +84,7 @@ QFuture<void> PriestsLocalDataSourceImpl::addPriest(const Priest &priest)
 QFuture<void> PriestsLocalDataSourceImpl::updatePriest(const Priest &priest)
 {
     return submit([priest](db::Connection &c) {
-        db::PriestsCompanion row;
-        row.firstName = priest.firstName;
-        row.lastName = priest.lastName;
-        row.title = priest.title;
-        row.isMain = priest.isMain;
-        row.isSynced = priest.isSynced;
+        db::PriestsCompanion row = editedColumns(priest);
         row.updatedAt = db::DateTime::nowUtc();
         c.updateById(table(), row, priest.id);
         OutboxWriter::enqueueOutbox(c, payload(priest, priest.isDeleted), priest.id, priestsTable);
