@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,6 +102,17 @@ LiquidHoverExpandButton *button(const ButtonOptions &o, QWidget *parent)
     auto *b = new LiquidHoverExpandButton(options, parent);
     b->setEnabled(bool(o.onPressed));
     return b;
+}
+
+QScrollArea *stepScrollArea(QWidget *step)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(step);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    return scroll;
 }
 
 void clearLayout(QLayout *layout)

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 // The building blocks the setup steps share: bordered cards with an icon and a title, texts
@@ -53,6 +54,9 @@ LiquidHoverExpandButton *button(const ButtonOptions &options, QWidget *parent = 
 
 // Empties a layout: its widgets are deleted later, nested layouts at once.
 void clearLayout(QLayout *layout);
+
+// A frameless scroll area that fills the whole step.
+QScrollArea *stepScrollArea(QWidget *step);
 
 // The theme's primary, error and error-container colours above `context`.
 QColor primary(const QWidget *context);

@@ -80,12 +80,7 @@ ImageStep::ImageStep(ProviderContainer &container, Kind kind, QWidget *parent)
 {
     const Texts &t = textsFor(kind);
     setObjectName(kind == Kind::Logo ? QStringLiteral("logoStep") : QStringLiteral("signatureStep"));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = setup_widgets::stepScrollArea(this);
     auto *content = new QWidget;
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);

@@ -37,12 +37,7 @@ SummaryStep::SummaryStep(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_content(nullptr), m_column(nullptr)
 {
     setObjectName(QStringLiteral("summaryStep"));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = setup_widgets::stepScrollArea(this);
     m_content = new QWidget;
     scroll->setWidget(m_content);
     m_column = new QVBoxLayout(m_content);

@@ -65,12 +65,7 @@ private:
 WelcomeStep::WelcomeStep(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("welcomeStep"));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = setup_widgets::stepScrollArea(this);
 
     auto *card = new setup_widgets::SectionCard(QString(), QString());
     scroll->setWidget(card);
