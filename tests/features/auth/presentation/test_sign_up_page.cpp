@@ -21,13 +21,14 @@ class FakeDirectory : public ParishDirectorySearch {
 public:
     Entry mariacki{"p-1", "Parafia Mariacka", "Mariacka", "Archidiecezja Krakowska", "Dekanat Kraków-Centrum", "Kraków",
                    "31-042", "pl. Mariacki 5", QString("+48 12 422 05 21"), QString("kancelaria@mariacki.pl"), std::nullopt,
-                   true};
+                   true, std::nullopt, std::nullopt};
     mutable QStringList queries;
     QList<Entry> search(const QString &query) const override
     {
         queries << query;
         return {mariacki, Entry{"p-2", "Parafia św. Floriana", "Florian", "Archidiecezja Krakowska", "", "Kraków", "31-019",
-                                "ul. Warszawska 1", std::nullopt, std::nullopt, std::nullopt, false}};
+                                "ul. Warszawska 1", std::nullopt, std::nullopt, std::nullopt, false,
+                                std::nullopt, std::nullopt}};
     }
     std::optional<QString> guessCityByPostalCode(const QString &code) const override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/parish_polish_directory_data.h"
 #include "core/providers/provider_container.h"
 
 #include <QList>
@@ -11,22 +12,7 @@
 // database core owns the directory and plugs it in here; until then nothing is found.
 class ParishDirectorySearch {
 public:
-    struct Entry {
-        QString id;
-        QString name;
-        QString shortName;
-        QString diocese;
-        QString deanery;
-        QString city;
-        QString postalCode;
-        QString address; // street and number
-        std::optional<QString> phone;
-        std::optional<QString> email;
-        std::optional<QString> website;
-        bool isSorviaActive = false; // the parish already uses the program
-
-        bool operator==(const Entry &) const = default;
-    };
+    using Entry = PolishParishDirectoryEntry;
 
     virtual ~ParishDirectorySearch() = default;
     // At most 8 entries, best first.
