@@ -385,62 +385,62 @@ private:
         return Next::Error;
     }
 
-    std::optional<JsonValue> parseArray(int depth)
+    // The elements or members after an opening bracket up to `close`, each read by `item`
+    // (false on an error, which is already reported).
+    template <typename Item>
+    bool parseItems(char close, Item item)
     {
         ++m_pos;
-        JsonArray items;
         skipBlanks();
-        if (peek() == ']') {
+        if (peek() == close) {
             ++m_pos;
-            return JsonValue(items);
+            return true;
         }
         while (true) {
-            auto v = parseValue(depth + 1);
-            if (!v)
-                return std::nullopt;
-            items.append(*v);
-            const Next next = separatorOrEnd(']');
-            if (next == Next::End)
-                return JsonValue(items);
-            if (next == Next::Error)
-                return std::nullopt;
+            if (!item())
+                return false;
+            const Next next = separatorOrEnd(close);
+            if (next != Next::More)
+                return next == Next::End;
         }
+    }
+
+    std::optional<JsonValue> parseArray(int depth)
+    {
+        JsonArray items;
+        const bool ok = parseItems(']', [&] {
+            auto v = parseValue(depth + 1);
+            if (v)
+                items.append(*v);
+            return v.has_value();
+        });
+        return ok ? std::optional<JsonValue>(JsonValue(items)) : std::nullopt;
     }
 
     std::optional<JsonValue> parseObject(int depth)
     {
-        ++m_pos;
         JsonObject obj;
-        skipBlanks();
-        if (peek() == '}') {
-            ++m_pos;
-            return JsonValue(obj);
-        }
-        while (true) {
+        const bool ok = parseItems('}', [&] {
             skipBlanks();
             if (peek() != '"') {
                 fail("expected a member name");
-                return std::nullopt;
+                return false;
             }
             auto key = parseString();
             if (!key)
-                return std::nullopt;
+                return false;
             skipBlanks();
             if (peek() != ':') {
                 fail("expected ':'");
-                return std::nullopt;
+                return false;
             }
             ++m_pos;
             auto v = parseValue(depth + 1);
-            if (!v)
-                return std::nullopt;
-            obj.insert(*key, *v);
-            const Next next = separatorOrEnd('}');
-            if (next == Next::End)
-                return JsonValue(obj);
-            if (next == Next::Error)
-                return std::nullopt;
-        }
+            if (v)
+                obj.insert(*key, *v);
+            return v.has_value();
+        });
+        return ok ? std::optional<JsonValue>(JsonValue(obj)) : std::nullopt;
     }
 
     QByteArrayView m_text;
