@@ -62,11 +62,9 @@ using Items = QList<QPair<QString, QString>>;
 } // namespace
 Q_DECLARE_METATYPE(PostgrestSelectOptions)
 
-class PostgrestApiTest : public QObject {
+class PostgrestApiTest : public QObject, FakeBackendFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<SupabaseClient> client;
     FixedDeviceId deviceId;
     std::unique_ptr<SupabasePostgrestApi> api;
 
@@ -81,15 +79,13 @@ class PostgrestApiTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        backend = std::make_unique<FakeBackend>();
-        client = makeTestClient(*backend);
+        start();
         api = std::make_unique<SupabasePostgrestApi>(*client, deviceId);
     }
     void cleanup()
     {
         api.reset();
-        client.reset();
-        backend.reset();
+        stop();
     }
 
     void selectPagesByFiveHundred_data()

@@ -34,23 +34,13 @@ QString statusLabel(QWidget &w) { return w.findChild<QLabel *>("connectionStatus
 
 } // namespace
 
-class RealtimeSyncTestWidgetTest : public QObject {
+class RealtimeSyncTestWidgetTest : public QObject, FakeBackendFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<SupabaseClient> client;
 
 private Q_SLOTS:
-    void init()
-    {
-        backend = std::make_unique<FakeBackend>();
-        client = makeTestClient(*backend);
-    }
-    void cleanup()
-    {
-        client.reset();
-        backend.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void unreachableBackendLeavesTheTestsOff()
     {

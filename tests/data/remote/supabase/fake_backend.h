@@ -104,6 +104,24 @@ inline const QString testAnonKey = QStringLiteral("anon.jwt.key");
 // A client of the fake backend in test mode (1 s time-outs, no refresh timer).
 std::unique_ptr<SupabaseClient> makeTestClient(const FakeBackend &backend, SupabaseClientOptions options = {});
 
+// A fresh fake backend and a client of it for each test function: start() from init(),
+// stop() from cleanup() (the client goes first).
+struct FakeBackendFixture {
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<SupabaseClient> client;
+
+    void start(SupabaseClientOptions options = {})
+    {
+        backend = std::make_unique<FakeBackend>();
+        client = makeTestClient(*backend, std::move(options));
+    }
+    void stop()
+    {
+        client.reset();
+        backend.reset();
+    }
+};
+
 // Waits for a future's result, running the event loop meanwhile.
 template <typename Future>
 auto awaitResult(Future future, int timeoutMs = 5000)

@@ -12,11 +12,9 @@ const QString &anonKey = testAnonKey;
 } // namespace
 Q_DECLARE_METATYPE(Apply)
 
-class PostgrestQueryTest : public QObject {
+class PostgrestQueryTest : public QObject, FakeBackendFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<SupabaseClient> client;
 
     RecordedRequest sendAndRecord(const PostgrestFilterBuilder &b, const FakeResponse &answer = FakeResponse::json(200, QJsonArray()))
     {
@@ -30,16 +28,8 @@ class PostgrestQueryTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        backend = std::make_unique<FakeBackend>();
-        client = makeTestClient(*backend);
-    }
-    void cleanup()
-    {
-        client.reset();
-        backend.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     // User text in filter values arrives at the server as exactly one literal value.
     void filterValuesAreEncoded_data()

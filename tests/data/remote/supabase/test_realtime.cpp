@@ -24,11 +24,9 @@ QJsonObject session(const QString &access, const QString &refresh)
 
 } // namespace
 
-class RealtimeTest : public QObject {
+class RealtimeTest : public QObject, FakeBackendFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<SupabaseClient> client;
     QList<Status> statuses;
     QStringList errors;
 
@@ -60,22 +58,17 @@ class RealtimeTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        backend = std::make_unique<FakeBackend>();
         SupabaseClientOptions options;
         options.testMode = true;
         options.secureStore = std::make_shared<InMemorySecureStore>();
         options.realtime.heartbeatIntervalMs = 150;
         options.realtime.timeoutMs = 400;
         options.realtime.reconnectDelaysMs = {100, 300, 600};
-        client = makeTestClient(*backend, options);
+        start(options);
         statuses.clear();
         errors.clear();
     }
-    void cleanup()
-    {
-        client.reset();
-        backend.reset();
-    }
+    void cleanup() { stop(); }
 
     void joinCarriesTheChannelConfig()
     {

@@ -9,23 +9,13 @@ namespace {
 const QString &anonKey = testAnonKey;
 }
 
-class StorageAndFunctionsTest : public QObject {
+class StorageAndFunctionsTest : public QObject, FakeBackendFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<SupabaseClient> client;
 
 private Q_SLOTS:
-    void init()
-    {
-        backend = std::make_unique<FakeBackend>();
-        client = makeTestClient(*backend);
-    }
-    void cleanup()
-    {
-        client.reset();
-        backend.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void uploadEncodesEachSegment_data()
     {
