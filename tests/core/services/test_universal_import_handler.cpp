@@ -1,4 +1,5 @@
 #include "core/services/universal_import_handler.h"
+#include "core/sync/async_task.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 
@@ -12,15 +13,7 @@ struct Stats {
     Stats operator+(const Stats &o) const { return {created + o.created, updated + o.updated, failed + o.failed}; }
 };
 
-template <typename T>
-QFuture<T> ready(T value)
-{
-    QPromise<T> p;
-    p.start();
-    p.addResult(std::move(value));
-    p.finish();
-    return p.future();
-}
+using async::ready;
 
 template <typename T>
 QFuture<T> failing(const QString &message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/async_task.h"
 #include "data/remote/supabase/supabase_error.h"
 
 #include <QByteArray>
@@ -78,9 +79,5 @@ QByteArray encodePathSegment(const QString &segment);
 template <typename T>
 QFuture<T> readyFuture(T value)
 {
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
+    return async::ready(std::move(value));
 }
