@@ -186,6 +186,7 @@ void applyPagesOnly(benchmark::State &state)
             rows += page.size();
         }
         g_applySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(g_applySeconds);
         if (rows != kRows)
             state.SkipWithError("the pages did not hold every row");
         state.counters["rows"] = double(rows);
@@ -267,7 +268,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("RestPagesOnly/100k_baptisms", restPagesOnly)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark("ApplyPagesOnly/100k_baptisms", applyPagesOnly)
-            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         benchmark::RegisterBenchmark("CopyAndSqliteInsert/100k_baptisms", copyAndSqliteInsert)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RunSpecifiedBenchmarks();
