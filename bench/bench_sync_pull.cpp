@@ -267,10 +267,10 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark("RestPagesOnly/100k_baptisms", restPagesOnly)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-        benchmark::RegisterBenchmark("ApplyPagesOnly/100k_baptisms", applyPagesOnly)
-            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         benchmark::RegisterBenchmark("CopyAndSqliteInsert/100k_baptisms", copyAndSqliteInsert)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark("ApplyPagesOnly/100k_baptisms", applyPagesOnly)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         benchmark::RunSpecifiedBenchmarks();
         if (g_copySeconds > 0)
             std::printf("engine first pull %.3f s (REST pages alone %.3f s, writing them alone %.3f s), COPY + raw "

@@ -8,6 +8,7 @@
 #include "table_catalogue.h"
 #include "token_gate.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <expected>

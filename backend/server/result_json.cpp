@@ -1,5 +1,6 @@
 #include "result_json.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,8 @@ public:
     }
     void put(QByteArrayView text)
     {
+        if (text.isEmpty())
+            return;
         reserve(text.size());
         std::memcpy(m_bytes.data() + m_used, text.data(), size_t(text.size()));
         m_used += text.size();
