@@ -1,8 +1,10 @@
 #pragma once
 
 // What the baptism benchmarks share: 100 000 sample baptisms, a database of the layer and a
-// hand-written SQLite file with the same table and indexes, and a reporter that prints the
+// hand-written SQLite file with the same table and indexes, and a run that prints the
 // layer/raw ratios at the end.
+
+#include "ratio_reporter.h"
 
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
@@ -15,8 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 
 namespace bench {
@@ -317,37 +317,15 @@ void BM_Insert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
-// Keeps each benchmark's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Time of `layer` over time of `raw`, per iteration.
-    void printRatio(const char *layer, const char *raw) const
-    {
-        const auto a = times.find(layer), b = times.find(raw);
-        if (a != times.end() && b != times.end() && b->second > 0)
-            std::printf("%s / %s = %.2f\n", layer, raw, a->second / b->second);
-    }
-    std::map<std::string, double> times;
-};
-
 // Runs the registered benchmarks and prints, for each pair, the time of the first over the
 // time of the second.
 inline int runWithRatios(int argc, char **argv, std::initializer_list<std::pair<const char *, const char *>> ratios)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>(ratios.begin(), ratios.end()));
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[first, second] : ratios)
-        reporter.printRatio(first, second);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -8,22 +8,19 @@
 #include "data/local/schema.h"
 #include "data/remote/supabase_client.h"
 #include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/data/services/pulled_row_applier.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "features/sync/presentation/widgets/sync_overlay.h"
 #include "main.h"
 #include "pg_client.h"
+#include "standin_bench_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFutureWatcher>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -35,15 +32,11 @@ namespace {
 constexpr int kRows = 100000;
 const QString kParish = QStringLiteral("bench-parish");
 
-struct Standin {
-    QString url;
-    QByteArray anonKey;
-    QByteArray pgconn;
-    QString email;
-};
-Standin g_standin;
+bench::BenchStandin *g_standin = nullptr;
+const QString kEmail = QStringLiteral("bench-sync@example.com");
 double g_engineSeconds = 0;
 double g_restSeconds = 0;
+double g_applySeconds = 0;
 double g_copySeconds = 0;
 int g_progressUpdates = 0;
 QString g_lastProgress;
@@ -52,47 +45,6 @@ class BenchDeviceId : public DeviceIdService {
 public:
     Result<QString> getDeviceId() override { return QStringLiteral("bench-device"); }
 };
-
-QHash<QString, QString> readEnv(const QString &path)
-{
-    QHash<QString, QString> values;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (const qsizetype eq = line.indexOf('='); eq > 0)
-                values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    return values;
-}
-
-bool runScript(const QString &state, const QString &command)
-{
-    QProcess script;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SORVIA_STANDIN_STATE", state);
-    env.insert("SORVIA_STANDIN_BIN", QStringLiteral(SORVIA_STANDIN_BIN));
-    env.insert("SORVIA_STANDIN_LISTEN", "127.0.0.1:0");
-    env.insert("SORVIA_STANDIN_SEED", "0");
-    script.setProcessEnvironment(env);
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start("bash", {QStringLiteral(SORVIA_SOURCE_DIR) + "/scripts/backend.sh", command});
-    return script.waitForFinished(120000) && script.exitCode() == 0;
-}
-
-QByteArray post(QNetworkAccessManager &net, const QString &path, const QByteArray &body, const QByteArray &token = {})
-{
-    QNetworkRequest request(QUrl(g_standin.url + path));
-    request.setRawHeader("apikey", g_standin.anonKey);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token);
-    QNetworkReply *reply = net.post(request, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    return answer;
-}
 
 // The local baptisms columns, as the pull brings them.
 QStringList localColumns()
@@ -103,46 +55,20 @@ QStringList localColumns()
     return out;
 }
 
-bool prepare(QNetworkAccessManager &net)
+// Every column a local baptism needs is filled.
+bool prepare()
 {
-    g_standin.email = QStringLiteral("bench-sync@example.com");
-    const QJsonObject session =
-        QJsonDocument::fromJson(post(net, "/auth/v1/signup",
-                                     QJsonDocument(QJsonObject{{"email", g_standin.email}, {"password", "secret123"}})
-                                         .toJson(QJsonDocument::Compact)))
-            .object();
-    const QByteArray token = session.value("access_token").toString().toUtf8();
-    post(net, "/rest/v1/parish_configurations", R"({"id":"bench-parish","name":"Parafia"})", token);
-    auto conn = PgConnection::open(g_standin.pgconn);
-    if (!conn)
-        return false;
-    // Every column a local baptism needs, distinct server times so that the pull order is real.
+    g_standin->signUpWithParish(kEmail);
     QStringList extra;
     QStringList values;
     for (const auto &c : db::schemaTable(u"baptisms")->columns) {
         const QString name = QString::fromLatin1(c.sqlName);
-        static const QStringList seeded{"id", "parish_id", "baptism_number", "baptized_first_name",
-                                        "baptized_last_name", "baptism_date", "birth_date", "birth_place",
-                                        "priest_first_name", "priest_last_name", "notes", "created_at",
-                                        "updated_at", "is_deleted", "is_synced", "revision"};
-        if (seeded.contains(name) || !c.requiredOnInsert())
+        if (bench::BenchStandin::seededColumns().contains(name) || !c.requiredOnInsert())
             continue;
         extra << name;
         values << (c.type == db::ValueType::Text ? QStringLiteral("'x'") : QStringLiteral("1"));
     }
-    const QString sql = QStringLiteral(
-        "SET session_replication_role = replica;"
-        "INSERT INTO public.baptisms (id, parish_id, baptism_number, document_number, baptized_first_name, "
-        "baptized_last_name, baptism_date, birth_date, birth_place, priest_first_name, priest_last_name, notes, "
-        "created_at, updated_at, is_deleted, is_synced, revision, %1) "
-        "SELECT 'b-' || g, 'bench-parish', g || '/2024', g || '/2024', 'Jan', 'Kowalski ' || g, "
-        "timestamptz '2024-01-01' + g * interval '1 minute', timestamptz '2023-06-01', 'Kraków', 'Adam', 'Nowak', "
-        "repeat('uwagi ', 5), now(), timestamptz '2024-01-01' + g * interval '1 millisecond', false, true, 0, %2 "
-        "FROM generate_series(1, %3) g;"
-        "SET session_replication_role = origin; ANALYZE public.baptisms;")
-                            .arg(extra.join(','), values.join(','))
-                            .arg(kRows);
-    return (*conn)->command(sql.toUtf8()).has_value();
+    return g_standin->seedBaptisms(kRows, extra, values);
 }
 
 // A computer with an empty database, signed in, with the sync overlay shown.
@@ -159,12 +85,12 @@ struct EmptyComputer {
         SupabaseClientOptions options;
         options.testMode = false;
         options.autoRefreshToken = false;
-        client = std::make_shared<SupabaseClient>(g_standin.url, QString::fromUtf8(g_standin.anonKey), options);
+        client = std::make_shared<SupabaseClient>(g_standin->url, QString::fromUtf8(g_standin->anonKey), options);
         container->overrideWithValue(appDatabaseProvider, database);
         container->overrideWithValue(supabaseProvider, client);
         container->overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<BenchDeviceId>());
         container->overrideWith(testModeProvider, [](ProviderContainer &) { return std::make_shared<bool>(false); });
-        QFuture<SupabaseResult<AuthSession>> signIn = client->auth().signInWithEmail(g_standin.email, QStringLiteral("secret123"));
+        QFuture<SupabaseResult<AuthSession>> signIn = client->auth().signInWithEmail(kEmail, QStringLiteral("secret123"));
         while (!signIn.isFinished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
@@ -238,9 +164,38 @@ void restPagesOnly(benchmark::State &state)
     }
 }
 
+// Writing the pages into an empty database alone (pages read beforehand): what the client's
+// side of the pull costs.
+void applyPagesOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        EmptyComputer computer;
+        QList<QList<QJsonObject>> pages;
+        PostgrestApi::PageSink keep = [&pages](QList<QJsonObject> page) {
+            pages.append(std::move(page));
+            return async::ready();
+        };
+        PostgrestSelectOptions options;
+        options.parishId = kParish;
+        wait(postgrestApiProvider(*computer.container).select(QStringLiteral("baptisms"), options, keep));
+        const PulledRowApplier applier(*db::schemaTable(u"baptisms"), kParish, PullAuditUser{});
+        const auto start = std::chrono::steady_clock::now();
+        qint64 rows = 0;
+        for (const QList<QJsonObject> &page : std::as_const(pages)) {
+            computer.database->run([&](db::Connection &c) { applier.apply(c, page); });
+            rows += page.size();
+        }
+        g_applySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(g_applySeconds);
+        if (rows != kRows)
+            state.SkipWithError("the pages did not hold every row");
+        state.counters["rows"] = double(rows);
+    }
+}
+
 void copyAndSqliteInsert(benchmark::State &state)
 {
-    auto conn = PgConnection::open(g_standin.pgconn);
+    auto conn = PgConnection::open(g_standin->pgconn);
     if (!conn) {
         state.SkipWithError("no database");
         return;
@@ -302,35 +257,30 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir state;
-    if (!state.isValid() || !runScript(state.path(), "start")) {
-        std::fprintf(stderr, "bench_sync_pull: the stand-in did not start\n");
+    bench::BenchStandin standin;
+    if (!standin.start("bench_sync_pull"))
         return 1;
-    }
-    const auto env = readEnv(state.path() + "/client.env");
-    g_standin.url = env.value("SUPABASE_URL");
-    g_standin.anonKey = env.value("SUPABASE_ANON_KEY").toUtf8();
-    g_standin.pgconn = env.value("SORVIA_STANDIN_PGCONN").toUtf8();
-    QNetworkAccessManager net;
+    g_standin = &standin;
     int rc = 0;
-    if (prepare(net)) {
+    if (prepare()) {
         benchmark::RegisterBenchmark("EngineFirstPull/100k_baptisms", engineFirstPull)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark("RestPagesOnly/100k_baptisms", restPagesOnly)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark("CopyAndSqliteInsert/100k_baptisms", copyAndSqliteInsert)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark("ApplyPagesOnly/100k_baptisms", applyPagesOnly)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         benchmark::RunSpecifiedBenchmarks();
         if (g_copySeconds > 0)
-            std::printf("engine first pull %.3f s (REST pages alone %.3f s), COPY + raw SQLite insert %.3f s, "
-                        "ratio %.1fx; overlay progress updates %d, last \"%s\"\n",
-                        g_engineSeconds, g_restSeconds, g_copySeconds, g_engineSeconds / g_copySeconds,
+            std::printf("engine first pull %.3f s (REST pages alone %.3f s, writing them alone %.3f s), COPY + raw "
+                        "SQLite insert %.3f s, ratio %.1fx; overlay progress updates %d, last \"%s\"\n",
+                        g_engineSeconds, g_restSeconds, g_applySeconds, g_copySeconds, g_engineSeconds / g_copySeconds,
                         g_progressUpdates, qPrintable(g_lastProgress));
     } else {
         std::fprintf(stderr, "bench_sync_pull: seeding failed\n");
         rc = 1;
     }
     benchmark::Shutdown();
-    runScript(state.path(), "stop");
     return rc;
 }

@@ -31,6 +31,15 @@ QByteArray PgResult::value(int row, int column) const
     return QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
 }
 
+QByteArrayView PgResult::view(int row, int column) const
+{
+    return QByteArrayView(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
+unsigned PgResult::type(int column) const { return PQftype(m_result, column); }
+
+QByteArray PgResult::columnName(int column) const { return QByteArray(PQfname(m_result, column)); }
+
 qint64 PgResult::affected() const
 {
     const char *text = m_result ? PQcmdTuples(m_result) : "";
@@ -142,10 +151,11 @@ void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
         m_idle.push_back(std::move(conn));
 }
 
-std::expected<PgTransaction, PgError> PgTransaction::begin(PgPool::Lease &&lease, const QByteArray &claimsJson)
+std::expected<PgTransaction, PgError> PgTransaction::begin(PgPool::Lease &&lease, const QByteArray &claimsJson,
+                                                          bool oneSnapshot)
 {
     PgTransaction tx(std::move(lease));
-    if (auto r = tx.m_lease->command("BEGIN"); !r)
+    if (auto r = tx.m_lease->command(oneSnapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN"); !r)
         return std::unexpected(r.error());
     if (!claimsJson.isEmpty()) {
         if (auto r = tx.m_lease->command("SET LOCAL ROLE authenticated; SET LOCAL statement_timeout = '15s'"); !r)

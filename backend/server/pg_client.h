@@ -36,6 +36,11 @@ public:
     bool isNull(int row, int column) const;
     QByteArray value(int row, int column) const;
     QString text(int row, int column) const { return QString::fromUtf8(value(row, column)); }
+    // The value's bytes without a copy (valid while the result lives).
+    QByteArrayView view(int row, int column) const;
+    // The PostgreSQL type of a column.
+    unsigned type(int column) const;
+    QByteArray columnName(int column) const;
     qint64 affected() const;
 
 private:
@@ -92,8 +97,10 @@ private:
 // One request's transaction: the caller's identity set locally, rolled back unless committed.
 class PgTransaction {
 public:
-    // claimsJson empty: runs as the gateway itself (no role switch).
-    static std::expected<PgTransaction, PgError> begin(PgPool::Lease &&lease, const QByteArray &claimsJson);
+    // claimsJson empty: runs as the gateway itself (no role switch). oneSnapshot: every statement
+    // of the transaction sees the same data (REPEATABLE READ).
+    static std::expected<PgTransaction, PgError> begin(PgPool::Lease &&lease, const QByteArray &claimsJson,
+                                                       bool oneSnapshot = false);
     PgTransaction(PgTransaction &&other) noexcept;
     ~PgTransaction();
 

@@ -1,5 +1,7 @@
 #include "rest_service.h"
 
+#include "result_json.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -114,12 +116,12 @@ bool RestService::wantsObject(const HttpRequestData &request)
     return request.header("accept").contains("application/vnd.pgrst.object+json");
 }
 
-std::expected<PgTransaction, HttpReply> RestService::begin(const Caller &caller)
+std::expected<PgTransaction, HttpReply> RestService::begin(const Caller &caller, bool oneSnapshot)
 {
     auto lease = m_pool.acquire();
     if (!lease)
         return std::unexpected(error(503, "PGRST000", "Database connection failed", lease.error()));
-    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson);
+    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson, oneSnapshot);
     if (!tx)
         return std::unexpected(fromPg(tx.error()));
     return std::move(*tx);
@@ -336,46 +338,112 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         }
     }
 
-    QString paging;
     const QString whereText = *where;
-    sql_text::Params countParams = params;
-    if (limit)
-        paging += " LIMIT " + params.add(QByteArray::number(*limit)) + "::bigint";
-    if (offset)
-        paging += " OFFSET " + params.add(QByteArray::number(offset)) + "::bigint";
-    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
-    const QString sql = QStringLiteral("SELECT coalesce(json_agg(r), '[]'::json)::text, count(*) FROM "
-                                       "(SELECT %1 FROM (SELECT t.* FROM public.%2 t%3%4%5) t) r")
-                            .arg(*items, ident(table.name), whereText, *order, paging);
+    const sql_text::Params filterParams = params;
+    const std::optional<QList<const ColumnInfo *>> keyColumns = continuationKey(table, request.queryValue("order"));
+    const bool paged = keyColumns && limit && *limit > 0;
+    const QByteArray query = paged ? queryIdentity(caller, table, whereText, *order, filterParams) : QByteArray();
 
-    auto tx = begin(caller);
+    auto tx = begin(caller, paged);
     if (!tx)
         return tx.error();
+
+    // A page that follows one read before starts after that page's last row, when the rows
+    // before it are provably the same as then; otherwise the rows before it are counted.
+    std::optional<PageBookmarks::Bookmark> resume;
+    QByteArray snapshot;
+    QByteArray access;
+    if (paged && offset > 0)
+        resume = m_bookmarks.find(query, offset);
+    if (resume) {
+        sql_text::Params probeParams = filterParams;
+        QString probe = QStringLiteral("SELECT app.unchanged_since(%1, %2::pg_snapshot), %3, pg_current_snapshot()::text")
+                            .arg(probeParams.add(table.name.toUtf8()), probeParams.add(resume->snapshot), accessText());
+        // Rows without a sort value come last and are out of reach of the key.
+        if (keyColumns->size() > 1)
+            probe += QStringLiteral(", EXISTS (SELECT 1 FROM public.%1 t%2 t.%3 IS NULL)")
+                         .arg(ident(table.name), whereText.isEmpty() ? QStringLiteral(" WHERE") : whereText + " AND",
+                              ident(keyColumns->first()->name));
+        auto probed = tx->exec(probe.toUtf8(), probeParams.values());
+        if (!probed)
+            return fromPg(probed.error());
+        access = probed->value(0, 1);
+        snapshot = probed->value(0, 2);
+        const bool unsortedRows = keyColumns->size() > 1 && probed->value(0, 3) == "t";
+        if (probed->value(0, 0) != "t" || access != resume->access || unsortedRows)
+            resume.reset();
+    }
+
+    QString filter = whereText;
+    if (resume) {
+        QStringList columns;
+        QStringList values;
+        for (qsizetype i = 0; i < keyColumns->size(); ++i) {
+            columns << "t." + ident(keyColumns->at(i)->name);
+            values << params.add(resume->key.at(i)) + "::" + TableCatalogue::castOf(keyColumns->at(i)->type);
+        }
+        const QString after = QStringLiteral("(%1) > (%2)").arg(columns.join(", "), values.join(", "));
+        filter = whereText.isEmpty() ? " WHERE " + after : whereText + " AND " + after;
+    }
+    QString paging;
+    if (limit)
+        paging += " LIMIT " + params.add(QByteArray::number(*limit)) + "::bigint";
+    if (offset && !resume)
+        paging += " OFFSET " + params.add(QByteArray::number(offset)) + "::bigint";
+    // The sort key of each row rides along behind the answer's columns (not sent).
+    QString keyItems;
+    if (paged)
+        for (const ColumnInfo *c : *keyColumns)
+            keyItems += ", t." + ident(c->name) + "::text";
+    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
+    const QString sql = QStringLiteral("SELECT %1%2 FROM (SELECT t.* FROM public.%3 t%4%5%6) t")
+                            .arg(*items, keyItems, ident(table.name), filter, *order, paging);
+
     auto result = tx->exec(sql.toUtf8(), params.values());
     if (!result)
         return fromPg(result.error());
-    const qint64 returned = result->value(0, 1).toLongLong();
+    const qint64 returned = result->rows();
+    const int shown = result->columns() - (paged ? int(keyColumns->size()) : 0);
     QByteArray total = "*";
     if (preferOf(request).countExact) {
         auto counted = tx->exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
-                                countParams.values());
+                                filterParams.values());
         if (!counted)
             return fromPg(counted.error());
         total = counted->value(0, 0);
     }
+    if (paged && returned == *limit) {
+        PageBookmarks::Bookmark next;
+        for (int c = shown; c < result->columns(); ++c) {
+            if (result->isNull(int(returned - 1), c))
+                break;
+            next.key.append(result->value(int(returned - 1), c));
+        }
+        if (next.key.size() == keyColumns->size()) {
+            if (snapshot.isEmpty()) {
+                auto taken = tx->exec(QStringLiteral("SELECT pg_current_snapshot()::text, %1").arg(accessText()).toUtf8());
+                if (!taken)
+                    return fromPg(taken.error());
+                snapshot = taken->value(0, 0);
+                access = taken->value(0, 1);
+            }
+            next.snapshot = snapshot;
+            next.access = access;
+            m_bookmarks.remember(query, offset + returned, std::move(next));
+        }
+    }
     (void)tx->commit();
+    forgetOldWrites();
 
     HttpReply reply;
     if (wantsObject(request)) {
         if (returned != 1)
             return error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                          QStringLiteral("The result contains %1 rows").arg(returned));
-        // The array holds exactly one object; cut it out as text to keep the column order.
-        const QByteArray text = result->value(0, 0).trimmed();
-        reply = HttpReply::raw(200, text.mid(1, text.size() - 2).trimmed());
+        reply = HttpReply::raw(200, resultRowJson(*result, 0, shown));
         reply.contentType = "application/vnd.pgrst.object+json";
     } else {
-        reply = HttpReply::raw(200, result->value(0, 0));
+        reply = HttpReply::raw(200, resultRowsJson(*result, shown));
     }
     const QByteArray span = returned > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + returned - 1)
                                          : QByteArray("*");
@@ -383,6 +451,64 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     if (request.method == "HEAD")
         reply.body.clear();
     return reply;
+}
+
+std::optional<QList<const ColumnInfo *>> RestService::continuationKey(const TableInfo &table, const QString &order) const
+{
+    // Only where reading rights are the operator flag and the readable parishes (both part of
+    // a bookmark), and for an ascending order that ends on the primary key.
+    if (table.access != AccessClass::Parish || order.isEmpty())
+        return std::nullopt;
+    auto terms = rest_query::parseOrder(order);
+    if (!terms || terms->empty() || terms->size() > 2)
+        return std::nullopt;
+    QList<const ColumnInfo *> columns;
+    for (const OrderTerm &term : *terms) {
+        const ColumnInfo *column = table.column(term.column);
+        if (!column || column->operatorOnly || term.descending || term.nulls == OrderTerm::Nulls::First
+            || column->type == ColumnType::Jsonb || column->type == ColumnType::Boolean)
+            return std::nullopt;
+        columns << column;
+    }
+    if (columns.last()->name != table.primaryKey || (columns.size() == 2 && columns.first() == columns.last()))
+        return std::nullopt;
+    return columns;
+}
+
+QByteArray RestService::queryIdentity(const Caller &caller, const TableInfo &table, const QString &where,
+                                      const QString &order, const sql_text::Params &params)
+{
+    QByteArray identity = caller.userId.toUtf8() + '\n' + table.name.toUtf8() + '\n' + where.toUtf8() + '\n'
+                          + order.toUtf8();
+    for (const auto &value : params.values())
+        identity += value ? '\n' + QByteArray::number(value->size()) + ':' + *value : QByteArray("\n-");
+    return identity;
+}
+
+QString RestService::accessText()
+{
+    return QStringLiteral("(SELECT app.is_operator())::text || ' ' || (SELECT app.readable_parishes())::text");
+}
+
+void RestService::forgetOldWrites()
+{
+    // The write notes older than every live bookmark's snapshot and than any snapshot still to
+    // come are of no further use.
+    if (m_pruneClock.isValid() && m_pruneClock.elapsed() < 60 * 1000)
+        return;
+    m_pruneClock.start();
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return;
+    auto tx = PgTransaction::begin(std::move(*lease), {});
+    if (!tx)
+        return;
+    const std::optional<quint64> needed = m_bookmarks.oldestXmin();
+    auto pruned = tx->exec("DELETE FROM private.table_writes WHERE xid < least(coalesce($1::xid8, "
+                           "pg_snapshot_xmin(pg_current_snapshot())), pg_snapshot_xmin(pg_current_snapshot()))",
+                           {needed ? std::optional(QByteArray::number(*needed)) : std::nullopt});
+    if (pruned)
+        (void)tx->commit();
 }
 
 std::expected<QJsonArray, HttpReply> RestService::bodyRows(const TableInfo &table, const HttpRequestData &request,

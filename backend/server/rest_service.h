@@ -1,12 +1,14 @@
 #pragma once
 
 #include "http_exchange.h"
+#include "page_bookmarks.h"
 #include "pg_client.h"
 #include "rest_query.h"
 #include "sql_text.h"
 #include "table_catalogue.h"
 #include "token_gate.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <expected>
@@ -68,9 +70,18 @@ private:
                                    const QString &skip);
     static Prefer preferOf(const HttpRequestData &request);
     static bool wantsObject(const HttpRequestData &request);
-    std::expected<PgTransaction, HttpReply> begin(const Caller &caller);
+    std::expected<PgTransaction, HttpReply> begin(const Caller &caller, bool oneSnapshot = false);
+    // The sort columns a page can be continued after (none: pages are always counted out).
+    std::optional<QList<const ColumnInfo *>> continuationKey(const TableInfo &table, const QString &order) const;
+    static QByteArray queryIdentity(const Caller &caller, const TableInfo &table, const QString &where,
+                                    const QString &order, const sql_text::Params &params);
+    // The inputs of the parish tables' read rule for the caller, as one text.
+    static QString accessText();
+    void forgetOldWrites();
 
     const TableCatalogue &m_catalogue;
     PgPool &m_pool;
     const TokenGate &m_gate;
+    PageBookmarks m_bookmarks;
+    QElapsedTimer m_pruneClock;
 };

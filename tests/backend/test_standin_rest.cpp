@@ -115,6 +115,104 @@ private Q_SLOTS:
         QCOMPARE(none.array().size(), 2);
     }
 
+    // Page after page, each answer is the rows at that offset as the table stands at that
+    // moment, whatever changed between the requests (the stand-in may continue after the last
+    // row it sent only while that gives the same rows).
+    void pagesFollowTheTableAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("row before the position deleted") << "soft delete";
+        QTest::newRow("row removed for good") << "hard delete";
+        QTest::newRow("old row written with triggers off") << "late insert";
+        QTest::newRow("rows without a time") << "no time";
+        QTest::newRow("reader let into another parish") << "grant";
+    }
+    void pagesFollowTheTableAsItIsNow()
+    {
+        QFETCH(QString, change);
+        StandinSql sql;
+        const QString p = http.createParish(owner);
+        const Account reader = http.signUp("pager");
+        http.grant(owner, p, reader, "viewer");
+        auto addRows = [&](const QString &parishId, int count) {
+            QJsonArray rows;
+            for (int i = 0; i < count; ++i)
+                rows.append(QJsonObject{{"id", QStringLiteral("pg-%1-%2").arg(parishId).arg(i)}, {"parish_id", parishId},
+                                        {"baptism_number", QStringLiteral("%1/2024").arg(i)},
+                                        {"baptized_first_name", "Jan"}, {"baptism_date", "2024-05-01T10:00:00Z"}});
+            QCOMPARE(http.json("POST", "/rest/v1/baptisms", rows, owner.accessToken).status, 201);
+        };
+        // Older rows of a parish the reader cannot see yet.
+        const QString other = change == "grant" ? http.createParish(owner) : QString();
+        if (!other.isEmpty())
+            addRows(other, 3);
+        addRows(p, 9);
+        if (change == "no time") {
+            // Rows without a time sort last: present from the start, reached by the last page.
+            sql.exec("SET session_replication_role = replica");
+            sql.exec("INSERT INTO public.baptisms (id, parish_id) VALUES ($1, $2)", {(p + "-untimed").toUtf8(), p.toUtf8()});
+            sql.exec("SET session_replication_role = origin");
+        }
+        const QString base = "/rest/v1/baptisms?select=id&is_deleted=eq.false"
+            + (other.isEmpty() ? "&parish_id=eq." + p : QString()) + "&order=updated_at.asc.nullslast,id.asc.nullslast";
+        auto ids = [](const HttpResult &r) {
+            QStringList out;
+            for (const QJsonValue &v : r.array())
+                out << v.toObject().value("id").toString();
+            return out;
+        };
+        QStringList seen;
+        for (int offset : {0, 3}) {
+            const HttpResult page = http.send("GET", base + QStringLiteral("&offset=%1&limit=3").arg(offset), {},
+                                              reader.accessToken);
+            QCOMPARE(page.status, 200);
+            seen += ids(page);
+        }
+        QCOMPARE(seen, ids(http.send("GET", base + "&limit=6", {}, reader.accessToken)));
+
+        const QByteArray first = seen.first().toUtf8();
+        if (change == "soft delete") {
+            QCOMPARE(http.json("PATCH", "/rest/v1/baptisms?id=eq." + seen.first(), QJsonObject{{"is_deleted", true}},
+                               owner.accessToken).status,
+                     204);
+        } else if (change == "hard delete") {
+            sql.exec("DELETE FROM public.baptisms WHERE id = $1", {first});
+        } else if (change == "late insert") {
+            sql.exec("SET session_replication_role = replica");
+            sql.exec("INSERT INTO public.baptisms (id, parish_id, updated_at) VALUES ($1, $2, '2000-01-01')",
+                     {(p + "-late").toUtf8(), p.toUtf8()});
+            sql.exec("SET session_replication_role = origin");
+        } else if (change == "grant") {
+            http.grant(owner, other, reader, "viewer");
+        }
+
+        const HttpResult next = http.send("GET", base + "&offset=6&limit=4", {}, reader.accessToken);
+        QCOMPARE(next.status, 200);
+        const QStringList now = ids(http.send("GET", base, {}, reader.accessToken));
+        QCOMPARE(ids(next), now.mid(6, 4));
+        if (change == "nothing")
+            QCOMPARE(seen + ids(next), now);
+    }
+
+    // Text values come back byte for byte, whatever they hold.
+    void textComesBackAsSent()
+    {
+        const QString id = uniqueId();
+        const QString notes = QStringLiteral("cudzysłów \" \\ ukośnik\nnowa linia\ttab \x01 żółć");
+        QJsonObject row = baptism(id, "");
+        row.insert("notes", notes);
+        QCOMPARE(http.json("POST", "/rest/v1/baptisms", QJsonArray{row}, owner.accessToken).status, 201);
+        const HttpResult r = http.send("GET", "/rest/v1/baptisms?select=notes,is_deleted,revision,deleted_at&id=eq." + id,
+                                       {}, owner.accessToken);
+        QCOMPARE(r.status, 200);
+        const QJsonObject back = r.array().first().toObject();
+        QCOMPARE(back.value("notes").toString(), notes);
+        QCOMPARE(back.value("is_deleted"), QJsonValue(false));
+        QVERIFY(back.value("revision").isDouble());
+        QVERIFY(back.value("deleted_at").isNull());
+    }
+
     void likePatternsMatchEscapedTextLiterally()
     {
         StandinSql sql;

@@ -202,6 +202,38 @@ private Q_SLOTS:
         QCOMPARE(parish.value("parish_id").toString(), QString("p1"));
     }
 
+    // Rows of one page need not share their keys: each value lands in its own column.
+    void rowsOfAPageWithOtherKeys()
+    {
+        SyncFixture f;
+        f.configureParish();
+        auto marriage = [](const char *id, const char *husband, const char *wife, const char *number) {
+            return remoteRow("marriages", {{"id", id}, {"parish_id", "p1"}, {"husband_first_name", husband},
+                                           {"wife_first_name", wife}, {"certificate_number", number}});
+        };
+        QJsonObject full = marriage("m1", "Adam", "Ewa", "1");
+        full.insert("given_by", "ks. A");
+        const QJsonObject fewer = marriage("m2", "Jan", "Maria", "2"); // no given_by: the later keys move up
+        QJsonObject more = marriage("m3", "Piotr", "Anna", "3");
+        more.insert("given_by", "ks. C");
+        more.insert("aaa_remote_only", "nie stąd"); // a key the table lacks, first of all
+        for (const QJsonObject &row : {full, fewer, more})
+            f.remote->put("marriages", row);
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"marriages"})).success);
+        const auto rows = f.query("SELECT id, given_by, husband_first_name, wife_first_name, certificate_number "
+                                  "FROM marriages ORDER BY id");
+        QCOMPARE(rows.size(), 3);
+        const QList<QStringList> expected{
+            {"m1", "ks. A", "Adam", "Ewa", "1"}, {"m2", "", "Jan", "Maria", "2"}, {"m3", "ks. C", "Piotr", "Anna", "3"}};
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QStringList got;
+            for (const char *column : {"id", "given_by", "husband_first_name", "wife_first_name", "certificate_number"})
+                got << rows[i].value(column).toString();
+            QCOMPARE(got, expected[i]);
+        }
+        QVERIFY(rows[1].value("given_by").isNull());
+    }
+
     void registerChangesLeaveAuditRows()
     {
         SyncFixture f;

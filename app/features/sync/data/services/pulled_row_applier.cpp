@@ -253,7 +253,7 @@ QJsonValue localJoined(const QVariant &first, const QVariant &last)
 }
 
 // Keys in the order the audit view shows them: values of the pulled row, then of the local row.
-QPair<QByteArray, QByteArray> auditValues(const QString &table, const QJsonObject &p, const std::optional<QVariantMap> &l)
+QPair<QString, QString> auditValues(const QString &table, const QJsonObject &p, const std::optional<QVariantMap> &l)
 {
     QList<QPair<QString, QJsonValue>> pulled, local;
     auto lv = [&](const char *column) { return l ? l->value(QLatin1String(column)) : QVariant(); };
@@ -291,9 +291,9 @@ QPair<QByteArray, QByteArray> auditValues(const QString &table, const QJsonObjec
             out += escapeJson(entries[i].first) + QLatin1Char(':');
             out += entries[i].second.isNull() ? QStringLiteral("null") : escapeJson(entries[i].second.toString());
         }
-        return (out + QLatin1Char('}')).toUtf8();
+        return out + QLatin1Char('}');
     };
-    return {encode(pulled), l ? encode(local) : QByteArray()};
+    return {encode(pulled), l ? encode(local) : QString()};
 }
 
 QString columnList(const char *table)
@@ -333,15 +333,31 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
     m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
 }
 
-void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values) const
+void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns) const
 {
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+    qsizetype place = 0;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++place) {
+        const QString key = it.key();
+        int column = -1;
+        if (place < keyColumns.keys.size() && keyColumns.keys[place] == key) {
+            column = keyColumns.columns[place];
+        } else {
+            const auto index = m_columns->constFind(key);
+            column = index != m_columns->constEnd() ? *index : -1;
+            if (place < keyColumns.keys.size()) {
+                keyColumns.keys[place] = key;
+                keyColumns.columns[place] = column;
+            } else {
+                keyColumns.keys.append(key);
+                keyColumns.columns.append(column);
+            }
+        }
+        if (column < 0)
+            continue;
         const QJsonValue value = it.value();
         if (value.isNull() || value.isUndefined())
             continue;
-        const auto index = m_columns->constFind(it.key());
-        if (index != m_columns->constEnd())
-            values.set(*index, mapValue(m_table.columns[*index], value));
+        values.set(column, mapValue(m_table.columns[column], value));
     }
 }
 
@@ -380,9 +396,10 @@ void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) 
                                      {m_tableName}))
             pending.insert(r.value(QStringLiteral("record_id")).toString());
         Existing existing = loadExisting(c, rows);
+        KeyColumns keyColumns;
         for (const QJsonObject &row : rows) {
             try {
-                applyOne(c, row, pending, existing);
+                applyOne(c, row, pending, existing, keyColumns);
             } catch (...) {
                 failure = std::current_exception();
                 break;
@@ -394,7 +411,7 @@ void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) 
 }
 
 void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending,
-                                Existing &existing) const
+                                Existing &existing, KeyColumns &keyColumns) const
 {
     const db::TableInfo &table = *m_info;
     const QString id = idText(row.value(QStringLiteral("id")));
@@ -413,7 +430,7 @@ void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const
     }
 
     PulledValues values(m_table);
-    mapValues(row, values);
+    mapValues(row, values, keyColumns);
     // The row now equals the backend's copy: it must not go back up as a local change.
     values.set(m_table.columnIndexBySqlName(u"is_synced"), qint64(1));
     if (m_tableName == QLatin1String("parishes")) {
@@ -460,18 +477,27 @@ void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, cons
 {
     try {
         const auto [newValues, oldValues] = auditValues(m_tableName, pulled, local);
-        QVariantMap audit;
-        audit.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-        audit.insert(QStringLiteral("parish_id"), idText(pulled.value(QStringLiteral("parish_id"))));
-        audit.insert(QStringLiteral("user_id"), m_user.userId);
-        audit.insert(QStringLiteral("user_email"), m_user.email ? QVariant(*m_user.email) : QVariant());
-        audit.insert(QStringLiteral("action"), action);
-        audit.insert(QStringLiteral("affected_table"), m_tableName);
-        audit.insert(QStringLiteral("record_id"), recordId);
-        audit.insert(QStringLiteral("new_values"), QString::fromUtf8(newValues));
-        audit.insert(QStringLiteral("old_values"), local ? QVariant(QString::fromUtf8(oldValues)) : QVariant());
-        audit.insert(QStringLiteral("created_at"), QVariant::fromValue(db::DateTime::nowLocal()));
-        c.insert(auditTable(), audit);
+        // Written by column place: one audit row per pulled register row.
+        const db::TableDef &def = auditTable().def();
+        static const struct {
+            int id, parishId, userId, userEmail, action, affectedTable, recordId, newValues, oldValues, createdAt;
+        } at{def.columnIndexBySqlName(u"id"),          def.columnIndexBySqlName(u"parish_id"),
+             def.columnIndexBySqlName(u"user_id"),     def.columnIndexBySqlName(u"user_email"),
+             def.columnIndexBySqlName(u"action"),      def.columnIndexBySqlName(u"affected_table"),
+             def.columnIndexBySqlName(u"record_id"),   def.columnIndexBySqlName(u"new_values"),
+             def.columnIndexBySqlName(u"old_values"),  def.columnIndexBySqlName(u"created_at")};
+        PulledValues audit(def);
+        audit.set(at.id, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        audit.set(at.parishId, idText(pulled.value(QStringLiteral("parish_id"))));
+        audit.set(at.userId, m_user.userId);
+        audit.set(at.userEmail, m_user.email ? QVariant(*m_user.email) : QVariant());
+        audit.set(at.action, action);
+        audit.set(at.affectedTable, m_tableName);
+        audit.set(at.recordId, recordId);
+        audit.set(at.newValues, newValues);
+        audit.set(at.oldValues, local ? QVariant(oldValues) : QVariant());
+        audit.set(at.createdAt, QVariant::fromValue(db::DateTime::nowLocal()));
+        c.insertValues(audit, db::InsertMode::Insert, false);
     } catch (...) {
         // The audit trail never stops a pull.
     }

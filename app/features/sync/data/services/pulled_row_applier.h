@@ -39,9 +39,16 @@ private:
     // What the table holds of the rows of one batch: id → the audited fields (none for others).
     using Existing = QHash<QString, QVariantMap>;
     Existing loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const;
-    void applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending, Existing &existing) const;
+    // The column of each key place of the row before: the rows of one batch share their keys,
+    // so a key is looked up only where it differs from the one the row before had there.
+    struct KeyColumns {
+        QList<QString> keys;
+        QList<int> columns;
+    };
+    void applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending, Existing &existing,
+                  KeyColumns &keyColumns) const;
     // One pulled row as local column values (the columns the table has, nulls left out).
-    void mapValues(const QJsonObject &row, PulledValues &values) const;
+    void mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns) const;
     void write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const;
     void writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
                     const std::optional<QVariantMap> &local, const QString &recordId) const;
