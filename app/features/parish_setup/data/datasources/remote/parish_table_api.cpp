@@ -23,18 +23,14 @@ QFuture<QList<QJsonObject>> PostgrestParishTableApi::select(const QString &table
 QFuture<void> PostgrestParishTableApi::upsert(const QString &tableName, const QList<QJsonObject> &rows,
                                               const QString &onConflict)
 {
-    const QString table = tableName;
     QList<db::JsonObject> prepared;
     for (const QJsonObject &row : rows)
         prepared.append(db::JsonValue::fromQJsonValue(row).toObject());
-    QFuture<PostgrestUpsertOutcome> writing = api().upsert(table, prepared, onConflict);
+    QFuture<PostgrestUpsertOutcome> writing = api().upsert(tableName, prepared, onConflict);
     const PostgrestUpsertOutcome outcome = co_await writing;
     // The stores write one row at a time: a refused row is the call's failure.
     if (!outcome.failures.isEmpty())
         throw SupabaseException(outcome.failures.first());
-    if (!outcome.failedIds.isEmpty())
-        throw SupabaseException(SupabaseError::invalidInput(QStringLiteral("The backend refused ") + table + QStringLiteral(": ") +
-                                                            outcome.failedIds.join(QStringLiteral(", "))));
 }
 
 QFuture<void> PostgrestParishTableApi::deleteByIds(const QString &table, const QStringList &ids)
