@@ -137,7 +137,6 @@ Async<void> BackgroundSyncController::outboxTick()
 {
     if (!m_container || !connectionAllows(settings().wifiOnly))
         co_return;
-    QPointer<BackgroundSyncController> guard(this);
     try {
         QFuture<int> push = improvedSyncServiceProvider(*m_container).processOutbox();
         co_await push;

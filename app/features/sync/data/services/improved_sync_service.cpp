@@ -37,12 +37,9 @@ const QStringList &parishTables()
     return tables;
 }
 
-bool isParishTable(const QString &t)
-{
-    return t == QLatin1String("parishes") || t == QLatin1String("parish_configurations");
-}
+bool isParishTable(const QString &t) { return parishTables().contains(t); }
 
-// A finished future whose value is the outbox rows still waiting, by status.
+// The outbox rows still waiting, by status.
 struct PendingCounts {
     int queued = 0;
     int errors = 0;
@@ -56,12 +53,17 @@ PendingCounts countPending(const QList<QVariantMap> &rows)
     return counts;
 }
 
+QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
+{
+    return c.query(QStringLiteral("SELECT %1 FROM sync_outbox WHERE status IN ('queued', 'error') AND retries < %2 "
+                                  "ORDER BY priority DESC, created_at ASC, rowid ASC")
+                       .arg(columns)
+                       .arg(ImprovedSyncService::maxRetries));
+}
+
 QList<QVariantMap> selectPendingRows(db::Connection &c)
 {
-    return c.query(QStringLiteral("SELECT id, table_name, record_id, payload_json, retries, status FROM sync_outbox "
-                                  "WHERE status IN ('queued', 'error') AND retries < %1 "
-                                  "ORDER BY priority DESC, created_at ASC, rowid ASC")
-                       .arg(ImprovedSyncService::maxRetries));
+    return selectPending(c, QStringLiteral("id, table_name, record_id, payload_json, retries, status"));
 }
 
 // After a successful upsert: a row becomes "sent" only while it still holds the payload that
@@ -405,7 +407,9 @@ Async<int> ImprovedSyncService::runOutbox()
         count += co_await pushGroup(table, groups.value(table));
 
     try {
-        const QList<QVariantMap> after = co_await database().submit(&selectPendingRows);
+        // Only the statuses: the payloads are not needed to count.
+        const QList<QVariantMap> after = co_await database().submit(
+            [](db::Connection &c) { return selectPending(c, QStringLiteral("status")); });
         recordOutboxSnapshot(after);
     } catch (...) {
         // The next push counts again.

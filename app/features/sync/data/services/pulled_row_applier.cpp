@@ -397,26 +397,30 @@ void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) 
             pending.insert(r.value(QStringLiteral("record_id")).toString());
         Existing existing = loadExisting(c, rows);
         KeyColumns keyColumns;
+        bool written = false;
         for (const QJsonObject &row : rows) {
             try {
-                applyOne(c, row, pending, existing, keyColumns);
+                written = applyOne(c, row, pending, existing, keyColumns) || written;
             } catch (...) {
                 failure = std::current_exception();
                 break;
             }
         }
+        // The mirror rewrites every parish from all configurations: once for the whole batch.
+        if (written && m_tableName == QLatin1String("parish_configurations"))
+            mirrorParishesFromConfigs(c);
     });
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending,
+bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending,
                                 Existing &existing, KeyColumns &keyColumns) const
 {
     const db::TableInfo &table = *m_info;
     const QString id = idText(row.value(QStringLiteral("id")));
     if (!id.isEmpty() && pending.contains(id))
-        return;
+        return false;
 
     if (isMarkedDeleted(row.value(QStringLiteral("is_deleted")))) {
         if (!id.isEmpty() && existing.contains(id)) {
@@ -426,7 +430,7 @@ void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const
             } catch (...) {
             }
         }
-        return;
+        return false;
     }
 
     PulledValues values(m_table);
@@ -459,8 +463,7 @@ void PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const
         existing.insert(id, QVariantMap());
     if (isAuditedRegister(m_tableName))
         writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
-    else if (m_tableName == QLatin1String("parish_configurations"))
-        mirrorParishesFromConfigs(c);
+    return true;
 }
 
 void PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const

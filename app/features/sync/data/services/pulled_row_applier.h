@@ -45,7 +45,8 @@ private:
         QList<QString> keys;
         QList<int> columns;
     };
-    void applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending, Existing &existing,
+    // Whether the row was written (false: kept back by a pending local change, or a deletion).
+    bool applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending, Existing &existing,
                   KeyColumns &keyColumns) const;
     // One pulled row as local column values (the columns the table has, nulls left out).
     void mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns) const;
