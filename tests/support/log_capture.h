@@ -25,6 +25,11 @@ public:
         return m_lines;
     }
     bool contains(const QString &line) const { return lines().contains(line); }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lines.clear();
+    }
 
 private:
     mutable QMutex m_mutex;

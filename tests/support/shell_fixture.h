@@ -4,9 +4,8 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/session_state.h"
 #include "core/router/router_provider.h"
+#include "support/settle_events.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -43,12 +42,5 @@ struct ShellFixture {
         return window.get();
     }
 
-    // Lets queued work and deferred deletions run.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static void settle() { settleEvents(); }
 };

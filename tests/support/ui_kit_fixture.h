@@ -3,11 +3,10 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_kit.h"
 #include "l10n/app_localizations.h"
+#include "support/settle_events.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -56,11 +55,5 @@ struct UiKitWindow {
         settle();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static void settle() { settleEvents(); }
 };

@@ -1,6 +1,6 @@
 #include "core/config/asset_store.h"
 #include "core/data/parish_polish_directory_data.h"
-#include "core/utils/secure_logger.h"
+#include "support/log_capture.h"
 #include "support/registry.h"
 
 #include <QDir>
@@ -20,15 +20,6 @@ QStringList idsOf(const QList<PolishParishDirectoryEntry> &entries)
 }
 
 QStringList firstIds(int n) { return idsOf(ParishPolishDirectory::builtInEntries().mid(0, n)); }
-
-struct CapturedLines {
-    CapturedLines()
-    {
-        SecureLoggerImpl::setSink([this](const QString &line) { lines << line; });
-    }
-    ~CapturedLines() { SecureLoggerImpl::setSink({}); }
-    QStringList lines;
-};
 
 // An asset folder of the test's own.
 struct AssetFolder {
@@ -217,12 +208,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, present);
         QFETCH(bool, logged);
-        CapturedLines log;
+        LogCapture log;
         AssetFolder assets;
         if (present)
             assets.write(content);
         QCOMPARE(load(), ParishPolishDirectory::builtInEntries());
-        QCOMPARE(log.lines.filter(QStringLiteral("[ParishPolishDirectory] Fallback do pamięci podręcznej: ")).size(),
+        QCOMPARE(log.lines().filter(QStringLiteral("[ParishPolishDirectory] Fallback do pamięci podręcznej: ")).size(),
                  logged ? 1 : 0);
         // Final: a later load does not read the asset again.
         assets.write(twoParishes);

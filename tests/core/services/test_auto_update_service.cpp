@@ -4,9 +4,9 @@
 #include "core/services/open_panel_analytics_service.h"
 #include "core/services/parish_service.h"
 #include "core/storage/preferences.h"
-#include "core/utils/secure_logger.h"
 #include "support/await_future.h"
 #include "support/fake_http_server.h"
+#include "support/log_capture.h"
 #include "support/registry.h"
 
 #include <QFile>
@@ -137,8 +137,7 @@ private Q_SLOTS:
         manifest = QStringLiteral(R"({"version":"2.0.0","build_number":50,"download_url_windows":"%1/Sorvia-Setup.exe"})")
                        .arg(server.baseUrl())
                        .toUtf8();
-        QStringList lines;
-        SecureLoggerImpl::setSink([&](const QString &l) { lines << l; });
+        auto log = std::make_unique<LogCapture>();
         MonitoringService monitoring;
         OpenPanelAnalyticsService analytics(OpenPanelConfig{});
         FakeInstaller installer;
@@ -149,7 +148,8 @@ private Q_SLOTS:
         // A second check while the download runs answers nothing at once.
         QVERIFY(!awaitFuture(updates.checkForUpdatesSilently()).has_value());
         QTRY_COMPARE(finished.size(), 1);
-        SecureLoggerImpl::setSink({});
+        const QStringList lines = log->lines();
+        log.reset();
         if (valid) {
             QCOMPARE(installer.started, QStringList{updates.installerPath()});
             QCOMPARE(installer.arguments,
@@ -207,12 +207,12 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         QFETCH(bool, session);
         QFETCH(QString, line);
-        QStringList lines;
-        SecureLoggerImpl::setSink([&](const QString &l) { lines << l; });
+        auto log = std::make_unique<LogCapture>();
         InMemoryPreferences prefs;
         NotificationService service(prefs, [session] { return session; });
         service.toggleNotifications(enabled);
-        SecureLoggerImpl::setSink({});
+        const QStringList lines = log->lines();
+        log.reset();
         QCOMPARE(service.isEnabled(), enabled);
         QCOMPARE(prefs.getBool(QStringLiteral("notifications_enabled")).value(), enabled);
         QCOMPARE(lines.size(), line.isEmpty() ? 0 : 1);

@@ -1,11 +1,10 @@
 #include "core/storage/file_secure_store.h"
 #include "core/storage/keychain_secure_store.h"
-#include "core/utils/secure_logger.h"
+#include "support/log_capture.h"
 #include "support/registry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -77,12 +76,7 @@ private Q_SLOTS:
     void keychainStoreRoundTrips()
     {
         QTemporaryDir dir;
-        QMutex mutex;
-        QStringList lines;
-        SecureLoggerImpl::setSink([&](const QString &line) {
-            QMutexLocker lock(&mutex);
-            lines << line;
-        });
+        auto log = std::make_unique<LogCapture>();
         const QString service = "sorvia-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
         KeychainSecureStore store(service, dir.path(), std::chrono::milliseconds(5000));
         const bool wrote = store.write("device_id", "d-1");
@@ -90,7 +84,8 @@ private Q_SLOTS:
         QCOMPARE(store.read("device_id"), std::optional<QString>("d-2"));
         QVERIFY(store.remove("device_id"));
         QCOMPARE(store.read("device_id"), std::nullopt);
-        SecureLoggerImpl::setSink({});
+        const QStringList lines = log->lines();
+        log.reset();
         QVERIFY(wrote);
 
         const auto warnings = lines.filter("No system keyring answered");

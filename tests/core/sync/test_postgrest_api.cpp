@@ -1,8 +1,8 @@
-#include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
 #include "core/sync/supabase_exception.h"
 #include "fake_backend.h"
 #include "support/await_future.h"
+#include "support/fixed_device_id.h"
 #include "support/log_capture.h"
 #include "support/registry.h"
 
@@ -11,11 +11,6 @@
 #include <QTest>
 
 namespace {
-
-class FixedDeviceId : public DeviceIdService {
-public:
-    Result<QString> getDeviceId() override { return QStringLiteral("dev-1"); }
-};
 
 QJsonObject remoteRow(int i)
 {
@@ -65,7 +60,7 @@ Q_DECLARE_METATYPE(PostgrestSelectOptions)
 class PostgrestApiTest : public QObject, FakeBackendFixture {
     Q_OBJECT
 
-    FixedDeviceId deviceId;
+    FixedDeviceId deviceId{QStringLiteral("dev-1")};
     std::unique_ptr<SupabasePostgrestApi> api;
 
     QStringList methodsAndPaths() const

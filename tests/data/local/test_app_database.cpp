@@ -1,7 +1,7 @@
 #include "core/services/user_scope_controller.h"
-#include "core/utils/secure_logger.h"
 #include "data/local/schema.h"
 #include "database_fixture.h"
+#include "support/log_capture.h"
 #include "support/registry.h"
 
 #include <QFile>
@@ -35,15 +35,6 @@ void prepareFile(const QString &path, const QStringList &statements)
                  qPrintable(sql));
     sqlite3_close(handle);
 }
-
-struct CapturedLines {
-    CapturedLines()
-    {
-        SecureLoggerImpl::setSink([this](const QString &line) { lines << line; });
-    }
-    ~CapturedLines() { SecureLoggerImpl::setSink({}); }
-    QStringList lines;
-};
 
 const ParishesCompanion someParish = ParishesCompanion::insert(QStringLiteral("Parafia"), QStringLiteral("-"),
                                                                QStringLiteral("-"));
@@ -142,14 +133,14 @@ private Q_SLOTS:
 
     void newerFileIsOnlyMarkedCurrent()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE other (x)"), QStringLiteral("PRAGMA user_version = 99")});
         t->run([](Connection &c) {
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 60);
             QCOMPARE(names(c, QStringLiteral("table")), QStringList{QStringLiteral("other")});
         });
-        QVERIFY(log.lines.contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v60")));
+        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v60")));
     }
 
     void openingFailureFailsEveryStatement()
@@ -247,7 +238,7 @@ private Q_SLOTS:
 
     void providerMakesOneDatabasePerScope()
     {
-        CapturedLines log;
+        LogCapture log;
         QTemporaryDir documents;
         setDocumentsDirectoryOverride(documents.path());
         auto &scope = UserScopeController::instance();
@@ -272,11 +263,11 @@ private Q_SLOTS:
         }
         scope.updateUserId(std::nullopt);
         setDocumentsDirectoryOverride({});
-        QCOMPARE(log.lines.filter(QStringLiteral("[DB] AppDatabase initializing for scope: ")),
+        QCOMPARE(log.lines().filter(QStringLiteral("[DB] AppDatabase initializing for scope: ")),
                  (QStringList{QStringLiteral("[DB] AppDatabase initializing for scope: user_A"),
                               QStringLiteral("[DB] AppDatabase initializing for scope: guest"),
                               QStringLiteral("[DB] AppDatabase initializing for scope: user_A")}));
-        QCOMPARE(log.lines.filter(QStringLiteral("[DB] AppDatabase disposing for scope: ")).size(), 3);
+        QCOMPARE(log.lines().filter(QStringLiteral("[DB] AppDatabase disposing for scope: ")).size(), 3);
     }
 };
 

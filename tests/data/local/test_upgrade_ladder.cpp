@@ -1,6 +1,6 @@
-#include "core/utils/secure_logger.h"
 #include "data/local/schema.h"
 #include "database_fixture.h"
+#include "support/log_capture.h"
 #include "support/registry.h"
 
 #include <QFileInfo>
@@ -11,15 +11,6 @@
 using namespace db;
 
 namespace {
-
-struct CapturedLines {
-    CapturedLines()
-    {
-        SecureLoggerImpl::setSink([this](const QString &line) { lines << line; });
-    }
-    ~CapturedLines() { SecureLoggerImpl::setSink({}); }
-    QStringList lines;
-};
 
 // One table of an older file: the current declaration less the columns added since, with the
 // names it had then.
@@ -340,7 +331,7 @@ class UpgradeLadderTest : public QObject {
 private Q_SLOTS:
     void version44FileKeepsEveryRowAndValue()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         OldFile file(t.filePath());
         buildVersion44(file);
@@ -351,7 +342,7 @@ private Q_SLOTS:
                  << "v49 - Fix Intentions/Masses link"
                  << "v59 - Add FirstCommunions, FundraisingCampaigns, NewsletterCampaigns"
                  << "v60 - Enforce parish-scoped unique act numbers for all sacraments";
-        QCOMPARE(migrationLines(log.lines), withPrefix(expected));
+        QCOMPARE(migrationLines(log.lines()), withPrefix(expected));
 
         // The baptism index of the old form now exempts empty numbers, as in a new file.
         QVERIFY(indexSql(t, "idx_baptisms_parish_number_unique").contains("baptism_number != ''"));
@@ -368,7 +359,7 @@ private Q_SLOTS:
 
     void version26FileKeepsEveryRowAndValue()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         OldFile file(t.filePath());
         buildVersion44(file, true);
@@ -405,7 +396,7 @@ private Q_SLOTS:
             "v28 - wifeBirthPlace already exists or error: duplicate column name: wife_birth_place",
             "v29 - Creating pastoral_visits table",
         } + tailOfLadder;
-        QCOMPARE(migrationLines(log.lines), withPrefix(expected));
+        QCOMPARE(migrationLines(log.lines()), withPrefix(expected));
         // The table-wide indexes of step 27 are gone again; the parish-scoped ones are there.
         t->run([](Connection &c) {
             const QStringList indexes = namesOf(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
@@ -432,13 +423,13 @@ private Q_SLOTS:
         TestDatabase t;
         t->run([&](Connection &c) { c.execute(QStringLiteral("PRAGMA user_version = %1").arg(stored)); });
         t->close().waitForFinished();
-        CapturedLines log;
+        LogCapture log;
         AppDatabase again(db::connect(QStringLiteral("guest")));
         QCOMPARE(again.run([](Connection &c) { return c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(); }), 60);
         again.close().waitForFinished();
         static const QRegularExpression heading(QStringLiteral("^DATABASE MIGRATION: v(\\d+) "));
         QList<int> ran;
-        for (const QString &line : log.lines) {
+        for (const QString &line : log.lines()) {
             const auto m = heading.match(line);
             if (m.hasMatch() && (ran.isEmpty() || ran.last() != m.captured(1).toInt()))
                 ran << m.captured(1).toInt();
@@ -462,11 +453,11 @@ private Q_SLOTS:
             again.close().waitForFinished();
             return objects;
         };
-        CapturedLines firstRun;
+        LogCapture firstRun;
         const auto once = reopen();
-        CapturedLines log;
+        LogCapture log;
         QCOMPARE(reopen(), once);
-        QCOMPARE(migrationLines(log.lines), withPrefix({
+        QCOMPARE(migrationLines(log.lines()), withPrefix({
             "Upgrading from v32 to v60",
             "v47 – create offering_categories and offerings tables",
             "v47 – offering_categories created",
@@ -566,7 +557,7 @@ private Q_SLOTS:
     // attention_required. Nothing stops the ladder and nothing is lost.
     void earlyFileStillOpensWithItsRows()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         OldFile file(t.filePath());
         for (const char *sql : {
@@ -624,7 +615,7 @@ private Q_SLOTS:
             QCOMPARE(marriage.husbandWitness, QString());
             QCOMPARE(marriage.wifeWitness, QStringLiteral("Maria"));
         });
-        const QStringList lines = migrationLines(log.lines);
+        const QStringList lines = migrationLines(log.lines());
         QVERIFY(lines.contains("DATABASE MIGRATION: v17 – skipped: no such column: attention_required"));
         QVERIFY(lines.contains("DATABASE MIGRATION: Schema version is less than 6, performing full wipe and recreation."));
         QVERIFY(lines.filter("rebuild failed").isEmpty());

@@ -18,6 +18,7 @@
 #include "core/router/router_provider.h"
 #include "core/widgets/sorvia_toast.h"
 #include "main.h"
+#include "support/settle_events.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QCoreApplication>
@@ -156,14 +157,7 @@ public:
     }
 };
 
-// Lets queued work run.
-inline void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+inline void settle() { settleEvents(4); }
 
 // A state container with the sign-in's collaborators replaced by fakes. With `live` the
 // auth notifier runs as in the program (it subscribes): the test runner's switch is lifted

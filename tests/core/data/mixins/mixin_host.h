@@ -3,8 +3,8 @@
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/data/mixins/parish_mirror_mixin.h"
 #include "core/data/mixins/smart_import_mixin.h"
-#include "core/utils/secure_logger.h"
 #include "data/local/database_fixture.h"
+#include "support/log_capture.h"
 
 // A local data source of baptisms as the registers build theirs.
 struct BaptismHost : AuditLogMixin, ParishMirrorMixin, SmartImportMixin {
@@ -12,15 +12,6 @@ struct BaptismHost : AuditLogMixin, ParishMirrorMixin, SmartImportMixin {
     db::AppDatabase &database() override { return m_database; }
     QString auditTableName() const override { return QStringLiteral("baptisms"); }
     db::AppDatabase &m_database;
-};
-
-struct CapturedLines {
-    CapturedLines()
-    {
-        SecureLoggerImpl::setSink([this](const QString &line) { lines << line; });
-    }
-    ~CapturedLines() { SecureLoggerImpl::setSink({}); }
-    QStringList lines;
 };
 
 inline QList<db::AuditLogData> auditRows(TestDatabase &t)

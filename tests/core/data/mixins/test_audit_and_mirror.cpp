@@ -86,7 +86,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, configured);
         QFETCH(QStringList, expected);
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         BaptismHost host(*t);
         if (configured) {
@@ -104,13 +104,13 @@ private Q_SLOTS:
         QCOMPARE(parish.city, expected[1]);
         QCOMPARE(parish.postalCode, expected[2]);
         QCOMPARE(parish.phoneNumber.value_or(QString()), expected[3]);
-        QCOMPARE(log.lines, QStringList{QStringLiteral("{\"%1\":\"parishes\",\"id\":\"p1\"}").arg(expected[4])});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("{\"%1\":\"parishes\",\"id\":\"p1\"}").arg(expected[4])});
         QCOMPARE(t->run([&](Connection &c) { return c.count(t->syncOutbox()) + c.count(t->auditLogs()); }), 0);
     }
 
     void mirrorLeavesAnExistingRowAlone()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         BaptismHost host(*t);
         t->run([&](Connection &c) {
@@ -124,7 +124,7 @@ private Q_SLOTS:
         const Parish parish = *t->run([&](Connection &c) { return c.selectById(t->parishes(), QStringLiteral("p1")); });
         QCOMPARE(parish.name, QStringLiteral("Stara"));
         QVERIFY(parish.isDeleted);
-        QVERIFY(log.lines.isEmpty());
+        QVERIFY(log.lines().isEmpty());
     }
 
     void mirrorFailuresReachTheCaller()

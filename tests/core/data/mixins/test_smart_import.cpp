@@ -88,13 +88,13 @@ private Q_SLOTS:
     // not looked up.
     void recordsAreMatchedByIdThenByActNumber()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         BaptismHost host(*t);
         Config config;
         host.smartImportBatch(QList{baptism("b1", "1/2024"), baptism("b2", "2/2024")}, config.make()).waitForFinished();
         config.actLookups = 0;
-        log.lines.clear();
+        log.clear();
 
         Baptism byId = baptism("b1", "9/2024");
         byId.baptizedLastName = QStringLiteral("Zmieniony");
@@ -121,10 +121,10 @@ private Q_SLOTS:
         QVERIFY(!last[2].oldValues);
         QCOMPARE(last[3].newValues, QStringLiteral("{\"actNumber\":\"\"}"));
 
-        QCOMPARE(log.lines.first(),
+        QCOMPARE(log.lines().first(),
                  QStringLiteral("{\"duplicate_handled\":\"baptisms\",\"existingId\":\"b1\",\"parishId\":\"parish-a\","
                                 "\"actNumber\":\"9/2024\"}"));
-        QCOMPARE(log.lines.last(), QStringLiteral("{\"local_insert\":\"baptisms\",\"id\":\"b-empty\",\"parishId\":"
+        QCOMPARE(log.lines().last(), QStringLiteral("{\"local_insert\":\"baptisms\",\"id\":\"b-empty\",\"parishId\":"
                                                   "\"parish-a\",\"actNumber\":\"\"}"));
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
 
     void statsCountCreatedUpdatedAndFailed()
     {
-        CapturedLines log;
+        LogCapture log;
         TestDatabase t;
         BaptismHost host(*t);
         Config config;
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(stats, (ImportStats{1, 1, 1}));
         // The failing item's own row was undone with it; the others stay.
         QCOMPARE(storedIds(t), (QStringList{"b1:Nazwisko b1", "b2:Nazwisko b2"}));
-        QCOMPARE(log.lines.filter(QStringLiteral("smartImportBatchWithStats item error: ")),
+        QCOMPARE(log.lines().filter(QStringLiteral("smartImportBatchWithStats item error: ")),
                  QStringList{QStringLiteral("smartImportBatchWithStats item error: Nie udało się zapisać chrztu bad")});
         const auto actions = [&] {
             QStringList out;

@@ -1,6 +1,5 @@
 #include "../sync_test_fixture.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/services/device_id_service.h"
 #include "fake_backend.h"
 #include "features/sync/data/realtime/collab_channels_service.h"
 #include "features/sync/data/realtime/global_realtime_service.h"
@@ -11,6 +10,7 @@
 #include "features/sync/presentation/widgets/realtime_activator.h"
 #include "data/remote/supabase_client.h"
 #include "support/await_future.h"
+#include "support/fixed_device_id.h"
 #include "support/log_capture.h"
 #include "support/registry.h"
 
@@ -19,11 +19,6 @@
 #include <QTest>
 
 namespace {
-
-class FixedDeviceId : public DeviceIdService {
-public:
-    Result<QString> getDeviceId() override { return QStringLiteral("this-device"); }
-};
 
 QJsonObject session(const QString &access, const QString &refresh)
 {
@@ -46,7 +41,8 @@ struct RealtimeFixture : SyncFixture {
         options.realtime.reconnectDelaysMs = {50};
         client = makeTestClient(backend, options);
         container->overrideWithValue(supabaseProvider, client);
-        container->overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>());
+        container->overrideWithValue<DeviceIdService>(deviceIdServiceProvider,
+                                                      std::make_shared<FixedDeviceId>(QStringLiteral("this-device")));
         engine();
     }
 
