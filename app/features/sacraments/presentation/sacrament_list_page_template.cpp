@@ -33,7 +33,7 @@ void SacramentListPageTemplate::setPdfProgressIndicatorFactory(std::function<QWi
 }
 
 SacramentListPageTemplate::SacramentListPageTemplate(ProviderContainer &container, Slots views, QWidget *parent)
-    : QWidget(parent), m_container(container), m_slots(std::move(views)), m_column(new QWidget(this)),
+    : QWidget(parent), m_slots(std::move(views)), m_column(new QWidget(this)),
       m_title(new QLabel(m_slots.title, m_column)), m_subtitle(new QLabel(m_slots.subtitle, m_column)),
       m_undoRedo(new UndoRedoBar(container, m_slots.onUndoRedo, m_column)), m_pdfSlot(new QWidget(m_column)),
       m_bodyHolder(new QWidget), m_strip(new QScrollArea(m_column)), m_bulkSlot(new QWidget(m_column)),
@@ -298,7 +298,7 @@ void SacramentListPageTemplate::showBulkInSlot(QWidget *incoming, QWidget *outgo
     if (m_leavingBulk && m_leavingBulk != incoming)
         m_leavingBulk->hide();
     m_leavingBulk = outgoing;
-    auto place = [this](QWidget *bar, qreal t, bool entering) {
+    auto place = [](QWidget *bar, qreal t) {
         if (!bar)
             return;
         const int w = bar->sizeHint().width();
@@ -309,7 +309,6 @@ void SacramentListPageTemplate::showBulkInSlot(QWidget *incoming, QWidget *outgo
             bar->setGraphicsEffect(effect);
         }
         effect->setOpacity(t);
-        Q_UNUSED(entering);
     };
     if (incoming) {
         incoming->setParent(m_bulkSlot);
@@ -317,16 +316,16 @@ void SacramentListPageTemplate::showBulkInSlot(QWidget *incoming, QWidget *outgo
         incoming->resize(incoming->sizeHint());
         incoming->show();
         m_bulkSlot->setFixedWidth(incoming->sizeHint().width() + 8);
-        place(incoming, 0.0, true);
+        place(incoming, 0.0);
     }
     if (outgoing)
         outgoing->raise();
     static const QEasingCurve in(QEasingCurve::OutCubic), out(QEasingCurve::InCubic);
     connect(m_bulkAnimation, &QVariantAnimation::valueChanged, this, [=, this](const QVariant &v) {
         const qreal t = v.toReal();
-        place(incoming, in.valueForProgress(t), true);
+        place(incoming, in.valueForProgress(t));
         if (m_leavingBulk)
-            place(m_leavingBulk, 1.0 - out.valueForProgress(t), false);
+            place(m_leavingBulk, 1.0 - out.valueForProgress(t));
     });
     connect(m_bulkAnimation, &QVariantAnimation::finished, this, [this, incoming] {
         if (incoming)

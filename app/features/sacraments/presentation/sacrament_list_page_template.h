@@ -72,7 +72,6 @@ private:
     void styleHeader();
     void showBulkInSlot(QWidget *incoming, QWidget *outgoing);
 
-    ProviderContainer &m_container;
     Slots m_slots;
     bool m_compact = false;
     bool m_arranged = false;

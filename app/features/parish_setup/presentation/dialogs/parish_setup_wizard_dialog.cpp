@@ -7,6 +7,7 @@
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
@@ -175,7 +176,7 @@ void ParishSetupWizardDialog::skipWelcomeWhenConfigured()
     std::optional<ParishConfiguration> parish = currentParishProvider(m_container).state();
     if (!parish)
         parish = setup.parishConfiguration();
-    if (isConfigured(parish) && (!setup.data() || setup.data()->currentStep == 0))
+    if (parish_switch::isConfigured(parish) && (!setup.data() || setup.data()->currentStep == 0))
         setup.setStep(1);
 }
 
@@ -212,14 +213,6 @@ bool ParishSetupWizardDialog::isStepDone(int step, const std::optional<ParishCon
     }
 }
 
-bool ParishSetupWizardDialog::isConfigured(const std::optional<ParishConfiguration> &c)
-{
-    if (!c)
-        return false;
-    const QString name = c->name.trimmed();
-    return !name.isEmpty() && name != QLatin1String("Veru Dirudid");
-}
-
 std::optional<ParishConfiguration> ParishSetupWizardDialog::shownConfiguration() const
 {
     if (auto c = parishSetupNotifierProvider(m_container).parishConfiguration())
@@ -233,7 +226,7 @@ int ParishSetupWizardDialog::currentStep() const
     return data ? data->currentStep : 0;
 }
 
-bool ParishSetupWizardDialog::configured() const { return isConfigured(shownConfiguration()); }
+bool ParishSetupWizardDialog::configured() const { return parish_switch::isConfigured(shownConfiguration()); }
 
 QWidget *ParishSetupWizardDialog::closeIcon() const { return m_close; }
 

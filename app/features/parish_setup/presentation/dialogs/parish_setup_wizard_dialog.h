@@ -42,8 +42,6 @@ public:
     // Done, for its chip: details with name, city and postal code; logo and signature with a
     // path; priests with any priest; the other steps always. Without a configuration, all.
     static bool isStepDone(int step, const std::optional<ParishConfiguration> &configuration, const QList<Priest> &priests);
-    // A name that, trimmed, is neither empty nor "Veru Dirudid".
-    static bool isConfigured(const std::optional<ParishConfiguration> &configuration);
 
     int currentStep() const;
     bool configured() const;

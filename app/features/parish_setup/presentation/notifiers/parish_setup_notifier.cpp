@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString unnamedParish = QStringLiteral("Veru Dirudid");
-
 // The error that the database worker's connection gives when it closed before answering.
 bool isClosedConnection(const QString &text)
 {
@@ -164,11 +162,6 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
 {
     QPointer<ParishSetupNotifier> self(this);
     ProviderContainer &container = m_container;
-    auto stepFor = [self](const ParishConfiguration &c) {
-        if (self && self->m_data)
-            return self->m_data->currentStep;
-        return !c.name.isEmpty() && c.name != unnamedParish ? 1 : 0;
-    };
     if (m_loadInProgress)
         co_return std::nullopt;
     m_loadInProgress = true;
@@ -207,17 +200,7 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
             state.parishConfiguration = created;
             co_return std::optional<ParishSetupState>(state);
         }
-        const ListPriests list = listPriestsProvider(container);
-        const ListPriestsParams params{found->id};
-        const QList<Priest> priests = co_await list(params);
-        if (!self)
-            throw async::CancelledError();
-        co_await self->ensureParishMirror(*found);
-        ParishSetupState state;
-        state.parishConfiguration = found;
-        state.priests = priests;
-        state.currentStep = stepFor(*found);
-        co_return std::optional<ParishSetupState>(state);
+        co_return std::optional<ParishSetupState>(co_await self->storedState(*found));
     } catch (const async::CancelledError &) {
         throw;
     } catch (const std::exception &e) {
@@ -232,19 +215,8 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
                 throw async::CancelledError();
             const GetParishConfiguration get = getParishConfigurationProvider(container);
             const std::optional<ParishConfiguration> found = co_await get();
-            if (found && self) {
-                const ListPriests list = listPriestsProvider(container);
-                const ListPriestsParams params{found->id};
-        const QList<Priest> priests = co_await list(params);
-                if (self) {
-                    co_await self->ensureParishMirror(*found);
-                    ParishSetupState state;
-                    state.parishConfiguration = found;
-                    state.priests = priests;
-                    state.currentStep = stepFor(*found);
-                    retried = state;
-                }
-            }
+            if (found && self)
+                retried = co_await self->storedState(*found);
         } catch (const async::CancelledError &) {
             throw;
         } catch (...) {
@@ -264,6 +236,26 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
     state.parishConfiguration = fallback;
     state.error = failure;
     co_return std::optional<ParishSetupState>(state);
+}
+
+QFuture<ParishSetupState> ParishSetupNotifier::storedState(ParishConfiguration found)
+{
+    QPointer<ParishSetupNotifier> self(this);
+    const ListPriests list = listPriestsProvider(m_container);
+    const ListPriestsParams params{found.id};
+    const QList<Priest> priests = co_await list(params);
+    if (!self)
+        throw async::CancelledError();
+    co_await self->ensureParishMirror(found);
+    ParishSetupState state;
+    state.parishConfiguration = found;
+    state.priests = priests;
+    // A reload keeps the wizard where it is.
+    if (self && self->m_data)
+        state.currentStep = self->m_data->currentStep;
+    else
+        state.currentStep = !found.name.isEmpty() && found.name != unnamedParishConfigurationName ? 1 : 0;
+    co_return state;
 }
 
 QFuture<void> ParishSetupNotifier::reload()

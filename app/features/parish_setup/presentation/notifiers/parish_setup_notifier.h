@@ -71,6 +71,8 @@ Q_SIGNALS:
 private:
     // None when another load is already running (its result will be published).
     QFuture<std::optional<ParishSetupState>> loadInitialData();
+    // A stored configuration with its priests, its mirror row written.
+    QFuture<ParishSetupState> storedState(ParishConfiguration found);
     QFuture<void> ensureParishMirror(const ParishConfiguration &configuration);
     void publishData(ParishSetupState state);
     void publishError(const QString &message);

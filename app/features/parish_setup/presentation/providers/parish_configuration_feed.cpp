@@ -1,5 +1,6 @@
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 
+#include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/providers/session_state.h"
@@ -41,7 +42,7 @@ std::optional<ParishConfiguration> ParishConfigurationFeed::usableConfiguration(
 {
     std::optional<ParishConfiguration> oldest;
     for (const ParishConfiguration &row : rows) {
-        if (row.isDeleted || row.name.isEmpty() || row.name == QLatin1String("Veru Dirudid"))
+        if (row.isDeleted || row.name.isEmpty() || row.name == unnamedParishConfigurationName)
             continue;
         if (userId && !userId->isEmpty() && row.userId != userId)
             continue;

@@ -7,6 +7,7 @@
 #include "core/providers/sync_sources.h"
 #include "core/services/session_recovery_manager.h"
 #include "core/utils/future_coroutine.h"
+#include "core/widgets/liquid_parish_selector.h"
 #include "data/remote/supabase_client.h"
 #include "features/account_provisioning/application/account_provisioning_service.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
@@ -17,10 +18,6 @@
 
 #include <QJsonArray>
 #include <QTimer>
-
-namespace {
-const QString unnamedParish = QStringLiteral("Veru Dirudid");
-} // namespace
 
 ParishGuard::ParishGuard(ProviderContainer &container, QWidget *child) : QObject(child), m_container(container), m_child(child)
 {
@@ -58,14 +55,6 @@ void ParishGuard::start()
 
 ParishGuard::~ParishGuard() = default;
 
-bool ParishGuard::usableName(const std::optional<ParishConfiguration> &c)
-{
-    if (!c)
-        return false;
-    const QString name = c->name.trimmed();
-    return !name.isEmpty() && name != unnamedParish;
-}
-
 std::optional<QString> ParishGuard::sessionUserId() const
 {
     SupabaseClient &client = supabaseProvider(m_container);
@@ -83,7 +72,7 @@ bool ParishGuard::needsParishSetup(const std::optional<ParishSetupState> &state)
     if (!state || state->isLoading)
         return false;
     const auto &current = currentParishProvider(m_container).state();
-    if (current && !current->id.isEmpty() && usableName(current))
+    if (current && !current->id.isEmpty() && parish_switch::isConfigured(current))
         return false;
     return state->parishConfiguration && state->parishConfiguration->name.trimmed().isEmpty();
 }
@@ -195,7 +184,7 @@ QFuture<void> ParishGuard::attemptWizard()
         m_wizardScheduled = false;
         co_return;
     }
-    if (usableName(currentParishProvider(container).state()) && !currentParishProvider(container).state()->id.isEmpty()) {
+    if (parish_switch::isConfigured(currentParishProvider(container).state()) && !currentParishProvider(container).state()->id.isEmpty()) {
         settle();
         co_return;
     }
@@ -214,7 +203,7 @@ QFuture<void> ParishGuard::attemptWizard()
         const std::optional<ParishConfiguration> found = co_await reading;
         if (!self)
             co_return;
-        if (found && usableName(found) && (!found->userId || found->userId == userId)) {
+        if (found && parish_switch::isConfigured(found) && (!found->userId || found->userId == userId)) {
             if (userId) {
                 markCompleted(*userId);
                 preferences.setString(SelectedParishIdNotifier::selectedKeyPrefix + *userId, found->id);

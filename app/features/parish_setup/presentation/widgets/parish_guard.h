@@ -54,8 +54,6 @@ public:
     bool healthCheckDone() const { return m_healthCheckDone; }
     int wizardOpenings() const { return m_wizardOpenings; }
 
-    static bool usableName(const std::optional<ParishConfiguration> &configuration);
-
 Q_SIGNALS:
     void wizardAttemptFinished();
 

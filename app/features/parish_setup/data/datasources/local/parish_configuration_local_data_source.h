@@ -62,13 +62,6 @@ public:
     static db::JsonObject outboxPayload(const ParishConfiguration &configuration);
 
 private:
-    enum class Image { Logo, Signature };
-    QFuture<ParishConfiguration> ensureConfigExists();
-    QFuture<std::optional<QString>> readPath(Image image);
-    QFuture<void> savePath(Image image, QString path);
-    QFuture<void> removePath(Image image);
-    std::optional<QString> signedInUserId() const;
-
     QPointer<db::AppDatabase> m_database;
     QPointer<SupabaseClient> m_client;
     UuidGenerator m_uuid;

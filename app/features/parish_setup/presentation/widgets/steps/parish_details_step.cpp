@@ -700,7 +700,7 @@ void ParishDetailsStep::refreshCompleteness()
 
 int ParishDetailsStep::filledChecks(const ParishConfiguration &c)
 {
-    int n = !c.name.isEmpty() && c.name != QLatin1String("Veru Dirudid");
+    int n = !c.name.isEmpty() && c.name != unnamedParishConfigurationName;
     for (const auto &v : {c.shortName, c.diocese, c.deanery, c.addressStreet, c.addressCity, c.addressPostalCode, c.phoneNumber,
                           c.email, c.accountNumber})
         n += filled(v);
