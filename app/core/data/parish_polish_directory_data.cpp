@@ -1,13 +1,13 @@
 #include "core/data/parish_polish_directory_data.h"
 
 #include "core/config/asset_store.h"
+#include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QPromise>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -191,17 +191,6 @@ QList<PolishParishDirectoryEntry> finishLoad(std::optional<QList<PolishParishDir
     return *loadedList;
 }
 
-// A finished future holding the whole list as its one result (makeReadyFuture would take a
-// list as many results).
-QFuture<QList<PolishParishDirectoryEntry>> readyList(const QList<PolishParishDirectoryEntry> &entries)
-{
-    QPromise<QList<PolishParishDirectoryEntry>> promise;
-    promise.start();
-    promise.addResult(entries);
-    promise.finish();
-    return promise.future();
-}
-
 QList<PolishParishDirectoryEntry> runSearch(const QString &query, int limit, bool withContacts)
 {
     const QList<PolishParishDirectoryEntry> entries = ParishPolishDirectory::currentEntries();
@@ -305,9 +294,9 @@ QFuture<QList<PolishParishDirectoryEntry>> ParishPolishDirectory::load10kDatabas
     {
         QMutexLocker lock(&stateMutex);
         if (loadedList && !loadedList->isEmpty())
-            return readyList(*loadedList);
+            return async::ready(*loadedList);
         if (loading)
-            return readyList(builtInEntries());
+            return async::ready(builtInEntries());
         loading = true;
     }
     return QtConcurrent::run([] {

@@ -1,19 +1,14 @@
 #include "core/services/parish_backup_backend.h"
 
 #include "core/services/session_user.h"
+#include "core/sync/async_task.h"
 #include "data/remote/supabase/supabase_client.h"
-
-#include <QPromise>
 
 namespace {
 template <typename T>
 QFuture<Result<T>> clientGone()
 {
-    QPromise<Result<T>> promise;
-    promise.start();
-    promise.addResult(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
-    promise.finish();
-    return promise.future();
+    return async::ready<Result<T>>(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
 }
 } // namespace
 

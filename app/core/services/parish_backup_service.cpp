@@ -5,6 +5,7 @@
 #include "core/services/parish_backup_archive.h"
 #include "core/services/parish_backup_backend.h"
 #include "core/services/parish_backup_tables.h"
+#include "core/sync/async_task.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
@@ -124,16 +125,6 @@ Result<PreparedRestore> prepareRestore(const QByteArray &bytes, const QList<Back
     return prepared;
 }
 
-template <typename T>
-QFuture<T> failedFuture(const QString &message)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(std::make_exception_ptr(CacheException(message)));
-    promise.finish();
-    return promise.future();
-}
-
 } // namespace
 
 struct ParishBackupServiceImpl::Core {
@@ -149,7 +140,7 @@ struct ParishBackupServiceImpl::Core {
     {
         using R = std::invoke_result_t<std::decay_t<F> &, db::Connection &>;
         if (!database)
-            return failedFuture<R>(QStringLiteral("Baza danych została zamknięta."));
+            return async::failed<R>(std::make_exception_ptr(CacheException(QStringLiteral("Baza danych została zamknięta."))));
         return database->submit(std::forward<F>(work));
     }
 

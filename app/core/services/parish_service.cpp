@@ -3,6 +3,7 @@
 #include "core/services/future_utils.h"
 #include "core/utils/database_error_handler.h"
 #include "core/services/session_user.h"
+#include "core/sync/async_task.h"
 #include "data/remote/supabase_client.h"
 
 #include <QCoreApplication>
@@ -35,15 +36,6 @@ QString errorTextOf(std::exception_ptr error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
-}
-
-QFuture<Result<Unit>> ready(Result<Unit> r)
-{
-    QPromise<Result<Unit>> p;
-    p.start();
-    p.addResult(r);
-    p.finish();
-    return p.future();
 }
 } // namespace
 
@@ -79,7 +71,7 @@ QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &
         now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         parishId = ParishUtils::generateParishId(userId);
     } catch (const std::exception &e) {
-        return ready(fail(ServerFailure(QStringLiteral("Failed to initialize default parish: %1")
+        return async::ready<Result<Unit>>(fail(ServerFailure(QStringLiteral("Failed to initialize default parish: %1")
                                             .arg(DatabaseErrorHandler::errorText(e)))));
     }
     auto promise = std::make_shared<QPromise<Result<Unit>>>();
@@ -122,14 +114,14 @@ SupabaseParishBackendGateway::SupabaseParishBackendGateway(SupabaseClient &clien
 QFuture<Result<Unit>> SupabaseParishBackendGateway::upsert(const QString &table, const QVariantMap &row)
 {
     if (!m_client)
-        return ready(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
+        return async::ready<Result<Unit>>(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
     return written(m_client->from(table).upsert(QJsonObject::fromVariantMap(row)).execute());
 }
 
 QFuture<Result<Unit>> SupabaseParishBackendGateway::insert(const QString &table, const QVariantMap &row)
 {
     if (!m_client)
-        return ready(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
+        return async::ready<Result<Unit>>(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
     return written(m_client->from(table).insert(QJsonObject::fromVariantMap(row)).execute());
 }
 

@@ -1,6 +1,7 @@
 #include "core/services/quick_backup_service.h"
 
 #include "core/services/user_scope_controller.h"
+#include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
 #include "data/local/ordered_json.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 
 #include <sqlite3.h>
 
@@ -23,14 +23,7 @@ void note(std::initializer_list<db::JsonObject::Member> members)
 
 void errorNote(const QString &detail) { note({{QStringLiteral("quick_backup"), "error"}, {QStringLiteral("detail"), detail}}); }
 
-QFuture<std::optional<QString>> nothing()
-{
-    QPromise<std::optional<QString>> promise;
-    promise.start();
-    promise.addResult(std::nullopt);
-    promise.finish();
-    return promise.future();
-}
+QFuture<std::optional<QString>> nothing() { return async::ready<std::optional<QString>>(std::nullopt); }
 
 // SQLite's online backup of the open connection into a new file.
 void backupInto(db::Connection &connection, const QString &target)

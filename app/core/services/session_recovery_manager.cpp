@@ -2,21 +2,12 @@
 
 #include "core/providers/test_switch.h"
 #include "core/services/future_utils.h"
+#include "core/sync/async_task.h"
 #include "data/remote/supabase_client.h"
 
 #include <QGuiApplication>
 #include <QPromise>
 #include <QTimer>
-
-namespace {
-QFuture<void> done()
-{
-    QPromise<void> promise;
-    promise.start();
-    promise.finish();
-    return promise.future();
-}
-} // namespace
 
 SupabaseAuthSessionSource::SupabaseAuthSessionSource(SupabaseClient &client) : m_client(&client) {}
 
@@ -35,7 +26,7 @@ std::optional<qint64> SupabaseAuthSessionSource::sessionExpiresAt() const
 QFuture<void> SupabaseAuthSessionSource::refreshSession()
 {
     if (!m_client)
-        return done();
+        return async::ready();
     return m_client->auth().refreshSession().then([](SupabaseResult<AuthSession>) {});
 }
 
@@ -70,10 +61,10 @@ QFuture<void> SessionRecoveryManager::recoverSession(const QString &reason)
 {
     const QDateTime now = m_now();
     if (m_lastRecoveryStart && m_lastRecoveryStart->msecsTo(now) < recoveryWindowMs)
-        return done();
+        return async::ready();
     m_lastRecoveryStart = now;
     if (m_running)
-        return done();
+        return async::ready();
     m_running = true;
     m_lastReason = reason;
 
@@ -105,7 +96,7 @@ QFuture<void> SessionRecoveryManager::keepAliveTick()
     const auto expiresAt = m_auth->sessionExpiresAt();
     if (expiresAt && (*expiresAt - now.toSecsSinceEpoch()) / 60 < refreshAheadMinutes)
         return m_auth->refreshSession();
-    return done();
+    return async::ready();
 }
 
 void SessionRecoveryManager::dispose()

@@ -10,8 +10,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *fieldLabel(const QString &text)
+namespace validated_field {
+QLabel *label(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("fieldLabel"));
@@ -30,14 +30,17 @@ QLabel *errorLine()
     return label;
 }
 
-void showValidatorMessage(QLabel *line, QWidget *input, const std::optional<QString> &message)
+void showMessage(QLabel *line, QWidget *input, const std::optional<QString> &message)
 {
     line->setText(message.value_or(QString()));
     line->setVisible(message.has_value());
     input->setProperty("hasError", message.has_value());
     repolish(input);
 }
-} // namespace
+} // namespace validated_field
+
+using validated_field::errorLine;
+using validated_field::showMessage;
 
 ValidatedTextField::ValidatedTextField(ProviderContainer &container, Options options, QWidget *parent)
     : QWidget(parent), m_container(container), m_options(std::move(options)), m_validatorError(errorLine())
@@ -47,7 +50,7 @@ ValidatedTextField::ValidatedTextField(ProviderContainer &container, Options opt
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(fieldLabel(m_options.label));
+    column->addWidget(validated_field::label(m_options.label));
 
     const Keyboard keyboard = this->keyboard();
     if (m_options.lines > 1 || keyboard == Keyboard::multiline) {
@@ -104,7 +107,7 @@ void ValidatedTextField::changed(const QString &text)
 std::optional<QString> ValidatedTextField::validate()
 {
     const std::optional<QString> message = m_options.validator ? m_options.validator(text()) : std::nullopt;
-    showValidatorMessage(m_validatorError, input(), message);
+    showMessage(m_validatorError, input(), message);
     return message;
 }
 
@@ -201,7 +204,7 @@ ValidatedDropdownField::ValidatedDropdownField(ProviderContainer &container, std
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(fieldLabel(QStringLiteral("Małżeństwo rodziców")));
+    column->addWidget(validated_field::label(QStringLiteral("Małżeństwo rodziców")));
     for (ParentsConnectionType type : choices())
         m_combo->addItem(parentsConnectionTypeLabel(type), int(type));
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -229,6 +232,6 @@ std::optional<ParentsConnectionType> ValidatedDropdownField::value() const
 std::optional<QString> ValidatedDropdownField::validate()
 {
     const std::optional<QString> message = m_validator ? m_validator(value()) : std::nullopt;
-    showValidatorMessage(m_validatorError, m_combo, message);
+    showMessage(m_validatorError, m_combo, message);
     return message;
 }

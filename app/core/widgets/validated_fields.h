@@ -14,6 +14,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
+// The parts every validated field shares: the label above the input, the line under it that
+// holds the validator's message, and how a message shows (or hides) there.
+namespace validated_field {
+QLabel *label(const QString &text);
+QLabel *errorLine();
+void showMessage(QLabel *line, QWidget *input, const std::optional<QString> &message);
+} // namespace validated_field
+
 // A labelled text field bound to a key of the shared form state: the state's error for the
 // key shows under it, and typing clears that error before the change callback runs.
 class ValidatedTextField : public QWidget {

@@ -7,7 +7,7 @@
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/text_controller.h"
-#include "core/widgets/widget_kit.h"
+#include "core/widgets/validated_fields.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -19,33 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(QStringLiteral("fieldLabel"));
-    label->setFont(widget_kit::font(13, QFont::DemiBold));
-    return label;
-}
-
-QLabel *errorLine()
-{
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("fieldError"));
-    label->setWordWrap(true);
-    label->setContentsMargins(0, 4, 0, 0);
-    label->hide();
-    return label;
-}
-
-void showMessage(QLabel *line, QWidget *input, const std::optional<QString> &message)
-{
-    line->setText(message.value_or(QString()));
-    line->setVisible(message.has_value());
-    input->setProperty("hasError", message.has_value());
-    repolish(input);
-}
-} // namespace
+using validated_field::errorLine;
+using validated_field::showMessage;
 
 ValidatedDateField::ValidatedDateField(ProviderContainer &container, const QString &fieldKey, const QString &label,
                                        TextController *controller, Validator validator,
@@ -59,7 +34,7 @@ ValidatedDateField::ValidatedDateField(ProviderContainer &container, const QStri
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(caption(label));
+    column->addWidget(validated_field::label(label));
     m_input->setReadOnly(true);
     m_input->setCursor(Qt::PointingHandCursor);
     m_input->setAccessibleName(label);
@@ -179,7 +154,7 @@ ValidatedReligionSelectField::ValidatedReligionSelectField(ProviderContainer &co
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(caption(label));
+    column->addWidget(validated_field::label(label));
     for (const auto &[value, shown] : options())
         m_combo->addItem(shown, value);
     m_combo->setAccessibleName(label);
@@ -193,7 +168,7 @@ ValidatedReligionSelectField::ValidatedReligionSelectField(ProviderContainer &co
     auto *otherColumn = new QVBoxLayout(m_otherBox);
     otherColumn->setContentsMargins(0, 8, 0, 0);
     otherColumn->setSpacing(4);
-    otherColumn->addWidget(caption(label + QStringLiteral(" (inne)")));
+    otherColumn->addWidget(validated_field::label(label + QStringLiteral(" (inne)")));
     m_other->setAccessibleName(label + QStringLiteral(" (inne)"));
     m_other->setText(stored);
     otherColumn->addWidget(m_other);

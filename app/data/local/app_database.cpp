@@ -1,6 +1,7 @@
 #include "data/local/app_database.h"
 
 #include "core/services/user_scope_controller.h"
+#include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/schema.h"
 
@@ -158,12 +159,8 @@ AppDatabase::~AppDatabase()
 
 QFuture<void> AppDatabase::close()
 {
-    if (!m_worker) {
-        QPromise<void> done;
-        done.start();
-        done.finish();
-        return done.future();
-    }
+    if (!m_worker)
+        return async::ready();
     DatabaseWorker *worker = std::exchange(m_worker, nullptr);
     return worker->close();
 }

@@ -1,5 +1,6 @@
 #include "data/remote/supabase/realtime_client.h"
 
+#include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 
 #include <QJsonDocument>
@@ -52,13 +53,8 @@ QList<RealtimeChannel *> RealtimeClient::channels() const
 
 QFuture<RealtimeResponse> RealtimeClient::removeChannel(RealtimeChannel *channel)
 {
-    if (!channel || !m_channels.contains(channel)) {
-        QPromise<RealtimeResponse> p;
-        p.start();
-        p.addResult(RealtimeResponse::Ok);
-        p.finish();
-        return p.future();
-    }
+    if (!channel || !m_channels.contains(channel))
+        return async::ready(RealtimeResponse::Ok);
     QPointer<RealtimeChannel> guard(channel);
     QPointer<RealtimeClient> self(this);
     // The channel stays registered until its leave is answered, so the reply reaches it. The
