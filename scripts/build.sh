@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ with all cores.
+# Configures and builds into build/ with all cores, as far as free memory allows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+# Paths relative to the project root let clones and work trees share one compiler cache;
+# the precompiled test headers need the sloppiness to be cached at all.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+
+# One compiler takes up to 1.4 GB on the heaviest test file: never start more than memory holds.
+jobs() {
+  local cores mem_kb by_mem
+  cores=$(nproc)
+  mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+  by_mem=$(( mem_kb / (1536 * 1024) ))
+  [ "$by_mem" -lt 1 ] && by_mem=1
+  [ "$by_mem" -lt "$cores" ] && echo "$by_mem" || echo "$cores"
+}
+JOBS=${JOBS:-$(jobs)}
+
 # Configure every time: new source files are picked up before moc runs.
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
 else
   cmake -S . -B "$BUILD_DIR" >/dev/null
 fi
 # Ninja's moc step only tracks files it already knew: make it look again (its parse cache keeps this cheap).
 find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "$JOBS" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
