@@ -2,6 +2,7 @@
 
 #include "core/startup/app_startup.h"
 #include "sorvia_export.h"
+#include "wiring/production_wiring.h"
 
 #include <QMainWindow>
 
@@ -24,7 +25,9 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
         window->resize(1280, 720);
     }
 
-    AppStartup startup(StartupServices::production(), window);
+    StartupServices services = StartupServices::production();
+    services.installWiring = &installProductionWiring;
+    AppStartup startup(std::move(services), window);
     if (startup.run() == AppStartup::Outcome::escaped) {
         // Nothing was handed to the window: end the program instead of leaving it running unseen.
         if (ownWindow)

@@ -5,8 +5,10 @@
 #include "core/platform/platform_facilities.h"
 #include "core/platform/secure_storage.h"
 #include "core/platform/speech_recognition.h"
+#include "core/utils/file_save_dialog.h"
 #include "facilities/desktop_screen_info.h"
 #include "facilities/desktop_url_launcher.h"
+#include "facilities/dialog_file_save_dialog.h"
 #include "facilities/dialog_file_selector.h"
 #include "facilities/host_window_manager.h"
 #include "facilities/network_connectivity.h"
@@ -25,6 +27,7 @@ QStringList registerPlatformFacilities(PlatformFacilities &registrar, const Faci
     add(std::shared_ptr<DeepLinks>(std::make_shared<SingleInstanceDeepLinks>(context.arguments)));
     add(std::shared_ptr<Connectivity>(std::make_shared<NetworkConnectivity>()));
     add(std::shared_ptr<FileSelector>(std::make_shared<DialogFileSelector>()));
+    add(std::shared_ptr<FileSaveDialog>(std::make_shared<DialogFileSaveDialog>()));
     add(std::shared_ptr<SecureStorage>(std::make_shared<ForwardingSecureStorage>(context.secureStore)));
     add(std::shared_ptr<LocalAuthentication>(std::make_shared<UnavailableLocalAuthentication>()));
     add(std::shared_ptr<Printing>(std::make_shared<SystemPrinting>()));

@@ -10,13 +10,16 @@
 #include "core/platform/sqlite_library.h"
 #include "core/platform/url_launcher.h"
 #include "core/platform/window_manager.h"
+#include "core/utils/file_save_dialog.h"
 #include "facilities/desktop_url_launcher.h"
+#include "facilities/dialog_file_save_dialog.h"
 #include "facilities/dialog_file_selector.h"
 #include "facilities/network_connectivity.h"
 #include "facility_registration.h"
 #include "host_window.h"
 #include "support/registry.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ConnectionKind)
@@ -34,7 +37,7 @@ private Q_SLOTS:
         const QStringList steps = registerPlatformFacilities(registrar, FacilityContext{&window, nullptr});
 
         const QStringList expected{
-            "deep_links", "connectivity",       "file_selector",  "secure_storage",
+            "deep_links", "connectivity",       "file_selector",  "file_save_dialog", "secure_storage",
             "local_authentication", "printing", "screen_info",    "error_monitoring",
             "speech_recognition", "sqlite_library", "url_launcher", "window_manager"};
         QCOMPARE(steps, expected);
@@ -46,12 +49,22 @@ private Q_SLOTS:
         QVERIFY(registrar.get<DeepLinks>());
         QVERIFY(registrar.get<Connectivity>());
         QVERIFY(registrar.get<FileSelector>());
+        QVERIFY(registrar.get<FileSaveDialog>());
         QVERIFY(registrar.get<SecureStorage>());
         QVERIFY(registrar.get<Printing>());
         QVERIFY(registrar.get<ScreenInfo>());
         QVERIFY(registrar.get<UrlLauncher>());
         QVERIFY(registrar.get<WindowManager>()->ensureInitialized());
         QVERIFY(!registrar.get<SqliteLibrary>()->version().isEmpty());
+    }
+
+    void saveDialogOffersTheDocumentsFolderAndTheFileType()
+    {
+        const FileSelectorOptions options = DialogFileSaveDialog::options(
+            QStringLiteral("raport_synchronizacji.csv"), {FileTypeFilter{QStringLiteral("CSV"), {QStringLiteral("csv")}}});
+        QCOMPARE(options.suggestedName, QStringLiteral("raport_synchronizacji.csv"));
+        QCOMPARE(options.initialDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(fileDialogFilter(options.types), QStringLiteral("CSV (*.csv)"));
     }
 
     void standInsAnswerAsUnavailable()

@@ -5,7 +5,7 @@
 #include <QObject>
 
 // The synchronisation engine as the shell sees it: whether a pull runs, and a full run.
-// The engine feeds and replaces these.
+// The program's wiring hands in the engine's; the defaults stand still and count.
 class SyncStatusSource : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "core/router/app_routes.h"
 
+#include "core/router/shell_frame.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
@@ -11,6 +12,7 @@
 #include "features/security/presentation/pages/setup_2fa_page.h"
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
+#include "features/sync/presentation/pages/full_sync_page.h"
 
 namespace {
 
@@ -107,7 +109,13 @@ QList<RouteDef> outsideRoutes()
     return {
         route("/splash", "splash",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new SplashPage(ctx.container, ctx.router); }),
-        route("/full-sync", "fullSync", placeholder("Pełna synchronizacja")),
+        route("/full-sync", "fullSync",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  auto *page = new FullSyncPage(ctx.container);
+                  QObject::connect(page, &FullSyncPage::navigateRequested, &ctx.router,
+                                   [router = &ctx.router](const QString &location) { router->go(location); });
+                  return page;
+              }),
         route("/auth/sign-in", "login", page<SignInPage>()),
         route("/auth/sign-up", "register", page<SignUpPage>()),
         route("/auth/verify-2fa", "verify2FA", page<Verify2FAPage>()),
@@ -121,6 +129,9 @@ void markShell(QList<RouteDef> &routes)
 }
 
 } // namespace
+
+const Provider<ShellFrameDecorator> shellFrameDecoratorProvider{
+    "shellFrameDecoratorProvider", [](ProviderContainer &) { return std::make_shared<ShellFrameDecorator>(); }};
 
 int superadminInitialTab(const RouteMatch &match)
 {
@@ -139,7 +150,8 @@ Router::Config appRouterConfig()
         auto *shell = new ScaffoldWithNavigation(ctx.container, ctx.router);
         // Lives with the shell: opens the parish setup while the parish has no name.
         new ParishGuard(ctx.container, shell);
-        return shell;
+        const ShellFrameDecorator &decorator = shellFrameDecoratorProvider(ctx.container);
+        return decorator.wrap ? decorator.wrap(ctx.container, shell) : shell;
     };
     config.error = [](const QString &error, RouteContext &ctx) -> QWidget * {
         Router *router = &ctx.router;

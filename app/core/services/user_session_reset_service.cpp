@@ -2,11 +2,12 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/logo_signature_providers.h"
+#include "core/providers/parish_hydration_provider.h"
+#include "core/providers/parish_sources.h"
+#include "core/providers/selected_parish_id_provider.h"
 #include "core/services/parish_backup_service.h"
 #include "core/services/user_scope_controller.h"
 #include "data/local/app_database.h"
-#include "features/settings/presentation/providers/logo_notifier.h"
-#include "features/settings/presentation/providers/signature_notifier.h"
 
 #include <QHash>
 
@@ -30,20 +31,31 @@ UserSessionResetService::Step invalidation(const Provider<T> &provider)
     return [&provider](ProviderContainer &c) { c.invalidate(provider); };
 }
 
-// The steps whose state lives in this build; other areas register theirs.
+// The steps of the shared state; each feature registers its own.
 const QHash<QString, UserSessionResetService::Step> &builtIn()
 {
     static const QHash<QString, UserSessionResetService::Step> steps{
         // Another account on this computer never sees this user's archives.
         {QStringLiteral("localBackupsCache"), [](ProviderContainer &) { ParishBackupServiceImpl::clearLocalBackupsCache(); }},
+        {QStringLiteral("selectedParishId"),
+         [](ProviderContainer &c) {
+             if (c.exists(selectedParishIdProvider))
+                 selectedParishIdProvider(c).set(std::nullopt);
+         }},
         {QStringLiteral("currentParish"),
          [](ProviderContainer &c) {
              if (c.exists(currentParishProvider))
                  currentParishProvider(c).update();
          }},
+        {QStringLiteral("parishHydration"),
+         [](ProviderContainer &c) {
+             if (c.exists(parishHydrationProvider))
+                 parishHydrationProvider(c).reset();
+         }},
+        {QStringLiteral("selectedParishIdProvider"), invalidation(selectedParishIdProvider)},
         {QStringLiteral("currentParishProvider"), invalidation(currentParishProvider)},
-        {QStringLiteral("logoNotifierProvider"), invalidation(logoNotifierProvider)},
-        {QStringLiteral("signatureNotifierProvider"), invalidation(signatureNotifierProvider)},
+        {QStringLiteral("parishConfigStreamProvider"), invalidation(parishConfigStreamProvider)},
+        {QStringLiteral("parishSetupSourceProvider"), invalidation(parishSetupSourceProvider)},
         {QStringLiteral("logoProvider"), invalidation(logoProvider)},
         {QStringLiteral("signatureProvider"), invalidation(signatureProvider)},
         {QStringLiteral("appDatabaseProvider"), invalidation(appDatabaseProvider)},

@@ -108,6 +108,8 @@ AppStartup::Outcome AppStartup::runSteps()
     auto scope = std::make_unique<ProviderScope>();
     if (encryptionOverride)
         encryptionOverride(scope->container());
+    if (m_services.installWiring)
+        m_services.installWiring(scope->container());
     scope->setChild(new SorviaApp(scope->container()));
     show(scope.release());
     return Outcome::running;

@@ -2,6 +2,8 @@
 #include "core/startup/startup_services.h"
 
 #include "core/config/environment.h"
+#include "core/platform/platform_facilities.h"
+#include "core/platform/window_manager.h"
 #include "core/providers/provider_container.h"
 #include "core/services/auto_update_service.h"
 #include "core/services/data_encryption_service.h"
@@ -14,6 +16,7 @@
 #include "core/utils/test_env.h"
 #include "data/remote/supabase_client.h"
 
+#include <QLocale>
 #include <QThread>
 
 StartupServices StartupServices::standIns()
@@ -49,6 +52,23 @@ StartupServices StartupServices::production(std::shared_ptr<SecureStore> store)
             }
         };
     }
+
+    services.initWindow = [] {
+        const auto windowManager = PlatformFacilities::instance().get<WindowManager>();
+        if (!windowManager)
+            return;
+        windowManager->ensureInitialized();
+        // Shown and focused later by the root view.
+        windowManager->waitUntilReadyToShow([] {});
+    };
+    services.initDateFormatting = [] {
+        // Qt's locale data is built in: reading each language's formats once is all it takes.
+        for (const QLocale &locale : {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English),
+                                      QLocale(QLocale::Italian, QLocale::Italy)}) {
+            (void)locale.dateFormat(QLocale::LongFormat);
+            (void)locale.monthName(1);
+        }
+    };
 
     // Started, not awaited: its readers wait for it themselves.
     services.loadParishDirectory = [] { ParishPolishDirectory::load10kDatabase(); };

@@ -24,8 +24,9 @@ struct StartupServices {
     // Reports an error to monitoring: error, reason, stack trace. May be called from any
     // thread; never throws.
     std::function<void(const QString &, const QString &, const QString &)> captureException;
-    // Prepares the main window; a failure is ignored.
+    // Waits for the window manager and its ready-to-show step; a failure is ignored.
     std::function<void()> initWindow;
+    // Prepares the date formats of the program's languages.
     std::function<void()> initDateFormatting;
     // Starts the encryption service on the secure credential store and returns how to hand
     // it to the state container; throws when it cannot start.
@@ -37,6 +38,8 @@ struct StartupServices {
     std::function<void(const QString &userId)> updateUserScope;
     // Starts loading the directory of Polish parishes; not awaited.
     std::function<void()> loadParishDirectory;
+    // Installs the program's wiring into the state container before the root view is built.
+    ContainerOverride installWiring;
 
     // Sets up the process-wide backend client and restores no user; everything else is skipped.
     static StartupServices standIns();

@@ -1,7 +1,5 @@
 #include "core/widgets/liquid_parish_selector.h"
 
-#include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
-
 #include "core/providers/current_parish_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -84,8 +82,16 @@ private:
 };
 } // namespace
 
+namespace {
+// Until the parish setup hands in its dialog, the button opens nothing.
+class NoNewParishDialog : public NewParishDialogOpener {
+public:
+    void open(QWidget *) override {}
+};
+} // namespace
+
 const Provider<NewParishDialogOpener> newParishDialogProvider{
-    "newParishDialogProvider", [](ProviderContainer &c) { return std::make_shared<NewParishDialogLauncher>(c); }};
+    "newParishDialogProvider", [](ProviderContainer &) { return std::make_shared<NoNewParishDialog>(); }};
 
 bool parish_switch::isConfigured(const std::optional<ParishConfiguration> &parish)
 {

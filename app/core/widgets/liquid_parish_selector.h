@@ -16,8 +16,8 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
-// Opens the dialog in which the user adds a parish or branch church; the parish setup puts
-// its own here. The switcher uses no result.
+// Opens the dialog in which the user adds a parish or branch church; the program's wiring puts
+// the parish setup's here. The switcher uses no result.
 class NewParishDialogOpener {
 public:
     virtual ~NewParishDialogOpener() = default;

@@ -2,11 +2,11 @@
 
 #include "core/config/asset_store.h"
 #include "core/providers/current_parish_provider.h"
+#include "core/providers/logo_signature_providers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
 #include "core/widgets/widget_kit.h"
-#include "features/settings/presentation/providers/logo_notifier.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +60,11 @@ ParishLogoWidget::ParishLogoWidget(ProviderContainer &container, int width, int 
 {
     setObjectName(QStringLiteral("parishLogoWidget"));
     connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &ParishLogoWidget::rebuild);
-    connect(&logoNotifierProvider(container), &LogoNotifier::stateChanged, this, &ParishLogoWidget::rebuild);
+    // The logo path is made again whenever the logo changes: the widget follows it.
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name == QLatin1String(logoProvider.name))
+            QMetaObject::invokeMethod(this, &ParishLogoWidget::rebuild, Qt::QueuedConnection);
+    });
     rebuild();
 }
 
@@ -111,8 +115,8 @@ void ParishLogoWidget::rebuild()
         const auto &current = currentParishProvider(*m_container).state();
         if (current && current->logoPath && !current->logoPath->trimmed().isEmpty())
             path = *current->logoPath;
-        else if (const auto &state = logoNotifierProvider(*m_container).state().logoPath; state)
-            path = *state;
+        else if (const auto &logo = logoProvider(*m_container); logo)
+            path = *logo;
     }
     m_path = path.trimmed().isEmpty() ? QString() : normalisedPath(path);
 

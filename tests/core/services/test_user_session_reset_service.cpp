@@ -4,6 +4,7 @@
 #include "core/services/user_session_reset_service.h"
 #include "data/local/app_database.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
+#include "features/settings/presentation/providers/settings_session_reset.h"
 #include "support/registry.h"
 
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ private Q_SLOTS:
 
         // Areas with state of their own add steps; the order is fixed and a failure stops nothing.
         QStringList ran;
+        registerSettingsSessionReset();
         UserSessionResetService::registerStep("laterArea", [&](ProviderContainer &) { ran << "laterArea"; });
         UserSessionResetService::registerStep("dashboardInitProvider", [&](ProviderContainer &) { ran << "dashboard"; });
         UserSessionResetService::registerStep("selectedParishId", [&](ProviderContainer &) {

@@ -73,6 +73,7 @@ private Q_SLOTS:
         const StartupServices services = StartupServices::production(std::make_shared<InMemorySecureStore>());
         QVERIFY(services.initMonitoring && services.startHeartbeatTimer && services.initBackgroundUpdateChecks);
         QVERIFY(services.captureException && services.initEncryption && services.initBackend && services.updateUserScope);
+        QVERIFY(services.initWindow && services.initDateFormatting);
     }
 };
 

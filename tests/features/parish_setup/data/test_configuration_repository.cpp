@@ -156,7 +156,9 @@ private Q_SLOTS:
             future.waitForFinished();
             QFAIL("the local failure was not reported");
         } catch (const SorviaException &e) {
-            QVERIFY(e.message().startsWith(QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: ")));
+            // The wrapped error keeps its text form.
+            QCOMPARE(e.message(), QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: Exception: "
+                                                 "Błąd zapisu konfiguracji do bazy danych: disk full"));
         }
         QVERIFY(g.remote->upserts.isEmpty());
     }

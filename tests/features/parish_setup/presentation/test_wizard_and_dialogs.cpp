@@ -273,7 +273,6 @@ private Q_SLOTS:
         int opened = 0;
         ParishGuard::Options options;
         options.wizardDelayMs = 50;
-        options.startServices = false;
         options.openWizard = [&](ProviderContainer &, QWidget *) {
             ++opened;
             return async::ready();
@@ -297,7 +296,6 @@ private Q_SLOTS:
         shell.show();
         ParishGuard::Options options;
         options.wizardDelayMs = 20;
-        options.startServices = false;
         ParishGuard guard(f.c, &shell, options);
         ParishSetupWizardDialog *wizard = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
@@ -338,7 +336,6 @@ private Q_SLOTS:
         int opened = 0;
         ParishGuard::Options options;
         options.wizardDelayMs = 20;
-        options.startServices = false;
         options.openWizard = [&](ProviderContainer &, QWidget *) {
             ++opened;
             return async::ready();

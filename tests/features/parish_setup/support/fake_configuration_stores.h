@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error/exceptions.h"
 #include "core/utils/future_coroutine.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
@@ -23,7 +24,8 @@ public:
     QFuture<void> saveParishConfiguration(const ParishConfiguration &c) override
     {
         if (failSaves)
-            return async::failed<void>(std::make_exception_ptr(std::runtime_error("Błąd zapisu konfiguracji do bazy danych: disk full")));
+            return async::failed<void>(
+                std::make_exception_ptr(CacheException(QStringLiteral("Błąd zapisu konfiguracji do bazy danych: disk full"))));
         saves.append(c);
         stored = c;
         return async::ready();

@@ -1,27 +1,16 @@
 #include "features/auth/presentation/notifiers/session_reactions.h"
 
-#include "core/providers/current_parish_provider.h"
-#include "core/providers/parish_hydration_provider.h"
-#include "core/providers/selected_parish_id_provider.h"
 #include "core/providers/sync_sources.h"
 #include "core/services/user_session_reset_service.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 
 void SessionReactions::resetUserSession()
 {
-    // Each step on its own: one failing leaves the others.
-    auto guarded = [](auto step) {
-        try {
-            step();
-        } catch (...) {
-        }
-    };
-    ProviderContainer &c = m_container;
-    guarded([&c] { UserSessionResetService::resetWithRef(c); });
-    // The shell's parish selection, for as long as it registers no steps of its own.
-    guarded([&c] { selectedParishIdProvider(c).set(std::nullopt); });
-    guarded([&c] { currentParishProvider(c).update(); });
-    guarded([&c] { parishHydrationProvider(c).reset(); });
+    try {
+        UserSessionResetService::resetWithRef(m_container);
+    } catch (...) {
+        // Each step guards itself; the scope is back to the guest's in any case.
+    }
 }
 
 QFuture<void> SessionReactions::synchronizeAll()

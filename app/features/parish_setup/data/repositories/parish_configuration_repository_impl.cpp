@@ -85,7 +85,7 @@ QFuture<void> storeAndPublish(Local local, Remote remote, ParishConfiguration co
     try {
         co_await local->saveParishConfiguration(synced(configuration, false));
     } catch (const std::exception &e) {
-        throw CacheException(localMessage + errorText(e));
+        throw CacheException(localMessage + errorTextForm(e));
     }
     try {
         co_await remote->upsertParishConfiguration(configuration);

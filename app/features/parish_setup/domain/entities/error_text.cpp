@@ -21,3 +21,10 @@ QString errorText(const std::exception_ptr &error)
         return QStringLiteral("unknown error");
     }
 }
+
+QString errorTextForm(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const SorviaException *>(&error))
+        return QStringLiteral("Exception: ") + own->message();
+    return QString::fromUtf8(error.what());
+}

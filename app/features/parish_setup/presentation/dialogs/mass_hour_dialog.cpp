@@ -171,7 +171,7 @@ QFuture<bool> MassHourDialog::save()
         co_await appDatabaseProvider(m_container).submit(write);
     } catch (const std::exception &e) {
         if (self)
-            self->showError(QStringLiteral("Błąd zapisu: ") + errorText(e));
+            self->showError(QStringLiteral("Błąd zapisu: ") + errorTextForm(e));
         co_return false;
     }
     if (!self)

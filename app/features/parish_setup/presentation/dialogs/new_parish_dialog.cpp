@@ -243,7 +243,7 @@ QFuture<void> NewParishDialog::handleSubmit()
         }
         co_return;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = errorTextForm(e);
     }
     if (self) {
         self->showError(QStringLiteral("Błąd podczas tworzenia parafii: ") + *failure);

@@ -132,7 +132,7 @@ void PriestFormDialog::save()
         closeDialog();
     } catch (const std::exception &e) {
         form.setLoading(false);
-        form.setGeneralError(QStringLiteral("Błąd podczas zapisywania: ") + errorText(e));
+        form.setGeneralError(QStringLiteral("Błąd podczas zapisywania: ") + errorTextForm(e));
     }
 }
 

@@ -5,12 +5,10 @@
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
-#include "core/services/session_recovery_manager.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "data/remote/supabase_client.h"
 #include "features/account_provisioning/application/account_provisioning_service.h"
-#include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
@@ -40,11 +38,6 @@ ParishGuard::ParishGuard(ProviderContainer &container, QWidget *child, Options o
 void ParishGuard::start()
 {
     ProviderContainer &container = m_container;
-    if (m_options.startServices && !testModeProvider(container)) {
-        // Kept alive as long as the shell: the session keep-alive and the configuration channel.
-        sessionRecoveryManagerProvider(container);
-        parishRealtimeInitializerProvider(container);
-    }
     connect(&parishSetupNotifierProvider(container), &ParishSetupNotifier::stateChanged, this, &ParishGuard::handleParishState);
     QPointer<ParishGuard> self(this);
     QTimer::singleShot(0, this, [self] {

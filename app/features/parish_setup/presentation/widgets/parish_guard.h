@@ -13,8 +13,7 @@
 
 struct ParishSetupState;
 
-// Watches over the signed-in shell (its child): keeps the session keep-alive and the parish
-// configuration channel running while the shell lives, and, for parish staff whose parish has
+// Watches over the signed-in shell (its child): for parish staff whose parish has
 // no usable name yet, opens the setup wizard once, after checking that the setup was not done
 // already (on this computer, or a named configuration of the user locally or on the backend).
 // Once per guard it also asks the backend to provision the account, runs a first full
@@ -28,8 +27,6 @@ public:
     struct Options {
         int wizardDelayMs = 1500;
         int contextRetryMs = 500;
-        // Keep the session and the configuration channel alive (off in tests of the guard).
-        bool startServices = true;
         WizardOpener openWizard = {};
     };
 

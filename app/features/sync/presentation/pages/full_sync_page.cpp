@@ -1,12 +1,11 @@
 #include "features/sync/presentation/pages/full_sync_page.h"
 
-#include "core/platform/platform_facilities.h"
 #include "core/providers/background_sync_metrics_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/sync/async_task.h"
-#include "core/utils/file_save_dialog.h"
+#include "core/utils/cross_platform_file_saver.h"
 #include "features/sync/data/services/background_sync_controller.h"
 #include "features/sync/data/services/full_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
@@ -19,7 +18,6 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -182,14 +180,8 @@ void FullSyncPage::saveCsvReport()
     std::optional<QString> parishName;
     if (auto &collaborators = syncCollaboratorsProvider(*m_container); collaborators.currentParishName)
         parishName = collaborators.currentParishName();
-    auto dialog = PlatformFacilities::instance().get<FileSaveDialog>();
-    if (!dialog)
-        return;
-    const auto path = dialog->askSavePath(syncReportFileName(parishName), {FileTypeFilter{"CSV", {"csv"}}});
-    if (!path || path->isEmpty())
-        return;
-    QSaveFile file(*path);
-    const QByteArray bytes = report.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        handleZoneError(QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(*path, file.errorString()));
+    const auto saved = CrossPlatformFileSaver::saveBytes(report.toUtf8(), syncReportFileName(parishName),
+                                                         {QStringLiteral("csv")}, QStringLiteral("text/csv"));
+    if (!saved)
+        handleZoneError(saved.error().message());
 }

@@ -1,5 +1,6 @@
 #include "features/sync/presentation/widgets/sync_overlay.h"
 
+#include "core/services/user_scope_controller.h"
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 
@@ -12,6 +13,19 @@ SyncOverlay::SyncOverlay(ProviderContainer &container, QWidget *child, QWidget *
     : QWidget(parent), m_container(&container), m_child(child)
 {
     initialSyncCompleteProvider(container);
+    // A new account's first synchronisation is waited for again (its check is built anew);
+    // the guest's is not.
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name != QLatin1String(initialSyncCompleteProvider.name) || !UserScopeController::instance().userId())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_container && UserScopeController::instance().userId())
+                    initialSyncCompleteProvider(*m_container);
+            },
+            Qt::QueuedConnection);
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

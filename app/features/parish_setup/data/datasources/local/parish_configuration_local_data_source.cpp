@@ -90,7 +90,7 @@ QFuture<void> save(Context ctx, ParishConfiguration configuration)
         };
         co_await ctx.db().submit(write);
     } catch (const std::exception &e) {
-        throw CacheException(QStringLiteral("Błąd zapisu konfiguracji do bazy danych: ") + errorText(e));
+        throw CacheException(QStringLiteral("Błąd zapisu konfiguracji do bazy danych: ") + errorTextForm(e));
     }
 }
 

@@ -1,0 +1,13 @@
+#include "features/settings/presentation/providers/settings_session_reset.h"
+
+#include "core/services/user_session_reset_service.h"
+#include "features/settings/presentation/providers/logo_notifier.h"
+#include "features/settings/presentation/providers/signature_notifier.h"
+
+void registerSettingsSessionReset()
+{
+    UserSessionResetService::registerStep(QStringLiteral("logoNotifierProvider"),
+                                          [](ProviderContainer &c) { c.invalidate(logoNotifierProvider); });
+    UserSessionResetService::registerStep(QStringLiteral("signatureNotifierProvider"),
+                                          [](ProviderContainer &c) { c.invalidate(signatureNotifierProvider); });
+}

@@ -1,0 +1,167 @@
+#include "wiring/production_wiring.h"
+
+#include "core/providers/current_parish_provider.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/sync_sources.h"
+#include "core/router/shell_frame.h"
+#include "core/services/quick_backup_service.h"
+#include "features/auth/presentation/notifiers/session_reactions.h"
+#include "core/widgets/liquid_parish_selector.h"
+#include "features/parish_setup/application/parish_realtime_service.h"
+#include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
+#include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
+#include "features/settings/presentation/providers/settings_session_reset.h"
+#include "features/sync/data/services/background_sync_controller.h"
+#include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/data/services/sync_collaborators.h"
+#include "features/sync/presentation/providers/initial_sync_complete_provider.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
+#include "wiring/signed_in_frame.h"
+
+#include <QPromise>
+
+namespace {
+
+template <typename T>
+QFuture<void> discardResult(QFuture<T> future)
+{
+    return future.then([](const T &) {});
+}
+
+std::optional<QString> setupParishId(ProviderContainer &c)
+{
+    const auto configuration = parishSetupNotifierProvider(c).parishConfiguration();
+    return configuration && !configuration->id.isEmpty() ? std::optional<QString>(configuration->id) : std::nullopt;
+}
+
+// The setup's parish id once the setup is no longer loading.
+QFuture<std::optional<QString>> loadedSetupParishId(ProviderContainer &c)
+{
+    ParishSetupNotifier &setup = parishSetupNotifierProvider(c);
+    if (!setup.isLoading())
+        return QtFuture::makeReadyFuture(setupParishId(c));
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    auto connections = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+    auto finish = [promise, connections](std::optional<QString> id) {
+        QObject::disconnect(connections->first);
+        QObject::disconnect(connections->second);
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(std::move(id));
+        promise->finish();
+    };
+    connections->first = QObject::connect(&setup, &ParishSetupNotifier::stateChanged, &setup, [&c, &setup, finish] {
+        if (!setup.isLoading())
+            finish(setupParishId(c));
+    });
+    connections->second = QObject::connect(&setup, &QObject::destroyed, [finish] { finish(std::nullopt); });
+    return promise->future();
+}
+
+// What the synchronisation engine asks of its neighbours, each entry filled by its owner.
+std::shared_ptr<SyncCollaborators> programSyncCollaborators(ProviderContainer &c)
+{
+    auto collaborators = std::make_shared<SyncCollaborators>();
+    SyncCollaborators *s = collaborators.get();
+    ProviderContainer *container = &c;
+
+    s->createSnapshot = [container](const QString &label) {
+        return discardResult(quickBackupServiceProvider(*container).createSnapshot(label));
+    };
+    s->pushUnsyncedConfiguration = [container] {
+        return parishConfigurationRepositoryProvider(*container)->pushUnsyncedConfiguration();
+    };
+    s->reloadParishConfiguration = [container] {
+        return discardResult(parishConfigurationRepositoryProvider(*container)->getParishConfiguration());
+    };
+    // reloadLogoPath, reloadSignaturePath: left empty until the settings' logo and signature
+    // repositories exist; they will fill them.
+    s->reloadParishSetup = [container] { return parishSetupNotifierProvider(*container).reload(); };
+    s->setupParishId = [container] { return setupParishId(*container); };
+    s->loadedSetupParishId = [container] { return loadedSetupParishId(*container); };
+    s->startParishConfigRealtime = [container] { parishRealtimeInitializerProvider(*container); };
+    s->restartParishConfigRealtime = [container] {
+        container->invalidate(parishRealtimeInitializerProvider);
+        parishRealtimeInitializerProvider(*container);
+    };
+    s->stopParishConfigRealtime = [container] { container->invalidate(parishRealtimeInitializerProvider); };
+    // invalidatePrintoutAsset: left empty until the printouts' decoded-image cache exists.
+    s->currentParishName = [container] {
+        const auto &current = currentParishProvider(*container).state();
+        return current ? current->name : QString();
+    };
+
+    return collaborators;
+}
+
+// The shell's full run is the engine's.
+class EngineSynchronizer final : public FullSynchronizer {
+public:
+    explicit EngineSynchronizer(ProviderContainer &c) : m_container(c) {}
+    void synchronizeAll() override { (void)improvedSyncServiceProvider(m_container).synchronizeAll(); }
+
+private:
+    ProviderContainer &m_container;
+};
+
+// Whether a pull runs, as the engine's status tells.
+std::shared_ptr<SyncStatusSource> engineSyncStatus(ProviderContainer &c)
+{
+    auto source = std::make_shared<SyncStatusSource>();
+    SyncStatusNotifier &status = syncStatusProvider(c);
+    QObject::connect(&status, &SyncStatusNotifier::stateChanged, source.get(),
+                     [source = source.get(), &status] { source->setPulling(status.state().isPulling); });
+    source->setPulling(status.state().isPulling);
+    return source;
+}
+
+// What a change of the signed-in user sets going, each step reaching its owner.
+class ProgramSessionReactions final : public SessionReactions {
+public:
+    using SessionReactions::SessionReactions;
+
+    QFuture<void> synchronizeAll() override
+    {
+        return discardResult(improvedSyncServiceProvider(m_container).synchronizeAll());
+    }
+    QFuture<void> reloadParishSetup() override { return parishSetupNotifierProvider(m_container).reload(); }
+    QFuture<void> triggerImmediateSync() override
+    {
+        return backgroundSyncControllerProvider(m_container).triggerImmediateSync();
+    }
+    // syncParishFiles: the default until the settings' logo and signature repositories exist.
+    void restartInitialSyncWait() override { m_container.invalidate(initialSyncCompleteProvider); }
+};
+
+} // namespace
+
+void installProductionWiring(ProviderContainer &container)
+{
+    // Hooks of the shared places, filled by their owners.
+    container.overrideWith(syncCollaboratorsProvider, &programSyncCollaborators);
+    container.overrideWith(sessionReactionsProvider, [](ProviderContainer &c) -> std::shared_ptr<SessionReactions> {
+        return std::make_shared<ProgramSessionReactions>(c);
+    });
+
+    // The shell's view of the synchronisation engine.
+    container.overrideWith(fullSynchronizerProvider, [](ProviderContainer &c) -> std::shared_ptr<FullSynchronizer> {
+        return std::make_shared<EngineSynchronizer>(c);
+    });
+    container.overrideWith(shellSyncStatusProvider, &engineSyncStatus);
+
+    // Views the shared kit opens, handed in by their features.
+    container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {
+        return std::make_shared<NewParishDialogLauncher>(c);
+    });
+
+    // The signed-in frame: its services run while it is shown and end with it.
+    container.overrideWithValue(shellFrameDecoratorProvider,
+                                std::make_shared<ShellFrameDecorator>(ShellFrameDecorator{&SignedInFrame::wrap}));
+
+    // What each area holds of the signed-in account, cleared at sign-out.
+    registerParishSetupSessionReset();
+    registerSettingsSessionReset();
+}

@@ -1,0 +1,163 @@
+#include "core/providers/parish_sources.h"
+#include "core/providers/preferences_provider.h"
+#include "core/providers/session_state.h"
+#include "core/services/parish_service.h"
+#include "core/services/user_scope_controller.h"
+#include "core/sync/postgrest_api.h"
+#include "data/local/app_database.h"
+#include "data/remote/supabase_client.h"
+#include "features/auth/presentation/auth_change_initializer.h"
+#include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/parish_setup/application/parish_realtime_service.h"
+#include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
+#include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
+#include "features/sync/data/realtime/realtime_sync_manager.h"
+#include "features/sync/data/services/improved_sync_service.h"
+#include "standin_fixture.h"
+#include "support/await_future.h"
+#include "support/fixed_device_id.h"
+#include "support/registry.h"
+#include "wiring/production_wiring.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// One computer of the parish in the program's wiring: only its database, preferences, device
+// id and backend client are its own.
+struct WiredComputer {
+    ProviderContainer c;
+    std::shared_ptr<SupabaseClient> client;
+
+    // reactToSignIn: the program's listener of sign-ins runs its synchronisation and reload.
+    WiredComputer(const QString &name, bool reactToSignIn)
+    {
+        installProductionWiring(c);
+        SupabaseClientOptions options;
+        options.testMode = true;
+        options.autoRefreshToken = false;
+        options.requestTimeoutMs = 15000;
+        client = std::make_shared<SupabaseClient>(StandinEnv::get().url, QString::fromUtf8(StandinEnv::get().anonKey), options);
+        c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
+        c.overrideWithValue<Preferences>(preferencesProvider, std::make_shared<InMemoryPreferences>());
+        c.overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>(name));
+        c.overrideWithValue<db::AppDatabase>(appDatabaseProvider, std::make_shared<db::AppDatabase>(db::connect(name)));
+        static_cast<SupabasePostgrestApi &>(postgrestApiProvider(c)).setRequestTimeoutMs(15000);
+        if (reactToSignIn)
+            authChangeInitializerProvider(c);
+    }
+    ~WiredComputer()
+    {
+        appDatabaseProvider(c).close().waitForFinished();
+        c.disposeAll();
+    }
+
+    void signIn(const Account &account)
+    {
+        const auto signedIn = awaitFuture(client->auth().signInWithEmail(account.email, QStringLiteral("secret123")));
+        QVERIFY2(signedIn, signedIn ? "" : qPrintable(signedIn.error().toString()));
+        sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));
+    }
+    ParishSetupNotifier &setup() { return parishSetupNotifierProvider(c); }
+    bool loaded()
+    {
+        return QTest::qWaitFor([&] { return setup().status() == ParishSetupNotifier::Status::Data && !setup().data()->isLoading; },
+                               15000);
+    }
+    QList<QVariantMap> rows(const QString &sql)
+    {
+        return appDatabaseProvider(c).run([&](db::Connection &conn) { return conn.query(sql); });
+    }
+};
+
+} // namespace
+
+class TwoComputersWiredTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir documents;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(!StandinEnv::get().url.isEmpty());
+        db::setDocumentsDirectoryOverride(documents.path());
+    }
+    void cleanupTestCase()
+    {
+        UserScopeController::instance().updateUserId(std::nullopt);
+        db::setDocumentsDirectoryOverride({});
+    }
+
+    // A record written on one computer reaches the backend through the program's own run and
+    // the second computer through its first automatic run; a rename follows live.
+    void recordsAndRenamesTravelWithoutManualSteps()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("wiring"));
+        const QString parishId = ParishUtils::generateParishId(account.id);
+
+        WiredComputer a(QStringLiteral("wired-a"), false);
+        a.signIn(account);
+        QVERIFY(a.loaded());
+        ParishConfiguration details = *a.setup().parishConfiguration();
+        details.name = QStringLiteral("Parafia pw. św. Jadwigi");
+        details.addressCity = QStringLiteral("Kraków");
+        a.setup().updateParishConfiguration(details);
+        awaitFuture(a.setup().saveParishConfiguration());
+        QVERIFY2(!a.setup().hasError(), qPrintable(a.setup().errorMessage()));
+
+        // A Mass hour is written locally and waits in the outbox.
+        MassHourDialog mass(a.c, std::nullopt);
+        mass.timeField()->setText(QStringLiteral("07:30"));
+        mass.dayBox(0)->setChecked(true);
+        QVERIFY(awaitFuture(mass.save()));
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
+                 QStringLiteral("0"));
+
+        // The run a sign-in schedules (the background controller's immediate run) carries it.
+        awaitFuture(sessionReactionsProvider(a.c).triggerImmediateSync(), 60000);
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
+                 QStringLiteral("1"));
+        QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}),
+                 details.name);
+
+        // The second computer only signs in.
+        WiredComputer b(QStringLiteral("wired-b"), true);
+        b.signIn(account);
+        QVERIFY(QTest::qWaitFor([&] {
+            return b.rows(QStringLiteral("SELECT time FROM mass_schedules WHERE is_deleted = 0 AND time = '07:30'")).size() == 1;
+        }, 30000));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto configuration = b.setup().parishConfiguration();
+            return configuration && configuration->name == details.name;
+        }, 15000));
+
+        // The realtime start-up of the signed-in frame opens the configuration channel through
+        // the engine's collaborators; a rename on the first computer arrives through it.
+        realtimeSyncInitializerProvider(b.c);
+        QVERIFY(b.c.exists(parishRealtimeInitializerProvider));
+        ParishRealtimeService &channel = parishRealtimeInitializerProvider(b.c);
+        QVERIFY(QTest::qWaitFor([&] { return channel.isActive(); }, 10000));
+        QTest::qWait(500); // joined on the gateway
+        parishConfigurationFeedProvider(b.c);
+        ParishConfiguration renamed = *a.setup().parishConfiguration();
+        renamed.name = QStringLiteral("Parafia pw. św. Królowej Jadwigi");
+        a.setup().updateParishConfiguration(renamed);
+        awaitFuture(a.setup().saveParishConfiguration());
+        QVERIFY(QTest::qWaitFor([&] { return channel.reloads() >= 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto &streamed = parishConfigStreamProvider(b.c).state();
+            return streamed && streamed->name == renamed.name;
+        }, 15000));
+        b.c.invalidate(realtimeSyncInitializerProvider);
+    }
+};
+
+SORVIA_TEST(TwoComputersWiredTest)
+#include "test_two_computers_wired.moc"

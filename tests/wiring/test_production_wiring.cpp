@@ -1,0 +1,256 @@
+#include "core/providers/current_parish_provider.h"
+#include "core/providers/session_state.h"
+#include "core/providers/sync_sources.h"
+#include "core/router/router_provider.h"
+#include "core/services/quick_backup_service.h"
+#include "core/services/session_recovery_manager.h"
+#include "core/services/user_scope_controller.h"
+#include "data/local/app_database.h"
+#include "data/remote/supabase_client.h"
+#include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/dashboard/presentation/providers/dashboard_prewarm.h"
+#include "core/widgets/liquid_parish_selector.h"
+#include "features/parish_setup/application/parish_realtime_service.h"
+#include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
+#include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "features/sync/data/realtime/global_realtime_service.h"
+#include "features/sync/data/realtime/realtime_sync_manager.h"
+#include "features/sync/data/services/background_sync_controller.h"
+#include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/data/services/sync_collaborators.h"
+#include "features/sync/presentation/pages/full_sync_page.h"
+#include "features/sync/presentation/providers/initial_sync_complete_provider.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
+#include "features/sync/presentation/widgets/realtime_activator.h"
+#include "features/sync/presentation/widgets/sync_overlay.h"
+#include "support/registry.h"
+#include "support/shell_fixture.h"
+#include "wiring/production_wiring.h"
+#include "wiring/signed_in_frame.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Call = std::function<void(ProviderContainer &)>;
+
+// The providers a call disposed.
+QStringList disposedBy(ProviderContainer &c, const Call &call)
+{
+    QStringList invalidated;
+    QObject context;
+    QObject::connect(&c, &ProviderContainer::invalidated, &context, [&](const QString &n) { invalidated << n; });
+    call(c);
+    QCoreApplication::processEvents();
+    return invalidated;
+}
+
+// Whether the owner was reached: given the container and what the call disposed.
+using Reached = std::function<bool(ProviderContainer &, const QStringList &disposed)>;
+
+template <typename T>
+Reached built(const Provider<T> &provider)
+{
+    return [&provider](ProviderContainer &c, const QStringList &) { return c.exists(provider); };
+}
+
+template <typename T>
+Reached rebuilt(const Provider<T> &provider)
+{
+    return [&provider](ProviderContainer &c, const QStringList &disposed) {
+        return disposed.contains(QLatin1String(provider.name)) && c.exists(provider);
+    };
+}
+
+template <typename T>
+Reached stopped(const Provider<T> &provider)
+{
+    return [&provider](ProviderContainer &c, const QStringList &disposed) {
+        return disposed.contains(QLatin1String(provider.name)) && !c.exists(provider);
+    };
+}
+
+// One account's database in a folder of the test's own.
+struct WiredContainer {
+    QTemporaryDir documents;
+    ShellFixture shell;
+
+    WiredContainer()
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        UserScopeController::instance().updateUserId(QStringLiteral("u1"));
+        installProductionWiring(shell.c);
+    }
+    ~WiredContainer()
+    {
+        shell.window.reset();
+        if (shell.c.exists(appDatabaseProvider))
+            appDatabaseProvider(shell.c).close().waitForFinished();
+        shell.c.disposeAll();
+        UserScopeController::instance().updateUserId(std::nullopt);
+        db::setDocumentsDirectoryOverride({});
+    }
+    ProviderContainer &c() { return shell.c; }
+};
+
+SyncCollaborators &collaborators(ProviderContainer &c) { return syncCollaboratorsProvider(c); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(Reached)
+
+class ProductionWiringTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each filled entry of the engine's neighbours and each step of the session reactions
+    // reaches the service that owns it.
+    void hooksReachTheirOwners_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<Reached>("reached");
+        const auto entry = [](const char *name, Call call, Reached reached) { QTest::newRow(name) << call << reached; };
+        entry("collaborators/createSnapshot", [](ProviderContainer &c) { collaborators(c).createSnapshot("pre_sync"); },
+              built(quickBackupServiceProvider));
+        entry("collaborators/pushUnsyncedConfiguration", [](ProviderContainer &c) { collaborators(c).pushUnsyncedConfiguration(); },
+              built(parishConfigurationRepositoryProvider));
+        entry("collaborators/reloadParishConfiguration", [](ProviderContainer &c) { collaborators(c).reloadParishConfiguration(); },
+              built(parishConfigurationRepositoryProvider));
+        entry("collaborators/reloadParishSetup", [](ProviderContainer &c) { collaborators(c).reloadParishSetup(); },
+              built(parishSetupNotifierProvider));
+        entry("collaborators/setupParishId", [](ProviderContainer &c) { collaborators(c).setupParishId(); },
+              built(parishSetupNotifierProvider));
+        entry("collaborators/loadedSetupParishId", [](ProviderContainer &c) { collaborators(c).loadedSetupParishId(); },
+              built(parishSetupNotifierProvider));
+        entry("collaborators/startParishConfigRealtime", [](ProviderContainer &c) { collaborators(c).startParishConfigRealtime(); },
+              built(parishRealtimeInitializerProvider));
+        entry("collaborators/restartParishConfigRealtime", [](ProviderContainer &c) {
+            parishRealtimeInitializerProvider(c);
+            collaborators(c).restartParishConfigRealtime();
+        }, rebuilt(parishRealtimeInitializerProvider));
+        entry("collaborators/stopParishConfigRealtime", [](ProviderContainer &c) {
+            parishRealtimeInitializerProvider(c);
+            collaborators(c).stopParishConfigRealtime();
+        }, stopped(parishRealtimeInitializerProvider));
+        entry("collaborators/currentParishName", [](ProviderContainer &c) { collaborators(c).currentParishName(); },
+              built(currentParishProvider));
+        entry("reactions/synchronizeAll", [](ProviderContainer &c) { sessionReactionsProvider(c).synchronizeAll(); },
+             built(improvedSyncServiceProvider));
+        entry("reactions/reloadParishSetup", [](ProviderContainer &c) { sessionReactionsProvider(c).reloadParishSetup(); },
+             built(parishSetupNotifierProvider));
+        entry("reactions/triggerImmediateSync", [](ProviderContainer &c) { sessionReactionsProvider(c).triggerImmediateSync(); },
+             built(backgroundSyncControllerProvider));
+        entry("reactions/restartInitialSyncWait", [](ProviderContainer &c) {
+            initialSyncCompleteProvider(c);
+            sessionReactionsProvider(c).restartInitialSyncWait();
+        }, stopped(initialSyncCompleteProvider));
+        entry("reactions/prewarmDashboard", [](ProviderContainer &c) { sessionReactionsProvider(c).prewarmDashboard(); },
+             built(dashboardPrewarmProvider));
+    }
+    void hooksReachTheirOwners()
+    {
+        QFETCH(Call, call);
+        QFETCH(Reached, reached);
+        WiredContainer w;
+        collaborators(w.c());
+        sessionReactionsProvider(w.c());
+        QVERIFY(!reached(w.c(), {}));
+        const QStringList disposed = disposedBy(w.c(), call);
+        QVERIFY2(reached(w.c(), disposed), qPrintable(disposed.join(", ")));
+    }
+
+    // Entries whose owners are not built yet stay empty; every other one is filled.
+    void onlyEntriesWithoutAnOwnerStayEmpty()
+    {
+        WiredContainer w;
+        SyncCollaborators &s = collaborators(w.c());
+        QVERIFY(s.createSnapshot && s.pushUnsyncedConfiguration && s.reloadParishConfiguration && s.reloadParishSetup);
+        QVERIFY(s.setupParishId && s.loadedSetupParishId && s.currentParishName);
+        QVERIFY(s.startParishConfigRealtime && s.restartParishConfigRealtime && s.stopParishConfigRealtime);
+        // The settings' logo and signature repositories and the printouts' image cache fill these.
+        QVERIFY(!s.reloadLogoPath && !s.reloadSignaturePath && !s.invalidatePrintoutAsset);
+    }
+
+    // The shared kit and the shell reach the features through what the wiring hands in.
+    void sharedPlacesGetTheFeaturesServices()
+    {
+        WiredContainer w;
+        QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
+        QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
+        QVERIFY(!w.c().exists(improvedSyncServiceProvider));
+        fullSynchronizerProvider(w.c()).synchronizeAll();
+        QVERIFY(w.c().exists(improvedSyncServiceProvider));
+        SyncStatusSource &pulling = shellSyncStatusProvider(w.c());
+        syncStatusProvider(w.c()).beginPull();
+        QVERIFY(pulling.isPulling());
+    }
+
+    // While the signed-in frame is shown, the engine's collaborators announce the session
+    // recoveries and the parish setup's changes, also of a setup built anew.
+    void collaboratorSignalsFollowTheirSources()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<SignedInFrame *>(w.shell.router().shell()));
+        SyncCollaborators &s = collaborators(w.c());
+        QSignalSpy setupChanged(&s, &SyncCollaborators::setupChanged);
+        QSignalSpy recovered(&s, &SyncCollaborators::sessionRecovered);
+        Q_EMIT sessionRecoveryManagerProvider(w.c()).onAppResumed();
+        QCOMPARE(recovered.count(), 1);
+        for (int round = 1; round <= 2; ++round) {
+            QTRY_VERIFY(parishSetupNotifierProvider(w.c()).data().has_value());
+            setupChanged.clear();
+            parishSetupNotifierProvider(w.c()).setStep(round + 1);
+            QVERIFY(setupChanged.count() >= 1);
+            w.c().invalidate(parishSetupNotifierProvider);
+            ShellFixture::settle();
+        }
+    }
+
+    // The signed-in frame places the overlay and the realtime holder and runs the session's
+    // services while it is shown; leaving the shell stops them.
+    void signedInFrameRunsTheSessionServices()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/");
+        ShellFixture::settle();
+        auto *frame = qobject_cast<SignedInFrame *>(w.shell.router().shell());
+        QVERIFY(frame);
+        QVERIFY(frame->overlay() && frame->activator());
+        QVERIFY(frame->overlay()->isAncestorOf(frame->frame()));
+        QVERIFY(frame->overlay()->isAncestorOf(frame->activator()));
+        for (const auto exists : {w.c().exists(sessionRecoveryManagerProvider), w.c().exists(realtimeSyncInitializerProvider),
+                                  w.c().exists(realtimeWatchdogProvider), w.c().exists(globalRealtimeInitializerProvider),
+                                  w.c().exists(parishRealtimeInitializerProvider),
+                                  w.c().exists(backgroundSyncControllerProvider)})
+            QVERIFY(exists);
+        QVERIFY(realtimeWatchdogProvider(w.c()).isRunning());
+
+        w.shell.session().setAuth(AuthState::signedOut());
+        QTRY_VERIFY(!w.shell.router().shell());
+        QTRY_VERIFY(!w.c().exists(realtimeWatchdogProvider));
+        QVERIFY(!w.c().exists(realtimeSyncInitializerProvider));
+        QVERIFY(!w.c().exists(globalRealtimeInitializerProvider));
+        QVERIFY(!w.c().exists(parishRealtimeInitializerProvider));
+        QVERIFY(!w.c().exists(backgroundSyncControllerProvider));
+        QVERIFY(!w.c().exists(sessionRecoveryManagerProvider));
+    }
+
+    void fullSyncRouteOpensItsPage()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/full-sync");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<FullSyncPage *>(w.shell.router().currentPage()));
+    }
+};
+
+SORVIA_TEST(ProductionWiringTest)
+#include "test_production_wiring.moc"
