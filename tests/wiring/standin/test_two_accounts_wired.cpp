@@ -4,6 +4,7 @@
 #include "core/providers/preferences_provider.h"
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/services/parish_service.h"
+#include "core/services/secure_storage_provider.h"
 #include "core/services/user_scope_controller.h"
 #include "core/storage/secure_store.h"
 #include "data/local/app_database.h"
