@@ -5,12 +5,42 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 
 namespace {
 constexpr int kFailureWindow = 300;
 constexpr int kFailureLimit = 10;
 constexpr int kReuseGrace = 10;
+// Password spraying: failed grants from one client address, whatever the identifiers.
+constexpr int kSprayLimit = 30;
+// Mails one address receives: sign-ups and recovery requests per hour.
+constexpr int kMailLimit = 5;
+constexpr int kMailWindow = 3600;
+constexpr int kFlowLifetime = 300;
+constexpr int kLinkLifetime = 24 * 3600;
+
+HttpReply tooManyRequests()
+{
+    return HttpReply::json(429, QJsonObject{{"code", 429}, {"error_code", "over_request_rate_limit"},
+                                            {"msg", "Request rate limit reached"}});
+}
+
+QByteArray htmlEscaped(const QString &text) { return text.toHtmlEscaped().toUtf8(); }
+
+HttpReply page(int status, const QString &title, const QString &body)
+{
+    const QByteArray html = "<!doctype html><html lang=\"pl\"><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title)
+        + "</title></head><body style=\"font-family:sans-serif;max-width:32em;margin:4em auto\"><h1>" + htmlEscaped(title)
+        + "</h1>" + body.toUtf8() + "</body></html>";
+    return HttpReply{status, "text/html; charset=utf-8", html, {}};
+}
+
+HttpReply redirect(int status, const QString &location)
+{
+    return HttpReply{status, {}, {}, {{"Location", location.toUtf8()}, {"Cache-Control", "no-store"}}};
+}
 
 const char *kUserColumns =
     "SELECT id::text, email, phone, app.iso(email_confirmed_at), app.iso(phone_confirmed_at), "
@@ -83,9 +113,26 @@ QString normalizedPhone(const QString &raw)
 }
 
 AuthService::AuthService(const StandinSettings &settings, const JwtCodec &jwt, PgPool &pool, const TokenGate &gate)
-    : m_settings(settings), m_jwt(jwt), m_pool(pool), m_gate(gate)
+    : m_settings(settings), m_jwt(jwt), m_pool(pool), m_gate(gate), m_failures(kFailureLimit, kFailureWindow),
+      m_sprayFailures(kSprayLimit, kFailureWindow), m_signups(kMailLimit, kMailWindow),
+      m_recoveries(kMailLimit, kMailWindow)
 {
     setListenPort(settings.listenPort);
+    m_pruneTimer.setInterval(60'000);
+    QObject::connect(&m_pruneTimer, &QTimer::timeout, [this] {
+        const qint64 now = JwtCodec::now();
+        for (AttemptLimiter *limiter : {&m_failures, &m_sprayFailures, &m_signups, &m_recoveries})
+            limiter->prune(now);
+    });
+    m_pruneTimer.start();
+}
+
+bool AuthService::isBrowserRoute(const QByteArray &method, const QString &path)
+{
+    if (method == "GET")
+        return path == QLatin1String("/auth/v1/authorize") || path == QLatin1String("/auth/v1/verify")
+            || path == QLatin1String("/auth/v1/identity");
+    return method == "POST" && path == QLatin1String("/auth/v1/identity");
 }
 
 void AuthService::setListenPort(quint16 port)
@@ -112,6 +159,13 @@ HttpReply AuthService::serverError()
 
 HttpReply AuthService::handle(const HttpRequestData &request, const QString &subPath)
 {
+    if (isBrowserRoute(request.method, QLatin1String("/auth/v1/") + subPath)) {
+        if (subPath == QLatin1String("authorize"))
+            return authorize(request);
+        if (subPath == QLatin1String("verify"))
+            return verify(request);
+        return request.method == "GET" ? identityPage(request) : identitySignIn(request);
+    }
     if (!m_gate.apiKeyValid(request.header("apikey").trimmed()))
         return HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}});
     const QByteArray &m = request.method;
@@ -218,18 +272,6 @@ void AuthService::logMail(PgConnection &conn, const QString &kind, const QString
                     {kind.toUtf8(), to.toUtf8(), subject.toUtf8(), randomToken().toUtf8()});
 }
 
-bool AuthService::rateLimited(const QString &identifier)
-{
-    const qint64 now = JwtCodec::now();
-    auto &times = m_failures[identifier];
-    times.removeIf([now](qint64 t) { return now - t > kFailureWindow; });
-    if (times.isEmpty())
-        m_failures.remove(identifier);
-    return m_failures.value(identifier).size() >= kFailureLimit;
-}
-
-void AuthService::recordFailure(const QString &identifier) { m_failures[identifier].append(JwtCodec::now()); }
-
 HttpReply AuthService::signUp(const HttpRequestData &request)
 {
     auto body = bodyObject(request);
@@ -242,6 +284,12 @@ HttpReply AuthService::signUp(const HttpRequestData &request)
     if (password.size() < 6)
         return error(422, "weak_password", "Password should be at least 6 characters");
     QJsonObject data = body->value("data").toObject();
+    if (QJsonDocument(data).toJson(QJsonDocument::Compact).size() > kMaxMetadataBytes)
+        return error(422, "validation_failed", "User metadata is too large");
+    const qint64 now = JwtCodec::now();
+    if (m_signups.exceeded(email, now))
+        return tooManyRequests();
+    m_signups.record(email, now);
 
     auto lease = m_pool.acquire();
     if (!lease)
@@ -250,23 +298,6 @@ HttpReply AuthService::signUp(const HttpRequestData &request)
     auto existing = conn.exec("SELECT 1 FROM auth.users WHERE email = $1", {email.toUtf8()});
     if (!existing)
         return serverError();
-    if (existing->rows() > 0) {
-        if (m_settings.autoconfirm)
-            return error(422, "user_already_exists", "User already registered");
-        // No enumeration: the same answer as a fresh sign-up, and nothing is mailed.
-        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        return HttpReply::json(200, QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                {"aud", "authenticated"}, {"role", "authenticated"},
-                                                {"email", email}, {"phone", QJsonValue()},
-                                                {"email_confirmed_at", QJsonValue()},
-                                                {"phone_confirmed_at", QJsonValue()},
-                                                {"confirmation_sent_at", now}, {"new_email", QJsonValue()},
-                                                {"last_sign_in_at", QJsonValue()},
-                                                {"app_metadata", QJsonObject{{"provider", "email"},
-                                                                             {"providers", QJsonArray{"email"}}}},
-                                                {"user_metadata", data}, {"identities", QJsonArray()},
-                                                {"created_at", now}, {"updated_at", now}, {"is_anonymous", false}});
-    }
     std::optional<QByteArray> phone;
     const QString normalized = normalizedPhone(data.value("phone_number").toString());
     if (!normalized.isEmpty()) {
@@ -274,9 +305,37 @@ HttpReply AuthService::signUp(const HttpRequestData &request)
         if (taken && taken->rows() == 0)
             phone = normalized.toUtf8();
     }
+    if (existing->rows() > 0) {
+        if (m_settings.autoconfirm)
+            return error(422, "user_already_exists", "User already registered");
+        // No enumeration: the answer of a fresh sign-up, after the same work (one hash, one
+        // write, one read), and nothing is mailed.
+        auto hashed = conn.exec("SELECT extensions.crypt($1, extensions.gen_salt('bf', 8)), gen_random_uuid()::text, "
+                                "app.iso(date_trunc('milliseconds', now()))",
+                                {password.toUtf8()});
+        if (!hashed)
+            return serverError();
+        (void)conn.exec("SELECT 1 FROM private.mail_log WHERE false");
+        const QString id = hashed->text(0, 1);
+        const QString at = hashed->text(0, 2);
+        return HttpReply::json(200, QJsonObject{{"id", id}, {"aud", "authenticated"}, {"role", "authenticated"},
+                                                {"email", email},
+                                                {"phone", phone ? QJsonValue(QString::fromUtf8(*phone)) : QJsonValue()},
+                                                {"email_confirmed_at", QJsonValue()},
+                                                {"phone_confirmed_at", QJsonValue()},
+                                                {"confirmation_sent_at", at}, {"new_email", QJsonValue()},
+                                                {"last_sign_in_at", QJsonValue()},
+                                                {"app_metadata", QJsonObject{{"provider", "email"},
+                                                                             {"providers", QJsonArray{"email"}}}},
+                                                {"user_metadata", data},
+                                                {"identities", QJsonArray{QJsonObject{{"provider", "email"},
+                                                                                      {"identity_id", id},
+                                                                                      {"email", email}}}},
+                                                {"created_at", at}, {"updated_at", at}, {"is_anonymous", false}});
+    }
     auto inserted = conn.exec(
         "INSERT INTO auth.users (email, phone, encrypted_password, raw_user_meta_data, email_confirmed_at, "
-        "confirmation_sent_at) VALUES ($1, $2, crypt($3, gen_salt('bf', 8)), $4::jsonb, "
+        "confirmation_sent_at) VALUES ($1, $2, extensions.crypt($3, extensions.gen_salt('bf', 8)), $4::jsonb, "
         "CASE WHEN $5 THEN date_trunc('milliseconds', now()) END, "
         "CASE WHEN $5 THEN NULL ELSE date_trunc('milliseconds', now()) END) RETURNING id::text",
         {email.toUtf8(), phone, password.toUtf8(), QJsonDocument(data).toJson(QJsonDocument::Compact),
@@ -305,34 +364,41 @@ HttpReply AuthService::token(const HttpRequestData &request)
         return error(400, "validation_failed", "Could not parse request body as JSON");
     const QString grant = request.queryValue("grant_type");
     if (grant == QLatin1String("password"))
-        return passwordGrant(*body);
+        return passwordGrant(*body, request);
     if (grant == QLatin1String("refresh_token"))
         return refreshGrant(*body);
+    if (grant == QLatin1String("pkce"))
+        return pkceGrant(*body);
     return error(400, "validation_failed", "unsupported_grant_type");
 }
 
-HttpReply AuthService::passwordGrant(const QJsonObject &body)
+HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestData &request)
 {
     const QString password = body.value("password").toString();
     QString identifier;
     QByteArray where;
     if (body.contains("email")) {
         identifier = normalizedEmail(body.value("email").toString());
+        if (!plausibleEmail(identifier))
+            identifier.clear();
         where = "WHERE email = $1";
     } else {
         identifier = normalizedPhone(body.value("phone").toString());
         where = "WHERE phone = $1";
     }
+    // Only a well-formed identifier is looked up or remembered.
     if (identifier.isEmpty() || password.isEmpty())
         return error(400, "invalid_credentials", "Invalid login credentials");
-    if (rateLimited(identifier))
+    const qint64 now = JwtCodec::now();
+    const QString address = request.remote.toString();
+    if (m_failures.exceeded(identifier, now) || m_sprayFailures.exceeded(address, now))
         return error(429, "over_request_rate_limit", "Request rate limit reached");
 
     auto lease = m_pool.acquire();
     if (!lease)
         return serverError();
     PgConnection &conn = **lease;
-    auto found = conn.exec("SELECT id::text, encrypted_password = crypt($2, encrypted_password), "
+    auto found = conn.exec("SELECT id::text, encrypted_password = extensions.crypt($2, encrypted_password), "
                            "email_confirmed_at IS NOT NULL OR phone_confirmed_at IS NOT NULL, "
                            "coalesce(banned_until > now(), false) FROM auth.users " + where,
                            {identifier.toUtf8(), password.toUtf8()});
@@ -341,8 +407,9 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body)
     if (found->rows() != 1 || found->value(0, 1) != "t") {
         // An unknown account costs one hash too, so both answers take as long.
         if (found->rows() != 1)
-            (void)conn.exec("SELECT crypt($1, gen_salt('bf', 8))", {password.toUtf8()});
-        recordFailure(identifier);
+            (void)conn.exec("SELECT extensions.crypt($1, extensions.gen_salt('bf', 8))", {password.toUtf8()});
+        m_failures.record(identifier, now);
+        m_sprayFailures.record(address, now);
         return error(400, "invalid_credentials", "Invalid login credentials");
     }
     if (found->value(0, 3) == "t")
@@ -350,7 +417,7 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body)
     if (found->value(0, 2) != "t")
         return error(400, "email_not_confirmed", "Email not confirmed");
     const QString userId = found->text(0, 0);
-    m_failures.remove(identifier);
+    m_failures.forget(identifier);
     (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                     {userId.toUtf8()});
     auto session = issueSession(conn, userId, {});
@@ -450,7 +517,7 @@ HttpReply AuthService::updateUser(const HttpRequestData &request)
         const QString password = body->value("password").toString();
         if (password.size() < 6)
             return error(422, "weak_password", "Password should be at least 6 characters");
-        if (!conn.exec("UPDATE auth.users SET encrypted_password = crypt($2, gen_salt('bf', 8)), "
+        if (!conn.exec("UPDATE auth.users SET encrypted_password = extensions.crypt($2, extensions.gen_salt('bf', 8)), "
                        "updated_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                        {uid, password.toUtf8()}))
             return serverError();
@@ -458,6 +525,13 @@ HttpReply AuthService::updateUser(const HttpRequestData &request)
     if (body->contains("data")) {
         if (!body->value("data").isObject())
             return error(400, "validation_failed", "data must be an object");
+        auto merged = conn.exec("SELECT octet_length((raw_user_meta_data || $2::jsonb)::text) FROM auth.users "
+                                "WHERE id = $1::uuid",
+                                {uid, QJsonDocument(body->value("data").toObject()).toJson(QJsonDocument::Compact)});
+        if (!merged || merged->rows() != 1)
+            return serverError();
+        if (merged->value(0, 0).toLongLong() > kMaxMetadataBytes)
+            return error(422, "validation_failed", "User metadata is too large");
         // User metadata only: app metadata (and with it the operator flag) is never set here.
         if (!conn.exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, "
                        "updated_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
@@ -499,6 +573,11 @@ HttpReply AuthService::recover(const HttpRequestData &request)
     const QString email = normalizedEmail(body->value("email").toString());
     if (!plausibleEmail(email))
         return error(400, "validation_failed", "Unable to validate email address: invalid format");
+    // Counted whether the account exists or not, so the limit reveals nothing.
+    const qint64 now = JwtCodec::now();
+    if (m_recoveries.exceeded(email, now))
+        return tooManyRequests();
+    m_recoveries.record(email, now);
     auto lease = m_pool.acquire();
     if (!lease)
         return serverError();
@@ -512,4 +591,191 @@ HttpReply AuthService::settingsReply() const
 {
     return HttpReply::json(200, QJsonObject{{"external", QJsonObject{{"google", true}, {"email", true}, {"phone", true}}},
                                             {"mailer_autoconfirm", m_settings.autoconfirm}});
+}
+
+bool AuthService::redirectAllowed(const QString &url) const
+{
+    if (url.isEmpty() || url.size() > 2048)
+        return false;
+    // "*" stands for any text (slashes included); everything else is literal.
+    for (const QString &pattern : m_settings.redirects) {
+        QStringList parts = pattern.split('*');
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QRegularExpression re(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))));
+        if (re.match(url).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+HttpReply AuthService::authorize(const HttpRequestData &request)
+{
+    if (request.queryValue("provider") != QLatin1String("google"))
+        return error(400, "validation_failed", "Unsupported provider: provider is not enabled");
+    const QString redirectTo = request.queryValue("redirect_to");
+    if (!redirectAllowed(redirectTo))
+        return error(400, "validation_failed", "Redirect URL not allowed");
+    const QString challenge = request.queryValue("code_challenge");
+    static const QRegularExpression challengeForm(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    if (request.queryValue("code_challenge_method").toLower() != QLatin1String("s256")
+        || !challengeForm.match(challenge).hasMatch())
+        return error(400, "validation_failed", "PKCE flow requires code_challenge and code_challenge_method s256");
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return serverError();
+    (void)(*lease)->exec("DELETE FROM auth.flow_state WHERE created_at < now() - make_interval(secs => $1)",
+                         {QByteArray::number(kFlowLifetime)});
+    auto flow = (*lease)->exec("INSERT INTO auth.flow_state (code_challenge, redirect_to) VALUES ($1, $2) RETURNING id::text",
+                               {challenge.toUtf8(), redirectTo.toUtf8()});
+    if (!flow)
+        return serverError();
+    // The stand-in's own test provider: a page on this loopback address.
+    const QString base = m_issuer;
+    return redirect(302, base + QStringLiteral("/identity?flow=") + flow->text(0, 0));
+}
+
+HttpReply AuthService::identityPage(const HttpRequestData &request)
+{
+    const QString flow = request.queryValue("flow");
+    if (QUuid::fromString(flow).isNull())
+        return page(404, QStringLiteral("Logowanie nie powiodło się"), QStringLiteral("<p>Nieznana próba logowania.</p>"));
+    return page(200, QStringLiteral("Testowy dostawca tożsamości"),
+                QStringLiteral("<p>Lokalne środowisko testowe. Logowanie przez Google jest tu zastąpione kontem "
+                               "testowym.</p><form method=\"post\" action=\"identity\">"
+                               "<input type=\"hidden\" name=\"flow\" value=\"%1\">"
+                               "<button type=\"submit\">Zaloguj jako %2</button></form>")
+                    .arg(QString::fromUtf8(htmlEscaped(flow)), QString::fromUtf8(htmlEscaped(m_settings.oauthEmail))));
+}
+
+std::expected<QString, HttpReply> AuthService::oauthAccount(PgConnection &conn)
+{
+    auto found = conn.exec(
+        "INSERT INTO auth.users (email, email_confirmed_at, raw_app_meta_data) "
+        "VALUES ($1, date_trunc('milliseconds', now()), '{\"provider\":\"google\",\"providers\":[\"google\"]}') "
+        "ON CONFLICT (email) DO UPDATE SET last_sign_in_at = date_trunc('milliseconds', now()) RETURNING id::text",
+        {m_settings.oauthEmail.toUtf8()});
+    if (!found || found->rows() != 1)
+        return std::unexpected(serverError());
+    return found->text(0, 0);
+}
+
+HttpReply AuthService::identitySignIn(const HttpRequestData &request)
+{
+    const QString flow = QUrlQuery(QString::fromUtf8(request.body)).queryItemValue("flow", QUrl::FullyDecoded);
+    const HttpReply unknown = page(404, QStringLiteral("Logowanie nie powiodło się"),
+                                   QStringLiteral("<p>Ta próba logowania wygasła albo została już użyta. "
+                                                  "Wróć do programu i spróbuj ponownie.</p>"));
+    if (QUuid::fromString(flow).isNull())
+        return unknown;
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return serverError();
+    PgConnection &conn = **lease;
+    auto account = oauthAccount(conn);
+    if (!account)
+        return account.error();
+    const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto flowRow = conn.exec("UPDATE auth.flow_state SET user_id = $2::uuid, auth_code_hash = $3 WHERE id = $1::uuid "
+                             "AND user_id IS NULL AND created_at >= now() - make_interval(secs => $4) RETURNING redirect_to",
+                             {flow.toUtf8(), account->toUtf8(), digest(code), QByteArray::number(kFlowLifetime)});
+    if (!flowRow || flowRow->rows() != 1)
+        return unknown;
+    QUrl target(flowRow->text(0, 0));
+    QUrlQuery query(target);
+    query.addQueryItem(QStringLiteral("code"), code);
+    target.setQuery(query);
+    return redirect(302, target.toString(QUrl::FullyEncoded));
+}
+
+HttpReply AuthService::pkceGrant(const QJsonObject &body)
+{
+    const QString code = body.value("auth_code").toString();
+    const QString verifier = body.value("code_verifier").toString();
+    const HttpReply noFlow = error(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+    if (code.isEmpty() || code.size() > 200)
+        return noFlow;
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return serverError();
+    PgConnection &conn = **lease;
+    // One use, whatever the outcome.
+    auto flow = conn.exec("DELETE FROM auth.flow_state WHERE auth_code_hash = $1 "
+                          "AND created_at >= now() - make_interval(secs => $2) RETURNING code_challenge, user_id::text",
+                          {digest(code), QByteArray::number(kFlowLifetime)});
+    if (!flow)
+        return serverError();
+    if (flow->rows() != 1)
+        return noFlow;
+    const QByteArray expected = QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    if (verifier.size() < 43 || verifier.size() > 128 || expected != flow->value(0, 0))
+        return error(400, "bad_code_verifier", "code challenge does not match previously saved code verifier");
+    const QString userId = flow->text(0, 1);
+    (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
+                    {userId.toUtf8()});
+    auto session = issueSession(conn, userId, {});
+    return session ? HttpReply::json(200, *session) : session.error();
+}
+
+HttpReply AuthService::verify(const HttpRequestData &request)
+{
+    static const QHash<QString, QString> kinds{
+        {"signup", "confirmation"}, {"recovery", "recovery"}, {"email_change", "email_change"}};
+    const QString type = request.queryValue("type");
+    const QString token = request.queryValue("token");
+    const QString redirectTo = request.queryValue("redirect_to");
+    const bool mayRedirect = redirectAllowed(redirectTo);
+    auto failed = [&](const QString &description) {
+        if (mayRedirect)
+            return redirect(303, redirectTo + QStringLiteral("#error=access_denied&error_code=otp_expired"
+                                                             "&error_description=")
+                                     + QString::fromLatin1(QUrl::toPercentEncoding(description)));
+        return page(400, QStringLiteral("Link jest nieważny"),
+                    QStringLiteral("<p>Ten link wygasł albo został już użyty.</p>"));
+    };
+    if (!kinds.contains(type) || token.isEmpty() || token.size() > 200)
+        return failed(QStringLiteral("Email link is invalid or has expired"));
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return serverError();
+    PgConnection &conn = **lease;
+    auto link = conn.exec("UPDATE private.mail_log SET used_at = now() WHERE token = $1 AND kind = $2 AND used_at IS NULL "
+                          "AND created_at >= now() - make_interval(secs => $3) RETURNING to_email",
+                          {token.toUtf8(), kinds.value(type).toUtf8(), QByteArray::number(kLinkLifetime)});
+    if (!link)
+        return serverError();
+    if (link->rows() != 1)
+        return failed(QStringLiteral("Email link is invalid or has expired"));
+    const QByteArray address = link->value(0, 0);
+    std::expected<PgResult, PgError> user = std::unexpected(PgError{});
+    if (type == QLatin1String("signup"))
+        user = conn.exec("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, "
+                         "date_trunc('milliseconds', now())) WHERE email = $1 RETURNING id::text",
+                         {address});
+    else if (type == QLatin1String("recovery"))
+        user = conn.exec("SELECT id::text FROM auth.users WHERE email = $1", {address});
+    else
+        user = conn.exec("UPDATE auth.users SET email = new_email, new_email = NULL, "
+                         "updated_at = date_trunc('milliseconds', now()) WHERE new_email = $1 RETURNING id::text",
+                         {address});
+    if (!user || user->rows() != 1)
+        return failed(QStringLiteral("Email link is invalid or has expired"));
+    const QString userId = user->text(0, 0);
+    if (!mayRedirect)
+        return page(200, QStringLiteral("Gotowe"),
+                    QStringLiteral("<p>Adres został potwierdzony. Możesz wrócić do programu i się zalogować.</p>"));
+    (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
+                    {userId.toUtf8()});
+    auto session = issueSession(conn, userId, {});
+    if (!session)
+        return session.error();
+    QUrlQuery fragment;
+    fragment.addQueryItem("access_token", session->value("access_token").toString());
+    fragment.addQueryItem("refresh_token", session->value("refresh_token").toString());
+    fragment.addQueryItem("expires_in", QString::number(session->value("expires_in").toInt()));
+    fragment.addQueryItem("expires_at", QString::number(qint64(session->value("expires_at").toDouble())));
+    fragment.addQueryItem("token_type", "bearer");
+    fragment.addQueryItem("type", type);
+    return redirect(303, redirectTo + '#' + fragment.toString(QUrl::FullyEncoded));
 }

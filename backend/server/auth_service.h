@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attempt_limiter.h"
 #include "http_exchange.h"
 #include "jwt_codec.h"
 #include "pg_client.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QTimer>
 #include <expected>
 
 // Password accounts, sessions and tokens under /auth/v1.
@@ -22,11 +24,23 @@ public:
 
     // The public key the program sends before sign-in.
     static QByteArray anonKey(const JwtCodec &jwt);
+    // Pages a browser opens during sign-in: no key travels with them.
+    static bool isBrowserRoute(const QByteArray &method, const QString &path);
+    // User metadata is copied into every token; more than this would make tokens too large to send.
+    static constexpr qsizetype kMaxMetadataBytes = 8 * 1024;
 
 private:
     HttpReply signUp(const HttpRequestData &request);
     HttpReply token(const HttpRequestData &request);
-    HttpReply passwordGrant(const QJsonObject &body);
+    HttpReply passwordGrant(const QJsonObject &body, const HttpRequestData &request);
+    HttpReply pkceGrant(const QJsonObject &body);
+    HttpReply authorize(const HttpRequestData &request);
+    HttpReply identityPage(const HttpRequestData &request);
+    HttpReply identitySignIn(const HttpRequestData &request);
+    HttpReply verify(const HttpRequestData &request);
+    bool redirectAllowed(const QString &url) const;
+    // The test provider's account, created confirmed on first use.
+    std::expected<QString, HttpReply> oauthAccount(PgConnection &conn);
     HttpReply refreshGrant(const QJsonObject &body);
     HttpReply getUser(const HttpRequestData &request);
     HttpReply updateUser(const HttpRequestData &request);
@@ -42,8 +56,6 @@ private:
     QJsonObject sessionObject(const QJsonObject &user, const QString &sessionId, const QString &refreshToken) const;
     void logMail(PgConnection &conn, const QString &kind, const QString &to, const QString &subject);
 
-    bool rateLimited(const QString &identifier);
-    void recordFailure(const QString &identifier);
 
     static HttpReply error(int status, const QString &errorCode, const QString &message);
     static HttpReply serverError();
@@ -53,7 +65,11 @@ private:
     PgPool &m_pool;
     const TokenGate &m_gate;
     QString m_issuer;
-    QHash<QString, QList<qint64>> m_failures;
+    AttemptLimiter m_failures;      // failed password grants per identifier
+    AttemptLimiter m_sprayFailures; // failed password grants per client address, any identifier
+    AttemptLimiter m_signups;       // sign-ups per e-mail address
+    AttemptLimiter m_recoveries;    // recovery mails per e-mail address
+    QTimer m_pruneTimer;
     // Rotations of the last seconds: a second refresh with the same token gets the same successor.
     struct Rotation {
         QString successorToken;

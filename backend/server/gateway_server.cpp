@@ -5,6 +5,7 @@
 #include "realtime_hub.h"
 #include "rest_service.h"
 #include "storage_service.h"
+#include "token_gate.h"
 
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
@@ -38,11 +39,60 @@ HttpRequestData dataOf(const QHttpServerRequest &request)
     for (const auto &[name, value] : request.headers())
         data.headers.append({name.toLower(), value});
     data.body = request.body();
+    data.remote = request.remoteAddress();
     return data;
 }
 
 HttpReply noRoute() { return HttpReply::json(404, QJsonObject{{"message", "no route"}}); }
+
+HttpReply restTooLarge()
+{
+    return HttpReply::json(413, QJsonObject{{"code", "PGRST413"}, {"message", "Payload Too Large"},
+                                            {"details", QJsonValue()}, {"hint", QJsonValue()}});
+}
+
+// Routes a browser opens (no key to send): signed downloads and the sign-in pages.
+bool opensWithoutKey(const QByteArray &method, const QString &path)
+{
+    if (path.startsWith(QLatin1String("/storage/v1/object/sign/")))
+        return method == "GET";
+    return AuthService::isBrowserRoute(method, path);
+}
 } // namespace
+
+quint16 GatewayServer::listenGuarded(const QHostAddress &host, quint16 port, int idleSeconds)
+{
+    auto *tcp = new GuardedTcpServer([this](const RequestHead &head) { return admit(head); }, idleSeconds * 1000, this);
+    if (!tcp->listen(host, port)) {
+        delete tcp;
+        return 0;
+    }
+    bind(tcp);
+    return tcp->serverPort();
+}
+
+Admission GatewayServer::admit(const RequestHead &head) const
+{
+    Admission admission;
+    const QString path = head.path();
+    if (head.header("upgrade").toLower() == "websocket") {
+        admission.upgrade = true;
+        return admission;
+    }
+    admission.bodyLimit = kMaxJsonBody;
+    admission.tooLarge = restTooLarge();
+    if (path.startsWith(QLatin1String("/storage/v1/"))) {
+        admission.bodyLimit = StorageService::requestLimit(head.method, path);
+        admission.tooLarge = StorageService::error(413, "Payload too large", "The object exceeded the maximum allowed size");
+    }
+    const bool hasBody = !head.header("transfer-encoding").isEmpty()
+        || (!head.header("content-length").isEmpty() && head.header("content-length").trimmed() != "0");
+    // A body is only read for a caller holding the key; without it the request ends here.
+    if (hasBody && !opensWithoutKey(head.method, path) && m_services.gate
+        && !m_services.gate->apiKeyValid(head.header("apikey").trimmed()))
+        admission.refusal = HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}});
+    return admission;
+}
 
 GatewayServer::GatewayServer(Services services, QObject *parent)
     : QAbstractHttpServer(parent), m_services(services)
@@ -108,6 +158,8 @@ HttpReply GatewayServer::route(const HttpRequestData &request)
 
 void GatewayServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
 {
+    const bool close = request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+    {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     if (!reply.contentType.isEmpty())
@@ -117,6 +169,11 @@ void GatewayServer::send(const QHttpServerRequest &request, QTcpSocket *socket, 
                                                                       : QByteArray()));
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
+    if (close)
+        responder.writeHeader("Connection", "close");
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
+    }
+    if (close)
+        socket->disconnectFromHost();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection_guard.h"
 #include "http_exchange.h"
 
 #include <QAbstractHttpServer>
@@ -10,6 +11,7 @@ class RestService;
 class StorageService;
 class FunctionsService;
 class RealtimeHub;
+class TokenGate;
 
 // One port for everything: routes by path prefix; WebSocket upgrades on the realtime path
 // are handed to the realtime hub.
@@ -22,9 +24,16 @@ public:
         StorageService *storage = nullptr;
         FunctionsService *functions = nullptr;
         RealtimeHub *realtime = nullptr;
+        const TokenGate *gate = nullptr;
     };
 
     explicit GatewayServer(Services services, QObject *parent = nullptr);
+
+    // Listens with a guard on every connection (limits, key and idle time checked as bytes
+    // arrive); answers the port, 0 on failure.
+    quint16 listenGuarded(const QHostAddress &host, quint16 port, int idleSeconds);
+    // What one request head may bring: the body limit of its route, or a refusal.
+    Admission admit(const RequestHead &head) const;
 
     static constexpr qint64 kMaxJsonBody = 10 * 1024 * 1024;
 

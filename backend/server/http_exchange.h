@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -16,6 +17,7 @@ struct HttpRequestData {
     QList<std::pair<QString, QString>> query;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QHostAddress remote;
 
     QByteArray header(const QByteArray &lowerName) const
     {

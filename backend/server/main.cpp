@@ -99,8 +99,8 @@ int main(int argc, char **argv)
     RealtimeHub realtime(catalogue, pool, gate);
     if (auto started = realtime.start(); !started)
         return fail(QStringLiteral("realtime feed: ") + started.error());
-    GatewayServer server({&auth, &rest, &storage, &functions, &realtime});
-    const quint16 port = server.listen(settings->listenHost, settings->listenPort);
+    GatewayServer server({&auth, &rest, &storage, &functions, &realtime, &gate});
+    const quint16 port = server.listenGuarded(settings->listenHost, settings->listenPort, settings->idleTimeout);
     if (port == 0)
         return fail(QStringLiteral("cannot listen on %1:%2").arg(settings->listenHost.toString()).arg(settings->listenPort));
     auth.setListenPort(port);

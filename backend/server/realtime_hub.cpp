@@ -40,6 +40,20 @@ QSet<QString> setOf(const QByteArray &jsonArray)
 }
 
 QString newRef() { return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8); }
+
+bool isBroadcastOnly(const QString &name)
+{
+    return name.startsWith(QLatin1String("doc:")) || name.startsWith(QLatin1String("agent:"));
+}
+
+// The parish a row-change channel is about: "parish:<id>" or a "parish_id=eq.<id>" stream.
+QString channelParish(const QString &name)
+{
+    if (name.startsWith(QLatin1String("parish:")))
+        return name.mid(7);
+    const qsizetype at = name.indexOf(QLatin1String("parish_id=eq."));
+    return at < 0 ? QString() : name.mid(at + 13);
+}
 } // namespace
 
 RealtimeHub::RealtimeHub(const TableCatalogue &catalogue, PgPool &pool, const TokenGate &gate, QObject *parent)
@@ -89,8 +103,17 @@ void RealtimeHub::adopt(std::unique_ptr<QWebSocket> owned)
         socket->deleteLater();
         return;
     }
+    // Both wire versions of the client library are spoken; anything else is refused at once.
+    const QString version = QUrlQuery(socket->requestUrl()).queryItemValue("vsn");
+    if (!version.isEmpty() && version != QLatin1String("1.0.0") && version != QLatin1String("2.0.0")) {
+        socket->close(QWebSocketProtocol::CloseCodeProtocolError,
+                      QStringLiteral("unsupported protocol version %1 (1.0.0 and 2.0.0 are spoken)").arg(version.left(20)));
+        socket->deleteLater();
+        return;
+    }
     auto client = std::make_unique<Client>();
     client->socket = socket;
+    client->arrays = version == QLatin1String("2.0.0");
     client->lastSeen = nowMs();
     Client *raw = client.get();
     m_clients.push_back(std::move(client));
@@ -107,9 +130,12 @@ void RealtimeHub::adopt(std::unique_ptr<QWebSocket> owned)
 void RealtimeHub::send(Client *client, const QString &topic, const QString &event, const QJsonValue &payload,
                        const QJsonValue &ref, const QString &joinRef)
 {
-    QJsonObject message{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref},
-                        {"join_ref", joinRef.isEmpty() ? QJsonValue() : QJsonValue(joinRef)}};
-    client->socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    const QJsonValue joinRefValue = joinRef.isEmpty() ? QJsonValue() : QJsonValue(joinRef);
+    const QJsonDocument doc = client->arrays
+        ? QJsonDocument(QJsonArray{joinRefValue, ref, topic, event, payload})
+        : QJsonDocument(QJsonObject{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref},
+                                    {"join_ref", joinRefValue}});
+    client->socket->sendTextMessage(QString::fromUtf8(doc.toJson(QJsonDocument::Compact)));
 }
 
 void RealtimeHub::reply(Client *client, const QJsonObject &message, const QString &status, const QJsonObject &response)
@@ -121,7 +147,13 @@ void RealtimeHub::reply(Client *client, const QJsonObject &message, const QStrin
 void RealtimeHub::onMessage(Client *client, const QString &text)
 {
     client->lastSeen = nowMs();
-    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    QJsonObject message = doc.object();
+    if (client->arrays) {
+        const QJsonArray parts = doc.array();
+        message = QJsonObject{{"join_ref", parts.at(0)}, {"ref", parts.at(1)}, {"topic", parts.at(2)},
+                              {"event", parts.at(3)}, {"payload", parts.at(4)}};
+    }
     const QString topic = message.value("topic").toString();
     const QString event = message.value("event").toString();
     if (topic == QLatin1String("phoenix") && event == QLatin1String("heartbeat")) {
@@ -207,7 +239,9 @@ void RealtimeHub::join(Client *client, const QJsonObject &message)
     channel.broadcastSelf = config.value("broadcast").toObject().value("self").toBool();
     channel.broadcastAck = config.value("broadcast").toObject().value("ack").toBool();
     const QString key = config.value("presence").toObject().value("key").toString();
-    channel.presenceKey = key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : key;
+    // Keys are the stand-in's own: a client cannot speak under another one's presence key.
+    Q_UNUSED(key);
+    channel.presenceKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     QJsonArray accepted;
     for (const QJsonValue &v : config.value("postgres_changes").toArray()) {
@@ -233,8 +267,12 @@ void RealtimeHub::join(Client *client, const QJsonObject &message)
                                     {"filter", sub.filter.isEmpty() ? QJsonValue() : QJsonValue(sub.filter)}});
         channel.subscriptions.push_back(sub);
     }
-    // Channels without row changes are only the editors' presence and the assistant's answers.
-    if (channel.subscriptions.empty() && !mayJoinBroadcastChannel(channel.caller, channel.name))
+    // The editors' presence and the assistant's answers carry no row changes, and their rule holds
+    // whatever else the join asks for; any other channel must subscribe to row changes.
+    if (isBroadcastOnly(channel.name) && !channel.subscriptions.empty())
+        return refuse(QStringLiteral("row changes are not served on this channel"));
+    if ((isBroadcastOnly(channel.name) || channel.subscriptions.empty())
+        && !mayJoinBroadcastChannel(channel.caller, channel.name))
         return refuse(QStringLiteral("you may not join this channel"));
 
     client->channels.insert(topic, channel);
@@ -290,11 +328,17 @@ void RealtimeHub::presence(Client *client, Channel &channel, const QJsonObject &
 {
     const QJsonObject payload = message.value("payload").toObject();
     const QString kind = payload.value("event").toString();
+    if (!maySend(channel)) {
+        reply(client, message, "error", QJsonObject{{"reason", "Unauthorized: not a member of this parish"}});
+        return;
+    }
     reply(client, message, "ok", {});
     const std::optional<QJsonObject> previous = channel.presenceMeta;
     if (kind == QLatin1String("track")) {
-        // Only what the client tracked, plus the reference of this meta.
+        // Only what the client tracked, plus the reference of this meta; a user id is the caller's own.
         QJsonObject meta = payload.value("payload").toObject();
+        if (meta.contains("user_id"))
+            meta.insert("user_id", channel.caller.userId);
         meta.insert("phx_ref", newRef());
         channel.presenceMeta = meta;
         sendPresenceDiff(channel.topic, channel.presenceKey, QJsonArray{meta},
@@ -305,8 +349,21 @@ void RealtimeHub::presence(Client *client, Channel &channel, const QJsonObject &
     }
 }
 
+bool RealtimeHub::maySend(const Channel &channel)
+{
+    if (channel.subscriptions.empty())
+        return true; // the join rule of the channel's name already decided
+    const Access &access = accessOf(channel.caller);
+    const QString parish = channelParish(channel.name);
+    return access.isOperator || (!parish.isEmpty() && access.readable.contains(parish));
+}
+
 void RealtimeHub::broadcast(Client *client, const Channel &channel, const QJsonObject &message)
 {
+    if (!maySend(channel)) {
+        reply(client, message, "error", QJsonObject{{"reason", "Unauthorized: not a member of this parish"}});
+        return;
+    }
     const QJsonValue payload = message.value("payload");
     for (const auto &other : m_clients) {
         if (other.get() == client && !channel.broadcastSelf)
@@ -340,7 +397,8 @@ void RealtimeHub::replaceToken(Client *client, Channel &channel, const QJsonObje
         return;
     }
     channel.caller = *caller;
-    if (channel.subscriptions.empty() && !mayJoinBroadcastChannel(channel.caller, channel.name))
+    if ((isBroadcastOnly(channel.name) || channel.subscriptions.empty())
+        && !mayJoinBroadcastChannel(channel.caller, channel.name))
         closeForToken(client, channel.topic, QStringLiteral("Unauthorized"));
 }
 
@@ -360,13 +418,39 @@ void RealtimeHub::sweep()
                 closeForToken(client.get(), topic, QStringLiteral("Token has expired"));
         }
     }
+    closeEndedSessions();
     for (auto it = m_access.begin(); it != m_access.end();)
         it = now - it->fetchedAt > kAccessCacheMs ? m_access.erase(it) : std::next(it);
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = now - it->second > kAccessCacheMs ? m_sessions.erase(it) : std::next(it);
     if (now / 1000 - m_lastCleanup > 60) {
         m_lastCleanup = now / 1000;
         if (auto lease = m_pool.acquire())
             (void)(*lease)->exec("DELETE FROM private.realtime_changes WHERE commit_timestamp < now() - make_interval(secs => $1)",
                                  {QByteArray::number(kChangeRetentionS)});
+    }
+}
+
+bool RealtimeHub::sessionLive(const Caller &caller)
+{
+    auto it = m_sessions.find(caller.sessionId);
+    if (it != m_sessions.end() && nowMs() - it->second <= kAccessCacheMs)
+        return it->first;
+    const bool alive = m_gate.sessionAlive(caller.sessionId);
+    m_sessions.insert(caller.sessionId, {alive, nowMs()});
+    return alive;
+}
+
+// A signed-out session stops receiving at once (within the cache time), not at its token's expiry.
+void RealtimeHub::closeEndedSessions()
+{
+    for (const auto &client : m_clients) {
+        QStringList ended;
+        for (const Channel &channel : std::as_const(client->channels))
+            if (!sessionLive(channel.caller))
+                ended << channel.topic;
+        for (const QString &topic : ended)
+            closeForToken(client.get(), topic, QStringLiteral("Token has expired"));
     }
 }
 
@@ -489,6 +573,7 @@ void RealtimeHub::deliver(const Change &change)
         return;
     QJsonArray columns;
     bool columnsReady = false;
+    closeEndedSessions();
     for (const auto &client : m_clients) {
         for (const Channel &channel : std::as_const(client->channels)) {
             bool relevant = false;
@@ -503,6 +588,10 @@ void RealtimeHub::deliver(const Change &change)
                 delivered = visible(channel.caller, access, *table, change.oldRecord);
             } else if (visible(channel.caller, access, *table, change.record)) {
                 delivered = true;
+                // The row came into this subscriber's reach: to them it is new, and what it was
+                // before (in a parish they cannot read) is not theirs to see.
+                if (type == QLatin1String("UPDATE") && !visible(channel.caller, access, *table, change.oldRecord))
+                    type = QStringLiteral("INSERT");
             } else if (type == QLatin1String("UPDATE") && visible(channel.caller, access, *table, change.oldRecord)) {
                 // The row moved out of this subscriber's reach: to them it is gone.
                 type = QStringLiteral("DELETE");

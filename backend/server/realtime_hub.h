@@ -49,6 +49,7 @@ private:
     };
     struct Client {
         QWebSocket *socket = nullptr;
+        bool arrays = false; // wire version 2.0.0: messages are [join_ref, ref, topic, event, payload]
         qint64 lastSeen = 0;
         QHash<QString, Channel> channels;
     };
@@ -75,6 +76,11 @@ private:
     void replaceToken(Client *client, Channel &channel, const QJsonObject &message);
     void closeForToken(Client *client, const QString &topic, const QString &reason);
     bool mayJoinBroadcastChannel(const Caller &caller, const QString &name);
+    // Broadcast and presence on a row-change channel: members of the parish it names only.
+    bool maySend(const Channel &channel);
+    // Whether the caller's auth session still exists (asked again after a few seconds).
+    bool sessionLive(const Caller &caller);
+    void closeEndedSessions();
 
     void send(Client *client, const QString &topic, const QString &event, const QJsonValue &payload,
               const QJsonValue &ref = QJsonValue(), const QString &joinRef = {});
@@ -97,6 +103,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     std::vector<std::unique_ptr<Client>> m_clients;
     QHash<QString, Access> m_access;
+    QHash<QString, std::pair<bool, qint64>> m_sessions; // session id -> (alive, checked at)
     QTimer m_sweepTimer;
     QTimer m_drainTimer;
     qint64 m_lastChangeId = 0;

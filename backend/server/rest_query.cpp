@@ -189,7 +189,9 @@ bool isLogicKey(const QString &key)
         || key == QLatin1String("not.and");
 }
 
-std::expected<std::vector<SelectNode>, QueryParseError> parseSelect(const QString &text)
+// depth 0: the table's own items; depth 1: the items of one embedded relation, which may
+// not embed again. The check comes before any recursion, so nesting costs nothing.
+static std::expected<std::vector<SelectNode>, QueryParseError> parseSelectLevel(const QString &text, int depth)
 {
     std::vector<SelectNode> nodes;
     auto items = splitTopLevel(text);
@@ -207,13 +209,12 @@ std::expected<std::vector<SelectNode>, QueryParseError> parseSelect(const QStrin
             if (!isName(node.relation))
                 return std::unexpected(failure("failed to parse select parameter (" + text + ")"));
             const QString inner = item.mid(open + 1, item.size() - open - 2);
-            auto children = parseSelect(inner);
+            if (depth > 0 || inner.contains('('))
+                return std::unexpected(failure("failed to parse select parameter (" + text + ")",
+                                               "only one level of embedding"));
+            auto children = parseSelectLevel(inner, depth + 1);
             if (!children)
                 return std::unexpected(children.error());
-            for (const SelectNode &child : *children)
-                if (!child.relation.isEmpty())
-                    return std::unexpected(failure("failed to parse select parameter (" + text + ")",
-                                                   "only one level of embedding"));
             node.children = std::move(*children);
         } else if (isName(item)) {
             node.column = item;
@@ -223,6 +224,13 @@ std::expected<std::vector<SelectNode>, QueryParseError> parseSelect(const QStrin
         nodes.push_back(std::move(node));
     }
     return nodes;
+}
+
+std::expected<std::vector<SelectNode>, QueryParseError> parseSelect(const QString &text)
+{
+    if (text.size() > kMaxSelectLength)
+        return std::unexpected(failure("failed to parse select parameter", "select is too long"));
+    return parseSelectLevel(text, 0);
 }
 
 std::expected<FilterNode, QueryParseError> parseColumnFilter(const QString &column, const QString &expression)

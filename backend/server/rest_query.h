@@ -40,6 +40,8 @@ struct QueryParseError {
 };
 
 namespace rest_query {
+// Longer select lists than any client sends are refused before parsing.
+constexpr qsizetype kMaxSelectLength = 4096;
 std::expected<std::vector<SelectNode>, QueryParseError> parseSelect(const QString &text);
 // "col=op.value" / "col=not.op.value".
 std::expected<FilterNode, QueryParseError> parseColumnFilter(const QString &column, const QString &expression);

@@ -618,12 +618,59 @@ QStringList RestService::assignments(const TableInfo &table, const QJsonObject &
     return sets;
 }
 
+namespace {
+// Rows of one request that carry the same keys: written together by one statement, their values
+// travelling as one JSON parameter (an array of arrays of texts, in `columns` order).
+struct RowGroup {
+    QStringList columns;
+    QJsonArray values;
+};
+
+void addToGroup(QList<RowGroup> &groups, const QJsonObject &row, const QString &first, const TableInfo &table)
+{
+    QStringList columns = row.keys();
+    columns.removeAll(first);
+    if (!first.isEmpty())
+        columns.prepend(first);
+    QJsonArray values;
+    for (const QString &column : columns) {
+        const std::optional<QByteArray> text = sql_text::fromJson(table.column(column)->type, row.value(column));
+        values.append(text ? QJsonValue(QString::fromUtf8(*text)) : QJsonValue());
+    }
+    for (RowGroup &group : groups) {
+        if (group.columns == columns) {
+            group.values.append(values);
+            return;
+        }
+    }
+    groups.append(RowGroup{columns, QJsonArray{values}});
+}
+
+QString groupValue(const TableInfo &table, const QString &column, int index)
+{
+    return sql_text::writeExpression(table.column(column)->type, QStringLiteral("(x.r->>%1)").arg(index));
+}
+} // namespace
+
 HttpReply RestService::insert(const Caller &caller, const TableInfo &table, const HttpRequestData &request)
+{
+    if (auto answer = writeRows(caller, table, request, false))
+        return *answer;
+    // A duplicate: written again one by one (nothing was kept), so the answer names the row
+    // that collides.
+    return *writeRows(caller, table, request, true);
+}
+
+std::optional<HttpReply> RestService::writeRows(const Caller &caller, const TableInfo &table,
+                                                const HttpRequestData &request, bool oneByOne)
 {
     const Prefer prefer = preferOf(request);
     auto rows = bodyRows(table, request, true);
     if (!rows)
         return rows.error();
+    if (rows->size() > kMaxRowsPerRequest)
+        return error(413, "PGRST413", "Payload Too Large",
+                     QStringLiteral("at most %1 rows per request").arg(kMaxRowsPerRequest));
     auto items = selectList(table, request.queryValue("select"));
     if (!items)
         return items.error();
@@ -688,7 +735,80 @@ HttpReply RestService::insert(const Caller &caller, const TableInfo &table, cons
             existing.insert(found->text(i, 0));
     }
     static const QSet<QString> tombstoneKeys{"id", "is_deleted", "updated_at", "updated_by", "deleted_at", "parish_id"};
+    // Updates of found rows first, then inserts; rows with the same keys share one statement.
+    QList<RowGroup> updates;
+    QList<RowGroup> inserts;
+    for (const QJsonValue &v : *rows) {
+        const QJsonObject row = v.toObject();
+        const QString key = keyText(row.value(keyColumn));
+        if (upsert && !key.isEmpty() && existing.contains(key)) {
+            if (!(prefer.ignoreDuplicates && !prefer.mergeDuplicates))
+                addToGroup(updates, row, keyColumn, table);
+            continue;
+        }
+        if (upsert && table.hasColumn("is_deleted") && row.value("is_deleted").toBool()) {
+            // A tombstone for a row the stand-in never had: accepted, nothing to do.
+            bool tombstone = true;
+            for (const QString &k : row.keys())
+                tombstone = tombstone && tombstoneKeys.contains(k);
+            if (tombstone)
+                continue;
+        }
+        addToGroup(inserts, row, {}, table);
+    }
+    // Rows without any key cannot share a statement.
+    for (const RowGroup &group : std::as_const(inserts))
+        oneByOne = oneByOne || group.columns.isEmpty();
     QList<QByteArray> out;
+    for (const RowGroup &group : std::as_const(updates)) {
+        if (oneByOne)
+            break;
+        QStringList sets;
+        for (qsizetype c = 1; c < group.columns.size(); ++c)
+            sets << ident(group.columns[c]) + " = " + groupValue(table, group.columns[c], int(c));
+        if (sets.isEmpty())
+            sets << ident(keyColumn) + " = t." + ident(keyColumn);
+        sql_text::Params params;
+        const QString dml = QStringLiteral("UPDATE public.%1 AS t SET %2 FROM jsonb_array_elements(%3::jsonb) AS x(r) "
+                                           "WHERE t.%4 = %5")
+                                .arg(ident(table.name), sets.join(", "),
+                                     params.add(QJsonDocument(group.values).toJson(QJsonDocument::Compact)),
+                                     ident(keyColumn), groupValue(table, keyColumn, 0));
+        qint64 affected = 0;
+        auto written = runWrite(*tx, dml, params, *items, prefer.representation, &affected);
+        if (!written) {
+            if (written.error().sqlstate == "23505")
+                return std::nullopt;
+            return fromPg(written.error());
+        }
+        if (affected < group.values.size()) // a row exists but the caller may not write it
+            return error(403, "42501", rlsMessage(table.name));
+        out << *written;
+    }
+    for (const RowGroup &group : std::as_const(inserts)) {
+        if (oneByOne)
+            break;
+        QStringList columns;
+        QStringList values;
+        for (qsizetype c = 0; c < group.columns.size(); ++c) {
+            columns << ident(group.columns[c]);
+            values << groupValue(table, group.columns[c], int(c));
+        }
+        sql_text::Params params;
+        const QString dml = QStringLiteral("INSERT INTO public.%1 AS t (%2) SELECT %3 FROM jsonb_array_elements(%4::jsonb) "
+                                           "WITH ORDINALITY AS x(r, n) ORDER BY x.n")
+                                .arg(ident(table.name), columns.join(", "), values.join(", "),
+                                     params.add(QJsonDocument(group.values).toJson(QJsonDocument::Compact)));
+        auto written = runWrite(*tx, dml, params, *items, prefer.representation, nullptr);
+        if (!written) {
+            if (written.error().sqlstate == "23505")
+                return std::nullopt;
+            return fromPg(written.error());
+        }
+        out << *written;
+    }
+    if (!oneByOne)
+        return writeAnswer(*tx, request, out, 201, prefer.representation);
     for (const QJsonValue &v : *rows) {
         const QJsonObject row = v.toObject();
         const QString key = keyText(row.value(keyColumn));
@@ -794,8 +914,15 @@ HttpReply RestService::rpc(const Caller &caller, const QString &name, const Http
     const HttpReply missing =
         error(404, "PGRST202",
               QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(name, given.join(", ")));
-    static const QRegularExpression namePattern(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-    if (!namePattern.match(name).hasMatch())
+    // Only the interface's own procedures: anything else in the schema (a function an extension or
+    // a migration left there) is not served.
+    static const QSet<QString> procedures{
+        "check_parish_claim_status",  "get_superadmin_parish_overview", "get_superadmin_users_directory",
+        "purge_expired_daily_backups", "create_all_parish_snapshots",   "admin_cleanup_empty_parishes",
+        "create_parish_daily_backup",  "restore_parish_from_snapshot",  "unlock_parish_claim",
+        "transfer_parish_ownership",   "admin_update_parish_details",   "admin_create_account",
+        "export_parish_data",          "import_parish_data"};
+    if (!procedures.contains(name))
         return missing;
 
     auto tx = begin(caller);

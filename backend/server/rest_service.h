@@ -24,6 +24,9 @@ public:
 
     HttpReply handle(const HttpRequestData &request, const QString &subPath);
 
+    // The program writes at most 500 rows per request; twice that is refused.
+    static constexpr qsizetype kMaxRowsPerRequest = 1000;
+
     static HttpReply error(int status, const QString &code, const QString &message, const QString &details = {},
                            const QString &hint = {});
     static HttpReply fromPg(const PgError &error);
@@ -46,6 +49,10 @@ private:
 
     HttpReply read(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
     HttpReply insert(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
+    // Inserts and upserts: rows with the same keys in one statement each, or (oneByOne) a
+    // statement per row; empty when a duplicate among grouped rows asks for the second way.
+    std::optional<HttpReply> writeRows(const Caller &caller, const TableInfo &table, const HttpRequestData &request,
+                                       bool oneByOne);
     HttpReply update(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
     HttpReply remove(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
     HttpReply rpc(const Caller &caller, const QString &name, const HttpRequestData &request);

@@ -7,7 +7,8 @@
 namespace {
 const QStringList kKeys{"SORVIA_STANDIN_LISTEN",     "SORVIA_STANDIN_PGCONN",      "SORVIA_STANDIN_JWT_SECRET",
                         "SORVIA_STANDIN_JWT_EXPIRY", "SORVIA_STANDIN_AUTOCONFIRM", "SORVIA_STANDIN_LOCK_TTL",
-                        "SORVIA_STANDIN_STORAGE_DIR", "SORVIA_STANDIN_SUPPORT_EMAIL"};
+                        "SORVIA_STANDIN_STORAGE_DIR", "SORVIA_STANDIN_SUPPORT_EMAIL",
+                        "SORVIA_STANDIN_IDLE_TIMEOUT", "SORVIA_STANDIN_REDIRECTS", "SORVIA_STANDIN_OAUTH_EMAIL"};
 
 std::expected<int, QString> positive(const QString &key, const QString &value)
 {
@@ -68,8 +69,20 @@ std::expected<void, QString> StandinSettings::apply(const QString &key, const QS
         if (!n)
             return std::unexpected(n.error());
         lockTtl = *n;
+    } else if (key == "SORVIA_STANDIN_IDLE_TIMEOUT") {
+        auto n = positive(key, value);
+        if (!n)
+            return std::unexpected(n.error());
+        idleTimeout = *n;
     } else if (key == "SORVIA_STANDIN_STORAGE_DIR") {
         storageDir = value;
+    } else if (key == "SORVIA_STANDIN_REDIRECTS") {
+        redirects = value.split(',', Qt::SkipEmptyParts);
+        for (QString &pattern : redirects)
+            pattern = pattern.trimmed();
+    } else if (key == "SORVIA_STANDIN_OAUTH_EMAIL") {
+        if (!value.trimmed().isEmpty())
+            oauthEmail = value.trimmed().toLower();
     } else if (key == "SORVIA_STANDIN_SUPPORT_EMAIL") {
         supportEmail = value;
     }

@@ -16,8 +16,11 @@ struct StandinSettings {
     int jwtExpiry = 3600;
     bool autoconfirm = true;
     int lockTtl = 90;
+    int idleTimeout = 30; // seconds an HTTP connection may stay silent or half-sent
     QString storageDir;
     QString supportEmail;
+    QStringList redirects{QStringLiteral("*://login-callback*")}; // allowed sign-in redirect patterns
+    QString oauthEmail = QStringLiteral("google.tester@standin.local"); // the test provider's account
     QString readyFile;
 
     // Parses arguments after the command word; unknown options are errors.

@@ -17,6 +17,78 @@ constexpr qint64 kBackupsLimit = 200 * 1024 * 1024;
 const QString kAssets = QStringLiteral("parish-assets");
 const QString kBackups = QStringLiteral("sorvia-backups");
 
+// The object a client uploads: the body itself, or the file part of a form.
+struct UploadedObject {
+    QByteArray bytes;
+    QByteArray type;
+    QByteArray cacheControl;
+};
+
+QByteArray headerParameter(const QByteArray &header, const QByteArray &name)
+{
+    for (const QByteArray &part : header.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith(name + '=')) {
+            QByteArray value = item.mid(name.size() + 1).trimmed();
+            if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+// A form upload (how browsers and the JavaScript client send a Blob or File) holds the object in
+// its file part; its "cacheControl" field is the seconds of max-age. Nothing else is accepted.
+std::optional<UploadedObject> formObject(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray boundary = headerParameter(contentType, "boundary");
+    if (boundary.isEmpty() || boundary.size() > 200)
+        return std::nullopt;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    if (pos < 0)
+        return std::nullopt;
+    pos += delimiter.size();
+    std::optional<UploadedObject> file;
+    QByteArray cacheSeconds;
+    while (pos < body.size() && !QByteArrayView(body).sliced(pos).startsWith("--")) {
+        if (QByteArrayView(body).sliced(pos).startsWith("\r\n"))
+            pos += 2;
+        const qsizetype headEnd = body.indexOf("\r\n\r\n", pos);
+        if (headEnd < 0)
+            return std::nullopt;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headEnd + 4);
+        if (next < 0)
+            return std::nullopt;
+        QByteArray disposition, type;
+        for (const QByteArray &line : body.mid(pos, headEnd - pos).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            if (name == "content-disposition")
+                disposition = line.mid(colon + 1).trimmed();
+            else if (name == "content-type")
+                type = line.mid(colon + 1).trimmed();
+        }
+        const qsizetype start = headEnd + 4;
+        if (disposition.contains("filename=")) {
+            if (file)
+                return std::nullopt; // one object per upload
+            file = UploadedObject{body.mid(start, next - start), type, {}};
+        } else if (headerParameter(disposition, "name") == "cacheControl") {
+            cacheSeconds = body.mid(start, next - start).trimmed();
+        }
+        pos = next + 2 + delimiter.size();
+    }
+    if (!file)
+        return std::nullopt;
+    bool numeric = false;
+    cacheSeconds.toLongLong(&numeric);
+    if (numeric)
+        file->cacheControl = "max-age=" + cacheSeconds;
+    return file;
+}
+
 HttpReply denied() { return StorageService::error(403, "Unauthorized", "new row violates row-level security policy"); }
 
 // The first 12 characters of the URL-safe Base64 of the MD5 of the bytes, "=" removed.
@@ -176,13 +248,35 @@ HttpReply StorageService::handle(const HttpRequestData &request, const QString &
     return HttpReply::json(404, QJsonObject{{"message", "no route"}});
 }
 
+qint64 StorageService::requestLimit(const QByteArray &method, const QString &path)
+{
+    static const QString objects = QStringLiteral("/storage/v1/object/");
+    constexpr qint64 kFormRoom = 64 * 1024;
+    if ((method == "POST" || method == "PUT") && path.startsWith(objects)) {
+        const QString rest = path.mid(objects.size());
+        if (rest.startsWith(kAssets + '/'))
+            return kAssetsLimit + kFormRoom;
+        if (rest.startsWith(kBackups + '/'))
+            return kBackupsLimit + kFormRoom;
+    }
+    return 10 * 1024 * 1024;
+}
+
 HttpReply StorageService::upload(const Caller &caller, const QString &bucket, const QString &path,
                                  const HttpRequestData &request, bool overwrite)
 {
+    UploadedObject object{request.body, request.header("content-type").trimmed(), request.header("cache-control").trimmed()};
+    if (object.type.toLower().startsWith("multipart/")) {
+        auto form = object.type.toLower().startsWith("multipart/form-data") ? formObject(request.body, object.type)
+                                                                             : std::nullopt;
+        if (!form)
+            return error(415, "invalid_mime_type", "A form upload must hold exactly one file part");
+        object = std::move(*form);
+    }
     const qint64 limit = bucket == kAssets ? kAssetsLimit : kBackupsLimit;
-    if (request.body.size() > limit)
+    if (object.bytes.size() > limit)
         return error(413, "Payload too large", "The object exceeded the maximum allowed size");
-    if (auto refused = check(caller, Operation::Upload, bucket, path, request.body))
+    if (auto refused = check(caller, Operation::Upload, bucket, path, object.bytes))
         return *refused;
     // Backups are never overwritten.
     if (bucket == kBackups)
@@ -199,24 +293,22 @@ HttpReply StorageService::upload(const Caller &caller, const QString &bucket, co
         return error(500, "internal", existing.error().message);
     if (existing->rows() > 0 && !overwrite)
         return error(409, "Duplicate", "The resource already exists");
-    QByteArray type = request.header("content-type").trimmed();
-    if (type.isEmpty())
-        type = "application/octet-stream";
-    const QByteArray etag = '"' + QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex() + '"';
-    const QByteArray cache = request.header("cache-control").trimmed();
+    const QByteArray type = object.type.isEmpty() ? QByteArray("application/octet-stream") : object.type;
+    const QByteArray etag = '"' + QCryptographicHash::hash(object.bytes, QCryptographicHash::Md5).toHex() + '"';
+    const QByteArray &cache = object.cacheControl;
     auto stored = tx->exec(
         "INSERT INTO private.storage_objects (bucket, name, mimetype, size, cache_control, etag, owner) "
         "VALUES ($1, $2, $3, $4::bigint, $5, $6, $7) ON CONFLICT (bucket, name) DO UPDATE SET mimetype = EXCLUDED.mimetype, "
         "size = EXCLUDED.size, cache_control = EXCLUDED.cache_control, etag = EXCLUDED.etag, owner = EXCLUDED.owner, "
         "updated_at = date_trunc('milliseconds', now()) RETURNING id::text",
-        {bucket.toUtf8(), path.toUtf8(), type, QByteArray::number(request.body.size()),
+        {bucket.toUtf8(), path.toUtf8(), type, QByteArray::number(object.bytes.size()),
          cache.isEmpty() ? std::nullopt : std::optional(cache), etag, caller.userId.toUtf8()});
     if (!stored)
         return error(500, "internal", stored.error().message);
     const QString target = filePath(bucket, path);
     QDir().mkpath(QFileInfo(target).absolutePath());
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(object.bytes) != object.bytes.size() || !file.commit())
         return error(500, "internal", "the object could not be stored");
     if (!tx->commit())
         return error(500, "internal", "the object could not be stored");

@@ -20,6 +20,9 @@ public:
     HttpReply handle(const HttpRequestData &request, const QString &subPath);
 
     static HttpReply error(int status, const QString &error, const QString &message);
+    // The largest body a request to this route may bring (an object upload: its bucket's
+    // limit plus room for a form envelope).
+    static qint64 requestLimit(const QByteArray &method, const QString &path);
 
 private:
     enum class Operation { Upload, Download, Sign, List, Remove };

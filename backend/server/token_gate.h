@@ -32,9 +32,9 @@ public:
     std::expected<Caller, CallerFailure> fromToken(const QByteArray &token) const;
 
     static QByteArray bearerOf(const HttpRequestData &request);
+    bool sessionAlive(const QString &sessionId) const;
 
 private:
-    bool sessionAlive(const QString &sessionId) const;
     const JwtCodec &m_jwt;
     PgPool &m_pool;
 };

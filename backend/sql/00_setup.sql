@@ -1,8 +1,22 @@
 -- Extensions, roles and schemas of the stand-in database.
 SET client_min_messages = warning;
 
-CREATE EXTENSION IF NOT EXISTS pgcrypto;
-CREATE EXTENSION IF NOT EXISTS "uuid-ossp";
+-- Extensions live in a schema of their own that clients cannot use: none of their functions
+-- is a procedure of the REST interface.
+CREATE SCHEMA IF NOT EXISTS extensions;
+REVOKE ALL ON SCHEMA extensions FROM PUBLIC;
+CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA extensions;
+CREATE EXTENSION IF NOT EXISTS "uuid-ossp" SCHEMA extensions;
+DO $$
+DECLARE e text;
+BEGIN
+  FOREACH e IN ARRAY ARRAY['pgcrypto', 'uuid-ossp'] LOOP
+    IF (SELECT n.nspname FROM pg_extension x JOIN pg_namespace n ON n.oid = x.extnamespace WHERE x.extname = e)
+       <> 'extensions' THEN
+      EXECUTE format('ALTER EXTENSION %I SET SCHEMA extensions', e);
+    END IF;
+  END LOOP;
+END $$;
 
 DO $$
 BEGIN

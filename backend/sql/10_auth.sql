@@ -63,3 +63,17 @@ CREATE TABLE IF NOT EXISTS private.mail_log (
   token text,
   created_at timestamptz NOT NULL DEFAULT now()
 );
+
+ALTER TABLE private.mail_log ADD COLUMN IF NOT EXISTS used_at timestamptz;
+CREATE INDEX IF NOT EXISTS mail_log_token_idx ON private.mail_log (token);
+
+-- Browser sign-in with PKCE: the challenge and redirect of one attempt, then its one-time code
+-- (stored as a digest) once the provider signed an account in.
+CREATE TABLE IF NOT EXISTS auth.flow_state (
+  id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
+  code_challenge text NOT NULL,
+  redirect_to text NOT NULL,
+  auth_code_hash text UNIQUE,
+  user_id uuid REFERENCES auth.users (id) ON DELETE CASCADE,
+  created_at timestamptz NOT NULL DEFAULT now()
+);

@@ -73,8 +73,8 @@ $$;
 
 -- The default parish id of an account: UUID v5 in the URL namespace of "sorvia-parish:" + account id.
 CREATE OR REPLACE FUNCTION app.default_parish_id(account text) RETURNS text
-LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, public, pg_temp AS $$
-  SELECT uuid_generate_v5(uuid_ns_url(), 'sorvia-parish:' || account)::text
+LANGUAGE sql IMMUTABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT extensions.uuid_generate_v5(extensions.uuid_ns_url(), 'sorvia-parish:' || account)::text
 $$;
 
 -- True when pid is the default parish id of an existing account other than the caller.

@@ -117,7 +117,8 @@ CREATE OR REPLACE FUNCTION app.derive_baptisms() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
   NEW.baptism_number := coalesce(NEW.baptism_number, '');
-  IF NEW.minister IS NULL THEN
+  -- An empty minister is derived like a missing one, so names patched in later reach it too.
+  IF coalesce(NEW.minister, '') = '' THEN
     NEW.minister := btrim(coalesce(NEW.priest_first_name, '') || ' ' || coalesce(NEW.priest_last_name, ''));
   END IF;
   IF NEW.place_of_baptism IS NULL THEN

@@ -45,6 +45,7 @@ BEGIN
   -- Rows of one account.
   FOREACH t IN ARRAY ARRAY['support_tickets', 'module_settings', 'document_settings', 'two_factor_auth'] LOOP
     EXECUTE format('CREATE POLICY read ON public.%I FOR SELECT TO authenticated USING (%s OR user_id = (SELECT auth.uid()))', t, op);
+    CONTINUE WHEN t = 'support_tickets';
     EXECUTE format('CREATE POLICY change ON public.%I FOR UPDATE TO authenticated USING (%s OR user_id = (SELECT auth.uid()))
                     WITH CHECK (%s OR user_id = (SELECT auth.uid()))', t, op, op);
     EXECUTE format('CREATE POLICY remove ON public.%I FOR DELETE TO authenticated USING (%s OR user_id = (SELECT auth.uid()))', t, op);
@@ -62,6 +63,15 @@ CREATE POLICY add ON public.parish_configurations FOR INSERT TO authenticated
 
 -- A ticket names its sender's own address (or none) and at most a parish the sender can read.
 CREATE POLICY add ON public.support_tickets FOR INSERT TO authenticated
+  WITH CHECK ((SELECT app.is_operator())
+              OR (user_id = (SELECT auth.uid())
+                  AND coalesce(user_email, '') IN ('', auth.email())
+                  AND (parish_id IS NULL OR app.can_read(parish_id))));
+
+-- An update keeps a ticket within what its insert allows: it cannot be moved to another
+-- sender's address or to a parish the sender cannot read.
+CREATE POLICY change ON public.support_tickets FOR UPDATE TO authenticated
+  USING ((SELECT app.is_operator()) OR user_id = (SELECT auth.uid()))
   WITH CHECK ((SELECT app.is_operator())
               OR (user_id = (SELECT auth.uid())
                   AND coalesce(user_email, '') IN ('', auth.email())

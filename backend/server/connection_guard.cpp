@@ -1,0 +1,268 @@
+#include "connection_guard.h"
+
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+// How long a refused client may keep sending before the connection is closed: its bytes are
+// dropped meanwhile, so it reads the answer instead of a reset.
+constexpr int kDrainMs = 500;
+constexpr qsizetype kMaxLineBytes = 4096;
+
+HttpReply badRequest()
+{
+    return HttpReply::json(400, QJsonObject{{"message", "malformed request"}});
+}
+} // namespace
+
+QByteArray RequestHead::header(const QByteArray &lowerName) const
+{
+    for (const auto &[name, value] : headers)
+        if (name == lowerName)
+            return value;
+    return {};
+}
+
+QString RequestHead::path() const
+{
+    const qsizetype query = target.indexOf('?');
+    return QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
+}
+
+ConnectionGuard::ConnectionGuard(QTcpSocket *socket, Policy policy, int idleMs)
+    : QObject(socket), m_socket(socket), m_policy(std::move(policy)), m_idleMs(idleMs)
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(m_idleMs);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (m_state == State::Draining)
+            m_socket->disconnectFromHost();
+        else
+            m_socket->abort();
+    });
+    connect(socket, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
+    // An answer being written counts as activity: a slow request does not end its own connection.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_state != State::Draining && m_state != State::Detached)
+            m_idle.start();
+    });
+    m_idle.start();
+}
+
+void ConnectionGuard::onReadyRead()
+{
+    if (m_state == State::Detached)
+        return;
+    if (m_state == State::Draining) {
+        m_socket->skip(m_socket->bytesAvailable());
+        return;
+    }
+    m_idle.start();
+    // Bytes the HTTP server has not read yet; it reads them right after this slot.
+    const QByteArray data = m_socket->peek(m_socket->bytesAvailable());
+    feed(data.constData(), data.size());
+    // A head that trickles in forever holds the connection: it must be whole within the idle time.
+    if (m_state == State::Head && !m_head.isEmpty() && m_headClock.elapsed() > m_idleMs)
+        m_socket->abort();
+}
+
+void ConnectionGuard::feed(const char *data, qsizetype size)
+{
+    qsizetype i = 0;
+    auto takeLine = [&]() -> std::optional<QByteArray> {
+        while (i < size) {
+            const char c = data[i++];
+            m_line.append(c);
+            if (c == '\n') {
+                QByteArray line = m_line;
+                m_line.clear();
+                return line;
+            }
+            if (m_line.size() > kMaxLineBytes) {
+                refuse(badRequest());
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    };
+    while (i < size) {
+        switch (m_state) {
+        case State::Head: {
+            if (m_head.isEmpty())
+                m_headClock.start();
+            const char *end = data + size;
+            const char *start = data + i;
+            // Blank lines between requests are allowed before a head starts.
+            while (m_head.isEmpty() && start < end && (*start == '\r' || *start == '\n'))
+                ++start;
+            i = start - data;
+            qsizetype take = size - i;
+            m_head.append(data + i, take);
+            const qsizetype stop = m_head.indexOf("\r\n\r\n");
+            if (stop < 0) {
+                if (m_head.size() > kMaxHeadBytes)
+                    return refuse(HttpReply::json(431, QJsonObject{{"message", "request header too large"}}));
+                i = size;
+                break;
+            }
+            // Only the head's own bytes are consumed; the rest is the body or the next request.
+            const qsizetype used = stop + 4 - (m_head.size() - take);
+            m_head.truncate(stop + 4);
+            i += used;
+            if (!headComplete())
+                return;
+            break;
+        }
+        case State::Body: {
+            const qsizetype take = qMin<qint64>(m_remaining, size - i);
+            m_remaining -= take;
+            i += take;
+            if (m_remaining == 0)
+                m_state = State::Head;
+            break;
+        }
+        case State::ChunkSize: {
+            auto line = takeLine();
+            if (!line)
+                break;
+            bool ok = false;
+            QByteArray sizeText = line->trimmed();
+            if (const qsizetype semi = sizeText.indexOf(';'); semi >= 0)
+                sizeText.truncate(semi);
+            const qint64 chunk = sizeText.trimmed().toLongLong(&ok, 16);
+            if (!ok || chunk < 0)
+                return refuse(badRequest());
+            if (chunk == 0) {
+                m_state = State::Trailer;
+                break;
+            }
+            m_bodySeen += chunk;
+            if (m_bodySeen > m_admission.bodyLimit)
+                return refuse(m_admission.tooLarge);
+            m_remaining = chunk;
+            m_state = State::ChunkData;
+            break;
+        }
+        case State::ChunkData: {
+            const qsizetype take = qMin<qint64>(m_remaining, size - i);
+            m_remaining -= take;
+            i += take;
+            if (m_remaining == 0)
+                m_state = State::ChunkDataEnd;
+            break;
+        }
+        case State::ChunkDataEnd:
+            if (auto line = takeLine()) {
+                if (line->trimmed().size() != 0)
+                    return refuse(badRequest());
+                m_state = State::ChunkSize;
+            }
+            break;
+        case State::Trailer:
+            if (auto line = takeLine(); line && line->trimmed().isEmpty())
+                m_state = State::Head;
+            break;
+        case State::Draining:
+        case State::Detached:
+            return;
+        }
+        if (m_state == State::Draining || m_state == State::Detached)
+            return;
+    }
+}
+
+bool ConnectionGuard::headComplete()
+{
+    RequestHead head;
+    const QList<QByteArray> lines = m_head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() != 3) {
+        refuse(badRequest());
+        return false;
+    }
+    head.method = requestLine[0];
+    head.target = requestLine[1];
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        const QByteArray line = lines[n].trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            refuse(badRequest());
+            return false;
+        }
+        head.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
+    m_head.clear();
+    m_admission = m_policy(head);
+    if (m_admission.upgrade) {
+        detach();
+        return false;
+    }
+    if (m_admission.refusal) {
+        refuse(*m_admission.refusal);
+        return false;
+    }
+    const QByteArray encoding = head.header("transfer-encoding").toLower();
+    const QByteArray lengthText = head.header("content-length");
+    m_bodySeen = 0;
+    if (encoding.contains("chunked")) {
+        m_state = State::ChunkSize;
+        return true;
+    }
+    if (!encoding.isEmpty()) {
+        refuse(HttpReply::json(501, QJsonObject{{"message", "unsupported transfer encoding"}}));
+        return false;
+    }
+    if (lengthText.isEmpty()) {
+        m_state = State::Head;
+        return true;
+    }
+    bool ok = false;
+    const qint64 length = lengthText.toLongLong(&ok);
+    if (!ok || length < 0) {
+        refuse(badRequest());
+        return false;
+    }
+    if (length > m_admission.bodyLimit) {
+        refuse(m_admission.tooLarge);
+        return false;
+    }
+    m_remaining = length;
+    m_state = length > 0 ? State::Body : State::Head;
+    return true;
+}
+
+void ConnectionGuard::refuse(const HttpReply &reply)
+{
+    m_state = State::Draining;
+    // What arrived is dropped here, so the HTTP server never sees this request.
+    m_socket->skip(m_socket->bytesAvailable());
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Refused\r\n";
+    if (!reply.contentType.isEmpty())
+        text += "Content-Type: " + reply.contentType + "\r\n";
+    text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+    m_socket->write(text);
+    m_socket->flush();
+    m_idle.start(kDrainMs);
+    qInfo().noquote() << "refused on arrival" << reply.status;
+}
+
+void ConnectionGuard::detach()
+{
+    m_state = State::Detached;
+    m_idle.stop();
+    disconnect(m_socket, nullptr, this, nullptr);
+}
+
+void GuardedTcpServer::incomingConnection(qintptr handle)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(handle)) {
+        delete socket;
+        return;
+    }
+    // Connected before the HTTP server's own reader, so the guard sees every byte first.
+    new ConnectionGuard(socket, m_policy, m_idleMs);
+    addPendingConnection(socket);
+}
