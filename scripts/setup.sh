@@ -10,6 +10,10 @@ PACKAGES=(
   libbenchmark-dev libpq-dev postgresql postgresql-contrib
   fonts-dejavu-core xvfb xauth poppler-utils g++-mingw-w64-x86-64-posix
 )
+# node and npm run the JavaScript client test: Debian's packages, unless both commands exist.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

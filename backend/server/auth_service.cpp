@@ -14,7 +14,7 @@ constexpr int kFailureWindow = 300;
 constexpr int kFailureLimit = 10;
 constexpr int kReuseGrace = 10;
 // Password spraying: failed grants from one client address, whatever the identifiers.
-constexpr int kSprayLimit = 30;
+constexpr int kSprayLimit = 50;
 // Mails one address receives: sign-ups and recovery requests per hour.
 constexpr int kMailLimit = 5;
 constexpr int kMailWindow = 3600;

@@ -263,8 +263,11 @@ void RealtimeHub::join(Client *client, const QJsonObject &message)
             if (sub.filterColumn.isEmpty() || !table->hasColumn(sub.filterColumn))
                 return refuse(QStringLiteral("invalid filter"));
         }
-        accepted.append(QJsonObject{{"id", sub.id}, {"event", sub.event}, {"schema", schema}, {"table", sub.table},
-                                    {"filter", sub.filter.isEmpty() ? QJsonValue() : QJsonValue(sub.filter)}});
+        // "filter" only when one was asked for: clients compare the answer with what they sent.
+        QJsonObject entryReply{{"id", sub.id}, {"event", sub.event}, {"schema", schema}, {"table", sub.table}};
+        if (!sub.filter.isEmpty())
+            entryReply.insert("filter", sub.filter);
+        accepted.append(entryReply);
         channel.subscriptions.push_back(sub);
     }
     // The editors' presence and the assistant's answers carry no row changes, and their rule holds

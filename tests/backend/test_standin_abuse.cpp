@@ -146,11 +146,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        QString deep;
-        for (int i = 0; i < 20000; ++i)
-            deep += "a(";
-        QTest::newRow("deeply nested select") << QByteArray("GET") << "/rest/v1/baptisms?select=" + q(deep)
-                                              << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("deeply nested select")
+            << QByteArray("GET") << "/rest/v1/baptisms?select=" + q(QString("a(").repeated(1500) + QString(")").repeated(1500))
+            << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("deeply nested long select")
+            << QByteArray("GET") << "/rest/v1/baptisms?select=" + q(QString("a(").repeated(5000) + QString(")").repeated(5000))
+            << QByteArray() << 400 << "PGRST100";
         QTest::newRow("embedding inside embedding")
             << QByteArray("GET") << "/rest/v1/fundraising_campaigns?select=" + q("*,campaign_milestones(x(*))") << QByteArray()
             << 400 << "PGRST100";
@@ -203,14 +204,14 @@ private Q_SLOTS:
         again.append(QJsonObject{{"id", foreign}, {"parish_id", parishA}, {"amount", 99}});
         for (auto &&v : again) {
             QJsonObject o = v.toObject();
-            o.insert("amount", 7);
+            o.insert("amount", 7777);
             v = o;
         }
         const HttpResult refused = http.json("POST", "/rest/v1/offerings", again, ownerA.accessToken,
                                              {{"Prefer", "resolution=merge-duplicates"}});
         QCOMPARE(refused.status, 403);
         StandinSql sql;
-        QCOMPARE(sql.scalar("SELECT count(*) FROM public.offerings WHERE parish_id = $1 AND amount = 7", {parishA.toUtf8()}),
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.offerings WHERE parish_id = $1 AND amount = 7777", {parishA.toUtf8()}),
                  QStringLiteral("0"));
         // Duplicate act numbers among many rows still name the colliding row.
         QJsonArray acts;
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(grant(QString(10000, 'x') + "@example.com", "wrong", {}).status, 400);
         // Spraying one password over many identifiers from one address.
         const Account victim = http.signUp("abuse-spray");
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 50; ++i)
             QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", "127.0.0.2").status, 400);
         QCOMPARE(grant(victim.email, "secret123", "127.0.0.2").status, 429);
         // Other addresses sign in as before.
@@ -414,11 +415,11 @@ private Q_SLOTS:
         QCOMPARE(statusOf(memberA.join("parish:" + parishA, changesConfig("offerings"), ownerA.accessToken)), QStringLiteral("ok"));
         const QString moved = uniqueId();
         QCOMPARE(http.json("POST", "/rest/v1/offerings",
-                           QJsonObject{{"id", moved}, {"parish_id", parishB}, {"amount", 5}, {"notes", "B only"}},
+                           QJsonObject{{"id", moved}, {"parish_id", parishB}, {"amount", 5}},
                            ownerB.accessToken)
                      .status,
                  201);
-        QCOMPARE(http.json("PATCH", "/rest/v1/offerings?id=eq." + moved, QJsonObject{{"parish_id", parishA}, {"notes", "A"}},
+        QCOMPARE(http.json("PATCH", "/rest/v1/offerings?id=eq." + moved, QJsonObject{{"parish_id", parishA}, {"amount", 6}},
                            editorAB.accessToken)
                      .status,
                  204);
