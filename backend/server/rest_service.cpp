@@ -646,6 +646,17 @@ void addToGroup(QList<RowGroup> &groups, const QJsonObject &row, const QString &
     groups.append(RowGroup{columns, QJsonArray{values}});
 }
 
+bool isTombstone(const TableInfo &table, const QJsonObject &row)
+{
+    static const QSet<QString> tombstoneKeys{"id", "is_deleted", "updated_at", "updated_by", "deleted_at", "parish_id"};
+    if (!table.hasColumn("is_deleted") || !row.value("is_deleted").toBool())
+        return false;
+    for (const QString &k : row.keys())
+        if (!tombstoneKeys.contains(k))
+            return false;
+    return true;
+}
+
 QString groupValue(const TableInfo &table, const QString &column, int index)
 {
     return sql_text::writeExpression(table.column(column)->type, QStringLiteral("(x.r->>%1)").arg(index));
@@ -734,7 +745,6 @@ std::optional<HttpReply> RestService::writeRows(const Caller &caller, const Tabl
         for (int i = 0; i < found->rows(); ++i)
             existing.insert(found->text(i, 0));
     }
-    static const QSet<QString> tombstoneKeys{"id", "is_deleted", "updated_at", "updated_by", "deleted_at", "parish_id"};
     // Updates of found rows first, then inserts; rows with the same keys share one statement.
     QList<RowGroup> updates;
     QList<RowGroup> inserts;
@@ -746,14 +756,8 @@ std::optional<HttpReply> RestService::writeRows(const Caller &caller, const Tabl
                 addToGroup(updates, row, keyColumn, table);
             continue;
         }
-        if (upsert && table.hasColumn("is_deleted") && row.value("is_deleted").toBool()) {
-            // A tombstone for a row the stand-in never had: accepted, nothing to do.
-            bool tombstone = true;
-            for (const QString &k : row.keys())
-                tombstone = tombstone && tombstoneKeys.contains(k);
-            if (tombstone)
-                continue;
-        }
+        if (upsert && isTombstone(table, row))
+            continue; // a tombstone for a row the stand-in never had: accepted, nothing to do
         addToGroup(inserts, row, {}, table);
     }
     // Rows without any key cannot share a statement.
@@ -831,14 +835,8 @@ std::optional<HttpReply> RestService::writeRows(const Caller &caller, const Tabl
             out << *written;
             continue;
         }
-        if (upsert && table.hasColumn("is_deleted") && row.value("is_deleted").toBool()) {
-            // A tombstone for a row the stand-in never had: accepted, nothing to do.
-            bool tombstone = true;
-            for (const QString &k : row.keys())
-                tombstone = tombstone && tombstoneKeys.contains(k);
-            if (tombstone)
-                continue;
-        }
+        if (upsert && isTombstone(table, row))
+            continue; // a tombstone for a row the stand-in never had: accepted, nothing to do
         auto written = runWrite(*tx, insertStatement(table, row, params), params, *items, prefer.representation, nullptr);
         if (!written)
             return fromPg(withConflictDetails(written.error(), table, row));

@@ -67,6 +67,8 @@ HttpResult StandinHttp::send(const QByteArray &method, const QString &path, cons
                              const QByteArray &token, const Headers &headers, bool withApiKey)
 {
     QNetworkRequest request(QUrl(StandinEnv::get().url + path));
+    // Redirects are what is tested (sign-in pages, e-mail links), never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (withApiKey)
         request.setRawHeader("apikey", StandinEnv::get().anonKey);
     if (!token.isEmpty())

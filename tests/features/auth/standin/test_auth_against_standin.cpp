@@ -2,6 +2,7 @@
 
 #include "core/services/parish_service.h"
 #include "features/auth/auth_test_kit.h"
+#include "features/auth/data/auth_links.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
@@ -9,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace auth_test;
 
@@ -79,6 +81,32 @@ private Q_SLOTS:
         QCOMPARE(bed.auth().state(), AuthState::signedOut());
         QCOMPARE(UserScopeController::instance().databaseScope(), QStringLiteral("guest"));
         QVERIFY(!bed.client->auth().currentSession());
+    }
+
+    void googleSignInCompletesAgainstTheStandin()
+    {
+        // The browser's part: the stand-in's test provider page signs its account in and sends the
+        // browser back to the program's link with a one-time code.
+        auto client = standinClient();
+        const QUrl start = client->auth().getOAuthSignInUrl(QStringLiteral("google"), AuthLinks::googleCallback().toString());
+        StandinHttp browser;
+        const QString authorize = start.toString(QUrl::FullyEncoded).mid(StandinEnv::get().url.size());
+        const HttpResult toPage = browser.send("GET", authorize, {}, {}, {}, false);
+        QCOMPARE(toPage.status, 302);
+        const QUrl page(QString::fromUtf8(toPage.header("Location")));
+        const HttpResult shown = browser.send("GET", page.path() + '?' + page.query(QUrl::FullyEncoded), {}, {}, {}, false);
+        QCOMPARE(shown.status, 200);
+        const QString flow = QUrlQuery(page).queryItemValue(QStringLiteral("flow"));
+        const HttpResult back = browser.send("POST", page.path(), "flow=" + flow.toUtf8(), {},
+                                             {{"Content-Type", "application/x-www-form-urlencoded"}}, false);
+        QCOMPARE(back.status, 302);
+        const QUrl callback(QString::fromUtf8(back.header("Location")));
+        QVERIFY(AuthLinks::isCallback(callback));
+        // The program's part: the code and its verifier make a session.
+        const auto session = awaitFuture(
+            client->auth().exchangeCodeForSession(QUrlQuery(callback).queryItemValue(QStringLiteral("code"))));
+        QVERIFY(session.has_value());
+        QVERIFY(!session->accessToken.isEmpty());
     }
 
     void phoneNumberSignsInAsTyped()
