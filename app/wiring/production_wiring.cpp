@@ -17,6 +17,7 @@
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"
+#include "features/sync/presentation/providers/sync_session_reset.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "wiring/signed_in_frame.h"
 
@@ -164,4 +165,5 @@ void installProductionWiring(ProviderContainer &container)
     // What each area holds of the signed-in account, cleared at sign-out.
     registerParishSetupSessionReset();
     registerSettingsSessionReset();
+    registerSyncSessionReset();
 }

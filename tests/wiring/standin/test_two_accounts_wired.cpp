@@ -1,3 +1,4 @@
+#include "core/providers/background_sync_metrics_provider.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/logo_signature_providers.h"
 #include "core/providers/parish_sources.h"
@@ -16,6 +17,7 @@
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "features/settings/presentation/providers/signature_notifier.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "main.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
@@ -125,8 +127,17 @@ private Q_SLOTS:
                                  10000);
         QCOMPARE(priestListNotifierProvider(c).state().priests.size(), 1);
 
+        // The runs a sign-in starts are over: the listener's full run and the delayed immediate one.
+        QTRY_VERIFY_WITH_TIMEOUT(syncStatusProvider(c).state().lastPullAt.has_value() &&
+                                     backgroundSyncMetricsProvider(c).state() != BackgroundSyncMetrics{} &&
+                                     !syncStatusProvider(c).state().isPushing && !syncStatusProvider(c).state().isPulling,
+                                 20000);
+
         awaitFuture(computer.auth().signOut(), 30000);
         QCOMPARE(UserScopeController::instance().databaseScope(), QStringLiteral("guest"));
+        // Signed out, the guest sees no figures of the first account's runs.
+        QVERIFY(!syncStatusProvider(c).state().lastPullAt && !syncStatusProvider(c).state().lastPushAt);
+        QCOMPARE(backgroundSyncMetricsProvider(c).state(), BackgroundSyncMetrics{});
 
         awaitFuture(computer.auth().signIn(second.email, QStringLiteral("secret123")), 30000);
         QVERIFY(computer.auth().state().hasUser());
