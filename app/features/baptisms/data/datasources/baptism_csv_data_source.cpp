@@ -1,0 +1,236 @@
+#include "features/baptisms/data/datasources/baptism_csv_data_source.h"
+
+#include "core/utils/cross_platform_file_saver.h"
+#include "core/utils/csv_codec.h"
+#include "core/utils/csv_dynamic_mapper.h"
+#include "core/utils/csv_parser_utils.h"
+#include "core/utils/file_names.h"
+#include "core/utils/secure_logger.h"
+
+#include <QUuid>
+
+namespace baptisms {
+
+namespace {
+
+const QString colId = QStringLiteral("ID");
+const QString colParish = QStringLiteral("ID Parafii");
+const QString colNumber = QStringLiteral("Numer Chrztu");
+const QString colFirst = QStringLiteral("Imię Ochrzczonego");
+const QString colLast = QStringLiteral("Nazwisko Ochrzczonego");
+const QString colDate = QStringLiteral("Data Chrztu");
+const QString colPlace = QStringLiteral("Miejsce Urodzenia");
+const QString colCertificate = QStringLiteral("Numer Metryki Urodzenia");
+const QString colPriestFirst = QStringLiteral("Imię Kapłana");
+const QString colPriestLast = QStringLiteral("Nazwisko Kapłana");
+const QString colPriestTitle = QStringLiteral("Tytuł Kapłana");
+const QString colFatherFirst = QStringLiteral("Imię Ojca");
+const QString colFatherLast = QStringLiteral("Nazwisko Ojca");
+const QString colMotherFirst = QStringLiteral("Imię Matki");
+const QString colMotherLast = QStringLiteral("Nazwisko Matki");
+const QString colMaiden = QStringLiteral("Nazwisko Panieńskie Matki");
+const QString colConnection = QStringLiteral("Typ Związku Rodziców");
+const QString colGodfatherFirst = QStringLiteral("Imię Chrzestnego");
+const QString colGodfatherLast = QStringLiteral("Nazwisko Chrzestnego");
+const QString colGodmotherFirst = QStringLiteral("Imię Chrzestnej");
+const QString colGodmotherLast = QStringLiteral("Nazwisko Chrzestnej");
+const QString colEntries = QStringLiteral("Wpisy");
+const QString colNotes = QStringLiteral("Notatki");
+const QString colSynced = QStringLiteral("Zesynchronizowane");
+
+const QString defaultReligion = QStringLiteral("Rzymskokatolicka");
+
+QString textOf(const CsvRow &row, const QString &column)
+{
+    return CsvParserUtils::extractString(row, column).value_or(QString());
+}
+
+Baptism readRow(const CsvRow &row, const QString &parishId, const db::DateTime &now)
+{
+    Baptism b;
+    b.id = CsvParserUtils::extractString(row, colId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    b.parishId = CsvParserUtils::extractString(row, colParish).value_or(parishId);
+    b.baptismNumber = textOf(row, colNumber);
+    b.baptizedFirstName = textOf(row, colFirst);
+    b.baptizedLastName = textOf(row, colLast);
+    b.baptismDate = CsvParserUtils::requireDate(row, colDate);
+    b.birthPlace = textOf(row, colPlace);
+    b.birthCertificateNumber = textOf(row, colCertificate);
+    b.priest = Priest{CsvParserUtils::extractString(row, colPriestTitle), textOf(row, colPriestFirst),
+                      textOf(row, colPriestLast)};
+    b.father = Parent{textOf(row, colFatherFirst), textOf(row, colFatherLast), std::nullopt, std::nullopt,
+                      defaultReligion, QString()};
+    b.mother = Parent{textOf(row, colMotherFirst), textOf(row, colMotherLast),
+                      CsvParserUtils::extractString(row, colMaiden), std::nullopt, defaultReligion, QString()};
+    b.parentsConnection = parentsConnectionTypeFromName(textOf(row, colConnection));
+    b.godfather = Godparent{textOf(row, colGodfatherFirst), textOf(row, colGodfatherLast), std::nullopt,
+                            defaultReligion, QString()};
+    b.godmother = Godparent{textOf(row, colGodmotherFirst), textOf(row, colGodmotherLast), std::nullopt,
+                            defaultReligion, QString()};
+    b.priestEntries = CsvParserUtils::extractString(row, colEntries);
+    std::optional<QString> notes = CsvParserUtils::extractString(row, colNotes);
+    const auto pesel = CsvParserUtils::extractString(row, QStringLiteral("PESEL"),
+                                                     {QStringLiteral("pesel"), QStringLiteral("Pesel")});
+    if (pesel)
+        notes = notes ? *notes + QStringLiteral(" (PESEL: ") + *pesel + QLatin1Char(')') : QStringLiteral("PESEL: ") + *pesel;
+    b.notes = notes;
+    static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
+    b.isSynced = yes.contains(textOf(row, colSynced).toLower());
+    b.createdAt = now;
+    b.updatedAt = now;
+    return b;
+}
+
+QStringList writeRow(const Baptism &b)
+{
+    return {b.id,
+            b.parishId,
+            b.baptismNumber,
+            b.baptizedFirstName,
+            b.baptizedLastName,
+            b.baptismDate.toLocal().toIso8601(),
+            b.birthPlace,
+            b.birthCertificateNumber,
+            b.priest.firstName,
+            b.priest.lastName,
+            b.priest.title.value_or(QString()),
+            b.father.firstName,
+            b.father.lastName,
+            b.mother.firstName,
+            b.mother.lastName,
+            b.mother.maidenName.value_or(QString()),
+            parentsConnectionTypeName(b.parentsConnection),
+            b.godfather.firstName,
+            b.godfather.lastName,
+            b.godmother.firstName,
+            b.godmother.lastName,
+            b.priestEntries.value_or(QString()),
+            b.notes.value_or(QString()),
+            b.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+} // namespace
+
+const QStringList &BaptismCsvDataSource::columns()
+{
+    static const QStringList all{colId,          colParish,         colNumber,        colFirst,        colLast,
+                                 colDate,        colPlace,          colCertificate,   colPriestFirst,  colPriestLast,
+                                 colPriestTitle, colFatherFirst,    colFatherLast,    colMotherFirst,  colMotherLast,
+                                 colMaiden,      colConnection,     colGodfatherFirst, colGodfatherLast, colGodmotherFirst,
+                                 colGodmotherLast, colEntries,      colNotes,         colSynced};
+    return all;
+}
+
+const QStringList &BaptismCsvDataSource::requiredColumns()
+{
+    static const QStringList required = [] {
+        QStringList out;
+        const QStringList optional{colId, colParish, colPriestTitle, colEntries, colNotes, colSynced};
+        for (const QString &c : columns())
+            if (!optional.contains(c))
+                out << c;
+        return out;
+    }();
+    return required;
+}
+
+const QStringList &BaptismCsvDataSource::optionalColumns()
+{
+    static const QStringList optional{
+        colId, colParish, QStringLiteral("PESEL"), QStringLiteral("pesel"), QStringLiteral("Data Urodzenia"),
+        QStringLiteral("birthDate"), QStringLiteral("parentsConnectionOther"), colEntries, colNotes, colSynced,
+        colPriestTitle, QStringLiteral("Zawód Ojca"), QStringLiteral("Zawód Matki"), QStringLiteral("Zawód Chrzestnego"),
+        QStringLiteral("Zawód Chrzestnej"), QStringLiteral("Wiek Ojca"), QStringLiteral("Wiek Matki"),
+        QStringLiteral("Wiek Chrzestnego"), QStringLiteral("Wiek Chrzestnej"), QStringLiteral("Adres Ojca"),
+        QStringLiteral("Adres Matki"), QStringLiteral("Adres Chrzestnego"), QStringLiteral("Adres Chrzestnej"),
+        QStringLiteral("Wyznanie Ojca"), QStringLiteral("Wyznanie Matki"), QStringLiteral("Wyznanie Chrzestnego"),
+        QStringLiteral("Wyznanie Chrzestnej")};
+    return optional;
+}
+
+Result<std::optional<QList<Baptism>>> BaptismCsvDataSource::importBaptismsFromCsv(const QString &parishId,
+                                                                                  const QString &csvText,
+                                                                                  CsvMappingPrompt *prompt)
+{
+    const Result<std::optional<QString>> mapped =
+        CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
+    if (!mapped)
+        return fail(mapped.error());
+    if (!mapped->has_value())
+        return std::optional<QList<Baptism>>();
+    try {
+        return std::optional<QList<Baptism>>(parseCsvString(**mapped, parishId));
+    } catch (const SorviaException &e) {
+        return fail(LocalFailure(e.message()));
+    } catch (const std::exception &e) {
+        return fail(LocalFailure(QString::fromUtf8(e.what())));
+    }
+}
+
+QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+{
+    const QString text = CsvCodec::normalizeLineEnds(csvText);
+    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
+    if (table.size() < 2)
+        throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
+    const QStringList headers = CsvCodec::headers(table.first());
+    QStringList missing;
+    for (const QString &column : requiredColumns())
+        if (!headers.contains(column))
+            missing << column;
+    if (!missing.isEmpty())
+        throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
+
+    const db::DateTime now = db::DateTime::nowLocal();
+    QList<Baptism> out;
+    for (qsizetype i = 1; i < table.size(); ++i) {
+        const QStringList &cells = table.at(i);
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
+            continue;
+        // A header that occurs twice takes the later column's cell.
+        CsvRow row;
+        for (qsizetype j = 0; j < headers.size(); ++j) {
+            const QString cell = j < cells.size() ? cells.at(j) : QString();
+            auto same = std::find_if(row.begin(), row.end(), [&](const auto &p) { return p.first == headers.at(j); });
+            if (same != row.end())
+                same->second = cell;
+            else
+                row.append({headers.at(j), cell});
+        }
+        try {
+            out.append(readRow(row, parishId, now));
+        } catch (const SorviaException &e) {
+            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(e.message()));
+        } catch (const std::exception &e) {
+            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return out;
+}
+
+QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms)
+{
+    QList<QVariantList> rows;
+    rows.reserve(baptisms.size() + 1);
+    QVariantList header;
+    for (const QString &c : columns())
+        header << c;
+    rows << header;
+    for (const Baptism &b : baptisms) {
+        QVariantList row;
+        for (const QString &cell : writeRow(b))
+            row << cell;
+        rows << row;
+    }
+    return CsvCodec::encodeExport(rows, QLatin1Char(','));
+}
+
+Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,
+                                                                        const std::optional<QString> &parishName)
+{
+    return CrossPlatformFileSaver::saveCsv(buildCsvString(baptisms), csvSuggestedName(QStringLiteral("chrzty"), parishName));
+}
+
+QString BaptismCsvDataSource::generateEmptyTemplate() { return CsvCodec::encode({columns()}, QLatin1Char(',')); }
+
+} // namespace baptisms
