@@ -127,6 +127,8 @@ public:
         return m_local->importBatch(records)
             .then(m_context.get(),
                   [local, remote, records]() -> QFuture<Result<Unit>> {
+                      if (!remote)
+                          return async::ready(Result<Unit>(Unit{}));
                       // Upload, then mark what the backend took as synced; best effort.
                       return remote->upload(records)
                           .then(QtFuture::Launch::Inherit,

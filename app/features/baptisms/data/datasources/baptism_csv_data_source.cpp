@@ -9,6 +9,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 namespace baptisms {
 
 namespace {
