@@ -1,4 +1,5 @@
 #include "baptism_fixtures.h"
+#include "core/error/exceptions.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "support/registry.h"
 

@@ -32,7 +32,7 @@ struct Store {
     template <typename T>
     QString errorOf(QFuture<T> f)
     {
-        QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
+        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
         try {
             f.waitForFinished();
         } catch (const SorviaException &e) {
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!a.value(QStringLiteral("deleted_at")).isNull());
         QCOMPARE(a.value(QStringLiteral("revision")).toInt(), 0);
         const auto single = s.outbox().last();
-        QVERIFY(payloadOf(single).keys().startsWith(QStringList({"id", "parish_id", "is_deleted", "updated_at"})));
+        QCOMPARE(payloadOf(single).keys().mid(0, 4), (QStringList{"id", "parish_id", "is_deleted", "updated_at"}));
         QVERIFY(payloadOf(single).keys().contains(QStringLiteral("_op")));
         QCOMPARE(payloadOf(single).value(QStringLiteral("_op")).toString(), QStringLiteral("delete"));
 
