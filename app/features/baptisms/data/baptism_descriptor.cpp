@@ -93,6 +93,40 @@ Godparent remoteGodparent(const QJsonObject &row, const char *prefix)
                      text(row, p + "religion"), text(row, p + "address")};
 }
 
+// The parents, the union, the godparents, the entries and the notes: the same keys in the same
+// order in the outbox payload and the uploaded row.
+void appendPeople(db::JsonObject &out, const Baptism &b)
+{
+    const db::JsonObject people{
+        {QStringLiteral("father_first_name"), b.father.firstName},
+        {QStringLiteral("father_last_name"), b.father.lastName},
+        {QStringLiteral("father_age"), orNull(b.father.age)},
+        {QStringLiteral("father_religion"), b.father.religion},
+        {QStringLiteral("father_address"), b.father.address},
+        {QStringLiteral("mother_first_name"), b.mother.firstName},
+        {QStringLiteral("mother_last_name"), b.mother.lastName},
+        {QStringLiteral("mother_maiden_name"), orNull(b.mother.maidenName)},
+        {QStringLiteral("mother_age"), orNull(b.mother.age)},
+        {QStringLiteral("mother_religion"), b.mother.religion},
+        {QStringLiteral("mother_address"), b.mother.address},
+        {QStringLiteral("parents_connection_type"), parentsConnectionTypeName(b.parentsConnection)},
+        {QStringLiteral("godfather_first_name"), b.godfather.firstName},
+        {QStringLiteral("godfather_last_name"), b.godfather.lastName},
+        {QStringLiteral("godfather_age"), orNull(b.godfather.age)},
+        {QStringLiteral("godfather_religion"), b.godfather.religion},
+        {QStringLiteral("godfather_address"), b.godfather.address},
+        {QStringLiteral("godmother_first_name"), b.godmother.firstName},
+        {QStringLiteral("godmother_last_name"), b.godmother.lastName},
+        {QStringLiteral("godmother_age"), orNull(b.godmother.age)},
+        {QStringLiteral("godmother_religion"), b.godmother.religion},
+        {QStringLiteral("godmother_address"), b.godmother.address},
+        {QStringLiteral("priest_entries"), orNull(b.priestEntries)},
+        {QStringLiteral("notes"), orNull(b.notes)},
+    };
+    for (const auto &[key, value] : people)
+        out.insert(key, value);
+}
+
 } // namespace
 
 Baptism baptismFromRow(const db::Baptism &r)
@@ -175,7 +209,7 @@ db::Baptism baptismToRow(const Baptism &b)
 
 db::JsonObject baptismOutboxPayload(const Baptism &b, const db::DateTime &nowUtc)
 {
-    return {
+    db::JsonObject out{
         {QStringLiteral("id"), b.id},
         {QStringLiteral("parish_id"), b.parishId},
         {QStringLiteral("baptism_number"), b.baptismNumber},
@@ -188,33 +222,11 @@ db::JsonObject baptismOutboxPayload(const Baptism &b, const db::DateTime &nowUtc
         {QStringLiteral("priest_title"), orNull(b.priest.title)},
         {QStringLiteral("priest_first_name"), b.priest.firstName},
         {QStringLiteral("priest_last_name"), b.priest.lastName},
-        {QStringLiteral("father_first_name"), b.father.firstName},
-        {QStringLiteral("father_last_name"), b.father.lastName},
-        {QStringLiteral("father_age"), orNull(b.father.age)},
-        {QStringLiteral("father_religion"), b.father.religion},
-        {QStringLiteral("father_address"), b.father.address},
-        {QStringLiteral("mother_first_name"), b.mother.firstName},
-        {QStringLiteral("mother_last_name"), b.mother.lastName},
-        {QStringLiteral("mother_maiden_name"), orNull(b.mother.maidenName)},
-        {QStringLiteral("mother_age"), orNull(b.mother.age)},
-        {QStringLiteral("mother_religion"), b.mother.religion},
-        {QStringLiteral("mother_address"), b.mother.address},
-        {QStringLiteral("parents_connection_type"), parentsConnectionTypeName(b.parentsConnection)},
-        {QStringLiteral("godfather_first_name"), b.godfather.firstName},
-        {QStringLiteral("godfather_last_name"), b.godfather.lastName},
-        {QStringLiteral("godfather_age"), orNull(b.godfather.age)},
-        {QStringLiteral("godfather_religion"), b.godfather.religion},
-        {QStringLiteral("godfather_address"), b.godfather.address},
-        {QStringLiteral("godmother_first_name"), b.godmother.firstName},
-        {QStringLiteral("godmother_last_name"), b.godmother.lastName},
-        {QStringLiteral("godmother_age"), orNull(b.godmother.age)},
-        {QStringLiteral("godmother_religion"), b.godmother.religion},
-        {QStringLiteral("godmother_address"), b.godmother.address},
-        {QStringLiteral("priest_entries"), orNull(b.priestEntries)},
-        {QStringLiteral("notes"), orNull(b.notes)},
-        {QStringLiteral("is_deleted"), b.isDeleted},
-        {QStringLiteral("updated_at"), nowUtc.toUtc().toIso8601()},
     };
+    appendPeople(out, b);
+    out.insert(QStringLiteral("is_deleted"), b.isDeleted);
+    out.insert(QStringLiteral("updated_at"), nowUtc.toUtc().toIso8601());
+    return out;
 }
 
 QString baptismAuditValues(const Baptism &b)
@@ -262,7 +274,7 @@ std::optional<Baptism> baptismFromRemoteRow(const QJsonObject &row)
 
 db::JsonObject baptismToRemoteRow(const Baptism &b)
 {
-    return {
+    db::JsonObject out{
         {QStringLiteral("id"), b.id},
         {QStringLiteral("parish_id"), b.parishId},
         {QStringLiteral("baptism_number"), b.baptismNumber},
@@ -278,31 +290,9 @@ db::JsonObject baptismToRemoteRow(const Baptism &b)
         {QStringLiteral("priest_first_name"), b.priest.firstName},
         {QStringLiteral("priest_last_name"), b.priest.lastName},
         {QStringLiteral("priest_title"), orNull(b.priest.title)},
-        {QStringLiteral("father_first_name"), b.father.firstName},
-        {QStringLiteral("father_last_name"), b.father.lastName},
-        {QStringLiteral("father_age"), orNull(b.father.age)},
-        {QStringLiteral("father_religion"), b.father.religion},
-        {QStringLiteral("father_address"), b.father.address},
-        {QStringLiteral("mother_first_name"), b.mother.firstName},
-        {QStringLiteral("mother_last_name"), b.mother.lastName},
-        {QStringLiteral("mother_maiden_name"), orNull(b.mother.maidenName)},
-        {QStringLiteral("mother_age"), orNull(b.mother.age)},
-        {QStringLiteral("mother_religion"), b.mother.religion},
-        {QStringLiteral("mother_address"), b.mother.address},
-        {QStringLiteral("parents_connection_type"), parentsConnectionTypeName(b.parentsConnection)},
-        {QStringLiteral("godfather_first_name"), b.godfather.firstName},
-        {QStringLiteral("godfather_last_name"), b.godfather.lastName},
-        {QStringLiteral("godfather_age"), orNull(b.godfather.age)},
-        {QStringLiteral("godfather_religion"), b.godfather.religion},
-        {QStringLiteral("godfather_address"), b.godfather.address},
-        {QStringLiteral("godmother_first_name"), b.godmother.firstName},
-        {QStringLiteral("godmother_last_name"), b.godmother.lastName},
-        {QStringLiteral("godmother_age"), orNull(b.godmother.age)},
-        {QStringLiteral("godmother_religion"), b.godmother.religion},
-        {QStringLiteral("godmother_address"), b.godmother.address},
-        {QStringLiteral("priest_entries"), orNull(b.priestEntries)},
-        {QStringLiteral("notes"), orNull(b.notes)},
     };
+    appendPeople(out, b);
+    return out;
 }
 
 QString baptismV5Id(const QString &prefix, const QString &parishId, const QString &actNumber)

@@ -64,6 +64,7 @@ public:
     QFuture<void> undoableDelete(const QString &id);
     QFuture<void> undoableBulkDelete(const QStringList &ids);
     QFuture<void> update(const T &record);
+    // Fails (RegisterImportError) after setting the error state when the store refuses.
     QFuture<void> addMultiple(const QList<T> &records);
     // Fails (RegisterImportError) after setting the error state.
     QFuture<ImportStats> addMultipleWithStats(const QList<T> &records);

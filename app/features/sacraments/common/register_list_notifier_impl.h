@@ -374,8 +374,12 @@ QFuture<void> RegisterListNotifier<T, Row>::addMultiple(const QList<T> &records)
         return async::ready();
     QPointer<QObject> guard(this);
     return repo->addMany(records).then(this, [this, guard](const Result<Unit> &r) {
-        if (guard && !r)
+        if (r)
+            return;
+        if (guard)
             setError(r.error().message());
+        // The caller (a batch-scan save) reports the store's refusal and keeps its review open.
+        throw RegisterImportError(r.error().message());
     });
 }
 

@@ -108,6 +108,7 @@ private:
                              const std::optional<db::DateTime> &before, int limit);
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
+    QFuture<void> writeOne(const T &record, bool isUpdate);
     static const db::Table<Row> &table()
     {
         static const db::Table<Row> t(nullptr, {});

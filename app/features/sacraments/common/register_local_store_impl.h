@@ -150,40 +150,32 @@ void RegisterLocalStore<T, Row>::writeUpdate(const Descriptor &m_d, db::Connecti
 template <typename T, typename Row>
 QFuture<void> RegisterLocalStore<T, Row>::add(const T &record)
 {
-    const Descriptor *d = &m_d;
-    const AuditUser user = AuditUser::current();
-    const QString label = m_d.texts.addError;
-    const QString table = m_d.table;
-    return m_database
-        ->submit([d, record, user, label](db::Connection &c) {
-            try {
-                c.transaction([&] { writeAdd(*d, c, user, record); });
-            } catch (...) {
-                register_store::rethrowFriendly(std::current_exception(), label);
-            }
-        })
-        .then([table, id = d->idOf(record), parish = d->parishIdOf(record)] {
-            register_store::printWriteNote(QStringLiteral("local_insert"), table, id, parish);
-        });
+    return writeOne(record, false);
 }
 
 template <typename T, typename Row>
 QFuture<void> RegisterLocalStore<T, Row>::update(const T &record)
 {
+    return writeOne(record, true);
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::writeOne(const T &record, bool isUpdate)
+{
     const Descriptor *d = &m_d;
     const AuditUser user = AuditUser::current();
-    const QString label = m_d.texts.updateError;
-    const QString table = m_d.table;
+    const QString label = isUpdate ? m_d.texts.updateError : m_d.texts.addError;
+    const QString note = isUpdate ? QStringLiteral("local_update") : QStringLiteral("local_insert");
     return m_database
-        ->submit([d, record, user, label](db::Connection &c) {
+        ->submit([d, record, user, label, isUpdate](db::Connection &c) {
             try {
-                c.transaction([&] { writeUpdate(*d, c, user, record); });
+                c.transaction([&] { isUpdate ? writeUpdate(*d, c, user, record) : writeAdd(*d, c, user, record); });
             } catch (...) {
                 register_store::rethrowFriendly(std::current_exception(), label);
             }
         })
-        .then([table, id = d->idOf(record), parish = d->parishIdOf(record)] {
-            register_store::printWriteNote(QStringLiteral("local_update"), table, id, parish);
+        .then([note, table = d->table, id = d->idOf(record), parish = d->parishIdOf(record)] {
+            register_store::printWriteNote(note, table, id, parish);
         });
 }
 

@@ -1,20 +1,9 @@
 #include "features/sacraments/common/register_remote_source.h"
 
-#include "core/sync/supabase_exception.h"
+#include "core/startup/error_guard.h"
 
 namespace register_remote {
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SorviaException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
+QString errorText(std::exception_ptr error) { return describeException(error); }
 
 } // namespace register_remote

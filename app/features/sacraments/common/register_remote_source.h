@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QPointer>
 
-class SupabaseClient;
+#include "data/remote/supabase_client.h"
 
 namespace register_remote {
 

@@ -1,6 +1,7 @@
 #include "features/sacraments/data/sacrament_repository.h"
 
 #include "core/providers/parish_sources.h"
+#include "core/startup/error_guard.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
@@ -44,17 +45,6 @@ QString parishFilter(const std::optional<QString> &parishId, QVariantList &args)
 }
 
 db::DateTime localMoment(const QDate &day, const QTime &time) { return db::DateTime(QDateTime(day, time)); }
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -164,7 +154,7 @@ QFuture<Result<QMap<SacramentType, int>>> SacramentRepositoryImpl::getYearlySacr
               })
         .unwrap()
         .onFailed([](const std::exception &) {
-            return R(fail(ServerFailure(QStringLiteral("Failed to get yearly sacrament counts: ") + errorText(std::current_exception()))));
+            return R(fail(ServerFailure(QStringLiteral("Failed to get yearly sacrament counts: ") + describeException(std::current_exception()))));
         });
 }
 
@@ -184,7 +174,7 @@ QFuture<Result<int>> SacramentRepositoryImpl::getMonthlySacramentCount(Sacrament
               })
         .unwrap()
         .onFailed([](const std::exception &) {
-            return R(fail(DatabaseFailure(QStringLiteral("Failed to get monthly sacrament count: ") + errorText(std::current_exception()))));
+            return R(fail(DatabaseFailure(QStringLiteral("Failed to get monthly sacrament count: ") + describeException(std::current_exception()))));
         });
 }
 
@@ -215,7 +205,7 @@ QFuture<Result<QList<SacramentInfo>>> SacramentRepositoryImpl::getRecentSacramen
               })
         .unwrap()
         .onFailed([](const std::exception &) {
-            return R(fail(DatabaseFailure(QStringLiteral("Failed to get recent sacraments: ") + errorText(std::current_exception()))));
+            return R(fail(DatabaseFailure(QStringLiteral("Failed to get recent sacraments: ") + describeException(std::current_exception()))));
         });
 }
 

@@ -49,6 +49,8 @@ struct Lab {
             qFatal("the parish was not created");
         ra = std::make_unique<Register>(*a);
         rb = std::make_unique<Register>(*b);
+        // Pushes happen when a test syncs, never by themselves: a pending edit stays pending.
+        onOutboxChanged = nullptr;
     }
     ~Lab()
     {
@@ -90,6 +92,11 @@ QVariantMap rowOf(Computer &c, const QString &id)
     return c.query(QStringLiteral("SELECT * FROM baptisms WHERE id = ?"), {id}).value(0);
 }
 
+bool isLive(Computer &c, const QString &id)
+{
+    return c.value(QStringLiteral("SELECT count(*) FROM baptisms WHERE id = ? AND is_deleted = 0"), {id}).toInt() == 1;
+}
+
 } // namespace
 
 class BaptismsTwoComputersTest : public QObject {
@@ -107,14 +114,23 @@ private Q_SLOTS:
         QVERIFY(done(lab.ra->repository->remove(x.id)));
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
-        QVERIFY(rowOf(*lab.b, x.id).value(QStringLiteral("is_deleted")).toBool());
+        QVERIFY(!isLive(*lab.b, x.id));
+        // The deletion mark left the act itself alone on the backend.
+        PostgrestSelectOptions all;
+        all.parishId = lab.parish;
+        all.includeDeleted = true;
+        all.updatedAfter = QDateTime::fromMSecsSinceEpoch(1000);
+        const QList<QJsonObject> backend = done(postgrestApiProvider(*lab.a->container).select(QStringLiteral("baptisms"), all));
+        QCOMPARE(backend.size(), 1);
+        QCOMPARE(backend.first().value(QStringLiteral("baptism_number")).toString(), QStringLiteral("1/2024"));
+        QVERIFY(backend.first().value(QStringLiteral("is_deleted")).toBool());
 
         // Undone: back on both.
         QVERIFY(done(lab.ra->repository->restore({x})));
         QVERIFY(!rowOf(*lab.a, x.id).value(QStringLiteral("is_deleted")).toBool());
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
-        QVERIFY(!rowOf(*lab.b, x.id).value(QStringLiteral("is_deleted")).toBool());
+        QVERIFY(isLive(*lab.b, x.id));
     }
 
     void pendingEditsSurviveTheRefreshAndRealtime()
@@ -129,6 +145,7 @@ private Q_SLOTS:
         Baptism onB = x;
         onB.notes = QStringLiteral("poprawka B");
         QVERIFY(done(lab.rb->repository->update(onB)));
+        QCOMPARE(lab.b->pendingOutbox(), 1);
         x.notes = QStringLiteral("poprawka A");
         QVERIFY(done(lab.ra->repository->update(x)));
         QVERIFY(lab.a->sync().success);
