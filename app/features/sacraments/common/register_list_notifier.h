@@ -78,8 +78,10 @@ private:
     struct Entry {
         T record;
         ActNumberSortUtils::SortKey key;
-        QStringList search;     // lower case
-        QStringList officiants; // lower case
+        db::DateTime date;
+        // Lower case, made on the first search or officiant filter of a delivered list.
+        QStringList search;
+        QStringList officiants;
     };
     struct CachedKey {
         QString actNumber;
@@ -93,7 +95,8 @@ private:
     void scheduleApply();
     void applyFilter();
     void deliver(const Result<QList<T>> &result);
-    QList<T> filtered() const;
+    QList<T> filtered();
+    void lowerOnce();
     void reloadCurrent();
     std::shared_ptr<RegisterRepository<T>> repository() const { return m_in.repository(); }
 
@@ -104,6 +107,7 @@ private:
     RegisterSubscriptionPtr m_subscription;
     // The last delivered list in act-number order, before filter and search.
     std::vector<Entry> m_sorted;
+    bool m_lowered = false;
     QList<T> m_sortedItems;
     // The next publication replaces the list whatever its fingerprint (after an error).
     bool m_forceReplace = false;

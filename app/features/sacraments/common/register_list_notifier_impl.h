@@ -141,19 +141,14 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
         else
             key = ActNumberSortUtils::keyOf(number, date.toQDateTime());
         keys.insert(id, CachedKey{number, date, key});
-        QStringList search = d.searchFields(record);
-        for (QString &field : search)
-            field = field.toLower();
-        QStringList officiants = d.officiantNames(record);
-        for (QString &name : officiants)
-            name = name.toLower();
-        entries.push_back(Entry{record, std::move(key), std::move(search), std::move(officiants)});
+        entries.push_back(Entry{record, std::move(key), date, {}, {}});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return ActNumberSortUtils::compareKeys(a.key, b.key) < 0;
     });
     m_keys = std::move(keys);
     m_sorted = std::move(entries);
+    m_lowered = false;
     m_sortedItems.clear();
     m_sortedItems.reserve(qsizetype(m_sorted.size()));
     for (const Entry &e : m_sorted)
@@ -163,25 +158,40 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::filtered() const
+void RegisterListNotifier<T, Row>::lowerOnce()
+{
+    if (m_lowered)
+        return;
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    for (Entry &e : m_sorted) {
+        e.search = d.searchFields(e.record);
+        for (QString &field : e.search)
+            field = field.toLower();
+        e.officiants = d.officiantNames(e.record);
+        for (QString &name : e.officiants)
+            name = name.toLower();
+    }
+    m_lowered = true;
+}
+
+template <typename T, typename Row>
+QList<T> RegisterListNotifier<T, Row>::filtered()
 {
     const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
     const QString search = m_in.search ? m_in.search->state().trimmed().toLower() : QString();
     const bool anyFilter = filter && !filter->isEmpty();
     if (!anyFilter && search.isEmpty())
         return m_sortedItems;
-    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
+    if (!officiant.isEmpty() || !search.isEmpty())
+        lowerOnce();
     QList<T> out;
     for (const Entry &e : m_sorted) {
         if (filter) {
-            if (filter->dateFrom || filter->dateTo) {
-                const db::DateTime date = d.dateOf(e.record);
-                if (filter->dateFrom && date.isBefore(*filter->dateFrom))
-                    continue;
-                if (filter->dateTo && filter->dateTo->isBefore(date))
-                    continue;
-            }
+            if (filter->dateFrom && e.date.isBefore(*filter->dateFrom))
+                continue;
+            if (filter->dateTo && filter->dateTo->isBefore(e.date))
+                continue;
             if (!officiant.isEmpty()
                 && std::none_of(e.officiants.cbegin(), e.officiants.cend(),
                                 [&](const QString &name) { return name.contains(officiant); }))

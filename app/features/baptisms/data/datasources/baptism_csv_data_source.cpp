@@ -4,9 +4,11 @@
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
 #include "core/utils/csv_parser_utils.h"
+#include "core/utils/csv_sanitizer.h"
 #include "core/utils/file_names.h"
 #include "core/utils/secure_logger.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -42,42 +44,96 @@ const QString colSynced = QStringLiteral("Zesynchronizowane");
 
 const QString defaultReligion = QStringLiteral("Rzymskokatolicka");
 
-QString textOf(const CsvRow &row, const QString &column)
-{
-    return CsvParserUtils::extractString(row, column).value_or(QString());
-}
+// The cell lookup of the format, prepared once per file: a column's cell under its exact name
+// (a repeated header takes the later column), else the first non-blank cell of a column whose
+// normalised name matches; values trimmed, blank counts as absent.
+class CellReader {
+public:
+    explicit CellReader(const QStringList &headers)
+    {
+        for (qsizetype j = 0; j < headers.size(); ++j)
+            m_last.insert(headers.at(j), int(j));
+        QSet<QString> seen;
+        for (const QString &h : headers) {
+            if (seen.contains(h))
+                continue;
+            seen.insert(h);
+            m_normalized[CsvDynamicMapper::normalize(h)].append(m_last.value(h));
+        }
+    }
 
-Baptism readRow(const CsvRow &row, const QString &parishId, const db::DateTime &now)
+    void setRow(const QStringList *cells) { m_cells = cells; }
+
+    std::optional<QString> get(const QString &column, const QStringList &aliases = {}) const
+    {
+        if (auto v = one(column))
+            return v;
+        for (const QString &alias : aliases)
+            if (auto v = one(alias))
+                return v;
+        return std::nullopt;
+    }
+    QString text(const QString &column) const { return get(column).value_or(QString()); }
+
+private:
+    std::optional<QString> cell(int j) const
+    {
+        if (j < 0 || j >= m_cells->size())
+            return std::nullopt;
+        const QString v = m_cells->at(j).trimmed();
+        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    }
+    std::optional<QString> one(const QString &column) const
+    {
+        if (auto v = cell(m_last.value(column, -1)))
+            return v;
+        auto found = m_lookups.constFind(column);
+        if (found == m_lookups.cend())
+            found = m_lookups.insert(column, m_normalized.value(CsvDynamicMapper::normalize(column)));
+        for (int j : *found)
+            if (auto v = cell(j))
+                return v;
+        return std::nullopt;
+    }
+
+    QHash<QString, int> m_last;
+    QHash<QString, QList<int>> m_normalized;
+    mutable QHash<QString, QList<int>> m_lookups;
+    const QStringList *m_cells = nullptr;
+};
+
+Baptism readRow(const CellReader &row, const QString &parishId, const db::DateTime &now)
 {
     Baptism b;
-    b.id = CsvParserUtils::extractString(row, colId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    b.parishId = CsvParserUtils::extractString(row, colParish).value_or(parishId);
-    b.baptismNumber = textOf(row, colNumber);
-    b.baptizedFirstName = textOf(row, colFirst);
-    b.baptizedLastName = textOf(row, colLast);
-    b.baptismDate = CsvParserUtils::requireDate(row, colDate);
-    b.birthPlace = textOf(row, colPlace);
-    b.birthCertificateNumber = textOf(row, colCertificate);
-    b.priest = Priest{CsvParserUtils::extractString(row, colPriestTitle), textOf(row, colPriestFirst),
-                      textOf(row, colPriestLast)};
-    b.father = Parent{textOf(row, colFatherFirst), textOf(row, colFatherLast), std::nullopt, std::nullopt,
+    const auto id = row.get(colId);
+    b.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    b.parishId = row.get(colParish).value_or(parishId);
+    b.baptismNumber = row.text(colNumber);
+    b.baptizedFirstName = row.text(colFirst);
+    b.baptizedLastName = row.text(colLast);
+    const auto date = row.get(colDate);
+    b.baptismDate = CsvParserUtils::requireDate(date ? CsvRow{{colDate, *date}} : CsvRow{}, colDate);
+    b.birthPlace = row.text(colPlace);
+    b.birthCertificateNumber = row.text(colCertificate);
+    b.priest = Priest{row.get(colPriestTitle), row.text(colPriestFirst),
+                      row.text(colPriestLast)};
+    b.father = Parent{row.text(colFatherFirst), row.text(colFatherLast), std::nullopt, std::nullopt,
                       defaultReligion, QString()};
-    b.mother = Parent{textOf(row, colMotherFirst), textOf(row, colMotherLast),
-                      CsvParserUtils::extractString(row, colMaiden), std::nullopt, defaultReligion, QString()};
-    b.parentsConnection = parentsConnectionTypeFromName(textOf(row, colConnection));
-    b.godfather = Godparent{textOf(row, colGodfatherFirst), textOf(row, colGodfatherLast), std::nullopt,
+    b.mother = Parent{row.text(colMotherFirst), row.text(colMotherLast),
+                      row.get(colMaiden), std::nullopt, defaultReligion, QString()};
+    b.parentsConnection = parentsConnectionTypeFromName(row.text(colConnection));
+    b.godfather = Godparent{row.text(colGodfatherFirst), row.text(colGodfatherLast), std::nullopt,
                             defaultReligion, QString()};
-    b.godmother = Godparent{textOf(row, colGodmotherFirst), textOf(row, colGodmotherLast), std::nullopt,
+    b.godmother = Godparent{row.text(colGodmotherFirst), row.text(colGodmotherLast), std::nullopt,
                             defaultReligion, QString()};
-    b.priestEntries = CsvParserUtils::extractString(row, colEntries);
-    std::optional<QString> notes = CsvParserUtils::extractString(row, colNotes);
-    const auto pesel = CsvParserUtils::extractString(row, QStringLiteral("PESEL"),
-                                                     {QStringLiteral("pesel"), QStringLiteral("Pesel")});
+    b.priestEntries = row.get(colEntries);
+    std::optional<QString> notes = row.get(colNotes);
+    const auto pesel = row.get(QStringLiteral("PESEL"), {QStringLiteral("pesel"), QStringLiteral("Pesel")});
     if (pesel)
         notes = notes ? *notes + QStringLiteral(" (PESEL: ") + *pesel + QLatin1Char(')') : QStringLiteral("PESEL: ") + *pesel;
     b.notes = notes;
     static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
-    b.isSynced = yes.contains(textOf(row, colSynced).toLower());
+    b.isSynced = yes.contains(row.text(colSynced).toLower());
     b.createdAt = now;
     b.updatedAt = now;
     return b;
@@ -184,23 +240,15 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
         throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
 
     const db::DateTime now = db::DateTime::nowLocal();
+    CellReader reader(headers);
     QList<Baptism> out;
     for (qsizetype i = 1; i < table.size(); ++i) {
         const QStringList &cells = table.at(i);
         if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
             continue;
-        // A header that occurs twice takes the later column's cell.
-        CsvRow row;
-        for (qsizetype j = 0; j < headers.size(); ++j) {
-            const QString cell = j < cells.size() ? cells.at(j) : QString();
-            auto same = std::find_if(row.begin(), row.end(), [&](const auto &p) { return p.first == headers.at(j); });
-            if (same != row.end())
-                same->second = cell;
-            else
-                row.append({headers.at(j), cell});
-        }
+        reader.setRow(&cells);
         try {
-            out.append(readRow(row, parishId, now));
+            out.append(readRow(reader, parishId, now));
         } catch (const SorviaException &e) {
             SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(e.message()));
         } catch (const std::exception &e) {
@@ -212,19 +260,16 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
 
 QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms)
 {
-    QList<QVariantList> rows;
+    QList<QStringList> rows;
     rows.reserve(baptisms.size() + 1);
-    QVariantList header;
-    for (const QString &c : columns())
-        header << c;
-    rows << header;
+    rows << columns();
     for (const Baptism &b : baptisms) {
-        QVariantList row;
-        for (const QString &cell : writeRow(b))
-            row << cell;
+        QStringList row = writeRow(b);
+        for (QString &cell : row)
+            cell = CsvSanitizer::sanitizeText(cell);
         rows << row;
     }
-    return CsvCodec::encodeExport(rows, QLatin1Char(','));
+    return CsvCodec::encode(rows, QLatin1Char(','));
 }
 
 Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,
