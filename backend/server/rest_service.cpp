@@ -129,6 +129,7 @@ std::expected<PgTransaction, HttpReply> RestService::begin(const Caller &caller,
 
 HttpReply RestService::handle(const HttpRequestData &request, const QString &subPath)
 {
+    m_requestClock.start();
     auto caller = m_gate.resolve(request);
     if (!caller)
         return callerFailure(caller.error());
@@ -545,6 +546,13 @@ std::expected<QList<QByteArray>, PgError> RestService::runWrite(PgTransaction &t
                                                                 const QString &selectList, bool wantRows,
                                                                 qint64 *affected) const
 {
+    // Every write of one request shares one time budget, however many statements it takes.
+    const qint64 remaining = kRequestBudgetMs - m_requestClock.elapsed();
+    if (remaining <= 0)
+        return std::unexpected(PgError{"57014", QStringLiteral("canceling statement due to request time limit"), {}, {}});
+    if (auto limited = tx.exec("SELECT set_config('statement_timeout', $1, true)", {QByteArray::number(remaining)});
+        !limited)
+        return std::unexpected(limited.error());
     QList<QByteArray> rows;
     if (!wantRows) {
         auto result = tx.exec(dml.toUtf8(), params.values());

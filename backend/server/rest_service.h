@@ -26,6 +26,8 @@ public:
 
     // The program writes at most 500 rows per request; twice that is refused.
     static constexpr qsizetype kMaxRowsPerRequest = 1000;
+    // The time all writes of one request may take together.
+    static constexpr qint64 kRequestBudgetMs = 15'000;
 
     static HttpReply error(int status, const QString &code, const QString &message, const QString &details = {},
                            const QString &hint = {});
@@ -91,4 +93,5 @@ private:
     const TokenGate &m_gate;
     PageBookmarks m_bookmarks;
     QElapsedTimer m_pruneClock;
+    QElapsedTimer m_requestClock;
 };

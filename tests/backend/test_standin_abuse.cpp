@@ -139,6 +139,14 @@ private Q_SLOTS:
         http.grant(ownerB, parishB, editorAB, "editor");
     }
 
+    void cleanupTestCase()
+    {
+        // After every trick above: alive, and its memory within bounds.
+        QCOMPARE(http.send("GET", "/auth/v1/settings").status, 200);
+        const qint64 kb = gatewayMemoryKb();
+        QVERIFY2(kb > 0 && kb < 256 * 1024, qPrintable(QStringLiteral("%1 kB").arg(kb)));
+    }
+
     void requestsRefused_data()
     {
         QTest::addColumn<QByteArray>("method");

@@ -52,6 +52,19 @@ void fill(JsonObject &row, const QString &key, std::initializer_list<const char 
         row.insert(key, asText ? JsonValue(textOf(*fallback)) : *fallback);
 }
 
+// A row marked deleted that holds nothing but what marks the deletion.
+bool isTombstone(const JsonObject &row)
+{
+    if (!row.value(QStringLiteral("is_deleted")).toBool())
+        return false;
+    static const QStringList marks{QStringLiteral("id"), QStringLiteral("parish_id"), QStringLiteral("is_deleted"),
+                                   QStringLiteral("updated_at"), QStringLiteral("updated_by"), QStringLiteral("deleted_at")};
+    for (const auto &member : row)
+        if (!marks.contains(member.first))
+            return false;
+    return true;
+}
+
 void removeKeys(JsonObject &row, std::initializer_list<const char *> keys)
 {
     for (const char *k : keys)
@@ -274,6 +287,10 @@ db::JsonObject SupabasePostgrestApi::prepareRowForUpsert(const QString &table, c
     }
     if (!row.contains(QStringLiteral("parish_id")) && input.contains(QStringLiteral("parishId")))
         row.insert(QStringLiteral("parish_id"), input.value(QStringLiteral("parishId")));
+    // A deletion mark carries no record: filling the register's columns with defaults would
+    // overwrite the stored act (its number, minister, place) on the backend.
+    if (isTombstone(row))
+        return row;
 
     if (table == QLatin1String("marriages"))
         prepareMarriage(row);

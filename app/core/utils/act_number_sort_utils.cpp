@@ -1,20 +1,62 @@
 #include "core/utils/act_number_sort_utils.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-// Four digits from 1800 to 2099 standing as a whole word.
-const QRegularExpression &yearToken()
+// The act number read once: its whole-word years (four ASCII digits from 1800 to 2099 with no
+// ASCII letter, digit or "_" around them) and its runs of digits. A scan, not a regular
+// expression: the lists sort 100 000 acts at a time.
+bool isWordChar(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_])(?:18|19|20)[0-9]{2}(?![A-Za-z0-9_])"));
-    return re;
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
+}
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+struct Scan {
+    int firstYear = 0;          // 0: no year token
+    bool hasOtherRun = false;   // a digit run that is not a year token
+    qint64 otherRun = 0;
+    bool hasAnyRun = false;
+    qint64 anyRun = 0;
+};
+
+qint64 runValue(QStringView run)
+{
+    bool ok = false;
+    const qint64 n = run.toLongLong(&ok);
+    return ok ? n : 0;
 }
 
-const QRegularExpression &digitRun()
+Scan scan(QStringView text)
 {
-    static const QRegularExpression re(QStringLiteral("[0-9]+"));
-    return re;
+    Scan out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!isDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isDigit(text[end]))
+            ++end;
+        const QStringView run = text.mid(i, end - i);
+        const bool token = run.size() == 4 && (i == 0 || !isWordChar(text[i - 1])) && (end == n || !isWordChar(text[end]))
+                           && (run.startsWith(u"18") || run.startsWith(u"19") || run.startsWith(u"20"));
+        if (!out.hasAnyRun) {
+            out.hasAnyRun = true;
+            out.anyRun = runValue(run);
+        }
+        if (token) {
+            if (out.firstYear == 0)
+                out.firstYear = run.toInt();
+        } else if (!out.hasOtherRun) {
+            out.hasOtherRun = true;
+            out.otherRun = runValue(run);
+        }
+        i = end;
+    }
+    return out;
 }
 
 // Higher first; 0 (unknown) after every known value.
@@ -32,53 +74,41 @@ int descendingUnknownLast(N a, N b)
 
 bool isBlank(const std::optional<QString> &s) { return !s || s->trimmed().isEmpty(); }
 
-qint64 firstNumber(const QString &text, bool *found)
+int yearOf(const Scan &s, const std::optional<QDateTime> &date)
 {
-    const auto m = digitRun().match(text);
-    *found = m.hasMatch();
-    if (!m.hasMatch())
-        return 0;
-    bool ok = false;
-    const qint64 n = m.captured(0).toLongLong(&ok);
-    return ok ? n : 0;
+    if (s.firstYear > 1800)
+        return s.firstYear;
+    if (date && date->isValid() && date->date().year() > 1800)
+        return date->date().year();
+    return 0;
+}
+
+qint64 numberOf(const Scan &s)
+{
+    // The first number once the years are taken out; else the first digits at all.
+    if (s.hasOtherRun)
+        return s.otherRun;
+    return s.hasAnyRun ? s.anyRun : 0;
 }
 
 } // namespace
 
 int ActNumberSortUtils::extractYear(const std::optional<QString> &actNumber, const std::optional<QDateTime> &date)
 {
-    if (!isBlank(actNumber)) {
-        const auto m = yearToken().match(*actNumber);
-        if (m.hasMatch()) {
-            const int year = m.captured(0).toInt();
-            if (year > 1800)
-                return year;
-        }
-    }
-    if (date && date->isValid() && date->date().year() > 1800)
-        return date->date().year();
-    return 0;
+    return yearOf(isBlank(actNumber) ? Scan() : scan(*actNumber), date);
 }
 
 qint64 ActNumberSortUtils::extractNumber(const std::optional<QString> &actNumber)
 {
-    if (isBlank(actNumber))
-        return 0;
-    QString withoutYears = *actNumber;
-    withoutYears.remove(yearToken());
-    bool found = false;
-    const qint64 n = firstNumber(withoutYears, &found);
-    if (found)
-        return n;
-    // Only a year (or nothing numeric) besides: fall back to the first digits at all.
-    return firstNumber(*actNumber, &found);
+    return isBlank(actNumber) ? 0 : numberOf(scan(*actNumber));
 }
 
 ActNumberSortUtils::SortKey ActNumberSortUtils::keyOf(const std::optional<QString> &actNumber,
                                                       const std::optional<QDateTime> &date)
 {
-    return {extractYear(actNumber, date), extractNumber(actNumber),
-            date && date->isValid() ? date : std::nullopt, actNumber.value_or(QString())};
+    const Scan s = isBlank(actNumber) ? Scan() : scan(*actNumber);
+    return {yearOf(s, date), isBlank(actNumber) ? 0 : numberOf(s), date && date->isValid() ? date : std::nullopt,
+            actNumber.value_or(QString())};
 }
 
 int ActNumberSortUtils::compareKeys(const SortKey &a, const SortKey &b)

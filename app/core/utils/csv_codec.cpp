@@ -133,16 +133,16 @@ QString cellText(const QVariant &v)
 
 QString CsvCodec::encode(const QList<QStringList> &rows, QChar separator)
 {
-    QString out;
+    QStringList lines;
+    lines.reserve(rows.size());
     for (const QStringList &row : rows) {
         QStringList cells;
         cells.reserve(row.size());
         for (const QString &cell : row)
             cells << quoteCell(cell, separator);
-        out += cells.join(separator);
-        out += QStringLiteral("\r\n");
+        lines << cells.join(separator);
     }
-    return out;
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString CsvCodec::encodeExport(const QList<QVariantList> &rows, QChar separator)

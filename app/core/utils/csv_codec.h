@@ -26,7 +26,8 @@ public:
     // Data rows paired with the trimmed headers; a row's surplus cells are dropped.
     static QList<CsvRow> toRows(const QList<QStringList> &table);
 
-    // Quotes a cell when it holds the separator, a quote or a line end; rows end with CR LF.
+    // Quotes a cell when it holds the separator, a quote or a line end; CR LF between rows,
+    // none after the last.
     static QString encode(const QList<QStringList> &rows, QChar separator);
     // Exports: every cell below the header passes the formula guard first.
     static QString encodeExport(const QList<QVariantList> &rows, QChar separator);

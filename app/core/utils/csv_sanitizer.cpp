@@ -32,7 +32,11 @@ QVariant CsvSanitizer::sanitize(const QVariant &value)
         return QString();
     if (keepsType(value))
         return value;
-    const QString text = value.toString();
+    return sanitizeText(value.toString());
+}
+
+QString CsvSanitizer::sanitizeText(const QString &text)
+{
     if (text.isEmpty())
         return text;
     if (isFormulaLead(text.front()))

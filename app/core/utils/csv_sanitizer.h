@@ -9,6 +9,8 @@ public:
     // Text beginning (after any leading white space) with = + - @ tab or CR gets a leading
     // apostrophe; numbers, booleans and dates stay as they are; a missing value becomes "".
     static QVariant sanitize(const QVariant &value);
+    // The same guard for a text cell.
+    static QString sanitizeText(const QString &text);
     // The header row stays as it is; every other cell passes sanitize().
     static QList<QVariantList> sanitizeRows(const QList<QVariantList> &rows);
 };

@@ -16,7 +16,7 @@ class ModalDialogHost;
 struct ImportFlowHooks {
     // Default: the current parish's id, else the parish setup's.
     std::function<std::optional<QString>()> activeParishId;
-    // Default: no copy is made (the flow goes on either way).
+    // Default: QuickBackupService's snapshot of the scope's database (the flow goes on either way).
     std::function<QFuture<void>(const QString &label)> takeSnapshot;
     // Default: a full run of the synchronisation engine.
     std::function<void()> startSynchronizeAll;

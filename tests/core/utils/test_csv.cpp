@@ -165,11 +165,11 @@ private Q_SLOTS:
         QVERIFY(CsvSanitizer::sanitizeRows({}).isEmpty());
     }
 
-    void exportQuotesGuardsAndEndsRowsWithCrLf()
+    void exportQuotesGuardsAndSeparatesRowsWithCrLf()
     {
         const QString out = CsvCodec::encodeExport({{"Imię", "Uwagi"}, {"Jan; Maria", "=HYPERLINK(\"x\")"}, {"Ewa", 7}},
                                                    QLatin1Char(';'));
-        QCOMPARE(out, QStringLiteral("Imię;Uwagi\r\n\"Jan; Maria\";\"'=HYPERLINK(\"\"x\"\")\"\r\nEwa;7\r\n"));
+        QCOMPARE(out, QStringLiteral("Imię;Uwagi\r\n\"Jan; Maria\";\"'=HYPERLINK(\"\"x\"\")\"\r\nEwa;7"));
         // What was written reads back the same.
         QCOMPARE(CsvCodec::parse(out).at(1), (QStringList{"Jan; Maria", "'=HYPERLINK(\"x\")"}));
     }

@@ -54,16 +54,16 @@ private Q_SLOTS:
         QTest::newRow("synonyms in any case and spelling")
             << "NR_AKTU;Imię;nazwisko;DATA\n12/2024;Jan;Kowalski;01.02.2024\n"
             << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\n"
-               "12/2024,Jan,Kowalski,01.02.2024,\r\n";
+               "12/2024,Jan,Kowalski,01.02.2024,";
         QTest::newRow("template header with other spacing wins before synonyms")
             << "nr,numer   chrztu,imie,nazwisko,data\nA,B,Jan,Nowak,2024\n"
-            << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\nB,Jan,Nowak,2024,\r\n";
+            << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\nB,Jan,Nowak,2024,";
         QTest::newRow("leftmost of two matching columns")
             << "imiona,imie,nazwisko,data,nr\nAnna Maria,Anna,Nowak,2024,1\n"
-            << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\n1,Anna Maria,Nowak,2024,\r\n";
+            << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\n1,Anna Maria,Nowak,2024,";
         QTest::newRow("cells copied untrimmed, short rows padded")
             << "nr,imie,nazwisko,data,uwagi\n 7 ,Jan\n"
-            << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\n 7 ,Jan,,,\r\n";
+            << "Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\n 7 ,Jan,,,";
     }
     void synonymsMapForeignHeaders()
     {
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(prompt.lastFileHeaders, (QStringList{"kolor", "imie", "nazwisko", "data"}));
         // The skip choice empties a column the synonyms had found.
         QCOMPARE(out->value(), QStringLiteral("Numer Chrztu,Imię Ochrzczonego,Nazwisko Ochrzczonego,Data Chrztu,Notatki\r\n"
-                                              "5,Jan,Nowak,,\r\n"));
+                                              "5,Jan,Nowak,,"));
 
         prompt.answer.reset();
         const auto cancelled = CsvDynamicMapper::mapIfNeeded(&prompt, csv, baptismHeaders, baptismOptional);

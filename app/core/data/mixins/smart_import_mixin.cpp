@@ -3,6 +3,8 @@
 #include "core/services/database_request_queue.h"
 #include "core/utils/secure_logger.h"
 
+#include <QUuid>
+
 #include <sqlite3.h>
 
 using namespace db;
@@ -67,10 +69,16 @@ QString actNumberJson(const QString &actNumber)
 
 JsonValue optionalJson(const std::optional<QString> &text) { return text ? JsonValue(*text) : JsonValue(nullptr); }
 
-std::optional<ImportRecord> findExisting(Connection &c, const Batch &batch, const ImportRecord &record)
+// With per-parish ids, `foreignId` tells that the record's id belongs to another parish's record.
+std::optional<ImportRecord> findExisting(Connection &c, const Batch &batch, const ImportRecord &record,
+                                         bool *foreignId = nullptr)
 {
-    if (auto found = batch.findById(c, record.id))
-        return found;
+    if (auto found = batch.findById(c, record.id)) {
+        if (!batch.insertRecordAs || found->parishId.value_or(QString()) == record.parishId.value_or(QString()))
+            return found;
+        if (foreignId)
+            *foreignId = true;
+    }
     if (!record.actNumber.isEmpty())
         return batch.findByActNumber(c, record.parishId, record.actNumber);
     return std::nullopt;
@@ -104,12 +112,15 @@ struct Pass {
     // is one statement, and its failure changes nothing.
     Outcome importItem(int index)
     {
-        const ImportRecord record = batch.toImportRecord(index);
-        std::optional<ImportRecord> existing = findExisting(c, batch, record);
+        ImportRecord record = batch.toImportRecord(index);
+        bool foreignId = false;
+        std::optional<ImportRecord> existing = findExisting(c, batch, record, &foreignId);
         if (existing && mode.checkDates && !sameDay(existing->recordDate, record.recordDate))
             existing.reset(); // another event that happens to share the number
         if (existing) {
             if (existing->isDeleted && !record.isDeleted)
+                return Outcome::Skipped;
+            if (batch.isUnchanged && batch.isUnchanged(c, index, *existing))
                 return Outcome::Skipped;
             writes([&] { batch.updateExisting(c, index, *existing); });
             lines << duplicateNote(table, existing->id, record);
@@ -120,8 +131,15 @@ struct Pass {
         if (record.isDeleted)
             return Outcome::Skipped;
         std::exception_ptr insertError;
+        if (foreignId)
+            record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         try {
-            writes([&] { batch.insertRecord(c, index); });
+            writes([&] {
+                if (foreignId)
+                    batch.insertRecordAs(c, index, record.id);
+                else
+                    batch.insertRecord(c, index);
+            });
         } catch (const PartialWrite &) {
             throw;
         } catch (...) {
@@ -137,6 +155,10 @@ struct Pass {
         const auto found = findExisting(c, batch, record);
         if (!found)
             std::rethrow_exception(insertError);
+        if (found->isDeleted && !record.isDeleted)
+            return Outcome::Skipped;
+        if (batch.isUnchanged && batch.isUnchanged(c, index, *found))
+            return Outcome::Skipped;
         writes([&] { batch.updateExisting(c, index, *found); });
         lines << duplicateNote(table, found->id, record);
         return Outcome::Updated;

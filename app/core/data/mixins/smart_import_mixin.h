@@ -39,6 +39,11 @@ struct SmartImportConfig {
         findByActNumber;
     std::function<void(db::Connection &, const T &item)> insertRecord;
     std::function<void(db::Connection &, const T &item, const ImportRecord &existing)> updateExisting;
+    // Optional: a matched record that would change nothing is skipped (no write, audit row or count).
+    std::function<bool(db::Connection &, const T &item, const ImportRecord &existing)> isUnchanged = {};
+    // Optional: the item under another id. With it an id found in another parish is no match,
+    // and the item is written under a new id instead of over the other parish's record.
+    std::function<T(const T &item, const QString &id)> withId = {};
 };
 
 namespace smart_import {
@@ -52,17 +57,29 @@ struct Batch {
         findByActNumber;
     std::function<void(db::Connection &, int)> insertRecord;
     std::function<void(db::Connection &, int, const ImportRecord &)> updateExisting;
+    std::function<bool(db::Connection &, int, const ImportRecord &)> isUnchanged = {};
+    // Inserts the item under the given id (set only when ids are kept per parish).
+    std::function<void(db::Connection &, int, const QString &)> insertRecordAs = {};
 };
 
 template <typename T>
 Batch bind(const QList<T> &items, const SmartImportConfig<T> &config)
 {
-    return {int(items.size()),
-            [&items, &config](int i) { return config.toImportRecord(items[i]); },
-            config.findById,
-            config.findByActNumber,
-            [&items, &config](db::Connection &c, int i) { config.insertRecord(c, items[i]); },
-            [&items, &config](db::Connection &c, int i, const ImportRecord &e) { config.updateExisting(c, items[i], e); }};
+    Batch batch{int(items.size()),
+                [&items, &config](int i) { return config.toImportRecord(items[i]); },
+                config.findById,
+                config.findByActNumber,
+                [&items, &config](db::Connection &c, int i) { config.insertRecord(c, items[i]); },
+                [&items, &config](db::Connection &c, int i, const ImportRecord &e) { config.updateExisting(c, items[i], e); }};
+    if (config.isUnchanged)
+        batch.isUnchanged = [&items, &config](db::Connection &c, int i, const ImportRecord &e) {
+            return config.isUnchanged(c, items[i], e);
+        };
+    if (config.withId)
+        batch.insertRecordAs = [&items, &config](db::Connection &c, int i, const QString &id) {
+            config.insertRecord(c, config.withId(items[i], id));
+        };
+    return batch;
 }
 
 // One transaction for the whole batch; the first item that can be neither written nor

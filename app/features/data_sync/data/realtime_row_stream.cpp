@@ -10,11 +10,20 @@ RealtimeRowStream::RealtimeRowStream(SupabaseClient &client, QString table, QStr
 
 RealtimeRowStream::~RealtimeRowStream() { cancel(); }
 
+void RealtimeRowStream::setFilter(const QString &column, const QString &value)
+{
+    m_filterColumn = column;
+    m_filterValue = value;
+}
+
 void RealtimeRowStream::start()
 {
     if (!m_client)
         return;
-    const QFuture<PostgrestResult> initial = m_client->from(m_table).select(QStringLiteral("*")).execute();
+    auto query = m_client->from(m_table).select(QStringLiteral("*"));
+    if (!m_filterColumn.isEmpty())
+        query.eq(m_filterColumn, m_filterValue);
+    const QFuture<PostgrestResult> initial = query.execute();
     whenFinished(initial, this, [this](QFuture<PostgrestResult> done) {
         const PostgrestResult r = done.result();
         if (!r) {
@@ -26,9 +35,10 @@ void RealtimeRowStream::start()
             m_rows << v.toObject();
         deliver();
     });
-    m_channel = m_client->channel(QStringLiteral("stream:%1:*").arg(m_table));
+    m_channel = m_client->channel(QStringLiteral("stream:%1:%2").arg(m_table, m_filterValue.isEmpty() ? QStringLiteral("*") : m_filterValue));
     QPointer<RealtimeRowStream> self(this);
-    m_channel->onPostgresChanges(PostgresChangeEvent::All, QStringLiteral("public"), m_table, {},
+    const QString filter = m_filterColumn.isEmpty() ? QString() : m_filterColumn + QStringLiteral("=eq.") + m_filterValue;
+    m_channel->onPostgresChanges(PostgresChangeEvent::All, QStringLiteral("public"), m_table, filter,
                                  [self](const PostgresChangePayload &change) {
                                      if (!self)
                                          return;

@@ -17,6 +17,8 @@ public:
     RealtimeRowStream(SupabaseClient &client, QString table, QString primaryKey, QObject *parent = nullptr);
     ~RealtimeRowStream() override;
 
+    // Only the rows whose column equals the value (before start()).
+    void setFilter(const QString &column, const QString &value);
     void start();
     void cancel();
     const QList<QJsonObject> &rows() const { return m_rows; }
@@ -31,6 +33,8 @@ private:
     QPointer<SupabaseClient> m_client;
     QString m_table;
     QString m_key;
+    QString m_filterColumn;
+    QString m_filterValue;
     QPointer<RealtimeChannel> m_channel;
     QList<QJsonObject> m_rows;
 };

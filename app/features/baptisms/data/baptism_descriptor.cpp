@@ -1,0 +1,402 @@
+#include "features/baptisms/data/baptism_descriptor.h"
+
+#include <QJsonValue>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace baptisms {
+
+namespace {
+
+std::optional<int> age(const std::optional<qint64> &v) { return v ? std::optional<int>(int(*v)) : std::nullopt; }
+std::optional<qint64> age(const std::optional<int> &v) { return v ? std::optional<qint64>(*v) : std::nullopt; }
+db::JsonValue orNull(const std::optional<QString> &v) { return v ? db::JsonValue(*v) : db::JsonValue(); }
+db::JsonValue orNull(const std::optional<int> &v) { return v ? db::JsonValue(*v) : db::JsonValue(); }
+
+// ---- backend rows ----
+
+[[noreturn]] void bad(const QString &what) { throw std::runtime_error(what.toStdString()); }
+
+QString requiredText(const QJsonObject &row, const QString &key)
+{
+    const QJsonValue v = row.value(key);
+    if (!v.isString())
+        bad(QStringLiteral("missing or non-text \"%1\"").arg(key));
+    return v.toString();
+}
+
+QString text(const QJsonObject &row, const QByteArray &key)
+{
+    const QJsonValue v = row.value(QLatin1String(key.constData()));
+    return v.isString() ? v.toString() : QString();
+}
+
+std::optional<QString> optionalText(const QJsonObject &row, const QByteArray &key)
+{
+    const QJsonValue v = row.value(QLatin1String(key.constData()));
+    if (v.isNull() || v.isUndefined())
+        return std::nullopt;
+    return v.toString();
+}
+
+// The second key is read only when the first is absent or null.
+std::optional<QString> either(const QJsonObject &row, const QByteArray &first, const QByteArray &second)
+{
+    if (auto v = optionalText(row, first))
+        return v;
+    return optionalText(row, second);
+}
+
+std::optional<int> remoteAge(const QJsonObject &row, const QByteArray &key)
+{
+    const QJsonValue v = row.value(QLatin1String(key.constData()));
+    if (v.isNull() || v.isUndefined())
+        return std::nullopt;
+    if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())))
+        bad(QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(key.constData())));
+    return int(v.toDouble());
+}
+
+db::DateTime requiredDate(const QJsonObject &row, const QString &key)
+{
+    const auto parsed = db::DateTime::parseIso8601(requiredText(row, key));
+    if (!parsed)
+        bad(QStringLiteral("\"%1\" is not an ISO-8601 date").arg(key));
+    return *parsed;
+}
+
+db::DateTime stampOrNow(const QJsonObject &row, const QByteArray &key)
+{
+    const auto parsed = db::DateTime::parseIso8601(row.value(QLatin1String(key.constData())).toVariant().toString());
+    return parsed ? *parsed : db::DateTime::nowLocal();
+}
+
+Parent remoteParent(const QJsonObject &row, const char *prefix, bool maiden)
+{
+    const QByteArray p(prefix);
+    Parent parent;
+    parent.firstName = text(row, p + "first_name");
+    parent.lastName = text(row, p + "last_name");
+    if (maiden)
+        parent.maidenName = optionalText(row, p + "maiden_name");
+    parent.age = remoteAge(row, p + "age");
+    parent.religion = text(row, p + "religion");
+    parent.address = text(row, p + "address");
+    return parent;
+}
+
+Godparent remoteGodparent(const QJsonObject &row, const char *prefix)
+{
+    const QByteArray p(prefix);
+    return Godparent{text(row, p + "first_name"), text(row, p + "last_name"), remoteAge(row, p + "age"),
+                     text(row, p + "religion"), text(row, p + "address")};
+}
+
+// The parents, the union, the godparents, the entries and the notes: the same keys in the same
+// order in the outbox payload and the uploaded row.
+void appendPeople(db::JsonObject &out, const Baptism &b)
+{
+    const db::JsonObject people{
+        {QStringLiteral("father_first_name"), b.father.firstName},
+        {QStringLiteral("father_last_name"), b.father.lastName},
+        {QStringLiteral("father_age"), orNull(b.father.age)},
+        {QStringLiteral("father_religion"), b.father.religion},
+        {QStringLiteral("father_address"), b.father.address},
+        {QStringLiteral("mother_first_name"), b.mother.firstName},
+        {QStringLiteral("mother_last_name"), b.mother.lastName},
+        {QStringLiteral("mother_maiden_name"), orNull(b.mother.maidenName)},
+        {QStringLiteral("mother_age"), orNull(b.mother.age)},
+        {QStringLiteral("mother_religion"), b.mother.religion},
+        {QStringLiteral("mother_address"), b.mother.address},
+        {QStringLiteral("parents_connection_type"), parentsConnectionTypeName(b.parentsConnection)},
+        {QStringLiteral("godfather_first_name"), b.godfather.firstName},
+        {QStringLiteral("godfather_last_name"), b.godfather.lastName},
+        {QStringLiteral("godfather_age"), orNull(b.godfather.age)},
+        {QStringLiteral("godfather_religion"), b.godfather.religion},
+        {QStringLiteral("godfather_address"), b.godfather.address},
+        {QStringLiteral("godmother_first_name"), b.godmother.firstName},
+        {QStringLiteral("godmother_last_name"), b.godmother.lastName},
+        {QStringLiteral("godmother_age"), orNull(b.godmother.age)},
+        {QStringLiteral("godmother_religion"), b.godmother.religion},
+        {QStringLiteral("godmother_address"), b.godmother.address},
+        {QStringLiteral("priest_entries"), orNull(b.priestEntries)},
+        {QStringLiteral("notes"), orNull(b.notes)},
+    };
+    for (const auto &[key, value] : people)
+        out.insert(key, value);
+}
+
+} // namespace
+
+Baptism baptismFromRow(const db::Baptism &r)
+{
+    Baptism b;
+    b.id = r.id;
+    b.parishId = r.parishId;
+    b.baptismNumber = r.baptismNumber;
+    b.baptizedFirstName = r.baptizedFirstName;
+    b.baptizedLastName = r.baptizedLastName;
+    b.baptismDate = r.baptismDate.toLocal();
+    if (r.birthDate)
+        b.birthDate = r.birthDate->toLocal();
+    b.birthPlace = r.birthPlace;
+    b.birthCertificateNumber = r.birthCertificateNumber;
+    b.priest = Priest{r.priestTitle, r.priestFirstName, r.priestLastName};
+    b.father = Parent{r.fatherFirstName, r.fatherLastName, std::nullopt, age(r.fatherAge), r.fatherReligion, r.fatherAddress};
+    b.mother = Parent{r.motherFirstName, r.motherLastName, r.motherMaidenName, age(r.motherAge), r.motherReligion,
+                      r.motherAddress};
+    b.parentsConnection = readParentsConnection(r.parentsConnectionType);
+    b.godfather = Godparent{r.godfatherFirstName, r.godfatherLastName, age(r.godfatherAge), r.godfatherReligion,
+                            r.godfatherAddress};
+    b.godmother = Godparent{r.godmotherFirstName, r.godmotherLastName, age(r.godmotherAge), r.godmotherReligion,
+                            r.godmotherAddress};
+    b.priestEntries = r.priestEntries;
+    b.notes = r.notes;
+    b.isSynced = r.isSynced;
+    b.isDeleted = r.isDeleted;
+    b.createdAt = r.createdAt.toLocal();
+    b.updatedAt = r.updatedAt.toLocal();
+    b.isMotherAddressSameAsFather = r.motherAddress == r.fatherAddress;
+    return b;
+}
+
+db::Baptism baptismToRow(const Baptism &b)
+{
+    db::Baptism r;
+    r.id = b.id;
+    r.parishId = b.parishId;
+    r.isSynced = b.isSynced;
+    r.isDeleted = b.isDeleted;
+    r.createdAt = b.createdAt;
+    r.updatedAt = b.updatedAt;
+    r.baptismNumber = b.baptismNumber;
+    r.baptizedFirstName = b.baptizedFirstName;
+    r.baptizedLastName = b.baptizedLastName;
+    r.baptismDate = b.baptismDate;
+    r.birthDate = b.birthDate;
+    r.birthCertificateNumber = b.birthCertificateNumber;
+    r.birthPlace = b.birthPlace;
+    r.priestTitle = b.priest.title;
+    r.priestFirstName = b.priest.firstName;
+    r.priestLastName = b.priest.lastName;
+    r.fatherFirstName = b.father.firstName;
+    r.fatherLastName = b.father.lastName;
+    r.fatherAge = age(b.father.age);
+    r.fatherReligion = b.father.religion;
+    r.fatherAddress = b.father.address;
+    r.motherFirstName = b.mother.firstName;
+    r.motherLastName = b.mother.lastName;
+    r.motherMaidenName = b.mother.maidenName;
+    r.motherAge = age(b.mother.age);
+    r.motherReligion = b.mother.religion;
+    r.motherAddress = b.mother.address;
+    r.parentsConnectionType = parentsConnectionTypeName(b.parentsConnection);
+    r.godfatherFirstName = b.godfather.firstName;
+    r.godfatherLastName = b.godfather.lastName;
+    r.godfatherAge = age(b.godfather.age);
+    r.godfatherReligion = b.godfather.religion;
+    r.godfatherAddress = b.godfather.address;
+    r.godmotherFirstName = b.godmother.firstName;
+    r.godmotherLastName = b.godmother.lastName;
+    r.godmotherAge = age(b.godmother.age);
+    r.godmotherReligion = b.godmother.religion;
+    r.godmotherAddress = b.godmother.address;
+    r.priestEntries = b.priestEntries;
+    r.notes = b.notes;
+    return r;
+}
+
+db::JsonObject baptismOutboxPayload(const Baptism &b, const db::DateTime &nowUtc)
+{
+    db::JsonObject out{
+        {QStringLiteral("id"), b.id},
+        {QStringLiteral("parish_id"), b.parishId},
+        {QStringLiteral("baptism_number"), b.baptismNumber},
+        {QStringLiteral("baptized_first_name"), b.baptizedFirstName},
+        {QStringLiteral("baptized_last_name"), b.baptizedLastName},
+        {QStringLiteral("baptism_date"), isoText(b.baptismDate)},
+        {QStringLiteral("birth_date"), b.birthDate ? db::JsonValue(isoText(*b.birthDate)) : db::JsonValue()},
+        {QStringLiteral("birth_certificate_number"), b.birthCertificateNumber},
+        {QStringLiteral("birth_place"), b.birthPlace},
+        {QStringLiteral("priest_title"), orNull(b.priest.title)},
+        {QStringLiteral("priest_first_name"), b.priest.firstName},
+        {QStringLiteral("priest_last_name"), b.priest.lastName},
+    };
+    appendPeople(out, b);
+    out.insert(QStringLiteral("is_deleted"), b.isDeleted);
+    out.insert(QStringLiteral("updated_at"), nowUtc.toUtc().toIso8601());
+    return out;
+}
+
+QString baptismAuditValues(const Baptism &b)
+{
+    return QString::fromUtf8(db::JsonObject{{QStringLiteral("baptismNumber"), b.baptismNumber},
+                                            {QStringLiteral("baptized"), b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName},
+                                            {QStringLiteral("baptismDate"), isoText(b.baptismDate)}}
+                                 .toJson());
+}
+
+std::optional<Baptism> baptismFromRemoteRow(const QJsonObject &row)
+{
+    if (row.value(QStringLiteral("is_deleted")).toBool())
+        return std::nullopt;
+    Baptism b;
+    b.id = requiredText(row, QStringLiteral("id"));
+    b.parishId = requiredText(row, QStringLiteral("parish_id"));
+    b.baptismNumber = text(row, "baptism_number");
+    b.baptizedFirstName = text(row, "baptized_first_name");
+    b.baptizedLastName = text(row, "baptized_last_name");
+    b.baptismDate = requiredDate(row, QStringLiteral("baptism_date"));
+    const QString birth = text(row, "birth_date");
+    if (!birth.isEmpty()) {
+        const auto parsed = db::DateTime::parseIso8601(birth);
+        if (!parsed)
+            bad(QStringLiteral("\"birth_date\" is not an ISO-8601 date"));
+        b.birthDate = *parsed;
+    }
+    b.birthPlace = text(row, "birth_place");
+    b.birthCertificateNumber = text(row, "birth_certificate_number");
+    b.priest.firstName = either(row, "priest_first_name", "minister_first_name").value_or(QString());
+    b.priest.lastName = either(row, "priest_last_name", "minister_last_name").value_or(QString());
+    b.priest.title = either(row, "priest_title", "minister_title");
+    b.father = remoteParent(row, "father_", false);
+    b.mother = remoteParent(row, "mother_", true);
+    b.parentsConnection = readParentsConnection(optionalText(row, "parents_connection_type"));
+    b.godfather = remoteGodparent(row, "godfather_");
+    b.godmother = remoteGodparent(row, "godmother_");
+    b.priestEntries = either(row, "priest_entries", "minister_entries");
+    b.notes = optionalText(row, "notes");
+    b.createdAt = stampOrNow(row, "created_at");
+    b.updatedAt = stampOrNow(row, "updated_at");
+    return b;
+}
+
+db::JsonObject baptismToRemoteRow(const Baptism &b)
+{
+    db::JsonObject out{
+        {QStringLiteral("id"), b.id},
+        {QStringLiteral("parish_id"), b.parishId},
+        {QStringLiteral("baptism_number"), b.baptismNumber},
+        {QStringLiteral("baptized_first_name"), b.baptizedFirstName},
+        {QStringLiteral("baptized_last_name"), b.baptizedLastName},
+        {QStringLiteral("is_deleted"), b.isDeleted},
+        {QStringLiteral("created_at"), b.createdAt.toUtc().toIso8601()},
+        {QStringLiteral("updated_at"), b.updatedAt.toUtc().toIso8601()},
+        {QStringLiteral("baptism_date"), isoText(b.baptismDate)},
+        {QStringLiteral("birth_date"), b.birthDate ? db::JsonValue(isoText(*b.birthDate)) : db::JsonValue()},
+        {QStringLiteral("birth_place"), b.birthPlace},
+        {QStringLiteral("birth_certificate_number"), b.birthCertificateNumber},
+        {QStringLiteral("priest_first_name"), b.priest.firstName},
+        {QStringLiteral("priest_last_name"), b.priest.lastName},
+        {QStringLiteral("priest_title"), orNull(b.priest.title)},
+    };
+    appendPeople(out, b);
+    return out;
+}
+
+QString baptismV5Id(const QString &prefix, const QString &parishId, const QString &actNumber)
+{
+    const QString name = prefix + QStringLiteral("/baptisms/") + parishId + QLatin1Char('/') + actNumber.trimmed();
+    return QUuid::createUuidV5(QUuid(QStringLiteral("6ba7b811-9dad-11d1-80b4-00c04fd430c8")), name)
+        .toString(QUuid::WithoutBraces);
+}
+
+const BaptismDescriptor &baptismDescriptor()
+{
+    static const BaptismDescriptor d = [] {
+        BaptismDescriptor d;
+        d.table = QStringLiteral("baptisms");
+        d.texts.duplicateNumberPrefix = QStringLiteral("Numer aktu chrztu ");
+        d.texts.duplicateNumberSuffix =
+            QStringLiteral(" już istnieje w tej kartotece parafialnej. Każdy numer aktu w parafii musi być unikalny.");
+        d.texts.addError = QStringLiteral("Błąd dodawania chrztu");
+        d.texts.updateError = QStringLiteral("Błąd aktualizacji chrztu");
+        d.texts.getError = QStringLiteral("Błąd pobierania chrztu: ");
+        d.texts.deleteError = QStringLiteral("Błąd usuwania chrztu: ");
+        d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania chrztów: ");
+        d.texts.addManyError = QStringLiteral("Błąd dodawania wielu chrztów: ");
+        d.texts.remoteFetchError = QStringLiteral("Błąd pobierania chrztów z serwera: ");
+        d.texts.remoteUploadError = QStringLiteral("Błąd synchronizacji chrztów z serwerem: ");
+        d.texts.remoteDeleteError = QStringLiteral("Błąd usuwania chrztu z serwera: ");
+        d.texts.remoteBulkDeleteError = QStringLiteral("Błąd masowego usuwania chrztów z serwera: ");
+        d.texts.notFound = QStringLiteral("Baptism not found");
+        d.texts.actNumbersError = QStringLiteral("Failed to get baptism act numbers: ");
+        d.texts.deleteCommandLabel = QStringLiteral("Usunięto chrzest");
+        d.texts.importUndoPrefix = QStringLiteral("Cofnij import chrztów (");
+        d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
+        d.texts.logTag = QStringLiteral("Baptisms");
+
+        d.idOf = [](const Baptism &b) { return b.id; };
+        d.parishIdOf = [](const Baptism &b) { return b.parishId; };
+        d.actNumberOf = [](const Baptism &b) { return b.baptismNumber; };
+        d.dateOf = [](const Baptism &b) { return b.baptismDate; };
+        d.isSyncedOf = [](const Baptism &b) { return b.isSynced; };
+        d.isDeletedOf = [](const Baptism &b) { return b.isDeleted; };
+        d.withSynced = [](const Baptism &b, bool synced) {
+            Baptism copy = b;
+            copy.isSynced = synced;
+            return copy;
+        };
+        d.withId = [](const Baptism &b, const QString &id) {
+            Baptism copy = b;
+            copy.id = id;
+            return copy;
+        };
+        d.newId = baptismV5Id;
+
+        d.actNumberColumn = QStringLiteral("baptism_number");
+        d.dateColumn = QStringLiteral("baptism_date");
+        d.fromRow = baptismFromRow;
+        d.toRow = baptismToRow;
+        d.uncarriedColumns = {QStringLiteral("father_occupation"), QStringLiteral("mother_occupation"),
+                              QStringLiteral("godfather_occupation"), QStringLiteral("godmother_occupation")};
+        d.outboxPayload = baptismOutboxPayload;
+        d.auditValues = baptismAuditValues;
+        d.deletePolicy = RegisterDeletePolicy::softDeleteColumn;
+        d.insertPolicy = RegisterInsertPolicy::plain;
+
+        const QStringList people{QStringLiteral("father"), QStringLiteral("mother"), QStringLiteral("godfather"),
+                                 QStringLiteral("godmother")};
+        QStringList all{QStringLiteral("baptism_number"),        QStringLiteral("baptized_first_name"),
+                        QStringLiteral("baptized_last_name"),    QStringLiteral("baptism_date"),
+                        QStringLiteral("birth_date"),            QStringLiteral("birth_certificate_number"),
+                        QStringLiteral("birth_place"),           QStringLiteral("priest_title"),
+                        QStringLiteral("priest_first_name"),     QStringLiteral("priest_last_name")};
+        QStringList csv{QStringLiteral("baptism_number"),     QStringLiteral("baptized_first_name"),
+                        QStringLiteral("baptized_last_name"), QStringLiteral("baptism_date"),
+                        QStringLiteral("birth_certificate_number"), QStringLiteral("birth_place"),
+                        QStringLiteral("priest_title"),       QStringLiteral("priest_first_name"),
+                        QStringLiteral("priest_last_name")};
+        for (const QString &p : people) {
+            all << p + QStringLiteral("_first_name") << p + QStringLiteral("_last_name");
+            csv << p + QStringLiteral("_first_name") << p + QStringLiteral("_last_name");
+            if (p == QLatin1String("mother")) {
+                all << QStringLiteral("mother_maiden_name");
+                csv << QStringLiteral("mother_maiden_name");
+            }
+            all << p + QStringLiteral("_age") << p + QStringLiteral("_religion") << p + QStringLiteral("_address");
+            if (p == QLatin1String("mother")) {
+                all << QStringLiteral("parents_connection_type");
+                csv << QStringLiteral("parents_connection_type");
+            }
+        }
+        all << QStringLiteral("priest_entries") << QStringLiteral("notes");
+        csv << QStringLiteral("priest_entries") << QStringLiteral("notes");
+        d.importCompareColumns = all;
+        d.csvCarriedColumns = csv;
+
+        d.fromRemoteRow = baptismFromRemoteRow;
+        d.toRemoteRow = baptismToRemoteRow;
+        d.uploadConflictKey = QStringLiteral("parish_id,baptism_number");
+
+        d.searchFields = [](const Baptism &b) {
+            return QStringList{b.baptizedFirstName, b.baptizedLastName, b.baptismNumber, b.birthCertificateNumber};
+        };
+        d.officiantNames = [](const Baptism &b) { return QStringList{b.priest.firstName, b.priest.lastName}; };
+        return d;
+    }();
+    return d;
+}
+
+} // namespace baptisms

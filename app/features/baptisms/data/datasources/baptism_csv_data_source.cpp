@@ -1,0 +1,283 @@
+#include "features/baptisms/data/datasources/baptism_csv_data_source.h"
+
+#include "core/utils/cross_platform_file_saver.h"
+#include "core/utils/csv_codec.h"
+#include "core/utils/csv_dynamic_mapper.h"
+#include "core/utils/csv_parser_utils.h"
+#include "core/utils/csv_sanitizer.h"
+#include "core/utils/file_names.h"
+#include "core/utils/secure_logger.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace baptisms {
+
+namespace {
+
+const QString colId = QStringLiteral("ID");
+const QString colParish = QStringLiteral("ID Parafii");
+const QString colNumber = QStringLiteral("Numer Chrztu");
+const QString colFirst = QStringLiteral("Imię Ochrzczonego");
+const QString colLast = QStringLiteral("Nazwisko Ochrzczonego");
+const QString colDate = QStringLiteral("Data Chrztu");
+const QString colPlace = QStringLiteral("Miejsce Urodzenia");
+const QString colCertificate = QStringLiteral("Numer Metryki Urodzenia");
+const QString colPriestFirst = QStringLiteral("Imię Kapłana");
+const QString colPriestLast = QStringLiteral("Nazwisko Kapłana");
+const QString colPriestTitle = QStringLiteral("Tytuł Kapłana");
+const QString colFatherFirst = QStringLiteral("Imię Ojca");
+const QString colFatherLast = QStringLiteral("Nazwisko Ojca");
+const QString colMotherFirst = QStringLiteral("Imię Matki");
+const QString colMotherLast = QStringLiteral("Nazwisko Matki");
+const QString colMaiden = QStringLiteral("Nazwisko Panieńskie Matki");
+const QString colConnection = QStringLiteral("Typ Związku Rodziców");
+const QString colGodfatherFirst = QStringLiteral("Imię Chrzestnego");
+const QString colGodfatherLast = QStringLiteral("Nazwisko Chrzestnego");
+const QString colGodmotherFirst = QStringLiteral("Imię Chrzestnej");
+const QString colGodmotherLast = QStringLiteral("Nazwisko Chrzestnej");
+const QString colEntries = QStringLiteral("Wpisy");
+const QString colNotes = QStringLiteral("Notatki");
+const QString colSynced = QStringLiteral("Zesynchronizowane");
+
+const QString defaultReligion = QStringLiteral("Rzymskokatolicka");
+
+// The cell lookup of the format, prepared once per file: a column's cell under its exact name
+// (a repeated header takes the later column), else the first non-blank cell of a column whose
+// normalised name matches; values trimmed, blank counts as absent.
+class CellReader {
+public:
+    explicit CellReader(const QStringList &headers)
+    {
+        for (qsizetype j = 0; j < headers.size(); ++j)
+            m_last.insert(headers.at(j), int(j));
+        QSet<QString> seen;
+        for (const QString &h : headers) {
+            if (seen.contains(h))
+                continue;
+            seen.insert(h);
+            m_normalized[CsvDynamicMapper::normalize(h)].append(m_last.value(h));
+        }
+    }
+
+    void setRow(const QStringList *cells) { m_cells = cells; }
+
+    std::optional<QString> get(const QString &column, const QStringList &aliases = {}) const
+    {
+        if (auto v = one(column))
+            return v;
+        for (const QString &alias : aliases)
+            if (auto v = one(alias))
+                return v;
+        return std::nullopt;
+    }
+    QString text(const QString &column) const { return get(column).value_or(QString()); }
+
+private:
+    std::optional<QString> cell(int j) const
+    {
+        if (j < 0 || j >= m_cells->size())
+            return std::nullopt;
+        const QString v = m_cells->at(j).trimmed();
+        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    }
+    std::optional<QString> one(const QString &column) const
+    {
+        if (auto v = cell(m_last.value(column, -1)))
+            return v;
+        auto found = m_lookups.constFind(column);
+        if (found == m_lookups.cend())
+            found = m_lookups.insert(column, m_normalized.value(CsvDynamicMapper::normalize(column)));
+        for (int j : *found)
+            if (auto v = cell(j))
+                return v;
+        return std::nullopt;
+    }
+
+    QHash<QString, int> m_last;
+    QHash<QString, QList<int>> m_normalized;
+    mutable QHash<QString, QList<int>> m_lookups;
+    const QStringList *m_cells = nullptr;
+};
+
+Baptism readRow(const CellReader &row, const QString &parishId, const db::DateTime &now)
+{
+    Baptism b;
+    const auto id = row.get(colId);
+    b.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    b.parishId = row.get(colParish).value_or(parishId);
+    b.baptismNumber = row.text(colNumber);
+    b.baptizedFirstName = row.text(colFirst);
+    b.baptizedLastName = row.text(colLast);
+    const auto date = row.get(colDate);
+    b.baptismDate = CsvParserUtils::requireDate(date ? CsvRow{{colDate, *date}} : CsvRow{}, colDate);
+    b.birthPlace = row.text(colPlace);
+    b.birthCertificateNumber = row.text(colCertificate);
+    b.priest = Priest{row.get(colPriestTitle), row.text(colPriestFirst),
+                      row.text(colPriestLast)};
+    b.father = Parent{row.text(colFatherFirst), row.text(colFatherLast), std::nullopt, std::nullopt,
+                      defaultReligion, QString()};
+    b.mother = Parent{row.text(colMotherFirst), row.text(colMotherLast),
+                      row.get(colMaiden), std::nullopt, defaultReligion, QString()};
+    b.parentsConnection = parentsConnectionTypeFromName(row.text(colConnection));
+    b.godfather = Godparent{row.text(colGodfatherFirst), row.text(colGodfatherLast), std::nullopt,
+                            defaultReligion, QString()};
+    b.godmother = Godparent{row.text(colGodmotherFirst), row.text(colGodmotherLast), std::nullopt,
+                            defaultReligion, QString()};
+    b.priestEntries = row.get(colEntries);
+    std::optional<QString> notes = row.get(colNotes);
+    const auto pesel = row.get(QStringLiteral("PESEL"), {QStringLiteral("pesel"), QStringLiteral("Pesel")});
+    if (pesel)
+        notes = notes ? *notes + QStringLiteral(" (PESEL: ") + *pesel + QLatin1Char(')') : QStringLiteral("PESEL: ") + *pesel;
+    b.notes = notes;
+    static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
+    b.isSynced = yes.contains(row.text(colSynced).toLower());
+    b.createdAt = now;
+    b.updatedAt = now;
+    return b;
+}
+
+QStringList writeRow(const Baptism &b)
+{
+    return {b.id,
+            b.parishId,
+            b.baptismNumber,
+            b.baptizedFirstName,
+            b.baptizedLastName,
+            b.baptismDate.toLocal().toIso8601(),
+            b.birthPlace,
+            b.birthCertificateNumber,
+            b.priest.firstName,
+            b.priest.lastName,
+            b.priest.title.value_or(QString()),
+            b.father.firstName,
+            b.father.lastName,
+            b.mother.firstName,
+            b.mother.lastName,
+            b.mother.maidenName.value_or(QString()),
+            parentsConnectionTypeName(b.parentsConnection),
+            b.godfather.firstName,
+            b.godfather.lastName,
+            b.godmother.firstName,
+            b.godmother.lastName,
+            b.priestEntries.value_or(QString()),
+            b.notes.value_or(QString()),
+            b.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+} // namespace
+
+const QStringList &BaptismCsvDataSource::columns()
+{
+    static const QStringList all{colId,          colParish,         colNumber,        colFirst,        colLast,
+                                 colDate,        colPlace,          colCertificate,   colPriestFirst,  colPriestLast,
+                                 colPriestTitle, colFatherFirst,    colFatherLast,    colMotherFirst,  colMotherLast,
+                                 colMaiden,      colConnection,     colGodfatherFirst, colGodfatherLast, colGodmotherFirst,
+                                 colGodmotherLast, colEntries,      colNotes,         colSynced};
+    return all;
+}
+
+const QStringList &BaptismCsvDataSource::requiredColumns()
+{
+    static const QStringList required = [] {
+        QStringList out;
+        const QStringList optional{colId, colParish, colPriestTitle, colEntries, colNotes, colSynced};
+        for (const QString &c : columns())
+            if (!optional.contains(c))
+                out << c;
+        return out;
+    }();
+    return required;
+}
+
+const QStringList &BaptismCsvDataSource::optionalColumns()
+{
+    static const QStringList optional{
+        colId, colParish, QStringLiteral("PESEL"), QStringLiteral("pesel"), QStringLiteral("Data Urodzenia"),
+        QStringLiteral("birthDate"), QStringLiteral("parentsConnectionOther"), colEntries, colNotes, colSynced,
+        colPriestTitle, QStringLiteral("Zawód Ojca"), QStringLiteral("Zawód Matki"), QStringLiteral("Zawód Chrzestnego"),
+        QStringLiteral("Zawód Chrzestnej"), QStringLiteral("Wiek Ojca"), QStringLiteral("Wiek Matki"),
+        QStringLiteral("Wiek Chrzestnego"), QStringLiteral("Wiek Chrzestnej"), QStringLiteral("Adres Ojca"),
+        QStringLiteral("Adres Matki"), QStringLiteral("Adres Chrzestnego"), QStringLiteral("Adres Chrzestnej"),
+        QStringLiteral("Wyznanie Ojca"), QStringLiteral("Wyznanie Matki"), QStringLiteral("Wyznanie Chrzestnego"),
+        QStringLiteral("Wyznanie Chrzestnej")};
+    return optional;
+}
+
+Result<std::optional<QList<Baptism>>> BaptismCsvDataSource::importBaptismsFromCsv(const QString &parishId,
+                                                                                  const QString &csvText,
+                                                                                  CsvMappingPrompt *prompt)
+{
+    const Result<std::optional<QString>> mapped =
+        CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
+    if (!mapped)
+        return fail(mapped.error());
+    if (!mapped->has_value())
+        return std::optional<QList<Baptism>>();
+    try {
+        return std::optional<QList<Baptism>>(parseCsvString(**mapped, parishId));
+    } catch (const SorviaException &e) {
+        return fail(LocalFailure(e.message()));
+    } catch (const std::exception &e) {
+        return fail(LocalFailure(QString::fromUtf8(e.what())));
+    }
+}
+
+QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+{
+    const QString text = CsvCodec::normalizeLineEnds(csvText);
+    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
+    if (table.size() < 2)
+        throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
+    const QStringList headers = CsvCodec::headers(table.first());
+    QStringList missing;
+    for (const QString &column : requiredColumns())
+        if (!headers.contains(column))
+            missing << column;
+    if (!missing.isEmpty())
+        throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
+
+    const db::DateTime now = db::DateTime::nowLocal();
+    CellReader reader(headers);
+    QList<Baptism> out;
+    for (qsizetype i = 1; i < table.size(); ++i) {
+        const QStringList &cells = table.at(i);
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
+            continue;
+        reader.setRow(&cells);
+        try {
+            out.append(readRow(reader, parishId, now));
+        } catch (const SorviaException &e) {
+            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(e.message()));
+        } catch (const std::exception &e) {
+            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return out;
+}
+
+QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms)
+{
+    QList<QStringList> rows;
+    rows.reserve(baptisms.size() + 1);
+    rows << columns();
+    for (const Baptism &b : baptisms) {
+        QStringList row = writeRow(b);
+        for (QString &cell : row)
+            cell = CsvSanitizer::sanitizeText(cell);
+        rows << row;
+    }
+    return CsvCodec::encode(rows, QLatin1Char(','));
+}
+
+Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,
+                                                                        const std::optional<QString> &parishName)
+{
+    return CrossPlatformFileSaver::saveCsv(buildCsvString(baptisms), csvSuggestedName(QStringLiteral("chrzty"), parishName));
+}
+
+QString BaptismCsvDataSource::generateEmptyTemplate() { return CsvCodec::encode({columns()}, QLatin1Char(',')); }
+
+} // namespace baptisms

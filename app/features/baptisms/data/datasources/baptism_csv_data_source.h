@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/error/failures.h"
+#include "features/baptisms/domain/entities/baptism.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CsvMappingPrompt;
+
+namespace baptisms {
+
+// The baptism CSV: 24 Polish columns, written with "," and CR LF (none after the last row)
+// in UTF-8 with a byte-order mark, read with ";" or "," as the first line shows.
+class BaptismCsvDataSource {
+public:
+    static const QStringList &columns();
+    // The 18 columns an import needs.
+    static const QStringList &requiredColumns();
+    // What the column mapper offers as optional (27 names).
+    static const QStringList &optionalColumns();
+
+    // The records of a file's text (decoded, without its byte-order mark), in file order.
+    // Foreign headers go through the column mapper, asking the prompt (none: no screen);
+    // nothing when the user cancels; a failure for an empty file or missing columns.
+    static Result<std::optional<QList<Baptism>>> importBaptismsFromCsv(const QString &parishId, const QString &csvText,
+                                                                       CsvMappingPrompt *prompt);
+    // Throws std::runtime_error (the Polish message) on an empty file or missing headers; a
+    // row that cannot be read is skipped and logged.
+    static QList<Baptism> parseCsvString(const QString &csvText, const QString &parishId);
+    // The saved path; none when the user cancelled the save dialog.
+    static Result<std::optional<QString>> exportBaptismsToCsv(const QList<Baptism> &baptisms,
+                                                              const std::optional<QString> &parishName);
+    static QString buildCsvString(const QList<Baptism> &baptisms);
+    // The header row alone, without a line end. Saved as "szablon_importu_chrzty".
+    static QString generateEmptyTemplate();
+};
+
+} // namespace baptisms

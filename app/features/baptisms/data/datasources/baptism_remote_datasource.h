@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/baptisms/data/baptism_descriptor.h"
+#include "features/sacraments/common/register_remote_source.h"
+
+namespace baptisms {
+
+// The backend table "baptisms": the parish's rows, their stream, list upload, soft deletes.
+class BaptismRemoteDatasource : public RegisterRemoteSource<Baptism, db::Baptism> {
+public:
+    BaptismRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, baptismDescriptor())
+    {
+    }
+};
+using BaptismRemoteDatasourceImpl = BaptismRemoteDatasource;
+
+} // namespace baptisms

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/data/mixins/smart_import_mixin.h"
+#include "data/local/date_time.h"
+#include "data/local/ordered_json.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+// How a register's records are removed.
+enum class RegisterDeletePolicy {
+    // deleted_at set, revision kept, outbox operation "delete"; a bulk delete is one UPDATE
+    // without audit rows.
+    softDeleteColumn,
+    // Written as an update of the record (revision + 1); single deletes in a transaction;
+    // outbox operation "upsert".
+    throughUpdate,
+};
+
+// How a new record is written.
+enum class RegisterInsertPolicy {
+    plain,
+    // Insert-or-update on id, after the parish mirror row is made.
+    upsertWithParishMirror,
+};
+
+// The Polish texts of a register's data path.
+struct RegisterTexts {
+    // "Numer aktu chrztu " + "\"" + number + "\"" + duplicateNumberSuffix
+    QString duplicateNumberPrefix;
+    QString duplicateNumberSuffix;
+    QString addError;        // "Błąd dodawania chrztu"
+    QString updateError;     // "Błąd aktualizacji chrztu"
+    QString getError;        // "Błąd pobierania chrztu: "
+    QString deleteError;     // "Błąd usuwania chrztu: "
+    QString bulkDeleteError; // "Błąd masowego usuwania chrztów: "
+    QString addManyError;    // "Błąd dodawania wielu chrztów: "
+    QString remoteFetchError;      // "Błąd pobierania chrztów z serwera: "
+    QString remoteUploadError;     // "Błąd synchronizacji chrztów z serwerem: "
+    QString remoteDeleteError;     // "Błąd usuwania chrztu z serwera: "
+    QString remoteBulkDeleteError; // "Błąd masowego usuwania chrztów z serwera: "
+    QString notFound;              // "Baptism not found"
+    QString actNumbersError;       // "Failed to get baptism act numbers: "
+    QString deleteCommandLabel;    // "Usunięto chrzest"
+    // importUndoPrefix + count + importUndoSuffix
+    QString importUndoPrefix;      // "Cofnij import chrztów ("
+    QString importUndoSuffix;      // " rekordów)"
+    QString logTag;                // "Baptisms" (console lines)
+};
+
+// A register held as data: its record type T and the local row type Row, what the shared
+// machinery needs to read, write, send, import, list and order its records.
+template <typename T, typename Row>
+struct RegisterDescriptor {
+    // The local table, the outbox table and the backend table ("baptisms").
+    QString table;
+    RegisterTexts texts;
+
+    // ---- the record ----
+    std::function<QString(const T &)> idOf;
+    std::function<QString(const T &)> parishIdOf;
+    std::function<QString(const T &)> actNumberOf;
+    std::function<db::DateTime(const T &)> dateOf;
+    std::function<bool(const T &)> isSyncedOf;
+    std::function<bool(const T &)> isDeletedOf;
+    std::function<T(const T &, bool synced)> withSynced;
+    // A copy under another id (an import's id that belongs to another parish).
+    std::function<T(const T &, const QString &id)> withId;
+    // A new id for a record of a parish with an act number (the form's add).
+    std::function<QString(const QString &prefix, const QString &parishId, const QString &actNumber)> newId;
+
+    // ---- the local table ----
+    // The SQL name of the act-number and date columns.
+    QString actNumberColumn;
+    QString dateColumn;
+    std::function<T(const Row &)> fromRow;
+    // The whole row of a record as a new row takes it (no revision, deleted_at, updated_by).
+    std::function<Row(const T &)> toRow;
+    // SQL columns a record does not carry: an update keeps their stored values.
+    QStringList uncarriedColumns;
+    // The outbox upsert payload; `nowUtc` becomes updated_at.
+    std::function<db::JsonObject(const T &, const db::DateTime &nowUtc)> outboxPayload;
+    // The audit values (old and new) of a record, as JSON text.
+    std::function<QString(const T &)> auditValues;
+    RegisterDeletePolicy deletePolicy = RegisterDeletePolicy::softDeleteColumn;
+    RegisterInsertPolicy insertPolicy = RegisterInsertPolicy::plain;
+
+    // ---- the import ----
+    // The columns an import compares and writes when they differ (act number included or not).
+    QStringList importCompareColumns;
+    // The narrower set that a CSV file carries; the other columns keep their stored values.
+    QStringList csvCarriedColumns;
+
+    // ---- the backend ----
+    // A backend row to a record; none for a row marked deleted; throws on a row that cannot
+    // be read.
+    std::function<std::optional<T>(const QJsonObject &)> fromRemoteRow;
+    std::function<db::JsonObject(const T &)> toRemoteRow;
+    // The conflict columns of the list upload ("parish_id,baptism_number").
+    QString uploadConflictKey;
+
+    // ---- the list ----
+    // The fields a search looks in, each by itself.
+    std::function<QStringList(const T &)> searchFields;
+    // The names an officiant filter looks in.
+    std::function<QStringList(const T &)> officiantNames;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/commands/command_history.h"
+#include "core/sync/async_task.h"
+#include "core/utils/act_number_sort_utils.h"
+#include "features/sacraments/common/register_descriptor.h"
+#include "features/sacraments/common/register_list_types.h"
+#include "features/sacraments/common/register_repository.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// Thrown through the future of a failed counted import; carries the failure's message.
+class RegisterImportError : public std::runtime_error {
+public:
+    explicit RegisterImportError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// What a list notifier is built from; all pointers outlive the notifier (providers).
+template <typename T, typename Row>
+struct RegisterListInputs {
+    const RegisterDescriptor<T, Row> *descriptor = nullptr;
+    // Read afresh for every operation: a new database scope brings a new repository.
+    std::function<std::shared_ptr<RegisterRepository<T>>()> repository;
+    // The id of the current parish, none without one.
+    std::function<std::optional<QString>()> parishId;
+    RegisterSearchQueryNotifier *search = nullptr;
+    RegisterFilterNotifier *filter = nullptr;
+    CommandHistoryNotifier *history = nullptr;
+    // Test mode: filter and search changes apply at once, not after the 250 ms debounce.
+    bool immediate = false;
+};
+
+// A register's list: follows the parish, the filter and the search text, subscribes to the
+// repository's live list and publishes it filtered and in act-number order; runs the deletes
+// (undoable), updates and imports of the list's screens. UI thread only.
+template <typename T, typename Row>
+class RegisterListNotifier : public RegisterListNotifierBase {
+public:
+    using State = RegisterListState<T>;
+    using Inputs = RegisterListInputs<T, Row>;
+    static constexpr int debounceMs = 250;
+
+    explicit RegisterListNotifier(Inputs inputs, QObject *parent = nullptr);
+    ~RegisterListNotifier() override;
+
+    const State &state() const { return m_state; }
+
+    // Marks the list loading (or refreshing) and subscribes again to the parish's live list.
+    void load(const QString &parishId);
+    // Takes the records off the published list at once.
+    void optimisticallyRemove(const QStringList &ids);
+    QFuture<void> deleteRecord(const QString &id);
+    // The delete as a command of the history, with undo.
+    QFuture<void> undoableDelete(const QString &id);
+    QFuture<void> undoableBulkDelete(const QStringList &ids);
+    QFuture<void> update(const T &record);
+    // Fails (RegisterImportError) after setting the error state when the store refuses.
+    QFuture<void> addMultiple(const QList<T> &records);
+    // Fails (RegisterImportError) after setting the error state.
+    QFuture<ImportStats> addMultipleWithStats(const QList<T> &records);
+    // Records a finished import in the history so that it can be undone.
+    void registerUndoableImport(const QList<T> &records);
+    // Reads the parish id again; a new one starts the list afresh (its owner calls this when
+    // the current parish changes).
+    void parishMaybeChanged();
+
+private:
+    struct Entry {
+        T record;
+        ActNumberSortUtils::SortKey key;
+        db::DateTime date;
+        // Lower case, made on the first search or officiant filter of a delivered list.
+        QStringList search;
+        QStringList officiants;
+    };
+    struct CachedKey {
+        QString actNumber;
+        db::DateTime date;
+        ActNumberSortUtils::SortKey key;
+    };
+
+    void setState(State state);
+    void setError(const QString &message);
+    void publish();
+    void scheduleApply();
+    void applyFilter();
+    void deliver(const Result<QList<T>> &result);
+    QList<T> filtered();
+    void lowerOnce();
+    void reloadCurrent();
+    std::shared_ptr<RegisterRepository<T>> repository() const { return m_in.repository(); }
+
+    Inputs m_in;
+    State m_state;
+    std::optional<QString> m_parishId;
+    std::optional<QString> m_subscribedParish;
+    RegisterSubscriptionPtr m_subscription;
+    // The last delivered list in act-number order, before filter and search.
+    std::vector<Entry> m_sorted;
+    bool m_lowered = false;
+    QList<T> m_sortedItems;
+    // The next publication replaces the list whatever its fingerprint (after an error).
+    bool m_forceReplace = false;
+    QHash<QString, CachedKey> m_keys;
+    QTimer m_timer;
+    QPointer<QObject> m_guard;
+};
+
+#include "features/sacraments/common/register_list_notifier_impl.h"

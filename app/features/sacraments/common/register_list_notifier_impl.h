@@ -1,0 +1,444 @@
+#pragma once
+
+// The template bodies of RegisterListNotifier; included by its header only.
+
+#include <QSet>
+
+#include <algorithm>
+
+template <typename T, typename Row>
+RegisterListNotifier<T, Row>::RegisterListNotifier(Inputs inputs, QObject *parent)
+    : RegisterListNotifierBase(parent), m_in(std::move(inputs)), m_guard(this)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(debounceMs);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { applyFilter(); });
+    if (m_in.search)
+        QObject::connect(m_in.search, &RegisterSearchQueryNotifier::stateChanged, this, [this] { scheduleApply(); });
+    if (m_in.filter)
+        QObject::connect(m_in.filter, &RegisterFilterNotifier::stateChanged, this, [this] { scheduleApply(); });
+    m_parishId = m_in.parishId ? m_in.parishId() : std::nullopt;
+    if (m_parishId && m_parishId->isEmpty())
+        m_parishId.reset();
+    if (m_parishId) {
+        const QString id = *m_parishId;
+        async::post(this, [this, id] {
+            if (m_parishId == id && !m_subscription)
+                load(id);
+        });
+    }
+}
+
+template <typename T, typename Row>
+RegisterListNotifier<T, Row>::~RegisterListNotifier() = default;
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::setState(State state)
+{
+    m_state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::setError(const QString &message)
+{
+    State s = m_state;
+    s.status = RegisterListStatus::error;
+    s.errorMessage = message;
+    s.error = message;
+    s.isRefreshing = false;
+    setState(std::move(s));
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::parishMaybeChanged()
+{
+    std::optional<QString> id = m_in.parishId ? m_in.parishId() : std::nullopt;
+    if (id && id->isEmpty())
+        id.reset();
+    if (id == m_parishId)
+        return;
+    m_timer.stop();
+    m_subscription.reset();
+    m_subscribedParish.reset();
+    m_sorted.clear();
+    m_parishId = id;
+    setState(State{});
+    if (m_parishId)
+        load(*m_parishId);
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::scheduleApply()
+{
+    if (!m_parishId)
+        return;
+    if (m_in.immediate)
+        applyFilter();
+    else
+        m_timer.start();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::applyFilter()
+{
+    if (!m_parishId)
+        return;
+    // The live list of the parish is already held: only the narrowing changed.
+    if (m_subscription && m_subscribedParish == m_parishId) {
+        if (m_state.status == RegisterListStatus::loaded)
+            publish();
+        return;
+    }
+    load(*m_parishId);
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::load(const QString &parishId)
+{
+    State s = m_state;
+    if (s.status == RegisterListStatus::loaded)
+        s.isRefreshing = true;
+    else
+        s.status = RegisterListStatus::loading;
+    setState(std::move(s));
+
+    m_subscription.reset();
+    m_subscribedParish = parishId;
+    auto repo = repository();
+    if (!repo) {
+        setError(QStringLiteral("Brak dostępu do bazy danych."));
+        return;
+    }
+    QPointer<QObject> guard(this);
+    m_subscription = repo->watch(parishId, [this, guard](const Result<QList<T>> &result) {
+        if (guard)
+            deliver(result);
+    });
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
+{
+    if (!result) {
+        setError(result.error().message());
+        return;
+    }
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    const QList<T> &records = *result;
+    std::vector<Entry> entries;
+    entries.reserve(records.size());
+    QHash<QString, CachedKey> keys;
+    keys.reserve(records.size());
+    for (const T &record : records) {
+        const QString id = d.idOf(record);
+        const QString number = d.actNumberOf(record);
+        const db::DateTime date = d.dateOf(record);
+        auto cached = m_keys.constFind(id);
+        ActNumberSortUtils::SortKey key;
+        if (cached != m_keys.cend() && cached->actNumber == number && cached->date == date)
+            key = cached->key;
+        else
+            key = ActNumberSortUtils::keyOf(number, date.toQDateTime());
+        keys.insert(id, CachedKey{number, date, key});
+        entries.push_back(Entry{record, std::move(key), date, {}, {}});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return ActNumberSortUtils::compareKeys(a.key, b.key) < 0;
+    });
+    m_keys = std::move(keys);
+    m_sorted = std::move(entries);
+    m_lowered = false;
+    m_sortedItems.clear();
+    m_sortedItems.reserve(qsizetype(m_sorted.size()));
+    for (const Entry &e : m_sorted)
+        m_sortedItems.append(e.record);
+    m_forceReplace = m_state.status != RegisterListStatus::loaded;
+    publish();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::lowerOnce()
+{
+    if (m_lowered)
+        return;
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    for (Entry &e : m_sorted) {
+        e.search = d.searchFields(e.record);
+        for (QString &field : e.search)
+            field = field.toLower();
+        e.officiants = d.officiantNames(e.record);
+        for (QString &name : e.officiants)
+            name = name.toLower();
+    }
+    m_lowered = true;
+}
+
+template <typename T, typename Row>
+QList<T> RegisterListNotifier<T, Row>::filtered()
+{
+    const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
+    const QString search = m_in.search ? m_in.search->state().trimmed().toLower() : QString();
+    const bool anyFilter = filter && !filter->isEmpty();
+    if (!anyFilter && search.isEmpty())
+        return m_sortedItems;
+    const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
+    if (!officiant.isEmpty() || !search.isEmpty())
+        lowerOnce();
+    QList<T> out;
+    for (const Entry &e : m_sorted) {
+        if (filter) {
+            if (filter->dateFrom && e.date.isBefore(*filter->dateFrom))
+                continue;
+            if (filter->dateTo && filter->dateTo->isBefore(e.date))
+                continue;
+            if (!officiant.isEmpty()
+                && std::none_of(e.officiants.cbegin(), e.officiants.cend(),
+                                [&](const QString &name) { return name.contains(officiant); }))
+                continue;
+        }
+        if (!search.isEmpty()
+            && std::none_of(e.search.cbegin(), e.search.cend(),
+                            [&](const QString &field) { return field.contains(search); }))
+            continue;
+        out.append(e.record);
+    }
+    return out;
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::publish()
+{
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    QList<T> list = filtered();
+    QStringList ids;
+    ids.reserve(list.size());
+    for (const T &record : std::as_const(list))
+        ids.append(d.idOf(record));
+    const QString hash = ids.join(QLatin1Char('|'));
+    const bool force = std::exchange(m_forceReplace, false);
+    if (!force && m_state.status == RegisterListStatus::loaded && m_state.dataHash == hash && m_state.items == list) {
+        if (m_state.isRefreshing || m_state.hasMore) {
+            State s = m_state;
+            s.isRefreshing = false;
+            s.hasMore = false;
+            setState(std::move(s));
+        }
+        return;
+    }
+    State s = m_state;
+    s.status = RegisterListStatus::loaded;
+    s.items = std::move(list);
+    s.hasMore = false;
+    s.isRefreshing = false;
+    s.dataHash = hash;
+    setState(std::move(s));
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> gone(ids.cbegin(), ids.cend());
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    State s = m_state;
+    s.items.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
+    QStringList kept;
+    kept.reserve(s.items.size());
+    for (const T &record : std::as_const(s.items))
+        kept.append(d.idOf(record));
+    s.dataHash = kept.join(QLatin1Char('|'));
+    std::erase_if(m_sorted, [&](const Entry &e) { return gone.contains(d.idOf(e.record)); });
+    m_sortedItems.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
+    setState(std::move(s));
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::reloadCurrent()
+{
+    if (m_parishId)
+        load(*m_parishId);
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::deleteRecord(const QString &id)
+{
+    optimisticallyRemove({id});
+    auto repo = repository();
+    if (!repo)
+        return async::ready();
+    QPointer<QObject> guard(this);
+    return repo->remove(id).then(this, [this, guard](const Result<Unit> &r) {
+        if (guard && !r)
+            setError(r.error().message());
+    });
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::undoableDelete(const QString &id)
+{
+    auto repo = repository();
+    if (!repo)
+        return async::ready();
+    QPointer<QObject> guard(this);
+    QFuture<Result<T>> fetch = repo->getById(id);
+    return fetch
+        .then(this,
+              [this, guard, id, repo](const Result<T> &found) -> QFuture<void> {
+                  if (!guard)
+                      return async::ready();
+                  if (!found || !m_in.history)
+                      return deleteRecord(id);
+                  const T record = *found;
+                  auto command = std::make_shared<DeleteCommand>(
+                      m_in.descriptor->texts.deleteCommandLabel, [this, guard, id] {
+                          return guard ? deleteRecord(id) : async::ready();
+                      },
+                      [this, guard, record] {
+                          auto current = guard ? repository() : nullptr;
+                          if (!current)
+                              return async::ready();
+                          return current->restore({record}).then(this, [this, guard](const Result<Unit> &) {
+                              if (guard)
+                                  reloadCurrent();
+                          });
+                      });
+                  return m_in.history->execute(command);
+              })
+        .unwrap();
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::undoableBulkDelete(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return async::ready();
+    auto repo = repository();
+    if (!repo)
+        return async::ready();
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    QHash<QString, T> shown;
+    for (const T &record : std::as_const(m_state.items))
+        shown.insert(d->idOf(record), record);
+    // Records on the list are taken from it, the others fetched; ids found nowhere drop out.
+    QList<QFuture<Result<T>>> fetches;
+    for (const QString &id : ids) {
+        auto it = shown.constFind(id);
+        fetches.append(it != shown.cend() ? async::ready<Result<T>>(*it) : repo->getById(id));
+    }
+    optimisticallyRemove(ids);
+    QPointer<QObject> guard(this);
+    return QtFuture::whenAll(fetches.begin(), fetches.end())
+        .then(this,
+              [this, guard, d](const QList<QFuture<Result<T>>> &done) -> QFuture<void> {
+                  if (!guard || !m_in.history)
+                      return async::ready();
+                  QList<T> records;
+                  for (const auto &f : done)
+                      if (f.resultCount() > 0 && f.result())
+                          records.append(*f.result());
+                  auto removeStep = [this, guard](const QStringList &toRemove) -> QFuture<void> {
+                      auto current = guard ? repository() : nullptr;
+                      if (!current)
+                          return async::ready();
+                      optimisticallyRemove(toRemove);
+                      return current->removeMany(toRemove).then(this, [this, guard](const Result<Unit> &r) {
+                          if (guard && !r)
+                              setError(r.error().message());
+                      });
+                  };
+                  auto restoreStep = [this, guard](const QList<T> &toRestore) -> QFuture<void> {
+                      auto current = guard ? repository() : nullptr;
+                      if (!current)
+                          return async::ready();
+                      return current->restore(toRestore).then(this, [this, guard](const Result<Unit> &) {
+                          if (guard)
+                              reloadCurrent();
+                      });
+                  };
+                  auto command = std::make_shared<BulkDeleteCommand<T>>(records, d->idOf, removeStep, restoreStep);
+                  return m_in.history->execute(command);
+              })
+        .unwrap();
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::update(const T &record)
+{
+    auto repo = repository();
+    if (!repo)
+        return async::ready();
+    QPointer<QObject> guard(this);
+    return repo->update(record).then(this, [this, guard](const Result<Unit> &r) {
+        if (guard && !r)
+            setError(r.error().message());
+    });
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::addMultiple(const QList<T> &records)
+{
+    auto repo = repository();
+    if (!repo)
+        return async::ready();
+    QPointer<QObject> guard(this);
+    return repo->addMany(records).then(this, [this, guard](const Result<Unit> &r) {
+        if (r)
+            return;
+        if (guard)
+            setError(r.error().message());
+        // The caller (a batch-scan save) reports the store's refusal and keeps its review open.
+        throw RegisterImportError(r.error().message());
+    });
+}
+
+template <typename T, typename Row>
+QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QList<T> &records)
+{
+    auto repo = repository();
+    if (!repo)
+        return async::failed<ImportStats>(std::make_exception_ptr(RegisterImportError(QStringLiteral("Brak dostępu do bazy danych."))));
+    QPointer<QObject> guard(this);
+    return repo->addManyWithStats(records).then(this, [this, guard](const Result<ImportStats> &r) {
+        if (!r) {
+            if (guard)
+                setError(r.error().message());
+            throw RegisterImportError(r.error().message());
+        }
+        return *r;
+    });
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &records)
+{
+    if (records.isEmpty() || !m_in.history)
+        return;
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    QStringList ids;
+    for (const T &record : records)
+        ids.append(d->idOf(record));
+    QPointer<QObject> guard(this);
+    auto redo = [this, guard, records]() -> QFuture<void> {
+        auto current = guard ? repository() : nullptr;
+        if (!current)
+            return async::ready();
+        return current->restore(records).then(this, [this, guard](const Result<Unit> &) {
+            if (guard)
+                reloadCurrent();
+        });
+    };
+    auto undo = [this, guard, ids]() -> QFuture<void> {
+        auto current = guard ? repository() : nullptr;
+        if (!current)
+            return async::ready();
+        optimisticallyRemove(ids);
+        return current->removeMany(ids).then(this, [this, guard](const Result<Unit> &r) {
+            if (guard && !r)
+                setError(r.error().message());
+        });
+    };
+    const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
+    m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
+}

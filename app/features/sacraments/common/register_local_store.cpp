@@ -1,0 +1,112 @@
+#include "features/sacraments/common/register_local_store.h"
+
+#include "core/utils/database_error_handler.h"
+#include "core/utils/secure_logger.h"
+#include "data/local/app_database.h"
+
+namespace register_store {
+
+void checkActNumber(db::Connection &c, const QString &table, const QString &column, const RegisterTexts &texts,
+                    const QString &parishId, const QString &actNumber, const QString &id)
+{
+    const QString trimmed = actNumber.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QVariant taken = c.queryValue(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE parish_id = ? AND ")
+                                            + column + QStringLiteral(" = ? AND is_deleted = 0 AND id <> ? LIMIT 1"),
+                                        {parishId, trimmed, id});
+    if (taken.isValid())
+        throw CacheException(texts.duplicateNumberPrefix + QLatin1Char('"') + trimmed + QLatin1Char('"')
+                             + texts.duplicateNumberSuffix);
+}
+
+QSet<QString> locallyChangedIds(db::Connection &c, const QString &table, const std::optional<db::DateTime> &since)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT record_id FROM sync_outbox WHERE table_name = ? AND (status IN ('queued', 'error')");
+    QVariantList args{table};
+    if (since) {
+        sql += QStringLiteral(" OR created_at >= ?");
+        args << QVariant(since->storedSeconds());
+    }
+    sql += QLatin1Char(')');
+    QSet<QString> ids;
+    for (const QVariantMap &row : c.query(sql, args))
+        ids.insert(row.value(QStringLiteral("record_id")).toString());
+    return ids;
+}
+
+void rethrowFriendly(std::exception_ptr error, const QString &label)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CacheException &) {
+        throw;
+    } catch (const std::exception &e) {
+        DatabaseErrorHandler::throwFriendlyError(e, label);
+    } catch (...) {
+        DatabaseErrorHandler::throwFriendlyError(QStringLiteral("unknown error"), label);
+    }
+}
+
+void rethrowWithPrefix(std::exception_ptr error, const QString &prefix)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SorviaException &e) {
+        throw CacheException(prefix + e.message());
+    } catch (const std::exception &e) {
+        throw CacheException(prefix + QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw CacheException(prefix + QStringLiteral("unknown error"));
+    }
+}
+
+void printWriteNote(const QString &key, const QString &table, const QString &id, const QString &parishId)
+{
+    SecureLoggerImpl::write(QString::fromUtf8(
+        db::JsonObject{{key, table}, {QStringLiteral("id"), id}, {QStringLiteral("parishId"), parishId}}.toJson()));
+}
+
+QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnValues &incoming, const QStringList &columns)
+{
+    QVariantMap changes;
+    for (const QString &column : columns) {
+        const QVariant before = stored.value(column);
+        const QVariant after = incoming.value(column);
+        const bool beforeNull = !before.isValid() || before.isNull();
+        const bool afterNull = !after.isValid() || after.isNull();
+        if (beforeNull && afterNull)
+            continue;
+        if (beforeNull != afterNull || before != after)
+            changes.insert(column, afterNull ? QVariant() : after);
+    }
+    return changes;
+}
+
+LiveQuery::LiveQuery(QObject *changes, Read read) : m_read(std::move(read))
+{
+    if (changes)
+        connect(changes, SIGNAL(changed()), this, SLOT(onChanged()));
+}
+
+void LiveQuery::start() { trigger(); }
+
+void LiveQuery::onChanged() { trigger(); }
+
+void LiveQuery::trigger()
+{
+    if (m_running) {
+        m_dirty = true;
+        return;
+    }
+    if (!m_read)
+        return;
+    m_running = true;
+    m_read().then(this, [this] {
+        m_running = false;
+        if (std::exchange(m_dirty, false))
+            trigger();
+    });
+}
+
+} // namespace register_store

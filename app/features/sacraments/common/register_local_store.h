@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/data/mixins/audit_log_mixin.h"
+#include "core/data/mixins/smart_import_mixin.h"
+#include "core/error/exceptions.h"
+#include "core/sync/outbox_writer.h"
+#include "features/sacraments/common/register_descriptor.h"
+#include "features/sacraments/common/register_repository.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+class DatabaseRequestQueue;
+
+namespace register_store {
+
+// The act-number rule: the trimmed number must be free among the parish's other records that
+// are not deleted (exact, case-sensitive); an empty number is never checked. Throws the
+// register's CacheException.
+void checkActNumber(db::Connection &c, const QString &table, const QString &column, const RegisterTexts &texts,
+                    const QString &parishId, const QString &actNumber, const QString &id);
+
+// The ids of the table's records with a pending ("queued" or "error") outbox row, or with any
+// outbox row written at or after `since`.
+QSet<QString> locallyChangedIds(db::Connection &c, const QString &table, const std::optional<db::DateTime> &since);
+
+// Turns any error of a write into the register's Polish CacheException: its own
+// CacheException unchanged, anything else through the database error handler.
+[[noreturn]] void rethrowFriendly(std::exception_ptr error, const QString &label);
+[[noreturn]] void rethrowWithPrefix(std::exception_ptr error, const QString &prefix);
+
+// The console note of a local write: {"local_insert": table, "id": …, "parishId": …}.
+void printWriteNote(const QString &key, const QString &table, const QString &id, const QString &parishId);
+
+// Compares and writes the columns of an import update (see importUpdate).
+QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnValues &incoming,
+                             const QStringList &columns);
+
+// Re-reads a live list whenever its table changes; one read at a time, changes during a read
+// make one more read afterwards.
+class LiveQuery : public QObject, public RegisterSubscription {
+    Q_OBJECT
+public:
+    using Read = std::function<QFuture<void>()>;
+    // `changes` is the table's change signal (db::TableChanges); it may be null.
+    LiveQuery(QObject *changes, Read read);
+    void setRead(Read read) { m_read = std::move(read); }
+    void start();
+
+private Q_SLOTS:
+    void onChanged();
+
+private:
+    void trigger();
+    Read m_read;
+    bool m_running = false;
+    bool m_dirty = false;
+};
+
+} // namespace register_store
+
+// The local store of a register: every read, and every write of one record (record, outbox
+// row and audit row in one transaction); the imports through the shared smart import.
+template <typename T, typename Row>
+class RegisterLocalStore : public AuditLogMixin, public SmartImportMixin {
+public:
+    using Descriptor = RegisterDescriptor<T, Row>;
+    using ListSink = std::function<void(const Result<QList<T>> &)>;
+
+    RegisterLocalStore(db::AppDatabase &database, const Descriptor &descriptor, DatabaseRequestQueue *queue = nullptr);
+
+    db::AppDatabase &database() override { return *m_database; }
+    QString auditTableName() const override { return m_d.table; }
+    const Descriptor &descriptor() const { return m_d; }
+    bool isOpen() const { return m_database && !m_database->isClosed(); }
+
+    // The parish's records that are not deleted, newest first, at once and after each change.
+    RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink);
+    // The parish's records that are not deleted, newest first, read once.
+    QFuture<QList<T>> fetchAll(const QString &parishId);
+    QFuture<QList<T>> fetchBefore(const QString &parishId, const db::DateTime &before, int limit);
+    QFuture<std::optional<T>> getById(const QString &id);
+    QFuture<void> add(const T &record);
+    QFuture<void> update(const T &record);
+    QFuture<void> remove(const QString &id);
+    QFuture<void> removeMany(const QStringList &ids);
+    // Un-deletes a record still stored as deleted (unsynced, revision + 1, audit "update",
+    // outbox upsert); writes any other as an add (or an update when it is stored).
+    QFuture<void> restore(const QList<T> &records);
+    // The plain batch (backend lists, bulk adds). Records with a pending local change, or
+    // changed since `changedSince`, are left alone when `skipLocalChanges` is set.
+    QFuture<void> importBatch(const QList<T> &records, bool skipLocalChanges = false,
+                              std::optional<db::DateTime> changedSince = std::nullopt);
+    // The counted batch of the CSV road: unsynced, only the columns the file carries.
+    QFuture<ImportStats> importWithStats(const QList<T> &records);
+    QFuture<QStringList> getAllActNumbers(const QString &parishId);
+
+    // The strategy of the smart import; `carried` are the columns an update compares.
+    SmartImportConfig<T> importConfig(const QStringList &carried) const;
+
+private:
+    // The work on the database worker uses the descriptor (process-wide) and never the store,
+    // which may be gone before its queued work runs.
+    static QList<T> readList(const Descriptor &d, db::Connection &c, const QString &parishId,
+                             const std::optional<db::DateTime> &before, int limit);
+    static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
+    static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
+    QFuture<void> writeOne(const T &record, bool isUpdate);
+    static const db::Table<Row> &table()
+    {
+        static const db::Table<Row> t(nullptr, {});
+        return t;
+    }
+
+    QPointer<db::AppDatabase> m_database;
+    const Descriptor &m_d;
+    DatabaseRequestQueue *m_queue;
+};
+
+#include "features/sacraments/common/register_local_store_impl.h"

@@ -1,0 +1,427 @@
+#pragma once
+
+// The template bodies of RegisterLocalStore; included by its header only.
+
+#include "core/data/mixins/parish_mirror_mixin.h"
+#include "core/services/database_request_queue.h"
+#include "core/sync/async_task.h"
+#include "data/local/app_database.h"
+
+#include <QUuid>
+
+namespace register_store {
+
+// Every column of a row, NULL for an empty value: an update then also clears what was set.
+template <typename Row>
+QVariantMap allColumns(const Row &row)
+{
+    const db::TableDef &def = db::TableTraits<Row>::def;
+    QVariantMap values = row.toColumnValues().toVariantMap();
+    for (int i = 0; i < def.columnCount(); ++i) {
+        const QString name = QString::fromLatin1(def.columns[i].sqlName);
+        if (!values.contains(name))
+            values.insert(name, QVariant());
+    }
+    return values;
+}
+
+} // namespace register_store
+
+template <typename T, typename Row>
+RegisterLocalStore<T, Row>::RegisterLocalStore(db::AppDatabase &database, const Descriptor &descriptor,
+                                               DatabaseRequestQueue *queue)
+    : m_database(&database), m_d(descriptor), m_queue(queue)
+{
+}
+
+template <typename T, typename Row>
+QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connection &c, const QString &parishId,
+                                              const std::optional<db::DateTime> &before, int limit)
+{
+    QString where = QStringLiteral("parish_id = ? AND is_deleted = 0");
+    QVariantList args{parishId};
+    if (before) {
+        where += QStringLiteral(" AND ") + m_d.dateColumn + QStringLiteral(" < ?");
+        args << QVariant(before->storedSeconds());
+    }
+    const QList<Row> rows = c.select(table(), db::Where{where, args}, m_d.dateColumn + QStringLiteral(" DESC, id"),
+                                     limit > 0 ? limit : -1);
+    QList<T> records;
+    records.reserve(rows.size());
+    for (const Row &row : rows)
+        records.append(m_d.fromRow(row));
+    return records;
+}
+
+template <typename T, typename Row>
+RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watch(const QString &parishId, ListSink sink)
+{
+    const Descriptor *d = &m_d;
+    if (!isOpen()) {
+        sink(fail(UnknownFailure(QStringLiteral("Baza danych została zamknięta."))));
+        return nullptr;
+    }
+    QPointer<db::AppDatabase> database = m_database;
+    auto query = std::make_unique<register_store::LiveQuery>(m_database->changes(m_d.table), nullptr);
+    QObject *context = query.get();
+    auto read = [d, database, parishId, sink, context]() -> QFuture<void> {
+        if (!database || database->isClosed())
+            return async::ready();
+        return database->submit([d, parishId](db::Connection &c) { return readList(*d, c, parishId, std::nullopt, -1); })
+            .then(context, [sink](const QList<T> &records) { sink(Result<QList<T>>(records)); })
+            .onFailed(context, [sink](const std::exception &e) {
+                sink(fail(UnknownFailure(QString::fromUtf8(e.what()))));
+            });
+    };
+    query->setRead(read);
+    query->start();
+    return query;
+}
+
+template <typename T, typename Row>
+QFuture<QList<T>> RegisterLocalStore<T, Row>::fetchAll(const QString &parishId)
+{
+    const Descriptor *d = &m_d;
+    return m_database->submit([d, parishId](db::Connection &c) { return readList(*d, c, parishId, std::nullopt, -1); });
+}
+
+template <typename T, typename Row>
+QFuture<QList<T>> RegisterLocalStore<T, Row>::fetchBefore(const QString &parishId, const db::DateTime &before, int limit)
+{
+    const Descriptor *d = &m_d;
+    return m_database->submit([d, parishId, before, limit](db::Connection &c) { return readList(*d, c, parishId, before, limit); });
+}
+
+template <typename T, typename Row>
+QFuture<std::optional<T>> RegisterLocalStore<T, Row>::getById(const QString &id)
+{
+    const Descriptor *d = &m_d;
+    return m_database->submit([d, id](db::Connection &c) -> std::optional<T> {
+        try {
+            const auto row = c.selectById(table(), id);
+            return row ? std::optional<T>(d->fromRow(*row)) : std::nullopt;
+        } catch (const std::exception &e) {
+            throw CacheException(d->texts.getError + QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::writeAdd(const Descriptor &m_d, db::Connection &c, const AuditUser &user, const T &record)
+{
+    register_store::checkActNumber(c, m_d.table, m_d.actNumberColumn, m_d.texts, m_d.parishIdOf(record),
+                                   m_d.actNumberOf(record), m_d.idOf(record));
+    if (m_d.insertPolicy == RegisterInsertPolicy::upsertWithParishMirror) {
+        ParishMirrorMixin::ensureParishExists(c, m_d.parishIdOf(record));
+        c.upsert(table(), m_d.toRow(record));
+    } else {
+        c.insert(table(), m_d.toRow(record));
+    }
+    AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
+                            std::nullopt, m_d.auditValues(record));
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+}
+
+template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::writeUpdate(const Descriptor &m_d, db::Connection &c, const AuditUser &user,
+                                             const T &record)
+{
+    register_store::checkActNumber(c, m_d.table, m_d.actNumberColumn, m_d.texts, m_d.parishIdOf(record),
+                                   m_d.actNumberOf(record), m_d.idOf(record));
+    const auto stored = c.selectById(table(), m_d.idOf(record));
+    std::optional<QString> oldValues;
+    if (stored)
+        oldValues = m_d.auditValues(m_d.fromRow(*stored));
+    Row row = m_d.toRow(record);
+    row.revision = stored ? stored->revision + 1 : 1;
+    row.updatedAt = db::DateTime::nowUtc();
+    QVariantMap values = register_store::allColumns(row);
+    // Columns the record does not carry keep what other parts of the program stored there.
+    for (const QString &column : m_d.uncarriedColumns)
+        values.remove(column);
+    values.remove(QStringLiteral("deleted_at"));
+    values.remove(QStringLiteral("updated_by"));
+    c.update(table(), values, db::Where{QStringLiteral("id = ?"), {m_d.idOf(record)}});
+    AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("update"), m_d.parishIdOf(record), m_d.idOf(record),
+                            oldValues, m_d.auditValues(record));
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::add(const T &record)
+{
+    return writeOne(record, false);
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::update(const T &record)
+{
+    return writeOne(record, true);
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::writeOne(const T &record, bool isUpdate)
+{
+    const Descriptor *d = &m_d;
+    const AuditUser user = AuditUser::current();
+    const QString label = isUpdate ? m_d.texts.updateError : m_d.texts.addError;
+    const QString note = isUpdate ? QStringLiteral("local_update") : QStringLiteral("local_insert");
+    return m_database
+        ->submit([d, record, user, label, isUpdate](db::Connection &c) {
+            try {
+                c.transaction([&] { isUpdate ? writeUpdate(*d, c, user, record) : writeAdd(*d, c, user, record); });
+            } catch (...) {
+                register_store::rethrowFriendly(std::current_exception(), label);
+            }
+        })
+        .then([note, table = d->table, id = d->idOf(record), parish = d->parishIdOf(record)] {
+            register_store::printWriteNote(note, table, id, parish);
+        });
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
+{
+    const Descriptor *d = &m_d;
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([d, id, user](db::Connection &c) {
+        try {
+            c.transaction([&] {
+                const db::DateTime now = db::DateTime::nowUtc();
+                c.update(table(),
+                         QVariantMap{{QStringLiteral("is_synced"), false},
+                                     {QStringLiteral("is_deleted"), true},
+                                     {QStringLiteral("deleted_at"), QVariant(now.storedSeconds())}},
+                         db::Where{QStringLiteral("id = ?"), {id}});
+                const auto stored = c.selectById(table(), id);
+                const QString parishId = stored ? QString(stored->parishId) : QString();
+                AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("delete"), parishId, id);
+                if (stored) {
+                    const db::JsonObject payload{{QStringLiteral("id"), id},
+                                                 {QStringLiteral("parish_id"), parishId},
+                                                 {QStringLiteral("is_deleted"), true},
+                                                 {QStringLiteral("updated_at"), now.toIso8601()}};
+                    OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation);
+                }
+            });
+        } catch (...) {
+            register_store::rethrowWithPrefix(std::current_exception(), d->texts.deleteError);
+        }
+    });
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::removeMany(const QStringList &ids)
+{
+    const Descriptor *d = &m_d;
+    if (ids.isEmpty())
+        return async::ready();
+    return m_database->submit([d, ids](db::Connection &c) {
+        try {
+            c.transaction([&] {
+                const db::DateTime now = db::DateTime::nowUtc();
+                const QString sqlTable = d->table;
+                // One UPDATE per chunk of ids (SQLite's limit on parameters).
+                for (qsizetype start = 0; start < ids.size(); start += 500) {
+                    const QStringList chunk = ids.mid(start, 500);
+                    QVariantList args{QVariant(now.storedSeconds())};
+                    for (const QString &id : chunk)
+                        args << id;
+                    QStringList marks(chunk.size(), QStringLiteral("?"));
+                    c.execute(QStringLiteral("UPDATE ") + sqlTable
+                                  + QStringLiteral(" SET is_synced = 0, is_deleted = 1, deleted_at = ? WHERE id IN (")
+                                  + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                              args);
+                }
+                for (const QString &id : ids) {
+                    const db::JsonObject payload{{QStringLiteral("id"), id},
+                                                 {QStringLiteral("is_deleted"), true},
+                                                 {QStringLiteral("updated_at"), now.toIso8601()}};
+                    try {
+                        c.transaction([&] { OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation); });
+                    } catch (...) {
+                        // The record stays deleted and unsynced; the engine's backfill carries it.
+                    }
+                }
+            });
+        } catch (...) {
+            register_store::rethrowWithPrefix(std::current_exception(), d->texts.bulkDeleteError);
+        }
+    });
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
+{
+    const Descriptor *d = &m_d;
+    if (records.isEmpty())
+        return async::ready();
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([d, records, user](db::Connection &c) {
+        std::exception_ptr firstError;
+        c.transaction([&] {
+            for (const T &incoming : records) {
+                try {
+                    c.transaction([&] {
+                        const T record = d->withSynced(incoming, false);
+                        const auto stored = c.selectById(table(), d->idOf(record));
+                        if (!stored) {
+                            writeAdd(*d, c, user, record);
+                            return;
+                        }
+                        if (!stored->isDeleted) {
+                            writeUpdate(*d, c, user, record);
+                            return;
+                        }
+                        // Still stored as deleted: brought back as it was stored.
+                        const T before = d->fromRow(*stored);
+                        register_store::checkActNumber(c, d->table, d->actNumberColumn, d->texts,
+                                                       d->parishIdOf(before), d->actNumberOf(before),
+                                                       d->idOf(before));
+                        c.update(table(),
+                                 QVariantMap{{QStringLiteral("is_deleted"), false},
+                                             {QStringLiteral("deleted_at"), QVariant()},
+                                             {QStringLiteral("is_synced"), false},
+                                             {QStringLiteral("revision"), stored->revision + 1},
+                                             {QStringLiteral("updated_at"), QVariant(db::DateTime::nowUtc().storedSeconds())}},
+                                 db::Where{QStringLiteral("id = ?"), {d->idOf(record)}});
+                        const auto revived = c.selectById(table(), d->idOf(record));
+                        const T after = d->fromRow(*revived);
+                        AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("update"), d->parishIdOf(after),
+                                                d->idOf(after), d->auditValues(before), d->auditValues(after));
+                        OutboxWriter::enqueueOutbox(c, d->outboxPayload(after, db::DateTime::nowUtc()), d->idOf(after),
+                                                    d->table);
+                    });
+                } catch (...) {
+                    if (!firstError)
+                        firstError = std::current_exception();
+                }
+            }
+        });
+        if (firstError)
+            register_store::rethrowFriendly(firstError, d->texts.addError);
+    });
+}
+
+template <typename T, typename Row>
+SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried) const
+{
+    const Descriptor *d = &m_d;
+    const db::Table<Row> t = table();
+    auto recordOf = [d](const Row &row) {
+        const T r = d->fromRow(row);
+        return ImportRecord{d->idOf(r), d->parishIdOf(r), d->actNumberOf(r), d->dateOf(r), d->isDeletedOf(r)};
+    };
+    SmartImportConfig<T> config;
+    config.toImportRecord = [d](const T &r) {
+        return ImportRecord{d->idOf(r), d->parishIdOf(r), d->actNumberOf(r), d->dateOf(r), d->isDeletedOf(r)};
+    };
+    config.findById = [t, recordOf](db::Connection &c, const QString &id) -> std::optional<ImportRecord> {
+        const auto row = c.selectById(t, id);
+        return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
+    };
+    config.findByActNumber = [d, t, recordOf](db::Connection &c, const std::optional<QString> &parishId,
+                                              const QString &actNumber) -> std::optional<ImportRecord> {
+        if (!parishId)
+            return std::nullopt;
+        const auto row = c.selectOne(
+            t, db::Where{QStringLiteral("parish_id = ? AND ") + d->actNumberColumn + QStringLiteral(" = ?"), {*parishId, actNumber}});
+        return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
+    };
+    config.insertRecord = [d, t](db::Connection &c, const T &item) {
+        QVariantMap values = register_store::allColumns(d->toRow(item));
+        // A new row takes the table's defaults for these; a stored one keeps its own.
+        for (const char *column : {"created_at", "updated_at", "revision", "updated_by", "is_deleted", "deleted_at"})
+            values.remove(QString::fromLatin1(column));
+        for (const QString &column : d->uncarriedColumns)
+            values.remove(column);
+        c.upsert(t, values);
+    };
+    auto diff = [d, t, carried](db::Connection &c, const T &item, const ImportRecord &existing) -> std::optional<QVariantMap> {
+        const auto stored = c.selectById(t, existing.id);
+        if (!stored)
+            return std::nullopt;
+        return register_store::differingColumns(stored->toColumnValues(), d->toRow(item).toColumnValues(), carried);
+    };
+    config.updateExisting = [d, t, diff](db::Connection &c, const T &item, const ImportRecord &existing) {
+        auto changes = diff(c, item, existing);
+        if (!changes)
+            return;
+        if (!changes->isEmpty())
+            changes->insert(QStringLiteral("is_synced"), d->isSyncedOf(item));
+        changes->insert(QStringLiteral("updated_at"), QVariant(db::DateTime::nowUtc().storedSeconds()));
+        c.update(t, *changes, db::Where{QStringLiteral("id = ?"), {existing.id}});
+    };
+    config.isUnchanged = [diff](db::Connection &c, const T &item, const ImportRecord &existing) {
+        const auto changes = diff(c, item, existing);
+        return !changes || changes->isEmpty();
+    };
+    config.withId = d->withId;
+    return config;
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, bool skipLocalChanges,
+                                                      std::optional<db::DateTime> changedSince)
+{
+    if (records.isEmpty())
+        return async::ready();
+    QPointer<db::AppDatabase> database = m_database;
+    SmartImportConfig<T> config = importConfig(m_d.importCompareColumns);
+    const AuditUser user = AuditUser::current();
+    const QString table = m_d.table;
+    const QString errorPrefix = m_d.texts.addManyError;
+    auto task = [database, records, config, user, table, errorPrefix, skipLocalChanges, changedSince]() -> QFuture<void> {
+        if (!database || database->isClosed())
+            return async::failed<void>(std::make_exception_ptr(CacheException(errorPrefix + QStringLiteral("baza danych została zamknięta"))));
+        return database->submit([records, config, user, table, errorPrefix, skipLocalChanges, changedSince](db::Connection &c) {
+            try {
+                QList<T> items = records;
+                if (skipLocalChanges) {
+                    const QSet<QString> busy = register_store::locallyChangedIds(c, table, changedSince);
+                    if (!busy.isEmpty())
+                        items.removeIf([&](const T &r) {
+                            return busy.contains(config.toImportRecord(r).id);
+                        });
+                }
+                if (!items.isEmpty())
+                    smart_import::run(c, smart_import::bind(items, config), table, user);
+            } catch (...) {
+                register_store::rethrowWithPrefix(std::current_exception(), errorPrefix);
+            }
+        });
+    };
+    if (m_queue)
+        return m_queue->enqueue<void>(std::move(task));
+    return task();
+}
+
+template <typename T, typename Row>
+QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> &records)
+{
+    QList<T> items;
+    items.reserve(records.size());
+    // A file's records are stored unsynced whatever they say: the engine must carry them.
+    for (const T &r : records)
+        items.append(m_d.withSynced(r, false));
+    SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns);
+    config.isUnchanged = {};
+    const AuditUser user = AuditUser::current();
+    const QString table = m_d.table;
+    return m_database->submit([items, config, user, table](db::Connection &c) {
+        return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
+    });
+}
+
+template <typename T, typename Row>
+QFuture<QStringList> RegisterLocalStore<T, Row>::getAllActNumbers(const QString &parishId)
+{
+    const QString sql = QStringLiteral("SELECT ") + m_d.actNumberColumn + QStringLiteral(" AS n FROM ") + m_d.table
+                        + QStringLiteral(" WHERE parish_id = ? AND is_deleted = 0");
+    return m_database->submit([sql, parishId](db::Connection &c) {
+        QStringList numbers;
+        for (const QVariantMap &row : c.query(sql, {parishId}))
+            numbers.append(row.value(QStringLiteral("n")).toString());
+        return numbers;
+    });
+}

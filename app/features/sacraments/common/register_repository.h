@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/domain/import_stats.h"
+#include "core/error/failures.h"
+#include "core/providers/act_number_repository.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A live subscription; destroying it ends the deliveries.
+class RegisterSubscription {
+public:
+    virtual ~RegisterSubscription() = default;
+};
+using RegisterSubscriptionPtr = std::unique_ptr<RegisterSubscription>;
+
+// The one entry of a register's screens to its data: local-first reads and writes, deletes
+// tried on the backend afterwards, a REST refresh per watch and one realtime subscription per
+// register. Every operation answers a failure or a value; none throws.
+template <typename T>
+class RegisterRepository : public ActNumberRepository {
+public:
+    using ListSink = std::function<void(const Result<QList<T>> &)>;
+
+    // The parish's records that are not deleted, delivered at once and after every change of
+    // the local table, on the UI thread, until the subscription is destroyed. Starts the
+    // remote refresh and the realtime subscription of the parish.
+    virtual RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) = 0;
+    // The first local list; starts the same remote work.
+    virtual QFuture<Result<QList<T>>> getAll(const QString &parishId) = 0;
+    // One record by id, deleted or not.
+    virtual QFuture<Result<T>> getById(const QString &id) = 0;
+    // Stored unsynced; the outbox carries it.
+    virtual QFuture<Result<Unit>> add(const T &record) = 0;
+    virtual QFuture<Result<Unit>> update(const T &record) = 0;
+    virtual QFuture<Result<Unit>> remove(const QString &id) = 0;
+    virtual QFuture<Result<Unit>> removeMany(const QStringList &ids) = 0;
+    // Brings records back (the undo of a delete, the redo of an import): a row stored as
+    // deleted is un-deleted, any other is written as given.
+    virtual QFuture<Result<Unit>> restore(const QList<T> &records) = 0;
+    // The import of a list (plain batch), then its upload, best effort.
+    virtual QFuture<Result<Unit>> addMany(const QList<T> &records) = 0;
+    // The CSV import road: counts, nothing sent.
+    virtual QFuture<Result<ImportStats>> addManyWithStats(const QList<T> &records) = 0;
+    // getAllActNumbers (ActNumberRepository): the numbers of the parish's records.
+};
+
+// The use cases: callable objects over the repository.
+template <typename T, typename Arg, typename R, QFuture<Result<R>> (RegisterRepository<T>::*Op)(const Arg &)>
+class RegisterUseCase {
+public:
+    explicit RegisterUseCase(std::shared_ptr<RegisterRepository<T>> repository) : m_repository(std::move(repository)) {}
+    QFuture<Result<R>> call(const Arg &arg) const { return ((*m_repository).*Op)(arg); }
+    QFuture<Result<R>> operator()(const Arg &arg) const { return call(arg); }
+
+private:
+    std::shared_ptr<RegisterRepository<T>> m_repository;
+};
+
+template <typename T>
+using AddRecord = RegisterUseCase<T, T, Unit, &RegisterRepository<T>::add>;
+template <typename T>
+using UpdateRecord = RegisterUseCase<T, T, Unit, &RegisterRepository<T>::update>;
+template <typename T>
+using AddMultipleRecords = RegisterUseCase<T, QList<T>, Unit, &RegisterRepository<T>::addMany>;
+template <typename T>
+using AddMultipleRecordsWithStats = RegisterUseCase<T, QList<T>, ImportStats, &RegisterRepository<T>::addManyWithStats>;

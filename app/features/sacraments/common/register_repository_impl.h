@@ -1,0 +1,278 @@
+#pragma once
+
+#include "features/sacraments/common/register_local_store.h"
+#include "features/sacraments/common/register_remote_source.h"
+#include "features/sacraments/common/register_repository.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace register_repository {
+
+// The register's one realtime subscription of the process and the parish it follows; ended
+// when the database scope changes (UI thread only).
+struct RealtimeSlot {
+    RegisterSubscriptionPtr subscription;
+    QString parishId;
+};
+RealtimeSlot &realtimeSlot(const QString &table);
+// Whether a realtime subscription of the table is open (for tests and diagnostics).
+bool hasRealtimeSubscription(const QString &table);
+std::optional<QString> followedParish(const QString &table);
+
+// The message of a caught error: a data source's own text, else the error's text.
+QString messageOf(std::exception_ptr error);
+void log(const QString &line);
+
+} // namespace register_repository
+
+// The shared repository: local-first reads and writes; deletes tried on the backend after the
+// local one; each watch refreshes the parish from the backend and keeps one realtime
+// subscription of the register open. With `liveRemote` false (tests) the watch does no remote
+// work and deletes stay local; a list upload still runs.
+template <typename T, typename Row>
+class RegisterRepositoryImpl : public RegisterRepository<T> {
+public:
+    using Local = RegisterLocalStore<T, Row>;
+    using Remote = RegisterRemoteSource<T, Row>;
+    using ListSink = typename RegisterRepository<T>::ListSink;
+
+    RegisterRepositoryImpl(std::shared_ptr<Local> local, std::shared_ptr<Remote> remote, bool liveRemote)
+        : m_local(std::move(local)), m_remote(std::move(remote)), m_liveRemote(liveRemote),
+          m_context(std::make_shared<QObject>())
+    {
+    }
+
+    const std::shared_ptr<Local> &local() const { return m_local; }
+
+    RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) override
+    {
+        register_repository::log(QStringLiteral("DEBUG: %1RepositoryImpl.watch called for parishId: %2").arg(tag(), parishId));
+        if (m_liveRemote)
+            startRemoteWork(parishId);
+        const QString table = m_local->descriptor().table;
+        return m_local->watch(parishId, [sink, parishId, table](const Result<QList<T>> &result) {
+            if (result)
+                register_repository::log(QStringLiteral("DEBUG: Watching %1 %2 from local for parishId: %3")
+                                             .arg(result->size())
+                                             .arg(table, parishId));
+            else
+                register_repository::log(QStringLiteral("DEBUG: Error watching local %1: %2").arg(table, result.error().message()));
+            sink(result ? result : Result<QList<T>>(fail(UnknownFailure(result.error().message()))));
+        });
+    }
+
+    QFuture<Result<QList<T>>> getAll(const QString &parishId) override
+    {
+        if (m_liveRemote)
+            startRemoteWork(parishId);
+        return m_local->fetchAll(parishId)
+            .then([](const QList<T> &records) { return Result<QList<T>>(records); })
+            .onFailed([](const std::exception &) {
+                return Result<QList<T>>(fail(ServerFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+    QFuture<Result<T>> getById(const QString &id) override
+    {
+        const QString notFound = m_local->descriptor().texts.notFound;
+        return m_local->getById(id)
+            .then([notFound](const std::optional<T> &found) {
+                return found ? Result<T>(*found) : Result<T>(fail(ServerFailure(notFound)));
+            })
+            .onFailed([](const std::exception &) {
+                return Result<T>(fail(ServerFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+    QFuture<Result<Unit>> add(const T &record) override
+    {
+        return unit(m_local->add(m_local->descriptor().withSynced(record, false)));
+    }
+
+    QFuture<Result<Unit>> update(const T &record) override
+    {
+        return unit(m_local->update(m_local->descriptor().withSynced(record, false)));
+    }
+
+    QFuture<Result<Unit>> remove(const QString &id) override
+    {
+        auto remote = m_liveRemote ? m_remote : nullptr;
+        return unit(m_local->remove(id).then([remote, id] {
+            if (remote)
+                bestEffort(remote->remove(id), QStringLiteral("Remote delete failed (non-blocking): "));
+        }));
+    }
+
+    QFuture<Result<Unit>> removeMany(const QStringList &ids) override
+    {
+        if (ids.isEmpty())
+            return async::ready(Result<Unit>(Unit{}));
+        auto remote = m_liveRemote ? m_remote : nullptr;
+        return unit(m_local->removeMany(ids).then([remote, ids] {
+            if (remote)
+                bestEffort(remote->removeMany(ids), QStringLiteral("Remote bulk delete failed (non-blocking): "));
+        }));
+    }
+
+    QFuture<Result<Unit>> restore(const QList<T> &records) override { return unit(m_local->restore(records)); }
+
+    QFuture<Result<Unit>> addMany(const QList<T> &records) override
+    {
+        if (records.isEmpty())
+            return async::ready(Result<Unit>(Unit{}));
+        std::shared_ptr<Local> local = m_local;
+        std::shared_ptr<Remote> remote = m_remote;
+        return m_local->importBatch(records)
+            .then(m_context.get(),
+                  [local, remote, records]() -> QFuture<Result<Unit>> {
+                      if (!remote)
+                          return async::ready(Result<Unit>(Unit{}));
+                      // Upload, then mark what the backend took as synced; best effort.
+                      return remote->upload(records)
+                          .then(QtFuture::Launch::Inherit,
+                                [local, records](const QStringList &refused) -> QFuture<void> {
+                                    const auto &d = local->descriptor();
+                                    QList<QFuture<void>> saves;
+                                    for (const T &r : records)
+                                        if (!d.isSyncedOf(r) && !refused.contains(d.idOf(r)))
+                                            saves.append(local->update(d.withSynced(r, true)));
+                                    return QtFuture::whenAll(saves.begin(), saves.end()).then([](const QList<QFuture<void>> &done) {
+                                        for (QFuture<void> f : done)
+                                            f.waitForFinished(); // rethrows the first failure
+                                    });
+                                })
+                          .unwrap()
+                          .onFailed([](const std::exception &) {
+                              register_repository::log(QStringLiteral("[%1Repository] Remote sync failed during bulk add: ")
+                                                           .arg(QString())
+                                                       + register_repository::messageOf(std::current_exception()));
+                          })
+                          .then([] { return Result<Unit>(Unit{}); });
+                  })
+            .unwrap()
+            .onFailed([](const std::exception &) {
+                return Result<Unit>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+    QFuture<Result<ImportStats>> addManyWithStats(const QList<T> &records) override
+    {
+        return m_local->importWithStats(records)
+            .then([](const ImportStats &stats) { return Result<ImportStats>(stats); })
+            .onFailed([](const ServerException &e) { return Result<ImportStats>(fail(ServerFailure(e.message()))); })
+            .onFailed([](const std::exception &) {
+                return Result<ImportStats>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+    QFuture<Result<QStringList>> getAllActNumbers(const QString &parishId) override
+    {
+        const QString prefix = m_local->descriptor().texts.actNumbersError;
+        return m_local->getAllActNumbers(parishId)
+            .then([](const QStringList &numbers) { return Result<QStringList>(numbers); })
+            .onFailed([prefix](const std::exception &) {
+                return Result<QStringList>(fail(LocalFailure(prefix + register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+private:
+    QString tag() const { return m_local->descriptor().texts.logTag; }
+
+    static QFuture<Result<Unit>> unit(QFuture<void> work)
+    {
+        return work.then([] { return Result<Unit>(Unit{}); }).onFailed([](const std::exception &) {
+            return Result<Unit>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
+        });
+    }
+
+    template <typename F>
+    static void bestEffort(QFuture<F> work, const QString &what)
+    {
+        work.onFailed([what](const std::exception &) {
+            register_repository::log(QStringLiteral("[Repository] ") + what
+                                     + register_repository::messageOf(std::current_exception()));
+            return F();
+        });
+    }
+    static void bestEffort(QFuture<void> work, const QString &what)
+    {
+        work.onFailed([what](const std::exception &) {
+            register_repository::log(QStringLiteral("[Repository] ") + what
+                                     + register_repository::messageOf(std::current_exception()));
+        });
+    }
+
+    // The REST refresh of the parish and the register's realtime subscription.
+    void startRemoteWork(const QString &parishId)
+    {
+        const QString logTag = QLatin1Char('[') + tag() + QLatin1Char(']');
+        try {
+            std::weak_ptr<Local> weakLocal = m_local;
+            const auto &d = m_local->descriptor();
+            const db::DateTime began = db::DateTime::nowLocal();
+            m_remote->fetchAll(parishId)
+                .then(m_context.get(),
+                      [weakLocal, began, logTag, &d](const QList<T> &records) -> QFuture<void> {
+                          auto local = weakLocal.lock();
+                          if (!local || !local->isOpen())
+                              return async::ready();
+                          QList<T> synced;
+                          synced.reserve(records.size());
+                          for (const T &r : records)
+                              synced.append(d.withSynced(r, true));
+                          const int count = int(records.size());
+                          return local->importBatch(synced, true, began).then([logTag, count] {
+                              register_repository::log(logTag + QStringLiteral(" Initial REST fetch ok: ") + QString::number(count));
+                          });
+                      })
+                .unwrap()
+                .onFailed([logTag](const std::exception &) {
+                    register_repository::log(logTag + QStringLiteral(" Initial REST fetch error: ")
+                                             + register_repository::messageOf(std::current_exception()));
+                });
+
+            auto &slot = register_repository::realtimeSlot(d.table);
+            if (slot.subscription && slot.parishId == parishId)
+                return;
+            slot.subscription.reset();
+            slot.parishId = parishId;
+            register_repository::log(logTag + QStringLiteral(" Starting remote real-time stream for parish ") + parishId
+                                     + QStringLiteral("..."));
+            slot.subscription = m_remote->watch(parishId, [weakLocal, logTag, &d](const Result<QList<T>> &result) {
+                if (!result) {
+                    register_repository::log(logTag + QStringLiteral(" Remote stream error: ") + result.error().message());
+                    return;
+                }
+                auto local = weakLocal.lock();
+                if (!local || !local->isOpen())
+                    return;
+                QList<T> synced;
+                for (const T &r : *result)
+                    synced.append(d.withSynced(r, true));
+                auto clock = std::make_shared<QElapsedTimer>();
+                clock->start();
+                const int count = int(synced.size());
+                local->importBatch(synced, true)
+                    .then([logTag, count, clock] {
+                        register_repository::log(logTag + QStringLiteral(" Remote real-time sync ok (%1) in %2 ms")
+                                                              .arg(count)
+                                                              .arg(clock->elapsed()));
+                    })
+                    .onFailed([logTag](const std::exception &) {
+                        register_repository::log(logTag + QStringLiteral(" Error storing remote stream data locally: ")
+                                                 + register_repository::messageOf(std::current_exception()));
+                    });
+            });
+        } catch (...) {
+            register_repository::log(logTag + QStringLiteral(" Remote sync streaming setup failed: ")
+                                     + register_repository::messageOf(std::current_exception()));
+        }
+    }
+
+    std::shared_ptr<Local> m_local;
+    std::shared_ptr<Remote> m_remote;
+    bool m_liveRemote;
+    std::shared_ptr<QObject> m_context;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class ProviderContainer;
+
+// Puts the registers' repositories where shared screens look for them (the act-number
+// suggestion). Installed by the program's wiring before the providers are first read.
+void installSacramentRegisters(ProviderContainer &container);

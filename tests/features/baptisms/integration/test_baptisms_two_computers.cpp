@@ -1,0 +1,212 @@
+#include "computer_fixture.h"
+#include "core/services/user_scope_controller.h"
+#include "features/baptisms/data/repositories/baptism_repository_impl.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace baptisms;
+
+namespace {
+
+// A computer's register: the repository over its own database and backend client, with the
+// remote work on as in the program.
+struct Register {
+    std::shared_ptr<BaptismLocalDatasource> local;
+    std::shared_ptr<BaptismRemoteDatasource> remote;
+    std::shared_ptr<BaptismRepositoryImpl> repository;
+
+    explicit Register(Computer &c)
+    {
+        c.engine();
+        local = std::make_shared<BaptismLocalDatasource>(*c.database);
+        remote = std::make_shared<BaptismRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get());
+        repository = std::make_shared<BaptismRepositoryImpl>(local, remote, true);
+    }
+};
+
+struct Lab {
+    QTemporaryDir documents;
+    StandinHttp http;
+    Account account;
+    QString parish = uniqueId(QStringLiteral("parish-"));
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+    std::unique_ptr<Register> ra;
+    std::unique_ptr<Register> rb;
+
+    Lab()
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        account = http.signUp(QStringLiteral("baptisms"));
+        a = std::make_unique<Computer>(QStringLiteral("A"), StandinEnv::get().url);
+        b = std::make_unique<Computer>(QStringLiteral("B"), StandinEnv::get().url);
+        a->signIn(account.email);
+        b->signIn(account.email);
+        a->write(QStringLiteral("parish_configurations"), parish,
+                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
+        if (!a->sync().success)
+            qFatal("the parish was not created");
+        ra = std::make_unique<Register>(*a);
+        rb = std::make_unique<Register>(*b);
+        // Pushes happen when a test syncs, never by themselves: a pending edit stays pending.
+        onOutboxChanged = nullptr;
+    }
+    ~Lab()
+    {
+        register_repository::realtimeSlot(QStringLiteral("baptisms")).subscription.reset();
+        ra.reset();
+        rb.reset();
+        a.reset();
+        b.reset();
+        db::setDocumentsDirectoryOverride({});
+    }
+
+    Baptism act(const QString &local, const QString &number, const QString &notes = {})
+    {
+        Baptism x;
+        x.id = local + QLatin1Char('-') + parish;
+        x.parishId = parish;
+        x.baptismNumber = number;
+        x.baptizedFirstName = QStringLiteral("Jan");
+        x.baptizedLastName = QStringLiteral("Kowalski");
+        x.baptismDate = db::DateTime(QDateTime(QDate(2024, 5, 12), QTime(0, 0)));
+        x.priest = {QStringLiteral("ks."), QStringLiteral("Adam"), QStringLiteral("Nowak")};
+        x.notes = notes;
+        x.createdAt = db::DateTime::nowLocal();
+        x.updatedAt = x.createdAt;
+        return x;
+    }
+};
+
+template <typename T>
+T done(QFuture<T> f)
+{
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
+        qFatal("a register call did not finish");
+    return f.result();
+}
+
+QVariantMap rowOf(Computer &c, const QString &id)
+{
+    return c.query(QStringLiteral("SELECT * FROM baptisms WHERE id = ?"), {id}).value(0);
+}
+
+bool isLive(Computer &c, const QString &id)
+{
+    return c.value(QStringLiteral("SELECT count(*) FROM baptisms WHERE id = ? AND is_deleted = 0"), {id}).toInt() == 1;
+}
+
+} // namespace
+
+class BaptismsTwoComputersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addAndDeleteReachTheOtherComputer()
+    {
+        Lab lab;
+        const Baptism x = lab.act(QStringLiteral("x"), QStringLiteral("1/2024"), QStringLiteral("pierwszy"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(rowOf(*lab.b, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("pierwszy"));
+
+        QVERIFY(done(lab.ra->repository->remove(x.id)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(!isLive(*lab.b, x.id));
+        // The deletion mark left the act itself alone on the backend.
+        PostgrestSelectOptions all;
+        all.parishId = lab.parish;
+        all.includeDeleted = true;
+        all.updatedAfter = QDateTime::fromMSecsSinceEpoch(1000);
+        const QList<QJsonObject> backend = done(postgrestApiProvider(*lab.a->container).select(QStringLiteral("baptisms"), all));
+        QCOMPARE(backend.size(), 1);
+        QCOMPARE(backend.first().value(QStringLiteral("baptism_number")).toString(), QStringLiteral("1/2024"));
+        QVERIFY(backend.first().value(QStringLiteral("is_deleted")).toBool());
+
+        // Undone: back on both.
+        QVERIFY(done(lab.ra->repository->restore({x})));
+        QVERIFY(!rowOf(*lab.a, x.id).value(QStringLiteral("is_deleted")).toBool());
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(isLive(*lab.b, x.id));
+    }
+
+    void pendingEditsSurviveTheRefreshAndRealtime()
+    {
+        Lab lab;
+        Baptism x = lab.act(QStringLiteral("x"), QStringLiteral("2/2024"), QStringLiteral("z A"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+
+        // B edits and has not pushed yet; A edits the same act and pushes.
+        Baptism onB = x;
+        onB.notes = QStringLiteral("poprawka B");
+        QVERIFY(done(lab.rb->repository->update(onB)));
+        QCOMPARE(lab.b->pendingOutbox(), 1);
+        x.notes = QStringLiteral("poprawka A");
+        QVERIFY(done(lab.ra->repository->update(x)));
+        QVERIFY(lab.a->sync().success);
+
+        // B opens its list: the refresh and the realtime stream bring the backend's rows.
+        int deliveries = 0;
+        auto watch = lab.rb->repository->watch(lab.parish, [&](const Result<QList<Baptism>> &) { ++deliveries; });
+        QVERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
+        QTest::qWait(2500);
+        const Baptism y = lab.act(QStringLiteral("y"), QStringLiteral("3/2024"), QStringLiteral("nowy"));
+        QVERIFY(done(lab.ra->repository->add(y)));
+        x.notes = QStringLiteral("druga poprawka A");
+        QVERIFY(done(lab.ra->repository->update(x)));
+        QVERIFY(lab.a->sync().success);
+        // The realtime import brought the new act ...
+        QTRY_COMPARE_WITH_TIMEOUT(rowOf(*lab.b, y.id).value(QStringLiteral("notes")).toString(), QStringLiteral("nowy"), 15000);
+        // ... and left B's pending edit alone.
+        QCOMPARE(rowOf(*lab.b, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("poprawka B"));
+
+        // A realtime event that changes nothing of y writes nothing for it.
+        const QVariantMap before = rowOf(*lab.b, y.id);
+        const int audits = lab.b->value(QStringLiteral("SELECT count(*) FROM audit_logs WHERE record_id = ?"), {y.id}).toInt();
+        const Baptism z = lab.act(QStringLiteral("z"), QStringLiteral("4/2024"));
+        QVERIFY(done(lab.ra->repository->add(z)));
+        QVERIFY(lab.a->sync().success);
+        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(*lab.b, z.id).isEmpty(), 15000);
+        QTest::qWait(300);
+        QCOMPARE(rowOf(*lab.b, y.id), before);
+        QCOMPARE(lab.b->value(QStringLiteral("SELECT count(*) FROM audit_logs WHERE record_id = ?"), {y.id}).toInt(), audits);
+        QVERIFY(deliveries > 0);
+    }
+
+    void actsWithoutNumbersStayTwoBackendRows()
+    {
+        Lab lab;
+        const Baptism p = lab.act(QStringLiteral("p"), QString());
+        const Baptism q = lab.act(QStringLiteral("q"), QStringLiteral("  "));
+        QVERIFY(done(lab.ra->repository->addMany({p, q})));
+        const QList<Baptism> remote = done(lab.ra->remote->fetchAll(lab.parish));
+        QStringList ids;
+        for (const Baptism &r : remote)
+            ids << r.id;
+        ids.sort();
+        QCOMPARE(ids, (QStringList{p.id, q.id}));
+        // What the backend took is marked synced locally.
+        QVERIFY(rowOf(*lab.a, p.id).value(QStringLiteral("is_synced")).toBool());
+    }
+
+    void theSubscriptionEndsWithTheScope()
+    {
+        Lab lab;
+        auto watch = lab.ra->repository->watch(lab.parish, [](const Result<QList<Baptism>> &) {});
+        QVERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
+        QCOMPARE(*register_repository::followedParish(QStringLiteral("baptisms")), lab.parish);
+        auto &scope = UserScopeController::instance();
+        const auto user = scope.userId();
+        scope.updateUserId(QStringLiteral("signed-out-%1").arg(lab.parish));
+        QVERIFY(!register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
+        scope.updateUserId(user);
+    }
+};
+
+SORVIA_TEST(BaptismsTwoComputersTest)
+#include "test_baptisms_two_computers.moc"

@@ -1,0 +1,144 @@
+#include "baptism_fixtures.h"
+#include "core/error/exceptions.h"
+#include "features/baptisms/data/datasources/baptism_csv_data_source.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace baptisms;
+using baptism_test::act;
+
+namespace {
+
+QString header(QChar sep = QLatin1Char(',')) { return BaptismCsvDataSource::columns().join(sep); }
+
+// One data row with the given act number, date and sync flag; the other cells filled.
+QString row(const QString &date, const QString &synced = QStringLiteral("0"), const QString &connection = QStringLiteral("married"),
+            QChar sep = QLatin1Char(','))
+{
+    return QStringList{"", "", "1/2024", "Jan", "Kowalski", date, "Kraków", "USC/1", "Piotr", "Nowak", "ks.", "Adam",
+                       "Kowalski", "Anna", "Kowalska", "Nowak", connection, "Marek", "Zieliński", "Ewa", "Mazur", "",
+                       "", synced}
+        .join(sep);
+}
+
+} // namespace
+
+class BaptismCsvTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("day.month.year") << "12.05.2024" << QDate(2024, 5, 12);
+        QTest::newRow("ISO") << "2024-05-12" << QDate(2024, 5, 12);
+        QTest::newRow("slashes") << "12/05/2024" << QDate(2024, 5, 12);
+        QTest::newRow("with a time") << "2024-05-12 10:30" << QDate(2024, 5, 12);
+        QTest::newRow("bare year") << "2024" << QDate(2024, 1, 1);
+        QTest::newRow("spreadsheet serial") << "45424" << QDate(2024, 5, 12);
+        QTest::newRow("month pulled into range") << "12.13.2024" << QDate(2024, 12, 12);
+        QTest::newRow("day past the month's end") << "31.02.2024" << QDate(2024, 3, 2);
+        QTest::newRow("unreadable: row skipped") << "maj 2024" << QDate();
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(header() + "\r\n" + row(text), "p1");
+        if (!expected.isValid()) {
+            QVERIFY(read.isEmpty());
+            return;
+        }
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().baptismDate.toQDateTime().date(), expected);
+    }
+
+    void flagsAndConnection_data()
+    {
+        QTest::addColumn<QString>("synced");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<bool>("expectedSynced");
+        QTest::addColumn<int>("expectedConnection");
+        QTest::newRow("TAK") << "TAK" << "noMarriage" << true << int(ParentsConnectionType::noMarriage);
+        QTest::newRow("Yes") << "Yes" << "catholicmarriage" << true << int(ParentsConnectionType::married);
+        QTest::newRow("nie") << "nie" << "other" << false << int(ParentsConnectionType::other);
+        QTest::newRow("0") << "0" << "" << false << int(ParentsConnectionType::married);
+        QTest::newRow("empty") << "" << "married" << false << int(ParentsConnectionType::married);
+    }
+    void flagsAndConnection()
+    {
+        QFETCH(QString, synced);
+        QFETCH(QString, connection);
+        QFETCH(bool, expectedSynced);
+        QFETCH(int, expectedConnection);
+        const Baptism b = BaptismCsvDataSource::parseCsvString(header() + "\n" + row("2024", synced, connection), "p1").first();
+        QCOMPARE(b.isSynced, expectedSynced);
+        QCOMPARE(int(b.parentsConnection), expectedConnection);
+        QCOMPARE(b.parishId, QStringLiteral("p1"));
+        QCOMPARE(b.father.religion, QStringLiteral("Rzymskokatolicka"));
+        QVERIFY(!b.id.isEmpty());
+    }
+
+    void separatorsAndShortRows()
+    {
+        // The first line decides: ";" even when later lines hold commas.
+        const QString semi = header(QLatin1Char(';')) + "\n" + row("2024", "0", "married", QLatin1Char(';')).replace("Kraków", "Kraków, Nowa Huta")
+                             + "\n;;;\n" + QStringLiteral(";;2/2024;Ewa;Lis;2023");
+        const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(semi, "p1");
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.first().birthPlace, QStringLiteral("Kraków, Nowa Huta"));
+        QCOMPARE(read.last().birthPlace, QString());
+    }
+
+    void missingHeadersAndEmptyFiles()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::exception, BaptismCsvDataSource::parseCsvString(header(), "p1"));
+        QString message;
+        try {
+            BaptismCsvDataSource::parseCsvString("ID,Numer Chrztu\n1,2", "p1");
+        } catch (const SorviaException &e) {
+            message = e.message();
+        }
+        QVERIFY(message.startsWith(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: Imię Ochrzczonego, ")));
+    }
+
+    void peselGoesToTheNotes()
+    {
+        const QString text = header() + ",PESEL\n" + row("2024") + ",24051200000";
+        QCOMPARE(*BaptismCsvDataSource::parseCsvString(text, "p1").first().notes, QStringLiteral("PESEL: 24051200000"));
+    }
+
+    void writingAndReadingBack()
+    {
+        Baptism b = act("a1", "12/2024");
+        b.notes = QStringLiteral("=SUMA(A1)");
+        b.priestEntries = QStringLiteral("Bierzm. \"2040\", Kraków");
+        b.isSynced = true;
+        Baptism noTitle = act("a2", "13/2024");
+        noTitle.priest.title.reset();
+        const QString text = BaptismCsvDataSource::buildCsvString({b, noTitle});
+        QVERIFY(text.startsWith(header() + "\r\n"));
+        QVERIFY(!text.endsWith("\r\n"));
+        QVERIFY(text.contains(QStringLiteral("2024-05-12T00:00:00.000")));
+        const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(text, "other");
+        QCOMPARE(read.size(), 2);
+        const Baptism &r = read.first();
+        QCOMPARE(r.id, b.id);
+        QCOMPARE(r.parishId, b.parishId);
+        QCOMPARE(r.baptismNumber, b.baptismNumber);
+        QCOMPARE(r.baptismDate, b.baptismDate);
+        QCOMPARE(r.priest, b.priest);
+        QCOMPARE(r.mother.maidenName, b.mother.maidenName);
+        QCOMPARE(r.parentsConnection, b.parentsConnection);
+        QCOMPARE(r.godmother.lastName, b.godmother.lastName);
+        QCOMPARE(r.priestEntries, b.priestEntries);
+        QCOMPARE(*r.notes, QStringLiteral("'=SUMA(A1)")); // the formula guard stays
+        QVERIFY(r.isSynced);
+        QVERIFY(!read.last().priest.title);
+        QCOMPARE(BaptismCsvDataSource::generateEmptyTemplate(), header());
+    }
+};
+
+SORVIA_TEST(BaptismCsvTest)
+#include "test_baptism_csv.moc"

@@ -1,0 +1,262 @@
+#include "baptism_fixtures.h"
+#include "core/sync/async_task.h"
+#include "features/baptisms/data/baptism_descriptor.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace baptisms;
+using baptism_test::act;
+using baptism_test::localDay;
+
+namespace {
+
+// The repository as the list sees it: a list pushed by the test, calls recorded.
+class FakeRepository : public BaptismRepository {
+public:
+    struct Sub : RegisterSubscription {
+        FakeRepository *owner;
+        explicit Sub(FakeRepository *o) : owner(o) {}
+        ~Sub() override { owner->sink = nullptr; }
+    };
+    ListSink sink;
+    QList<Baptism> stored;
+    int watches = 0;
+    QStringList removedIds;
+    QList<Baptism> restored;
+
+    void push() { if (sink) sink(Result<QList<Baptism>>(stored)); }
+
+    RegisterSubscriptionPtr watch(const QString &, ListSink s) override
+    {
+        ++watches;
+        sink = std::move(s);
+        push();
+        return std::make_unique<Sub>(this);
+    }
+    QFuture<Result<QList<Baptism>>> getAll(const QString &) override { return async::ready(Result<QList<Baptism>>(stored)); }
+    QFuture<Result<Baptism>> getById(const QString &id) override
+    {
+        for (const Baptism &b : stored)
+            if (b.id == id)
+                return async::ready(Result<Baptism>(b));
+        return async::ready(Result<Baptism>(fail(ServerFailure(QStringLiteral("Baptism not found")))));
+    }
+    QFuture<Result<Unit>> add(const Baptism &) override { return ok(); }
+    QFuture<Result<Unit>> update(const Baptism &) override { return ok(); }
+    QFuture<Result<Unit>> remove(const QString &id) override { return removeMany({id}); }
+    QFuture<Result<Unit>> removeMany(const QStringList &ids) override
+    {
+        removedIds << ids;
+        stored.removeIf([&](const Baptism &b) { return ids.contains(b.id); });
+        push();
+        return ok();
+    }
+    QFuture<Result<Unit>> restore(const QList<Baptism> &records) override
+    {
+        restored << records;
+        stored << records;
+        push();
+        return ok();
+    }
+    QFuture<Result<Unit>> addMany(const QList<Baptism> &) override { return ok(); }
+    QFuture<Result<ImportStats>> addManyWithStats(const QList<Baptism> &) override
+    {
+        return async::ready(Result<ImportStats>(fail(UnknownFailure(QStringLiteral("zapis odrzucony")))));
+    }
+    QFuture<Result<QStringList>> getAllActNumbers(const QString &) override { return async::ready(Result<QStringList>(QStringList{})); }
+
+private:
+    static QFuture<Result<Unit>> ok() { return async::ready(Result<Unit>(Unit{})); }
+};
+
+struct ListFixture {
+    std::shared_ptr<FakeRepository> repo = std::make_shared<FakeRepository>();
+    std::optional<QString> parish = QStringLiteral("p1");
+    SearchQueryNotifier search;
+    BaptismFilterNotifier filter;
+    CommandHistoryNotifier history;
+    std::unique_ptr<BaptismNotifier> notifier;
+    int publications = 0;
+
+    void start()
+    {
+        BaptismNotifier::Inputs in;
+        in.descriptor = &baptismDescriptor();
+        in.repository = [this] { return std::static_pointer_cast<BaptismRepository>(repo); };
+        in.parishId = [this] { return parish; };
+        in.search = &search;
+        in.filter = &filter;
+        in.history = &history;
+        in.immediate = true;
+        notifier = std::make_unique<BaptismNotifier>(in);
+        QObject::connect(notifier.get(), &RegisterListNotifierBase::stateChanged, [this] { ++publications; });
+        QCoreApplication::processEvents();
+    }
+    QStringList shownNumbers() const
+    {
+        QStringList out;
+        for (const Baptism &b : notifier->state().items)
+            out << b.baptismNumber;
+        return out;
+    }
+    QStringList shownIds() const
+    {
+        QStringList out;
+        for (const Baptism &b : notifier->state().items)
+            out << b.id;
+        return out;
+    }
+};
+
+} // namespace
+
+class BaptismListStateTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void noParishFetchesNothing()
+    {
+        ListFixture f;
+        f.parish.reset();
+        f.start();
+        f.search.setState(QStringLiteral("x"));
+        QCOMPARE(f.repo->watches, 0);
+        QCOMPARE(f.notifier->state().status, BaptismStatus::initial);
+    }
+
+    void actNumberOrder()
+    {
+        ListFixture f;
+        f.repo->stored = {act("a", "3/2023", "p1", localDay(2023, 1, 1)),  act("b", "12/2023", "p1", localDay(2023, 1, 1)),
+                          act("c", "40/2022", "p1", localDay(2022, 1, 1)), act("d", "5/2021", "p1", localDay(2021, 6, 1)),
+                          act("e", "5/2021", "p1", localDay(2021, 6, 3)),  act("f", "", "p1", localDay(2021, 1, 1)),
+                          act("g", "bez", "p1", localDay(2021, 2, 1)),     act("h", "2023/7", "p1", localDay(2020, 1, 1)),
+                          act("i", "1800", "p1", localDay(1999, 1, 1))};
+        f.start();
+        QCOMPARE(f.notifier->state().status, BaptismStatus::loaded);
+        QCOMPARE(f.shownIds(), (QStringList{"b", "h", "a", "c", "e", "d", "g", "f", "i"}));
+        QCOMPARE(*f.notifier->state().dataHash, QStringLiteral("b|h|a|c|e|d|g|f|i"));
+    }
+
+    void searchAndFilter_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("officiant");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("part of a surname") << "walsk" << "" << QStringList{"a"};
+        QTest::newRow("first and last name together") << "jan kowalski" << "" << QStringList{};
+        QTest::newRow("part of an act number") << "12/20" << "" << QStringList{"a"};
+        QTest::newRow("certificate number") << "usc/9" << "" << QStringList{"b"};
+        QTest::newRow("officiant by surname") << "" << "NOW" << QStringList{"a"};
+        QTest::newRow("officiant with blanks") << "" << " nowak" << QStringList{};
+    }
+    void searchAndFilter()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, officiant);
+        QFETCH(QStringList, expected);
+        ListFixture f;
+        Baptism a = act("a", "12/2023");
+        Baptism b = act("b", "1/2023");
+        b.baptizedFirstName = QStringLiteral("Ewa");
+        b.baptizedLastName = QStringLiteral("Lis");
+        b.birthCertificateNumber = QStringLiteral("USC/9");
+        b.priest = {std::nullopt, QStringLiteral("Adam"), QStringLiteral("Wiśniewski")};
+        f.repo->stored = {a, b};
+        f.start();
+        f.search.setState(search);
+        if (!officiant.isEmpty())
+            f.filter.setState(RegisterFilterParams{std::nullopt, std::nullopt, officiant});
+        QCOMPARE(f.shownIds(), expected);
+        QCOMPARE(f.repo->watches, 1); // narrowing the held list, no new subscription
+    }
+
+    void dateFilterIncludesItsBounds()
+    {
+        ListFixture f;
+        f.repo->stored = {act("midnight", "1/2024", "p1", localDay(2024, 3, 1)),
+                          act("morning", "2/2024", "p1", localDay(2024, 3, 1, 10)),
+                          act("before", "3/2024", "p1", localDay(2024, 2, 29))};
+        f.start();
+        f.filter.setState(RegisterFilterParams{localDay(2024, 3, 1), localDay(2024, 3, 1), std::nullopt});
+        QCOMPARE(f.shownIds(), QStringList{"midnight"});
+        f.filter.setState(RegisterFilterParams{});
+        QCOMPARE(f.shownIds().size(), 3);
+    }
+
+    void anEqualDeliveryIsNotRepublished()
+    {
+        ListFixture f;
+        f.repo->stored = {act("a", "1/2024"), act("b", "2/2024")};
+        f.start();
+        const int before = f.publications;
+        f.repo->push();
+        QCOMPARE(f.publications, before);
+        f.repo->stored[0].notes = QStringLiteral("zmiana");
+        f.repo->push();
+        QCOMPARE(f.publications, before + 1);
+        QCOMPARE(*f.notifier->state().items.last().notes, QStringLiteral("zmiana"));
+    }
+
+    void undoableDeletesRestoreTheActs()
+    {
+        ListFixture f;
+        f.repo->stored = {act("a", "1/2024"), act("b", "2/2024"), act("c", "3/2024")};
+        f.start();
+        auto deleted = f.notifier->undoableDeleteBaptism(QStringLiteral("a"));
+        QVERIFY(QTest::qWaitFor([&] { return deleted.isFinished(); }));
+        QVERIFY(QTest::qWaitFor([&] { return f.shownIds() == QStringList({"c", "b"}); }));
+        QCOMPARE(*f.history.state().undoLabel(), QStringLiteral("Usunięto chrzest"));
+        auto undo = f.history.undo();
+        QVERIFY(QTest::qWaitFor([&] { return undo.isFinished(); }));
+        QCOMPARE(f.repo->restored.size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return f.shownIds().size() == 3; }));
+
+        auto bulk = f.notifier->undoableBulkDeleteBaptism({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("x")});
+        QVERIFY(QTest::qWaitFor([&] { return bulk.isFinished(); }));
+        QCOMPARE(f.shownIds(), QStringList{"a"});
+        QCOMPARE(*f.history.state().undoLabel(), QStringLiteral("Usunięto 2 rekordów"));
+        auto undoBulk = f.history.undo();
+        QVERIFY(QTest::qWaitFor([&] { return undoBulk.isFinished(); }));
+        QCOMPARE(f.repo->restored.size(), 3);
+    }
+
+    void importUndoAndRedo()
+    {
+        ListFixture f;
+        f.start();
+        const QList<Baptism> imported{act("a", "1/2024"), act("b", "2/2024")};
+        f.repo->stored = imported;
+        f.repo->push();
+        f.notifier->registerUndoableImportBaptisms(imported);
+        QCOMPARE(*f.history.state().undoLabel(), QStringLiteral("Cofnij import chrztów (2 rekordów)"));
+        auto undo = f.history.undo();
+        QVERIFY(QTest::qWaitFor([&] { return undo.isFinished(); }));
+        QCOMPARE(f.repo->removedIds, (QStringList{"a", "b"}));
+        QVERIFY(f.shownIds().isEmpty());
+        auto redo = f.history.redo();
+        QVERIFY(QTest::qWaitFor([&] { return redo.isFinished(); }));
+        QCOMPARE(f.repo->restored, imported);
+    }
+
+    void aRefusedImportFailsItsCall()
+    {
+        ListFixture f;
+        f.start();
+        auto future = f.notifier->addMultipleWithStats({act("a", "1/2024")});
+        QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }));
+        bool threw = false;
+        try {
+            future.waitForFinished();
+        } catch (const RegisterImportError &e) {
+            threw = e.message() == QStringLiteral("zapis odrzucony");
+        }
+        QVERIFY(threw);
+        QCOMPARE(f.notifier->state().status, BaptismStatus::error);
+        QCOMPARE(*f.notifier->state().error, QStringLiteral("zapis odrzucony"));
+    }
+};
+
+SORVIA_TEST(BaptismListStateTest)
+#include "test_baptism_list_state.moc"

@@ -1,0 +1,343 @@
+#include "baptism_fixtures.h"
+#include "data/local/database_fixture.h"
+#include "features/baptisms/data/datasources/baptism_local_datasource.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace baptisms;
+using baptism_test::act;
+
+namespace {
+
+struct Store {
+    TestDatabase t;
+    BaptismLocalDatasource local{*t};
+
+    QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
+    {
+        return t->run([&](db::Connection &c) { return c.query(sql, args); });
+    }
+    QVariantMap row(const QString &id)
+    {
+        const auto found = rows(QStringLiteral("SELECT * FROM baptisms WHERE id = ?"), {id});
+        return found.isEmpty() ? QVariantMap() : found.first();
+    }
+    QList<QVariantMap> outbox() { return rows(QStringLiteral("SELECT * FROM sync_outbox ORDER BY rowid")); }
+    QList<QVariantMap> audit() { return rows(QStringLiteral("SELECT * FROM audit_logs ORDER BY rowid")); }
+    // Waits, and gives the error text of a failed future ("" when it succeeded).
+    template <typename T>
+    QString errorOf(QFuture<T> f)
+    {
+        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
+        try {
+            f.waitForFinished();
+        } catch (const SorviaException &e) {
+            return e.message();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+};
+
+db::JsonObject payloadOf(const QVariantMap &outboxRow)
+{
+    return db::JsonValue::parse(outboxRow.value(QStringLiteral("payload_json")).toString().toUtf8())->toObject();
+}
+
+} // namespace
+
+class BaptismLocalDatasourceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void actNumberCheck_data()
+    {
+        QTest::addColumn<QString>("storedNumber");
+        QTest::addColumn<QString>("storedParish");
+        QTest::addColumn<bool>("storedDeleted");
+        QTest::addColumn<QString>("newNumber");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same number with blanks around") << "12/2024" << "p1" << false << " 12/2024 " << true;
+        QTest::newRow("other parish") << "1/2024" << "p2" << false << "1/2024" << false;
+        QTest::newRow("deleted act's number") << "1/2024" << "p1" << true << "1/2024" << false;
+        QTest::newRow("letter case differs") << "1a/2024" << "p1" << false << "1A/2024" << false;
+        QTest::newRow("stored with blanks") << " 5/2024" << "p1" << false << "5/2024" << false;
+        QTest::newRow("empty never checked") << "" << "p1" << false << "" << false;
+    }
+    void actNumberCheck()
+    {
+        QFETCH(QString, storedNumber);
+        QFETCH(QString, storedParish);
+        QFETCH(bool, storedDeleted);
+        QFETCH(QString, newNumber);
+        QFETCH(bool, refused);
+        Store s;
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("old"), storedNumber, storedParish))), QString());
+        if (storedDeleted)
+            QCOMPARE(s.errorOf(s.local.remove(QStringLiteral("old"))), QString());
+        const QString error = s.errorOf(s.local.add(act(QStringLiteral("new"), newNumber)));
+        if (refused) {
+            QCOMPARE(error, QStringLiteral("Numer aktu chrztu \"12/2024\" już istnieje w tej kartotece parafialnej. "
+                                           "Każdy numer aktu w parafii musi być unikalny."));
+            QVERIFY(s.row(QStringLiteral("new")).isEmpty());
+            QCOMPARE(s.outbox().size(), 1); // only the first act's
+        } else {
+            QCOMPARE(error, QString());
+            // Stored as given, blanks and all.
+            QCOMPARE(s.row(QStringLiteral("new")).value(QStringLiteral("baptism_number")).toString(), newNumber);
+        }
+    }
+
+    void anActKeepsItsOwnNumberOnSave()
+    {
+        Store s;
+        Baptism b = act(QStringLiteral("a"), QStringLiteral("7/2024"));
+        QCOMPARE(s.errorOf(s.local.add(b)), QString());
+        b.baptizedFirstName = QStringLiteral("Józef");
+        QCOMPARE(s.errorOf(s.local.update(b)), QString());
+    }
+
+    void addWritesRowAuditAndOutboxInKeyOrder()
+    {
+        Store s;
+        const Baptism b = act(QStringLiteral("a"), QStringLiteral("12/2024"));
+        QCOMPARE(s.errorOf(s.local.add(b)), QString());
+        const QVariantMap row = s.row(QStringLiteral("a"));
+        QCOMPARE(row.value(QStringLiteral("revision")).toInt(), 0);
+        QVERIFY(row.value(QStringLiteral("father_occupation")).isNull());
+        const auto outbox = s.outbox();
+        QCOMPARE(outbox.size(), 1);
+        const db::JsonObject payload = payloadOf(outbox.first());
+        QStringList keys = payload.keys();
+        keys.removeIf([](const QString &k) { return k.startsWith(QLatin1Char('_')); });
+        QCOMPARE(keys, (QStringList{"id", "parish_id", "baptism_number", "baptized_first_name", "baptized_last_name",
+                                    "baptism_date", "birth_date", "birth_certificate_number", "birth_place",
+                                    "priest_title", "priest_first_name", "priest_last_name", "father_first_name",
+                                    "father_last_name", "father_age", "father_religion", "father_address",
+                                    "mother_first_name", "mother_last_name", "mother_maiden_name", "mother_age",
+                                    "mother_religion", "mother_address", "parents_connection_type",
+                                    "godfather_first_name", "godfather_last_name", "godfather_age",
+                                    "godfather_religion", "godfather_address", "godmother_first_name",
+                                    "godmother_last_name", "godmother_age", "godmother_religion",
+                                    "godmother_address", "priest_entries", "notes", "is_deleted", "updated_at"}));
+        QCOMPARE(payload.value(QStringLiteral("parents_connection_type")).toString(), QStringLiteral("catholicMarriage"));
+        QVERIFY(payload.value(QStringLiteral("updated_at")).toString().endsWith(QLatin1Char('Z')));
+        QVERIFY(!payload.value(QStringLiteral("baptism_date")).toString().endsWith(QLatin1Char('Z')));
+        QCOMPARE(outbox.first().value(QStringLiteral("status")).toString(), QStringLiteral("queued"));
+        const auto audit = s.audit();
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.first().value(QStringLiteral("action")).toString(), QStringLiteral("create"));
+        QCOMPARE(audit.first().value(QStringLiteral("new_values")).toString(),
+                 QStringLiteral("{\"baptismNumber\":\"12/2024\",\"baptized\":\"Jan Kowalski\",\"baptismDate\":\"")
+                     + isoText(b.baptismDate) + QStringLiteral("\"}"));
+    }
+
+    void updatesRaiseTheRevisionAndKeepOccupations()
+    {
+        Store s;
+        Baptism b = act(QStringLiteral("a"), QStringLiteral("1/2024"));
+        QCOMPARE(s.errorOf(s.local.add(b)), QString());
+        s.rows(QStringLiteral("UPDATE baptisms SET father_occupation = 'stolarz' WHERE id = 'a'"));
+        const QVariant created = s.row(QStringLiteral("a")).value(QStringLiteral("created_at"));
+        for (int i = 0; i < 2; ++i) {
+            b.notes = QStringLiteral("zmiana %1").arg(i);
+            QCOMPARE(s.errorOf(s.local.update(b)), QString());
+        }
+        const QVariantMap row = s.row(QStringLiteral("a"));
+        QCOMPARE(row.value(QStringLiteral("revision")).toInt(), 2);
+        QCOMPARE(row.value(QStringLiteral("created_at")), created);
+        QCOMPARE(row.value(QStringLiteral("father_occupation")).toString(), QStringLiteral("stolarz"));
+        QVERIFY(row.value(QStringLiteral("updated_at")).toLongLong() >= db::DateTime::nowUtc().storedSeconds() - 5);
+        // One pending outbox row per act, holding the last write.
+        QCOMPARE(s.outbox().size(), 1);
+        QCOMPARE(payloadOf(s.outbox().first()).value(QStringLiteral("notes")).toString(), QStringLiteral("zmiana 1"));
+        QCOMPARE(s.audit().last().value(QStringLiteral("action")).toString(), QStringLiteral("update"));
+    }
+
+    void anUnknownIdIsAuditedButNotStored()
+    {
+        Store s;
+        QCOMPARE(s.errorOf(s.local.update(act(QStringLiteral("ghost"), QStringLiteral("1/2024")))), QString());
+        QVERIFY(s.row(QStringLiteral("ghost")).isEmpty());
+        QCOMPARE(s.audit().size(), 1);
+        QVERIFY(s.audit().first().value(QStringLiteral("old_values")).isNull());
+        QCOMPARE(s.outbox().size(), 1);
+
+        QCOMPARE(s.errorOf(s.local.remove(QStringLiteral("nobody"))), QString());
+        QCOMPARE(s.audit().last().value(QStringLiteral("action")).toString(), QStringLiteral("delete"));
+        QCOMPARE(s.audit().last().value(QStringLiteral("parish_id")).toString(), QString());
+        QCOMPARE(s.outbox().size(), 1);
+    }
+
+    void deletesAndTheirPayloads()
+    {
+        Store s;
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")})
+            QCOMPARE(s.errorOf(s.local.add(act(id, QString()))), QString());
+        s.rows(QStringLiteral("UPDATE sync_outbox SET status = 'sent'"));
+        const int auditBefore = int(s.audit().size());
+        QCOMPARE(s.errorOf(s.local.remove(QStringLiteral("a"))), QString());
+        QVariantMap a = s.row(QStringLiteral("a"));
+        QVERIFY(a.value(QStringLiteral("is_deleted")).toBool());
+        QVERIFY(!a.value(QStringLiteral("is_synced")).toBool());
+        QVERIFY(!a.value(QStringLiteral("deleted_at")).isNull());
+        QCOMPARE(a.value(QStringLiteral("revision")).toInt(), 0);
+        const auto single = s.outbox().last();
+        QCOMPARE(payloadOf(single).keys().mid(0, 4), (QStringList{"id", "parish_id", "is_deleted", "updated_at"}));
+        QVERIFY(payloadOf(single).keys().contains(QStringLiteral("_op")));
+        QCOMPARE(payloadOf(single).value(QStringLiteral("_op")).toString(), QStringLiteral("delete"));
+
+        QCOMPARE(s.errorOf(s.local.removeMany({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")})), QString());
+        const auto rows = s.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE status = 'queued' ORDER BY rowid"));
+        QCOMPARE(rows.size(), 4);
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(!payloadOf(rows.at(i)).contains(QStringLiteral("parish_id")));
+        // The single delete is audited, the bulk one is not.
+        QCOMPARE(s.audit().size(), auditBefore + 1);
+        QCOMPARE(awaitFuture(s.local.fetchAll(QStringLiteral("p1"))).size(), 0);
+        // A deleted act is still found by id.
+        QVERIFY(awaitFuture(s.local.getById(QStringLiteral("b"))).has_value());
+    }
+
+    void aWriteWithoutItsOutboxRowLeavesNothing()
+    {
+        Store s;
+        s.rows(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON sync_outbox BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QVERIFY(!s.errorOf(s.local.add(act(QStringLiteral("a"), QStringLiteral("1/2024")))).isEmpty());
+        QVERIFY(s.row(QStringLiteral("a")).isEmpty());
+        QVERIFY(s.audit().isEmpty());
+    }
+
+    void restoreBringsBackADeletedAct()
+    {
+        Store s;
+        const Baptism b = act(QStringLiteral("a"), QStringLiteral("3/2024"));
+        QCOMPARE(s.errorOf(s.local.add(b)), QString());
+        QCOMPARE(s.errorOf(s.local.remove(QStringLiteral("a"))), QString());
+        QCOMPARE(s.errorOf(s.local.restore({b, act(QStringLiteral("new"), QStringLiteral("4/2024"))})), QString());
+        const QVariantMap row = s.row(QStringLiteral("a"));
+        QVERIFY(!row.value(QStringLiteral("is_deleted")).toBool());
+        QVERIFY(row.value(QStringLiteral("deleted_at")).isNull());
+        QCOMPARE(row.value(QStringLiteral("revision")).toInt(), 1);
+        QCOMPARE(payloadOf(s.outbox().first()).value(QStringLiteral("_op")).toString(), QStringLiteral("upsert"));
+        QCOMPARE(s.audit().at(2).value(QStringLiteral("action")).toString(), QStringLiteral("update"));
+        QVERIFY(!s.row(QStringLiteral("new")).isEmpty());
+        QCOMPARE(awaitFuture(s.local.fetchAll(QStringLiteral("p1"))).size(), 2);
+    }
+
+    void readingRowsBack()
+    {
+        Store s;
+        Baptism b = act(QStringLiteral("a"), QStringLiteral("1/2024"));
+        b.father.address = QString();
+        b.mother.address = QString();
+        b.parentsConnectionOther = QStringLiteral("opis");
+        QCOMPARE(s.errorOf(s.local.add(b)), QString());
+        s.rows(QStringLiteral("UPDATE baptisms SET parents_connection_type = 'ślub' WHERE id = 'a'"));
+        const Baptism read = *awaitFuture(s.local.getById(QStringLiteral("a")));
+        QVERIFY(read.isMotherAddressSameAsFather);
+        QVERIFY(!read.parentsConnectionOther);
+        QCOMPARE(read.parentsConnection, ParentsConnectionType::married);
+        QVERIFY(!read.baptismDate.isUtc());
+    }
+
+    void actNumbersOfTheParish()
+    {
+        Store s;
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("a"), QStringLiteral(" 1/2024 ")))), QString());
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("b"), QString()))), QString());
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("c"), QStringLiteral("9/2024"), QStringLiteral("p2")))), QString());
+        QStringList numbers = awaitFuture(s.local.getAllActNumbers(QStringLiteral("p1")));
+        numbers.sort();
+        QCOMPARE(numbers, (QStringList{QString(), QStringLiteral(" 1/2024 ")}));
+    }
+
+    void importsMatchPerParishAndSkipUnchangedActs()
+    {
+        Store s;
+        const Baptism other = act(QStringLiteral("shared-id"), QStringLiteral("1/2024"), QStringLiteral("p2"));
+        QCOMPARE(s.errorOf(s.local.add(other)), QString());
+        Baptism mine = act(QStringLiteral("shared-id"), QStringLiteral("2/2024"));
+        mine.isSynced = true;
+        QCOMPARE(s.errorOf(s.local.importBatch({mine})), QString());
+        // The other parish's act is untouched; ours got an id of its own.
+        QCOMPARE(s.row(QStringLiteral("shared-id")).value(QStringLiteral("parish_id")).toString(), QStringLiteral("p2"));
+        const auto ours = s.rows(QStringLiteral("SELECT id FROM baptisms WHERE parish_id = 'p1'"));
+        QCOMPARE(ours.size(), 1);
+        QVERIFY(ours.first().value(QStringLiteral("id")).toString() != QStringLiteral("shared-id"));
+
+        // A backend echo of an unchanged act writes nothing.
+        const QString id = ours.first().value(QStringLiteral("id")).toString();
+        const QVariantMap before = s.row(id);
+        const int audits = int(s.audit().size());
+        Baptism echo = mine;
+        echo.id = id;
+        QCOMPARE(s.errorOf(s.local.importBatch({echo})), QString());
+        QCOMPARE(s.row(id), before);
+        QCOMPARE(s.audit().size(), audits);
+    }
+
+    void aCsvImportKeepsWhatTheFileDoesNotCarry()
+    {
+        Store s;
+        const Baptism stored = act(QStringLiteral("a"), QStringLiteral("5/2024"));
+        QCOMPARE(s.errorOf(s.local.add(stored)), QString());
+        s.rows(QStringLiteral("UPDATE baptisms SET is_synced = 1, mother_occupation = 'lekarka' WHERE id = 'a'"));
+        Baptism fromFile = stored;
+        fromFile.birthDate.reset();
+        fromFile.father.age.reset();
+        fromFile.father.address = QString();
+        fromFile.mother.religion = QStringLiteral("Rzymskokatolicka");
+        fromFile.notes = QStringLiteral("z pliku");
+        fromFile.isSynced = true; // "Zesynchronizowane" said so
+        const ImportStats stats = awaitFuture(s.local.importWithStats({fromFile}));
+        QCOMPARE(stats, (ImportStats{0, 1, 0}));
+        const QVariantMap row = s.row(QStringLiteral("a"));
+        QCOMPARE(row.value(QStringLiteral("notes")).toString(), QStringLiteral("z pliku"));
+        QVERIFY(!row.value(QStringLiteral("birth_date")).isNull());
+        QCOMPARE(row.value(QStringLiteral("father_age")).toInt(), 34);
+        QCOMPARE(row.value(QStringLiteral("father_address")).toString(), QStringLiteral("ul. Długa 1"));
+        QCOMPARE(row.value(QStringLiteral("mother_religion")).toString(), QStringLiteral("rzymskokatolickie"));
+        QCOMPARE(row.value(QStringLiteral("mother_occupation")).toString(), QStringLiteral("lekarka"));
+        // Changed by a file: pushed again.
+        QVERIFY(!row.value(QStringLiteral("is_synced")).toBool());
+
+        Baptism fresh = act(QStringLiteral("b"), QStringLiteral("6/2024"));
+        fresh.isSynced = true;
+        QCOMPARE(awaitFuture(s.local.importWithStats({fresh})), (ImportStats{1, 0, 0}));
+        QVERIFY(!s.row(QStringLiteral("b")).value(QStringLiteral("is_synced")).toBool());
+    }
+
+    void importsNeverReviveADeletedAct()
+    {
+        Store s;
+        const Baptism b = act(QStringLiteral("a"), QStringLiteral("8/2024"));
+        QCOMPARE(s.errorOf(s.local.add(b)), QString());
+        QCOMPARE(s.errorOf(s.local.remove(QStringLiteral("a"))), QString());
+        QCOMPARE(s.errorOf(s.local.importBatch({b})), QString());
+        QCOMPARE(awaitFuture(s.local.importWithStats({b})), (ImportStats{0, 0, 0}));
+        QVERIFY(s.row(QStringLiteral("a")).value(QStringLiteral("is_deleted")).toBool());
+    }
+
+    void theLiveListFollowsTheTable()
+    {
+        Store s;
+        QList<int> sizes;
+        auto sub = s.local.watch(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r) { sizes << int(r->size()); });
+        QVERIFY(QTest::qWaitFor([&] { return sizes.size() == 1; }));
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("a"), QStringLiteral("1/2024")))), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !sizes.isEmpty() && sizes.last() == 1; }));
+        sub.reset();
+        const qsizetype seen = sizes.size();
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("b"), QStringLiteral("2/2024")))), QString());
+        QTest::qWait(100);
+        QCOMPARE(sizes.size(), seen);
+    }
+};
+
+SORVIA_TEST(BaptismLocalDatasourceTest)
+#include "test_baptism_local_datasource.moc"
