@@ -1,17 +1,20 @@
 #include "wiring/production_wiring.h"
 
+#include "core/feedback/toast_presenter.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/sync_sources.h"
 #include "core/router/shell_frame.h"
 #include "core/services/quick_backup_service.h"
-#include "features/auth/presentation/notifiers/session_reactions.h"
 #include "core/widgets/liquid_parish_selector.h"
+#include "core/widgets/sorvia_toast_presenter.h"
+#include "features/auth/presentation/notifiers/session_reactions.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
+#include "features/sacraments/sacrament_registers.h"
 #include "features/settings/presentation/providers/settings_session_reset.h"
 #include "features/sync/data/services/background_sync_controller.h"
 #include "features/sync/data/services/improved_sync_service.h"
@@ -153,6 +156,12 @@ void installProductionWiring(ProviderContainer &container)
     });
     container.overrideWith(shellSyncStatusProvider, &engineSyncStatus);
 
+    // The registers' repositories where shared screens look for them (the act-number suggestion).
+    installSacramentRegisters(container);
+
+    // Feedback toasts are real widgets in the program (tests keep the recording stand-in).
+    container.overrideWithValue<ToastPresenter>(toastPresenterProvider, std::make_shared<SorviaToastPresenter>());
+
     // Views the shared kit opens, handed in by their features.
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {
         return std::make_shared<NewParishDialogLauncher>(c);
@@ -166,4 +175,9 @@ void installProductionWiring(ProviderContainer &container)
     registerParishSetupSessionReset();
     registerSettingsSessionReset();
     registerSyncSessionReset();
+
+    // Left on their defaults until their owners exist: the logo and signature reloads and
+    // upload (reloadLogoPath, reloadSignaturePath, syncParishFiles, the reset step
+    // "parishAssetUrlCache", logoUrlSignerProvider), the printouts' image cache
+    // (invalidatePrintoutAsset) and the reset steps of the dashboard and intention counters.
 }

@@ -1,3 +1,4 @@
+#include "core/providers/act_number_repository.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
@@ -9,7 +10,9 @@
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
+#include "core/feedback/toast_presenter.h"
 #include "core/widgets/liquid_parish_selector.h"
+#include "core/widgets/sorvia_toast_presenter.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
@@ -179,6 +182,8 @@ private Q_SLOTS:
     {
         WiredContainer w;
         QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
+        QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
+        QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
         QVERIFY(!w.c().exists(improvedSyncServiceProvider));
         fullSynchronizerProvider(w.c()).synchronizeAll();
