@@ -8,6 +8,7 @@
 #include "features/settings/data/repositories/signature_repository_impl.h"
 #include "features/settings/data/services/parish_asset_service.h"
 #include "support/await_future.h"
+#include "support/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,7 +313,7 @@ private slots:
             return r;
         };
         local->stored->signaturePath = "signatures/parish_signature_new.png";
-        const QString downloaded = *awaitFuture(signatures.getSignaturePath());
+        const QString downloaded = **awaitFuture(signatures.getSignaturePath());
         QCOMPARE(downloaded, QDir(root.path() + "/parish_assets/signatures").filePath("parish_signature_new.png"));
         QVERIFY(QFile::exists(downloaded));
         local->stored->signaturePath = "signatures/..";
@@ -434,5 +435,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ParishAssetsTest)
+SORVIA_TEST(ParishAssetsTest)
 #include "test_parish_assets.moc"

@@ -7,6 +7,7 @@
 #include "features/settings/presentation/providers/signature_notifier.h"
 #include "features/settings/support/settings_fakes.h"
 #include "support/await_future.h"
+#include "support/registry.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImageNotifiersTest)
+SORVIA_TEST(ImageNotifiersTest)
 #include "test_image_notifiers.moc"

@@ -16,17 +16,20 @@
 #include "features/settings/presentation/providers/image_picker.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/settings/presentation/providers/notification_delivery_settings_notifier.h"
+#include "features/settings/presentation/providers/logo_notifier.h"
 #include "features/settings/presentation/providers/signature_notifier.h"
 #include "features/settings/presentation/widgets/parish_image_management_content.h"
 #include "features/settings/presentation/widgets/priest_list_model.h"
 #include "features/settings/presentation/widgets/signature_image_widget.h"
 #include "features/settings/support/settings_fakes.h"
 #include "support/await_future.h"
+#include "support/registry.h"
 #include "support/fake_http_server.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -381,7 +384,7 @@ private slots:
 
     void biometricWithoutSignIn()
     {
-        DialogFixture f(QString());
+        DialogFixture f{QString()};
         auto verifier = std::make_shared<ScriptedVerifier>();
         f.c.overrideWithValue<LocalUserVerifier>(localUserVerifierProvider, verifier);
         BiometricAccountSetupDialog dialog(f.c);
@@ -518,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SettingsDialogsTest)
+SORVIA_TEST(SettingsDialogsTest)
 #include "test_settings_dialogs.moc"

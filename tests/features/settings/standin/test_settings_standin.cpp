@@ -15,8 +15,24 @@
 #include "features/settings/support/settings_fakes.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
+#include "support/registry.h"
 #include "support/fixed_device_id.h"
 
+#include "core/platform/platform_facilities.h"
+#include "core/providers/current_parish_provider.h"
+#include "core/services/listmonk_service.h"
+#include "core/services/parish_backup_service.h"
+#include "core/ui/snack_bar.h"
+#include "core/utils/file_save_dialog.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "features/settings/presentation/widgets/account_settings_content.h"
+#include "features/settings/presentation/widgets/backup_management_section.h"
+#include "support/fake_http_server.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +96,32 @@ struct Computer {
         return n;
     }
 };
+
+// Clicks the named button of the dialog that is open over the window, once it is there.
+void answerDialog(QWidget *window, const QString &button, std::function<void()> fill = {})
+{
+    QTimer::singleShot(30, window, [window, button, fill] {
+        if (fill)
+            fill();
+        if (auto *b = window->findChild<QPushButton *>(button))
+            b->click();
+    });
+}
+
+// Taps the restore-mode card of that mode once the question is on screen.
+void chooseRestoreMode(QWidget *window, const QString &mode)
+{
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [window, mode, timer] {
+        for (QWidget *card : window->findChildren<QWidget *>("restoreOptionCard"))
+            if (card->property("mode").toString() == mode && card->isVisible()) {
+                timer->deleteLater();
+                QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+                return;
+            }
+    });
+    timer->start(20);
+}
 
 QString closedPortUrl()
 {
@@ -161,8 +203,11 @@ private Q_SLOTS:
         const auto local = computer.rows("SELECT logo_path, is_synced FROM parish_configurations WHERE id = ?", {parishId});
         QCOMPARE(local.first().value("logo_path").toString(), copy);
         QCOMPARE(local.first().value("is_synced").toInt(), 0);
-        const auto outbox = computer.rows("SELECT payload FROM sync_outbox WHERE table_name = 'parish_configurations'");
+        const auto outbox = computer.rows(
+            "SELECT payload_json FROM sync_outbox WHERE table_name = 'parish_configurations' ORDER BY created_at DESC, rowid DESC");
         QVERIFY(!outbox.isEmpty());
+        QVERIFY(outbox.first().value("payload_json").toString().contains(QJsonValue(copy).toString().replace("/", "\\/")) ||
+                outbox.first().value("payload_json").toString().contains(copy));
     }
 
     // A stored path outside the program's folder is neither deleted nor uploaded.
@@ -185,7 +230,162 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(foreign));
         QCOMPARE(logo.state().logoPath, std::nullopt);
     }
+
+    // The account rows against the stand-in: a password pair kept with its spaces, a new
+    // e-mail waiting for its link, and the sign-out.
+    void accountChanges()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("konto"));
+        Computer computer(QStringLiteral("account-a"), account);
+        QWidget window;
+        window.resize(900, 700);
+        auto *content = new AccountSettingsContent(computer.c, &window);
+        window.show();
+        QCOMPARE(content->emailRow()->subtitleLabel()->text(), account.email);
+        SnackBarMessenger &bar = snackBarMessengerProvider(computer.c);
+
+        const QString spaced = QStringLiteral("  nowe hasło 7 ");
+        answerDialog(&window, QStringLiteral("saveButton"), [&window, spaced] {
+            window.findChild<QLineEdit *>("newPasswordField")->setText(spaced);
+            window.findChild<QLineEdit *>("repeatPasswordField")->setText(spaced);
+        });
+        awaitFuture(content->changePassword());
+        QCOMPARE(bar.current()->text, QStringLiteral("Hasło zostało zmienione."));
+        QVERIFY(!http.signIn(account.email, spaced).accessToken.isEmpty());
+
+        // A repeat that differs only in spaces is another password.
+        answerDialog(&window, QStringLiteral("saveButton"), [&window] {
+            window.findChild<QLineEdit *>("newPasswordField")->setText("haslo123");
+            window.findChild<QLineEdit *>("repeatPasswordField")->setText("haslo123 ");
+        });
+        awaitFuture(content->changePassword());
+        QCOMPARE(bar.current()->text, QStringLiteral("Hasła muszą być identyczne i niepuste."));
+
+        // Cancelled: nothing happens and nothing is said.
+        bar.hideCurrent();
+        answerDialog(&window, QStringLiteral("cancelButton"));
+        awaitFuture(content->changeEmail());
+        QVERIFY(!bar.current());
+
+        const QString newEmail = QStringLiteral("nowy.") + account.email;
+        answerDialog(&window, QStringLiteral("saveButton"),
+                     [&window, newEmail] { window.findChild<QLineEdit *>("newEmailField")->setText("  " + newEmail + " "); });
+        awaitFuture(content->changeEmail());
+        QCOMPARE(bar.current()->text, QStringLiteral("Sprawdź nowy e‑mail i potwierdź zmianę."));
+        QCOMPARE(sql.scalar("SELECT new_email FROM auth.users WHERE id = $1", {account.id.toUtf8()}), newEmail);
+
+        awaitFuture(content->signOut());
+        QCOMPARE(bar.current()->text, QStringLiteral("Wylogowano pomyślnie"));
+        QVERIFY(!computer.client->auth().currentSession());
+    }
+
+    // Backups against "sorvia-backups": list with sizes, delete after confirmation, restore in both
+    // modes and from a file; the security e-mail only for a user with an e-mail.
+    void backups()
+    {
+        StandinHttp http;
+        const Account account = http.signUp(QStringLiteral("kopie"));
+        const QString parishId = http.createParish(account);
+        Computer computer(QStringLiteral("backup-a"), account);
+        computer.storeConfiguration(parishId, account.id);
+        FakeHttpServer mail;
+        mail.listen();
+        mail.respond("POST", "/tx", 200, R"({"data":true})");
+        ListmonkConfig config;
+        config.baseUrl = mail.baseUrl();
+        config.username = "api";
+        config.password = "secret";
+        computer.c.overrideWithValue<ListmonkService>(listmonkServiceProvider, std::make_shared<ListmonkService>(config));
+        QTemporaryDir saved;
+        PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::make_shared<StandInFileSaveDialog>(saved.path()));
+
+        QWidget window;
+        window.resize(900, 700);
+        auto *section = new BackupManagementSection(computer.c, &window);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return !section->isListing(); }, 15000));
+        QVERIFY(section->findChild<QLabel *>("emptyBackups"));
+        SnackBarMessenger &bar = snackBarMessengerProvider(computer.c);
+
+        awaitFuture(section->createBackup(), 30000);
+        QVERIFY2(bar.current() && bar.current()->kind != SnackBarMessenger::Kind::Failure, qPrintable(bar.current() ? bar.current()->text : ""));
+        QVERIFY(QTest::qWaitFor([&] { return !section->isListing() && section->tiles().size() == 1; }, 15000));
+        BackupTile *tile = section->tiles().first();
+        QVERIFY(tile->isNewest());
+        QVERIFY(tile->detailLabel()->text().contains(QStringLiteral("  ·  ")));
+        QVERIFY(tile->detailLabel()->text().endsWith(" KB") || tile->detailLabel()->text().endsWith(" MB"));
+        QCOMPARE(QDir(saved.path()).entryList(QDir::Files).size(), 1);
+        const ParishBackupListItem item = tile->item();
+
+        // Restores of a listed backup in both modes; the e-mail goes to the signed-in user.
+        for (const QString mode : {QStringLiteral("upsert"), QStringLiteral("replaceAll")}) {
+            chooseRestoreMode(&window, mode);
+            awaitFuture(section->restore(item), 30000);
+            QVERIFY2(bar.current()->kind == SnackBarMessenger::Kind::Success, qPrintable(bar.current()->text));
+            QCOMPARE(bar.current()->text, QStringLiteral("Przywrócono kopię ✓ (Wysłano e-mail bezpieczeństwa)"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(mail.requestsTo("/tx").size(), 2, 5000);
+        QCOMPARE(QJsonDocument::fromJson(mail.requestsTo("/tx").first().body).object().value("template_id").toInt(), 13);
+
+        // From a file: an archive without manifest is refused.
+        QTemporaryDir files;
+        const QString bad = writeTestFile(files.path() + "/zly.zip", QByteArray("PK\x05\x06") + QByteArray(18, '\0'));
+        computer.c.overrideWithValue<BackupArchivePicker>(backupArchivePickerProvider,
+                                                          std::make_shared<BackupArchivePicker>([bad] { return std::optional(bad); }));
+        chooseRestoreMode(&window, QStringLiteral("upsert"));
+        awaitFuture(section->restoreFromFile(), 30000);
+        QVERIFY2(bar.current()->text.startsWith(QStringLiteral("Błąd przywracania z pliku: ")), qPrintable(bar.current()->text));
+
+        // Delete after the confirmation.
+        QTimer::singleShot(50, &window, [&window] {
+            if (auto *confirm = window.findChild<QPushButton *>("confirmAccept"))
+                confirm->click();
+        });
+        awaitFuture(section->remove(item), 30000);
+        QCOMPARE(bar.current()->text, QStringLiteral("Kopia usunięta"));
+        auto listed = [&] {
+            for (BackupTile *t : section->tiles())
+                if (t->item().path == item.path)
+                    return true;
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !section->isListing() && !listed(); }, 15000));
+        PlatformFacilities::instance().clear();
+    }
+
+    // Without an e-mail in the sign-in nothing is mailed and the text does not claim it.
+    void restoreWithoutEmailSaysNothingOfIt()
+    {
+        StandinHttp http;
+        const Account account = http.signUp(QStringLiteral("bezmaila"));
+        const QString parishId = http.createParish(account);
+        Computer computer(QStringLiteral("backup-b"), account);
+        computer.storeConfiguration(parishId, account.id);
+        // The same database, but the client knows no signed-in user any more.
+        awaitFuture(computer.client->auth().signOut());
+        FakeHttpServer mail;
+        mail.listen();
+        mail.respond("POST", "/tx", 200, R"({"data":true})");
+        ListmonkConfig config;
+        config.baseUrl = mail.baseUrl();
+        config.username = "api";
+        config.password = "secret";
+        computer.c.overrideWithValue<ListmonkService>(listmonkServiceProvider, std::make_shared<ListmonkService>(config));
+        auto created = awaitFuture(parishBackupServiceProvider(computer.c).createBackup(), 30000);
+        QVERIFY(created.has_value());
+        QWidget window;
+        window.resize(900, 700);
+        auto *section = new BackupManagementSection(computer.c, &window);
+        window.show();
+        chooseRestoreMode(&window, QStringLiteral("upsert"));
+        awaitFuture(section->restore(*created), 30000);
+        QCOMPARE(snackBarMessengerProvider(computer.c).current()->text, QStringLiteral("Przywrócono kopię ✓"));
+        QTest::qWait(100);
+        QVERIFY(mail.requestsTo("/tx").isEmpty());
+    }
 };
 
-QTEST_MAIN(SettingsStandinTest)
+SORVIA_TEST(SettingsStandinTest)
 #include "test_settings_standin.moc"

@@ -53,7 +53,7 @@ QWidget *formOf(QWidget *context, QLabel *&account, QLineEdit *&password, QLabel
                                 cssColor(widget_kit::withAlpha(colors.primary, 0.3))));
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(12, 10, 12, 10);
-    boxRow->addWidget(new IconView(QStringLiteral("account_circle"), 22));
+    boxRow->addWidget(new IconView(QStringLiteral("person"), 22));
     account = settings_widgets::label(signedInEmail(c).value_or(QStringLiteral("Account")), colors.primary, 14, true,
                                       QStringLiteral("accountEmail"));
     account->setWordWrap(false);

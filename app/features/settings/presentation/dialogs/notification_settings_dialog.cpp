@@ -34,10 +34,10 @@ struct Option {
 };
 
 const Option options[] = {
-    {NotificationDispatchMode::sorviaCloud, "cloud", "Chmura Sorvia", "ZALECANE DLA PARAFII",
+    {NotificationDispatchMode::sorviaCloud, "cloud_queue", "Chmura Sorvia", "ZALECANE DLA PARAFII",
      "Wysyłka natychmiastowa w tle bezpośrednio z certyfikowanych serwerów Sorvia. Gwarancja 100 % dostarczalności "
      "(SPF/DKIM/DMARC) bez lądowania w SPAM-ie. Zero konfiguracji technicznej – działa od razu."},
-    {NotificationDispatchMode::deviceNative, "devices", "Aplikacje urządzenia", nullptr,
+    {NotificationDispatchMode::deviceNative, "phone", "Aplikacje urządzenia", nullptr,
      "Otwiera domyślny program pocztowy (Outlook, Thunderbird, Apple Mail) lub systemową aplikację SMS/WhatsApp na telefonie "
      "z przygotowaną treścią."},
     {NotificationDispatchMode::customServer, "dns", "Własny serwer SMTP i SMS", nullptr,
@@ -207,7 +207,7 @@ NotificationSettingsDialog::NotificationSettingsDialog(ProviderContainer &contai
     m_test = settings_widgets::button(QStringLiteral("Testuj połączenie"), QStringLiteral("outlined"), QStringLiteral("send"),
                                       QStringLiteral("testConnectionButton"));
     m_close = settings_widgets::button(QStringLiteral("Zamknij"), QStringLiteral("text"), {}, QStringLiteral("closeButton"));
-    m_save = settings_widgets::button(QStringLiteral("Zapisz ustawienia"), QStringLiteral("filled"), QStringLiteral("check"),
+    m_save = settings_widgets::button(QStringLiteral("Zapisz ustawienia"), QStringLiteral("filled"), QStringLiteral("done"),
                                       QStringLiteral("saveSettingsButton"));
     actions->addWidget(m_test);
     actions->addStretch(1);

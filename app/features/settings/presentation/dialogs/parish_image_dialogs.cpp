@@ -43,7 +43,7 @@ ParishImageDialog::ParishImageDialog(const QString &title, const QString &subtit
 
 ParishLogoDialog::ParishLogoDialog(ProviderContainer &container, QWidget *parent)
     : ParishImageDialog(QStringLiteral("Logo Parafii"), QStringLiteral("Wyświetlane w nagłówkach generowanych dokumentów"),
-                        QStringLiteral("photo_library"), new ParishLogoManagementContent(container), parent)
+                        QStringLiteral("image"), new ParishLogoManagementContent(container), parent)
 {
     setObjectName(QStringLiteral("parishLogoDialog"));
 }

@@ -18,6 +18,7 @@ public:
     explicit LogoNotifier(ProviderContainer *container = nullptr, QObject *parent = nullptr)
         : ParishImageNotifier(Asset::Logo, container, parent)
     {
+        mirrorState();
     }
 
     const LogoState &state() const { return m_state; }

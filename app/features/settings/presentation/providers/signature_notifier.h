@@ -18,6 +18,7 @@ public:
     explicit SignatureNotifier(ProviderContainer *container = nullptr, QObject *parent = nullptr)
         : ParishImageNotifier(Asset::Signature, container, parent)
     {
+        mirrorState();
     }
 
     const SignatureState &state() const { return m_state; }

@@ -77,7 +77,7 @@ AccountSettingsContent::AccountSettingsContent(ProviderContainer &container, QWi
     m_emailRow = new SettingsListRow(QStringLiteral("person"), text("Adres e‑mail", "Email Address", "Indirizzo e-mail"),
                                      signedInEmail(container).value_or(QStringLiteral("—")), false);
     m_changeEmailRow = new SettingsListRow(
-        QStringLiteral("alternate_email"), text("Zmień adres e‑mail", "Change Email Address", "Modifica indirizzo e-mail"),
+        QStringLiteral("mail"), text("Zmień adres e‑mail", "Change Email Address", "Modifica indirizzo e-mail"),
         text("Wyślemy link potwierdzający na nowy adres", "We will send a confirmation link to the new address",
              "Invieremo un link di conferma al nuovo indirizzo"),
         true);

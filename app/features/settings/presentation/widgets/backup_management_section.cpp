@@ -112,7 +112,7 @@ BackupTile::BackupTile(ParishBackupListItem item, bool newest, QWidget *parent)
     const SorviaColors colors = themeOf(this).colors;
     m_column->setContentsMargins(12, 10, 12, 10);
     auto *row = new QHBoxLayout;
-    auto *icon = new IconView(newest ? QStringLiteral("star") : QStringLiteral("inventory_2"), 22);
+    auto *icon = new IconView(newest ? QStringLiteral("star") : QStringLiteral("description"), 22);
     icon->setObjectName(newest ? QStringLiteral("newestIcon") : QStringLiteral("archiveIcon"));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(newest ? QColor(0xFF, 0xB3, 0x00) : colors.muted)));
     row->addWidget(icon);
@@ -140,7 +140,7 @@ BackupTile::BackupTile(ParishBackupListItem item, bool newest, QWidget *parent)
         b->setObjectName(label);
         buttons->addWidget(b);
     };
-    add(QStringLiteral("restore"), QStringLiteral("Przywróć"), QStringLiteral("Przywróć kopię"), colors.primary, &BackupTile::restoreRequested);
+    add(QStringLiteral("undo"), QStringLiteral("Przywróć"), QStringLiteral("Przywróć kopię"), colors.primary, &BackupTile::restoreRequested);
     add(QStringLiteral("download"), QStringLiteral("Pobierz"), QStringLiteral("Pobierz plik"), colors.muted, &BackupTile::downloadRequested);
     add(QStringLiteral("delete"), QStringLiteral("Usuń"), QStringLiteral("Usuń kopię"), colors.error, &BackupTile::deleteRequested);
     row->addWidget(m_buttons);
@@ -188,7 +188,7 @@ BackupManagementSection::BackupManagementSection(ProviderContainer &container, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
-    auto *icon = new IconView(QStringLiteral("backup"), 22);
+    auto *icon = new IconView(QStringLiteral("cloud_upload"), 22);
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.primary)));
     header->addWidget(icon);
     header->addWidget(settings_widgets::label(QStringLiteral("Kopie zapasowe"), colors.heading, 16, true), 1);
@@ -472,12 +472,12 @@ QFuture<std::optional<ParishBackupRestoreMode>> BackupManagementSection::askRest
         if (auto *host = ModalDialogHost::of(content))
             host->finish(mode);
     };
-    auto *merge = new RestoreOptionCard(QStringLiteral("merge_type"), QStringLiteral("Scal z bazą (Zalecane)"),
+    auto *merge = new RestoreOptionCard(QStringLiteral("sync"), QStringLiteral("Scal z bazą (Zalecane)"),
                                         QStringLiteral("Dopisuje brakujące rekordy i aktualizuje istniejące. Żadne inne dane nie zostaną skasowane."),
                                         colors.primary, [finish] { finish(ParishBackupRestoreMode::upsert); });
     merge->setProperty("mode", QStringLiteral("upsert"));
     auto *replace = new RestoreOptionCard(
-        QStringLiteral("warning"), QStringLiteral("Zastąp wszystko"),
+        QStringLiteral("warning_amber"), QStringLiteral("Zastąp wszystko"),
         QStringLiteral("Czyste przywrócenie. Usuwa obecne dane parafii i zastępuje je dokładnie zawartością kopii."),
         QColor(0xFF, 0x8F, 0x00), [finish] { finish(ParishBackupRestoreMode::replaceAll); });
     replace->setProperty("mode", QStringLiteral("replaceAll"));

@@ -117,7 +117,7 @@ ParishImageManagementContent::ParishImageManagementContent(ProviderContainer &co
     auto *zoneColumn = new QVBoxLayout(zone);
     zoneColumn->setContentsMargins(20, 24, 20, 24);
     zoneColumn->setSpacing(8);
-    auto *zoneIcon = new IconView(kind == Kind::Logo ? QStringLiteral("add_photo_alternate") : QStringLiteral("draw"), 40);
+    auto *zoneIcon = new IconView(kind == Kind::Logo ? QStringLiteral("upload_file") : QStringLiteral("draw"), 40);
     zoneIcon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.primary)));
     zoneColumn->addWidget(zoneIcon, 0, Qt::AlignCenter);
     auto *zoneTitle = settings_widgets::label(t.emptyTitle, theme.heading, 16, true, QStringLiteral("emptyTitle"));

@@ -156,7 +156,7 @@ void PriestCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawPixmap(editRect(bounds).adjusted(4, 4, -4, -4), sorviaIcon(QStringLiteral("edit"), colors.muted, 20));
     painter->drawPixmap(deleteRect(bounds).adjusted(4, 4, -4, -4), sorviaIcon(QStringLiteral("delete"), colors.error, 20));
     painter->drawPixmap(QRect(bounds.right() - 12, bounds.center().y() - 10, 10, 20),
-                        sorviaIcon(QStringLiteral("drag_indicator"), colors.muted, 20));
+                        sorviaIcon(QStringLiteral("unfold_more"), colors.muted, 20));
     painter->restore();
 }
 
