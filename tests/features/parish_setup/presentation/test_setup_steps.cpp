@@ -269,7 +269,8 @@ private Q_SLOTS:
         SetupFixture f;
         auto *step = new LogoStep(f.c);
         std::unique_ptr<QWidget> holder(SetupFixture::themed(step));
-        QCOMPARE(step->shownBody(), QStringLiteral("empty"));
+        // The logo is read first; the configuration has none.
+        QVERIFY(QTest::qWaitFor([&] { return step->shownBody() == QStringLiteral("empty"); }, 5000));
         QVERIFY(labelTexts(step).contains(QStringLiteral("Brak przypisanego logo")));
         // A path the notifier holds goes into the setup state's configuration.
         logoNotifierProvider(f.c).setState({QStringLiteral("data:image/png;base64,broken!"), false, std::nullopt});

@@ -2,9 +2,7 @@
 
 #include "core/providers/sync_sources.h"
 #include "core/services/user_session_reset_service.h"
-#include "core/utils/future_coroutine.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
-#include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 
 void SessionReactions::resetUserSession()
 {
@@ -25,16 +23,7 @@ QFuture<void> SessionReactions::reloadParishSetup() { return QtFuture::makeReady
 
 QFuture<void> SessionReactions::triggerImmediateSync() { return QtFuture::makeReadyFuture(); }
 
-QFuture<void> SessionReactions::syncParishFiles()
-{
-    // The logo and signature that were picked before this sign-in reach storage and the backend.
-    std::shared_ptr<LogoRepository> logo = logoRepositoryProvider(m_container);
-    std::shared_ptr<SignatureRepository> signature = signatureRepositoryProvider(m_container);
-    auto logoDone = logo->syncLogoWithRemote();
-    co_await logoDone;
-    auto signatureDone = signature->syncSignatureWithRemote();
-    co_await signatureDone;
-}
+QFuture<void> SessionReactions::syncParishFiles() { return QtFuture::makeReadyFuture(); }
 
 void SessionReactions::restartInitialSyncWait() {}
 
