@@ -119,6 +119,7 @@ void SorviaApp::applyLocale()
     const QLocale locale = resolveAppLocale(localeNotifierProvider(m_container).state());
     AppLocalizations::install(this, locale);
     setLocale(locale);
+    installQtTranslations(locale);
 }
 
 void SorviaApp::showWindowOnce()

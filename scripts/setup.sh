@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libssl-dev libquazip1-qt6-dev libqrencode-dev qtkeychain-qt6-dev
   libbenchmark-dev libpq-dev postgresql postgresql-contrib
   fonts-dejavu-core xvfb xauth poppler-utils g++-mingw-w64-x86-64-posix
+  qt6-translations-l10n
 )
 # node and npm run the JavaScript client test: Debian's packages, unless both commands exist.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

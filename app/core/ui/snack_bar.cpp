@@ -2,6 +2,7 @@
 
 #include "core/theme/sorvia_tokens.h"
 #include "core/widgets/busy_indicator.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "main.h"
 
 #include <QEvent>
@@ -66,7 +67,8 @@ const Provider<SnackBarMessenger> snackBarMessengerProvider{
     [](ProviderContainer &c) { return std::make_shared<SnackBarMessenger>(!testModeProvider(c)); }};
 
 SnackBarOverlay::SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent)
-    : QWidget(parent), m_messenger(&messenger), m_message(new QLabel), m_busy(new BusyIndicator(16, 2, Qt::white, true))
+    : QWidget(parent), m_messenger(&messenger), m_message(new QLabel), m_busy(new BusyIndicator(16, 2, Qt::white, true)),
+      m_home(parent)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -94,7 +96,22 @@ bool SnackBarOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    // The dialog it was lent is going: back to its own window before the dialog takes it along.
+    if (watched == parentWidget() && watched != m_home && event->type() == QEvent::Hide && m_home) {
+        follow(m_home);
+        refresh();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void SnackBarOverlay::follow(QWidget *parent)
+{
+    if (parent == parentWidget())
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    setParent(parent);
+    parent->installEventFilter(this);
 }
 
 void SnackBarOverlay::refresh()
@@ -110,6 +127,10 @@ void SnackBarOverlay::refresh()
         setStyleSheet(background.isValid() ? QStringLiteral("#snackBar { background: %1; border-radius: 8px; } #snackBar QLabel { color: white; }")
                                                  .arg(background.name())
                                            : QString());
+        if (m_home) {
+            QWidget *over = ModalDialogHost::topmostOver(m_home->window());
+            follow(over == m_home->window() ? m_home.data() : over);
+        }
     }
     setVisible(shown);
     if (shown) {

@@ -52,7 +52,8 @@ private:
 
 extern const Provider<SnackBarMessenger> snackBarMessengerProvider;
 
-// Shows the messenger's message floating at the bottom of its parent, 420 wide.
+// Shows the messenger's message floating at the bottom of its parent, 420 wide, above any
+// dialog open over that window.
 class SnackBarOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -65,7 +66,10 @@ private:
     void refresh();
     void place();
 
+    void follow(QWidget *parent);
+
     QPointer<SnackBarMessenger> m_messenger;
     QLabel *m_message;
     QWidget *m_busy;
+    QPointer<QWidget> m_home; // the window it belongs to; an open dialog over it lends its own
 };

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/widgets/forgot_password_dialog.h"
 
+#include "core/widgets/modal_dialog_host.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 
 #include <QLabel>
@@ -68,4 +69,6 @@ void ForgotPasswordDialog::send()
     m_sent = true;
     m_pages->setCurrentIndex(1);
     m_send->hide();
+    // The confirmation stays until read: Enter now closes it.
+    ModalDialogHost::setMainAction(m_closeAction);
 }
