@@ -193,7 +193,8 @@ void LiquidParishSelector::paintEvent(QPaintEvent *)
 void LiquidParishSelector::showParishSwitchDialog()
 {
     ParishListState list{ParishListState::Status::data, userAssignedParishesProvider(m_container).state(), {}};
-    auto *modal = new ParishSwitchModal(m_container, list, window());
+    // Made under the chip, whose window carries the theme (the outer program window does not).
+    auto *modal = new ParishSwitchModal(m_container, list, this);
     showModal(this, modal, premiumDialogOptions());
 }
 
