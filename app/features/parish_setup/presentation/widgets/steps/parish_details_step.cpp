@@ -12,6 +12,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -553,7 +555,22 @@ void ParishDetailsStep::refreshSuggestions()
     if (m_model->entries() != m_suggestions)
         m_model->setEntries(m_suggestions);
     m_suggestionHeader->setText(QStringLiteral("Podpowiedzi z bazy (") + QString::number(m_suggestions.size()) + QStringLiteral("):"));
+    if (m_suggestionBox->isVisibleTo(this) == visible)
+        return;
+    // The box opens above the address fields: the field being typed in keeps its place on screen.
+    auto *scroll = qobject_cast<QScrollArea *>(m_form);
+    QWidget *focused = focusWidget();
+    const bool below = scroll && focused && scroll->widget()->isAncestorOf(focused) &&
+        focused->mapTo(scroll->widget(), QPoint()).y() > m_suggestionBox->mapTo(scroll->widget(), QPoint()).y();
+    const int before = below ? focused->mapTo(scroll->viewport(), QPoint()).y() : 0;
     m_suggestionBox->setVisible(visible);
+    if (!below)
+        return;
+    // Lay out now (the scroll area takes the new height with it), then scroll by the shift.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    bar->setValue(bar->value() + focused->mapTo(scroll->viewport(), QPoint()).y() - before);
 }
 
 QFuture<void> ParishDetailsStep::selectParishSuggestion(const PolishParishDirectoryEntry &chosen)
