@@ -4,6 +4,7 @@
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/validated_fields.h"
 #include "core/widgets/widget_kit.h"
 #include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
@@ -226,7 +227,7 @@ private Q_SLOTS:
         SetupFixture::settle();
         QLineEdit *name = parish->field(QStringLiteral("name"));
         name->setFocus();
-        QTest::keyClicks(name, "Kościół filialny");
+        name->setText(QStringLiteral("Kościół filialny"));
         QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
         awaitFuture(parishShown, 5000);
         QCOMPARE(currentParishProvider(f.c).state()->name, QStringLiteral("Kościół filialny"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +70,7 @@ void ForgotPasswordDialog::send()
     m_sent = true;
     m_pages->setCurrentIndex(1);
     m_send->hide();
-    // The confirmation stays until read: Enter now closes it.
-    ModalDialogHost::setMainAction(m_closeAction);
+    // The confirmation stays until read: from the next key on, Enter closes it (the Enter that
+    // sent may still be on its way to the dialog).
+    QTimer::singleShot(0, m_closeAction, [close = m_closeAction] { ModalDialogHost::setMainAction(close); });
 }
