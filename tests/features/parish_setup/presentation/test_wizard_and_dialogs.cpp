@@ -339,6 +339,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->currentStep(), 1);
         QLineEdit *name = wizard->detailsStep()->field(QStringLiteral("name"));
         name->setText(QStringLiteral("Parafia św. Anny"));
+        SetupFixture::settle();
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_COMPARE(wizard->currentStep(), 2);
         wizard->close();

@@ -52,7 +52,7 @@ MassHourDialog::MassHourDialog(ProviderContainer &container, const std::optional
                          p.time = new QLineEdit;
                          p.time->setObjectName(QStringLiteral("massTimeField"));
                          p.time->setPlaceholderText(QStringLiteral("np. 18:00"));
-                         p.time->setMaxLength(5);
+                         p.time->setMaxLength(8);
                          l->addWidget(p.time);
                          l->addWidget(new QLabel(QStringLiteral("Nazwa (opcjonalnie)")));
                          p.name = new QLineEdit;
