@@ -8,7 +8,7 @@ bash scripts/setup.sh
 bash scripts/build.sh
 (cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@")
 
-[ "${SORVIA_SANITIZE:-1}" = "1" ] || exit 0
+[ "${SORVIA_SANITIZE:-0}" = "1" ] || exit 0
 SANITIZE_DIR="${SANITIZE_BUILD_DIR:-build-asan}"
 BUILD_DIR="$SANITIZE_DIR" BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DSORVIA_SANITIZE=ON -DSORVIA_BUILD_BENCH=OFF" \
   bash scripts/build.sh

@@ -58,6 +58,19 @@ QString confirmationTitle()
     return {};
 }
 
+// A themed window on screen for the dialogs to open over.
+struct ShownWindow {
+    QWidget window;
+    ShownWindow()
+    {
+        installTheme(&window, lightTheme());
+        window.resize(1000, 800);
+        window.show();
+    }
+    operator QWidget *() { return &window; }
+    QWidget *operator->() { return &window; }
+};
+
 void insertMass(SetupFixture &f, const QString &parishId, const QString &id, const QString &time, bool enabled)
 {
     f.database().run([&](db::Connection &c) {
@@ -207,13 +220,10 @@ private Q_SLOTS:
     {
         SetupFixture f;
         f.name(QStringLiteral("Parafia"));
-        QWidget window;
-        installTheme(&window, lightTheme());
-        window.resize(1000, 800);
-        window.show();
+        ShownWindow window;
 
         auto *mass = new MassHourDialog(f.c, std::nullopt);
-        QFuture<std::any> massShown = showModal(&window, mass);
+        QFuture<std::any> massShown = showModal(window, mass);
         SetupFixture::settle();
         mass->timeField()->setFocus();
         QTest::keyClicks(mass->timeField(), "7:30");
@@ -223,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(f.rows(QStringLiteral("SELECT time FROM mass_schedules")).value(0).value("time").toString(), QStringLiteral("07:30"));
 
         auto *parish = new NewParishDialog(f.c);
-        QFuture<std::any> parishShown = showModal(&window, parish);
+        QFuture<std::any> parishShown = showModal(window, parish);
         SetupFixture::settle();
         QLineEdit *name = parish->field(QStringLiteral("name"));
         name->setFocus();
@@ -238,12 +248,9 @@ private Q_SLOTS:
     {
         SetupFixture f;
         f.name(QStringLiteral("Parafia"));
-        QWidget window;
-        installTheme(&window, lightTheme());
-        window.resize(1000, 800);
-        window.show();
+        ShownWindow window;
         auto *mass = new MassHourDialog(f.c, std::nullopt);
-        QFuture<std::any> shown = showModal(&window, mass);
+        QFuture<std::any> shown = showModal(window, mass);
         SetupFixture::settle();
         mass->timeField()->setText(QStringLiteral("18:00"));
         mass->dayBox(0)->setChecked(true);
@@ -285,28 +292,25 @@ private Q_SLOTS:
         widget_kit::forceAnimations(true);
         SetupFixture f;
         f.name(QStringLiteral("Parafia św. Anny"));
-        QWidget window;
-        installTheme(&window, lightTheme());
-        window.resize(1000, 800);
-        window.show();
+        ShownWindow window;
         QPointer<ParishSetupWizardDialog> wizard = new ParishSetupWizardDialog(f.c);
         ModalOptions options;
         options.barrierDismissible = false;
-        QFuture<std::any> shown = showModal(&window, wizard, options);
+        QFuture<std::any> shown = showModal(window, wizard, options);
         QTest::qWait(450);
         wizard->chips().at(5)->click();
         SetupFixture::settle();
         for (int round = 0; round < 2; ++round) {
-            auto *add = window.findChild<QAbstractButton *>(QStringLiteral("addPriestButton"));
+            auto *add = window->findChild<QAbstractButton *>(QStringLiteral("addPriestButton"));
             QVERIFY(add);
             add->click();
             PriestFormDialog *form = nullptr;
-            QVERIFY(QTest::qWaitFor([&] { return (form = window.findChild<PriestFormDialog *>()) != nullptr; }, 2000));
+            QVERIFY(QTest::qWaitFor([&] { return (form = window->findChild<PriestFormDialog *>()) != nullptr; }, 2000));
             QTest::qWait(450);
             form->firstNameField()->setText(round ? QStringLiteral("Jan") : QStringLiteral("Piotr"));
             form->lastNameField()->setText(QStringLiteral("Kowalski"));
             form->saveButton()->click();
-            QVERIFY(QTest::qWaitFor([&] { return !window.findChild<PriestFormDialog *>(); }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return !window->findChild<PriestFormDialog *>(); }, 3000));
             QTest::qWait(100);
         }
         QTRY_COMPARE(activePriestsProvider(f.c).priests().size(), 2);
@@ -321,14 +325,11 @@ private Q_SLOTS:
     void enterMovesTheWizardOn()
     {
         SetupFixture f;
-        QWidget window;
-        installTheme(&window, lightTheme());
-        window.resize(1000, 800);
-        window.show();
+        ShownWindow window;
         auto *wizard = new ParishSetupWizardDialog(f.c);
         ModalOptions options;
         options.barrierDismissible = false;
-        QFuture<std::any> shown = showModal(&window, wizard, options);
+        QFuture<std::any> shown = showModal(window, wizard, options);
         SetupFixture::settle();
         QCOMPARE(wizard->currentStep(), 0);
         QTest::keyClick(ModalDialogHost::of(wizard), Qt::Key_Return);
