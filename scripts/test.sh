@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test; then builds and runs the same suite once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer (a Debug build in build-asan/), so that a
-# memory error fails the run. SORVIA_SANITIZE=0 skips the second run.
+# Sets up, builds and runs every test. With SORVIA_SANITIZE=1 it then builds and runs the same
+# suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (a Debug build in
+# build-asan/), so that a memory error fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
