@@ -14,6 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,7 +82,9 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_FirstWindow_Program/iterations:15/manual_time", "BM_FirstWindow_BareQt/iterations:15/manual_time"}});
+    const std::vector<std::pair<std::string, std::string>> pairs{
+        {"BM_FirstWindow_Program/iterations:15/manual_time", "BM_FirstWindow_BareQt/iterations:15/manual_time"}};
+    RatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
