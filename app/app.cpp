@@ -110,6 +110,7 @@ void SorviaApp::applyLocale()
     const QLocale locale = resolveAppLocale(localeNotifierProvider(m_container).state());
     AppLocalizations::install(this, locale);
     setLocale(locale);
+    installQtTranslations(locale);
 }
 
 void SorviaApp::showWindowOnce()

@@ -1,6 +1,7 @@
 #include "command_line_arguments.h"
 #include "engine_project.h"
 #include "facilities/single_instance_deep_links.h"
+#include "first_window_probe.h"
 #include "host_window.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     const ComApartment comApartment;
 #endif
     QApplication application(argc, argv);
+    FirstWindowProbe::installIfAsked();
     // Started for a link (the sign-in coming back from the browser) while the program runs:
     // the running one takes it.
     if (SingleInstanceDeepLinks::forwardToRunningInstance(QCoreApplication::arguments()))

@@ -3,9 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 # SORVIA_STANDIN=0 leaves the backend to the environment file (e.g. a hosted project).
+# Only what runs is built: the tests and benchmarks are scripts/test.sh's business.
+targets="sorvia_app"
+[ "${SORVIA_STANDIN:-1}" = "1" ] && targets="$targets sorvia_standin"
+BUILD_TARGETS="${BUILD_TARGETS:-$targets}" bash scripts/build.sh
 if [ "${SORVIA_STANDIN:-1}" = "1" ]; then
   # The stand-in keeps running after the program ends; stop it with: scripts/backend.sh stop
   SORVIA_STANDIN_CLIENT_ENV="$PWD/$BUILD_DIR/data/assets/.env" bash scripts/backend.sh start

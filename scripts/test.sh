@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test. With SORVIA_SANITIZE=1 it then builds and runs the same
+# suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (a Debug build in
+# build-asan/), so that a memory error fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-cd "${BUILD_DIR:-build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+(cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@")
+
+[ "${SORVIA_SANITIZE:-0}" = "1" ] || exit 0
+SANITIZE_DIR="${SANITIZE_BUILD_DIR:-build-asan}"
+BUILD_DIR="$SANITIZE_DIR" BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DSORVIA_SANITIZE=ON -DSORVIA_BUILD_BENCH=OFF" \
+  bash scripts/build.sh
+# An instrumented test takes about twice the memory: no more at once than memory holds.
+mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+parallel=$(( mem_kb / (1024 * 1024) ))
+[ "$parallel" -lt 1 ] && parallel=1
+[ "$parallel" -gt "$(nproc)" ] && parallel=$(nproc)
+cd "$SANITIZE_DIR"
+# Leaks at exit are not what this run looks for; every other finding ends the test.
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:${ASAN_OPTIONS:-}" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}" \
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$parallel" "$@"

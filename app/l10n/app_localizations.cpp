@@ -1,5 +1,8 @@
 #include "l10n/app_localizations.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include <stdexcept>
@@ -82,4 +85,25 @@ QLocale resolveAppLocale(const std::optional<QLocale> &chosen, const QStringList
             return QLocale(code);
     }
     return QLocale(AppLocalizationsDelegate::supportedLanguages().first());
+}
+
+void installQtTranslations(const QLocale &locale)
+{
+    static QTranslator *installed = nullptr;
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (languageCodeOf(locale) == QLatin1String("en"))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    // "qt_<lang>" gathers the Qt modules' catalogues (qtbase and the others).
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
 }

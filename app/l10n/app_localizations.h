@@ -101,3 +101,7 @@ public:
 // preferred languages in their order; the first supported one decides, else English.
 QLocale resolveAppLocale(const std::optional<QLocale> &chosen,
                          const QStringList &systemLanguages = QLocale::system().uiLanguages());
+
+// Makes Qt's own texts (file chooser, colour and print dialogs, standard buttons) speak the
+// locale's language, from Qt's translation files; English needs none. Replaces the previous one.
+void installQtTranslations(const QLocale &locale);

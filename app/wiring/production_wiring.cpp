@@ -6,6 +6,7 @@
 #include "core/providers/sync_sources.h"
 #include "core/router/shell_frame.h"
 #include "core/services/quick_backup_service.h"
+#include "core/utils/future_coroutine.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
@@ -15,6 +16,7 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
 #include "features/sacraments/sacrament_registers.h"
+#include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/settings/presentation/providers/settings_session_reset.h"
 #include "features/sync/data/services/background_sync_controller.h"
 #include "features/sync/data/services/improved_sync_service.h"
@@ -81,8 +83,9 @@ std::shared_ptr<SyncCollaborators> programSyncCollaborators(ProviderContainer &c
     s->reloadParishConfiguration = [container] {
         return discardResult(parishConfigurationRepositoryProvider(*container)->getParishConfiguration());
     };
-    // reloadLogoPath, reloadSignaturePath: left empty until the settings' logo and signature
-    // repositories exist; they will fill them.
+    // Local copies of the stored logo and signature, ready for printing after a full run.
+    s->reloadLogoPath = [container] { return discardResult(getLogoPathProvider(*container)()); };
+    s->reloadSignaturePath = [container] { return discardResult(getSignaturePathProvider(*container)()); };
     s->reloadParishSetup = [container] { return parishSetupNotifierProvider(*container).reload(); };
     s->setupParishId = [container] { return setupParishId(*container); };
     s->loadedSetupParishId = [container] { return loadedSetupParishId(*container); };
@@ -136,7 +139,16 @@ public:
     {
         return backgroundSyncControllerProvider(m_container).triggerImmediateSync();
     }
-    // syncParishFiles: the default until the settings' logo and signature repositories exist.
+    // The logo and signature picked before this sign-in reach storage and the backend.
+    QFuture<void> syncParishFiles() override
+    {
+        std::shared_ptr<LogoRepository> logo = logoRepositoryProvider(m_container);
+        std::shared_ptr<SignatureRepository> signature = signatureRepositoryProvider(m_container);
+        auto logoDone = logo->syncLogoWithRemote();
+        co_await logoDone;
+        auto signatureDone = signature->syncSignatureWithRemote();
+        co_await signatureDone;
+    }
     void restartInitialSyncWait() override { m_container.invalidate(initialSyncCompleteProvider); }
 };
 
@@ -176,8 +188,6 @@ void installProductionWiring(ProviderContainer &container)
     registerSettingsSessionReset();
     registerSyncSessionReset();
 
-    // Left on their defaults until their owners exist: the logo and signature reloads and
-    // upload (reloadLogoPath, reloadSignaturePath, syncParishFiles, the reset step
-    // "parishAssetUrlCache", logoUrlSignerProvider), the printouts' image cache
+    // Left on their defaults until their owners exist: the printouts' image cache
     // (invalidatePrintoutAsset) and the reset steps of the dashboard and intention counters.
 }

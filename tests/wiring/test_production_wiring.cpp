@@ -17,6 +17,7 @@
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/sync/data/realtime/global_realtime_service.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
 #include "features/sync/data/services/background_sync_controller.h"
@@ -138,6 +139,12 @@ private Q_SLOTS:
             parishRealtimeInitializerProvider(c);
             collaborators(c).stopParishConfigRealtime();
         }, stopped(parishRealtimeInitializerProvider));
+        entry("collaborators/reloadLogoPath", [](ProviderContainer &c) { collaborators(c).reloadLogoPath(); },
+              built(logoRepositoryProvider));
+        entry("collaborators/reloadSignaturePath", [](ProviderContainer &c) { collaborators(c).reloadSignaturePath(); },
+              built(signatureRepositoryProvider));
+        entry("reactions/syncParishFiles", [](ProviderContainer &c) { sessionReactionsProvider(c).syncParishFiles(); },
+              built(signatureRepositoryProvider));
         entry("collaborators/currentParishName", [](ProviderContainer &c) { collaborators(c).currentParishName(); },
               built(currentParishProvider));
         entry("reactions/synchronizeAll", [](ProviderContainer &c) { sessionReactionsProvider(c).synchronizeAll(); },
@@ -173,8 +180,9 @@ private Q_SLOTS:
         QVERIFY(s.createSnapshot && s.pushUnsyncedConfiguration && s.reloadParishConfiguration && s.reloadParishSetup);
         QVERIFY(s.setupParishId && s.loadedSetupParishId && s.currentParishName);
         QVERIFY(s.startParishConfigRealtime && s.restartParishConfigRealtime && s.stopParishConfigRealtime);
-        // The settings' logo and signature repositories and the printouts' image cache fill these.
-        QVERIFY(!s.reloadLogoPath && !s.reloadSignaturePath && !s.invalidatePrintoutAsset);
+        QVERIFY(s.reloadLogoPath && s.reloadSignaturePath);
+        // The printouts' image cache fills this.
+        QVERIFY(!s.invalidatePrintoutAsset);
     }
 
     // The shared kit and the shell reach the features through what the wiring hands in.

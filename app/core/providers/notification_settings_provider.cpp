@@ -1,5 +1,7 @@
 #include "core/providers/notification_settings_provider.h"
 
+#include "core/services/notification_service.h"
+
 const Provider<NotificationSettingsNotifier> notificationSettingsProvider{
     "notificationSettingsProvider",
-    [](ProviderContainer &) { return std::make_shared<NotificationSettingsNotifier>(); }};
+    [](ProviderContainer &c) { return std::make_shared<NotificationSettingsNotifier>(&c.watch(notificationServiceProvider)); }};

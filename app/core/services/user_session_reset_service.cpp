@@ -5,6 +5,7 @@
 #include "core/providers/parish_hydration_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/selected_parish_id_provider.h"
+#include "core/services/parish_asset_url_cache.h"
 #include "core/services/parish_backup_service.h"
 #include "core/services/user_scope_controller.h"
 #include "data/local/app_database.h"
@@ -35,6 +36,7 @@ UserSessionResetService::Step invalidation(const Provider<T> &provider)
 const QHash<QString, UserSessionResetService::Step> &builtIn()
 {
     static const QHash<QString, UserSessionResetService::Step> steps{
+        {QStringLiteral("parishAssetUrlCache"), [](ProviderContainer &) { ParishAssetUrlCache::clearAll(); }},
         // Another account on this computer never sees this user's archives.
         {QStringLiteral("localBackupsCache"), [](ProviderContainer &) { ParishBackupServiceImpl::clearLocalBackupsCache(); }},
         {QStringLiteral("selectedParishId"),

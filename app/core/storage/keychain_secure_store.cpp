@@ -113,11 +113,10 @@ bool KeychainSecureStore::noKeyring(const Outcome &outcome)
 {
     const bool missing = outcome.timedOut || outcome.error == QKeychain::NoBackendAvailable ||
         outcome.error == QKeychain::NotImplemented || outcome.error == QKeychain::OtherError;
-    if (missing && !m_useFallback.exchange(true)) {
-        logWarning(QStringLiteral("No system keyring answered; secrets are kept in a file only this user can read: ") +
-                       m_fallback.filePath(),
-                   outcome.timedOut ? QStringLiteral("timed out") : outcome.errorString);
-    }
+    // Many desktops run without a keyring: the file is the normal store there, not a failure.
+    if (missing && !m_useFallback.exchange(true))
+        logInfo(QStringLiteral("No system keyring answered; secrets are kept in a file only this user can read: ") +
+                m_fallback.filePath());
     return missing;
 }
 

@@ -170,9 +170,16 @@ Async<void> SupabasePostgrestApi::refreshSession()
 
 // Runs the operation; when it fails for an expired or refused session, refreshes the session
 // and runs the whole operation once more. Every other error goes to the caller.
+void SupabasePostgrestApi::stopIfGone(const std::weak_ptr<const bool> &alive)
+{
+    if (alive.expired())
+        throw async::CancelledError();
+}
+
 template <typename T>
 Async<T> SupabasePostgrestApi::withAuthRetry(std::function<QFuture<T>()> operation)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     std::exception_ptr error;
     try {
         QFuture<T> first = operation();
@@ -185,9 +192,10 @@ Async<T> SupabasePostgrestApi::withAuthRetry(std::function<QFuture<T>()> operati
     } catch (...) {
         error = std::current_exception();
     }
-    if (!wantsAuthRetry(error))
+    if (alive.expired() || !wantsAuthRetry(error))
         std::rethrow_exception(error);
     co_await refreshSession();
+    stopIfGone(alive);
     QFuture<T> second = operation();
     if constexpr (std::is_void_v<T>)
         co_await second;
@@ -203,6 +211,7 @@ QFuture<QList<QJsonObject>> SupabasePostgrestApi::select(QString table, Postgres
 
 Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, PostgrestSelectOptions options, PageSink sink)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     if (!m_client)
         throw SupabaseException(SupabaseError::notConfigured());
     QList<QJsonObject> rows;
@@ -216,6 +225,7 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             } catch (...) {
                 co_return rows;
             }
+            stopIfGone(alive);
             if (r) {
                 for (const QJsonValue &v : r->data.toArray())
                     rows.append(v.toObject());
@@ -253,6 +263,7 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             .range(offset, offset + pageSize - 1)
             .timeout(m_timeoutMs);
         const PostgrestResult r = co_await b.execute();
+        stopIfGone(alive);
         if (!r)
             throw SupabaseException(errorOfResult(r));
         const QJsonArray page = r->data.toArray();
@@ -264,6 +275,7 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             pageRows.append(v.toObject());
         if (sink) {
             co_await taking;
+            stopIfGone(alive);
             taking = sink(std::move(pageRows));
         } else {
             rows.append(std::move(pageRows));
@@ -288,8 +300,10 @@ QFuture<PostgrestUpsertOutcome> SupabasePostgrestApi::upsert(QString table, QLis
 Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QList<db::JsonObject> rows,
                                                                QString onConflict)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     PostgrestUpsertOutcome outcome;
     for (qsizetype start = 0; start < rows.size(); start += chunkSize) {
+        stopIfGone(alive);
         if (!m_client)
             throw SupabaseException(SupabaseError::notConfigured());
         const QString device = deviceId();
@@ -326,6 +340,7 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
                                           .upsert(toJsonArray(payload), onConflict)
                                           .timeout(m_timeoutMs)
                                           .execute();
+            stopIfGone(alive);
             if (r)
                 break;
             const SupabaseError err = r.error();
@@ -354,6 +369,7 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
             continue;
 
         for (const auto &row : payload) {
+            stopIfGone(alive);
             PostgrestResult r;
             std::optional<SupabaseError> failure;
             try {
@@ -389,7 +405,9 @@ QFuture<void> SupabasePostgrestApi::deleteByIds(QString table, QStringList ids)
 
 Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     for (qsizetype start = 0; start < ids.size(); start += chunkSize) {
+        stopIfGone(alive);
         if (!m_client)
             throw SupabaseException(SupabaseError::notConfigured());
         const QStringList chunk = ids.mid(start, chunkSize);
@@ -415,10 +433,12 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
                                              .in(QStringLiteral("id"), values)
                                              .timeout(m_timeoutMs)
                                              .execute();
+            stopIfGone(alive);
             noteFailure(bulk);
             if (failedOnce) {
                 failedOnce = false;
                 for (const QString &id : chunk) {
+                    stopIfGone(alive);
                     const PostgrestResult single = co_await m_client->from(table)
                                                        .update(marks)
                                                        .eq(QStringLiteral("id"), id)
@@ -437,6 +457,7 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
             noteFailure(r);
         }
 
+        stopIfGone(alive);
         if (failedOnce) {
             // The last resort: the rows go for good.
             const PostgrestResult r = co_await m_client->from(table)

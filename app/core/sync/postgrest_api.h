@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DeviceIdService;
@@ -96,9 +97,14 @@ private:
     QString deviceId();
     QString authUid() const;
 
+    // Gone with the object: a request that comes back after it (the container was disposed
+    // meanwhile) ends its coroutine instead of reaching into freed members.
+    static void stopIfGone(const std::weak_ptr<const bool> &alive);
+
     QPointer<SupabaseClient> m_client;
     DeviceIdService &m_deviceIds;
     int m_timeoutMs;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // Console diagnostics of the table API: one JSON line whose first key is "api".

@@ -1,6 +1,8 @@
 #include "core/ui/snack_bar.h"
 
 #include "core/theme/sorvia_tokens.h"
+#include "core/widgets/busy_indicator.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "main.h"
 
 #include <QEvent>
@@ -14,13 +16,41 @@ SnackBarMessenger::SnackBarMessenger(bool autoHide, QObject *parent) : QObject(p
     connect(&m_timer, &QTimer::timeout, this, &SnackBarMessenger::hideCurrent);
 }
 
-void SnackBarMessenger::show(const QString &text, std::chrono::milliseconds duration)
+void SnackBarMessenger::show(const QString &text, std::chrono::milliseconds duration) { show(Message{text, duration}); }
+
+void SnackBarMessenger::show(Message message)
 {
-    m_current = Message{text, duration};
+    const auto duration = message.duration;
+    m_current = std::move(message);
     m_timer.stop();
     if (m_autoHide)
         m_timer.start(duration);
     Q_EMIT changed();
+}
+
+void SnackBarMessenger::showSuccess(const QString &text, std::chrono::milliseconds duration)
+{
+    show(Message{text, duration, Kind::Success});
+}
+
+void SnackBarMessenger::showFailure(const QString &text, std::chrono::milliseconds duration)
+{
+    show(Message{text, duration, Kind::Failure});
+}
+
+QColor SnackBarMessenger::colourOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Success:
+        return QColor(0x38, 0x8E, 0x3C);
+    case Kind::Failure:
+        return QColor(0xD3, 0x2F, 0x2F);
+    case Kind::Warning:
+        return QColor(0xFF, 0x98, 0x00);
+    case Kind::Plain:
+        break;
+    }
+    return {};
 }
 
 void SnackBarMessenger::hideCurrent()
@@ -37,7 +67,8 @@ const Provider<SnackBarMessenger> snackBarMessengerProvider{
     [](ProviderContainer &c) { return std::make_shared<SnackBarMessenger>(!testModeProvider(c)); }};
 
 SnackBarOverlay::SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent)
-    : QWidget(parent), m_messenger(&messenger), m_message(new QLabel)
+    : QWidget(parent), m_messenger(&messenger), m_message(new QLabel), m_busy(new BusyIndicator(16, 2, Qt::white, true)),
+      m_home(parent)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -46,7 +77,8 @@ SnackBarOverlay::SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent)
     m_message->setTextFormat(Qt::PlainText);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
-    row->addWidget(m_message);
+    row->addWidget(m_busy);
+    row->addWidget(m_message, 1);
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
     const SorviaShadow s = SorviaTokens::light().shadowLg.first();
@@ -64,14 +96,42 @@ bool SnackBarOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    // The dialog it was lent is going: back to its own window before the dialog takes it along.
+    if (watched == parentWidget() && watched != m_home && event->type() == QEvent::Hide && m_home) {
+        follow(m_home);
+        refresh();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void SnackBarOverlay::follow(QWidget *parent)
+{
+    if (parent == parentWidget())
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    setParent(parent);
+    parent->installEventFilter(this);
 }
 
 void SnackBarOverlay::refresh()
 {
     const bool shown = m_messenger && m_messenger->current();
-    if (shown)
-        m_message->setText(m_messenger->current()->text);
+    if (shown) {
+        const SnackBarMessenger::Message &message = *m_messenger->current();
+        m_message->setText(message.text);
+        m_busy->setVisible(message.busy);
+        const QColor background =
+            message.background.isValid() ? message.background : SnackBarMessenger::colourOf(message.kind);
+        // A coloured message carries white text; a plain one keeps the theme's look.
+        setStyleSheet(background.isValid() ? QStringLiteral("#snackBar { background: %1; border-radius: 8px; } #snackBar QLabel { color: white; }")
+                                                 .arg(background.name())
+                                           : QString());
+        if (m_home) {
+            QWidget *over = ModalDialogHost::topmostOver(m_home->window());
+            follow(over == m_home->window() ? m_home.data() : over);
+        }
+    }
     setVisible(shown);
     if (shown) {
         place();

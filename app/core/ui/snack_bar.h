@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -17,16 +18,27 @@ class QLabel;
 class SnackBarMessenger : public QObject {
     Q_OBJECT
 public:
+    // Plain takes the theme's look; the others their fixed colour (green, red, orange).
+    enum class Kind { Plain, Success, Failure, Warning };
     struct Message {
         QString text;
         std::chrono::milliseconds duration{4000};
+        Kind kind = Kind::Plain;
+        // Another colour than the kind's (an invalid colour keeps the kind's).
+        QColor background = {};
+        // A small progress circle before the text (work still running).
+        bool busy = false;
         bool operator==(const Message &) const = default;
     };
+    static QColor colourOf(Kind kind);
 
     explicit SnackBarMessenger(bool autoHide = true, QObject *parent = nullptr);
 
     const std::optional<Message> &current() const { return m_current; }
     void show(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
+    void show(Message message);
+    void showSuccess(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
+    void showFailure(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
     void hideCurrent();
 
 Q_SIGNALS:
@@ -40,7 +52,8 @@ private:
 
 extern const Provider<SnackBarMessenger> snackBarMessengerProvider;
 
-// Shows the messenger's message floating at the bottom of its parent, 420 wide.
+// Shows the messenger's message floating at the bottom of its parent, 420 wide, above any
+// dialog open over that window.
 class SnackBarOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +66,10 @@ private:
     void refresh();
     void place();
 
+    void follow(QWidget *parent);
+
     QPointer<SnackBarMessenger> m_messenger;
     QLabel *m_message;
+    QWidget *m_busy;
+    QPointer<QWidget> m_home; // the window it belongs to; an open dialog over it lends its own
 };

@@ -55,6 +55,8 @@ void logError(const QString &message, const QVariantMap &data, const QString &er
 
 void logWarning(const QString &message, const QString &error) { globalLogger().warning(message, {}, error); }
 
+void logInfo(const QString &message) { SecureLoggerImpl::write(QStringLiteral("[INFO] ") + message); }
+
 void logDebug(const QString &message)
 {
 #ifndef NDEBUG

@@ -33,5 +33,7 @@ private:
 void logError(const QString &message, const QVariantMap &data = {}, const QString &error = {},
               const QString &stackTrace = {});
 void logWarning(const QString &message, const QString &error = {});
+// A normal state worth one line ("[INFO] ...").
+void logInfo(const QString &message);
 // Debug notes: dropped by release builds.
 void logDebug(const QString &message);

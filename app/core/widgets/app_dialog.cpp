@@ -5,6 +5,7 @@
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/widget_kit.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,8 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
         row->setObjectName(QStringLiteral("appDialogActions"));
         for (QWidget *action : actions)
             row->addWidget(action);
+        // The row ends with the main action: Enter presses it.
+        ModalDialogHost::setMainAction(qobject_cast<QAbstractButton *>(actions.last()));
         m_actionRow = row;
         column->addWidget(row);
     }

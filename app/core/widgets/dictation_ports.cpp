@@ -153,8 +153,10 @@ QString dictationFieldLabel(const QString &key)
     if (auto it = dictationFieldLabels().constFind(key); it != dictationFieldLabels().cend())
         return *it;
     // The audit log's way of naming unknown fields.
+    QString words = key;
+    words.replace(QLatin1Char('_'), QLatin1Char(' '));
     QString spaced;
-    for (const QChar ch : QString(key).replace(QLatin1Char('_'), QLatin1Char(' '))) {
+    for (const QChar ch : std::as_const(words)) {
         if (ch.isUpper() && !spaced.isEmpty() && !spaced.endsWith(QLatin1Char(' ')))
             spaced += QLatin1Char(' ');
         spaced += ch;

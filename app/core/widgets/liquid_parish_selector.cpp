@@ -5,6 +5,7 @@
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/sorvia_toast.h"
@@ -192,7 +193,8 @@ void LiquidParishSelector::paintEvent(QPaintEvent *)
 void LiquidParishSelector::showParishSwitchDialog()
 {
     ParishListState list{ParishListState::Status::data, userAssignedParishesProvider(m_container).state(), {}};
-    auto *modal = new ParishSwitchModal(m_container, list, window());
+    // Made under the chip, whose window carries the theme (the outer program window does not).
+    auto *modal = new ParishSwitchModal(m_container, list, this);
     showModal(this, modal, premiumDialogOptions());
 }
 
@@ -356,11 +358,11 @@ QWidget *ParishSwitchModal::buildRow(const ParishConfiguration &parish, bool cur
                             : churchMark(withAlpha(primary, 0.10), primary, 40, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = new QLabel(parish_switch::displayName(parish));
+    auto *name = new ElidedLabel(parish_switch::displayName(parish));
     name->setObjectName(QStringLiteral("parishRowName"));
     name->setFont(widget_kit::font(15, QFont::Bold));
     name->setStyleSheet(labelStyle(current ? primary : theme.colors.body));
-    auto *where = new QLabel(parish_switch::location(parish));
+    auto *where = new ElidedLabel(parish_switch::location(parish));
     where->setObjectName(QStringLiteral("parishRowLocation"));
     where->setFont(widget_kit::font(12.5));
     where->setStyleSheet(labelStyle(theme.colors.muted));
@@ -418,7 +420,8 @@ QWidget *ParishSwitchModal::buildSingle(const std::optional<ParishConfiguration>
         alias->setStyleSheet(labelStyle(primary));
         texts->addWidget(alias);
     }
-    auto *where = new QLabel(parish_switch::location(*parish));
+    auto *where = new ElidedLabel(parish_switch::location(*parish));
+    where->setObjectName(QStringLiteral("singleParishLocation"));
     where->setFont(widget_kit::font(12.5));
     where->setStyleSheet(labelStyle(theme.colors.muted));
     texts->addWidget(where);

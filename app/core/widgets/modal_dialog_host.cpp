@@ -3,8 +3,10 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_kit.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPromise>
@@ -44,6 +46,57 @@ ModalDialogHost *ModalDialogHost::of(const QWidget *content)
         if (auto *host = qobject_cast<ModalDialogHost *>(const_cast<QWidget *>(w)))
             return host;
     return nullptr;
+}
+
+namespace {
+const char *const mainActionProperty = "sorviaMainAction";
+} // namespace
+
+QWidget *ModalDialogHost::topmostOver(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    for (;;) {
+        ModalDialogHost *top = nullptr;
+        for (ModalDialogHost *host : window->findChildren<ModalDialogHost *>(QString(), Qt::FindDirectChildrenOnly))
+            if (host->isVisible() && !host->isClosing())
+                top = host; // the later child opened later
+        if (!top)
+            return window;
+        window = top;
+    }
+}
+
+void ModalDialogHost::setMainAction(QAbstractButton *button)
+{
+    if (button)
+        button->setProperty(mainActionProperty, true);
+}
+
+QAbstractButton *ModalDialogHost::mainAction() const
+{
+    for (QAbstractButton *b : m_content->findChildren<QAbstractButton *>())
+        if (b->property(mainActionProperty).toBool() && b->isVisibleTo(m_content))
+            return b;
+    return nullptr;
+}
+
+void ModalDialogHost::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // QDialog would press its default button, which is the first of the row ("Anuluj").
+    event->accept();
+    if (m_closing)
+        return;
+    QAbstractButton *target = qobject_cast<QAbstractButton *>(focusWidget());
+    if (!target || !target->isVisible())
+        target = mainAction();
+    if (target && target->isEnabled())
+        target->click();
 }
 
 void ModalDialogHost::coverWindow()

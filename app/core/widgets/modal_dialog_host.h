@@ -10,6 +10,7 @@
 #include <any>
 #include <functional>
 
+class QAbstractButton;
 class QVariantAnimation;
 
 // How a modal dialog enters, leaves and covers the page behind it.
@@ -46,6 +47,16 @@ public:
     // The host of a content widget, or none when it is not shown in one.
     static ModalDialogHost *of(const QWidget *content);
 
+    // The window a message over `window` shows in: the top open dialog host covering it (one
+    // opened from another lies over that one), else the window itself.
+    static QWidget *topmostOver(QWidget *window);
+
+    // Marks the button that Enter presses (a form's "Zapisz", a wizard's "Dalej"). Without
+    // one, Enter presses only a button that has the focus: never the first one of the row.
+    static void setMainAction(QAbstractButton *button);
+    // The visible main action inside the content, or none.
+    QAbstractButton *mainAction() const;
+
     // Called once with the result after the host has closed.
     void onClosed(std::function<void(const std::any &)> callback) { m_onClosed = std::move(callback); }
 
@@ -60,6 +71,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -86,7 +98,7 @@ private:
     bool m_done = false;
     bool m_started = false;
     std::any m_result;
-    QVariantAnimation *m_animation = nullptr;
+    QPointer<QVariantAnimation> m_animation; // deletes itself when it stops
     std::function<void(const std::any &)> m_onClosed;
 };
 

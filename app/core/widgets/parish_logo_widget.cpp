@@ -3,6 +3,9 @@
 #include "core/config/asset_store.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/logo_signature_providers.h"
+#include "core/services/parish_asset_url_cache.h"
+#include "core/utils/parish_asset_path.h"
+#include "data/remote/supabase_client.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
@@ -22,12 +25,25 @@
 using widget_kit::withAlpha;
 
 namespace {
-class NoLogoUrlSigner : public LogoUrlSigner {
+// Signed addresses through the process-wide cache, so views that rebuild often reuse them.
+class CachedLogoUrlSigner : public LogoUrlSigner {
 public:
-    QFuture<std::optional<QString>> signedUrlForLogoPath(const QString &) override
+    explicit CachedLogoUrlSigner(ProviderContainer &container) : m_container(container) {}
+    QFuture<std::optional<QString>> signedUrlForLogoPath(const QString &path) override
     {
-        return QtFuture::makeReadyFuture(std::optional<QString>());
+        using parish_asset_path::Asset;
+        if (!parish_asset_path::isStorageKey(path, Asset::Logo))
+            return QtFuture::makeReadyFuture(std::optional<QString>());
+        SupabaseClient &client = supabaseProvider(m_container);
+        if (client.isPlaceholder())
+            return QtFuture::makeReadyFuture(std::optional<QString>());
+        return ParishAssetUrlCache::signedUrlForPath(client, path)
+            .then([](const QString &url) { return std::optional<QString>(url); })
+            .onFailed([] { return std::optional<QString>(); });
     }
+
+private:
+    ProviderContainer &m_container;
 };
 
 bool startsWithAny(const QString &text, std::initializer_list<const char *> prefixes)
@@ -42,7 +58,7 @@ void consoleLine(const QString &line) { SecureLoggerImpl::write(line); }
 } // namespace
 
 const Provider<LogoUrlSigner> logoUrlSignerProvider{
-    "logoUrlSignerProvider", [](ProviderContainer &) { return std::make_shared<NoLogoUrlSigner>(); }};
+    "logoUrlSignerProvider", [](ProviderContainer &c) { return std::make_shared<CachedLogoUrlSigner>(c); }};
 
 ParishLogoWidget::ParishLogoWidget(int width, int height, const QString &parishName,
                                    const std::optional<QString> &logoPath, bool showPlaceholder, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "core/theme/icon_view.h"
 #include "core/ui/responsive.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QEvent>
@@ -23,6 +24,15 @@ constexpr int shadowRoom = 10; // space around the bar for its shadow
 const QColor barColor(0x1E, 0x29, 0x3B);
 constexpr int iconSize = 18;
 constexpr int messageLines = 3;
+
+// The window under any dialogs opened over it.
+QWidget *rootWindowOf(QWidget *context)
+{
+    QWidget *window = context->window();
+    while (qobject_cast<ModalDialogHost *>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
 } // namespace
 
 SorviaToastBar::SorviaToastBar(const Content &content, int width, QWidget *window)
@@ -75,7 +85,11 @@ SorviaToastBar::SorviaToastBar(const Content &content, int width, QWidget *windo
     const int chrome = row->contentsMargins().left() + row->contentsMargins().right() + iconSize + row->spacing() +
         (m_action ? m_action->sizeHint().width() + row->spacing() : 0);
     const int textWidth = qMax(40, width - chrome + 2 * shadowRoom);
-    m_message->setText(widget_kit::elideLines(content.message, messageFont, textWidth, messageLines));
+    // Measured in the font the label will draw with (a style sheet may have changed it); a
+    // line that still comes out wider wraps instead of losing its end.
+    m_message->ensurePolished();
+    m_message->setWordWrap(true);
+    m_message->setText(widget_kit::elideLines(content.message, m_message->font(), textWidth, messageLines));
     m_message->setFixedWidth(textWidth);
 
     setFixedWidth(width + 2 * shadowRoom);
@@ -193,10 +207,13 @@ void SorviaToast::show(QWidget *context, const QString &message, SorviaToastType
 {
     if (!context || !context->isVisible())
         return;
-    QWidget *window = context->window();
-    for (SorviaToastBar *bar : window->findChildren<SorviaToastBar *>(QString(), Qt::FindDirectChildrenOnly))
+    // One toast at a time, in the main window or in any dialog over it.
+    QWidget *root = rootWindowOf(context);
+    for (SorviaToastBar *bar : root->findChildren<SorviaToastBar *>())
         if (bar->objectName() == QLatin1String(liveName) || bar->isVisible())
             bar->removeNow();
+    // Above an open dialog: a toast under it would go unseen.
+    QWidget *window = ModalDialogHost::topmostOver(root);
     SorviaToastBar::Content content{message, type, duration, actionLabel, customIcon, std::move(onAction)};
     auto *bar = new SorviaToastBar(content, responsiveWidth(window->width()), window);
     if (widget_kit::animationsEnabled()) {
@@ -275,7 +292,7 @@ SorviaToastBar *SorviaToast::current(QWidget *context)
 {
     if (!context)
         return nullptr;
-    for (SorviaToastBar *bar : context->window()->findChildren<SorviaToastBar *>(QString(), Qt::FindDirectChildrenOnly))
+    for (SorviaToastBar *bar : rootWindowOf(context)->findChildren<SorviaToastBar *>())
         if (bar->objectName() == QLatin1String(liveName))
             return bar;
     return nullptr;

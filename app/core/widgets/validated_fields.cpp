@@ -100,6 +100,9 @@ void ValidatedTextField::changed(const QString &text)
 {
     // The recorded error goes first; the caller then sees the new value.
     formErrorProvider(m_container).clearFieldError(m_options.fieldKey);
+    // A message shown by the last check goes as soon as the value passes it.
+    if (!m_validatorError->isHidden() && m_options.validator && !m_options.validator(text))
+        showMessage(m_validatorError, input(), std::nullopt);
     if (m_options.onChanged)
         m_options.onChanged(text);
 }

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(aside.size(), 1);
     }
 
-    // Works with whatever this machine offers: its keyring, or the file with one warning.
+    // Works with whatever this machine offers: its keyring, or the file with one line of information.
     void keychainStoreRoundTrips()
     {
         QTemporaryDir dir;
@@ -90,7 +90,10 @@ private Q_SLOTS:
 
         const auto warnings = lines.filter("No system keyring answered");
         if (store.usesFallback()) {
+            // One line of information, no error.
             QCOMPARE(warnings.size(), 1);
+            QVERIFY(warnings.first().startsWith("[INFO] "));
+            QVERIFY(lines.filter("[ERROR").isEmpty());
             QCOMPARE(modeOf(QDir(dir.path()).filePath(FileSecureStore::fileName)), 0600);
         } else {
             QVERIFY(warnings.isEmpty());

@@ -2,11 +2,14 @@
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/premium_dialog.h"
+#include "core/widgets/sorvia_toast.h"
+#include "core/ui/snack_bar.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -179,6 +182,95 @@ private Q_SLOTS:
         auto *bare = new AppDialog(QStringLiteral("Bez akcji"), new QLabel(QStringLiteral("treść")), {}, 480);
         QVERIFY(!bare->actionRow());
         delete bare;
+    }
+
+    // Enter presses the row's main action (its last button), never the first one ("Anuluj");
+    // a focused button is pressed itself; Esc closes without a result.
+    void enterRunsTheMainActionEscCancels_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<int>("cancels");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Enter in a field") << "field" << 1 << 0 << true;
+        QTest::newRow("Enter with the dialog focused") << "host" << 1 << 0 << true;
+        QTest::newRow("keypad Enter") << "keypad" << 1 << 0 << true;
+        QTest::newRow("Enter on the focused Anuluj") << "cancelFocused" << 0 << 1 << true;
+        QTest::newRow("Esc") << "escape" << 0 << 0 << false;
+    }
+    void enterRunsTheMainActionEscCancels()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, saves);
+        QFETCH(int, cancels);
+        QFETCH(bool, open);
+        UiKitWindow w(1000, 700);
+        w.showEmpty();
+        auto *cancel = new QPushButton(QStringLiteral("Anuluj"));
+        auto *save = new QPushButton(QStringLiteral("Zapisz"));
+        auto *field = new QLineEdit;
+        int saved = 0, cancelled = 0;
+        QObject::connect(save, &QPushButton::clicked, [&] { ++saved; });
+        QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelled; });
+        auto future = showPremiumDialog<int>(w.get(), new AppDialog(QStringLiteral("Formularz"), field, {cancel, save}));
+        ModalDialogHost *host = openHost(w.get());
+        QVERIFY(host);
+        if (how == QLatin1String("field")) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+        } else if (how == QLatin1String("host")) {
+            QTest::keyClick(host, Qt::Key_Return);
+        } else if (how == QLatin1String("keypad")) {
+            QTest::keyClick(host, Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (how == QLatin1String("cancelFocused")) {
+            cancel->setFocus();
+            QTest::keyClick(cancel, Qt::Key_Return);
+        } else {
+            QTest::keyClick(host, Qt::Key_Escape);
+        }
+        UiKitWindow::settle();
+        QCOMPARE(saved, saves);
+        QCOMPARE(cancelled, cancels);
+        QCOMPARE(!future.isFinished(), open);
+        if (open)
+            host->dismiss();
+        QVERIFY(!awaitFuture(future, 3000).has_value());
+    }
+
+    // A message raised while a dialog is open shows above it, and the snack bar goes back to
+    // its window when the dialog closes.
+    void messagesShowAboveAnOpenDialog()
+    {
+        UiKitWindow w(1000, 700);
+        SnackBarMessenger messenger(false);
+        auto *snack = new SnackBarOverlay(messenger, w.get());
+        w.showEmpty();
+        QCOMPARE(ModalDialogHost::topmostOver(w.get()), w.get());
+        auto *content = new QLabel(QStringLiteral("treść"));
+        auto future = showPremiumDialog<int>(w.get(), content);
+        ModalDialogHost *host = openHost(w.get());
+        QCOMPARE(ModalDialogHost::topmostOver(w.get()), host);
+        // One opened from the first lies over both.
+        auto inner = showPremiumDialog<int>(content, new QLabel(QStringLiteral("druga")));
+        UiKitWindow::settle();
+        ModalDialogHost *second = host->findChild<ModalDialogHost *>();
+        QVERIFY(second && second != host);
+        QCOMPARE(ModalDialogHost::topmostOver(w.get()), second);
+
+        SorviaToast::info(content, QStringLiteral("Zapisano"));
+        QCOMPARE(SorviaToast::current(w.get())->parentWidget(), second);
+        messenger.show(QStringLiteral("Proboszcz zapisany"));
+        QCOMPARE(snack->parentWidget(), second);
+        QVERIFY(snack->isVisible());
+
+        // Closing the top dialog hands it to the one below, then back to the window.
+        second->dismiss();
+        (void)awaitFuture(inner, 3000);
+        QCOMPARE(snack->parentWidget(), host);
+        host->dismiss();
+        (void)awaitFuture(future, 3000);
+        QCOMPARE(snack->parentWidget(), w.get());
+        QVERIFY(snack->isVisible());
     }
 };
 

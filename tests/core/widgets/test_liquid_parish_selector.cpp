@@ -1,6 +1,8 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/sync_sources.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 ParishConfiguration parish(const QString &id, const QString &name, const QString &city = {},
@@ -73,6 +76,35 @@ private Q_SLOTS:
         QCOMPARE(chip->trailingIcon(), QStringLiteral("expand_more"));
         parishConfigurationRowsProvider(f.c).setRows({parish("p1", "A"), parish("p2", "B")});
         QCOMPARE(chip->trailingIcon(), QStringLiteral("swap_vert"));
+    }
+
+    // As in the program: the theme sits on the frame inside the outer window. The dialog's
+    // texts take the dark colours; a long location line ends in "…".
+    void darkThemeReachesTheDialog()
+    {
+        ShellFixture f;
+        QWidget outer;
+        auto *frame = new QWidget;
+        installTheme(frame, darkTheme());
+        auto *layout = new QVBoxLayout(&outer);
+        layout->addWidget(frame);
+        auto *chip = new LiquidParishSelector(f.c);
+        (new QVBoxLayout(frame))->addWidget(chip);
+        outer.resize(1000, 800);
+        outer.show();
+        UiKitWindow::settle();
+        ParishConfiguration far = parish("p1", "Parafia A", "Gdańsk");
+        far.addressStreet = QStringLiteral("ulica o bardzo długiej nazwie, jakiej nie pomieści żaden wiersz okna wyboru parafii 1");
+        parishConfigurationRowsProvider(f.c).setRows({far, parish("p2", "Parafia B", "Sopot")});
+        ParishSwitchModal *dialog = openDialog(&outer, chip);
+        QVERIFY(dialog);
+        auto *title = dialog->findChild<QLabel *>(QStringLiteral("parishSwitchTitle"));
+        QCOMPARE(title->palette().color(title->foregroundRole()), darkTheme().colors.heading);
+        auto *where = dialog->findChild<ElidedLabel *>(QStringLiteral("parishRowLocation"));
+        QVERIFY(where->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(where->shownText().size() < where->text().size());
+        ModalDialogHost::of(dialog)->dismiss();
+        UiKitWindow::settle();
     }
 
     void searchAppearsAboveThreeParishes_data()

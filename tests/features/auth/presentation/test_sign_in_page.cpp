@@ -1,3 +1,4 @@
+#include "core/widgets/modal_dialog_host.h"
 #include "features/auth/auth_test_kit.h"
 #include "features/auth/data/repositories/biometric_credentials.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
@@ -10,6 +11,8 @@
 #include "support/registry.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -195,6 +198,32 @@ private Q_SLOTS:
         QCOMPARE(sent, QStringList{"x@y"});
         QVERIFY(alone.sendButton()->isHidden());
         QVERIFY(alone.findChild<QLabel *>("forgotPasswordSent")->text().startsWith("Instrukcje resetowania hasła"));
+    }
+
+    // Enter sends and keeps the dialog open on its confirmation; Enter then closes it. Esc
+    // closes without sending.
+    void resetPasswordByKeyboard()
+    {
+        PageBed bed;
+        auto *page = bed.show<SignInPage>();
+        QPointer<ForgotPasswordDialog> dialog = page->openForgotPassword();
+        settle();
+        QLineEdit *email = dialog->emailField()->input();
+        email->setFocus();
+        QTest::keyClicks(email, "jan@parafia.pl");
+        QTest::keyClick(email, Qt::Key_Return);
+        settle();
+        QVERIFY(dialog && dialog->isSent());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->findChild<QLabel *>("forgotPasswordSent")->isVisible());
+        QTest::keyClick(ModalDialogHost::of(dialog), Qt::Key_Return);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+
+        QPointer<ForgotPasswordDialog> second = page->openForgotPassword();
+        settle();
+        QTest::keyClicks(second->emailField()->input(), "jan@parafia.pl");
+        QTest::keyClick(ModalDialogHost::of(second), Qt::Key_Escape);
+        QTRY_VERIFY(!second || !second->isVisible());
     }
 
     void backgroundGlowFollowsThePointer()

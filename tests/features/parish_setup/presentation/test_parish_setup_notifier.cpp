@@ -65,6 +65,19 @@ private Q_SLOTS:
         QCOMPARE(parishSetupSourceProvider(f.c).parishConfiguration()->id, c.id);
     }
 
+    // Signed out (the guest's database): the state has a configuration to show, but nothing is
+    // stored or queued for the backend.
+    void guestStoresNoConfiguration()
+    {
+        ParishContainer f{QString()};
+        ParishSetupNotifier &n = loaded(f);
+        QVERIFY(n.data()->parishConfiguration);
+        QVERIFY(!n.data()->parishConfiguration->userId);
+        QVERIFY(f.rows(QStringLiteral("SELECT id FROM parish_configurations")).isEmpty());
+        QVERIFY(f.rows(QStringLiteral("SELECT id FROM sync_outbox")).isEmpty());
+        QVERIFY(f.writesTo("parish_configurations").isEmpty());
+    }
+
     void stepOfALoadedConfiguration_data()
     {
         QTest::addColumn<QString>("name");

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +134,25 @@ private Q_SLOTS:
         QCOMPARE(f.configuration().name, QStringLiteral("Warszawa"));
         QAbstractItemModelTester tester(step->suggestionsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(step->findChild<QLabel *>(QStringLiteral("suggestionHeader"))->text().startsWith(QStringLiteral("Podpowiedzi z bazy (")));
+    }
+
+    // Suggestions open above the address fields as the user types in one of them: the field
+    // being typed in stays where it is on screen.
+    void theFieldBeingTypedInStaysInPlace()
+    {
+        SetupFixture f;
+        auto *step = new ParishDetailsStep(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(step, QSize(700, 420)));
+        QLineEdit *city = step->field(QStringLiteral("addressCity"));
+        auto *scroll = step->findChild<QScrollArea *>();
+        scroll->ensureWidgetVisible(city);
+        city->setFocus();
+        SetupFixture::settle();
+        const int before = city->mapTo(scroll->viewport(), QPoint()).y();
+        QTest::keyClicks(city, "Warszawa");
+        SetupFixture::settle();
+        QVERIFY(step->suggestionsShown());
+        QVERIFY(qAbs(city->mapTo(scroll->viewport(), QPoint()).y() - before) <= 1);
     }
 
     void choosingAnEntryAfterTheClaimCheck()
@@ -269,7 +289,8 @@ private Q_SLOTS:
         SetupFixture f;
         auto *step = new LogoStep(f.c);
         std::unique_ptr<QWidget> holder(SetupFixture::themed(step));
-        QCOMPARE(step->shownBody(), QStringLiteral("empty"));
+        // The logo is read first; the configuration has none.
+        QVERIFY(QTest::qWaitFor([&] { return step->shownBody() == QStringLiteral("empty"); }, 5000));
         QVERIFY(labelTexts(step).contains(QStringLiteral("Brak przypisanego logo")));
         // A path the notifier holds goes into the setup state's configuration.
         logoNotifierProvider(f.c).setState({QStringLiteral("data:image/png;base64,broken!"), false, std::nullopt});

@@ -4,9 +4,13 @@
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/validated_fields.h"
+#include "core/widgets/widget_kit.h"
 #include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
+#include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
+#include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/parish_setup/presentation/widgets/steps/masses_step.h"
@@ -22,6 +26,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -52,6 +57,19 @@ QString confirmationTitle()
                     return l->text();
     return {};
 }
+
+// A themed window on screen for the dialogs to open over.
+struct ShownWindow {
+    QWidget window;
+    ShownWindow()
+    {
+        installTheme(&window, lightTheme());
+        window.resize(1000, 800);
+        window.show();
+    }
+    operator QWidget *() { return &window; }
+    QWidget *operator->() { return &window; }
+};
 
 void insertMass(SetupFixture &f, const QString &parishId, const QString &id, const QString &time, bool enabled)
 {
@@ -182,8 +200,151 @@ private Q_SLOTS:
         for (QAction *a : step->menuFor(step->model()->rows().at(2))->actions())
             entries << a->text();
         QCOMPARE(entries, (QStringList{QStringLiteral("Edytuj"), QStringLiteral("Włącz"), QStringLiteral("Usuń")}));
-        step->deleteMass(QStringLiteral("m3"));
+        // A deleted hour stays deleted: marked for the synchronisation and queued like any write.
+        awaitFuture(step->deleteMass(QStringLiteral("m3")));
         QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 2; }, 2000));
+        const auto deleted = f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM mass_schedules WHERE id = 'm3'"));
+        QCOMPARE(deleted.value(0).value("is_deleted").toInt(), 1);
+        QCOMPARE(deleted.value(0).value("is_synced").toInt(), 0);
+        const auto queued = f.rows(QStringLiteral("SELECT payload_json FROM sync_outbox WHERE table_name = 'mass_schedules' AND record_id = 'm3'"));
+        QCOMPARE(queued.size(), 1);
+        QVERIFY(queued.first().value("payload_json").toString().contains(QStringLiteral("\"is_deleted\":true")));
+        step->toggleMass(QStringLiteral("m1"), true);
+        QVERIFY(QTest::qWaitFor([&] {
+            return f.rows(QStringLiteral("SELECT id FROM sync_outbox WHERE table_name = 'mass_schedules' AND record_id = 'm1'")).size() == 1;
+        }, 2000));
+    }
+
+    // Enter runs the dialog's main action (never "Anuluj"): the typed data is saved.
+    void enterSavesInTheSetupDialogs()
+    {
+        SetupFixture f;
+        f.name(QStringLiteral("Parafia"));
+        ShownWindow window;
+
+        auto *mass = new MassHourDialog(f.c, std::nullopt);
+        QFuture<std::any> massShown = showModal(window, mass);
+        SetupFixture::settle();
+        mass->timeField()->setFocus();
+        QTest::keyClicks(mass->timeField(), "7:30");
+        mass->dayBox(6)->setChecked(true);
+        QTest::keyClick(mass->timeField(), Qt::Key_Return);
+        awaitFuture(massShown, 3000);
+        QCOMPARE(f.rows(QStringLiteral("SELECT time FROM mass_schedules")).value(0).value("time").toString(), QStringLiteral("07:30"));
+
+        auto *parish = new NewParishDialog(f.c);
+        QFuture<std::any> parishShown = showModal(window, parish);
+        SetupFixture::settle();
+        QLineEdit *name = parish->field(QStringLiteral("name"));
+        name->setFocus();
+        name->setText(QStringLiteral("Kościół filialny"));
+        QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
+        awaitFuture(parishShown, 5000);
+        QCOMPARE(currentParishProvider(f.c).state()->name, QStringLiteral("Kościół filialny"));
+    }
+
+    // Esc closes a setup dialog without saving.
+    void escapeCancelsTheSetupDialogs()
+    {
+        SetupFixture f;
+        f.name(QStringLiteral("Parafia"));
+        ShownWindow window;
+        auto *mass = new MassHourDialog(f.c, std::nullopt);
+        QFuture<std::any> shown = showModal(window, mass);
+        SetupFixture::settle();
+        mass->timeField()->setText(QStringLiteral("18:00"));
+        mass->dayBox(0)->setChecked(true);
+        QTest::keyClick(ModalDialogHost::of(mass), Qt::Key_Escape);
+        awaitFuture(shown, 3000);
+        QVERIFY(f.rows(QStringLiteral("SELECT id FROM mass_schedules")).isEmpty());
+    }
+
+    // The new-parish dialog formats and checks the postal code, and holds names to a length.
+    void newParishDialogChecksItsFields()
+    {
+        SetupFixture f;
+        auto *dialog = new NewParishDialog(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(dialog));
+        QLineEdit *postal = dialog->field(QStringLiteral("postalCode"));
+        QTest::keyClicks(postal, "80123");
+        QCOMPARE(postal->text(), QStringLiteral("80-123"));
+        QCOMPARE(dialog->field(QStringLiteral("name"))->maxLength(), 200);
+        postal->setText(QStringLiteral("80-1"));
+        dialog->field(QStringLiteral("name"))->setText(QStringLiteral("Kościół"));
+        awaitFuture(dialog->handleSubmit());
+        QVERIFY(!dialog->succeeded());
+        QCOMPARE(dialog->errorBox()->text(), QStringLiteral("Kod pocztowy musi mieć format 00-000"));
+        // The message goes once the code is right.
+        QTest::keyClicks(postal, "23");
+        QVERIFY(dialog->errorBox()->isHidden());
+
+        dialog->field(QStringLiteral("name"))->clear();
+        awaitFuture(dialog->handleSubmit());
+        QVERIFY(dialog->nameError()->isVisible());
+        QTest::keyClicks(dialog->field(QStringLiteral("name")), "K");
+        QVERIFY(dialog->nameError()->isHidden());
+    }
+
+    // A priest added from the wizard's priests step, with the dialogs' animations playing: the
+    // priest is saved and the wizard (with whatever was typed in it) stays.
+    void priestSavedFromTheWizard()
+    {
+        widget_kit::forceAnimations(true);
+        SetupFixture f;
+        f.name(QStringLiteral("Parafia św. Anny"));
+        ShownWindow window;
+        QPointer<ParishSetupWizardDialog> wizard = new ParishSetupWizardDialog(f.c);
+        ModalOptions options;
+        options.barrierDismissible = false;
+        QFuture<std::any> shown = showModal(window, wizard, options);
+        QTest::qWait(450);
+        wizard->chips().at(5)->click();
+        SetupFixture::settle();
+        for (int round = 0; round < 2; ++round) {
+            auto *add = window->findChild<QAbstractButton *>(QStringLiteral("addPriestButton"));
+            QVERIFY(add);
+            add->click();
+            PriestFormDialog *form = nullptr;
+            QVERIFY(QTest::qWaitFor([&] { return (form = window->findChild<PriestFormDialog *>()) != nullptr; }, 2000));
+            QTest::qWait(450);
+            form->firstNameField()->setText(round ? QStringLiteral("Jan") : QStringLiteral("Piotr"));
+            form->lastNameField()->setText(QStringLiteral("Kowalski"));
+            form->saveButton()->click();
+            QVERIFY(QTest::qWaitFor([&] { return !window->findChild<PriestFormDialog *>(); }, 3000));
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(activePriestsProvider(f.c).priests().size(), 2);
+        QVERIFY(wizard && wizard->isVisible());
+        QCOMPARE(wizard->currentStep(), 5);
+        wizard->close();
+        awaitFuture(shown, 3000);
+        widget_kit::forceAnimations(false);
+    }
+
+    // Inside the wizard Enter moves on like "Dalej".
+    void enterMovesTheWizardOn()
+    {
+        SetupFixture f;
+        ShownWindow window;
+        auto *wizard = new ParishSetupWizardDialog(f.c);
+        ModalOptions options;
+        options.barrierDismissible = false;
+        QFuture<std::any> shown = showModal(window, wizard, options);
+        SetupFixture::settle();
+        QCOMPARE(wizard->currentStep(), 0);
+        QTest::keyClick(ModalDialogHost::of(wizard), Qt::Key_Return);
+        QTRY_COMPARE(wizard->currentStep(), 1);
+        // An invalid details step stays; with a name it moves on.
+        QTest::keyClick(wizard->detailsStep()->field(QStringLiteral("name")), Qt::Key_Return);
+        SetupFixture::settle();
+        QCOMPARE(wizard->currentStep(), 1);
+        QLineEdit *name = wizard->detailsStep()->field(QStringLiteral("name"));
+        name->setText(QStringLiteral("Parafia św. Anny"));
+        SetupFixture::settle();
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(wizard->currentStep(), 2);
+        wizard->close();
+        awaitFuture(shown, 3000);
     }
 
     void massHourDialog()
@@ -199,6 +360,10 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> holder2(SetupFixture::themed(dialog));
         QCOMPARE(awaitFuture(dialog->save()), false);
         QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Godzina jest wymagana"));
+        // Only a time of day passes; it is kept as HH:mm.
+        dialog->timeField()->setText(QStringLiteral("25:99"));
+        QCOMPARE(awaitFuture(dialog->save()), false);
+        QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Podaj godzinę w formacie GG:MM, np. 18:00"));
         dialog->timeField()->setText(QStringLiteral(" 18:00 "));
         QCOMPARE(awaitFuture(dialog->save()), false);
         QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Wybierz co najmniej jeden dzień tygodnia"));
@@ -265,9 +430,19 @@ private Q_SLOTS:
         QCOMPARE(f.snack(), std::optional<QString>(QStringLiteral("Zapisano ustawienia parafii")));
     }
 
+    void guardOpensTheWizardOnceForABlankName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blank") << "";
+        // A new account's parish carries this placeholder: it is not set up yet.
+        QTest::newRow("sign-up placeholder") << "Veru Dirudid";
+    }
     void guardOpensTheWizardOnceForABlankName()
     {
+        QFETCH(QString, name);
         SetupFixture f;
+        if (!name.isEmpty())
+            f.name(name, false);
         QWidget shell;
         shell.show();
         int opened = 0;
@@ -316,7 +491,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("completedFlag");
         QTest::addColumn<bool>("parishioner");
-        QTest::newRow("sign-up default") << "Veru Dirudid" << false << false;
+        QTest::newRow("named") << "Parafia św. Anny" << false << false;
         QTest::newRow("completed on this computer") << "" << true << false;
         QTest::newRow("parishioner") << "" << false << true;
     }

@@ -14,6 +14,7 @@
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "features/parish_setup/presentation/widgets/steps/masses_step.h"
 #include "features/parish_setup/support/signed_in_client.h"
 #include "features/sync/data/services/improved_sync_service.h"
 #include "standin_fixture.h"
@@ -165,6 +166,22 @@ private Q_SLOTS:
         const auto hours = second->rows(QStringLiteral("SELECT time, days_of_week FROM mass_schedules WHERE is_deleted = 0"));
         QCOMPARE(hours.size(), 1);
         QCOMPARE(hours.first().value(QStringLiteral("time")).toString(), QStringLiteral("18:00"));
+
+        // Deleted in the wizard's Mass step on the first computer: deleted on the backend and on
+        // the second computer, and no later run brings it back.
+        const QString hourId = first->rows(QStringLiteral("SELECT id FROM mass_schedules")).value(0).value(QStringLiteral("id")).toString();
+        {
+            MassesStep step(first->c);
+            awaitFuture(step.deleteMass(hourId));
+        }
+        for (Device *device : {first.get(), first.get(), second.get()}) {
+            const SyncResult run = awaitFuture(improvedSyncServiceProvider(device->c).synchronizeAll(), 60000);
+            QVERIFY2(run.success, qPrintable(run.message.value_or(QString())));
+        }
+        QCOMPARE(sql.scalar("SELECT is_deleted::text FROM public.mass_schedules WHERE id = $1", {hourId.toUtf8()}),
+                 QStringLiteral("true"));
+        QVERIFY(first->rows(QStringLiteral("SELECT id FROM mass_schedules WHERE is_deleted = 0")).isEmpty());
+        QVERIFY(second->rows(QStringLiteral("SELECT id FROM mass_schedules WHERE is_deleted = 0")).isEmpty());
 
         // Live: the second computer follows a change made on the first; the first ignores its own echo.
         ParishRealtimeService &secondChannel = parishRealtimeInitializerProvider(second->c);

@@ -48,6 +48,9 @@ AuthTextField::AuthTextField(Options options, QWidget *parent) : QWidget(parent)
     column->addStretch(1);
 
     connect(m_input, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // A message shown by the last check goes as soon as the value passes it.
+        if (!m_error->isHidden() && m_options.validator && !m_options.validator(text))
+            showError(std::nullopt);
         if (m_silent)
             return;
         if (m_options.onChanged)

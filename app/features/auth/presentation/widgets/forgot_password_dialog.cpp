@@ -1,10 +1,12 @@
 #include "features/auth/presentation/widgets/forgot_password_dialog.h"
 
+#include "core/widgets/modal_dialog_host.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,4 +70,7 @@ void ForgotPasswordDialog::send()
     m_sent = true;
     m_pages->setCurrentIndex(1);
     m_send->hide();
+    // The confirmation stays until read: from the next key on, Enter closes it (the Enter that
+    // sent may still be on its way to the dialog).
+    QTimer::singleShot(0, m_closeAction, [close = m_closeAction] { ModalDialogHost::setMainAction(close); });
 }

@@ -36,6 +36,11 @@ public:
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
+    void setLabel(const QString &text)
+    {
+        setAccessibleName(text);
+        findChild<QLabel *>(QStringLiteral("label"))->setText(text);
+    }
     void setSelected(bool selected)
     {
         setProperty("selected", selected);
@@ -105,6 +110,13 @@ void BottomNavigationBar::setCurrentLocation(const QString &location)
     m_selected = index;
     for (int i = 0; i < m_buttons.size(); ++i)
         static_cast<BarItem *>(m_buttons[i])->setSelected(i == index);
+}
+
+void BottomNavigationBar::setLanguage(const QString &language)
+{
+    m_destinations = destinations(language);
+    for (int i = 0; i < m_buttons.size() && i < m_destinations.size(); ++i)
+        static_cast<BarItem *>(m_buttons[i])->setLabel(m_destinations[i].label);
 }
 
 QString BottomNavigationBar::labelAt(int index) const { return m_destinations.value(index).label; }

@@ -24,6 +24,8 @@ public:
 
     explicit BottomNavigationBar(const QString &language, QWidget *parent = nullptr);
 
+    // Relabels the destinations (the language is known only once the frame is placed).
+    void setLanguage(const QString &language);
     void setCurrentLocation(const QString &location);
     int selectedIndex() const { return m_selected; }
     QString labelAt(int index) const;

@@ -32,5 +32,6 @@ private:
     QPointer<QWidget> m_content;
     int m_panelWidth = 0;
     bool m_open = false;
-    QPropertyAnimation *m_slide = nullptr;
+    // The slide deletes itself when it stops: the pointer clears with it.
+    QPointer<QPropertyAnimation> m_slide;
 };

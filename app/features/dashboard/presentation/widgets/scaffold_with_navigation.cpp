@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/widgets/navigation_drawer.h"
 #include "features/dashboard/presentation/widgets/side_menu.h"
 #include "l10n/app_localizations.h"
+#include "l10n/locale_notifier.h"
 #include "main.h"
 
 #include <QHBoxLayout>
@@ -55,6 +56,8 @@ ScaffoldWithNavigation::ScaffoldWithNavigation(ProviderContainer &container, Rou
 
     m_drawer = new NavigationDrawer(this);
     connect(m_menu, &SideMenu::closeDrawerRequested, this, &ScaffoldWithNavigation::closeDrawer);
+    connect(&localeNotifierProvider(container), &LocaleNotifier::stateChanged, this,
+            [this] { m_bottomBar->setLanguage(l10n(this).localeName()); });
 
     applyLayout(false);
 }
@@ -140,6 +143,8 @@ void ScaffoldWithNavigation::resizeEvent(QResizeEvent *event)
 void ScaffoldWithNavigation::showEvent(QShowEvent *event)
 {
     ShellFrame::showEvent(event);
+    // The same language as the side menu: the one of the window the frame was placed in.
+    m_bottomBar->setLanguage(l10n(this).localeName());
     // The frame takes the keyboard focus when it appears.
     if (!focusWidget())
         setFocus(Qt::OtherFocusReason);

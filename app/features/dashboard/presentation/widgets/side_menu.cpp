@@ -172,9 +172,10 @@ QWidget *SideMenu::buildParishTile()
         subtitle = visited ? visited->city + QStringLiteral(" • ") + visited->diocese
                            : byLanguage(lang, "Wspólnota wiernych", "Comunità dei fedeli", "Parish Community");
     } else {
-        if (parish && !parish->name.isEmpty())
+        // A parish still carrying its sign-up placeholder reads as the neutral word.
+        if (parish_switch::isConfigured(parish))
             fullName = parish->name;
-        const QString shortName = parish && parish->shortName ? parish->shortName->trimmed() : QString();
+        const QString shortName = parish_switch::isConfigured(parish) && parish->shortName ? parish->shortName->trimmed() : QString();
         displayName = shortName.isEmpty() ? fullName : shortName;
         const auto &user = session.auth().user;
         subtitle = user && !user->email.isEmpty() ? user->email : byLanguage(lang, "Połączono", "Connesso", "Connected");

@@ -1,5 +1,7 @@
 #include "features/parish_setup/domain/entities/image_reference.h"
 
+#include "core/utils/parish_asset_path.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -44,14 +46,7 @@ QString mimeTypeOf(const QString &path)
         return uri->mimeType;
     }
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : path.mid(dot + 1).toLower();
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (extension == QLatin1String("webp"))
-        return QStringLiteral("image/webp");
-    if (extension == QLatin1String("svg"))
-        return QStringLiteral("image/svg+xml");
-    return QStringLiteral("image/png");
+    return parish_asset_path::mimeTypeForExtension(dot < 0 ? QString() : path.mid(dot));
 }
 
 bool isDataUri(const QString &text) { return text.startsWith(QLatin1String("data:")); }
@@ -82,11 +77,7 @@ std::optional<QString> storedPath(const std::optional<QString> &reference)
     return reference ? std::optional<QString>(storedPath(*reference)) : std::nullopt;
 }
 
-QString objectPath(const QString &reference)
-{
-    const QString prefix = assetsBucket + QLatin1Char('/');
-    return reference.startsWith(prefix) ? reference.mid(prefix.size()) : reference;
-}
+QString objectPath(const QString &reference) { return parish_asset_path::withoutBucket(reference); }
 
 bool isStorageObject(const QString &reference)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/parish_asset_path.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@
 // address, a storage object of the bucket "parish-assets", or a file on this computer.
 namespace image_reference {
 
-inline const QString assetsBucket = QStringLiteral("parish-assets");
+inline const QString &assetsBucket = parish_asset_path::bucket;
 
 struct DataUri {
     // Without parameters; "text/plain" when the URI names none.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTime>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ MassHourDialog::MassHourDialog(ProviderContainer &container, const std::optional
                          p.time = new QLineEdit;
                          p.time->setObjectName(QStringLiteral("massTimeField"));
                          p.time->setPlaceholderText(QStringLiteral("np. 18:00"));
+                         p.time->setMaxLength(8);
                          l->addWidget(p.time);
                          l->addWidget(new QLabel(QStringLiteral("Nazwa (opcjonalnie)")));
                          p.name = new QLineEdit;
@@ -125,11 +127,18 @@ QFuture<bool> MassHourDialog::save()
         showError(QStringLiteral("Brak wybranej parafii"));
         co_return false;
     }
-    const QString time = m_time->text().trimmed();
-    if (time.isEmpty()) {
+    const QString typed = m_time->text().trimmed();
+    if (typed.isEmpty()) {
         showError(QStringLiteral("Godzina jest wymagana"));
         co_return false;
     }
+    // A time of day, kept as "HH:mm" ("7:30" becomes "07:30").
+    const QTime parsed = QTime::fromString(typed, QStringLiteral("H:mm"));
+    if (!parsed.isValid()) {
+        showError(QStringLiteral("Podaj godzinę w formacie GG:MM, np. 18:00"));
+        co_return false;
+    }
+    const QString time = parsed.toString(QStringLiteral("HH:mm"));
     QList<int> days;
     for (int i = 0; i < m_days.size(); ++i)
         if (m_days[i]->isChecked())

@@ -12,12 +12,14 @@
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
+#include "features/parish_setup/presentation/widgets/steps/parish_details_step.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -28,18 +30,20 @@ struct FieldSpec {
     const char *label;
     const char *hint;
     const char *icon;
+    int maxLength;
 };
 
+// The same limits as the setup wizard's fields.
 const FieldSpec specs[] = {
-    {"name", "Pełna nazwa parafii *", "np. Parafia pw. św. Marcina w Poznaniu", "church"},
-    {"shortName", "Nazwa skrócona (do nagłówków i menu)", "np. Św. Marcin", "short_text"},
-    {"diocese", "Diecezja", "np. Archidiecezja Poznańska", nullptr},
-    {"deanery", "Dekanat", "np. Dekanat Poznań-Stare Miasto", nullptr},
-    {"street", "Ulica i numer", "np. ul. Kościelna 1", nullptr},
-    {"postalCode", "Kod pocztowy", "00-000", nullptr},
-    {"city", "Miejscowość", "np. Poznań", nullptr},
-    {"phone", "Telefon kancelarii", "+48 123 456 789", "phone"},
-    {"email", "Adres e-mail parafii", "np. kancelaria@parafia.pl", "mail"},
+    {"name", "Pełna nazwa parafii *", "np. Parafia pw. św. Marcina w Poznaniu", "church", 200},
+    {"shortName", "Nazwa skrócona (do nagłówków i menu)", "np. Św. Marcin", "short_text", 100},
+    {"diocese", "Diecezja", "np. Archidiecezja Poznańska", nullptr, 150},
+    {"deanery", "Dekanat", "np. Dekanat Poznań-Stare Miasto", nullptr, 150},
+    {"street", "Ulica i numer", "np. ul. Kościelna 1", nullptr, 200},
+    {"postalCode", "Kod pocztowy", "00-000", nullptr, 6},
+    {"city", "Miejscowość", "np. Poznań", nullptr, 100},
+    {"phone", "Telefon kancelarii", "+48 123 456 789", "phone", 30},
+    {"email", "Adres e-mail parafii", "np. kancelaria@parafia.pl", "mail", 254},
 };
 
 std::optional<QString> trimmedOrNone(const QString &text)
@@ -84,6 +88,7 @@ NewParishDialog::NewParishDialog(ProviderContainer &container, QWidget *parent)
                               auto *edit = new QLineEdit;
                               edit->setObjectName(QString::fromLatin1(field.name) + QStringLiteral("Field"));
                               edit->setPlaceholderText(QString::fromUtf8(field.hint));
+                              edit->setMaxLength(field.maxLength);
                               if (field.icon)
                                   edit->addAction(QIcon(sorviaIcon(QString::fromLatin1(field.icon), QColor(0x55, 0x55, 0x55), 18)),
                                                   QLineEdit::LeadingPosition);
@@ -139,6 +144,23 @@ NewParishDialog::NewParishDialog(ProviderContainer &container, Parts parts, QWid
     setTitleIcon(QStringLiteral("add_business"), setup_widgets::primary(this));
     connect(m_cancel, &QPushButton::clicked, this, &AppDialog::closeDialog);
     m_submit->setAction([this] { handleSubmit(); });
+    ParishDetailsStep::formatPostalCodeWhileTyping(m_fields[QStringLiteral("postalCode")]);
+    // A message goes once its field is right again.
+    connect(m_fields[QStringLiteral("name")], &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            m_nameError->hide();
+    });
+    connect(m_fields[QStringLiteral("postalCode")], &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (postalCodeError(text).isEmpty() && m_error->property("postalCode").toBool())
+            showError(std::nullopt);
+    });
+}
+
+QString NewParishDialog::postalCodeError(const QString &text)
+{
+    static const QRegularExpression format(QStringLiteral("^\\d{2}-\\d{3}$"));
+    const QString t = text.trimmed();
+    return t.isEmpty() || format.match(t).hasMatch() ? QString() : QStringLiteral("Kod pocztowy musi mieć format 00-000");
 }
 
 void NewParishDialog::setSubmitting(bool submitting)
@@ -152,6 +174,7 @@ void NewParishDialog::setSubmitting(bool submitting)
 
 void NewParishDialog::showError(const std::optional<QString> &message)
 {
+    m_error->setProperty("postalCode", false);
     m_error->setText(message.value_or(QString()));
     m_error->setVisible(message.has_value());
 }
@@ -192,6 +215,11 @@ QFuture<void> NewParishDialog::handleSubmit()
         co_return;
     }
     m_nameError->hide();
+    if (const QString postal = postalCodeError(m_fields[QStringLiteral("postalCode")]->text()); !postal.isEmpty()) {
+        showError(postal);
+        m_error->setProperty("postalCode", true);
+        co_return;
+    }
     setSubmitting(true);
     showError(std::nullopt);
 

@@ -24,6 +24,8 @@ public:
 
     // Shows the dialog; true after a successful submit, none when dismissed.
     static QFuture<bool> open(ProviderContainer &container, QWidget *context);
+    // The message for a postal code that is not empty and not "00-000", else empty.
+    static QString postalCodeError(const QString &text);
 
     QFuture<void> handleSubmit();
 

@@ -327,8 +327,10 @@ void ParishSetupWizardDialog::showStep(int step)
 
 void ParishSetupWizardDialog::rebuildButtons()
 {
-    for (auto *b : m_buttonList)
+    for (auto *b : m_buttonList) {
+        b->hide();
         b->deleteLater();
+    }
     m_buttonList.clear();
     while (QLayoutItem *item = m_buttons->takeAt(0))
         delete item;
@@ -355,6 +357,8 @@ void ParishSetupWizardDialog::rebuildButtons()
     if (step == 6)
         add({QStringLiteral("check_circle"), QStringLiteral("Zapisz i zakończ"),
              QStringLiteral("Zapisz konfigurację parafii i rozpocznij pracę"), [this] { finish(); }, true});
+    // Enter moves on like the last button.
+    ModalDialogHost::setMainAction(m_buttonList.last());
 }
 
 QStringList ParishSetupWizardDialog::buttonLabels() const

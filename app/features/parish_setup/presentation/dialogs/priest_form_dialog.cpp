@@ -143,7 +143,9 @@ QFuture<std::optional<Priest>> PriestFormDialog::open(ProviderContainer &contain
     QPointer<PriestFormDialog> watched(dialog);
     auto result = std::make_shared<std::optional<Priest>>();
     QObject::connect(dialog, &PriestFormDialog::saved, dialog, [result](const Priest &p) { *result = p; });
-    const std::any closed = co_await showModal(context, dialog);
-    Q_UNUSED(closed);
+    // Named first: GCC 12 destroys a default argument's temporary (the options) twice when the
+    // call sits inside the co_await.
+    QFuture<std::any> shown = showModal(context, dialog);
+    co_await shown;
     co_return *result;
 }

@@ -187,15 +187,19 @@ QFuture<std::optional<ParishSetupState>> ParishSetupNotifier::loadInitialData()
             throw async::CancelledError();
         if (!found) {
             const ParishConfiguration created = self->createDefaultParishConfiguration();
-            try {
-                const SaveParishConfiguration save = saveParishConfigurationProvider(container);
-                const SaveParishConfigurationParams params{created};
-                co_await save(params);
-            } catch (...) {
+            // Without a signed-in user (after signing out) there is nobody to set up for: a
+            // stored row would only be queued for a backend that must refuse it.
+            if (created.userId) {
+                try {
+                    const SaveParishConfiguration save = saveParishConfigurationProvider(container);
+                    const SaveParishConfigurationParams params{created};
+                    co_await save(params);
+                } catch (...) {
+                }
+                if (!self)
+                    throw async::CancelledError();
+                co_await self->ensureParishMirror(created);
             }
-            if (!self)
-                throw async::CancelledError();
-            co_await self->ensureParishMirror(created);
             ParishSetupState state;
             state.parishConfiguration = created;
             co_return std::optional<ParishSetupState>(state);

@@ -67,7 +67,8 @@ bool ParishGuard::needsParishSetup(const std::optional<ParishSetupState> &state)
     const auto &current = currentParishProvider(m_container).state();
     if (current && !current->id.isEmpty() && parish_switch::isConfigured(current))
         return false;
-    return state->parishConfiguration && state->parishConfiguration->name.trimmed().isEmpty();
+    // The placeholder name of a parish made at sign-up is no setup.
+    return state->parishConfiguration && !parish_switch::isConfigured(state->parishConfiguration);
 }
 
 void ParishGuard::handleParishState()
@@ -220,7 +221,8 @@ QFuture<void> ParishGuard::attemptWizard()
             if (!self)
                 co_return;
             const QJsonArray rows = result ? result->data.toArray() : QJsonArray();
-            if (!rows.isEmpty() && !rows.first().toObject().value(QLatin1String("name")).toString().trimmed().isEmpty()) {
+            const QString name = rows.isEmpty() ? QString() : rows.first().toObject().value(QLatin1String("name")).toString().trimmed();
+            if (!name.isEmpty() && name != unnamedParishConfigurationName) {
                 markCompleted(*userId);
                 settle();
                 co_return;
@@ -231,7 +233,7 @@ QFuture<void> ParishGuard::attemptWizard()
     if (!self)
         co_return;
     if (const auto configuration = parishSetupNotifierProvider(container).parishConfiguration()) {
-        if (!configuration->name.trimmed().isEmpty() && (!configuration->userId || configuration->userId == userId)) {
+        if (parish_switch::isConfigured(configuration) && (!configuration->userId || configuration->userId == userId)) {
             if (userId)
                 markCompleted(*userId);
             settle();

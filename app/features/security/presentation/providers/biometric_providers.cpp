@@ -1,5 +1,7 @@
 #include "features/security/presentation/providers/biometric_providers.h"
 
+#include "features/settings/presentation/dialogs/biometric_account_setup_dialog.h"
+
 #include "features/auth/data/repositories/biometric_credentials.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
 #include "core/widgets/sorvia_toast.h"
@@ -29,13 +31,6 @@ const Provider<FlagState> isBiometricEnabledProvider{
 const Provider<BiometricAccountSetup> biometricAccountSetupProvider{
     "biometricAccountSetupProvider", [](ProviderContainer &c) {
         ProviderContainer *container = &c;
-        return std::make_shared<BiometricAccountSetup>([container](QWidget *context) {
-            QPointer<QWidget> where(context);
-            return biometricAuthServiceProvider(*container).isBiometricAvailable().then([where](bool available) {
-                if (where)
-                    SorviaToast::warning(where, available ? QStringLiteral("Konfiguracja biometrii jest niedostępna.")
-                                                          : QStringLiteral("Biometria niedostępna na tym urządzeniu"));
-                return false;
-            });
-        });
+        return std::make_shared<BiometricAccountSetup>(
+            [container](QWidget *context) { return showBiometricAccountSetupDialog(*container, context); });
     }};

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-
-#include <QObject>
-#include <QString>
-
-#include <optional>
+#include "features/settings/presentation/providers/parish_image_notifier.h"
 
 struct LogoState {
     std::optional<QString> logoPath = std::nullopt;
@@ -15,17 +10,28 @@ struct LogoState {
     bool operator==(const LogoState &) const = default;
 };
 
-// The current parish's logo as the screens know it.
-class LogoNotifier : public QObject {
+// The current parish's logo as every screen knows it. Made by its provider, it follows the
+// parish setup's logo path and loads the logo right after the current task.
+class LogoNotifier : public ParishImageNotifier {
     Q_OBJECT
 public:
-    explicit LogoNotifier(QObject *parent = nullptr) : QObject(parent) {}
+    explicit LogoNotifier(ProviderContainer *container = nullptr, QObject *parent = nullptr)
+        : ParishImageNotifier(Asset::Logo, container, parent)
+    {
+        mirrorState();
+    }
 
     const LogoState &state() const { return m_state; }
-    void setState(LogoState state);
+    void setState(LogoState state) { setImageState({state.logoPath, state.isLoading, state.error}); }
 
-Q_SIGNALS:
-    void stateChanged();
+    QFuture<void> loadLogo() { return load(); }
+    QFuture<void> pickAndSaveLogo() { return pickAndSave(); }
+    QFuture<void> removeLogo() { return remove(); }
+    QFuture<void> forceResolveLogo() { return forceResolve(); }
+    QFuture<std::optional<QString>> signedUrlForLogoPath(const QString &path) { return signedUrlFor(path); }
+
+protected:
+    void mirrorState() override { m_state = {imageState().path, imageState().isLoading, imageState().error}; }
 
 private:
     LogoState m_state;

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-
-#include <QObject>
-#include <QString>
-
-#include <optional>
+#include "features/settings/presentation/providers/parish_image_notifier.h"
 
 struct SignatureState {
     std::optional<QString> signaturePath = std::nullopt;
@@ -15,17 +10,27 @@ struct SignatureState {
     bool operator==(const SignatureState &) const = default;
 };
 
-// The priest's signature image as the screens know it.
-class SignatureNotifier : public QObject {
+// The pastor's signature image as every screen knows it; the twin of LogoNotifier without
+// checks of a picked file.
+class SignatureNotifier : public ParishImageNotifier {
     Q_OBJECT
 public:
-    explicit SignatureNotifier(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SignatureNotifier(ProviderContainer *container = nullptr, QObject *parent = nullptr)
+        : ParishImageNotifier(Asset::Signature, container, parent)
+    {
+        mirrorState();
+    }
 
     const SignatureState &state() const { return m_state; }
-    void setState(SignatureState state);
+    void setState(SignatureState state) { setImageState({state.signaturePath, state.isLoading, state.error}); }
 
-Q_SIGNALS:
-    void stateChanged();
+    QFuture<void> loadSignature() { return load(); }
+    QFuture<void> pickAndSaveSignature() { return pickAndSave(); }
+    QFuture<void> removeSignature() { return remove(); }
+    QFuture<std::optional<QString>> signedUrlForSignaturePath(const QString &path) { return signedUrlFor(path); }
+
+protected:
+    void mirrorState() override { m_state = {imageState().path, imageState().isLoading, imageState().error}; }
 
 private:
     SignatureState m_state;

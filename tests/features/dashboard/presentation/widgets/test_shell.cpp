@@ -95,6 +95,36 @@ private Q_SLOTS:
         QCOMPARE(f.router().currentLocation(), QString("/baptisms"));
     }
 
+    // The slide frees itself when it ends: closing afterwards (a tap outside, an entry) and
+    // closing or reopening while it runs must not touch a freed slide.
+    void drawerSlidesOpenAndClosed()
+    {
+        QWidget frame;
+        frame.resize(500, 700);
+        frame.show();
+        auto *drawer = new NavigationDrawer(&frame);
+        drawer->setContent(new QWidget);
+        drawer->setPanelWidth(425);
+        drawer->open(true);
+        QTest::qWait(400);
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(480, 300));
+        QVERIFY(!drawer->isOpen());
+        QTRY_VERIFY(!drawer->isVisible());
+
+        drawer->open(true);
+        QTest::qWait(400);
+        drawer->close(true);
+        QTest::qWait(400);
+        drawer->open(true);
+        drawer->close(true);
+        drawer->open(true);
+        QTest::qWait(400);
+        QVERIFY(drawer->isOpen());
+        QCOMPARE(drawer->panel()->x(), 0);
+        drawer->close(false);
+        QVERIFY(!drawer->isVisible());
+    }
+
     void locationSelectsEntryAndDestination_data()
     {
         QTest::addColumn<QString>("location");

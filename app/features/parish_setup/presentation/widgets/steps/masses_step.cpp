@@ -6,6 +6,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/busy_indicator.h"
+#include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "features/parish_setup/presentation/providers/mass_hour_editor.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
@@ -28,6 +29,23 @@ const db::MassSchedulesTable &schedules()
 {
     static const db::MassSchedulesTable t;
     return t;
+}
+
+// Changes one Mass hour and queues it for the backend, like every other write of the table.
+QFuture<void> changeSchedule(db::AppDatabase &database, const QString &scheduleId, std::function<void(db::MassSchedule &)> change)
+{
+    return database.submit([scheduleId, change = std::move(change)](db::Connection &c) {
+        std::optional<db::MassSchedule> row = c.selectById(schedules(), scheduleId);
+        if (!row)
+            return;
+        change(*row);
+        row->isSynced = false;
+        row->updatedAt = db::DateTime::nowUtc();
+        c.transaction([&] {
+            c.upsert(schedules(), *row);
+            OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*row), row->id, QStringLiteral("mass_schedules"));
+        });
+    });
 }
 
 QString formatDate(const db::DateTime &value)
@@ -209,7 +227,8 @@ void MassesStep::refresh()
     const QString parishId = parish->id;
     const quint64 generation = ++m_generation;
     auto query = [parishId](db::Connection &c) {
-        return c.select(schedules(), {QStringLiteral("parish_id = ?"), {parishId}}, QStringLiteral("time ASC, is_enabled DESC"));
+        return c.select(schedules(), {QStringLiteral("parish_id = ? AND is_deleted = 0"), {parishId}},
+                        QStringLiteral("time ASC, is_enabled DESC"));
     };
     auto *watcher = new QFutureWatcher<QList<db::MassSchedule>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
@@ -254,18 +273,13 @@ QFuture<void> MassesStep::editMass(const QString &scheduleIdText)
 
 void MassesStep::toggleMass(const QString &scheduleId, bool enable)
 {
-    auto write = [scheduleId, enable](db::Connection &c) {
-        db::MassSchedulesCompanion change;
-        change.isEnabled = enable;
-        c.updateById(schedules(), change, scheduleId);
-    };
-    appDatabaseProvider(m_container).submit(write);
+    changeSchedule(appDatabaseProvider(m_container), scheduleId, [enable](db::MassSchedule &row) { row.isEnabled = enable; });
 }
 
-void MassesStep::deleteMass(const QString &scheduleId)
+QFuture<void> MassesStep::deleteMass(const QString &scheduleId)
 {
-    auto write = [scheduleId](db::Connection &c) { c.deleteById(schedules(), scheduleId); };
-    appDatabaseProvider(m_container).submit(write);
+    // A soft delete: the synchronisation carries it to the backend and to the other computers.
+    return changeSchedule(appDatabaseProvider(m_container), scheduleId, [](db::MassSchedule &row) { row.isDeleted = true; });
 }
 
 QMenu *MassesStep::menuFor(const db::MassSchedule &schedule)

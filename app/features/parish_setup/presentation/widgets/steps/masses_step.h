@@ -47,7 +47,7 @@ public:
     // Turns the hour of that id on or off (the local row only).
     void toggleMass(const QString &scheduleId, bool enable);
     // Deletes the hour at once, without asking (the local row only).
-    void deleteMass(const QString &scheduleId);
+    QFuture<void> deleteMass(const QString &scheduleId);
     // The menu of a row: "Edytuj", "Wyłącz" or "Włącz", "Usuń".
     QMenu *menuFor(const db::MassSchedule &schedule);
 

@@ -12,6 +12,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -38,21 +40,22 @@ struct FieldSpec {
     const char *label;
     const char *hint;
     bool search; // a change searches the directory (and updates); else it only updates
+    int maxLength;
 };
 
 const FieldSpec fieldSpecs[] = {
-    {"name", "Nazwa Parafii / Kościoła*", "np. Parafia pw. św. Wojciecha lub zacznij pisać...", true},
-    {"shortName", "Skrócona nazwa (do menu)", "np. Św. Wojciech", false},
-    {"diocese", "Diecezja", "np. Archidiecezja Gdańska", false},
-    {"deanery", "Dekanat", "np. Gdańsk-Śródmieście", false},
-    {"addressStreet", "Ulica i numer", "np. ul. Długa 1", true},
-    {"addressPostalCode", "Kod pocztowy", "00-000", true},
-    {"addressCity", "Miejscowość / Miasto", "np. Gdańsk", true},
-    {"addressCountry", "Kraj", "", false},
-    {"phoneNumber", "Numer telefonu kancelarii", "+48 58 123 45 67", false},
-    {"email", "Adres e-mail kancelarii", "np. kancelaria@parafia.pl", false},
-    {"website", "Strona WWW parafii", "np. https://www.parafia.pl", false},
-    {"accountNumber", "Numer konta bankowego (IBAN)", "PL 00 0000 0000 0000 0000 0000 0000", false},
+    {"name", "Nazwa Parafii / Kościoła*", "np. Parafia pw. św. Wojciecha lub zacznij pisać...", true, 200},
+    {"shortName", "Skrócona nazwa (do menu)", "np. Św. Wojciech", false, 100},
+    {"diocese", "Diecezja", "np. Archidiecezja Gdańska", false, 150},
+    {"deanery", "Dekanat", "np. Gdańsk-Śródmieście", false, 150},
+    {"addressStreet", "Ulica i numer", "np. ul. Długa 1", true, 200},
+    {"addressPostalCode", "Kod pocztowy", "00-000", true, 6},
+    {"addressCity", "Miejscowość / Miasto", "np. Gdańsk", true, 100},
+    {"addressCountry", "Kraj", "", false, 60},
+    {"phoneNumber", "Numer telefonu kancelarii", "+48 58 123 45 67", false, 30},
+    {"email", "Adres e-mail kancelarii", "np. kancelaria@parafia.pl", false, 254},
+    {"website", "Strona WWW parafii", "np. https://www.parafia.pl", false, 300},
+    {"accountNumber", "Numer konta bankowego (IBAN)", "PL 00 0000 0000 0000 0000 0000 0000", false, 40},
 };
 
 using Field = std::optional<QString> ParishConfiguration::*;
@@ -274,6 +277,7 @@ void ParishDetailsStep::buildForm()
         edit->setObjectName(name + QStringLiteral("Field"));
         edit->setPlaceholderText(QString::fromUtf8(field.hint));
         edit->setProperty("label", QString::fromUtf8(field.label));
+        edit->setMaxLength(field.maxLength);
         m_fields.insert(name, edit);
         auto *error = new QLabel;
         error->setObjectName(name + QStringLiteral("Error"));
@@ -425,15 +429,8 @@ void ParishDetailsStep::buildForm()
     for (const FieldSpec &field : fieldSpecs) {
         const QString name = QString::fromLatin1(field.name);
         QLineEdit *edit = m_fields[name];
-        if (name == QLatin1String("addressPostalCode")) {
-            connect(edit, &QLineEdit::textEdited, this, [edit](const QString &text) {
-                const QString formatted = formatPostalCode(text);
-                if (formatted != text) {
-                    edit->setText(formatted);
-                    edit->setCursorPosition(formatted.size());
-                }
-            });
-        }
+        if (name == QLatin1String("addressPostalCode"))
+            formatPostalCodeWhileTyping(edit);
         connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &) { setFieldError(name, std::nullopt); });
         if (field.search) {
             auto search = [this, edit] { triggerSearch(edit->text().trimmed()); };
@@ -453,6 +450,9 @@ void ParishDetailsStep::buildForm()
         QString value;
         if (config)
             value = name == QLatin1String("name") ? config->name : ((*config).*memberOf(name)).value_or(QString());
+        // The placeholder a new account's parish carries is no name to edit.
+        if (name == QLatin1String("name") && value.trimmed() == unnamedParishConfigurationName)
+            value.clear();
         if (name == QLatin1String("addressCountry") && value.trimmed().isEmpty())
             value = QStringLiteral("Polska");
         m_fields[name]->setText(value);
@@ -555,7 +555,22 @@ void ParishDetailsStep::refreshSuggestions()
     if (m_model->entries() != m_suggestions)
         m_model->setEntries(m_suggestions);
     m_suggestionHeader->setText(QStringLiteral("Podpowiedzi z bazy (") + QString::number(m_suggestions.size()) + QStringLiteral("):"));
+    if (m_suggestionBox->isVisibleTo(this) == visible)
+        return;
+    // The box opens above the address fields: the field being typed in keeps its place on screen.
+    auto *scroll = qobject_cast<QScrollArea *>(m_form);
+    QWidget *focused = focusWidget();
+    const bool below = scroll && focused && scroll->widget()->isAncestorOf(focused) &&
+        focused->mapTo(scroll->widget(), QPoint()).y() > m_suggestionBox->mapTo(scroll->widget(), QPoint()).y();
+    const int before = below ? focused->mapTo(scroll->viewport(), QPoint()).y() : 0;
     m_suggestionBox->setVisible(visible);
+    if (!below)
+        return;
+    // Lay out now (the scroll area takes the new height with it), then scroll by the shift.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    bar->setValue(bar->value() + focused->mapTo(scroll->viewport(), QPoint()).y() - before);
 }
 
 QFuture<void> ParishDetailsStep::selectParishSuggestion(const PolishParishDirectoryEntry &chosen)
@@ -710,6 +725,17 @@ int ParishDetailsStep::filledChecks(const ParishConfiguration &c)
 QString ParishDetailsStep::completenessBadge(int count)
 {
     return QString::number(int(std::lround(count * 10.0))) + QStringLiteral("% (") + QString::number(count) + QStringLiteral("/10)");
+}
+
+void ParishDetailsStep::formatPostalCodeWhileTyping(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString formatted = formatPostalCode(text);
+        if (formatted != text) {
+            edit->setText(formatted);
+            edit->setCursorPosition(formatted.size());
+        }
+    });
 }
 
 QString ParishDetailsStep::formatPostalCode(const QString &text)

@@ -59,6 +59,8 @@ public:
     static QString completenessBadge(int filled);
     // Digits only, at most five, a dash after the second.
     static QString formatPostalCode(const QString &text);
+    // Formats the field's text as it is typed (digits only, "00-000").
+    static void formatPostalCodeWhileTyping(QLineEdit *edit);
     static std::optional<QString> validateName(const QString &text, bool claimedByAnother);
     static std::optional<QString> validateEmail(const QString &text);
     static std::optional<QString> validateAccountNumber(const QString &text);
