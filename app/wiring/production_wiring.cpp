@@ -7,6 +7,7 @@
 #include "core/services/quick_backup_service.h"
 #include "core/utils/future_coroutine.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/intentions/presentation/providers/intentions_session_reset.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
@@ -111,6 +112,16 @@ private:
     ProviderContainer &m_container;
 };
 
+// A write's prompt push is the engine's push of the outbox (nobody waits for it).
+class EngineOutboxPusher final : public OutboxPusher {
+public:
+    explicit EngineOutboxPusher(ProviderContainer &c) : m_container(c) {}
+    QFuture<void> pushNow() override { return discardResult(improvedSyncServiceProvider(m_container).processOutbox()); }
+
+private:
+    ProviderContainer &m_container;
+};
+
 // Whether a pull runs, as the engine's status tells.
 std::shared_ptr<SyncStatusSource> engineSyncStatus(ProviderContainer &c)
 {
@@ -164,6 +175,9 @@ void installProductionWiring(ProviderContainer &container)
         return std::make_shared<EngineSynchronizer>(c);
     });
     container.overrideWith(shellSyncStatusProvider, &engineSyncStatus);
+    container.overrideWith(outboxPusherProvider, [](ProviderContainer &c) {
+        return std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<EngineOutboxPusher>(c));
+    });
 
     // Views the shared kit opens, handed in by their features.
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {
@@ -178,4 +192,5 @@ void installProductionWiring(ProviderContainer &container)
     registerParishSetupSessionReset();
     registerSettingsSessionReset();
     registerSyncSessionReset();
+    registerIntentionsSessionReset();
 }
