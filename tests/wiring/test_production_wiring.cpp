@@ -154,6 +154,8 @@ private Q_SLOTS:
             initialSyncCompleteProvider(c);
             sessionReactionsProvider(c).restartInitialSyncWait();
         }, stopped(initialSyncCompleteProvider));
+        entry("intentions/outboxPusher", [](ProviderContainer &c) { (void)outboxPusherProvider(c)->pushNow(); },
+              built(improvedSyncServiceProvider));
         entry("reactions/prewarmDashboard", [](ProviderContainer &c) { sessionReactionsProvider(c).prewarmDashboard(); },
              built(dashboardPrewarmProvider));
     }
@@ -188,6 +190,7 @@ private Q_SLOTS:
         WiredContainer w;
         QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
+        QVERIFY(!dynamic_cast<CountingOutboxPusher *>(outboxPusherProvider(w.c()).get()));
         QVERIFY(!w.c().exists(improvedSyncServiceProvider));
         fullSynchronizerProvider(w.c()).synchronizeAll();
         QVERIFY(w.c().exists(improvedSyncServiceProvider));

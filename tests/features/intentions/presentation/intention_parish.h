@@ -7,18 +7,11 @@
 #include "features/parish_setup/support/setup_fixture.h"
 #include "support/await_future.h"
 
-// A signed-in parish whose intentions stay local (the outbox is not pushed).
+// A signed-in parish whose intentions stay local (the outbox pusher only counts).
 struct IntentionParish : SetupFixture {
-    class IdlePusher : public OutboxPusher {
-    public:
-        QFuture<void> pushNow() override { return async::ready(); }
-    };
-
     QString id;
     IntentionParish()
     {
-        c.overrideWithValue(outboxPusherProvider,
-                            std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<IdlePusher>()));
         name(QStringLiteral("Parafia św. Anny"));
         id = configuration().id;
     }

@@ -4,6 +4,7 @@
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/sync/integration/computer_fixture.h"
 #include "support/registry.h"
+#include "wiring/production_wiring.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,12 +13,6 @@ using intentions::Intention;
 using intentions::IntentionRealtimeSubscription;
 
 namespace {
-
-// A pusher that leaves the outbox alone: a computer whose push has not happened yet.
-class IdlePusher : public OutboxPusher {
-public:
-    QFuture<void> pushNow() override { return async::ready(); }
-};
 
 // Two computers of one parish (the account's), both set up and synchronised once; the
 // intentions' realtime list is on as in the program.
@@ -36,14 +31,16 @@ struct Parish {
         a = std::make_unique<Computer>(QStringLiteral("A"), url);
         b = std::make_unique<Computer>(QStringLiteral("B"), url);
         for (Computer *c : {a.get(), b.get()}) {
+            installProductionWiring(*c->container);
             c->container->overrideWith(intentions::intentionRealtimeEnabledProvider,
                                        [](ProviderContainer &) { return std::make_shared<bool>(true); });
             c->signIn(account.email);
             c->engine();
         }
+        // A computer whose push has not happened yet: the pusher only counts.
         if (idleB)
             b->container->overrideWithValue(outboxPusherProvider, std::make_shared<std::shared_ptr<OutboxPusher>>(
-                                                                      std::make_shared<IdlePusher>()));
+                                                                      std::make_shared<CountingOutboxPusher>()));
         a->write(QStringLiteral("parish_configurations"), parish,
                  {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
         if (!a->sync().success || !b->sync().success)
