@@ -120,10 +120,13 @@ private Q_SLOTS:
         QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
                  QStringLiteral("0"));
 
-        // The run a sign-in schedules (the background controller's immediate run) carries it.
-        awaitFuture(sessionReactionsProvider(a.c).triggerImmediateSync(), 60000);
-        QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
-                 QStringLiteral("1"));
+        // The background controller's immediate runs carry it (the back-fill queues it; a run the
+        // sign-in started before the hour was written may have passed that step already).
+        QVERIFY(QTest::qWaitFor([&] {
+            awaitFuture(sessionReactionsProvider(a.c).triggerImmediateSync(), 60000);
+            return sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()})
+                   == QStringLiteral("1");
+        }, 30000));
         QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}),
                  details.name);
 

@@ -18,12 +18,8 @@ namespace {
 
 constexpr int amountColumn = 8;
 
-QString joinRows(const QList<QStringList> &rows)
-{
-    QString text = CsvCodec::encode(rows, QLatin1Char(','));
-    text.chop(2); // no line end after the last row
-    return text;
-}
+// CR LF between rows, none after the last one.
+QString joinRows(const QList<QStringList> &rows) { return CsvCodec::encode(rows, QLatin1Char(',')); }
 
 } // namespace
 
