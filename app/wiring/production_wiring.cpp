@@ -10,6 +10,7 @@
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/intentions/presentation/providers/intentions_session_reset.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
@@ -114,6 +115,16 @@ private:
     ProviderContainer &m_container;
 };
 
+// A write's prompt push is the engine's push of the outbox (nobody waits for it).
+class EngineOutboxPusher final : public OutboxPusher {
+public:
+    explicit EngineOutboxPusher(ProviderContainer &c) : m_container(c) {}
+    QFuture<void> pushNow() override { return discardResult(improvedSyncServiceProvider(m_container).processOutbox()); }
+
+private:
+    ProviderContainer &m_container;
+};
+
 // Whether a pull runs, as the engine's status tells.
 std::shared_ptr<SyncStatusSource> engineSyncStatus(ProviderContainer &c)
 {
@@ -167,6 +178,9 @@ void installProductionWiring(ProviderContainer &container)
         return std::make_shared<EngineSynchronizer>(c);
     });
     container.overrideWith(shellSyncStatusProvider, &engineSyncStatus);
+    container.overrideWith(outboxPusherProvider, [](ProviderContainer &c) {
+        return std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<EngineOutboxPusher>(c));
+    });
 
     // The registers' repositories where shared screens look for them (the act-number suggestion).
     installSacramentRegisters(container);
@@ -187,7 +201,8 @@ void installProductionWiring(ProviderContainer &container)
     registerParishSetupSessionReset();
     registerSettingsSessionReset();
     registerSyncSessionReset();
+    registerIntentionsSessionReset();
 
     // Left on their defaults until their owners exist: the printouts' image cache
-    // (invalidatePrintoutAsset) and the reset steps of the dashboard and intention counters.
+    // (invalidatePrintoutAsset) and the reset steps of the dashboard counters.
 }

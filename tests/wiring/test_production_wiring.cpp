@@ -157,6 +157,8 @@ private Q_SLOTS:
             initialSyncCompleteProvider(c);
             sessionReactionsProvider(c).restartInitialSyncWait();
         }, stopped(initialSyncCompleteProvider));
+        entry("intentions/outboxPusher", [](ProviderContainer &c) { (void)outboxPusherProvider(c)->pushNow(); },
+              built(improvedSyncServiceProvider));
         entry("reactions/prewarmDashboard", [](ProviderContainer &c) { sessionReactionsProvider(c).prewarmDashboard(); },
              built(dashboardPrewarmProvider));
     }
@@ -193,6 +195,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
+        QVERIFY(!dynamic_cast<CountingOutboxPusher *>(outboxPusherProvider(w.c()).get()));
         QVERIFY(!w.c().exists(improvedSyncServiceProvider));
         fullSynchronizerProvider(w.c()).synchronizeAll();
         QVERIFY(w.c().exists(improvedSyncServiceProvider));

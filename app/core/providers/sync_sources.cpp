@@ -1,5 +1,7 @@
 #include "core/providers/sync_sources.h"
 
+#include "core/sync/async_task.h"
+
 void SyncStatusSource::setPulling(bool pulling)
 {
     if (pulling == m_pulling)
@@ -15,3 +17,14 @@ const Provider<SyncStatusSource> shellSyncStatusProvider{
 const Provider<FullSynchronizer> fullSynchronizerProvider{
     "fullSynchronizerProvider",
     [](ProviderContainer &) -> std::shared_ptr<FullSynchronizer> { return std::make_shared<CountingSynchronizer>(); }};
+
+QFuture<void> CountingOutboxPusher::pushNow()
+{
+    ++m_pushes;
+    return async::ready();
+}
+
+const Provider<std::shared_ptr<OutboxPusher>> outboxPusherProvider{
+    "outboxPusherProvider", [](ProviderContainer &) {
+        return std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<CountingOutboxPusher>());
+    }};

@@ -2,7 +2,10 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QFuture>
 #include <QObject>
+
+#include <memory>
 
 // The synchronisation engine as the shell sees it: whether a pull runs, and a full run.
 // The program's wiring hands in the engine's; the defaults stand still and count.
@@ -37,5 +40,24 @@ private:
     int m_runs = 0;
 };
 
+// Starts the engine's push of the queued outbox rows at once, for a write whose change should
+// reach the backend soon. Its failures leave the rows queued for the next run.
+class OutboxPusher {
+public:
+    virtual ~OutboxPusher() = default;
+    virtual QFuture<void> pushNow() = 0;
+};
+
+// Counts the pushes it was asked for; the rows wait for the engine's next run.
+class CountingOutboxPusher : public OutboxPusher {
+public:
+    QFuture<void> pushNow() override;
+    int pushes() const { return m_pushes; }
+
+private:
+    int m_pushes = 0;
+};
+
 extern const Provider<SyncStatusSource> shellSyncStatusProvider;
+extern const Provider<std::shared_ptr<OutboxPusher>> outboxPusherProvider;
 extern const Provider<FullSynchronizer> fullSynchronizerProvider;

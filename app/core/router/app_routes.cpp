@@ -6,6 +6,7 @@
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
+#include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/security/presentation/pages/security_settings_page.h"
@@ -29,6 +30,19 @@ PageBuilder placeholderWithId(const QString &title, const QString &what)
         const QString id = m.pathParameters.value(QStringLiteral("id"));
         return new PlaceholderPage(title, what + QStringLiteral(": ") + (id.isEmpty() ? QStringLiteral("—") : id),
                                    {{QStringLiteral("id"), id}});
+    };
+}
+
+// The Mass schedule form as a page: a new Mass hour, or the one of the path's id.
+PageBuilder massFormPage(bool withId)
+{
+    return [withId](const RouteMatch &m, RouteContext &ctx) -> QWidget * {
+        const std::optional<QString> id = withId ? std::optional<QString>(m.pathParameters.value(QStringLiteral("id")))
+                                                 : std::nullopt;
+        auto *page = new intentions::MassFormPage(ctx.container, id);
+        Router *router = &ctx.router;
+        QObject::connect(page, &intentions::MassFormPage::saved, page, [router] { router->pop(); });
+        return page;
     };
 }
 
@@ -81,8 +95,8 @@ QList<RouteDef> shellRoutes()
               {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
         route("/settings/dev-tools", "devTools", placeholder("Narzędzia deweloperskie")),
         route("/settings/masses", "masses", placeholder("Msze święte")),
-        route("/settings/masses/add", "addMass", placeholder("Nowy harmonogram Mszy")),
-        route("/settings/masses/:id/edit", "", placeholderWithId("Edycja harmonogramu Mszy", "Harmonogram")),
+        route("/settings/masses/add", "addMass", massFormPage(false)),
+        route("/settings/masses/:id/edit", "", massFormPage(true)),
         route("/parish-setup", "parishSetup",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new ParishSetupStepperPage(ctx.container); }),
         route("/funerals", "funerals", placeholder("Księga pogrzebów")),

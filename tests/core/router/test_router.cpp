@@ -2,6 +2,7 @@
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
 #include "core/ui/snack_bar.h"
+#include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/splash/presentation/pages/splash_page.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
@@ -57,10 +58,6 @@ private Q_SLOTS:
         QTest::newRow("console without tab") << "/admin/core" << "Konsola operatora" << "initialTab" << QVariant(0);
         QTest::newRow("operator parish detail") << "/admin/core/parish/p9" << "Parafia w konsoli operatora" << "id"
                                                 << QVariant("p9");
-        QTest::newRow("mass schedule to edit") << "/settings/masses/s7/edit" << "Edycja harmonogramu Mszy" << "id"
-                                               << QVariant("s7");
-        QTest::newRow("new mass schedule") << "/settings/masses/add" << "Nowy harmonogram Mszy" << QString()
-                                           << QVariant();
     }
     void locationsOpenTheirPages()
     {
@@ -76,6 +73,15 @@ private Q_SLOTS:
         QCOMPARE(page->title(), title);
         if (!argument.isEmpty())
             QCOMPARE(page->arguments().value(argument), value);
+    }
+
+    void newMassScheduleOpensTheForm()
+    {
+        ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        f.router().go("/settings/masses/add");
+        QCOMPARE(f.router().currentLocation(), QString("/settings/masses/add"));
+        QVERIFY(f.router().currentPage()->findChild<intentions::MassFormPage *>()
+                || qobject_cast<intentions::MassFormPage *>(f.router().currentPage()));
     }
 
     void unknownLocationShowsPageNotFound()

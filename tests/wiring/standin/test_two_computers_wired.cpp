@@ -8,8 +8,8 @@
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
-#include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
@@ -112,18 +112,21 @@ private Q_SLOTS:
         awaitFuture(a.setup().saveParishConfiguration());
         QVERIFY2(!a.setup().hasError(), qPrintable(a.setup().errorMessage()));
 
-        // A Mass hour is written locally and waits in the outbox.
-        MassHourDialog mass(a.c, std::nullopt);
-        mass.timeField()->setText(QStringLiteral("07:30"));
-        mass.dayBox(0)->setChecked(true);
+        // A Mass hour is written locally, unsynchronised, for the engine's back-fill.
+        intentions::MassFormDialog mass(a.c, std::nullopt);
+        mass.fields()->setTime(QTime(7, 30));
+        mass.fields()->toggleDay(0);
         QVERIFY(awaitFuture(mass.save()));
         QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
                  QStringLiteral("0"));
 
-        // The run a sign-in schedules (the background controller's immediate run) carries it.
-        awaitFuture(sessionReactionsProvider(a.c).triggerImmediateSync(), 60000);
-        QCOMPARE(sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()}),
-                 QStringLiteral("1"));
+        // The background controller's immediate runs carry it (the back-fill queues it; a run the
+        // sign-in started before the hour was written may have passed that step already).
+        QVERIFY(QTest::qWaitFor([&] {
+            awaitFuture(sessionReactionsProvider(a.c).triggerImmediateSync(), 60000);
+            return sql.scalar("SELECT count(*) FROM public.mass_schedules WHERE parish_id = $1", {parishId.toUtf8()})
+                   == QStringLiteral("1");
+        }, 30000));
         QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}),
                  details.name);
 

@@ -1,3 +1,4 @@
+#include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "core/services/parish_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/future_coroutine.h"
@@ -6,7 +7,6 @@
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/validated_fields.h"
 #include "core/widgets/widget_kit.h"
-#include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
 #include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
@@ -222,13 +222,14 @@ private Q_SLOTS:
         f.name(QStringLiteral("Parafia"));
         ShownWindow window;
 
-        auto *mass = new MassHourDialog(f.c, std::nullopt);
+        auto *mass = new intentions::MassFormDialog(f.c, std::nullopt);
         QFuture<std::any> massShown = showModal(window, mass);
         SetupFixture::settle();
-        mass->timeField()->setFocus();
-        QTest::keyClicks(mass->timeField(), "7:30");
-        mass->dayBox(6)->setChecked(true);
-        QTest::keyClick(mass->timeField(), Qt::Key_Return);
+        mass->fields()->setTime(QTime(7, 30));
+        mass->fields()->toggleDay(6);
+        mass->fields()->nameField()->setFocus();
+        QTest::keyClicks(mass->fields()->nameField(), "Poranna");
+        QTest::keyClick(mass->fields()->nameField(), Qt::Key_Return);
         awaitFuture(massShown, 3000);
         QCOMPARE(f.rows(QStringLiteral("SELECT time FROM mass_schedules")).value(0).value("time").toString(), QStringLiteral("07:30"));
 
@@ -249,11 +250,11 @@ private Q_SLOTS:
         SetupFixture f;
         f.name(QStringLiteral("Parafia"));
         ShownWindow window;
-        auto *mass = new MassHourDialog(f.c, std::nullopt);
+        auto *mass = new intentions::MassFormDialog(f.c, std::nullopt);
         QFuture<std::any> shown = showModal(window, mass);
         SetupFixture::settle();
-        mass->timeField()->setText(QStringLiteral("18:00"));
-        mass->dayBox(0)->setChecked(true);
+        mass->fields()->setTime(QTime(18, 0));
+        mass->fields()->toggleDay(0);
         QTest::keyClick(ModalDialogHost::of(mass), Qt::Key_Escape);
         awaitFuture(shown, 3000);
         QVERIFY(f.rows(QStringLiteral("SELECT id FROM mass_schedules")).isEmpty());
@@ -350,31 +351,29 @@ private Q_SLOTS:
     void massHourDialog()
     {
         SetupFixture f;
-        auto *noParish = new MassHourDialog(f.c, std::nullopt);
+        auto *noParish = new intentions::MassFormDialog(f.c, std::nullopt);
         std::unique_ptr<QWidget> holder(SetupFixture::themed(noParish));
         QCOMPARE(awaitFuture(noParish->save()), false);
         QCOMPARE(noParish->errorLabel()->text(), QStringLiteral("Brak wybranej parafii"));
 
         f.name(QStringLiteral("Parafia"));
-        auto *dialog = new MassHourDialog(f.c, std::nullopt);
+        auto *dialog = new intentions::MassFormDialog(f.c, std::nullopt);
         std::unique_ptr<QWidget> holder2(SetupFixture::themed(dialog));
         QCOMPARE(awaitFuture(dialog->save()), false);
         QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Godzina jest wymagana"));
-        // Only a time of day passes; it is kept as HH:mm.
-        dialog->timeField()->setText(QStringLiteral("25:99"));
-        QCOMPARE(awaitFuture(dialog->save()), false);
-        QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Podaj godzinę w formacie GG:MM, np. 18:00"));
-        dialog->timeField()->setText(QStringLiteral(" 18:00 "));
+        dialog->fields()->setTime(QTime(18, 0));
         QCOMPARE(awaitFuture(dialog->save()), false);
         QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Wybierz co najmniej jeden dzień tygodnia"));
-        dialog->dayBox(6)->setChecked(true);
-        dialog->dayBox(0)->setChecked(true);
+        QTest::mouseClick(dialog->fields()->dayChip(6), Qt::LeftButton);
+        QTest::mouseClick(dialog->fields()->dayChip(0), Qt::LeftButton);
         QCOMPARE(awaitFuture(dialog->save()), true);
-        const auto rows = f.rows(QStringLiteral("SELECT time, days_of_week, name, is_enabled FROM mass_schedules"));
+        const auto rows = f.rows(QStringLiteral("SELECT time, days_of_week, name, is_enabled, is_synced FROM mass_schedules"));
         QCOMPARE(rows.value(0).value("time").toString(), QStringLiteral("18:00"));
         QCOMPARE(rows.value(0).value("days_of_week").toString(), QStringLiteral("[0,6]"));
         QVERIFY(rows.value(0).value("name").isNull());
-        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE table_name = 'mass_schedules'")).size(), 1);
+        QCOMPARE(rows.value(0).value("is_synced").toInt(), 0);
+        // No outbox row of its own: the engine's back-fill queues the unsynchronised row.
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE table_name = 'mass_schedules'")).size(), 0);
     }
 
     void newParishDialog()

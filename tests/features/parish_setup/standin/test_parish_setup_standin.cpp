@@ -1,3 +1,4 @@
+#include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/preferences_provider.h"
@@ -9,7 +10,6 @@
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/domain/services/parish_claim_service.h"
-#include "features/parish_setup/presentation/dialogs/mass_hour_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
@@ -126,9 +126,9 @@ private Q_SLOTS:
         awaitFuture(priests.addPriest(vicar));
         QVERIFY(!priests.state().error);
 
-        MassHourDialog mass(first->c, std::nullopt);
-        mass.timeField()->setText(QStringLiteral("18:00"));
-        mass.dayBox(6)->setChecked(true);
+        intentions::MassFormDialog mass(first->c, std::nullopt);
+        mass.fields()->setTime(QTime(18, 0));
+        mass.fields()->toggleDay(6);
         QVERIFY(awaitFuture(mass.save()));
 
         // On the backend: the configuration and the priests, exactly one of them main.
@@ -141,8 +141,8 @@ private Q_SLOTS:
         QCOMPARE(sql.scalar("SELECT user_id FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}), account.id);
         QCOMPARE(sql.scalar("SELECT first_name FROM public.priests WHERE parish_id = $1 AND is_main", {parishId.toUtf8()}),
                  QStringLiteral("Piotr"));
-        // Locally: the Mass hour waits in the outbox for the synchronisation engine's push.
-        QCOMPARE(first->rows(QStringLiteral("SELECT status FROM sync_outbox WHERE table_name = 'mass_schedules'")).size(), 1);
+        // Locally: the Mass hour waits unsynchronised for the engine's back-fill and push.
+        QCOMPARE(first->rows(QStringLiteral("SELECT id FROM mass_schedules WHERE is_synced = 0")).size(), 1);
 
         // A second computer of the parish sees the configuration and the priests.
         auto second = std::make_unique<Device>(QStringLiteral("device-b"), account);

@@ -12,7 +12,7 @@ class QWidget;
 
 // What the Mass-hours step needs of the Mass schedule form: add one weekly Mass hour, or edit
 // the one of an id, answering true when it saved. The Mass intentions feature brings the full
-// form; until then a small one of this feature stands in.
+// form (the schedule dialog).
 class MassHourEditor {
 public:
     virtual ~MassHourEditor() = default;

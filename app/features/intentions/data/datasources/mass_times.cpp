@@ -1,0 +1,139 @@
+#include "features/intentions/data/datasources/mass_times.h"
+
+#include "data/local/connection.h"
+#include "data/local/converters.h"
+#include "data/local/tables/mass_schedules.h"
+#include "data/local/tables/masses.h"
+#include "features/intentions/domain/entities/intention.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace intentions::mass_times {
+
+namespace {
+
+const db::MassSchedulesTable &schedules()
+{
+    static const db::MassSchedulesTable t;
+    return t;
+}
+
+QStringList sortedUnique(QStringList times)
+{
+    for (QString &t : times)
+        t = t.trimmed();
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+int weekdayIndex(const QDate &date) { return date.dayOfWeek() - 1; }
+
+bool activeAt(const db::MassSchedule &row, const QDateTime &moment)
+{
+    const qint64 at = db::DateTime(moment).msecsSinceEpoch();
+    return row.validFrom.msecsSinceEpoch() <= at && (!row.validTo || row.validTo->msecsSinceEpoch() >= at);
+}
+
+} // namespace
+
+QList<int> scheduleWeekdays(const QString &daysOfWeek)
+{
+    return db::DaysOfWeekConverter::fromSql(daysOfWeek).value_or(QList<int>());
+}
+
+std::optional<QList<int>> generatorWeekdays(const QString &daysOfWeek)
+{
+    QString text = daysOfWeek;
+    text.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    QStringList numbers;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        const QString p = piece.trimmed();
+        if (p.isEmpty())
+            continue;
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        numbers << QString::number(n);
+    }
+    // Normalised as the Mass-time reader does, so calendar and Mass times agree.
+    return scheduleWeekdays(QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']'));
+}
+
+QStringList scheduleTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date)
+{
+    const auto rows = c.select(schedules(), {QStringLiteral("parish_id = ? AND is_enabled = 1 AND is_deleted = 0 "
+                                                            "AND valid_from <= ?"),
+                                             {parishId, date}});
+    const int weekday = weekdayIndex(date.date());
+    QStringList times;
+    for (const db::MassSchedule &row : rows)
+        if (activeAt(row, date) && scheduleWeekdays(row.daysOfWeek).contains(weekday))
+            times << row.time;
+    return sortedUnique(times);
+}
+
+QStringList storedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date)
+{
+    const auto rows = c.query(QStringLiteral("SELECT mass_time FROM masses WHERE parish_id = ? AND is_deleted = 0 "
+                                             "AND mass_date BETWEEN ? AND ?"),
+                              {parishId, startOfLocalDay(date.date()), endOfLocalDay(date.date())});
+    QStringList times;
+    for (const QVariantMap &row : rows)
+        times << row.value(QStringLiteral("mass_time")).toString();
+    return sortedUnique(times);
+}
+
+QStringList combine(const QStringList &scheduleTimes, const QStringList &storedTimes)
+{
+    return sortedUnique(scheduleTimes + storedTimes);
+}
+
+QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date)
+{
+    QSet<QString> taken;
+    if (parishId.isEmpty())
+        return taken;
+    const auto rows = c.query(QStringLiteral("SELECT time FROM intentions WHERE parish_id = ? AND is_deleted = 0 "
+                                             "AND intention_date BETWEEN ? AND ?"),
+                              {parishId, startOfLocalDay(date.date()), endOfLocalDay(date.date())});
+    for (const QVariantMap &row : rows)
+        if (const QString t = row.value(QStringLiteral("time")).toString().trimmed(); !t.isEmpty())
+            taken.insert(t);
+    return taken;
+}
+
+QList<Mass> generateMassesFromSchedules(db::Connection &c, const QDateTime &start, const QDateTime &end)
+{
+    const auto rows = c.select(schedules(), {QStringLiteral("is_enabled = 1 AND is_deleted = 0"), {}});
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<Mass> out;
+    QSet<QString> seen;
+    for (const db::MassSchedule &row : rows) {
+        const auto days = generatorWeekdays(row.daysOfWeek);
+        if (!days)
+            continue; // an unreadable row gives no Masses, as for the Mass-time reader
+        for (QDateTime moment = start; moment <= end; moment = moment.addDays(1)) {
+            if (!activeAt(row, moment) || !days->contains(weekdayIndex(moment.date())))
+                continue;
+            Mass m;
+            m.parishId = row.parishId;
+            m.massDate = startOfLocalDay(moment.date());
+            m.massTime = row.time;
+            m.createdAt = now;
+            m.updatedAt = now;
+            m.isSynced = true;
+            const QString key = db::DateTime(m.massDate).toIso8601() + QLatin1Char('_') + m.massTime;
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            out << m;
+        }
+    }
+    return out;
+}
+
+} // namespace intentions::mass_times

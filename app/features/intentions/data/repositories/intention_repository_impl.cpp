@@ -1,0 +1,375 @@
+#include "features/intentions/data/repositories/intention_repository_impl.h"
+
+#include "core/startup/error_guard.h"
+#include "core/sync/outbox_writer.h"
+#include "core/utils/future_coroutine.h"
+#include "data/local/app_database.h"
+
+#include <QFutureWatcher>
+
+namespace intentions {
+
+namespace {
+
+const QString intentionsTable = QStringLiteral("intentions");
+
+const db::IntentionsTable &table()
+{
+    static const db::IntentionsTable t;
+    return t;
+}
+
+QList<Intention> toRecords(const QList<db::Intention> &rows)
+{
+    QList<Intention> out;
+    out.reserve(rows.size());
+    for (const db::Intention &row : rows)
+        out << Intention::fromRow(row);
+    return out;
+}
+
+// Rows matched by an upcoming or monthly read: the parish's, and those without a parish.
+QString parishOrNone() { return QStringLiteral("(parish_id = ? OR parish_id = '' OR parish_id IS NULL)"); }
+
+void writeParishRow(db::Connection &c, const QVariantMap &config)
+{
+    static const db::ParishesTable parishes;
+    auto orDash = [](const QVariant &v) {
+        return v.isNull() || v.toString().isEmpty() ? QStringLiteral("-") : v.toString();
+    };
+    QVariantMap row;
+    row.insert(QStringLiteral("id"), config.value(QStringLiteral("id")));
+    row.insert(QStringLiteral("name"), config.value(QStringLiteral("name")).toString());
+    row.insert(QStringLiteral("city"), orDash(config.value(QStringLiteral("address_city"))));
+    row.insert(QStringLiteral("postal_code"), orDash(config.value(QStringLiteral("address_postal_code"))));
+    for (const char *key : {"phone_number", "email", "website"})
+        row.insert(QLatin1String(key), config.value(QLatin1String(key)));
+    row.insert(QStringLiteral("office_hours"), QString());
+    c.upsert(parishes, row);
+}
+
+} // namespace
+
+IntentionRepositoryImpl::IntentionRepositoryImpl(db::AppDatabase &database, Collaborators collaborators)
+    : m_database(&database), m_collaborators(std::move(collaborators))
+{
+}
+
+std::optional<QString> IntentionRepositoryImpl::loadCurrentParishId(db::Connection &c)
+{
+    const auto configs = c.query(QStringLiteral(
+        "SELECT id, name, address_city, address_postal_code, phone_number, email, website FROM parish_configurations "
+        "WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
+    if (!configs.isEmpty()) {
+        writeParishRow(c, configs.first());
+        return configs.first().value(QStringLiteral("id")).toString();
+    }
+    const QVariant first = c.queryValue(QStringLiteral("SELECT id FROM parishes LIMIT 1"));
+    if (first.isValid() && !first.isNull())
+        return first.toString();
+    return std::nullopt;
+}
+
+QFuture<std::optional<QString>> IntentionRepositoryImpl::currentParishId()
+{
+    auto self = shared_from_this();
+    if (m_parishId && !m_parishId->isEmpty())
+        co_return m_parishId;
+    if (!m_pending) {
+        if (!m_database)
+            throw std::runtime_error("database closed");
+        m_pending = std::make_shared<QFuture<std::optional<QString>>>(m_database->submit(&loadCurrentParishId));
+    }
+    const auto pending = m_pending;
+    std::optional<QString> id;
+    try {
+        id = co_await *pending;
+    } catch (...) {
+        if (self->m_pending == pending)
+            self->m_pending.reset();
+        throw;
+    }
+    if (self->m_pending == pending)
+        self->m_pending.reset();
+    if (id && !id->isEmpty())
+        self->m_parishId = id;
+    co_return id;
+}
+
+QFuture<Result<QList<Intention>>> IntentionRepositoryImpl::readList(
+    QString failurePrefix, bool needsParish, std::function<QList<Intention>(db::Connection &, const QString &)> read)
+{
+    auto self = shared_from_this();
+    try {
+        const std::optional<QString> parish = co_await currentParishId();
+        if (needsParish && (!parish || parish->isEmpty()))
+            co_return QList<Intention>();
+        if (!self->m_database)
+            throw std::runtime_error("database closed");
+        const QString id = parish.value_or(QString());
+        auto job = self->m_database->submit([read, id](db::Connection &c) { return read(c, id); });
+        const QList<Intention> rows = co_await job;
+        co_return rows;
+    } catch (...) {
+        co_return fail(DatabaseFailure(failurePrefix + describeException(std::current_exception())));
+    }
+}
+
+QFuture<Result<QList<Intention>>> IntentionRepositoryImpl::getAllIntentions()
+{
+    return readList(QStringLiteral("Failed to get all intentions: "), true, [](db::Connection &c, const QString &parish) {
+        return toRecords(c.select(table(), {QStringLiteral("parish_id = ? AND is_deleted = 0"), {parish}}));
+    });
+}
+
+QFuture<Result<QList<Intention>>> IntentionRepositoryImpl::getIntentionsForDate(const QDateTime &date)
+{
+    const QDate day = date.date();
+    return readList(QStringLiteral("Failed to get intentions for date: "), true, [day](db::Connection &c, const QString &parish) {
+        return toRecords(c.select(table(), {QStringLiteral("parish_id = ? AND is_deleted = 0 AND intention_date BETWEEN ? AND ?"),
+                                            {parish, startOfLocalDay(day), endOfLocalDay(day)}}));
+    });
+}
+
+QFuture<Result<QList<Intention>>> IntentionRepositoryImpl::getIntentionsInRange(const QDateTime &start, const QDateTime &end)
+{
+    return readList(QStringLiteral("Failed to get intentions in range: "), true,
+                    [start, end](db::Connection &c, const QString &parish) {
+                        return toRecords(c.select(
+                            table(), {QStringLiteral("parish_id = ? AND is_deleted = 0 AND intention_date BETWEEN ? AND ?"),
+                                      {parish, start, end}}));
+                    });
+}
+
+QFuture<Result<QList<Intention>>> IntentionRepositoryImpl::getUpcomingIntentions(int limit)
+{
+    return readList(QStringLiteral("Failed to get upcoming intentions: "), false,
+                    [limit](db::Connection &c, const QString &parish) {
+                        QString where = QStringLiteral("is_deleted = 0 AND intention_date >= ?");
+                        QVariantList args{startOfLocalDay(QDate::currentDate())};
+                        if (!parish.isEmpty()) {
+                            where += QStringLiteral(" AND ") + parishOrNone();
+                            args << parish;
+                        }
+                        return toRecords(c.select(table(), {where, args}, QStringLiteral("intention_date ASC, time ASC"), limit));
+                    });
+}
+
+QFuture<Result<std::optional<Intention>>> IntentionRepositoryImpl::getIntention(const QString &id)
+{
+    auto self = shared_from_this();
+    try {
+        if (!m_database)
+            throw std::runtime_error("database closed");
+        auto job = m_database->submit([id](db::Connection &c) -> std::optional<Intention> {
+            const auto row = c.selectOne(table(), {QStringLiteral("id = ? AND is_deleted = 0"), {id}});
+            return row ? std::optional<Intention>(Intention::fromRow(*row)) : std::nullopt;
+        });
+        const std::optional<Intention> found = co_await job;
+        co_return found;
+    } catch (...) {
+        co_return fail(DatabaseFailure(QStringLiteral("Failed to get intention: ") + describeException(std::current_exception())));
+    }
+}
+
+QList<Intention> IntentionRepositoryImpl::monthRows(db::Connection &c, const std::optional<QString> &parishId, int year,
+                                                    int month)
+{
+    const QDate first(year, month, 1);
+    const QDateTime start = startOfLocalDay(first);
+    const QDateTime end(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999));
+    QString where = QStringLiteral("is_deleted = 0 AND intention_date BETWEEN ? AND ?");
+    QVariantList args{start, end};
+    if (parishId && !parishId->isEmpty()) {
+        where += QStringLiteral(" AND ") + parishOrNone();
+        args << *parishId;
+    }
+    return toRecords(c.select(table(), {where, args}));
+}
+
+namespace {
+
+// Runs the month's query again after every committed change of the intentions table.
+class LocalMonthWatch final : public MonthlyIntentionsWatch {
+public:
+    LocalMonthWatch(std::shared_ptr<IntentionRepositoryImpl> repository, db::AppDatabase &database, int year, int month,
+                    std::function<void(const QString &)> ensureRealtime)
+        : m_repository(std::move(repository)), m_database(&database), m_year(year), m_month(month),
+          m_ensureRealtime(std::move(ensureRealtime))
+    {
+        if (auto *changes = database.changes(intentionsTable))
+            connect(changes, &db::TableChanges::changed, this, [this] {
+                if (m_started)
+                    query();
+            });
+        start();
+    }
+
+    std::optional<QList<Intention>> latest() const override { return m_latest; }
+
+private:
+    void start()
+    {
+        QPointer<LocalMonthWatch> self(this);
+        QFuture<std::optional<QString>> resolving = m_repository->currentParishId();
+        auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, resolving]() mutable {
+            watcher->deleteLater();
+            try {
+                m_parishId = resolving.result();
+            } catch (...) {
+                Q_EMIT failed(describeException(std::current_exception()));
+                return;
+            }
+            if (m_parishId && !m_parishId->isEmpty() && m_ensureRealtime)
+                m_ensureRealtime(*m_parishId);
+            m_started = true;
+            query();
+        });
+        watcher->setFuture(resolving);
+    }
+
+    void query()
+    {
+        if (!m_database)
+            return;
+        const quint64 run = ++m_runs;
+        const auto parish = m_parishId;
+        const int year = m_year, month = m_month;
+        QFuture<QList<Intention>> rows = m_database->submit(
+            [parish, year, month](db::Connection &c) { return IntentionRepositoryImpl::monthRows(c, parish, year, month); });
+        auto *watcher = new QFutureWatcher<QList<Intention>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, rows, run]() mutable {
+            watcher->deleteLater();
+            if (run != m_runs)
+                return; // a newer read is on its way
+            try {
+                m_latest = rows.result();
+                Q_EMIT delivered(*m_latest);
+            } catch (...) {
+                m_latest.reset();
+                Q_EMIT failed(describeException(std::current_exception()));
+            }
+        });
+        watcher->setFuture(rows);
+    }
+
+    std::shared_ptr<IntentionRepositoryImpl> m_repository;
+    QPointer<db::AppDatabase> m_database;
+    int m_year, m_month;
+    std::function<void(const QString &)> m_ensureRealtime;
+    std::optional<QString> m_parishId;
+    std::optional<QList<Intention>> m_latest;
+    bool m_started = false;
+    quint64 m_runs = 0;
+};
+
+} // namespace
+
+std::unique_ptr<MonthlyIntentionsWatch> IntentionRepositoryImpl::watchMonthlyIntentions(int year, int month)
+{
+    if (!m_database)
+        return nullptr;
+    return std::make_unique<LocalMonthWatch>(shared_from_this(), *m_database, year, month, m_collaborators.ensureRealtime);
+}
+
+QFuture<Result<Unit>> IntentionRepositoryImpl::write(Intention intention, Write kind)
+{
+    auto self = shared_from_this();
+    const QString prefix = kind == Write::Add ? QStringLiteral("Failed to add intention: ")
+                                              : QStringLiteral("Failed to update intention: ");
+    try {
+        if (!m_database)
+            throw std::runtime_error("database closed");
+        intention.isSynced = false;
+        auto job = m_database->submit([intention, kind](db::Connection &c) {
+            c.transaction([&] {
+                const db::IntentionsCompanion values = intention.toCompanion();
+                if (kind == Write::Add)
+                    c.upsert(table(), values);
+                else
+                    c.updateById(table(), values, intention.id);
+                OutboxWriter::enqueueOutbox(c, intention.toOutboxPayload(), intention.id, intentionsTable);
+            });
+        });
+        co_await job;
+    } catch (...) {
+        co_return fail(DatabaseFailure(prefix + describeException(std::current_exception())));
+    }
+    self->pushInBackground();
+    co_return Unit{};
+}
+
+QFuture<Result<Unit>> IntentionRepositoryImpl::addIntention(const Intention &intention)
+{
+    return write(intention, Write::Add);
+}
+
+QFuture<Result<Unit>> IntentionRepositoryImpl::updateIntention(const Intention &intention)
+{
+    return write(intention, Write::Update);
+}
+
+QFuture<Result<Unit>> IntentionRepositoryImpl::deleteIntention(const QString &id)
+{
+    auto self = shared_from_this();
+    try {
+        if (!m_database)
+            throw std::runtime_error("database closed");
+        auto job = m_database->submit([id](db::Connection &c) {
+            c.transaction([&] {
+                db::IntentionsCompanion values;
+                values.isDeleted = true;
+                values.isSynced = false;
+                c.updateById(table(), values, id);
+                db::JsonObject payload;
+                payload.insert(QStringLiteral("id"), id);
+                payload.insert(QStringLiteral("is_deleted"), true);
+                payload.insert(QStringLiteral("is_synced"), false);
+                OutboxWriter::enqueueOutbox(c, payload, id, intentionsTable, OutboxWriter::deleteOperation);
+            });
+        });
+        co_await job;
+    } catch (...) {
+        co_return fail(DatabaseFailure(QStringLiteral("Failed to delete intention: ")
+                                       + describeException(std::current_exception())));
+    }
+    self->pushInBackground();
+    co_return Unit{};
+}
+
+QFuture<Result<Unit>> IntentionRepositoryImpl::createCustomSeries(const QList<Intention> &list)
+{
+    auto self = shared_from_this();
+    const QList<Intention> intentions = list; // the caller's list may be gone after the first add
+    const QString prefix = QStringLiteral("Błąd tworzenia serii intencji: ");
+    try {
+        for (const Intention &intention : intentions) {
+            QFuture<Result<Unit>> adding = self->addIntention(intention);
+            const Result<Unit> added = co_await adding;
+            if (!added)
+                co_return fail(DatabaseFailure(prefix + added.error().message()));
+        }
+    } catch (...) {
+        co_return fail(DatabaseFailure(prefix + describeException(std::current_exception())));
+    }
+    co_return Unit{};
+}
+
+void IntentionRepositoryImpl::pushInBackground()
+{
+    if (!m_collaborators.pushOutbox)
+        return;
+    // Nobody waits for it: errors and the time limit leave the change in the outbox.
+    QFuture<void> push;
+    try {
+        push = withTimeout(m_collaborators.pushOutbox(), m_collaborators.pushTimeoutMs);
+    } catch (...) {
+        return;
+    }
+    auto *watcher = new QFutureWatcher<void>();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher] { watcher->deleteLater(); });
+    watcher->setFuture(push);
+}
+
+} // namespace intentions

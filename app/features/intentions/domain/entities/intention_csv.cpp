@@ -1,0 +1,166 @@
+#include "features/intentions/domain/entities/intention_csv.h"
+
+#include "core/utils/csv_codec.h"
+#include "core/utils/csv_parser_utils.h"
+#include "core/utils/csv_sanitizer.h"
+#include "data/local/date_time.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace intentions {
+
+namespace {
+
+constexpr int amountColumn = 8;
+
+// CR LF between rows, none after the last one.
+QString joinRows(const QList<QStringList> &rows) { return CsvCodec::encode(rows, QLatin1Char(',')); }
+
+} // namespace
+
+const QStringList &IntentionCsv::headers()
+{
+    static const QStringList h{QStringLiteral("ID"),          QStringLiteral("ID Parafii"),
+                               QStringLiteral("ID Typu Intencji"), QStringLiteral("ID Kapłana"),
+                               QStringLiteral("Data Intencji"),    QStringLiteral("Godzina"),
+                               QStringLiteral("Opis"),        QStringLiteral("Zamówiona Przez"),
+                               QStringLiteral("Kwota"),       QStringLiteral("Opłacona"),
+                               QStringLiteral("Wpisana"),     QStringLiteral("Notatki"),
+                               QStringLiteral("Zesynchronizowane")};
+    return h;
+}
+
+const QStringList &IntentionCsv::optionalHeaders()
+{
+    static const QStringList h{QStringLiteral("ID"),         QStringLiteral("ID Typu Intencji"),
+                               QStringLiteral("Typ intencji (ID)"), QStringLiteral("ID Kapłana"),
+                               QStringLiteral("Kapłan (ID)"), QStringLiteral("Godzina"),
+                               QStringLiteral("Notatki"),    QStringLiteral("Zesynchronizowane")};
+    return h;
+}
+
+QString IntentionCsv::generateEmptyTemplate() { return joinRows({headers()}); }
+
+QString IntentionCsv::amountText(double amount)
+{
+    QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QStringList IntentionCsv::toCsvRow(const Intention &i)
+{
+    return {i.id,
+            i.parishId,
+            i.intentionTypeId.value_or(QString()),
+            i.priestId.value_or(QString()),
+            db::DateTime(i.intentionDate).toIso8601(),
+            i.time.value_or(QString()),
+            i.description,
+            i.orderedBy,
+            amountText(i.amount),
+            i.isPaid ? QStringLiteral("true") : QStringLiteral("false"),
+            i.isRecorded ? QStringLiteral("true") : QStringLiteral("false"),
+            i.notes.value_or(QString()),
+            i.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+QString IntentionCsv::buildCsvString(const QList<Intention> &intentions)
+{
+    QList<QStringList> rows;
+    rows.reserve(intentions.size() + 1);
+    rows << headers();
+    for (const Intention &i : intentions) {
+        QStringList cells = toCsvRow(i);
+        // The amount is a number and stays as it is; texts pass the formula guard.
+        for (int c = 0; c < cells.size(); ++c)
+            if (c != amountColumn)
+                cells[c] = CsvSanitizer::sanitize(cells[c]).toString();
+        rows << cells;
+    }
+    return joinRows(rows);
+}
+
+bool IntentionCsv::parseBool(const std::optional<QString> &text)
+{
+    if (!text)
+        return false;
+    static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("tak"),
+                                 QStringLiteral("yes"),  QStringLiteral("t"), QStringLiteral("prawda")};
+    return yes.contains(text->toLower().trimmed());
+}
+
+double IntentionCsv::parseAmount(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QString t = text;
+    t.remove(QStringLiteral("zł")).remove(QStringLiteral("PLN")).remove(blanks);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    return ok ? value : 0;
+}
+
+QList<Intention> IntentionCsv::importFromCsv(const QString &input)
+{
+    const QString text = CsvCodec::normalizeLineEnds(input);
+    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
+    if (table.size() < 2)
+        throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
+
+    QHash<QString, int> index;
+    const QStringList head = CsvCodec::headers(table.first());
+    for (int i = 0; i < head.size(); ++i)
+        index.insert(head[i], i); // a repeated header: the later column wins
+
+    QList<Intention> out;
+    for (qsizetype r = 1; r < table.size(); ++r) {
+        const QStringList &row = table[r];
+        if (std::all_of(row.begin(), row.end(), [](const QString &c) { return c.trimmed().isEmpty(); }))
+            continue;
+        auto cell = [&](const QString &name) -> std::optional<QString> {
+            const auto at = index.constFind(name);
+            if (at == index.constEnd() || *at >= row.size())
+                return std::nullopt;
+            const QString v = row[*at].trimmed();
+            return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+        };
+        auto first = [&](std::initializer_list<const char16_t *> names) -> std::optional<QString> {
+            for (const char16_t *n : names)
+                if (auto v = cell(QString::fromUtf16(n)))
+                    return v;
+            return std::nullopt;
+        };
+
+        Intention i;
+        const auto date = CsvParserUtils::parseDate(first({u"Data", u"Data Intencji"}));
+        i.intentionDate = date ? *date : QDateTime::currentDateTime();
+        const auto amount = first({u"Ofiara (kwota)", u"Kwota"});
+        i.amount = amount ? parseAmount(*amount) : 0;
+        i.id = first({u"ID"}).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        i.parishId = first({u"ID Parafii"}).value_or(QString());
+        i.intentionTypeId = first({u"ID Typu Intencji", u"Typ intencji (ID)"});
+        i.priestId = first({u"ID Kapłana", u"Kapłan (ID)"});
+        i.time = first({u"Godzina"});
+        i.description = first({u"Opis", u"Treść intencji"}).value_or(QString());
+        i.orderedBy = first({u"Zamówiona Przez", u"Zamawiający", u"Ofiarodawca"}).value_or(QString());
+        i.isPaid = parseBool(first({u"Opłacona"}));
+        const auto recorded = first({u"Wpisana"});
+        i.isRecorded = parseBool(recorded ? recorded : first({u"Wpisana do księgi"}));
+        i.notes = first({u"Notatki"});
+        i.createdAt = QDateTime::currentDateTime();
+        i.updatedAt = QDateTime::currentDateTime();
+        i.isSynced = parseBool(first({u"Zesynchronizowane"}));
+        i.isDeleted = false;
+        out << i;
+    }
+    return out;
+}
+
+} // namespace intentions

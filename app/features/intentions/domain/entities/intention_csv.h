@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/intentions/domain/entities/intention.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace intentions {
+
+// The intentions CSV: export, the empty import template and the import back into records.
+// Comma separated, CR LF between rows and none after the last one.
+class IntentionCsv {
+public:
+    static const QStringList &headers();
+    // Columns an import may lack.
+    static const QStringList &optionalHeaders();
+
+    static QString generateEmptyTemplate();
+    // Header, then one row per record; data cells pass the formula guard.
+    static QString buildCsvString(const QList<Intention> &intentions);
+    static QStringList toCsvRow(const Intention &intention);
+    // Records in file order; nothing is stored. Throws CsvFormatException
+    // ("Plik CSV jest pusty lub nieprawidłowy") for a file without a data row.
+    static QList<Intention> importFromCsv(const QString &text);
+
+    static bool parseBool(const std::optional<QString> &text);
+    // The shortest text that reads back as the same number, ".0" for whole amounts.
+    static QString amountText(double amount);
+    // "1 500,00 zł" → 1500; unreadable → 0.
+    static double parseAmount(const QString &text);
+};
+
+} // namespace intentions

@@ -1,0 +1,200 @@
+#include "features/intentions/data/datasources/intention_realtime_subscription.h"
+#include "features/intentions/domain/usecases/intention_usecases.h"
+#include "intention_db_fixture.h"
+#include "support/registry.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using intentions::Intention;
+using intentions::IntentionRealtimeSubscription;
+
+class TestIntentionRepository : public QObject {
+    Q_OBJECT
+private slots:
+    void addQueuesOneOutboxRowAndPushes()
+    {
+        IntentionDb f;
+        const Intention a = IntentionDb::intention(QStringLiteral("a"), QDate(2024, 5, 1), QStringLiteral("18:00"));
+        QVERIFY(awaitFuture(f.repository->addIntention(a)));
+        QCOMPARE(f.pushes, 1);
+        const auto row = f.rows(QStringLiteral("SELECT * FROM intentions WHERE id = 'a'")).value(0);
+        QCOMPARE(row.value("is_synced").toInt(), 0);
+        QCOMPARE(row.value("intention_type_id").toString(), QString());
+        QVERIFY(!row.value("intention_type_id").isNull());
+        QCOMPARE(f.value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE table_name = 'intentions'")).toInt(), 1);
+        QCOMPARE(f.outboxPayload(QStringLiteral("a")).value("time").toString(), QStringLiteral("18:00"));
+
+        // Adding the same id again overwrites the row and keeps one pending outbox row.
+        Intention again = a;
+        again.description = QStringLiteral("nowy opis");
+        QVERIFY(awaitFuture(f.repository->addIntention(again)));
+        QCOMPARE(f.value(QStringLiteral("SELECT description FROM intentions WHERE id = 'a'")).toString(),
+                 QStringLiteral("nowy opis"));
+        QCOMPARE(f.value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE status = 'queued'")).toInt(), 1);
+
+        const auto day = awaitFuture(f.repository->getIntentionsForDate(QDateTime(QDate(2024, 5, 1), QTime(12, 0))));
+        QVERIFY(day);
+        QCOMPARE(day->size(), 1);
+        QCOMPARE(day->first().description, QStringLiteral("nowy opis"));
+    }
+
+    void addDoesNotWaitForAHangingPush()
+    {
+        IntentionDb f;
+        f.hangPushes = true;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("a"), QDate(2024, 5, 1)))));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(f.value(QStringLiteral("SELECT is_synced FROM intentions")).toInt(), 0);
+        QCOMPARE(f.value(QStringLiteral("SELECT count(*) FROM sync_outbox")).toInt(), 1);
+    }
+
+    void updateOfMissingIdQueuesButWritesNothing()
+    {
+        IntentionDb f;
+        QVERIFY(awaitFuture(f.repository->updateIntention(IntentionDb::intention(QStringLiteral("x"), QDate(2024, 5, 1)))));
+        QCOMPARE(f.value(QStringLiteral("SELECT count(*) FROM intentions")).toInt(), 0);
+        QCOMPARE(f.value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = 'x'")).toInt(), 1);
+    }
+
+    void deleteMarksAndHides()
+    {
+        IntentionDb f;
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("a"), QDate(2024, 5, 1)))));
+        QVERIFY(awaitFuture(f.repository->deleteIntention(QStringLiteral("a"))));
+        const auto row = f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM intentions WHERE id = 'a'")).value(0);
+        QCOMPARE(row.value("is_deleted").toInt(), 1);
+        QCOMPARE(row.value("is_synced").toInt(), 0);
+        const QJsonObject payload = f.outboxPayload(QStringLiteral("a"));
+        QCOMPARE(payload.value("is_deleted").toBool(), true);
+        QCOMPARE(payload.value("_op").toString(), QStringLiteral("delete"));
+        QCOMPARE(awaitFuture(f.repository->getAllIntentions())->size(), 0);
+        QVERIFY(!awaitFuture(f.repository->getIntention(QStringLiteral("a")))->has_value());
+    }
+
+    void parishFilters()
+    {
+        IntentionDb f;
+        const QDate future = QDate::currentDate().addDays(3);
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("own"), future))));
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("none"), future, {}, QString()))));
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("other"), future, {}, QStringLiteral("p2")))));
+        QCOMPARE(awaitFuture(f.repository->getAllIntentions())->size(), 1);
+        const auto upcoming = awaitFuture(f.repository->getUpcomingIntentions(10));
+        QCOMPARE(upcoming->size(), 2);
+    }
+
+    void withoutParishReadsAreEmptyButUpcomingSeesAll()
+    {
+        IntentionDb f(false);
+        f.insert(QStringLiteral("intentions"), {{"id", "a"}, {"parish_id", "p9"}, {"intention_type_id", ""},
+                                                {"intention_date", QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))},
+                                                {"description", "d"}, {"ordered_by", "o"}, {"amount", 1}});
+        QCOMPARE(awaitFuture(f.repository->getAllIntentions())->size(), 0);
+        QCOMPARE(awaitFuture(f.repository->getUpcomingIntentions(5))->size(), 1);
+    }
+
+    void configurationWritesItsParishRow()
+    {
+        IntentionDb f(false);
+        f.insert(QStringLiteral("parish_configurations"), {{"id", "cfg"}, {"name", "Św. Anny"}});
+        QCOMPARE(awaitFuture(f.repository->currentParishId()), std::optional<QString>(QStringLiteral("cfg")));
+        const auto row = f.rows(QStringLiteral("SELECT name, city, postal_code FROM parishes WHERE id = 'cfg'")).value(0);
+        QCOMPARE(row.value("name").toString(), QStringLiteral("Św. Anny"));
+        QCOMPARE(row.value("city").toString(), QStringLiteral("-"));
+        QCOMPARE(row.value("postal_code").toString(), QStringLiteral("-"));
+    }
+
+    void seriesStopsAtTheFailingAdd()
+    {
+        IntentionDb f;
+        f.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON intentions WHEN NEW.id = 'b' "
+                              "BEGIN SELECT RAISE(ABORT, 'odrzucona'); END"));
+        const auto r = awaitFuture(f.repository->createCustomSeries(
+            {IntentionDb::intention("a", QDate(2024, 5, 1)), IntentionDb::intention("b", QDate(2024, 5, 2)),
+             IntentionDb::intention("c", QDate(2024, 5, 3))}));
+        QVERIFY(!r);
+        QVERIFY(r.error().message().startsWith(QStringLiteral("Błąd tworzenia serii intencji: Failed to add intention: ")));
+        QVERIFY(r.error().message().contains(QStringLiteral("odrzucona")));
+        QCOMPARE(f.value(QStringLiteral("SELECT group_concat(id) FROM intentions")).toString(), QStringLiteral("a"));
+
+        // The use case throws the failure itself.
+        intentions::CreateIntention create{f.repository};
+        auto thrown = create(IntentionDb::intention("b", QDate(2024, 5, 2)));
+        QTest::qWaitFor([&] { return thrown.isFinished(); });
+        try {
+            thrown.waitForFinished();
+            QFAIL("expected the failure");
+        } catch (const intentions::FailureException &e) {
+            QCOMPARE(e.failure().kind(), FailureKind::DatabaseFailure);
+        }
+    }
+
+    void monthWatch_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QDateTime>("inside");
+        QTest::addColumn<QDateTime>("outside");
+        QTest::newRow("leap February") << 2 << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999))
+                                       << QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+        QTest::newRow("December") << 12 << QDateTime(QDate(2024, 12, 31), QTime(0, 0))
+                                  << QDateTime(QDate(2024, 11, 30), QTime(23, 59, 59));
+    }
+    void monthWatch()
+    {
+        QFETCH(int, month);
+        QFETCH(QDateTime, inside);
+        QFETCH(QDateTime, outside);
+        IntentionDb f;
+        Intention in = IntentionDb::intention(QStringLiteral("in"), inside.date());
+        in.intentionDate = inside;
+        Intention out = IntentionDb::intention(QStringLiteral("out"), outside.date());
+        out.intentionDate = outside;
+        QVERIFY(awaitFuture(f.repository->addIntention(out)));
+        auto watch = f.repository->watchMonthlyIntentions(2024, month);
+        QSignalSpy delivered(watch.get(), &intentions::MonthlyIntentionsWatch::delivered);
+        QVERIFY(delivered.wait());
+        QCOMPARE(watch->latest()->size(), 0);
+        QVERIFY(awaitFuture(f.repository->addIntention(in)));
+        QTRY_COMPARE(watch->latest()->size(), 1);
+        QVERIFY(awaitFuture(f.repository->deleteIntention(QStringLiteral("in"))));
+        QTRY_COMPARE(watch->latest()->size(), 0);
+    }
+};
+
+class TestIntentionRealtimeList : public QObject {
+    Q_OBJECT
+private slots:
+    void pendingLocalWorkSurvives()
+    {
+        IntentionDb f;
+        // "edited": a local edit waiting in the outbox; "deleted": deleted here, not yet pushed;
+        // "unsynced": written without an outbox row yet; "clean": synced.
+        for (const char *id : {"edited", "deleted", "unsynced", "clean"})
+            QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QString::fromLatin1(id), QDate(2024, 5, 1)))));
+        f.exec(QStringLiteral("UPDATE sync_outbox SET status = 'sent' WHERE record_id IN ('deleted', 'unsynced', 'clean')"));
+        f.exec(QStringLiteral("UPDATE intentions SET is_synced = 1 WHERE id = 'clean'"));
+        f.exec(QStringLiteral("UPDATE intentions SET is_deleted = 1, is_synced = 1 WHERE id = 'deleted'"));
+
+        QList<Intention> remote;
+        for (const char *id : {"edited", "deleted", "unsynced", "clean", "new"}) {
+            Intention i = IntentionDb::intention(QString::fromLatin1(id), QDate(2024, 5, 1));
+            i.description = QStringLiteral("z serwera");
+            remote << i;
+        }
+        const int written = f.database->run([&](db::Connection &c) { return IntentionRealtimeSubscription::applyList(c, remote); });
+        QCOMPARE(written, 2);
+        QCOMPARE(f.value(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM intentions WHERE description = "
+                                        "'z serwera' ORDER BY id)")).toString(),
+                 QStringLiteral("clean,new"));
+        QCOMPARE(f.value(QStringLiteral("SELECT is_synced FROM intentions WHERE id = 'new'")).toInt(), 1);
+        QCOMPARE(f.value(QStringLiteral("SELECT is_deleted FROM intentions WHERE id = 'deleted'")).toInt(), 1);
+    }
+};
+
+SORVIA_TEST(TestIntentionRepository)
+SORVIA_TEST(TestIntentionRealtimeList)
+#include "test_intention_repository.moc"
