@@ -14,7 +14,6 @@
 #include "core/ui/snack_bar.h"
 #include "core/utils/secure_logger.h"
 #include "features/auth/presentation/auth_change_initializer.h"
-#include "features/sacraments/sacrament_registers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
 #include "main.h"
@@ -30,7 +29,6 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("sorviaApp"));
     setWindowTitle(QStringLiteral("Sorvia"));
     loadBrandFonts();
-    installSacramentRegisters(container);
     // Feedback toasts are real widgets in the program; tests keep the recording stand-in.
     if (!testModeProvider(container) && !container.exists(toastPresenterProvider))
         container.overrideWithValue<ToastPresenter>(toastPresenterProvider, std::make_shared<SorviaToastPresenter>());

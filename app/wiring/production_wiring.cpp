@@ -15,6 +15,7 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
+#include "features/sacraments/sacrament_registers.h"
 #include "features/settings/presentation/providers/settings_session_reset.h"
 #include "features/sync/data/services/background_sync_controller.h"
 #include "features/sync/data/services/improved_sync_service.h"
@@ -183,6 +184,9 @@ void installProductionWiring(ProviderContainer &container)
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {
         return std::make_shared<NewParishDialogLauncher>(c);
     });
+
+    // The registers' repositories where shared screens look for them (act-number suggestion).
+    installSacramentRegisters(container);
 
     // The signed-in frame: its services run while it is shown and end with it.
     container.overrideWithValue(shellFrameDecoratorProvider,

@@ -185,8 +185,12 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
     const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
     if (!officiant.isEmpty() || !search.isEmpty())
         lowerOnce();
-    QList<T> out;
-    for (const Entry &e : m_sorted) {
+    // Positions first: the records are large, so they are copied once, into a list of the
+    // right size; a narrowing that keeps everything shares the held list.
+    std::vector<qsizetype> kept;
+    kept.reserve(m_sorted.size());
+    for (qsizetype i = 0; i < qsizetype(m_sorted.size()); ++i) {
+        const Entry &e = m_sorted[size_t(i)];
         if (filter) {
             if (filter->dateFrom && e.date.isBefore(*filter->dateFrom))
                 continue;
@@ -201,8 +205,14 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
             && std::none_of(e.search.cbegin(), e.search.cend(),
                             [&](const QString &field) { return field.contains(search); }))
             continue;
-        out.append(e.record);
+        kept.push_back(i);
     }
+    if (kept.size() == m_sorted.size())
+        return m_sortedItems;
+    QList<T> out;
+    out.reserve(qsizetype(kept.size()));
+    for (qsizetype i : kept)
+        out.append(m_sortedItems.at(i));
     return out;
 }
 
