@@ -9,6 +9,8 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "core/providers/act_number_repository.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "core/feedback/toast_presenter.h"
 #include "core/widgets/liquid_parish_selector.h"
@@ -145,6 +147,9 @@ private Q_SLOTS:
               built(signatureRepositoryProvider));
         entry("reactions/syncParishFiles", [](ProviderContainer &c) { sessionReactionsProvider(c).syncParishFiles(); },
               built(signatureRepositoryProvider));
+        entry("registers/actNumbers of baptisms",
+              [](ProviderContainer &c) { actNumberRepositoryProvider(c, SacramentType::baptism); },
+              built(baptisms::baptismRepositoryProvider));
         entry("collaborators/currentParishName", [](ProviderContainer &c) { collaborators(c).currentParishName(); },
               built(currentParishProvider));
         entry("reactions/synchronizeAll", [](ProviderContainer &c) { sessionReactionsProvider(c).synchronizeAll(); },

@@ -1,6 +1,7 @@
 #include "features/sacraments/sacrament_registers.h"
 
 #include "core/providers/act_number_repository.h"
+#include "core/services/user_session_reset_service.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 
 void installSacramentRegisters(ProviderContainer &container)
@@ -15,4 +16,11 @@ void installSacramentRegisters(ProviderContainer &container)
                                    return std::make_shared<EmptyActNumberRepository>();
                                }
                            });
+    // The list's search and filter belong to the account that typed them.
+    UserSessionResetService::registerStep(QStringLiteral("baptismListNarrowing"), [](ProviderContainer &c) {
+        if (c.exists(baptisms::baptismSearchQueryProvider))
+            baptisms::baptismSearchQueryProvider(c).setState(QString());
+        if (c.exists(baptisms::baptismFilterProvider))
+            baptisms::baptismFilterProvider(c).setState(std::nullopt);
+    });
 }

@@ -92,6 +92,8 @@ private:
     void setState(State state);
     void setError(const QString &message);
     void publish();
+    // The ids in order, joined with "|".
+    QString fingerprint(const QList<T> &list) const;
     void scheduleApply();
     void applyFilter();
     void deliver(const Result<QList<T>> &result);

@@ -185,8 +185,12 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
     const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
     if (!officiant.isEmpty() || !search.isEmpty())
         lowerOnce();
-    QList<T> out;
-    for (const Entry &e : m_sorted) {
+    // Positions first: the records are large, so they are copied once, into a list of the
+    // right size; a narrowing that keeps everything shares the held list.
+    std::vector<qsizetype> kept;
+    kept.reserve(m_sorted.size());
+    for (qsizetype i = 0; i < qsizetype(m_sorted.size()); ++i) {
+        const Entry &e = m_sorted[size_t(i)];
         if (filter) {
             if (filter->dateFrom && e.date.isBefore(*filter->dateFrom))
                 continue;
@@ -201,7 +205,27 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
             && std::none_of(e.search.cbegin(), e.search.cend(),
                             [&](const QString &field) { return field.contains(search); }))
             continue;
-        out.append(e.record);
+        kept.push_back(i);
+    }
+    if (kept.size() == m_sorted.size())
+        return m_sortedItems;
+    QList<T> out;
+    out.reserve(qsizetype(kept.size()));
+    for (qsizetype i : kept)
+        out.append(m_sortedItems.at(i));
+    return out;
+}
+
+template <typename T, typename Row>
+QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
+{
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    QString out;
+    out.reserve(list.size() * 37);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('|');
+        out += d.idOf(list.at(i));
     }
     return out;
 }
@@ -209,13 +233,8 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
 template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::publish()
 {
-    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     QList<T> list = filtered();
-    QStringList ids;
-    ids.reserve(list.size());
-    for (const T &record : std::as_const(list))
-        ids.append(d.idOf(record));
-    const QString hash = ids.join(QLatin1Char('|'));
+    const QString hash = fingerprint(list);
     const bool force = std::exchange(m_forceReplace, false);
     if (!force && m_state.status == RegisterListStatus::loaded && m_state.dataHash == hash && m_state.items == list) {
         if (m_state.isRefreshing || m_state.hasMore) {
@@ -244,11 +263,7 @@ void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     State s = m_state;
     s.items.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
-    QStringList kept;
-    kept.reserve(s.items.size());
-    for (const T &record : std::as_const(s.items))
-        kept.append(d.idOf(record));
-    s.dataHash = kept.join(QLatin1Char('|'));
+    s.dataHash = fingerprint(s.items);
     std::erase_if(m_sorted, [&](const Entry &e) { return gone.contains(d.idOf(e.record)); });
     m_sortedItems.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
     setState(std::move(s));

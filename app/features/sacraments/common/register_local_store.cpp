@@ -83,6 +83,31 @@ QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnVal
     return changes;
 }
 
+std::optional<QString> ActNumberIndex::find(db::Connection &c, const QString &parishId, const QString &number)
+{
+    if (!m_built) {
+        m_ids.clear();
+        for (const QVariantMap &row : c.query(QStringLiteral("SELECT id, parish_id, ") + m_column + QStringLiteral(" AS n FROM ") + m_table))
+            m_ids.insert(key(row.value(QStringLiteral("parish_id")).toString(), row.value(QStringLiteral("n")).toString()),
+                         row.value(QStringLiteral("id")).toString());
+        m_built = true;
+    }
+    const auto it = m_ids.constFind(key(parishId, number));
+    return it == m_ids.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+void ActNumberIndex::add(const QString &parishId, const QString &number, const QString &id)
+{
+    if (m_built && !m_ids.contains(key(parishId, number)))
+        m_ids.insert(key(parishId, number), id);
+}
+
+void ActNumberIndex::reset()
+{
+    m_built = false;
+    m_ids.clear();
+}
+
 LiveQuery::LiveQuery(QObject *changes, Read read) : m_read(std::move(read))
 {
     if (changes)

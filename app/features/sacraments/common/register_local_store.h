@@ -9,6 +9,7 @@
 
 #include <QFuture>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -38,6 +39,25 @@ void printWriteNote(const QString &key, const QString &table, const QString &id,
 // Compares and writes the columns of an import update (see importUpdate).
 QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnValues &incoming,
                              const QStringList &columns);
+
+// The act numbers of a table's stored records (deleted ones too), read once per import batch:
+// the table's own index on the number holds only live, numbered rows, so a lookup in SQL would
+// scan the table once per imported record. The batch's writes keep it current; a failed write
+// drops it (the next lookup reads the table again).
+class ActNumberIndex {
+public:
+    ActNumberIndex(QString table, QString column) : m_table(std::move(table)), m_column(std::move(column)) {}
+    std::optional<QString> find(db::Connection &c, const QString &parishId, const QString &number);
+    void add(const QString &parishId, const QString &number, const QString &id);
+    void reset();
+
+private:
+    static QString key(const QString &parishId, const QString &number) { return parishId + QChar(0) + number; }
+    QString m_table;
+    QString m_column;
+    bool m_built = false;
+    QHash<QString, QString> m_ids;
+};
 
 // Re-reads a live list whenever its table changes; one read at a time, changes during a read
 // make one more read afterwards.

@@ -320,22 +320,37 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         const auto row = c.selectById(t, id);
         return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
     };
-    config.findByActNumber = [d, t, recordOf](db::Connection &c, const std::optional<QString> &parishId,
-                                              const QString &actNumber) -> std::optional<ImportRecord> {
+    auto numbers = std::make_shared<register_store::ActNumberIndex>(d->table, d->actNumberColumn);
+    config.findByActNumber = [d, t, recordOf, numbers](db::Connection &c, const std::optional<QString> &parishId,
+                                                       const QString &actNumber) -> std::optional<ImportRecord> {
         if (!parishId)
             return std::nullopt;
-        const auto row = c.selectOne(
+        const auto id = numbers->find(c, *parishId, actNumber);
+        if (!id)
+            return std::nullopt;
+        const auto row = c.selectById(t, *id);
+        if (row && row->parishId == *parishId && d->actNumberOf(d->fromRow(*row)) == actNumber)
+            return recordOf(*row);
+        // Out of step: ask the table itself.
+        numbers->reset();
+        const auto found = c.selectOne(
             t, db::Where{QStringLiteral("parish_id = ? AND ") + d->actNumberColumn + QStringLiteral(" = ?"), {*parishId, actNumber}});
-        return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
+        return found ? std::optional<ImportRecord>(recordOf(*found)) : std::nullopt;
     };
-    config.insertRecord = [d, t](db::Connection &c, const T &item) {
+    config.insertRecord = [d, t, numbers](db::Connection &c, const T &item) {
         QVariantMap values = register_store::allColumns(d->toRow(item));
         // A new row takes the table's defaults for these; a stored one keeps its own.
         for (const char *column : {"created_at", "updated_at", "revision", "updated_by", "is_deleted", "deleted_at"})
             values.remove(QString::fromLatin1(column));
         for (const QString &column : d->uncarriedColumns)
             values.remove(column);
-        c.upsert(t, values);
+        try {
+            c.upsert(t, values);
+        } catch (...) {
+            numbers->reset();
+            throw;
+        }
+        numbers->add(d->parishIdOf(item), d->actNumberOf(item), d->idOf(item));
     };
     auto diff = [d, t, carried](db::Connection &c, const T &item, const ImportRecord &existing) -> std::optional<QVariantMap> {
         const auto stored = c.selectById(t, existing.id);
@@ -343,14 +358,20 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
             return std::nullopt;
         return register_store::differingColumns(stored->toColumnValues(), d->toRow(item).toColumnValues(), carried);
     };
-    config.updateExisting = [d, t, diff](db::Connection &c, const T &item, const ImportRecord &existing) {
+    config.updateExisting = [d, t, diff, numbers](db::Connection &c, const T &item, const ImportRecord &existing) {
         auto changes = diff(c, item, existing);
         if (!changes)
             return;
         if (!changes->isEmpty())
             changes->insert(QStringLiteral("is_synced"), d->isSyncedOf(item));
         changes->insert(QStringLiteral("updated_at"), QVariant(db::DateTime::nowUtc().storedSeconds()));
-        c.update(t, *changes, db::Where{QStringLiteral("id = ?"), {existing.id}});
+        try {
+            c.update(t, *changes, db::Where{QStringLiteral("id = ?"), {existing.id}});
+        } catch (...) {
+            numbers->reset();
+            throw;
+        }
+        numbers->add(existing.parishId.value_or(QString()), d->actNumberOf(item), existing.id);
     };
     config.isUnchanged = [diff](db::Connection &c, const T &item, const ImportRecord &existing) {
         const auto changes = diff(c, item, existing);

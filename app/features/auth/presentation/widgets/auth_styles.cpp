@@ -59,6 +59,15 @@ QString authPageStyleSheet(const SorviaTheme &theme)
     rule("QPushButton#authOutlinedButton:hover", QStringLiteral("background: %1;").arg(cssColor(c.hover)));
     rule("QPushButton#authOutlinedButton:disabled", QStringLiteral("color: %1; border-color: %2;")
                                                         .arg(cssColor(c.muted), cssColor(c.divider)));
+    // The page's fields in the page's own colours: the window's theme may differ from the one
+    // the page was built with, and its fields must stay readable on this card either way.
+    rule("QLineEdit", QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 7px 10px; "
+                                     "selection-background-color: %4; selection-color: %5;")
+                          .arg(cssColor(c.inputFill.alpha() == 255 ? c.inputFill : c.card), cssColor(c.body),
+                               cssColor(c.inputBorder), cssColor(c.primary), cssColor(c.onPrimary)));
+    rule("QLineEdit:focus", QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.inputFocusBorder)));
+    rule("QLineEdit[hasError=\"true\"]", QStringLiteral("border: 1px solid %1; padding: 7px 10px;").arg(cssColor(c.error)));
+    rule("QLineEdit[hasError=\"true\"]:focus", QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.error)));
     rule("QLabel#authMonospace", QStringLiteral("color: %1; font-family: monospace; font-size: 15px;").arg(cssColor(c.body)));
     return s;
 }

@@ -10,6 +10,8 @@
 #include "data/remote/supabase_client.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 
+#include <QTimer>
+
 namespace baptisms {
 
 namespace {
@@ -86,8 +88,20 @@ const Provider<BaptismNotifier> baptismNotifierProvider{"baptismNotifierProvider
     in.history = &c.read(commandHistoryProvider);
     in.immediate = isTestModeOrEnv(c);
     auto notifier = std::make_shared<BaptismNotifier>(std::move(in));
-    QObject::connect(&currentParishProvider(c), &CurrentParishNotifier::stateChanged, notifier.get(),
-                     [raw = notifier.get()] { raw->parishMaybeChanged(); });
+    BaptismNotifier *raw = notifier.get();
+    // The current parish's notifier is made again after a sign-out: the list follows the new one.
+    auto link = std::make_shared<QMetaObject::Connection>();
+    auto follow = [container, raw, link] {
+        QObject::disconnect(*link);
+        *link = QObject::connect(&currentParishProvider(*container), &CurrentParishNotifier::stateChanged, raw,
+                                 [raw] { raw->parishMaybeChanged(); });
+        raw->parishMaybeChanged();
+    };
+    follow();
+    QObject::connect(container, &ProviderContainer::invalidated, raw, [raw, follow](const QString &name) {
+        if (name == QLatin1String(currentParishProvider.name))
+            QTimer::singleShot(0, raw, follow);
+    });
     return notifier;
 }};
 
