@@ -228,10 +228,32 @@ void SchemaMigrator::replaceTable(const TableDef &table, const QString &oldName,
     }
 }
 
+const QStringList &pullCursorColumnsSql()
+{
+    // The exact place of a table's last pulled row beside its whole-second watermark.
+    static const QStringList sql{QStringLiteral("ALTER TABLE sync_timestamps ADD COLUMN cursor_at TEXT"),
+                                 QStringLiteral("ALTER TABLE sync_timestamps ADD COLUMN cursor_id TEXT")};
+    return sql;
+}
+
+const QString &pullConflictsTableSql()
+{
+    // Pulled rows the local database refused (an act number still held by a local act), kept
+    // until a later pull can write them.
+    static const QString sql = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS sync_pull_conflicts (table_name TEXT NOT NULL, record_id TEXT NOT NULL, "
+        "row_json TEXT NOT NULL, reason TEXT NOT NULL, act_number TEXT, seen_at INTEGER NOT NULL, "
+        "PRIMARY KEY (table_name, record_id))");
+    return sql;
+}
+
 void createSchema(SchemaMigrator &migrator)
 {
     migrator.createAll();
     migrator.createIndexes();
+    for (const QString &statement : pullCursorColumnsSql())
+        migrator.connection().execute(statement);
+    migrator.connection().execute(pullConflictsTableSql());
 }
 
 void applyConnectionSettings(Connection &connection)

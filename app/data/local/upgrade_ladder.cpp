@@ -419,6 +419,11 @@ void steps44To60Tail(Ladder &l)
             l.silentSql(creationIndexes()[i].createSql());
         l.silent([&] { alignBaptismNumberIndex(l.c); });
     }
+    if (l.step(61, QStringLiteral("DATABASE MIGRATION: v61 - Pull cursors and pulled rows kept for a later pull"))) {
+        for (const QString &statement : pullCursorColumnsSql())
+            l.silentSql(statement);
+        l.silentSql(pullConflictsTableSql());
+    }
 }
 
 } // namespace

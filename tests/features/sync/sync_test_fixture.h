@@ -54,7 +54,7 @@ public:
             return async::failed<QList<QJsonObject>>(std::current_exception());
         }
         QList<QJsonObject> out;
-        const bool firstRead = !options.updatedAfter || options.updatedAfter->toMSecsSinceEpoch() <= 0;
+        const bool firstRead = !options.after && (!options.updatedAfter || options.updatedAfter->toMSecsSinceEpoch() <= 0);
         const bool liveOnly = firstRead && !options.includeDeleted
                               && SupabasePostgrestApi::notDeletedFilterTables().contains(table);
         for (const QJsonObject &row : tables.value(table)) {
@@ -64,13 +64,22 @@ public:
                 continue;
             if (options.id && row.value("id").toString() != *options.id)
                 continue;
-            if (options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0
-                && QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs) <= *options.updatedAfter)
+            if (options.after) {
+                const auto at = row.value("updated_at").toString();
+                if (at < options.after->updatedAt
+                    || (at == options.after->updatedAt && row.value("id").toString() <= options.after->id))
+                    continue;
+            } else if (options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0
+                       && QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs)
+                              <= *options.updatedAfter) {
                 continue;
+            }
             out << row;
         }
+        // The backend's key order: updated_at, then id.
         std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return a.value("updated_at").toString() < b.value("updated_at").toString();
+            const auto at = a.value("updated_at").toString(), bt = b.value("updated_at").toString();
+            return at != bt ? at < bt : a.value("id").toString() < b.value("id").toString();
         });
         if (!sink || out.isEmpty())
             return async::ready(out);
