@@ -68,11 +68,17 @@ void backupInto(db::Connection &connection, const QString &target)
     }
 }
 
-// Leftovers of snapshots cut off half-way: unfinished files and journals.
-bool isLeftover(const QString &name)
+// Leftovers of snapshots cut off half-way, or of snapshots removed: unfinished files, journals,
+// and the log files of a snapshot that is gone.
+bool isLeftover(const QString &folder, const QString &name)
 {
-    return name.endsWith(QLatin1String(".db.part")) || name.endsWith(QLatin1String(".db.part-journal"))
-           || name.endsWith(QLatin1String(".db-journal"));
+    if (name.endsWith(QLatin1String(".db.part")) || name.endsWith(QLatin1String(".db.part-journal"))
+        || name.endsWith(QLatin1String(".db-journal")))
+        return true;
+    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm")})
+        if (name.endsWith(suffix))
+            return !QFileInfo::exists(QDir(folder).filePath(name.chopped(suffix.size())));
+    return false;
 }
 
 } // namespace
@@ -102,21 +108,17 @@ void QuickBackupService::enforceMaxSnapshots(const QString &folder)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     QStringList snapshots;
-    for (const QFileInfo &entry : entries) {
-        if (!entry.isFile())
-            continue;
-        if (isLeftover(entry.fileName()))
-            QFile::remove(entry.filePath());
-        else if (entry.filePath().endsWith(QLatin1String(".db")))
+    for (const QFileInfo &entry : entries)
+        if (entry.isFile() && entry.filePath().endsWith(QLatin1String(".db")))
             snapshots << entry.filePath();
-    }
-    if (snapshots.size() <= maxSnapshots)
-        return;
     std::sort(snapshots.begin(), snapshots.end());
     for (qsizetype i = 0; i < snapshots.size() - maxSnapshots; ++i) {
         if (QFile::remove(snapshots[i]))
             note({{QStringLiteral("quick_backup"), "cleanup"}, {QStringLiteral("deleted"), snapshots[i]}});
     }
+    for (const QFileInfo &entry : entries)
+        if (entry.isFile() && isLeftover(folder, entry.fileName()))
+            QFile::remove(entry.filePath());
 }
 
 QFuture<std::optional<QString>> QuickBackupService::createSnapshot(const QString &label)

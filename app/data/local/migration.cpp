@@ -228,14 +228,6 @@ void SchemaMigrator::replaceTable(const TableDef &table, const QString &oldName,
     }
 }
 
-const QStringList &pullCursorColumnsSql()
-{
-    // The exact place of a table's last pulled row beside its whole-second watermark.
-    static const QStringList sql{QStringLiteral("ALTER TABLE sync_timestamps ADD COLUMN cursor_at TEXT"),
-                                 QStringLiteral("ALTER TABLE sync_timestamps ADD COLUMN cursor_id TEXT")};
-    return sql;
-}
-
 const QString &pullConflictsTableSql()
 {
     // Pulled rows the local database refused (an act number still held by a local act), kept
@@ -251,8 +243,6 @@ void createSchema(SchemaMigrator &migrator)
 {
     migrator.createAll();
     migrator.createIndexes();
-    for (const QString &statement : pullCursorColumnsSql())
-        migrator.connection().execute(statement);
     migrator.connection().execute(pullConflictsTableSql());
 }
 

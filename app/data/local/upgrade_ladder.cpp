@@ -420,8 +420,8 @@ void steps44To60Tail(Ladder &l)
         l.silent([&] { alignBaptismNumberIndex(l.c); });
     }
     if (l.step(61, QStringLiteral("DATABASE MIGRATION: v61 - Pull cursors and pulled rows kept for a later pull"))) {
-        for (const QString &statement : pullCursorColumnsSql())
-            l.silentSql(statement);
+        l.silentAdd("sync_timestamps", "cursor_at");
+        l.silentAdd("sync_timestamps", "cursor_id");
         l.silentSql(pullConflictsTableSql());
     }
 }

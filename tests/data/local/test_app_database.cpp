@@ -53,6 +53,8 @@ private Q_SLOTS:
             for (const TableDef *def : schemaTables())
                 expectedTables << QString::fromLatin1(def->sqlName);
             QCOMPARE(expectedTables.size(), 30);
+            // Besides the typed tables, the pull's store of rows kept back for a later pull.
+            expectedTables << QStringLiteral("sync_pull_conflicts");
             QCOMPARE(names(c, QStringLiteral("table")), expectedTables);
             QStringList expectedIndexes;
             for (const IndexDef &index : creationIndexes())
@@ -124,7 +126,7 @@ private Q_SLOTS:
                                    QStringLiteral("INSERT INTO baptisms VALUES ('kept')")});
         t->run([](Connection &c) {
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
-            QCOMPARE(names(c, QStringLiteral("table")).size(), 30);
+            QCOMPARE(names(c, QStringLiteral("table")).size(), 31);
             QCOMPARE(c.queryValue(QStringLiteral("SELECT legacy FROM baptisms")).toString(), QStringLiteral("kept"));
             // The unique index over columns that table lacks could not be made.
             QVERIFY(!names(c, QStringLiteral("index")).contains(QStringLiteral("idx_baptisms_parish_number_unique")));

@@ -598,7 +598,8 @@ private Q_SLOTS:
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
             QStringList tables = namesOf(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
             QVERIFY(!tables.contains("parishioners_fts"));
-            QCOMPARE(tables.size(), 30);
+            QCOMPARE(tables.size(), 31);
+            QVERIFY(tables.contains("sync_pull_conflicts"));
             const auto parishes = c.select(t->parishes());
             QCOMPARE(parishes.size(), 1);
             QVERIFY(isUuidV4(parishes.first().id));

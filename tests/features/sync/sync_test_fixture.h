@@ -42,6 +42,8 @@ public:
     std::function<void(const QString &, const QStringList &)> onDelete;
     // While set, upserts wait until release().
     bool holdUpserts = false;
+    // A backend that ignores the parish filter (hostile rows of other parishes reach the pull).
+    bool ignoresParishFilter = false;
     QDateTime clock = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
 
     QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options, PageSink sink) override
@@ -60,7 +62,8 @@ public:
         for (const QJsonObject &row : tables.value(table)) {
             if (liveOnly && row.value("is_deleted").toBool())
                 continue;
-            if (!options.isParishes && options.parishId && row.value("parish_id").toString() != *options.parishId)
+            if (!ignoresParishFilter && !options.isParishes && options.parishId
+                && row.value("parish_id").toString() != *options.parishId)
                 continue;
             if (options.id && row.value("id").toString() != *options.id)
                 continue;

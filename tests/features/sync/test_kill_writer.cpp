@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -74,7 +75,9 @@ int runAndKill(const QString &child, const QString &folder, QRandomGenerator &rn
 bool isSoundDatabase(const QString &path)
 {
     sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Immutable: the check leaves no files of its own beside the snapshot.
+    const QByteArray uri = "file:" + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(handle);
         return false;
     }
@@ -207,7 +210,7 @@ private Q_SLOTS:
         }
         db::setDocumentsDirectoryOverride({});
         const QStringList left = QDir(snapshots).entryList(QDir::Files);
-        QCOMPARE(left.size(), QuickBackupService::maxSnapshots);
+        QVERIFY2(left.size() == QuickBackupService::maxSnapshots, qPrintable(left.mid(0, 8).join(", ")));
         for (const QString &name : left)
             QVERIFY2(name.endsWith(QLatin1String(".db")), qPrintable(name));
     }

@@ -60,6 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, localDescription);
         SyncFixture f;
         f.configureParish();
+        f.remote->ignoresParishFilter = true;
         f.insertRow("offerings", {{"id", "own"}, {"parish_id", "p1"}, {"description", localDescription}, {"is_synced", 1}});
         f.remote->put("offerings", offering("o1"));
         f.remote->put("offerings", row);
