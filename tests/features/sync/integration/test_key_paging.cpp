@@ -33,10 +33,12 @@ private Q_SLOTS:
             // After each of B's first pages of baptisms, A changes rows of the pages B already has.
             int pagesSeen = 0;
             int changed = 0;
-            QObject::connect(&syncStatusProvider(*b.container), &SyncStatusNotifier::pullProgress,
+            bool busy = false;
+            const auto watch = QObject::connect(&syncStatusProvider(*b.container), &SyncStatusNotifier::pullProgress,
                              [&](const QString &table, int rows) {
-                                 if (table != QLatin1String("baptisms") || rows >= 1500)
+                                 if (table != QLatin1String("baptisms") || rows % 500 != 0 || rows >= 1500 || busy)
                                      return;
+                                 busy = true;
                                  ++pagesSeen;
                                  for (int k = 0; k < 3; ++k) {
                                      const QString id = ids[(rows - 500) + 10 * pagesSeen + k];
@@ -45,8 +47,10 @@ private Q_SLOTS:
                                  a.remove("baptisms", ids[(rows - 500) + 100 + pagesSeen]);
                                  await(a.engine().processOutbox(), 30000);
                                  changed += 4;
+                                 busy = false;
                              });
             QVERIFY(b.sync(120000).success);
+            QObject::disconnect(watch);
             QVERIFY(pagesSeen >= 2);
             QVERIFY(changed > 0);
             // Deletions come with the rows: one more run settles nothing left behind.
