@@ -104,9 +104,18 @@ private Q_SLOTS:
             c.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_outbox BEFORE UPDATE ON sync_outbox "
                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         });
+        auto fails = [](QFuture<void> write) {
+            awaitFuture(write);
+            try {
+                write.waitForFinished();
+            } catch (const std::exception &) {
+                return true;
+            }
+            return false;
+        };
         p.firstName = QStringLiteral("Piotr");
-        QVERIFY_THROWS_EXCEPTION(std::exception, awaitFuture(f.local->updatePriest(p)));
-        QVERIFY_THROWS_EXCEPTION(std::exception, awaitFuture(f.local->deletePriest(QStringLiteral("k1"))));
+        QVERIFY(fails(f.local->updatePriest(p)));
+        QVERIFY(fails(f.local->deletePriest(QStringLiteral("k1"))));
         QCOMPARE(f.row("k1").value("first_name").toString(), QStringLiteral("Jan"));
         QCOMPARE(f.row("k1").value("is_deleted").toInt(), 0);
         QCOMPARE(f.payload("k1").value("first_name").toString(), QStringLiteral("Jan"));
