@@ -5,12 +5,38 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
 
 namespace {
+
+// A transaction on a leased connection, rolled back unless committed.
+class ConnectionTransaction {
+public:
+    explicit ConnectionTransaction(PgConnection &connection)
+        : m_connection(connection), m_open(bool(connection.command("BEGIN")))
+    {
+    }
+    ~ConnectionTransaction()
+    {
+        if (m_open)
+            (void)m_connection.command("ROLLBACK");
+    }
+    ConnectionTransaction(const ConnectionTransaction &) = delete;
+    ConnectionTransaction &operator=(const ConnectionTransaction &) = delete;
+    bool began() const { return m_open; }
+    bool commit()
+    {
+        m_open = false;
+        return bool(m_connection.command("COMMIT"));
+    }
+
+private:
+    PgConnection &m_connection;
+    bool m_open;
+};
+
 constexpr int kFailureWindow = 300;
 constexpr int kFailureLimit = 10;
 constexpr int kReuseGrace = 10;
@@ -443,17 +469,10 @@ HttpReply AuthService::refreshGrant(const QJsonObject &body)
     PgConnection &conn = **lease;
     // One transaction: the presented token is revoked only together with the issue of its
     // successor, and two refreshes of one token are taken one after the other.
-    if (!conn.command("BEGIN"))
+    ConnectionTransaction tx(conn);
+    if (!tx.began())
         return serverError();
-    bool open = true;
-    auto rollback = qScopeGuard([&] {
-        if (open)
-            (void)conn.command("ROLLBACK");
-    });
-    auto commit = [&]() -> bool {
-        open = false;
-        return bool(conn.command("COMMIT"));
-    };
+    auto commit = [&tx] { return tx.commit(); };
     auto found = conn.exec("SELECT id, session_id::text, user_id::text, revoked_at IS NOT NULL "
                            "FROM auth.refresh_tokens WHERE token_hash = $1 FOR UPDATE",
                            {hash});
@@ -547,13 +566,9 @@ HttpReply AuthService::updateUser(const HttpRequestData &request)
         return serverError();
     PgConnection &conn = **lease;
     const QByteArray uid = caller->userId.toUtf8();
-    if (!conn.command("BEGIN"))
+    ConnectionTransaction tx(conn);
+    if (!tx.began())
         return serverError();
-    bool open = true;
-    auto rollback = qScopeGuard([&] {
-        if (open)
-            (void)conn.command("ROLLBACK");
-    });
     if (body->contains("data")) {
         auto merged = conn.exec("SELECT octet_length((raw_user_meta_data || $2::jsonb)::text) FROM auth.users "
                                 "WHERE id = $1::uuid",
@@ -582,8 +597,7 @@ HttpReply AuthService::updateUser(const HttpRequestData &request)
                        {uid, email->toUtf8()}))
             return serverError();
     }
-    open = false;
-    if (!conn.command("COMMIT"))
+    if (!tx.commit())
         return serverError();
     if (email)
         logMail(conn, "email_change", *email, "Confirm email change");
