@@ -163,32 +163,33 @@ private Q_SLOTS:
         QVERIFY(f.status().state().pullRefusals.isEmpty());
     }
 
-    // Each committed page carries its watermark: a pull cut off after its first page goes on
-    // from there, and rows pulled again unchanged write nothing.
-    void interruptedPullResumesAfterItsLastPage()
+    // Each commit carries the watermark of its last page: a pull cut off after its first
+    // commit goes on from there, and rows pulled again unchanged write nothing.
+    void interruptedPullResumesAfterItsLastCommit()
     {
         SyncFixture f;
         f.configureParish();
-        for (int i = 0; i < 1200; ++i)
-            f.remote->put("offerings", offering(QStringLiteral("o%1").arg(i, 4, 10, QChar('0'))));
-        // The second page's commit fails, as a pull killed there would leave it.
-        f.database->run([](db::Connection &c) {
+        const int batch = ImprovedSyncService::pullBatchRows;
+        const int total = batch + 600;
+        auto id = [](int i) { return QStringLiteral("o%1").arg(i, 5, 10, QChar('0')); };
+        for (int i = 0; i < total; ++i)
+            f.remote->put("offerings", offering(id(i)));
+        // The second commit fails, as a pull killed there would leave it.
+        f.database->run([&](db::Connection &c) {
             c.execute(QStringLiteral("CREATE TEMP TRIGGER cut_off BEFORE INSERT ON sync_timestamps "
-                                     "WHEN NEW.cursor_id = 'o0999' BEGIN SELECT RAISE(ABORT, 'cut off'); END"));
+                                     "WHEN NEW.cursor_id = '%1' BEGIN SELECT RAISE(ABORT, 'cut off'); END")
+                          .arg(id(batch + 499)));
         });
         (void)await(f.engine().synchronizeTables(QStringList{"offerings"}));
-        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 500);
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), batch);
         QCOMPARE(f.value("SELECT cursor_id FROM sync_timestamps WHERE table_name = 'offerings'").toString(),
-                 QString("o0499"));
+                 id(batch - 1));
         f.database->run([](db::Connection &c) { c.execute(QStringLiteral("DROP TRIGGER cut_off")); });
         f.remote->calls.clear();
         QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
-        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 1200);
-        QCOMPARE(f.remote->callsOf("select").last().options.after, (PostgrestKeyCursor{
-                                                                       f.remote->tables["offerings"][499]
-                                                                           .value("updated_at")
-                                                                           .toString(),
-                                                                       "o0499"}));
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), total);
+        QCOMPARE(f.remote->callsOf("select").last().options.after,
+                 (PostgrestKeyCursor{f.remote->tables["offerings"][batch - 1].value("updated_at").toString(), id(batch - 1)}));
     }
 
     // A soft delete the backend refuses even row by row leaves the row there and here, queued

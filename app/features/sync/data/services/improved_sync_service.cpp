@@ -811,6 +811,32 @@ void saveWatermark(db::Connection &c, const QString &table, const db::DateTime &
 
 Async<PullResult> ImprovedSyncService::pullAllRemoteChanges(std::optional<QSet<QString>> tables)
 {
+    // The write-ahead log is folded back once after the pull, not every few pages during it.
+    try {
+        co_await database().submit([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); });
+    } catch (...) {
+    }
+    std::exception_ptr failure;
+    PullResult result;
+    try {
+        result = co_await pullTables(std::move(tables));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await database().submit([](db::Connection &c) {
+            c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
+            c.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        });
+    } catch (...) {
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+Async<PullResult> ImprovedSyncService::pullTables(std::optional<QSet<QString>> tables)
+{
     const std::optional<QString> parishId = co_await currentParishId();
     PullResult result;
     const bool parishFirst = !parishId;
@@ -911,6 +937,9 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             struct Progress {
                 int rows = 0;
                 QList<PulledRowRefusal> refused;
+                // Pages received and not yet written.
+                QList<QList<QJsonObject>> pending;
+                int pendingRows = 0;
             };
             auto progress = std::make_shared<Progress>();
             // Rows kept back by earlier pulls go first, so a newer row of the same record wins.
@@ -924,28 +953,33 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             // together with the watermark that covers it.
             const db::DateTime limit = db::DateTime::fromMicros(
                 (QDateTime::currentMSecsSinceEpoch() + qint64(clockSkewSeconds) * 1000) * 1000, true);
-            PostgrestApi::PageSink applyPage = [this, applier, progress, table, limit](QList<QJsonObject> page) {
-                progress->rows += int(page.size());
-                if (!applier)
+            // Several pages go into one transaction (fewer commits); each page still moves the
+            // progress, and the watermark moves only with the commit that holds its rows.
+            auto flush = [this, applier, progress, table, limit]() -> QFuture<void> {
+                QList<QList<QJsonObject>> pages = std::exchange(progress->pending, {});
+                progress->pendingRows = 0;
+                if (!applier || pages.isEmpty())
                     return async::ready();
-                struct PageDone {
-                    PulledRowsOutcome outcome;
+                struct BatchDone {
+                    QList<PulledRowRefusal> refused;
                     std::optional<db::DateTime> saved;
                 };
-                QFuture<PageDone> job = database().submit([applier = *applier, page, table, limit](db::Connection &c) {
-                    const auto cursor = pageCursor(page, limit);
-                    PageDone done;
-                    c.transaction([&] {
-                        done.outcome = applier.apply(c, page);
-                        if (cursor) {
-                            saveWatermark(c, table, cursor->first, cursor->second);
-                            done.saved = cursor->first;
-                        }
+                QFuture<BatchDone> job =
+                    database().submit([applier = *applier, pages, table, limit](db::Connection &c) {
+                        BatchDone done;
+                        c.transaction([&] {
+                            for (const QList<QJsonObject> &page : pages) {
+                                done.refused << applier.apply(c, page).refused;
+                                if (const auto cursor = pageCursor(page, limit)) {
+                                    saveWatermark(c, table, cursor->first, cursor->second);
+                                    done.saved = cursor->first;
+                                }
+                            }
+                        });
+                        return done;
                     });
-                    return done;
-                });
-                QFuture<void> applied = job.then(this, [this, progress, table](const PageDone &done) {
-                    progress->refused << done.outcome.refused;
+                return job.then(this, [this, progress, table](const BatchDone &done) {
+                    progress->refused << done.refused;
                     if (!done.saved)
                         return;
                     try {
@@ -956,11 +990,22 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                     } catch (...) {
                     }
                 });
+            };
+            PostgrestApi::PageSink applyPage = [this, progress, table, flush](QList<QJsonObject> page) {
+                progress->rows += int(page.size());
                 status().recordPullProgress(table, progress->rows);
-                return applied;
+                const bool last = page.size() < SupabasePostgrestApi::pageSize;
+                progress->pendingRows += int(page.size());
+                progress->pending << std::move(page);
+                if (!last && progress->pendingRows < pullBatchRows)
+                    return async::ready();
+                return flush();
             };
             QFuture<QList<QJsonObject>> reading = api().select(table, options, applyPage);
             co_await reading;
+            // The pages of a read that ended on a full page.
+            QFuture<void> rest = flush();
+            co_await rest;
 
             try {
                 status().recordPullRefusals(table, progress->refused);

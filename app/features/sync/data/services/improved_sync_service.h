@@ -42,6 +42,8 @@ public:
     // How far ahead of this computer's clock a pulled updated_at may lie and still move the
     // watermark: one wrong clock on the backend side must not hide every later change.
     static constexpr int clockSkewSeconds = 300;
+    // Pulled rows written in one transaction (whole pages).
+    static constexpr int pullBatchRows = 2000;
     static inline const QString logName = QStringLiteral("ImprovedSyncService");
     static inline const QString offlineMessage = QStringLiteral("Brak połączenia z internetem");
 
@@ -69,6 +71,7 @@ private:
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
     async::Async<void> ensureRemoteParishExists();
     async::Async<PullResult> pullAllRemoteChanges(std::optional<QSet<QString>> tables);
+    async::Async<PullResult> pullTables(std::optional<QSet<QString>> tables);
     async::Async<int> pullSingleTable(std::optional<QSet<QString>> tables, QString table,
                                       std::shared_ptr<QElapsedTimer> stopwatch);
     async::Async<int> pullTable(QString table, std::shared_ptr<QElapsedTimer> stopwatch);
