@@ -67,70 +67,15 @@ QList<QVariantMap> selectPendingRows(db::Connection &c)
     return selectPending(c, QStringLiteral("id, table_name, record_id, payload_json, retries, status"));
 }
 
-// Whether a stored record still holds what a pushed payload said of it. Only values that
-// clearly differ count (a text, a number, a flag); the bookkeeping columns and forms that
-// cannot be compared do not.
-bool recordMatchesPayload(const db::TableDef &table, const QVariantMap &record, const db::JsonObject &payload)
-{
-    static const QStringList ignored{QStringLiteral("id"),         QStringLiteral("is_synced"),
-                                     QStringLiteral("updated_at"), QStringLiteral("created_at"),
-                                     QStringLiteral("updated_by"), QStringLiteral("revision"),
-                                     QStringLiteral("deleted_at")};
-    for (const auto &[key, value] : payload) {
-        if (key.startsWith(QLatin1Char('_')) || ignored.contains(key))
-            continue;
-        const int column = table.columnIndexBySqlName(key);
-        if (column < 0 || !record.contains(key))
-            continue;
-        const QVariant stored = record.value(key);
-        const db::ColumnDef &def = table.columns[column];
-        // Dates travel in several forms (milliseconds, day texts, instants): not compared.
-        if (def.type == db::ValueType::DateTime)
-            continue;
-        if (value.isNull()) {
-            if (!stored.isNull())
-                return false;
-            continue;
-        }
-        if (stored.isNull()) {
-            if (def.type == db::ValueType::Text && value.isString() && value.toString().isEmpty())
-                continue;
-            return false;
-        }
-        switch (def.type) {
-        case db::ValueType::Text:
-            if (value.isString() && value.toString() != stored.toString())
-                return false;
-            break;
-        case db::ValueType::Integer:
-        case db::ValueType::Real:
-            if (value.isNumber() && value.toDouble() != stored.toDouble())
-                return false;
-            break;
-        case db::ValueType::Boolean:
-            if ((value.isBool() || value.isNumber()) && (value.isBool() ? value.toBool() : value.toInteger() != 0)
-                                                            != (stored.toLongLong() != 0))
-                return false;
-            break;
-        case db::ValueType::DateTime:
-            break;
-        }
-    }
-    return true;
-}
-
 // After a successful upsert: a row becomes "sent" only while it still holds the payload that
 // went up (a row rewritten meanwhile waits for the next push); a record counts as synced only
-// when no pending row of it is left and it still holds what went up (a record changed beside
-// its outbox row stays unsynced, and the backfill queues it again). Rows of refused records
-// become "error".
+// when no pending row of it is left. Rows of refused records become "error".
 int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
                const QSet<QString> &failedRecords)
 {
     int sent = 0;
     c.transaction([&] {
         QStringList written;
-        QHash<QString, QString> pushedPayload;
         for (const QVariantMap &row : rows) {
             const QString recordId = row.value(QStringLiteral("record_id")).toString();
             const QVariant id = row.value(QStringLiteral("id"));
@@ -144,31 +89,10 @@ int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap>
                                   {id, row.value(QStringLiteral("payload_json"))}));
             if (!written.contains(recordId))
                 written << recordId;
-            pushedPayload.insert(recordId, row.value(QStringLiteral("payload_json")).toString());
         }
-        const db::TableDef *def = db::schemaTable(table);
-        if (!def)
+        if (!db::schemaTable(table))
             return;
         const QString name = db::quoteIdentifier(table);
-        QSet<QString> changed;
-        for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
-            const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
-            QVariantList args;
-            for (const QString &id : chunk)
-                args << id;
-            const auto records = c.query(QStringLiteral("SELECT * FROM %1 WHERE id IN (%2)")
-                                             .arg(name, QStringList(chunk.size(), QStringLiteral("?"))
-                                                            .join(QLatin1Char(','))),
-                                         args);
-            for (const QVariantMap &record : records) {
-                const QString id = record.value(QStringLiteral("id")).toString();
-                const auto payload = db::JsonValue::parse(pushedPayload.value(id).toUtf8());
-                if (payload && payload->isObject() && !recordMatchesPayload(*def, record, payload->toObject()))
-                    changed.insert(id);
-            }
-        }
-        if (!changed.isEmpty())
-            written.removeIf([&](const QString &id) { return changed.contains(id); });
         for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
             const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
             QVariantList args;
