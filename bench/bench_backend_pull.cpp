@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <benchmark/benchmark.h>
@@ -31,13 +33,13 @@ void pagedPull(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         qint64 rows = 0;
-        for (int offset = 0;; offset += kPage) {
-            QNetworkRequest request(QUrl(g_standin->url
-                                         + QStringLiteral("/rest/v1/baptisms?select=*&parish_id=eq.%1"
-                                                          "&order=updated_at.asc.nullslast,id.asc.nullslast&offset=%2&limit=%3")
-                                               .arg(kParish)
-                                               .arg(offset)
-                                               .arg(kPage)));
+        // Key paging, as the program pulls: each page asks for the rows after the last one.
+        QString after;
+        for (;;) {
+            QString path = QStringLiteral("/rest/v1/baptisms?select=*&parish_id=eq.%1").arg(kParish);
+            path += after;
+            path += QStringLiteral("&order=updated_at.asc.nullslast,id.asc.nullslast&limit=%1").arg(kPage);
+            QNetworkRequest request(QUrl(g_standin->url + path));
             request.setRawHeader("apikey", g_standin->anonKey);
             request.setRawHeader("Authorization", "Bearer " + g_token);
             QNetworkReply *reply = net.get(request);
@@ -49,6 +51,10 @@ void pagedPull(benchmark::State &state)
             rows += page.size();
             if (page.size() < kPage)
                 break;
+            const QJsonObject last = page.last().toObject();
+            const QString at = QString::fromLatin1(QUrl::toPercentEncoding(last.value("updated_at").toString()));
+            const QString id = QString::fromLatin1(QUrl::toPercentEncoding(last.value("id").toString()));
+            after = QStringLiteral("&updated_at=gte.%1&or=(updated_at.gt.%1,id.gt.%2)").arg(at, id);
         }
         if (rows != kRows)
             state.SkipWithError("the pull did not return every row");

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QJsonObject>
@@ -40,6 +41,19 @@ double g_applySeconds = 0;
 double g_copySeconds = 0;
 int g_progressUpdates = 0;
 QString g_lastProgress;
+double g_peakRssMb = 0;
+
+// The resident set of this process now, in MB (Linux).
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 class BenchDeviceId : public DeviceIdService {
 public:
@@ -129,7 +143,9 @@ void engineFirstPull(benchmark::State &state)
                          [&overlay](const QString &, int) {
                              ++g_progressUpdates;
                              g_lastProgress = overlay.progressText();
+                             g_peakRssMb = std::max(g_peakRssMb, residentMb());
                          });
+        g_peakRssMb = residentMb();
         const auto start = std::chrono::steady_clock::now();
         const SyncResult result = wait(improvedSyncServiceProvider(*computer.container).synchronizeAll());
         g_engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -139,6 +155,7 @@ void engineFirstPull(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("the pull stored %1 rows: %2").arg(stored).arg(result.message.value_or(""))));
         state.counters["rows"] = double(stored);
         state.counters["progress_updates"] = double(g_progressUpdates);
+        state.counters["peak_rss_mb"] = g_peakRssMb;
     }
 }
 
@@ -274,9 +291,10 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks();
         if (g_copySeconds > 0)
             std::printf("engine first pull %.3f s (REST pages alone %.3f s, writing them alone %.3f s), COPY + raw "
-                        "SQLite insert %.3f s, ratio %.1fx; overlay progress updates %d, last \"%s\"\n",
+                        "SQLite insert %.3f s, ratio %.1fx; peak RSS during the pull %.0f MB; overlay progress "
+                        "updates %d, last \"%s\"\n",
                         g_engineSeconds, g_restSeconds, g_applySeconds, g_copySeconds, g_engineSeconds / g_copySeconds,
-                        g_progressUpdates, qPrintable(g_lastProgress));
+                        g_peakRssMb, g_progressUpdates, qPrintable(g_lastProgress));
     } else {
         std::fprintf(stderr, "bench_sync_pull: seeding failed\n");
         rc = 1;

@@ -10,6 +10,33 @@
 #include <QUuid>
 
 namespace {
+
+// A transaction on a leased connection, rolled back unless committed.
+class ConnectionTransaction {
+public:
+    explicit ConnectionTransaction(PgConnection &connection)
+        : m_connection(connection), m_open(bool(connection.command("BEGIN")))
+    {
+    }
+    ~ConnectionTransaction()
+    {
+        if (m_open)
+            (void)m_connection.command("ROLLBACK");
+    }
+    ConnectionTransaction(const ConnectionTransaction &) = delete;
+    ConnectionTransaction &operator=(const ConnectionTransaction &) = delete;
+    bool began() const { return m_open; }
+    bool commit()
+    {
+        m_open = false;
+        return bool(m_connection.command("COMMIT"));
+    }
+
+private:
+    PgConnection &m_connection;
+    bool m_open;
+};
+
 constexpr int kFailureWindow = 300;
 constexpr int kFailureLimit = 10;
 constexpr int kReuseGrace = 10;
@@ -440,8 +467,14 @@ HttpReply AuthService::refreshGrant(const QJsonObject &body)
     if (!lease)
         return serverError();
     PgConnection &conn = **lease;
+    // One transaction: the presented token is revoked only together with the issue of its
+    // successor, and two refreshes of one token are taken one after the other.
+    ConnectionTransaction tx(conn);
+    if (!tx.began())
+        return serverError();
+    auto commit = [&tx] { return tx.commit(); };
     auto found = conn.exec("SELECT id, session_id::text, user_id::text, revoked_at IS NOT NULL "
-                           "FROM auth.refresh_tokens WHERE token_hash = $1",
+                           "FROM auth.refresh_tokens WHERE token_hash = $1 FOR UPDATE",
                            {hash});
     if (!found)
         return serverError();
@@ -459,7 +492,8 @@ HttpReply AuthService::refreshGrant(const QJsonObject &body)
             return HttpReply::json(200, sessionObject(*user, recent->sessionId, recent->successorToken));
         }
         // A used token presented again: the whole auth session ends.
-        (void)conn.exec("DELETE FROM auth.sessions WHERE id = $1::uuid", {sessionId.toUtf8()});
+        if (!conn.exec("DELETE FROM auth.sessions WHERE id = $1::uuid", {sessionId.toUtf8()}) || !commit())
+            return serverError();
         return error(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
     }
     auto revoked = conn.exec("UPDATE auth.refresh_tokens SET revoked_at = now() WHERE id = $1 AND revoked_at IS NULL",
@@ -468,11 +502,14 @@ HttpReply AuthService::refreshGrant(const QJsonObject &body)
         return serverError();
     if (revoked->affected() != 1)
         return notFound;
-    (void)conn.exec("UPDATE auth.sessions SET refreshed_at = now() WHERE id = $1::uuid", {sessionId.toUtf8()});
+    if (!conn.exec("UPDATE auth.sessions SET refreshed_at = now() WHERE id = $1::uuid", {sessionId.toUtf8()}))
+        return serverError();
     QString successor;
     auto session = issueSession(conn, userId, sessionId, &successor);
     if (!session)
         return session.error();
+    if (!commit())
+        return serverError();
     m_recentRotations.insert(hash, Rotation{successor, sessionId, userId, now});
     return HttpReply::json(200, *session);
 }
@@ -508,23 +545,31 @@ HttpReply AuthService::updateUser(const HttpRequestData &request)
     auto body = bodyObject(request);
     if (!body)
         return error(400, "validation_failed", "Could not parse request body as JSON");
+    // Every field is checked before anything is written, and all of them are written in one
+    // transaction: a refused field never leaves another one changed.
+    std::optional<QString> password;
+    if (body->contains("password")) {
+        password = body->value("password").toString();
+        if (password->size() < 6)
+            return error(422, "weak_password", "Password should be at least 6 characters");
+    }
+    if (body->contains("data") && !body->value("data").isObject())
+        return error(400, "validation_failed", "data must be an object");
+    std::optional<QString> email;
+    if (body->contains("email")) {
+        email = normalizedEmail(body->value("email").toString());
+        if (!plausibleEmail(*email))
+            return error(400, "validation_failed", "Unable to validate email address: invalid format");
+    }
     auto lease = m_pool.acquire();
     if (!lease)
         return serverError();
     PgConnection &conn = **lease;
     const QByteArray uid = caller->userId.toUtf8();
-    if (body->contains("password")) {
-        const QString password = body->value("password").toString();
-        if (password.size() < 6)
-            return error(422, "weak_password", "Password should be at least 6 characters");
-        if (!conn.exec("UPDATE auth.users SET encrypted_password = extensions.crypt($2, extensions.gen_salt('bf', 8)), "
-                       "updated_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
-                       {uid, password.toUtf8()}))
-            return serverError();
-    }
+    ConnectionTransaction tx(conn);
+    if (!tx.began())
+        return serverError();
     if (body->contains("data")) {
-        if (!body->value("data").isObject())
-            return error(400, "validation_failed", "data must be an object");
         auto merged = conn.exec("SELECT octet_length((raw_user_meta_data || $2::jsonb)::text) FROM auth.users "
                                 "WHERE id = $1::uuid",
                                 {uid, QJsonDocument(body->value("data").toObject()).toJson(QJsonDocument::Compact)});
@@ -532,22 +577,30 @@ HttpReply AuthService::updateUser(const HttpRequestData &request)
             return serverError();
         if (merged->value(0, 0).toLongLong() > kMaxMetadataBytes)
             return error(422, "validation_failed", "User metadata is too large");
+    }
+    if (password) {
+        if (!conn.exec("UPDATE auth.users SET encrypted_password = extensions.crypt($2, extensions.gen_salt('bf', 8)), "
+                       "updated_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
+                       {uid, password->toUtf8()}))
+            return serverError();
+    }
+    if (body->contains("data")) {
         // User metadata only: app metadata (and with it the operator flag) is never set here.
         if (!conn.exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, "
                        "updated_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                        {uid, QJsonDocument(body->value("data").toObject()).toJson(QJsonDocument::Compact)}))
             return serverError();
     }
-    if (body->contains("email")) {
-        const QString email = normalizedEmail(body->value("email").toString());
-        if (!plausibleEmail(email))
-            return error(400, "validation_failed", "Unable to validate email address: invalid format");
+    if (email) {
         if (!conn.exec("UPDATE auth.users SET new_email = $2, updated_at = date_trunc('milliseconds', now()) "
                        "WHERE id = $1::uuid",
-                       {uid, email.toUtf8()}))
+                       {uid, email->toUtf8()}))
             return serverError();
-        logMail(conn, "email_change", email, "Confirm email change");
     }
+    if (!tx.commit())
+        return serverError();
+    if (email)
+        logMail(conn, "email_change", *email, "Confirm email change");
     auto user = loadUser(conn, caller->userId);
     return user ? HttpReply::json(200, *user) : user.error();
 }

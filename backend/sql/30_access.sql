@@ -119,10 +119,13 @@ GRANT EXECUTE ON FUNCTION app.is_operator(), app.readable_parishes(), app.writab
   app.default_parish_id(text), app.is_foreign_default_parish(text), app.campaign_parish(text),
   app.record_parish(text, text), app.existing_keys(text, text, jsonb) TO authenticated;
 
--- Instants as the REST answers carry them: UTC, milliseconds, "Z". STABLE like to_char, so
--- that the planner inlines it instead of calling a function per value.
+-- Instants as the REST answers carry them: UTC, "Z", milliseconds, or microseconds for a time
+-- that has them (updated_at of synced rows). STABLE like to_char, so that the planner inlines it
+-- instead of calling a function per value.
 CREATE OR REPLACE FUNCTION app.iso(t timestamptz) RETURNS text
 LANGUAGE sql STABLE AS $$
-  SELECT to_char(t AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"')
+  SELECT CASE WHEN date_trunc('milliseconds', t) = t
+              THEN to_char(t AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"')
+              ELSE to_char(t AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"') END
 $$;
 GRANT EXECUTE ON FUNCTION app.iso(timestamptz) TO authenticated;

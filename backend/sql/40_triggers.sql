@@ -17,13 +17,18 @@ $$;
 CREATE OR REPLACE FUNCTION app.now_ms() RETURNS timestamptz
 LANGUAGE sql VOLATILE AS $$ SELECT date_trunc('milliseconds', clock_timestamp()) $$;
 
-GRANT EXECUTE ON FUNCTION app.raise_denied(text), app.is_client_statement(), app.now_ms() TO authenticated;
+-- The clock of synced rows' updated_at, in microseconds: pulls page by (updated_at, id) and
+-- hand the time back exactly as it was sent.
+CREATE OR REPLACE FUNCTION app.now_us() RETURNS timestamptz
+LANGUAGE sql VOLATILE AS $$ SELECT clock_timestamp() $$;
+
+GRANT EXECUTE ON FUNCTION app.raise_denied(text), app.is_client_statement(), app.now_ms(), app.now_us() TO authenticated;
 
 -- updated_at is the server's clock on every write, so pull watermarks never depend on a device.
 CREATE OR REPLACE FUNCTION app.stamp_synced() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
-  NEW.updated_at := app.now_ms();
+  NEW.updated_at := app.now_us();
   IF TG_OP = 'INSERT' THEN
     NEW.created_at := coalesce(date_trunc('milliseconds', NEW.created_at), NEW.updated_at);
     IF NEW.is_deleted AND NEW.deleted_at IS NULL THEN

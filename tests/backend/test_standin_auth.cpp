@@ -133,6 +133,46 @@ private Q_SLOTS:
         QCOMPARE(http.send("GET", "/auth/v1/user", {}, newest).status, 401);
     }
 
+    // The presented token is revoked only together with the issue of its successor: a
+    // rotation that fails half-way leaves the token as it was.
+    void failedRotationKeepsTheToken()
+    {
+        const Account a = http.signUp("rotation");
+        StandinSql sql;
+        sql.exec("CREATE OR REPLACE FUNCTION public.test_refuse_token() RETURNS trigger LANGUAGE plpgsql "
+                 "AS $$ BEGIN RAISE EXCEPTION 'no room'; END $$");
+        sql.exec(QStringLiteral("CREATE TRIGGER test_refuse_token_%1 BEFORE INSERT ON auth.refresh_tokens FOR EACH ROW "
+                                "WHEN (NEW.user_id = '%2'::uuid) EXECUTE FUNCTION public.test_refuse_token()")
+                     .arg(QString(a.id).remove('-'), a.id)
+                     .toUtf8());
+        const QJsonObject body{{"refresh_token", QString::fromUtf8(a.refreshToken)}};
+        QCOMPARE(http.json("POST", "/auth/v1/token?grant_type=refresh_token", body, {}).status, 500);
+        sql.exec(QStringLiteral("DROP TRIGGER test_refuse_token_%1 ON auth.refresh_tokens").arg(QString(a.id).remove('-')).toUtf8());
+        const HttpResult rotated = http.json("POST", "/auth/v1/token?grant_type=refresh_token", body, {});
+        QCOMPARE(rotated.status, 200);
+        QVERIFY(rotated.object().value("refresh_token").toString() != QString::fromUtf8(a.refreshToken));
+        QCOMPARE(sql.scalar("SELECT count(*) FROM auth.refresh_tokens WHERE user_id = $1::uuid AND revoked_at IS NULL",
+                            {a.id.toUtf8()}),
+                 QStringLiteral("1"));
+    }
+
+    // A user update is all or nothing: an invalid e-mail leaves the new password unwritten.
+    void userUpdateIsAllOrNothing()
+    {
+        const Account a = http.signUp("update");
+        const HttpResult refused = http.json("PUT", "/auth/v1/user",
+                                             QJsonObject{{"password", "nowehaslo1"}, {"email", "to nie e-mail"},
+                                                         {"data", QJsonObject{{"full_name", "Ktoś"}}}},
+                                             a.accessToken);
+        QCOMPARE(refused.status, 400);
+        const QJsonObject withOld{{"email", a.email}, {"password", "secret123"}};
+        QCOMPARE(http.json("POST", "/auth/v1/token?grant_type=password", withOld, {}).status, 200);
+        const QJsonObject withNew{{"email", a.email}, {"password", "nowehaslo1"}};
+        QCOMPARE(http.json("POST", "/auth/v1/token?grant_type=password", withNew, {}).status, 400);
+        const HttpResult user = http.send("GET", "/auth/v1/user", {}, a.accessToken);
+        QVERIFY(!user.object().value("user_metadata").toObject().contains("full_name"));
+    }
+
     void badTokensAreRefused_data()
     {
         QTest::addColumn<QByteArray>("token");

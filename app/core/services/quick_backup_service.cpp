@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -25,11 +26,18 @@ void errorNote(const QString &detail) { note({{QStringLiteral("quick_backup"), "
 
 QFuture<std::optional<QString>> nothing() { return async::ready<std::optional<QString>>(std::nullopt); }
 
-// SQLite's online backup of the open connection into a new file.
+// The name a snapshot is written under until it is finished; never counted as a snapshot.
+QString partialName(const QString &target) { return target + QStringLiteral(".part"); }
+
+// SQLite's online backup of the open connection into a new file: written under a temporary name
+// in the same folder and renamed when complete, so a snapshot cut off half-way never stands
+// under a final name.
 void backupInto(db::Connection &connection, const QString &target)
 {
+    const QString partial = partialName(target);
+    QFile::remove(partial);
     sqlite3 *out = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &out,
+    int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &out,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     QString message;
     if (rc == SQLITE_OK) {
@@ -49,10 +57,28 @@ void backupInto(db::Connection &connection, const QString &target)
         message = QString::fromUtf8(out ? sqlite3_errmsg(out) : sqlite3_errstr(rc));
     }
     sqlite3_close_v2(out);
+    if (rc == SQLITE_OK && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        rc = SQLITE_CANTOPEN;
+        message = QStringLiteral("Nie można nadać kopii nazwy %1").arg(target);
+    }
     if (rc != SQLITE_OK) {
-        QFile::remove(target);
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
         throw std::runtime_error(message.toStdString());
     }
+}
+
+// Leftovers of snapshots cut off half-way, or of snapshots removed: unfinished files, journals,
+// and the log files of a snapshot that is gone.
+bool isLeftover(const QString &folder, const QString &name)
+{
+    if (name.endsWith(QLatin1String(".db.part")) || name.endsWith(QLatin1String(".db.part-journal"))
+        || name.endsWith(QLatin1String(".db-journal")))
+        return true;
+    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm")})
+        if (name.endsWith(suffix))
+            return !QFileInfo::exists(QDir(folder).filePath(name.chopped(suffix.size())));
+    return false;
 }
 
 } // namespace
@@ -85,13 +111,14 @@ void QuickBackupService::enforceMaxSnapshots(const QString &folder)
     for (const QFileInfo &entry : entries)
         if (entry.isFile() && entry.filePath().endsWith(QLatin1String(".db")))
             snapshots << entry.filePath();
-    if (snapshots.size() <= maxSnapshots)
-        return;
     std::sort(snapshots.begin(), snapshots.end());
     for (qsizetype i = 0; i < snapshots.size() - maxSnapshots; ++i) {
         if (QFile::remove(snapshots[i]))
             note({{QStringLiteral("quick_backup"), "cleanup"}, {QStringLiteral("deleted"), snapshots[i]}});
     }
+    for (const QFileInfo &entry : entries)
+        if (entry.isFile() && isLeftover(folder, entry.fileName()))
+            QFile::remove(entry.filePath());
 }
 
 QFuture<std::optional<QString>> QuickBackupService::createSnapshot(const QString &label)

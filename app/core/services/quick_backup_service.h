@@ -32,7 +32,8 @@ public:
     static QString snapshotFileName(const QDateTime &localTime, const QString &label);
     // Documents/quick_backups/<scope>; not created.
     static QString snapshotFolder(const QString &scope);
-    // Deletes all but the five last ".db" files of the folder by name.
+    // Deletes all but the five last ".db" files of the folder by name, and what snapshots cut
+    // off half-way or removed left behind (unfinished files, journals, orphaned log files).
     static void enforceMaxSnapshots(const QString &folder);
 
 private:

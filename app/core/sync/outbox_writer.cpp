@@ -164,22 +164,28 @@ void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const
     const QString json = QString::fromUtf8(payloadText(payload, operation, requestId, now));
     const qint64 priority = OutboxTable::priorityOf(tableName);
 
-    const auto pending = c.selectOne(
-        outbox, {QStringLiteral("table_name = ? AND record_id = ? AND status IN ('queued', 'error')"), {tableName, recordId}});
-    if (pending) {
-        // The pending row keeps its id, request id, status and retries: only the payload moves on.
-        SyncOutboxCompanion change;
-        change.payloadJson = json;
-        change.priority = priority;
-        change.createdAt = now;
-        c.updateById(outbox, change, pending->id);
-    } else {
-        c.deleteWhere(outbox, {QStringLiteral("table_name = ? AND record_id = ? AND status = 'sent'"), {tableName, recordId}});
-        auto row = SyncOutboxCompanion::insert(requestId, tableName, recordId, json, requestId, now);
-        row.status = queuedStatus;
-        row.priority = priority;
-        c.insert(outbox, row);
-    }
+    // One transaction (a savepoint inside the caller's): a failure half-way never leaves the
+    // record without its pending row or with only the removed "sent" one.
+    c.transaction([&] {
+        const auto pending = c.selectOne(
+            outbox,
+            {QStringLiteral("table_name = ? AND record_id = ? AND status IN ('queued', 'error')"), {tableName, recordId}});
+        if (pending) {
+            // The pending row keeps its id, request id, status and retries: only the payload moves on.
+            SyncOutboxCompanion change;
+            change.payloadJson = json;
+            change.priority = priority;
+            change.createdAt = now;
+            c.updateById(outbox, change, pending->id);
+        } else {
+            c.deleteWhere(outbox,
+                          {QStringLiteral("table_name = ? AND record_id = ? AND status = 'sent'"), {tableName, recordId}});
+            auto row = SyncOutboxCompanion::insert(requestId, tableName, recordId, json, requestId, now);
+            row.status = queuedStatus;
+            row.priority = priority;
+            c.insert(outbox, row);
+        }
+    });
     onOutboxChanged();
 }
 
@@ -200,28 +206,31 @@ int cleanOldSentOutboxEntries(Connection &c)
 
 // ---- backfill -----------------------------------------------------------------------------
 
-namespace {
-
 template <typename Row>
-void backfillTable(Connection &c, int &added)
+int backfillOutboxTable(Connection &c)
 {
     static const SyncOutboxTable outbox;
     static const Table<Row> table(nullptr, {});
     const QString tableName = table.tableName();
     const QList<Row> rows = c.select(table, {QStringLiteral("is_synced = 0"), {}});
     if (rows.isEmpty())
-        return;
-    QSet<QString> queued;
-    for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ?"), {tableName}))
-        queued.insert(r.value(QStringLiteral("record_id")).toString());
+        return 0;
+    // A "sent" row does not count: an unsynced record beside one changed after that push.
+    QSet<QString> pending;
+    for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ? "
+                                                "AND status IN ('queued', 'error')"),
+                                 {tableName}))
+        pending.insert(r.value(QStringLiteral("record_id")).toString());
     const qint64 priority = OutboxTable::priorityOf(tableName);
+    int added = 0;
     for (const Row &row : rows) {
         const JsonObject map = rowToSnakeMap(row);
         const QString id = map.value(QStringLiteral("id")).toString();
-        if (id.isEmpty() || queued.contains(id))
+        if (id.isEmpty() || pending.contains(id))
             continue;
         const DateTime now = DateTime::nowLocal();
         const QString requestId = newRequestId();
+        c.deleteWhere(outbox, {QStringLiteral("table_name = ? AND record_id = ? AND status = 'sent'"), {tableName, id}});
         auto entry = SyncOutboxCompanion::insert(
             requestId, tableName, id,
             QString::fromUtf8(OutboxWriter::payloadText(map, OutboxWriter::upsertOperation, requestId, now, true)),
@@ -229,30 +238,52 @@ void backfillTable(Connection &c, int &added)
         entry.status = queuedStatus;
         entry.priority = priority;
         c.insert(outbox, entry);
-        queued.insert(id);
+        pending.insert(id);
         ++added;
     }
+    return added;
 }
 
-} // namespace
+#define SORVIA_BACKFILL_ROW(Row) template int backfillOutboxTable<Row>(Connection &);
+SORVIA_BACKFILL_ROW(Baptism)
+SORVIA_BACKFILL_ROW(Confirmation)
+SORVIA_BACKFILL_ROW(FirstCommunionEntry)
+SORVIA_BACKFILL_ROW(Marriage)
+SORVIA_BACKFILL_ROW(FuneralRow)
+SORVIA_BACKFILL_ROW(Intention)
+SORVIA_BACKFILL_ROW(Mass)
+SORVIA_BACKFILL_ROW(PriestRow)
+SORVIA_BACKFILL_ROW(Family)
+SORVIA_BACKFILL_ROW(FamilyMember)
+SORVIA_BACKFILL_ROW(ParishConfigurationRow)
+SORVIA_BACKFILL_ROW(IntentionType)
+SORVIA_BACKFILL_ROW(OfferingRow)
+SORVIA_BACKFILL_ROW(OfferingCategory)
+SORVIA_BACKFILL_ROW(MassSchedule)
+SORVIA_BACKFILL_ROW(FamilyCardVersion)
+SORVIA_BACKFILL_ROW(FamilyCardPerson)
+SORVIA_BACKFILL_ROW(FamilyCardCouple)
+SORVIA_BACKFILL_ROW(FamilyCardChild)
+SORVIA_BACKFILL_ROW(FamilyCardOtherResident)
+#undef SORVIA_BACKFILL_ROW
 
 int runOutboxBackfill(Connection &c)
 {
     int added = 0;
-    backfillTable<Baptism>(c, added);
-    backfillTable<Confirmation>(c, added);
-    backfillTable<Marriage>(c, added);
-    backfillTable<FuneralRow>(c, added);
-    backfillTable<Intention>(c, added);
-    backfillTable<Mass>(c, added);
-    backfillTable<PriestRow>(c, added);
-    backfillTable<Family>(c, added);
-    backfillTable<FamilyMember>(c, added);
-    backfillTable<ParishConfigurationRow>(c, added);
-    backfillTable<IntentionType>(c, added);
-    backfillTable<OfferingRow>(c, added);
-    backfillTable<OfferingCategory>(c, added);
-    backfillTable<MassSchedule>(c, added);
+    added += backfillOutboxTable<Baptism>(c);
+    added += backfillOutboxTable<Confirmation>(c);
+    added += backfillOutboxTable<Marriage>(c);
+    added += backfillOutboxTable<FuneralRow>(c);
+    added += backfillOutboxTable<Intention>(c);
+    added += backfillOutboxTable<Mass>(c);
+    added += backfillOutboxTable<PriestRow>(c);
+    added += backfillOutboxTable<Family>(c);
+    added += backfillOutboxTable<FamilyMember>(c);
+    added += backfillOutboxTable<ParishConfigurationRow>(c);
+    added += backfillOutboxTable<IntentionType>(c);
+    added += backfillOutboxTable<OfferingRow>(c);
+    added += backfillOutboxTable<OfferingCategory>(c);
+    added += backfillOutboxTable<MassSchedule>(c);
     return added;
 }
 

@@ -117,8 +117,9 @@ public:
     QFuture<void> enqueueOutbox(const db::JsonObject &payload, const QString &recordId, const QString &tableName,
                                 const QString &operation = upsertOperation);
 
-    // The same on the database worker, inside the caller's job and transaction (a rollback
-    // removes the row again). Throws on a payload without a JSON form and on database errors.
+    // The same on the database worker, inside the caller's job. Atomic by itself: its own
+    // transaction, or a savepoint inside the caller's (whose rollback removes the row again).
+    // Throws on a payload without a JSON form and on database errors, leaving the outbox as it was.
     static void enqueueOutbox(db::Connection &connection, const db::JsonObject &payload, const QString &recordId,
                               const QString &tableName, const QString &operation = upsertOperation);
 
@@ -132,9 +133,14 @@ public:
 // whatever their age. Returns how many rows were deleted. On the database worker.
 int cleanOldSentOutboxEntries(db::Connection &connection);
 
-// Gives every unsynced row (deleted ones included) of the fourteen register, parish and family
-// tables that has no outbox row at all an outbox row marked "_backfilled". Calls no hook.
-// Returns how many rows were added; stops at the first failure (rows added before stay).
+// Gives every unsynced row (deleted ones included) of `Row`'s table that has no pending
+// ("queued" or "error") outbox row a queued row marked "_backfilled"; a "sent" row of it gives
+// way. Calls no hook. Returns how many rows were added. Instantiated for the pushed tables.
+template <typename Row>
+int backfillOutboxTable(db::Connection &connection);
+
+// The same for the fourteen register, parish and family tables of the upgrade that introduced
+// the outbox. Stops at the first failure (rows added before stay).
 int runOutboxBackfill(db::Connection &connection);
 
 // The outgoing form of a row: its JSON form without "rowid", "id" set to the record id, the

@@ -241,8 +241,10 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         co_return rows;
     }
 
-    const bool incremental = options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0;
-    qint64 offset = 0;
+    const bool incremental = options.after || (options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0);
+    // Pages follow the key (updated_at, id): each asks for the rows after the last one received,
+    // so a row changed elsewhere between two pages never shifts another out of the read.
+    std::optional<PostgrestKeyCursor> after = options.after;
     // The next page is asked for while the sink takes the previous one; a page is handed over
     // only after the one before it was taken, so the order holds and a failure stops the read.
     QFuture<void> taking = async::ready();
@@ -254,13 +256,18 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             b.eq(QStringLiteral("is_deleted"), false);
         if (!options.isParishes && options.parishId)
             b.eq(QStringLiteral("parish_id"), *options.parishId);
-        if (incremental)
+        if (after) {
+            b.gte(QStringLiteral("updated_at"), after->updatedAt)
+                .orFilter({PostgrestCondition::gt(QStringLiteral("updated_at"), after->updatedAt),
+                           PostgrestCondition::gt(QStringLiteral("id"), after->id)});
+        } else if (incremental) {
             b.gt(QStringLiteral("updated_at"), *options.updatedAfter);
+        }
         if (options.id)
             b.eq(QStringLiteral("id"), *options.id);
         b.order(QStringLiteral("updated_at"), PostgrestOrder{true, false})
             .order(QStringLiteral("id"), PostgrestOrder{true, false})
-            .range(offset, offset + pageSize - 1)
+            .limit(pageSize)
             .timeout(m_timeoutMs);
         const PostgrestResult r = co_await b.execute();
         stopIfGone(alive);
@@ -273,6 +280,13 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         pageRows.reserve(page.size());
         for (const QJsonValue &v : page)
             pageRows.append(v.toObject());
+        // Rows without a text time and id sort last and give no place to go on from.
+        const QJsonObject &last = pageRows.constLast();
+        const QJsonValue lastAt = last.value(QStringLiteral("updated_at"));
+        const QJsonValue lastId = last.value(QStringLiteral("id"));
+        const bool canGoOn = lastAt.isString() && lastId.isString();
+        if (canGoOn)
+            after = PostgrestKeyCursor{lastAt.toString(), lastId.toString()};
         if (sink) {
             co_await taking;
             stopIfGone(alive);
@@ -280,9 +294,8 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         } else {
             rows.append(std::move(pageRows));
         }
-        if (page.size() < pageSize)
+        if (page.size() < pageSize || !canGoOn)
             break;
-        offset += pageSize;
     }
     co_await taking;
     co_return rows;
@@ -406,6 +419,8 @@ QFuture<void> SupabasePostgrestApi::deleteByIds(QString table, QStringList ids)
 Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
 {
     const std::weak_ptr<const bool> alive = m_alive;
+    QStringList refused;
+    std::optional<SupabaseError> refusal;
     for (qsizetype start = 0; start < ids.size(); start += chunkSize) {
         stopIfGone(alive);
         if (!m_client)
@@ -415,18 +430,19 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
         for (const QString &id : chunk)
             values.append(id);
         const QString device = deviceId();
-        bool failedOnce = false;
         // A request that got no answer says nothing about the rows: the chunk is tried again by
         // the next run, never deleted for good (a hard delete never reaches the other computers).
-        auto noteFailure = [&failedOnce](const PostgrestResult &r) {
+        auto failed = [](const PostgrestResult &r) {
             if (r)
-                return;
+                return false;
             if (r.error().isTransport())
                 throw SupabaseException(r.error());
-            failedOnce = true;
+            return true;
         };
 
         if (softDeleteTables().contains(table)) {
+            // These tables carry deletions as marked rows: a row that cannot be marked stays for
+            // the next run, since a hard delete would hide the deletion from every other computer.
             const QJsonObject marks = deletionMarks(QString(), device);
             const PostgrestResult bulk = co_await m_client->from(table)
                                              .update(marks)
@@ -434,41 +450,44 @@ Async<void> SupabasePostgrestApi::deleteOnce(QString table, QStringList ids)
                                              .timeout(m_timeoutMs)
                                              .execute();
             stopIfGone(alive);
-            noteFailure(bulk);
-            if (failedOnce) {
-                failedOnce = false;
-                for (const QString &id : chunk) {
-                    stopIfGone(alive);
-                    const PostgrestResult single = co_await m_client->from(table)
-                                                       .update(marks)
-                                                       .eq(QStringLiteral("id"), id)
-                                                       .timeout(m_timeoutMs)
-                                                       .execute();
-                    noteFailure(single);
+            if (!failed(bulk))
+                continue;
+            for (const QString &id : chunk) {
+                stopIfGone(alive);
+                const PostgrestResult single = co_await m_client->from(table)
+                                                   .update(marks)
+                                                   .eq(QStringLiteral("id"), id)
+                                                   .timeout(m_timeoutMs)
+                                                   .execute();
+                stopIfGone(alive);
+                if (failed(single)) {
+                    refused << id;
+                    refusal = single.error();
                 }
             }
-        } else {
-            QJsonArray tombstones;
-            const QString now = nowUtcIso();
-            for (const QString &id : chunk)
-                tombstones.append(deletionMarks(id, device, now));
-            const PostgrestResult r =
-                co_await m_client->from(table).upsert(tombstones).timeout(m_timeoutMs).execute();
-            noteFailure(r);
+            continue;
         }
 
+        QJsonArray tombstones;
+        const QString now = nowUtcIso();
+        for (const QString &id : chunk)
+            tombstones.append(deletionMarks(id, device, now));
+        const PostgrestResult r = co_await m_client->from(table).upsert(tombstones).timeout(m_timeoutMs).execute();
         stopIfGone(alive);
-        if (failedOnce) {
-            // The last resort: the rows go for good.
-            const PostgrestResult r = co_await m_client->from(table)
-                                          .deleteRows()
-                                          .in(QStringLiteral("id"), values)
-                                          .timeout(m_timeoutMs)
-                                          .execute();
-            if (!r)
-                throw SupabaseException(r.error());
+        if (failed(r)) {
+            // The last resort of the tombstone tables: the rows go for good.
+            const PostgrestResult gone = co_await m_client->from(table)
+                                             .deleteRows()
+                                             .in(QStringLiteral("id"), values)
+                                             .timeout(m_timeoutMs)
+                                             .execute();
+            stopIfGone(alive);
+            if (!gone)
+                throw SupabaseException(gone.error());
         }
     }
+    if (!refused.isEmpty())
+        throw PostgrestDeleteIncomplete(refused, *refusal);
 }
 
 const Provider<PostgrestApi> postgrestApiProvider{

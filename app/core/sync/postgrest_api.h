@@ -15,14 +15,24 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <optional>
 
 class DeviceIdService;
 class SupabaseClient;
 
+// A place in the key order of a pull: updated_at exactly as the backend sent it, then id.
+struct PostgrestKeyCursor {
+    QString updatedAt;
+    QString id;
+    bool operator==(const PostgrestKeyCursor &) const = default;
+};
+
 struct PostgrestSelectOptions {
     std::optional<QString> parishId = std::nullopt;
     std::optional<QDateTime> updatedAfter = std::nullopt;
+    // Only rows after this place in the (updated_at, id) order; narrower than updatedAfter.
+    std::optional<PostgrestKeyCursor> after = std::nullopt;
     // The table has no parish_id column of its own (parishes, parish_configurations).
     bool isParishes = false;
     // Only the row of this id (parishes, for the remote parish check).
@@ -38,6 +48,22 @@ struct PostgrestUpsertOutcome {
     // Why each of them was refused, in the same order.
     QList<SupabaseError> failures = {};
     bool operator==(const PostgrestUpsertOutcome &) const = default;
+};
+
+// A delete of a soft-delete table some of whose rows the backend refused to mark deleted; the
+// others were marked. The refused rows stay on the backend as they were (never hard-deleted).
+class PostgrestDeleteIncomplete : public std::runtime_error {
+public:
+    PostgrestDeleteIncomplete(QStringList ids, SupabaseError error)
+        : std::runtime_error(error.message.toStdString()), m_ids(std::move(ids)), m_error(std::move(error))
+    {
+    }
+    const QStringList &ids() const { return m_ids; }
+    const SupabaseError &error() const { return m_error; }
+
+private:
+    QStringList m_ids;
+    SupabaseError m_error;
 };
 
 // The one gateway to the backend's tables: paged reads, chunked writes, deletes, the

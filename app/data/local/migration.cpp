@@ -228,10 +228,22 @@ void SchemaMigrator::replaceTable(const TableDef &table, const QString &oldName,
     }
 }
 
+const QString &pullConflictsTableSql()
+{
+    // Pulled rows the local database refused (an act number still held by a local act), kept
+    // until a later pull can write them.
+    static const QString sql = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS sync_pull_conflicts (table_name TEXT NOT NULL, record_id TEXT NOT NULL, "
+        "row_json TEXT NOT NULL, reason TEXT NOT NULL, act_number TEXT, seen_at INTEGER NOT NULL, "
+        "PRIMARY KEY (table_name, record_id))");
+    return sql;
+}
+
 void createSchema(SchemaMigrator &migrator)
 {
     migrator.createAll();
     migrator.createIndexes();
+    migrator.connection().execute(pullConflictsTableSql());
 }
 
 void applyConnectionSettings(Connection &connection)

@@ -85,6 +85,8 @@ struct MigrationStrategy {
 
 // A new file: all tables in creation order (an error escapes), then the indexes.
 void createSchema(SchemaMigrator &migrator);
+// The engine's table of pulled rows kept back for a later pull (made with the schema and by v61).
+const QString &pullConflictsTableSql();
 // Raises an older file to the current version: the steps of the ladder in their fixed order,
 // each when the stored version is below its number.
 void upgradeSchema(SchemaMigrator &migrator, int from, int to);

@@ -419,6 +419,11 @@ void steps44To60Tail(Ladder &l)
             l.silentSql(creationIndexes()[i].createSql());
         l.silent([&] { alignBaptismNumberIndex(l.c); });
     }
+    if (l.step(61, QStringLiteral("DATABASE MIGRATION: v61 - Pull cursors and pulled rows kept for a later pull"))) {
+        l.silentAdd("sync_timestamps", "cursor_at");
+        l.silentAdd("sync_timestamps", "cursor_id");
+        l.silentSql(pullConflictsTableSql());
+    }
 }
 
 } // namespace

@@ -217,6 +217,52 @@ private Q_SLOTS:
         QCOMPARE(t->run([&](Connection &c) { return c.count(t->syncOutbox()); }), 0);
     }
 
+    // A failure half-way through a queueing leaves the outbox as it was, alone or inside a
+    // caller's transaction (whose own writes stand when it carries on).
+    void aFailedQueueingChangesNothing_data()
+    {
+        QTest::addColumn<bool>("insideCaller");
+        QTest::newRow("alone") << false;
+        QTest::newRow("inside a caller's transaction") << true;
+    }
+    void aFailedQueueingChangesNothing()
+    {
+        QFETCH(bool, insideCaller);
+        TestDatabase t;
+        t->enqueueOutbox(samplePayload, QStringLiteral("b1"), QStringLiteral("baptisms")).waitForFinished();
+        setOutboxRow(t, onlyRow(t).id, QStringLiteral("sent"), 1, 60);
+        const SyncOutboxRow sent = onlyRow(t);
+        // The insert that follows the removal of the "sent" row fails.
+        t->run([](Connection &c) {
+            c.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_outbox BEFORE INSERT ON sync_outbox "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        });
+        const bool threw = t->run([&](Connection &c) {
+            auto queue = [&] {
+                try {
+                    OutboxWriter::enqueueOutbox(c, samplePayload, QStringLiteral("b1"), QStringLiteral("baptisms"));
+                } catch (const std::exception &) {
+                    return true;
+                }
+                return false;
+            };
+            if (!insideCaller)
+                return queue();
+            return c.transaction([&] {
+                c.execute(QStringLiteral("CREATE TABLE caller_mark (x INTEGER)"));
+                const bool failed = queue();
+                c.execute(QStringLiteral("INSERT INTO caller_mark VALUES (1)"));
+                return failed;
+            });
+        });
+        QVERIFY(threw);
+        const SyncOutboxRow after = onlyRow(t);
+        QCOMPARE(after.id, sent.id);
+        QCOMPARE(after.status, QStringLiteral("sent"));
+        if (insideCaller)
+            QCOMPARE(t->run([](Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM caller_mark")).toInt(); }), 1);
+    }
+
     void cleanupRemovesOnlyOldSentRows()
     {
         TestDatabase t;
@@ -256,14 +302,17 @@ private Q_SLOTS:
                 values.insert(QStringLiteral("is_synced"), QByteArray(id) == "b3" ? 1 : 0);
                 c.insert(t->baptisms(), values);
             }
-            // b1 was pushed before and changed since: any outbox row of a record counts.
+            // b1 was pushed before and changed since: its "sent" row does not count.
             c.insert(t->syncOutbox(), SyncOutboxCompanion::insert(QStringLiteral("r1"), QStringLiteral("baptisms"),
                                                                   QStringLiteral("b1"), QStringLiteral("{}"),
                                                                   QStringLiteral("r1"), DateTime::nowUtc()));
             c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent'"));
             return runOutboxBackfill(c);
         });
-        QCOMPARE(added, 1);
+        QCOMPARE(added, 2);
+        const auto b1 = t->run([&](Connection &c) { return c.select(t->syncOutbox(), {QStringLiteral("record_id = 'b1'"), {}}); });
+        QCOMPARE(b1.size(), 1);
+        QCOMPARE(b1.first().status, QStringLiteral("queued"));
         const auto row = t->run([&](Connection &c) {
             return *c.selectOne(t->syncOutbox(), {QStringLiteral("record_id = 'b2'"), {}});
         });

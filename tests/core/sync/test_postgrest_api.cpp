@@ -8,21 +8,30 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
-QJsonObject remoteRow(int i)
+QString rowId(int i) { return QStringLiteral("r%1").arg(i, 4, 10, QChar('0')); }
+
+QJsonObject remoteRow(int i) { return {{"id", rowId(i)}, {"updated_at", "2024-05-01T10:00:00.123456Z"}}; }
+
+// The id a page asks to go on after (all rows share one time), or nothing for the first page.
+QString afterId(const RecordedRequest &r)
 {
-    return {{"id", QStringLiteral("r%1").arg(i)}, {"updated_at", "2024-05-01T10:00:00.000Z"}};
+    static const QRegularExpression id(QStringLiteral("id\\.gt\\.\"?([^\",)]+)"));
+    const auto m = id.match(r.query("or"));
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 FakeResponse rowsFrom(int total, const RecordedRequest &r)
 {
-    const int offset = r.query("offset").toInt();
+    const QString after = afterId(r);
+    const int start = after.isEmpty() ? 0 : after.mid(1).toInt() + 1;
     const int limit = r.query("limit").toInt();
     QJsonArray page;
-    for (int i = offset; i < std::min(total, offset + limit); ++i)
+    for (int i = start; i < std::min(total, start + limit); ++i)
         page.append(remoteRow(i));
     return FakeResponse::json(200, page);
 }
@@ -83,27 +92,32 @@ private Q_SLOTS:
         stop();
     }
 
+    // Pages of 500 by key: each page asks for the rows after the last one received, with its
+    // time exactly as it came.
     void selectPagesByFiveHundred_data()
     {
         QTest::addColumn<int>("total");
-        QTest::addColumn<QStringList>("offsets");
-        QTest::newRow("1000 rows") << 1000 << QStringList{"0", "500", "1000"};
-        QTest::newRow("999 rows") << 999 << QStringList{"0", "500"};
-        QTest::newRow("none") << 0 << QStringList{"0"};
+        QTest::addColumn<QStringList>("afters");
+        QTest::newRow("1000 rows") << 1000 << QStringList{"", "r0499", "r0999"};
+        QTest::newRow("999 rows") << 999 << QStringList{"", "r0499"};
+        QTest::newRow("none") << 0 << QStringList{""};
     }
     void selectPagesByFiveHundred()
     {
         QFETCH(int, total);
-        QFETCH(QStringList, offsets);
+        QFETCH(QStringList, afters);
         backend->handler = [total](const RecordedRequest &r) { return rowsFrom(total, r); };
         const auto rows = awaitResult(api->select("offerings", Options{.parishId = "p1"}));
         QCOMPARE(rows.size(), total);
         QStringList seen;
         for (const auto &r : backend->requests) {
-            seen << r.query("offset");
+            seen << afterId(r);
             QCOMPARE(r.query("limit"), QString("500"));
+            QVERIFY(r.query("offset").isEmpty());
+            if (!afterId(r).isEmpty())
+                QCOMPARE(r.query("updated_at"), QString("gte.2024-05-01T10:00:00.123456Z"));
         }
-        QCOMPARE(seen, offsets);
+        QCOMPARE(seen, afters);
     }
 
     // The whole query of a page, in order: deleted rows are left out only on a table's first pull.
@@ -117,23 +131,33 @@ private Q_SLOTS:
         QTest::newRow("first pull of a register") << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch}
                                                   << Items{{"select", "*"}, {"is_deleted", "eq.false"},
                                                            {"parish_id", "eq.p1"}, {"order", order},
-                                                           {"offset", "0"}, {"limit", "500"}};
+                                                           {"limit", "500"}};
         QTest::newRow("later pull sees deletions")
             << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch.addMSecs(1)}
             << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"updated_at", "gt.1970-01-01T00:00:00.001Z"},
-                     {"order", order}, {"offset", "0"}, {"limit", "500"}};
+                     {"order", order}, {"limit", "500"}};
         QTest::newRow("first pull into a table that holds records")
             << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch, .includeDeleted = true}
-            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
+            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"limit", "500"}};
         QTest::newRow("table always read with deleted rows")
             << "first_communions" << Options{.parishId = "p1"}
-            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
+            << Items{{"select", "*"}, {"parish_id", "eq.p1"}, {"order", order}, {"limit", "500"}};
         QTest::newRow("parish tables have no parish filter")
             << "parishes" << Options{.parishId = "p1", .isParishes = true}
-            << Items{{"select", "*"}, {"order", order}, {"offset", "0"}, {"limit", "500"}};
+            << Items{{"select", "*"}, {"order", order}, {"limit", "500"}};
         QTest::newRow("one parish by id") << "parishes" << Options{.parishId = "p1", .isParishes = true, .id = "p1"}
                                           << Items{{"select", "*"}, {"id", "eq.p1"}, {"order", order},
-                                                   {"offset", "0"}, {"limit", "500"}};
+                                                   {"limit", "500"}};
+        const PostgrestKeyCursor cursor{"2024-05-01T10:00:00.123456Z", "b9"};
+        QTest::newRow("after a key")
+            << "baptisms" << Options{.parishId = "p1", .updatedAfter = epoch.addSecs(9), .after = cursor}
+            << Items{{"select", "*"},
+                     {"parish_id", "eq.p1"},
+                     {"updated_at", "gte.2024-05-01T10:00:00.123456Z"},
+                     {"or", "(" + PostgrestCondition::gt("updated_at", cursor.updatedAt).toPostgrest() + ","
+                                + PostgrestCondition::gt("id", cursor.id).toPostgrest() + ")"},
+                     {"order", order},
+                     {"limit", "500"}};
         QTest::newRow("configuration in one piece") << "parish_configurations"
                                                     << Options{.parishId = "p1", .updatedAfter = epoch.addSecs(9),
                                                                .isParishes = true}
@@ -190,7 +214,7 @@ private Q_SLOTS:
     void failedPageFailsTheSelect()
     {
         backend->handler = [](const RecordedRequest &r) {
-            return r.query("offset") == "500" ? restError(403, "42501", "permission denied for table offerings")
+            return !afterId(r).isEmpty() ? restError(403, "42501", "permission denied for table offerings")
                                               : rowsFrom(2000, r);
         };
         auto future = api->select("offerings", Options{.parishId = "p1"});
@@ -299,10 +323,28 @@ private Q_SLOTS:
         QTest::newRow("others get a tombstone") << "priests" << false << QStringList{"POST /rest/v1/priests"};
         QTest::newRow("refused tombstone ends in a delete")
             << "priests" << true << QStringList{"POST /rest/v1/priests", "DELETE /rest/v1/priests"};
-        QTest::newRow("refused mark is tried per id, then deleted")
-            << "baptisms" << true
-            << QStringList{"PATCH /rest/v1/baptisms", "PATCH /rest/v1/baptisms", "PATCH /rest/v1/baptisms",
-                           "DELETE /rest/v1/baptisms"};
+    }
+
+    // A register row that cannot be marked deleted, even alone, is never deleted for good (the
+    // deletion would reach no other computer): the caller hears which ids stayed.
+    void refusedSoftDeleteIsNeverMadeFinal()
+    {
+        backend->handler = [&](const RecordedRequest &r) {
+            if (r.query("id") == "in.(\"a\",\"b\")" || r.query("id") == "eq.b")
+                return restError(403, "42501", "new row violates row-level security policy");
+            return FakeResponse::empty(204);
+        };
+        auto future = api->deleteByIds("baptisms", {"a", "b"});
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        try {
+            future.waitForFinished();
+            QFAIL("the delete should report the refused row");
+        } catch (const PostgrestDeleteIncomplete &e) {
+            QCOMPARE(e.ids(), QStringList{"b"});
+            QCOMPARE(e.error().code, QString("42501"));
+        }
+        QCOMPARE(methodsAndPaths(),
+                 QStringList({"PATCH /rest/v1/baptisms", "PATCH /rest/v1/baptisms", "PATCH /rest/v1/baptisms"}));
     }
     void deletesBySoftMarkTombstoneOrHardDelete()
     {

@@ -48,11 +48,13 @@ private Q_SLOTS:
     {
         TestDatabase t;
         t->run([&](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 60);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
             QStringList expectedTables;
             for (const TableDef *def : schemaTables())
                 expectedTables << QString::fromLatin1(def->sqlName);
             QCOMPARE(expectedTables.size(), 30);
+            // Besides the typed tables, the pull's store of rows kept back for a later pull.
+            expectedTables << QStringLiteral("sync_pull_conflicts");
             QCOMPARE(names(c, QStringLiteral("table")), expectedTables);
             QStringList expectedIndexes;
             for (const IndexDef &index : creationIndexes())
@@ -123,8 +125,8 @@ private Q_SLOTS:
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE baptisms (legacy TEXT)"),
                                    QStringLiteral("INSERT INTO baptisms VALUES ('kept')")});
         t->run([](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 60);
-            QCOMPARE(names(c, QStringLiteral("table")).size(), 30);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
+            QCOMPARE(names(c, QStringLiteral("table")).size(), 31);
             QCOMPARE(c.queryValue(QStringLiteral("SELECT legacy FROM baptisms")).toString(), QStringLiteral("kept"));
             // The unique index over columns that table lacks could not be made.
             QVERIFY(!names(c, QStringLiteral("index")).contains(QStringLiteral("idx_baptisms_parish_number_unique")));
@@ -137,10 +139,10 @@ private Q_SLOTS:
         TestDatabase t;
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE other (x)"), QStringLiteral("PRAGMA user_version = 99")});
         t->run([](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 60);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
             QCOMPARE(names(c, QStringLiteral("table")), QStringList{QStringLiteral("other")});
         });
-        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v60")));
+        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v61")));
     }
 
     void openingFailureFailsEveryStatement()

@@ -47,7 +47,7 @@ private Q_SLOTS:
         row("intention_types", 12, true, {"parishId", "name"});
         row("masses", 14, true, {"parishId", "massDate", "massTime"});
         row("intentions", 20, true, {"parishId", "intentionTypeId", "intentionDate", "description", "orderedBy", "amount"});
-        row("sync_timestamps", 2, false, {"tableNameColumn", "lastSync"});
+        row("sync_timestamps", 4, false, {"tableNameColumn", "lastSync"});
         row("mass_schedules", 15, true, {"parishId", "time", "daysOfWeek", "validFrom"});
         row("audit_logs", 13, false, {"id", "parishId", "userId", "action", "affectedTable", "createdAt"});
         row("two_factor_auth", 7, false, {"userId", "secretKey"});
@@ -127,7 +127,7 @@ private Q_SLOTS:
             << R"(CREATE TABLE IF NOT EXISTS "parishes" ("parish_id" TEXT NULL, "is_synced" INTEGER NOT NULL DEFAULT 0 CHECK ("is_synced" IN (0, 1)), "is_deleted" INTEGER NOT NULL DEFAULT 0 CHECK ("is_deleted" IN (0, 1)), "deleted_at" INTEGER NULL, "created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, "revision" INTEGER NOT NULL DEFAULT 0, "updated_by" TEXT NULL, "id" TEXT NOT NULL, "name" TEXT NOT NULL, "city" TEXT NOT NULL, "postal_code" TEXT NOT NULL, "phone_number" TEXT NULL, "email" TEXT NULL, "website" TEXT NULL, "office_hours" TEXT NULL, PRIMARY KEY ("id"));)";
         QTest::newRow("sync_timestamps")
             << "sync_timestamps"
-            << R"(CREATE TABLE IF NOT EXISTS "sync_timestamps" ("table_name" TEXT NOT NULL, "last_sync" INTEGER NOT NULL, PRIMARY KEY ("table_name"));)";
+            << R"(CREATE TABLE IF NOT EXISTS "sync_timestamps" ("table_name" TEXT NOT NULL, "last_sync" INTEGER NOT NULL, "cursor_at" TEXT NULL, "cursor_id" TEXT NULL, PRIMARY KEY ("table_name"));)";
         QTest::newRow("two_factor_auth")
             << "two_factor_auth"
             << R"(CREATE TABLE IF NOT EXISTS "two_factor_auth" ("user_id" TEXT NOT NULL, "is_enabled" INTEGER NOT NULL DEFAULT 0 CHECK ("is_enabled" IN (0, 1)), "secret_key" TEXT NOT NULL, "backup_codes" TEXT NULL, "enabled_at" INTEGER NULL, "last_verified_at" INTEGER NULL, "method" TEXT NOT NULL DEFAULT 'totp', PRIMARY KEY ("user_id"));)";

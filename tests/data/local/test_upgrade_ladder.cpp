@@ -211,7 +211,7 @@ void verifyRaisedFile(TestDatabase &t, const Rows &before, const QStringList &dr
 {
     QStringList dropped;
     t->run([&](Connection &c) {
-        QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 60);
+        QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
         for (const TableDef *def : schemaTables()) {
             const QString name = QString::fromLatin1(def->sqlName);
             QStringList expected;
@@ -314,6 +314,7 @@ const QStringList tailOfLadder = {
     "v49 - Fix Intentions/Masses link",
     "v59 - Add FirstCommunions, FundraisingCampaigns, NewsletterCampaigns",
     "v60 - Enforce parish-scoped unique act numbers for all sacraments",
+    "v61 - Pull cursors and pulled rows kept for a later pull",
 };
 
 QList<QStringList> schemaObjects(Connection &c)
@@ -336,12 +337,13 @@ private Q_SLOTS:
         OldFile file(t.filePath());
         buildVersion44(file);
         verifyRaisedFile(t, file.rows, {});
-        QStringList expected = QStringList{"Upgrading from v44 to v60"} + headOfLadderFrom44;
+        QStringList expected = QStringList{"Upgrading from v44 to v61"} + headOfLadderFrom44;
         expected.removeOne("v45 – rename minister columns to priest columns in Baptisms");
         expected << "v45 – rename minister columns to priest columns in Baptisms"
                  << "v49 - Fix Intentions/Masses link"
                  << "v59 - Add FirstCommunions, FundraisingCampaigns, NewsletterCampaigns"
-                 << "v60 - Enforce parish-scoped unique act numbers for all sacraments";
+                 << "v60 - Enforce parish-scoped unique act numbers for all sacraments"
+                 << "v61 - Pull cursors and pulled rows kept for a later pull";
         QCOMPARE(migrationLines(log.lines()), withPrefix(expected));
 
         // The baptism index of the old form now exempts empty numbers, as in a new file.
@@ -365,7 +367,7 @@ private Q_SLOTS:
         buildVersion44(file, true);
         verifyRaisedFile(t, file.rows,
                          {"marriages.book_number", "marriages.entry_number_in_book", "marriages.page_number"});
-        const QStringList expected = QStringList{"Upgrading from v26 to v60"} + headOfLadderFrom44 + QStringList{
+        const QStringList expected = QStringList{"Upgrading from v26 to v61"} + headOfLadderFrom44 + QStringList{
             "v40 – add family_name/priest_id to families and extra fields to members",
             "v41 – remove book_number/page_number/entry_number_in_book from Marriages",
             "v42 – enforce non-null spouse names in Marriages",
@@ -412,9 +414,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("stored");
         QTest::addColumn<QList<int>>("steps");
-        QTest::newRow("59") << 59 << QList<int>{60};
-        QTest::newRow("52") << 52 << QList<int>{53, 54, 55, 56, 58, 57, 59, 60};
-        QTest::newRow("newer") << 61 << QList<int>{};
+        QTest::newRow("59") << 59 << QList<int>{60, 61};
+        QTest::newRow("52") << 52 << QList<int>{53, 54, 55, 56, 58, 57, 59, 60, 61};
+        QTest::newRow("newer") << 62 << QList<int>{};
     }
     void stepsRunInLadderOrder()
     {
@@ -425,7 +427,7 @@ private Q_SLOTS:
         t->close().waitForFinished();
         LogCapture log;
         AppDatabase again(db::connect(QStringLiteral("guest")));
-        QCOMPARE(again.run([](Connection &c) { return c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(); }), 60);
+        QCOMPARE(again.run([](Connection &c) { return c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(); }), 61);
         again.close().waitForFinished();
         static const QRegularExpression heading(QStringLiteral("^DATABASE MIGRATION: v(\\d+) "));
         QList<int> ran;
@@ -458,7 +460,7 @@ private Q_SLOTS:
         LogCapture log;
         QCOMPARE(reopen(), once);
         QCOMPARE(migrationLines(log.lines()), withPrefix({
-            "Upgrading from v32 to v60",
+            "Upgrading from v32 to v61",
             "v47 – create offering_categories and offerings tables",
             "v47 – offering_categories created",
             "v47 – offerings created",
@@ -516,6 +518,7 @@ private Q_SLOTS:
             "Error adding massId to intentions: duplicate column name: mass_id",
             "v59 - Add FirstCommunions, FundraisingCampaigns, NewsletterCampaigns",
             "v60 - Enforce parish-scoped unique act numbers for all sacraments",
+            "v61 - Pull cursors and pulled rows kept for a later pull",
         }));
     }
 
@@ -592,10 +595,11 @@ private Q_SLOTS:
         file.close();
 
         t->run([&](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 60);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
             QStringList tables = namesOf(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
             QVERIFY(!tables.contains("parishioners_fts"));
-            QCOMPARE(tables.size(), 30);
+            QCOMPARE(tables.size(), 31);
+            QVERIFY(tables.contains("sync_pull_conflicts"));
             const auto parishes = c.select(t->parishes());
             QCOMPARE(parishes.size(), 1);
             QVERIFY(isUuidV4(parishes.first().id));

@@ -42,6 +42,8 @@ public:
     std::function<void(const QString &, const QStringList &)> onDelete;
     // While set, upserts wait until release().
     bool holdUpserts = false;
+    // A backend that ignores the parish filter (hostile rows of other parishes reach the pull).
+    bool ignoresParishFilter = false;
     QDateTime clock = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
 
     QFuture<QList<QJsonObject>> select(QString table, PostgrestSelectOptions options, PageSink sink) override
@@ -54,23 +56,33 @@ public:
             return async::failed<QList<QJsonObject>>(std::current_exception());
         }
         QList<QJsonObject> out;
-        const bool firstRead = !options.updatedAfter || options.updatedAfter->toMSecsSinceEpoch() <= 0;
+        const bool firstRead = !options.after && (!options.updatedAfter || options.updatedAfter->toMSecsSinceEpoch() <= 0);
         const bool liveOnly = firstRead && !options.includeDeleted
                               && SupabasePostgrestApi::notDeletedFilterTables().contains(table);
         for (const QJsonObject &row : tables.value(table)) {
             if (liveOnly && row.value("is_deleted").toBool())
                 continue;
-            if (!options.isParishes && options.parishId && row.value("parish_id").toString() != *options.parishId)
+            if (!ignoresParishFilter && !options.isParishes && options.parishId
+                && row.value("parish_id").toString() != *options.parishId)
                 continue;
             if (options.id && row.value("id").toString() != *options.id)
                 continue;
-            if (options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0
-                && QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs) <= *options.updatedAfter)
+            if (options.after) {
+                const auto at = row.value("updated_at").toString();
+                if (at < options.after->updatedAt
+                    || (at == options.after->updatedAt && row.value("id").toString() <= options.after->id))
+                    continue;
+            } else if (options.updatedAfter && options.updatedAfter->toMSecsSinceEpoch() > 0
+                       && QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs)
+                              <= *options.updatedAfter) {
                 continue;
+            }
             out << row;
         }
+        // The backend's key order: updated_at, then id.
         std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return a.value("updated_at").toString() < b.value("updated_at").toString();
+            const auto at = a.value("updated_at").toString(), bt = b.value("updated_at").toString();
+            return at != bt ? at < bt : a.value("id").toString() < b.value("id").toString();
         });
         if (!sink || out.isEmpty())
             return async::ready(out);

@@ -83,6 +83,7 @@ private Q_SLOTS:
                  QDateTime(QDate(2024, 5, 1), QTime(10, 0, 5), Qt::UTC).toSecsSinceEpoch());
         QVERIFY(f.linesOf("last_sync_saved").contains(
             R"({"sync":"last_sync_saved","table":"offerings","ts":"2024-05-01T10:00:05.900Z"})"));
+        // The next pull goes on from the exact place of the last row, not from the second.
         f.remote->calls.clear();
         QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
         QList<FakeRemote::Call> selects;
@@ -91,6 +92,11 @@ private Q_SLOTS:
                 selects << c;
         QCOMPARE(selects.size(), 1);
         QCOMPARE(selects[0].options.updatedAfter->toUTC(), QDateTime(QDate(2024, 5, 1), QTime(10, 0, 5), Qt::UTC));
+        QCOMPARE(selects[0].options.after, (PostgrestKeyCursor{"2024-05-01T10:00:05.900Z", "o3"}));
+        QCOMPARE(f.linesOf("pull").size(), 1);
+        // A watermark written without the place (an older program) still pulls its second again.
+        f.exec("UPDATE sync_timestamps SET cursor_at = NULL, cursor_id = NULL");
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
         QCOMPARE(f.linesOf("pull").last(), QString(R"({"sync":"pull","table":"offerings","count":2})"));
     }
 
@@ -174,10 +180,11 @@ private Q_SLOTS:
         f.remote->put("offerings", offering("o2"));
         QVERIFY(await(f.engine().synchronizeAll()).success);
         QCOMPARE(f.value("SELECT group_concat(id) FROM offerings").toString(), QString("o2"));
-        // An empty table's first pull still leaves the deleted rows out.
+        // An empty table's first pull asks for them too: a deletion made elsewhere while its
+        // pages are read lies behind the watermark afterwards.
         for (const auto &c : f.remote->callsOf("select"))
             if (c.table == "baptisms")
-                QVERIFY(!c.options.includeDeleted);
+                QVERIFY(c.options.includeDeleted);
     }
 
     void valuesMapOntoLocalColumns()
@@ -190,7 +197,7 @@ private Q_SLOTS:
         f.remote->put("marriages", QJsonObject{{"id", "m1"}, {"parish_id", "p1"}, {"husband_first_name", QJsonValue()},
                                                {"wife_first_name", "Ewa"}, {"is_deleted", 0}});
         f.remote->put("offerings", remoteRow("offerings", {{"id", "o2"}, {"parish_id", "p1"}, {"amount", 3},
-                                                           {"is_deleted", "yes"}}));
+                                                           {"is_deleted", "FALSE"}}));
         f.remote->put("parishes", QJsonObject{{"id", "p1"}, {"name", "P"}});
         QVERIFY(await(f.engine().synchronizeAll()).success);
         QCOMPARE(f.value("SELECT husband_first_name FROM marriages WHERE id = 'm1'").toString(), QString("Adam"));
@@ -248,7 +255,12 @@ private Q_SLOTS:
         const QJsonObject values = QJsonDocument::fromJson(audits[0].value("new_values").toString().toUtf8()).object();
         QCOMPARE(values.keys(), QStringList({"baptismDate", "baptismNumber", "baptized"}));
         QCOMPARE(values["baptized"].toString(), QString("Jan O\"Brien"));
-        // Its row comes again in the watermark's second: a second audit row, now an update.
+        // Pulled again unchanged (a pull cut off before its place was saved): no second audit row.
+        f.exec("DELETE FROM sync_timestamps");
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT count(*) FROM audit_logs").toInt(), 1);
+        // Changed on the backend: an update with the values before.
+        f.remote->put("baptisms", baptism("b1", "1/2024", "Kowalski"));
         QVERIFY(await(f.engine().synchronizeAll()).success);
         audits = f.query("SELECT action, old_values FROM audit_logs ORDER BY rowid");
         QCOMPARE(audits.size(), 2);

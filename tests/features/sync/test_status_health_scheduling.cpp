@@ -169,6 +169,12 @@ private Q_SLOTS:
                                       << "Błąd synchronizacji! 2 wpisów nie mogło zostać wysłanych.";
         QTest::newRow("syncing") << pushing << online << HealthLevel::syncing << "Trwa synchronizacja danych..."
                                  << "Synchronizowanie zmian...";
+        // A pulled act kept back by a local one: the register's line names the number and the way out.
+        SyncStatus conflict;
+        const QString reason = "Numer aktu 7/2024 jest już zajęty. Zmień numer lokalnego aktu.";
+        conflict.pullRefusals = {PulledRowRefusal{"baptisms", "b7", reason, QString("7/2024"), true}};
+        QTest::newRow("pull conflict") << conflict << offline << HealthLevel::warning << "Konflikty synchronizacji (1)"
+                                       << reason;
     }
     void overallLevel()
     {

@@ -39,7 +39,14 @@ private Q_SLOTS:
     {
         SyncFixture f;
         f.configureParish();
-        f.enqueue("offerings", "o1", payload("o1"));
+        // A whole record: it comes back down with the pull and must fit the local table.
+        db::JsonObject record;
+        const QJsonObject full = remoteRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}});
+        for (auto it = full.begin(); it != full.end(); ++it)
+            record.insert(it.key(), it.value().isString() ? db::JsonValue(it.value().toString())
+                                    : it.value().isBool() ? db::JsonValue(it.value().toBool())
+                                                          : db::JsonValue(qint64(it.value().toInteger())));
+        f.enqueue("offerings", "o1", record);
         f.remote->holdUpserts = true;
         auto &engine = f.engine();
         auto first = engine.synchronizeAll();
@@ -49,7 +56,7 @@ private Q_SLOTS:
         f.remote->release();
         const SyncResult r1 = await(first);
         const SyncResult r2 = await(second);
-        QVERIFY(r1.success);
+        QVERIFY2(r1.success, qPrintable(r1.message.value_or(QString())));
         QCOMPARE(r1.pushed, 1);
         QCOMPARE(r2, (SyncResult{true, std::nullopt, 0, 0}));
         QCOMPARE(f.linesOf("start").size(), 1);
@@ -330,8 +337,9 @@ private Q_SLOTS:
         f.insertRow("baptisms", {{"id", "b2"}, {"parish_id", "p1"}, {"baptism_number", "2"}});
         f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, created_at) "
                "VALUES ('s', 'baptisms', 'b2', '{}', 's', 'sent', 0)");
-        QCOMPARE(await(f.engine().processOutbox()), 3);
-        QCOMPARE(f.linesOf("backfill_done"), QStringList{R"({"sync":"backfill_done","count":3})"});
+        // b2 too: its only outbox row was sent before it changed again.
+        QCOMPARE(await(f.engine().processOutbox()), 4);
+        QCOMPARE(f.linesOf("backfill_done"), QStringList{R"({"sync":"backfill_done","count":4})"});
         const auto child = f.remote->callsOf("upsert");
         bool sawChild = false;
         for (const auto &call : child)
@@ -344,8 +352,6 @@ private Q_SLOTS:
             }
         QVERIFY(sawChild);
         QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE table_name = 'family_roles'").toInt(), 0);
-        // The record whose only row was sent gets its row in the next call.
-        await(f.engine().processOutbox());
         QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE record_id = 'b2'").toInt(), 1);
     }
 

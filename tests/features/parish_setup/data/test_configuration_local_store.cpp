@@ -236,7 +236,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::exception, future.waitForFinished());
     }
 
-    void failedQueueKeepsTheRowAndReportsTheSave()
+    // Row and outbox row are one write: no configuration is saved that would never be pushed.
+    void failedQueueWritesNothingAndReportsTheSave()
     {
         Fixture f;
         f.database->run([](db::Connection &c) { c.executeScript(QStringLiteral("DROP TABLE sync_outbox")); });
@@ -248,7 +249,7 @@ private Q_SLOTS:
         } catch (const SorviaException &e) {
             QVERIFY(e.message().startsWith(QStringLiteral("Błąd zapisu konfiguracji do bazy danych: ")));
         }
-        QCOMPARE(f.configurationRow(QStringLiteral("p1")).value(QStringLiteral("name")).toString(), QStringLiteral("Parafia p1"));
+        QVERIFY(f.configurationRow(QStringLiteral("p1")).isEmpty());
     }
 };
 

@@ -94,6 +94,33 @@ private Q_SLOTS:
         QVERIFY(awaitFuture(f.local->listPriests(QStringLiteral("p1"))).isEmpty());
     }
 
+    // A priest's change and its outbox row are one write: when queueing fails, neither stands.
+    void aFailedQueueLeavesThePriestAsItWas()
+    {
+        Fixture f;
+        Priest p = priest(QStringLiteral("k1"));
+        awaitFuture(f.local->addPriest(p));
+        f.database->run([](db::Connection &c) {
+            c.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_outbox BEFORE UPDATE ON sync_outbox "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        });
+        auto fails = [](QFuture<void> write) {
+            awaitFuture(write);
+            try {
+                write.waitForFinished();
+            } catch (const std::exception &) {
+                return true;
+            }
+            return false;
+        };
+        p.firstName = QStringLiteral("Piotr");
+        QVERIFY(fails(f.local->updatePriest(p)));
+        QVERIFY(fails(f.local->deletePriest(QStringLiteral("k1"))));
+        QCOMPARE(f.row("k1").value("first_name").toString(), QStringLiteral("Jan"));
+        QCOMPARE(f.row("k1").value("is_deleted").toInt(), 0);
+        QCOMPARE(f.payload("k1").value("first_name").toString(), QStringLiteral("Jan"));
+    }
+
     void backendRowsAsPriests_data()
     {
         QTest::addColumn<QJsonObject>("row");

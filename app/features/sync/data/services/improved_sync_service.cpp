@@ -17,6 +17,7 @@
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/data/services/sync_outbox_backfill.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
+#include "core/providers/selected_parish_id_provider.h"
 
 #include <QRandomGenerator>
 
@@ -284,6 +285,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
             set = QSet<QString>(tables->begin(), tables->end());
 
         status().clearAllErrors();
+        m_runRefusals.clear();
         status().beginPush();
         PushResult pushed;
         std::exception_ptr stepError;
@@ -331,6 +333,15 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
                         .add(QStringLiteral("error"), describeException(maintenanceError)));
 
         result = SyncResult{true, std::nullopt, pushed.count, pulled.count};
+        if (!m_runRefusals.isEmpty()) {
+            // Not a clean success: the caller hears which tables kept rows back.
+            QStringList parts;
+            for (const auto &[table, count] : m_runRefusals)
+                parts << QStringLiteral("%1 (%2)").arg(table).arg(count);
+            result.success = false;
+            result.refusedByTable = m_runRefusals;
+            result.message = QStringLiteral("Nie zapisano części pobranych wierszy: ") + parts.join(QStringLiteral(", "));
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -534,20 +545,35 @@ Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QS
             if (!ids.isEmpty()) {
                 std::exception_ptr deleteError;
                 try {
-                    co_await api().deleteByIds(table, ids);
-                    // Only the rows whose deletion went up: one deleted meanwhile waits for the next run.
-                    auto removal = database().submit([table, ids](db::Connection &c) {
+                    QStringList refused;
+                    try {
+                        co_await api().deleteByIds(table, ids);
+                    } catch (const PostgrestDeleteIncomplete &e) {
+                        refused = e.ids();
+                        deleteError = std::current_exception();
+                    }
+                    QStringList done = ids;
+                    for (const QString &id : refused)
+                        done.removeAll(id);
+                    // Only the rows whose deletion went up: one deleted meanwhile waits for the next
+                    // run. A refused one stays here, marked deleted, with its deletion queued again.
+                    auto removal = database().submit([table, done, refused](db::Connection &c) {
                         const db::TableInfo info(*db::schemaTable(table), nullptr, {});
                         c.transaction([&] {
-                            for (const QString &id : ids)
+                            for (const QString &id : done)
                                 c.deleteWhere(info, {QStringLiteral("id = ? AND is_deleted = 1"), {id}});
+                            for (const QString &id : refused) {
+                                const db::JsonObject marks{{QStringLiteral("id"), id},
+                                                           {QStringLiteral("is_deleted"), true}};
+                                OutboxWriter::enqueueOutbox(c, marks, id, table, OutboxWriter::deleteOperation);
+                            }
                         });
                     });
                     co_await removal;
-                    result.count += int(ids.size());
+                    result.count += int(done.size());
                     logSync(syncLine(QStringLiteral("push_delete"))
                                 .add(QStringLiteral("table"), table)
-                                .add(QStringLiteral("count"), qint64(ids.size())));
+                                .add(QStringLiteral("count"), qint64(done.size())));
                 } catch (...) {
                     deleteError = std::current_exception();
                 }
@@ -620,9 +646,28 @@ Async<void> ImprovedSyncService::ensureRemoteParishExists()
 
 Async<std::optional<QString>> ImprovedSyncService::currentParishId()
 {
-    auto job = database().submit([](db::Connection &c) {
-        QVariant v = c.queryValue(
-            QStringLiteral("SELECT id FROM parish_configurations WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
+    // The parish chosen on this computer, else the account's own: a configuration of another
+    // parish that the account may read never becomes the current one by being edited later.
+    std::optional<QString> chosen;
+    try {
+        if (container().exists(selectedParishIdProvider))
+            chosen = selectedParishIdProvider(container()).state();
+    } catch (...) {
+    }
+    if (chosen && chosen->isEmpty())
+        chosen.reset();
+    const std::optional<QString> uid = authUid();
+    auto job = database().submit([chosen, uid](db::Connection &c) -> QVariant {
+        if (chosen)
+            return *chosen;
+        QVariant v;
+        if (uid)
+            v = c.queryValue(QStringLiteral("SELECT id FROM parish_configurations WHERE is_deleted = 0 AND user_id = ? "
+                                            "ORDER BY created_at ASC, id ASC LIMIT 1"),
+                             {*uid});
+        if (!v.isValid())
+            v = c.queryValue(QStringLiteral(
+                "SELECT id FROM parish_configurations WHERE is_deleted = 0 ORDER BY created_at ASC, id ASC LIMIT 1"));
         if (!v.isValid())
             v = c.queryValue(QStringLiteral("SELECT id FROM parishes LIMIT 1"));
         return v;
@@ -633,33 +678,88 @@ Async<std::optional<QString>> ImprovedSyncService::currentParishId()
     co_return id.toString();
 }
 
-Async<QDateTime> ImprovedSyncService::lastSyncTimestamp(QString table)
+Async<ImprovedSyncService::Watermark> ImprovedSyncService::lastSyncTimestamp(QString table)
 {
     auto job = database().submit([table](db::Connection &c) {
-        return c.queryValue(QStringLiteral("SELECT last_sync FROM sync_timestamps WHERE table_name = ?"), {table});
+        return c.query(QStringLiteral("SELECT last_sync, cursor_at, cursor_id FROM sync_timestamps WHERE table_name = ?"),
+                       {table})
+            .value(0);
     });
-    const QVariant seconds = co_await job;
-    co_return QDateTime::fromSecsSinceEpoch(seconds.isValid() ? seconds.toLongLong() : 0, Qt::UTC);
+    const QVariantMap row = co_await job;
+    Watermark mark;
+    const QVariant seconds = row.value(QStringLiteral("last_sync"));
+    mark.lastSync = QDateTime::fromSecsSinceEpoch(seconds.isValid() ? seconds.toLongLong() : 0, Qt::UTC);
+    // The exact place is used only while it belongs to the stored second (nothing else moved it).
+    const QString at = row.value(QStringLiteral("cursor_at")).toString();
+    const QString id = row.value(QStringLiteral("cursor_id")).toString();
+    if (!at.isEmpty() && !id.isEmpty()) {
+        const auto instant = parsePulledInstant(at);
+        if (instant && instant->toQDateTime().toSecsSinceEpoch() == mark.lastSync.toSecsSinceEpoch())
+            mark.cursor = PostgrestKeyCursor{at, id};
+    }
+    co_return mark;
 }
 
-Async<void> ImprovedSyncService::saveLastSyncTimestamp(QString table, QDateTime instant)
+namespace {
+
+// Where the watermark may move after a page: its last row in key order whose time is readable
+// and not beyond `limit`. A row dated in the future never carries it past now.
+std::optional<std::pair<db::DateTime, PostgrestKeyCursor>> pageCursor(const QList<QJsonObject> &page,
+                                                                      const db::DateTime &limit)
 {
-    auto job = database().submit([table, instant](db::Connection &c) {
-        QVariantMap row;
-        row.insert(QStringLiteral("table_name"), table);
-        row.insert(QStringLiteral("last_sync"), QVariant::fromValue(db::DateTime(instant)));
-        c.insert(db::TableInfo(*db::schemaTable(u"sync_timestamps"), nullptr, {}), row, db::InsertMode::InsertOrReplace);
-    });
-    co_await job;
-    try {
-        logSync(syncLine(QStringLiteral("last_sync_saved"))
-                    .add(QStringLiteral("table"), table)
-                    .add(QStringLiteral("ts"), instant.toUTC().toString(Qt::ISODateWithMs)));
-    } catch (...) {
+    for (auto it = page.crbegin(); it != page.crend(); ++it) {
+        const QJsonValue at = it->value(QStringLiteral("updated_at"));
+        const QJsonValue id = it->value(QStringLiteral("id"));
+        if (!at.isString() || !id.isString())
+            continue;
+        const auto instant = parsePulledInstant(at.toString());
+        if (!instant || limit.isBefore(*instant))
+            continue;
+        return std::pair{*instant, PostgrestKeyCursor{at.toString(), id.toString()}};
     }
+    return std::nullopt;
 }
+
+// Saves the watermark (whole seconds) with the exact place; inside the transaction of the rows
+// it covers, so it never moves past a row that was not written.
+void saveWatermark(db::Connection &c, const QString &table, const db::DateTime &instant,
+                   const PostgrestKeyCursor &cursor)
+{
+    c.execute(QStringLiteral("INSERT OR REPLACE INTO sync_timestamps (table_name, last_sync, cursor_at, cursor_id) "
+                             "VALUES (?, ?, ?, ?)"),
+              {table, instant.storedSeconds(), cursor.updatedAt, cursor.id});
+    c.markChanged(QStringLiteral("sync_timestamps"));
+}
+
+} // namespace
 
 Async<PullResult> ImprovedSyncService::pullAllRemoteChanges(std::optional<QSet<QString>> tables)
+{
+    // The write-ahead log is folded back once after the pull, not every few pages during it.
+    try {
+        co_await database().submit([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); });
+    } catch (...) {
+    }
+    std::exception_ptr failure;
+    PullResult result;
+    try {
+        result = co_await pullTables(std::move(tables));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await database().submit([](db::Connection &c) {
+            c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
+            c.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        });
+    } catch (...) {
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+Async<PullResult> ImprovedSyncService::pullTables(std::optional<QSet<QString>> tables)
 {
     const std::optional<QString> parishId = co_await currentParishId();
     PullResult result;
@@ -729,23 +829,18 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
     try {
         const std::optional<QString> parishId = co_await currentParishId();
         if (isParishTable(table) || parishId) {
-            const QDateTime watermark = co_await lastSyncTimestamp(table);
+            const Watermark watermark = co_await lastSyncTimestamp(table);
             logSync(syncLine(QStringLiteral("pull_params"))
                         .add(QStringLiteral("table"), table)
-                        .add(QStringLiteral("last_sync"), db::DateTime(watermark).toLocal().toIso8601()));
+                        .add(QStringLiteral("last_sync"), db::DateTime(watermark.lastSync).toLocal().toIso8601()));
             PostgrestSelectOptions options;
             options.parishId = parishId;
-            options.updatedAfter = watermark;
+            options.updatedAfter = watermark.lastSync;
+            options.after = watermark.cursor;
             options.isParishes = isParishTable(table);
-            if (watermark.toMSecsSinceEpoch() <= 0) {
-                // Records made here before the first pull may have been deleted elsewhere meanwhile.
-                auto count = database().submit([table](db::Connection &c) {
-                    return c.queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table)))
-                        .toLongLong();
-                });
-                const qint64 held = co_await count;
-                options.includeDeleted = held > 0;
-            }
+            // Deleted rows come even on a first pull: a row deleted elsewhere while the pages are
+            // read would else stay here for good (its deletion lies before the watermark).
+            options.includeDeleted = true;
 
             const db::TableDef *def = db::schemaTable(table);
             if (!def)
@@ -763,44 +858,98 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             if (def)
                 applier.emplace(*def, parishId, user);
 
-            // Pages are applied as they arrive, in order, each in one transaction on the worker.
             struct Progress {
                 int rows = 0;
-                db::DateTime newest = db::DateTime::fromMSecs(0, true);
-                bool unreadable = false;
+                QList<PulledRowRefusal> refused;
+                // Pages received and not yet written.
+                QList<QList<QJsonObject>> pending;
+                int pendingRows = 0;
             };
             auto progress = std::make_shared<Progress>();
-            PostgrestApi::PageSink applyPage = [this, applier, progress, table](QList<QJsonObject> page) {
-                for (const QJsonObject &row : page) {
-                    const QJsonValue updatedAt = row.value(QStringLiteral("updated_at"));
-                    const auto parsed = updatedAt.isString() ? parsePulledInstant(updatedAt.toString())
-                                                             : std::nullopt;
-                    if (!parsed)
-                        progress->unreadable = true;
-                    else if (progress->newest.isBefore(*parsed))
-                        progress->newest = *parsed;
-                }
-                progress->rows += int(page.size());
-                if (!applier)
+            // Rows kept back by earlier pulls go first, so a newer row of the same record wins.
+            if (applier) {
+                auto kept = database().submit([applier = *applier](db::Connection &c) { return applier.applyKept(c); });
+                const PulledRowsOutcome retried = co_await kept;
+                progress->refused << retried.refused;
+            }
+
+            // Pages are applied as they arrive, in order, each in one transaction on the worker
+            // together with the watermark that covers it.
+            const db::DateTime limit = db::DateTime::fromMicros(
+                (QDateTime::currentMSecsSinceEpoch() + qint64(clockSkewSeconds) * 1000) * 1000, true);
+            // Several pages go into one transaction (fewer commits); each page still moves the
+            // progress, and the watermark moves only with the commit that holds its rows.
+            auto flush = [this, applier, progress, table, limit]() -> QFuture<void> {
+                QList<QList<QJsonObject>> pages = std::exchange(progress->pending, {});
+                progress->pendingRows = 0;
+                if (!applier || pages.isEmpty())
                     return async::ready();
-                QFuture<void> applied = database().submit(
-                    [applier = *applier, page](db::Connection &c) { applier.apply(c, page); });
+                struct BatchDone {
+                    QList<PulledRowRefusal> refused;
+                    std::optional<db::DateTime> saved;
+                };
+                QFuture<BatchDone> job =
+                    database().submit([applier = *applier, pages, table, limit](db::Connection &c) {
+                        BatchDone done;
+                        c.transaction([&] {
+                            for (const QList<QJsonObject> &page : pages) {
+                                done.refused << applier.apply(c, page).refused;
+                                if (const auto cursor = pageCursor(page, limit)) {
+                                    saveWatermark(c, table, cursor->first, cursor->second);
+                                    done.saved = cursor->first;
+                                }
+                            }
+                        });
+                        return done;
+                    });
+                return job.then(this, [this, progress, table](const BatchDone &done) {
+                    progress->refused << done.refused;
+                    if (!done.saved)
+                        return;
+                    try {
+                        logSync(syncLine(QStringLiteral("last_sync_saved"))
+                                    .add(QStringLiteral("table"), table)
+                                    .add(QStringLiteral("ts"),
+                                         done.saved->toQDateTime().toUTC().toString(Qt::ISODateWithMs)));
+                    } catch (...) {
+                    }
+                });
+            };
+            PostgrestApi::PageSink applyPage = [this, progress, table, flush](QList<QJsonObject> page) {
+                progress->rows += int(page.size());
                 status().recordPullProgress(table, progress->rows);
-                return applied;
+                const bool last = page.size() < SupabasePostgrestApi::pageSize;
+                progress->pendingRows += int(page.size());
+                progress->pending << std::move(page);
+                if (!last && progress->pendingRows < pullBatchRows)
+                    return async::ready();
+                return flush();
             };
             QFuture<QList<QJsonObject>> reading = api().select(table, options, applyPage);
             co_await reading;
+            // The pages of a read that ended on a full page.
+            QFuture<void> rest = flush();
+            co_await rest;
 
+            try {
+                status().recordPullRefusals(table, progress->refused);
+            } catch (...) {
+            }
+            if (!progress->refused.isEmpty()) {
+                m_runRefusals.append({table, int(progress->refused.size())});
+                logSync(syncLine(QStringLiteral("pull_refused"))
+                            .add(QStringLiteral("table"), table)
+                            .add(QStringLiteral("count"), qint64(progress->refused.size())));
+            }
             if (progress->rows == 0) {
                 status().recordTableDuration(table, int(stopwatch->elapsed()));
-                status().clearErrorTable(table);
+                if (progress->refused.isEmpty())
+                    status().clearErrorTable(table);
             } else {
-                if (progress->unreadable)
-                    throw std::runtime_error("a pulled row has no readable updated_at");
-                co_await saveLastSyncTimestamp(table, progress->newest.toQDateTime());
                 try {
                     status().recordPullTable(table, progress->rows);
-                    status().clearErrorTable(table);
+                    if (progress->refused.isEmpty())
+                        status().clearErrorTable(table);
                 } catch (...) {
                 }
                 logSync(syncLine(QStringLiteral("pull"))

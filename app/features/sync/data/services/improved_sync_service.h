@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/sync/async_task.h"
+#include "core/sync/postgrest_api.h"
 #include "features/sync/domain/entities/sync_result.h"
 
 #include <QDateTime>
@@ -38,6 +39,11 @@ public:
     static constexpr int maxRetries = 10;
     static constexpr int pushAttempts = 3;
     static constexpr int syncedMarkChunk = 250;
+    // How far ahead of this computer's clock a pulled updated_at may lie and still move the
+    // watermark: one wrong clock on the backend side must not hide every later change.
+    static constexpr int clockSkewSeconds = 300;
+    // Pulled rows written in one transaction (whole pages).
+    static constexpr int pullBatchRows = 2000;
     static inline const QString logName = QStringLiteral("ImprovedSyncService");
     static inline const QString offlineMessage = QStringLiteral("Brak połączenia z internetem");
 
@@ -65,13 +71,17 @@ private:
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
     async::Async<void> ensureRemoteParishExists();
     async::Async<PullResult> pullAllRemoteChanges(std::optional<QSet<QString>> tables);
+    async::Async<PullResult> pullTables(std::optional<QSet<QString>> tables);
     async::Async<int> pullSingleTable(std::optional<QSet<QString>> tables, QString table,
                                       std::shared_ptr<QElapsedTimer> stopwatch);
     async::Async<int> pullTable(QString table, std::shared_ptr<QElapsedTimer> stopwatch);
     async::Async<int> withTableLock(QString table, std::function<QFuture<int>()> action);
     async::Async<std::optional<QString>> currentParishId();
-    async::Async<QDateTime> lastSyncTimestamp(QString table);
-    async::Async<void> saveLastSyncTimestamp(QString table, QDateTime instant);
+    struct Watermark {
+        QDateTime lastSync;
+        std::optional<PostgrestKeyCursor> cursor;
+    };
+    async::Async<Watermark> lastSyncTimestamp(QString table);
     void debounceProcessOutbox();
     void recordOutboxSnapshot(const QList<QVariantMap> &rows);
 
@@ -91,6 +101,8 @@ private:
     QTimer m_outboxDebounce;
     async::Sleeper m_sleeper;
     bool m_checkConnectivity;
+    // Pulled rows refused during the running run, by table.
+    QList<QPair<QString, int>> m_runRefusals;
 };
 
 extern const Provider<ImprovedSyncService> improvedSyncServiceProvider;

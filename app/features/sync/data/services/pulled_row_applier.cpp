@@ -6,6 +6,7 @@
 #include "data/local/date_time.h"
 #include "data/local/schema.h"
 #include "data/local/sql_values.h"
+#include "data/local/database_errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,8 @@
 #include <QUuid>
 
 #include <bit>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,6 +52,7 @@ public:
         m_values[column] = std::move(value);
     }
     bool has(int column) const { return (m_present >> column) & 1; }
+    const QVariant &value(int column) const { return m_values[column]; }
 
     void bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const override
     {
@@ -97,15 +101,6 @@ private:
 };
 
 namespace {
-
-bool isMarkedDeleted(const QJsonValue &v)
-{
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() == 1;
-    return v.isString() && v.toString() == QLatin1String("true");
-}
 
 QString idText(const QJsonValue &v)
 {
@@ -168,40 +163,72 @@ std::optional<db::DateTime> parseBackendInstant(QStringView t)
     return db::DateTime::fromMicros(seconds * 1000000 + micros, true);
 }
 
-QVariant mapValue(const db::ColumnDef &column, const QJsonValue &value)
+// A pulled value as the column stores it; nothing when it does not fit the column (text in a
+// number column, a flag that is no boolean, an unreadable date).
+std::optional<QVariant> mapValue(const db::ColumnDef &column, const QJsonValue &value)
 {
     using db::ValueType;
-    if (column.type == ValueType::DateTime && value.isString()) {
-        const auto parsed = parsePulledInstant(value.toString());
-        if (!parsed)
-            throw std::runtime_error(QStringLiteral("Invalid date format: %1").arg(value.toString()).toStdString());
-        return QVariant::fromValue(*parsed);
-    }
-    if (column.type == ValueType::Boolean) {
-        if (value.isDouble())
-            return qint64(value.toDouble() != 0 ? 1 : 0);
+    switch (column.type) {
+    case ValueType::DateTime:
         if (value.isString()) {
-            const QString t = value.toString();
-            return qint64(t.toLower() == QLatin1String("true") || t == QLatin1String("1") ? 1 : 0);
+            const auto parsed = parsePulledInstant(value.toString());
+            if (!parsed)
+                return std::nullopt;
+            return QVariant::fromValue(*parsed);
         }
+        if (value.isDouble())
+            return qint64(value.toDouble());
+        return std::nullopt;
+    case ValueType::Boolean:
         if (value.isBool())
             return qint64(value.toBool() ? 1 : 0);
+        if (value.isDouble()) {
+            const double d = value.toDouble();
+            if (d != 0 && d != 1)
+                return std::nullopt;
+            return qint64(d != 0 ? 1 : 0);
+        }
+        if (value.isString()) {
+            const QString t = value.toString().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("1"))
+                return qint64(1);
+            if (t == QLatin1String("false") || t == QLatin1String("0"))
+                return qint64(0);
+        }
+        return std::nullopt;
+    case ValueType::Integer:
+        if (value.isDouble())
+            return qint64(value.toDouble());
+        return std::nullopt;
+    case ValueType::Real:
+        if (value.isDouble())
+            return value.toDouble();
+        return std::nullopt;
+    case ValueType::Text:
+        break;
     }
     if (value.isObject() || value.isArray()) {
         const QJsonDocument doc = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
         return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
     }
-    if (value.isDouble()) {
-        if (column.type == ValueType::Integer || column.type == ValueType::Boolean || column.type == ValueType::DateTime)
-            return qint64(value.toDouble());
-        if (column.type == ValueType::Text)
-            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        return value.toDouble();
-    }
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     if (value.isBool())
-        return column.type == ValueType::Text ? QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                                              : QVariant(qint64(value.toBool() ? 1 : 0));
+        return QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
     return value.toString();
+}
+
+// The act number column of each register.
+const char *actNumberColumn(const QString &table)
+{
+    if (table == QLatin1String("baptisms"))
+        return "baptism_number";
+    if (table == QLatin1String("funerals"))
+        return "funeral_act_number";
+    if (table == QLatin1String("marriages") || table == QLatin1String("confirmations")
+        || table == QLatin1String("first_communions"))
+        return "certificate_number";
+    return nullptr;
 }
 
 // The audit fields of one register, as (key, pulled text, local text).
@@ -331,9 +358,23 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
         columns->insert(QString::fromLatin1(table.columns[i].sqlName), i);
     m_columns = columns;
     m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
+    m_parishScoped = table.columnIndexBySqlName(u"parish_id") >= 0 && m_tableName != QLatin1String("parishes")
+                     && m_tableName != QLatin1String("parish_configurations");
 }
 
-void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns) const
+namespace {
+
+PulledRowRefusal refusal(const QString &table, const QString &id, const QString &reason)
+{
+    return PulledRowRefusal{table, id, reason, std::nullopt, false};
+}
+
+QString shortText(const QString &text) { return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text; }
+
+} // namespace
+
+void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns,
+                                 const QString &id) const
 {
     qsizetype place = 0;
     for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++place) {
@@ -357,22 +398,50 @@ void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values, K
         const QJsonValue value = it.value();
         if (value.isNull() || value.isUndefined())
             continue;
-        values.set(column, mapValue(m_table.columns[column], value));
+        auto mapped = mapValue(m_table.columns[column], value);
+        if (!mapped)
+            throw refusal(m_tableName, id,
+                          QStringLiteral("Wartość pola \"%1\" nie pasuje do kolumny; wiersz pominięto.").arg(key));
+        values.set(column, std::move(*mapped));
     }
 }
+
+std::optional<QString> PulledRowApplier::actNumberOf(const QJsonObject &row) const
+{
+    const char *column = actNumberColumn(m_tableName);
+    if (!column)
+        return std::nullopt;
+    const QJsonValue v = row.value(QLatin1String(column));
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return std::nullopt;
+}
+
+// The rows of one call and what the table and the outbox hold of them.
+struct PulledRowApplier::Batch {
+    // Records with a pending local change keep their local state (the conflict rule).
+    QSet<QString> pending;
+    // Ids of rows kept back by earlier pulls of this table.
+    QSet<QString> kept;
+    Existing existing;
+    KeyColumns keyColumns;
+};
 
 PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const
 {
     QStringList ids;
     for (const QJsonObject &row : rows)
-        if (const QString id = idText(row.value(QStringLiteral("id"))); !id.isEmpty())
-            ids << id;
+        if (const QJsonValue id = row.value(QStringLiteral("id")); id.isString() && !id.toString().isEmpty())
+            ids << id.toString();
     Existing existing;
     if (ids.isEmpty())
         return existing;
-    const QString columns = isAuditedRegister(m_tableName)
-                                ? QStringLiteral("id, ") + columnList(m_table.sqlName)
-                                : QStringLiteral("id");
+    QString columns = isAuditedRegister(m_tableName) ? QStringLiteral("id, ") + columnList(m_table.sqlName)
+                                                     : QStringLiteral("id");
+    if (m_parishScoped)
+        columns += QStringLiteral(", parish_id");
     QVariantList args;
     for (const QString &id : ids)
         args << id;
@@ -385,48 +454,124 @@ PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, con
     return existing;
 }
 
-void PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) const
+PulledRowsOutcome PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) const
 {
-    std::exception_ptr failure;
+    return applyRows(c, rows, false);
+}
+
+PulledRowsOutcome PulledRowApplier::applyKept(db::Connection &c) const
+{
+    QList<QJsonObject> rows;
+    for (const auto &r : c.query(QStringLiteral("SELECT row_json FROM sync_pull_conflicts WHERE table_name = ? "
+                                                "ORDER BY seen_at, record_id"),
+                                 {m_tableName})) {
+        const QJsonDocument doc = QJsonDocument::fromJson(r.value(QStringLiteral("row_json")).toString().toUtf8());
+        if (doc.isObject())
+            rows << doc.object();
+    }
+    if (rows.isEmpty())
+        return {};
+    return applyRows(c, rows, true);
+}
+
+PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const QList<QJsonObject> &rows, bool fromStore) const
+{
+    PulledRowsOutcome outcome;
     c.transaction([&] {
-        // Records with a pending local change keep their local state (the conflict rule).
-        QSet<QString> pending;
+        Batch batch;
         for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ? "
                                                     "AND status IN ('queued', 'error')"),
                                      {m_tableName}))
-            pending.insert(r.value(QStringLiteral("record_id")).toString());
-        Existing existing = loadExisting(c, rows);
-        KeyColumns keyColumns;
+            batch.pending.insert(r.value(QStringLiteral("record_id")).toString());
+        for (const auto &r :
+             c.query(QStringLiteral("SELECT record_id FROM sync_pull_conflicts WHERE table_name = ?"), {m_tableName}))
+            batch.kept.insert(r.value(QStringLiteral("record_id")).toString());
+        batch.existing = loadExisting(c, rows);
         bool written = false;
         for (const QJsonObject &row : rows) {
+            const QJsonValue idValue = row.value(QStringLiteral("id"));
+            const QString id = idValue.isString() ? idValue.toString() : QString();
             try {
-                written = applyOne(c, row, pending, existing, keyColumns) || written;
-            } catch (...) {
-                failure = std::current_exception();
-                break;
+                if (applyOne(c, row, batch)) {
+                    written = true;
+                    ++outcome.written;
+                }
+                // Whatever became of it, a newer row of the record replaces one kept back.
+                if (batch.kept.remove(id))
+                    c.execute(QStringLiteral("DELETE FROM sync_pull_conflicts WHERE table_name = ? AND record_id = ?"),
+                              {m_tableName, id});
+            } catch (const PulledRowRefusal &refused) {
+                outcome.refused << refused;
+                if (refused.kept) {
+                    keep(c, row, refused);
+                    batch.kept.insert(id);
+                } else if (batch.kept.remove(id)) {
+                    c.execute(QStringLiteral("DELETE FROM sync_pull_conflicts WHERE table_name = ? AND record_id = ?"),
+                              {m_tableName, id});
+                }
+                if (!fromStore)
+                    developerLog(logName, JsonLine(QStringLiteral("sync"), QStringLiteral("pull_row_refused"))
+                                              .add(QStringLiteral("table"), m_tableName)
+                                              .add(QStringLiteral("id"), shortText(refused.recordId))
+                                              .add(QStringLiteral("reason"), refused.reason));
             }
         }
         // The mirror rewrites every parish from all configurations: once for the whole batch.
         if (written && m_tableName == QLatin1String("parish_configurations"))
             mirrorParishesFromConfigs(c);
     });
-    if (failure)
-        std::rethrow_exception(failure);
+    return outcome;
 }
 
-bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending,
-                                Existing &existing, KeyColumns &keyColumns) const
+void PulledRowApplier::keep(db::Connection &c, const QJsonObject &row, const PulledRowRefusal &refused) const
+{
+    c.execute(QStringLiteral("INSERT INTO sync_pull_conflicts (table_name, record_id, row_json, reason, act_number, "
+                             "seen_at) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (table_name, record_id) DO UPDATE SET "
+                             "row_json = excluded.row_json, reason = excluded.reason, act_number = excluded.act_number"),
+              {m_tableName, refused.recordId, QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)),
+               refused.reason, refused.actNumber ? QVariant(*refused.actNumber) : QVariant(),
+               db::DateTime::nowUtc().storedSeconds()});
+}
+
+bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch &batch) const
 {
     const db::TableInfo &table = *m_info;
-    const QString id = idText(row.value(QStringLiteral("id")));
-    if (!id.isEmpty() && pending.contains(id))
+    const QJsonValue idValue = row.value(QStringLiteral("id"));
+    // Ids are texts made by the program; anything else cannot name a local record.
+    if (!idValue.isString() || idValue.toString().isEmpty())
+        throw refusal(m_tableName, idValue.isString() ? QString() : QStringLiteral("(nieprawidłowy)"),
+                      QStringLiteral("Wiersz bez poprawnego identyfikatora; pominięto."));
+    const QString id = idValue.toString();
+    const QString parishText = QStringLiteral("parish_id");
+    if (m_parishScoped) {
+        const QJsonValue parish = row.value(parishText);
+        if (!parish.isString() || !m_parishId || parish.toString() != *m_parishId)
+            throw refusal(m_tableName, id, QStringLiteral("Wiersz należy do innej parafii; pominięto."));
+    }
+    const auto known = batch.existing.constFind(id);
+    const bool exists = known != batch.existing.constEnd();
+    // A record of another parish that happens to share the id is never moved into this one.
+    if (m_parishScoped && exists && known->contains(parishText) && !known->value(parishText).isNull()
+        && known->value(parishText).toString() != *m_parishId)
+        throw refusal(m_tableName, id, QStringLiteral("Identyfikator należy do rekordu innej parafii; pominięto."));
+    if (batch.pending.contains(id))
         return false;
 
-    if (isMarkedDeleted(row.value(QStringLiteral("is_deleted")))) {
-        if (!id.isEmpty() && existing.contains(id)) {
+    const int deletedColumn = m_table.columnIndexBySqlName(u"is_deleted");
+    const QJsonValue deleted = row.value(QStringLiteral("is_deleted"));
+    bool markedDeleted = false;
+    if (deletedColumn >= 0 && !deleted.isNull() && !deleted.isUndefined()) {
+        const auto flag = mapValue(m_table.columns[deletedColumn], deleted);
+        if (!flag)
+            throw refusal(m_tableName, id,
+                          QStringLiteral("Wartość pola \"is_deleted\" nie pasuje do kolumny; wiersz pominięto."));
+        markedDeleted = flag->toLongLong() == 1;
+    }
+    if (markedDeleted) {
+        if (exists) {
             try {
                 c.deleteById(table, id);
-                existing.remove(id);
+                batch.existing.remove(id);
             } catch (...) {
             }
         }
@@ -434,7 +579,7 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const
     }
 
     PulledValues values(m_table);
-    mapValues(row, values, keyColumns);
+    mapValues(row, values, batch.keyColumns, id);
     // The row now equals the backend's copy: it must not go back up as a local change.
     values.set(m_table.columnIndexBySqlName(u"is_synced"), qint64(1));
     if (m_tableName == QLatin1String("parishes")) {
@@ -455,24 +600,60 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, const
             setDefault(u"parish_id", *m_parishId);
     }
 
-    const auto known = existing.constFind(id);
-    const bool exists = !id.isEmpty() && known != existing.constEnd();
     const std::optional<QVariantMap> before = exists ? std::optional<QVariantMap>(*known) : std::nullopt;
-    write(c, values, id, exists);
-    if (!id.isEmpty() && !exists)
-        existing.insert(id, QVariantMap());
+    bool failed = false, taken = false;
+    QString message;
+    try {
+        if (!write(c, values, id, exists))
+            return false;
+    } catch (const db::SqliteException &e) {
+        failed = true;
+        taken = e.extendedCode() == SQLITE_CONSTRAINT_UNIQUE;
+        message = e.message();
+    } catch (const std::exception &e) {
+        failed = true;
+        message = QString::fromUtf8(e.what());
+    }
+    if (failed) {
+        PulledRowRefusal refused{m_tableName, id, QString(), actNumberOf(row), true};
+        if (refused.actNumber && taken)
+            refused.reason = QStringLiteral("Numer aktu %1 jest już zajęty przez akt wpisany na tym komputerze, który "
+                                            "nie został jeszcze wysłany. Zmień numer lokalnego aktu, a akt z serwera "
+                                            "zostanie pobrany przy następnej synchronizacji.")
+                                 .arg(*refused.actNumber);
+        else
+            refused.reason = QStringLiteral("Lokalna baza odrzuciła wiersz (%1); zostanie zapisany przy następnej "
+                                            "synchronizacji.")
+                                 .arg(shortText(message));
+        throw refused;
+    }
+    if (!exists)
+        batch.existing.insert(id, QVariantMap());
     if (isAuditedRegister(m_tableName))
         writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
     return true;
 }
 
-void PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const
+bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const
 {
-    // A record this computer has takes the columns the backend sent; a new one is inserted whole.
-    if (exists)
-        c.updateValues(values, {QStringLiteral("id = ?"), {id}});
-    else
+    // A record this computer has takes the columns the backend sent, and only when one of them
+    // differs (a row pulled again after an interrupted pull changes nothing and leaves no audit
+    // row); a new one is inserted whole.
+    if (!exists) {
         c.insertValues(values, db::InsertMode::Insert, false);
+        return true;
+    }
+    QString sameSql;
+    QVariantList args{id};
+    for (int i = 0; i < m_table.columnCount(); ++i) {
+        if (!values.has(i))
+            continue;
+        if (!sameSql.isEmpty())
+            sameSql += QStringLiteral(" AND ");
+        sameSql += db::quoteIdentifier(QString::fromLatin1(m_table.columns[i].sqlName)) + QStringLiteral(" IS ?");
+        args << values.value(i);
+    }
+    return c.updateValues(values, {QStringLiteral("id = ? AND NOT (") + sameSql + QLatin1Char(')'), args}) > 0;
 }
 
 void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,

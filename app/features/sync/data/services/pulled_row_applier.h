@@ -2,6 +2,7 @@
 
 #include "data/local/column.h"
 #include "data/local/date_time.h"
+#include "features/sync/domain/entities/sync_result.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -24,19 +25,32 @@ struct PullAuditUser {
     std::optional<QString> email = std::nullopt;
 };
 
+// What one call of the applier did.
+struct PulledRowsOutcome {
+    int written = 0;
+    QList<PulledRowRefusal> refused;
+};
+
 // Writes rows pulled from the backend into the local tables, on the database worker. One call
 // handles rows of one table in the order received, inside one transaction: the conflict check
-// and the write of a row cannot be separated by a local edit.
+// and the write of a row cannot be separated by a local edit. The backend is outside the
+// program: a row of another parish, a value that does not fit its column or an unreadable
+// date refuses that row alone; the rest are written.
 class PulledRowApplier {
 public:
     PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user);
 
-    // Applies the rows in order. A row whose write fails ends the call with that error; the rows
-    // before it stay written.
-    void apply(db::Connection &c, const QList<QJsonObject> &rows) const;
+    // Applies the rows in order.
+    PulledRowsOutcome apply(db::Connection &c, const QList<QJsonObject> &rows) const;
+    // Writes again the rows kept back by earlier pulls of this table; those that fit leave the store.
+    PulledRowsOutcome applyKept(db::Connection &c) const;
+
+    // The tables whose rows belong to one parish by their parish_id.
+    bool isParishScoped() const { return m_parishScoped; }
 
 private:
-    // What the table holds of the rows of one batch: id → the audited fields (none for others).
+    // What the table holds of the rows of one batch: id → the audited fields (none for others)
+    // and the parish_id.
     using Existing = QHash<QString, QVariantMap>;
     Existing loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const;
     // The column of each key place of the row before: the rows of one batch share their keys,
@@ -45,12 +59,18 @@ private:
         QList<QString> keys;
         QList<int> columns;
     };
-    // Whether the row was written (false: kept back by a pending local change, or a deletion).
-    bool applyOne(db::Connection &c, const QJsonObject &row, const QSet<QString> &pending, Existing &existing,
-                  KeyColumns &keyColumns) const;
+    struct Batch;
+    PulledRowsOutcome applyRows(db::Connection &c, const QList<QJsonObject> &rows, bool fromStore) const;
+    // Whether the row was written (false: kept back by a pending local change, a deletion, or
+    // equal to the stored row). Throws PulledRowRefusal for a refused row.
+    bool applyOne(db::Connection &c, const QJsonObject &row, Batch &batch) const;
     // One pulled row as local column values (the columns the table has, nulls left out).
-    void mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns) const;
-    void write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const;
+    // Throws PulledRowRefusal for a value that does not fit its column.
+    void mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns, const QString &id) const;
+    // Whether anything changed (an update that finds the row equal changes nothing).
+    bool write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const;
+    void keep(db::Connection &c, const QJsonObject &row, const PulledRowRefusal &refusal) const;
+    std::optional<QString> actNumberOf(const QJsonObject &row) const;
     void writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
                     const std::optional<QVariantMap> &local, const QString &recordId) const;
 
@@ -60,6 +80,7 @@ private:
     std::shared_ptr<const db::TableInfo> m_info;
     std::optional<QString> m_parishId;
     PullAuditUser m_user;
+    bool m_parishScoped = false;
 };
 
 // Rewrites the local parishes table from the configurations (one row per non-deleted

@@ -62,6 +62,11 @@ FullSyncPage::FullSyncPage(ProviderContainer &container, QWidget *parent) : QWid
 
     m_outbox = new QLabel(this);
     layout->addWidget(m_outbox);
+    m_conflicts = new QLabel(this);
+    m_conflicts->setObjectName(QStringLiteral("pullConflicts"));
+    m_conflicts->setWordWrap(true);
+    m_conflicts->setStyleSheet(QStringLiteral("color: #B45309;"));
+    layout->addWidget(m_conflicts);
     m_empty = new QLabel(QStringLiteral("Brak danych metryk"), this);
     layout->addWidget(m_empty);
     m_model = new SyncTableMetricsModel(this);
@@ -156,6 +161,11 @@ void FullSyncPage::refresh()
                           .arg(status.outboxQueued)
                           .arg(status.outboxProcessed)
                           .arg(status.outboxErrors));
+    QStringList conflicts;
+    for (const PulledRowRefusal &r : status.pullRefusals)
+        conflicts << QStringLiteral("• %1: %2").arg(r.table, r.reason);
+    m_conflicts->setVisible(!conflicts.isEmpty());
+    m_conflicts->setText(QStringLiteral("Nie zapisano wpisów pobranych z serwera:\n") + conflicts.join(QLatin1Char('\n')));
     m_model->setMetrics(
         shownSyncTableMetrics(status, sortKey(), m_descending->isChecked(), m_onlyChanged->isChecked()));
     const bool none = m_model->rowCount() == 0;

@@ -62,7 +62,19 @@ AppHealth computeAppHealth(const SyncStatus &s, std::optional<ConnectionStatus> 
                 errors += SyncStatus::valueOf(s.errorsByTable, table);
                 pulled += SyncStatus::valueOf(s.pulledByTable, table);
             }
-            if (!online) {
+            QList<PulledRowRefusal> refused;
+            for (const PulledRowRefusal &r : s.pullRefusals)
+                if (def.tables.contains(r.table))
+                    refused << r;
+            if (!refused.isEmpty()) {
+                // A conflict stays shown until a pull writes the row, online or not.
+                line.level = HealthLevel::warning;
+                line.message = refused.size() == 1
+                                   ? refused.first().reason
+                                   : QStringLiteral("Nie zapisano %1 wpisów pobranych z serwera. %2")
+                                         .arg(refused.size())
+                                         .arg(refused.first().reason);
+            } else if (!online) {
                 line.level = HealthLevel::warning;
                 line.message = QStringLiteral("Zapisane lokalnie (oczekuje na połączenie z siecią).");
             } else if (errors >= 1) {
@@ -86,6 +98,11 @@ AppHealth computeAppHealth(const SyncStatus &s, std::optional<ConnectionStatus> 
         health.title = QStringLiteral("Wykryto błąd synchronizacji!");
         health.message = QStringLiteral(
             "Niektóre dane nie mogły zostać przesłane do chmury. Przekaż poniższy raport deweloperowi.");
+    } else if (!s.pullRefusals.isEmpty()) {
+        health.level = HealthLevel::warning;
+        health.title = QStringLiteral("Konflikty synchronizacji (%1)").arg(s.pullRefusals.size());
+        health.message = QStringLiteral("Niektórych wpisów pobranych z serwera nie można było zapisać. Szczegóły i "
+                                        "wskazówki są przy modułach poniżej.");
     } else if (!online) {
         health.level = HealthLevel::warning;
         health.title = QStringLiteral("Tryb pracy offline");

@@ -1,5 +1,7 @@
 #include "features/sync/presentation/providers/sync_status_provider.h"
 
+#include <algorithm>
+
 namespace {
 
 using TableCounts = QList<QPair<QString, int>>;
@@ -36,6 +38,7 @@ SyncStatus SyncStatus::copyWith(const Patch &p) const
     if (p.phase) s.phase = *p.phase;
     if (p.isPushing) s.isPushing = *p.isPushing;
     if (p.isPulling) s.isPulling = *p.isPulling;
+    if (p.pullRefusals) s.pullRefusals = *p.pullRefusals;
     if (p.realtimeActive) s.realtimeActive = *p.realtimeActive;
     if (p.lastPushAt) s.lastPushAt = p.lastPushAt;
     if (p.lastPullAt) s.lastPullAt = p.lastPullAt;
@@ -106,6 +109,30 @@ void SyncStatusNotifier::clearErrorTable(const QString &table)
     TableCounts map = m_state.errorsByTable;
     map.removeAt(i);
     apply({.errorsByTable = map});
+}
+
+void SyncStatusNotifier::recordPullRefusals(const QString &table, const QList<PulledRowRefusal> &refusals)
+{
+    QList<PulledRowRefusal> all;
+    for (const PulledRowRefusal &r : m_state.pullRefusals)
+        if (r.table != table)
+            all << r;
+    all << refusals;
+    if (all != m_state.pullRefusals)
+        apply({.pullRefusals = all});
+}
+
+QList<QPair<QString, int>> SyncStatusNotifier::refusedByTable() const
+{
+    QList<QPair<QString, int>> counts;
+    for (const PulledRowRefusal &r : m_state.pullRefusals) {
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &e) { return e.first == r.table; });
+        if (it == counts.end())
+            counts.append({r.table, 1});
+        else
+            ++it->second;
+    }
+    return counts;
 }
 
 void SyncStatusNotifier::clearAllErrors() { apply({.errorsByTable = TableCounts(), .outboxErrors = 0}); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "features/sync/domain/entities/sync_result.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,6 +36,8 @@ struct SyncStatus {
     int outboxQueued = 0;
     int outboxProcessed = 0;
     int outboxErrors = 0;
+    // Pulled rows the last pull of their table could not write (conflicts and refused rows).
+    QList<PulledRowRefusal> pullRefusals = {};
 
     // Every field given keeps its value; none can be set back to nothing this way.
     struct Patch {
@@ -57,6 +60,7 @@ struct SyncStatus {
         std::optional<int> outboxQueued = std::nullopt;
         std::optional<int> outboxProcessed = std::nullopt;
         std::optional<int> outboxErrors = std::nullopt;
+        std::optional<QList<PulledRowRefusal>> pullRefusals = std::nullopt;
     };
     SyncStatus copyWith(const Patch &patch) const;
 
@@ -86,6 +90,10 @@ public:
     void recordErrorTable(const QString &table);
     void clearErrorTable(const QString &table);
     void clearAllErrors();
+    // The rows of `table` its pull could not write; replaces what an earlier pull of it reported.
+    void recordPullRefusals(const QString &table, const QList<PulledRowRefusal> &refusals);
+    // How many rows of each table were refused, in the order the tables were reported.
+    QList<QPair<QString, int>> refusedByTable() const;
     void recordOutboxSnapshot(int queued, int errors = 0);
     void recordOutboxError(int count);
     // After a pushed group of rows: processed up, queued down (not below 0).

@@ -84,9 +84,11 @@ QFuture<void> save(Context ctx, ParishConfiguration configuration)
         const db::JsonObject payload = ParishConfigurationLocalDataSourceImpl::outboxPayload(configuration);
         const QString id = configuration.id;
         auto write = [companion, payload, id](db::Connection &c) {
-            c.upsert(table(), companion);
-            // Not one transaction with the row: a failed queue leaves the row written.
-            OutboxWriter::enqueueOutbox(c, payload, id, QStringLiteral("parish_configurations"));
+            // One transaction: the saved configuration is never left without its pending push.
+            c.transaction([&] {
+                c.upsert(table(), companion);
+                OutboxWriter::enqueueOutbox(c, payload, id, QStringLiteral("parish_configurations"));
+            });
         };
         co_await ctx.db().submit(write);
     } catch (const std::exception &e) {

@@ -76,8 +76,10 @@ QFuture<void> PriestsLocalDataSourceImpl::addPriest(const Priest &priest)
         row.isDeleted = priest.isDeleted;
         row.createdAt = priest.createdAt;
         row.updatedAt = priest.updatedAt;
-        c.upsert(table(), row);
-        OutboxWriter::enqueueOutbox(c, payload(priest, false), priest.id, priestsTable);
+        c.transaction([&] {
+            c.upsert(table(), row);
+            OutboxWriter::enqueueOutbox(c, payload(priest, false), priest.id, priestsTable);
+        });
     });
 }
 
@@ -86,8 +88,10 @@ QFuture<void> PriestsLocalDataSourceImpl::updatePriest(const Priest &priest)
     return submit([priest](db::Connection &c) {
         db::PriestsCompanion row = editedColumns(priest);
         row.updatedAt = db::DateTime::nowUtc();
-        c.updateById(table(), row, priest.id);
-        OutboxWriter::enqueueOutbox(c, payload(priest, priest.isDeleted), priest.id, priestsTable);
+        c.transaction([&] {
+            c.updateById(table(), row, priest.id);
+            OutboxWriter::enqueueOutbox(c, payload(priest, priest.isDeleted), priest.id, priestsTable);
+        });
     });
 }
 
@@ -98,11 +102,13 @@ QFuture<void> PriestsLocalDataSourceImpl::deletePriest(const QString &id)
         row.isDeleted = true;
         row.isSynced = false;
         row.updatedAt = db::DateTime::nowUtc();
-        c.updateById(table(), row, id);
         db::JsonObject json;
         json.insert(QStringLiteral("id"), id);
         json.insert(QStringLiteral("is_deleted"), true);
         json.insert(QStringLiteral("is_synced"), false);
-        OutboxWriter::enqueueOutbox(c, json, id, priestsTable, QStringLiteral("delete"));
+        c.transaction([&] {
+            c.updateById(table(), row, id);
+            OutboxWriter::enqueueOutbox(c, json, id, priestsTable, OutboxWriter::deleteOperation);
+        });
     });
 }
