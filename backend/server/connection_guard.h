@@ -38,7 +38,8 @@ public:
     using Policy = std::function<Admission(const RequestHead &)>;
     ConnectionGuard(QTcpSocket *socket, Policy policy, int idleMs);
 
-    static constexpr qsizetype kMaxHeadBytes = 32 * 1024;
+    // Room for 500 quoted ids in one filter plus a token with full metadata, below Qt's own limit.
+    static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 
 private:
     enum class State { Head, Body, ChunkSize, ChunkData, ChunkDataEnd, Trailer, Draining, Detached };

@@ -202,6 +202,14 @@ private Q_SLOTS:
         for (int i = 0; i < 500; ++i)
             rows.append(QJsonObject{{"id", uniqueId()}, {"parish_id", parishA}, {"amount", i}});
         QCOMPARE(http.json("POST", "/rest/v1/offerings", rows, ownerA.accessToken).status, 201);
+        // The program names 500 ids in one filter: a long head, still let in.
+        QStringList quoted;
+        for (const QJsonValue &row : rows)
+            quoted << '"' + row.toObject().value("id").toString() + '"';
+        const HttpResult named = http.send("GET", "/rest/v1/offerings?select=id&id=" + q("in.(" + quoted.join(',') + ")"), {},
+                                           ownerA.accessToken);
+        QCOMPARE(named.status, 200);
+        QCOMPARE(named.array().size(), 500);
         // The same rows again as an upsert, one of them of another parish: nothing is written.
         QJsonArray again = rows;
         const QString foreign = uniqueId();
