@@ -96,12 +96,14 @@ void ConnectionGuard::feed(const char *data, qsizetype size)
             while (m_head.isEmpty() && start < end && (*start == '\r' || *start == '\n'))
                 ++start;
             i = start - data;
-            qsizetype take = size - i;
+            const qsizetype take = size - i;
+            const qsizetype before = m_head.size();
             m_head.append(data + i, take);
-            const qsizetype stop = m_head.indexOf("\r\n\r\n");
+            // Searched from where the last search ended, so a head sent byte by byte costs no more.
+            const qsizetype stop = m_head.indexOf("\r\n\r\n", qMax<qsizetype>(0, before - 3));
+            if ((stop < 0 ? m_head.size() : stop + 4) > kMaxHeadBytes)
+                return refuse(HttpReply::json(431, QJsonObject{{"message", "request header too large"}}));
             if (stop < 0) {
-                if (m_head.size() > kMaxHeadBytes)
-                    return refuse(HttpReply::json(431, QJsonObject{{"message", "request header too large"}}));
                 i = size;
                 break;
             }

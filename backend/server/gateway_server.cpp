@@ -159,20 +159,20 @@ HttpReply GatewayServer::route(const HttpRequestData &request)
 void GatewayServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
 {
     const bool close = request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
-    {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    if (!reply.contentType.isEmpty())
-        responder.writeHeader("Content-Type", reply.contentType + (reply.contentType.startsWith("application/json")
-                                                                          || reply.contentType.contains("pgrst")
-                                                                      ? QByteArray("; charset=utf-8")
-                                                                      : QByteArray()));
-    for (const auto &[name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    if (close)
-        responder.writeHeader("Connection", "close");
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
+    { // the responder finishes its writes when it ends, before the connection may close
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        if (!reply.contentType.isEmpty())
+            responder.writeHeader("Content-Type", reply.contentType + (reply.contentType.startsWith("application/json")
+                                                                              || reply.contentType.contains("pgrst")
+                                                                          ? QByteArray("; charset=utf-8")
+                                                                          : QByteArray()));
+        for (const auto &[name, value] : reply.headers)
+            responder.writeHeader(name, value);
+        if (close)
+            responder.writeHeader("Connection", "close");
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder.writeBody(reply.body);
     }
     if (close)
         socket->disconnectFromHost();

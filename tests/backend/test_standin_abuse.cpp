@@ -288,6 +288,16 @@ private Q_SLOTS:
         QCOMPARE(http.send("GET", "/rest/v1/baptisms?select=id&limit=1", {}, ownerA.accessToken).status, 200);
         QVERIFY(QTest::qWaitFor([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return halfSent.state() == QAbstractSocket::UnconnectedState; }, 15000));
+        // A head split inside its closing blank line is still one request.
+        QTcpSocket split;
+        split.connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(split.waitForConnected(3000));
+        split.write("GET /auth/v1/settings HTTP/1.1\r\nHost: x\r\napikey: " + StandinEnv::get().anonKey + "\r\n\r");
+        split.flush();
+        QTest::qWait(200);
+        split.write("\n");
+        QVERIFY(QTest::qWaitFor([&] { return split.bytesAvailable() > 0 || split.waitForReadyRead(50); }, 3000));
+        QVERIFY(split.readAll().startsWith("HTTP/1.1 200"));
         // "Connection: close" ends the connection after the answer.
         RawAnswer closing = rawRequest(requestHead("GET", "/auth/v1/settings",
                                                    {"apikey: " + StandinEnv::get().anonKey, "Connection: close"}),
