@@ -250,7 +250,11 @@ void SavedViewsFilterBar::rebuild()
     }
     for (const SavedViewPreset &preset : m_presets) {
         auto *chip = new PresetChip(preset, preset.id == m_selectedId);
-        m_chipLayout->addWidget(new TapScale(chip, [this, preset] { choose(preset); }, 0.97));
+        auto *wrapper = new TapScale(chip, [this, preset] { choose(preset); }, 0.97);
+        m_chipLayout->addWidget(wrapper);
+        // Chips added while the bar is on screen would count as hidden until the layout shows
+        // them later, and the row would be sized without them.
+        wrapper->show();
     }
     m_chipRow->adjustSize();
     m_dropdown->setPreset(dropdownPreset());

@@ -4,6 +4,7 @@
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
+#include "features/baptisms/presentation/baptism_register_ui.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -76,7 +77,8 @@ QList<RouteDef> shellRoutes()
         route("/analytics", "analytics", placeholder("Analityka")),
         route("/printouts", "printouts", placeholder("Wydruki"),
               {route("pdf-preview", "pdfPreview", placeholder("Podgląd PDF"))}),
-        route("/baptisms", "baptisms", placeholder("Księga chrztów")),
+        route("/baptisms", "baptisms",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeBaptismsListPage(ctx.container, &ctx.router); }),
         route("/first-communions", "firstCommunions", placeholder("Księga I Komunii Świętej")),
         route("/confirmations", "confirmations", placeholder("Księga bierzmowań")),
         route("/marriages", "marriages", placeholder("Księga małżeństw")),

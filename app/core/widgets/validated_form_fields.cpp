@@ -65,11 +65,24 @@ bool ValidatedDateField::eventFilter(QObject *watched, QEvent *event)
 
 QCalendarWidget *ValidatedDateField::openPicker()
 {
+    QCalendarWidget *calendar = nullptr;
+    QPointer<ValidatedDateField> self(this);
+    // Always opens on today; the field's own text does not place it.
+    showDatePickerDialog(this, m_input->accessibleName(), firstDate(), lastDate(), QDate::currentDate(), &calendar)
+        .then(this, [self](std::optional<QDate> date) {
+            if (self && date && date->isValid())
+                self->applyPickedDate(*date);
+        });
+    return calendar;
+}
+
+QFuture<std::optional<QDate>> showDatePickerDialog(QWidget *context, const QString &title, const QDate &first,
+                                                   const QDate &last, const QDate &initial, QCalendarWidget **calendarOut)
+{
     auto *calendar = new QCalendarWidget;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setDateRange(firstDate(), lastDate());
-    // Always opens on today; the field's own text does not place it.
-    calendar->setSelectedDate(QDate::currentDate());
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(qBound(first, initial, last));
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     auto *cancel = new QPushButton(QStringLiteral("Anuluj"));
@@ -78,20 +91,17 @@ QCalendarWidget *ValidatedDateField::openPicker()
     auto *pick = new QPushButton(QStringLiteral("Wybierz"));
     pick->setObjectName(QStringLiteral("datePickerPick"));
     pick->setProperty("variant", QStringLiteral("filled"));
-    auto *dialog = new AppDialog(m_input->accessibleName(), calendar, {cancel, pick}, 420, std::nullopt, this);
-    connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
+    auto *dialog = new AppDialog(title, calendar, {cancel, pick}, 420, std::nullopt, context);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
     auto pickSelected = [dialog, calendar] {
         if (auto *host = ModalDialogHost::of(dialog))
             host->finish(calendar->selectedDate());
     };
-    connect(pick, &QPushButton::clicked, dialog, pickSelected);
-    connect(calendar, &QCalendarWidget::activated, dialog, pickSelected);
-    QPointer<ValidatedDateField> self(this);
-    showPremiumDialog<QDate>(this, dialog).then(this, [self](std::optional<QDate> date) {
-        if (self && date && date->isValid())
-            self->applyPickedDate(*date);
-    });
-    return calendar;
+    QObject::connect(pick, &QPushButton::clicked, dialog, pickSelected);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, pickSelected);
+    if (calendarOut)
+        *calendarOut = calendar;
+    return showPremiumDialog<QDate>(context, dialog);
 }
 
 void ValidatedDateField::applyPickedDate(const QDate &date)

@@ -3,6 +3,7 @@
 #include "core/validation/form_validators.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,12 @@ class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class TextController;
+
+// The calendar dialog of the date fields: a date between `first` and `last`, opening on
+// `initial`; none when cancelled. `calendarOut` gets the calendar of the open dialog.
+QFuture<std::optional<QDate>> showDatePickerDialog(QWidget *context, const QString &title, const QDate &first,
+                                                   const QDate &last, const QDate &initial,
+                                                   QCalendarWidget **calendarOut = nullptr);
 
 // A read-only date field: a tap opens a calendar (today first, 1 January 1900 to 1 January
 // 2100) and the picked date is written as dd.MM.yyyy into the controller. Its error shows

@@ -52,6 +52,22 @@ private Q_SLOTS:
         QCOMPARE(chosen, (QList<QString>{"hasNotes", "all"}));
     }
 
+    // Presets that arrive while the bar is on screen (a list that loaded) take their room.
+    void presetsSetOnScreenAreSized()
+    {
+        UiKitWindow w(1200, 600);
+        auto *bar = w.show(new SavedViewsFilterBar("all", {}, {}));
+        bar->setPresets("all", presets);
+        UiKitWindow::settle();
+        const auto chips = bar->chips();
+        QCOMPARE(chips.size(), 3);
+        QVERIFY(chips.last()->isVisible());
+        int total = 0;
+        for (auto *chip : chips)
+            total += chip->width();
+        QVERIFY(chips.last()->parentWidget()->parentWidget()->width() >= total);
+    }
+
     void dropdownNamesTheSelectionOrTheFirst()
     {
         UiKitWindow w(600, 600);

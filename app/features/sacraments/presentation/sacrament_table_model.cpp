@@ -105,6 +105,7 @@ QVariant SacramentTableModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         return index.column() == 0 ? QVariant(isSelected(row) ? Qt::Checked : Qt::Unchecked) : QVariant();
     case CellRole:
+    case Qt::AccessibleTextRole:
     case Qt::DisplayRole: {
         if (index.column() == 0)
             return {};
@@ -112,7 +113,12 @@ QVariant SacramentTableModel::data(const QModelIndex &index, int role) const
         const int i = index.column() - 1;
         if (i >= cells.size())
             return {};
-        return role == CellRole ? QVariant::fromValue(cells.at(i)) : QVariant(cells.at(i).text);
+        const SacramentTableCell &cell = cells.at(i);
+        if (role == CellRole)
+            return QVariant::fromValue(cell);
+        if (role == Qt::AccessibleTextRole && !cell.accessibleLabel.isEmpty())
+            return cell.accessibleLabel;
+        return cell.text;
     }
     default:
         return {};

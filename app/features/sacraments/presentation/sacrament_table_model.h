@@ -20,6 +20,7 @@ struct SacramentTableCell {
     QString secondary; // an optional second, muted line
     bool emphasized = false;
     BadgeType badge = BadgeType::neutral;
+    QString accessibleLabel = {}; // what a screen reader says; the text when empty
 
     static SacramentTableCell plain(const QString &text, const QString &secondary = {}, bool emphasized = false)
     {
@@ -31,6 +32,12 @@ struct SacramentTableCell {
     }
     // The row actions of the last column ("Akcje").
     static SacramentTableCell actions() { return {Kind::rowActions, {}, {}, false, BadgeType::neutral}; }
+    SacramentTableCell withAccessibleLabel(const QString &label) const
+    {
+        SacramentTableCell c = *this;
+        c.accessibleLabel = label;
+        return c;
+    }
 
     bool operator==(const SacramentTableCell &) const = default;
 };

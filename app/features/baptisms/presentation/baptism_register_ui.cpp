@@ -1,0 +1,266 @@
+#include "features/baptisms/presentation/baptism_register_ui.h"
+
+#include "core/providers/current_parish_provider.h"
+#include "core/widgets/csv_mapping_dialog.h"
+#include "features/baptisms/data/datasources/baptism_csv_data_source.h"
+#include "features/baptisms/presentation/pages/baptisms_list_page.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
+#include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
+#include "features/baptisms/presentation/widgets/baptism_preview_dialog.h"
+#include "features/sacraments/common/presentation/register_filter_dialog.h"
+#include "features/sacraments/common/presentation/register_list_page_base.h"
+
+#include <QUuid>
+
+using baptisms::Baptism;
+
+namespace {
+
+QString person(const Baptism &b) { return (b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName).trimmed(); }
+QString dayText(const db::DateTime &dt) { return dt.toQDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
+QString officiantName(const Baptism &b) { return (b.priest.firstName + QLatin1Char(' ') + b.priest.lastName).trimmed(); }
+
+// Until the recognition subsystem brings its record mapper: a recognised entry as a new act.
+Baptism fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
+{
+    const db::DateTime now = db::DateTime::nowUtc();
+    auto trimmed = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
+    auto readDate = [](const std::optional<QString> &v) -> std::optional<db::DateTime> {
+        const QString t = v.value_or(QString()).trimmed();
+        if (t.isEmpty())
+            return std::nullopt;
+        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid()) {
+            const QStringList parts = t.split(QLatin1Char('.'));
+            if (parts.size() == 3)
+                d = QDate(parts[2].toInt(), 1, 1).addMonths(parts[1].toInt() - 1).addDays(parts[0].toInt() - 1);
+        }
+        if (d.isValid())
+            return db::DateTime(d.startOfDay());
+        return db::DateTime::parseIso8601(t);
+    };
+    auto split = [](const std::optional<QString> &full) {
+        const QStringList words = full.value_or(QString()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return std::pair<QString, QString>();
+        if (words.size() == 1)
+            return std::pair<QString, QString>(words.first(), QString());
+        return std::pair<QString, QString>(words.mid(0, words.size() - 1).join(QLatin1Char(' ')), words.last());
+    };
+    Baptism b;
+    b.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    b.parishId = parishId;
+    const QString act = trimmed(dto.actNumber);
+    b.baptismNumber = act.isEmpty() ? QStringLiteral("OCR-") + QString::number(now.msecsSinceEpoch()) : act;
+    b.baptizedFirstName = trimmed(dto.firstName);
+    b.baptizedLastName = trimmed(dto.lastName);
+    b.baptismDate = readDate(dto.dateOfSacrament).value_or(now);
+    b.birthDate = readDate(dto.dateOfBirth);
+    b.birthPlace = trimmed(dto.placeOrParish);
+    const QString religion = QStringLiteral("Rzymskokatolickie");
+    auto [fatherFirst, fatherLast] = split(dto.fatherName);
+    b.father = {fatherFirst, fatherLast, std::nullopt, std::nullopt, religion, QString()};
+    auto [motherFirst, motherLast] = split(dto.motherName);
+    b.mother = {motherFirst, motherLast, std::nullopt, std::nullopt, religion, QString()};
+    b.parentsConnection = ParentsConnectionType::catholicMarriage;
+    auto [gfFirst, gfLast] = split(dto.godparentsOrWitnesses.value(0));
+    b.godfather = {gfFirst, gfLast, std::nullopt, religion, QString()};
+    auto [gmFirst, gmLast] = split(dto.godparentsOrWitnesses.value(1));
+    b.godmother = {gmFirst, gmLast, std::nullopt, religion, QString()};
+    b.notes = dto.notes && !dto.notes->isEmpty() ? *dto.notes + QStringLiteral(" (Cyfrowy odczyt OCR)")
+                                                 : QStringLiteral("Cyfrowy odczyt OCR");
+    b.createdAt = now;
+    b.updatedAt = now;
+    b.isMotherAddressSameAsFather = true;
+    return b;
+}
+
+QList<SacramentPrintDefinition<Baptism>> baptismPrintDefinitions()
+{
+    return {
+        {"baptism_certificate", "Świadectwo chrztu", "description", {}, "Oficjalny dokument z pieczęcią parafii (A4)", {}},
+        {"baptism_office_card", "Kancelaryjna karta chrztu świętego", "fact_check", {}, "Prosty formularz kancelaryjny (A5)", {}},
+        {"baptism_ad_sacra", "Ad sacra", "menu_book", {}, "Wyciąg z aktu chrztu (A4)", {}},
+        {"godparent_certificate", "Świadectwo rodzica chrzestnego", "people_alt", {}, "Dokument dla rodziców chrzestnych (2x A5)", {}},
+        {"baptism_preparation", "Przygotowanie do chrztu świętego", "menu_book", {},
+         "Dokumenty dla rodziców i rodziców chrzestnych (4x A5)", {}},
+        {"baptism_consent", "Zgoda na chrzest poza parafią zamieszkania", "verified_user", {},
+         "Dokument zgody na przyjęcie chrztu poza parafią (A4)", {}},
+    };
+}
+
+QString countWord(qsizetype n) { return n == 1 ? QStringLiteral("chrzest") : QStringLiteral("chrztów"); }
+
+} // namespace
+
+const Provider<RecordPrintActions<Baptism>> baptismPrintActionsProvider{
+    "baptismPrintActionsProvider",
+    [](ProviderContainer &) { return std::make_shared<UnavailablePrintActions<Baptism>>(baptismPrintDefinitions()); }};
+
+const Provider<BaptismFormNotifier> baptismFormNotifierProvider{
+    "baptismFormNotifierProvider",
+    [](ProviderContainer &c) { return std::make_shared<BaptismFormNotifier>(baptismFormDeps(c)); }};
+
+BaptismFormNotifier::Deps baptismFormDeps(ProviderContainer &c)
+{
+    BaptismFormNotifier::Deps d;
+    ProviderContainer *container = &c;
+    // The use cases are read afresh for every save: a new database scope brings new ones.
+    d.add = [container](const Baptism &b) { return baptisms::addBaptismProvider(*container)(b); };
+    d.update = [container](const Baptism &b) { return baptisms::updateBaptismProvider(*container)(b); };
+    d.currentParishId = [container]() -> std::optional<QString> {
+        const auto &parish = currentParishProvider(*container).state();
+        return parish ? std::optional<QString>(parish->id) : std::nullopt;
+    };
+    d.setupParishId = [container]() -> std::optional<QString> {
+        const QString id = parishSetupId(*container);
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    };
+    d.newId = [](const QString &parishId, const QString &number) { return baptisms::newBaptismId(parishId, number); };
+    return d;
+}
+
+void reloadBaptismList(ProviderContainer &c, const QString &parishId)
+{
+    baptisms::baptismNotifierProvider(c).getBaptisms(parishId);
+}
+
+BaptismsListPage::Config BaptismsListPage::config()
+{
+    Config cfg;
+    RegisterListPageTexts &t = cfg.texts;
+    t.title = QStringLiteral("Chrzty");
+    t.subtitle = QStringLiteral("Ewidencja i księga ochrzczonych");
+    t.icon = QStringLiteral("water_drop");
+    t.addLabel = QStringLiteral("Dodaj chrzest");
+    t.printTooltip = QStringLiteral("Drukuj dokumenty chrztów");
+    t.printDialogTitle = QStringLiteral("Wydruki chrztów");
+    t.printDialogText = QStringLiteral("Wybierz dokument do wygenerowania dla wybranej kartoteki chrztów.");
+    t.loadingTitle = QStringLiteral("Wczytywanie kartoteki chrztów...");
+    t.noMatchTitle = QStringLiteral("Nie znaleziono pasujących chrztów");
+    t.emptyTitle = QStringLiteral("Brak chrztów w kartotece");
+    t.deleteQuestionNarrow = QStringLiteral("Czy na pewno chcesz usunąć ten chrzest?");
+    t.deletedToast = [](const QString &name, bool narrow) {
+        return (narrow ? QStringLiteral("Usunięto chrzest (") : QStringLiteral("Usunięto wpis chrztu (")) + name +
+               QStringLiteral(").");
+    };
+    t.countWord = countWord;
+    t.exportLabelOne = QStringLiteral("chrztu");
+    t.exportLabelMany = QStringLiteral("chrztów");
+    t.bookTitle = QStringLiteral("Księga Chrztów");
+    t.notLoaded = QStringLiteral("Dane chrztów nie są jeszcze załadowane.");
+    t.nothingToExport = QStringLiteral("Brak chrztów do wyeksportowania.");
+    t.nothingToPrint = QStringLiteral("Brak chrztów do wydruku.");
+    t.logWord = QStringLiteral("baptisms");
+    t.templateName = QStringLiteral("szablon_importu_chrzty");
+    t.templateSaved = QStringLiteral("Wyeksportowano szablon chrztów do: ");
+    t.templateError = QStringLiteral("Błąd eksportu szablonu chrztów: ");
+    t.scanSaved = [](qsizetype n) {
+        return QStringLiteral("Pomyślnie dodano ") + QString::number(n) + QStringLiteral(" aktów chrztu do księgi.");
+    };
+
+    cfg.notifier = [](ProviderContainer &c) -> RegisterListNotifier<Baptism, db::Baptism> & {
+        return baptisms::baptismNotifierProvider(c);
+    };
+    cfg.search = [](ProviderContainer &c) -> RegisterSearchQueryNotifier & {
+        return baptisms::baptismSearchQueryProvider(c);
+    };
+    cfg.filter = [](ProviderContainer &c) -> RegisterFilterNotifier & { return baptisms::baptismFilterProvider(c); };
+
+    cfg.idOf = [](const Baptism &b) { return b.id; };
+    cfg.actNumberOf = [](const Baptism &b) { return b.baptismNumber; };
+    cfg.notesOf = [](const Baptism &b) { return b.notes; };
+    cfg.personOf = person;
+    cfg.customPresets = {{QStringLiteral("noBirthPlace"),
+                          {QStringLiteral("Brak miejsca ur."), QStringLiteral("location_off"),
+                           [](const Baptism &b) { return b.birthPlace.trimmed().isEmpty(); }}}};
+
+    cfg.wideColumns = {QStringLiteral("Numer Aktu"), QStringLiteral("Ochrzczony"), QStringLiteral("Data chrztu"),
+                       QStringLiteral("Miejsce urodzenia"), QStringLiteral("Szafarz"), QStringLiteral("Akcje")};
+    cfg.narrowColumns = {QStringLiteral("Akt / Ochrzczony"), QStringLiteral("Data chrztu"), QStringLiteral("Akcje")};
+    cfg.cells = &BaptismsListPage::cellsOf;
+
+    cfg.printHeaders = {QStringLiteral("Numer Aktu"), QStringLiteral("Ochrzczony"), QStringLiteral("Data chrztu"),
+                        QStringLiteral("Miejsce"), QStringLiteral("Szafarz")};
+    cfg.printRow = [](const Baptism &b) {
+        return QStringList{b.baptismNumber, person(b), dayText(b.baptismDate), b.birthPlace, b.priest.fullName()};
+    };
+
+    cfg.openForm = [](ProviderContainer &c, QWidget *context, const std::optional<Baptism> &act) {
+        return BaptismFormDialog::open(c, context, act).then([](bool) {});
+    };
+    cfg.openPreview = [](ProviderContainer &, QWidget *context, const Baptism &b, std::function<void()> onEdit) {
+        return BaptismPreviewDialog::open(context, b, std::move(onEdit));
+    };
+    cfg.openBulkEdit = [](QWidget *context, const QList<Baptism> &chosen) {
+        return BaptismBulkEditDialog::open(context, chosen);
+    };
+    cfg.openFilter = [](QWidget *context, const std::optional<RegisterFilterParams> &current) {
+        return RegisterFilterDialog::open(context, current, QStringLiteral("Zakres dat chrztu:"));
+    };
+
+    cfg.exportCsv = [](ProviderContainer &, const QList<Baptism> &list, const QString &parishName) -> QFuture<QString> {
+        const auto saved = baptisms::BaptismCsvDataSource::exportBaptismsToCsv(
+            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
+        if (!saved)
+            return QtFuture::makeExceptionalFuture<QString>(
+                std::make_exception_ptr(std::runtime_error(saved.error().message().toStdString())));
+        return QtFuture::makeReadyFuture(saved->value_or(QString()));
+    };
+    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
+                       QWidget *context) -> QFuture<QList<Baptism>> {
+        CsvMappingPromptImpl prompt(context);
+        const auto read = baptisms::BaptismCsvDataSource::importBaptismsFromCsv(parishId, text, &prompt);
+        if (!read)
+            return QtFuture::makeExceptionalFuture<QList<Baptism>>(
+                std::make_exception_ptr(std::runtime_error(read.error().message().toStdString())));
+        if (!*read) // the column mapping was cancelled
+            return QtFuture::makeExceptionalFuture<QList<Baptism>>(
+                std::make_exception_ptr(std::runtime_error("Import cancelled by user")));
+        return async::ready(QList<Baptism>(**read));
+    };
+    cfg.csvTemplate = [] { return baptisms::BaptismCsvDataSource::generateEmptyTemplate(); };
+    cfg.withParish = [](const Baptism &b, const QString &parishId) {
+        Baptism copy = b;
+        copy.parishId = parishId;
+        return copy;
+    };
+    cfg.scanWord = QStringLiteral("chrzest");
+    cfg.fromScan = fromScannedEntry;
+    cfg.printActions = [](ProviderContainer &c) -> RecordPrintActions<Baptism> & { return baptismPrintActionsProvider(c); };
+    return cfg;
+}
+
+QList<SacramentTableCell> BaptismsListPage::cellsOf(const Baptism &b, bool narrow)
+{
+    const QString name = person(b);
+    const QString date = dayText(b.baptismDate);
+    if (narrow)
+        return {SacramentTableCell::plain(name, QStringLiteral("Akt: ") + b.baptismNumber, true),
+                SacramentTableCell::plain(date), SacramentTableCell::actions()};
+    const QString officiant = officiantName(b);
+    return {
+        SacramentTableCell::plain(b.baptismNumber).withAccessibleLabel(QStringLiteral("Numer aktu chrztu: ") + b.baptismNumber),
+        SacramentTableCell::plain(b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName)
+            .withAccessibleLabel(QStringLiteral("Imię i nazwisko ochrzczonego: ") + b.baptizedFirstName +
+                                 QLatin1Char(' ') + b.baptizedLastName),
+        SacramentTableCell::plain(date).withAccessibleLabel(QStringLiteral("Data chrztu: ") + date),
+        (b.birthPlace.trimmed().isEmpty() ? SacramentTableCell::status(QStringLiteral("Brak miejsca"), BadgeType::neutral)
+                                          : SacramentTableCell::plain(b.birthPlace))
+            .withAccessibleLabel(QStringLiteral("Miejsce chrztu: ") + b.birthPlace),
+        SacramentTableCell::plain(officiant.isEmpty() ? QStringLiteral("—") : officiant)
+            .withAccessibleLabel(QStringLiteral("Szafarz: ") + b.priest.fullName()),
+        SacramentTableCell::actions()};
+}
+
+BaptismsListPage::BaptismsListPage(ProviderContainer &container, Router *router, QWidget *parent)
+    : RegisterListPage<Baptism, db::Baptism>(container, router, config(), parent)
+{
+    setObjectName(QStringLiteral("baptismsListPage"));
+}
+
+QWidget *makeBaptismsListPage(ProviderContainer &container, Router *router)
+{
+    return new BaptismsListPage(container, router);
+}

@@ -1,0 +1,170 @@
+#include "features/sacraments/common/presentation/register_filter_dialog.h"
+
+#include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/premium_dialog.h"
+#include "core/widgets/validated_form_fields.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+struct RegisterFilterDialog::Parts {
+    QWidget *content;
+    QPushButton *from;
+    QPushButton *to;
+    QLineEdit *officiant;
+    LiquidHoverExpandButton *clear;
+    LiquidHoverExpandButton *apply;
+    // The buttons are made before the dialog: they reach it through this.
+    std::shared_ptr<QPointer<RegisterFilterDialog>> self;
+};
+
+RegisterFilterDialog::Parts RegisterFilterDialog::makeParts(const QString &dateRangeLabel)
+{
+    Parts p;
+    p.self = std::make_shared<QPointer<RegisterFilterDialog>>();
+    auto self = p.self;
+    auto *inner = new QWidget;
+    inner->setMinimumWidth(420);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new QLabel(dateRangeLabel));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    p.from = new QPushButton;
+    p.from->setObjectName(QStringLiteral("filterDateFrom"));
+    p.from->setProperty("variant", QStringLiteral("outlined"));
+    p.to = new QPushButton;
+    p.to->setObjectName(QStringLiteral("filterDateTo"));
+    p.to->setProperty("variant", QStringLiteral("outlined"));
+    row->addWidget(p.from, 1);
+    row->addWidget(p.to, 1);
+    column->addLayout(row);
+    column->addWidget(new QLabel(QStringLiteral("Szafarz")));
+    p.officiant = new QLineEdit;
+    p.officiant->setObjectName(QStringLiteral("filterOfficiant"));
+    p.officiant->setAccessibleName(QStringLiteral("Szafarz"));
+    column->addWidget(p.officiant);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    scroll->setMinimumHeight(inner->sizeHint().height() + 4);
+    p.content = scroll;
+    p.clear = new LiquidHoverExpandButton({.icon = QStringLiteral("refresh"),
+                                           .label = QStringLiteral("Wyczyść"),
+                                           .onPressed = [self] { if (*self) (*self)->clear(); },
+                                           .tooltip = QStringLiteral("Resetuj wszystkie kryteria filtrów"),
+                                           .alwaysExpanded = true});
+    p.apply = new LiquidHoverExpandButton({.icon = QStringLiteral("filter_alt"),
+                                           .label = QStringLiteral("Filtruj"),
+                                           .onPressed = [self] { if (*self) (*self)->apply(); },
+                                           .tooltip = QStringLiteral("Zastosuj wybrane filtry"),
+                                           .filled = true,
+                                           .alwaysExpanded = true});
+    return p;
+}
+
+RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterParams> &current,
+                                           const QString &dateRangeLabel, QWidget *parent)
+    : RegisterFilterDialog(current, makeParts(dateRangeLabel), parent)
+{
+}
+
+RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterParams> &current, const Parts &parts,
+                                           QWidget *parent)
+    : AppDialog(QStringLiteral("Filtruj wpisy"), parts.content, {parts.clear, parts.apply}, 480, std::nullopt, parent),
+      m_from(parts.from), m_to(parts.to), m_officiant(parts.officiant), m_clear(parts.clear), m_apply(parts.apply),
+      m_self(parts.self)
+{
+    setObjectName(QStringLiteral("registerFilterDialog"));
+    *m_self = this;
+    if (current) {
+        m_dateFrom = current->dateFrom;
+        m_dateTo = current->dateTo;
+        m_officiant->setText(current->officiant.value_or(QString()));
+    }
+    connect(m_from, &QPushButton::clicked, this, &RegisterFilterDialog::pickFrom);
+    connect(m_to, &QPushButton::clicked, this, &RegisterFilterDialog::pickTo);
+    refresh();
+}
+
+QString RegisterFilterDialog::dateText(const db::DateTime &dt)
+{
+    return dt.toQDateTime().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void RegisterFilterDialog::refresh()
+{
+    m_from->setText(m_dateFrom ? QStringLiteral("Od: ") + dateText(*m_dateFrom) : QStringLiteral("Data od"));
+    m_to->setText(m_dateTo ? QStringLiteral("Do: ") + dateText(*m_dateTo) : QStringLiteral("Data do"));
+}
+
+void RegisterFilterDialog::setFrom(const QDate &date)
+{
+    m_dateFrom = db::DateTime(date.startOfDay());
+    refresh();
+}
+
+void RegisterFilterDialog::setTo(const QDate &date)
+{
+    m_dateTo = db::DateTime(date.startOfDay());
+    refresh();
+}
+
+void RegisterFilterDialog::pickFrom()
+{
+    const QDate initial = m_dateFrom ? m_dateFrom->toQDateTime().toLocalTime().date() : QDate::currentDate();
+    QPointer<RegisterFilterDialog> self(this);
+    showDatePickerDialog(this, QStringLiteral("Data od"), QDate(1900, 1, 1), QDate(2100, 1, 1), initial)
+        .then(this, [self](std::optional<QDate> date) {
+            if (self && date && date->isValid())
+                self->setFrom(*date);
+        });
+}
+
+void RegisterFilterDialog::pickTo()
+{
+    const QDate first = m_dateFrom ? m_dateFrom->toQDateTime().toLocalTime().date() : QDate(1900, 1, 1);
+    // Today may lie before the start date; the picker then opens on the start date.
+    const QDate initial = m_dateTo ? m_dateTo->toQDateTime().toLocalTime().date() : QDate::currentDate();
+    QPointer<RegisterFilterDialog> self(this);
+    showDatePickerDialog(this, QStringLiteral("Data do"), first, QDate(2100, 1, 1), initial)
+        .then(this, [self](std::optional<QDate> date) {
+            if (self && date && date->isValid())
+                self->setTo(*date);
+        });
+}
+
+RegisterFilterParams RegisterFilterDialog::chosen() const
+{
+    RegisterFilterParams p;
+    p.dateFrom = m_dateFrom;
+    p.dateTo = m_dateTo;
+    if (!m_officiant->text().isEmpty())
+        p.officiant = m_officiant->text();
+    return p;
+}
+
+void RegisterFilterDialog::finish(const RegisterFilterParams &value)
+{
+    if (auto *host = ModalDialogHost::of(this))
+        host->finish(value);
+}
+
+void RegisterFilterDialog::apply() { finish(chosen()); }
+
+void RegisterFilterDialog::clear() { finish(RegisterFilterParams{}); }
+
+QFuture<std::optional<RegisterFilterParams>> RegisterFilterDialog::open(QWidget *context,
+                                                                        const std::optional<RegisterFilterParams> &current,
+                                                                        const QString &dateRangeLabel)
+{
+    return showPremiumDialog<RegisterFilterParams>(context, new RegisterFilterDialog(current, dateRangeLabel));
+}

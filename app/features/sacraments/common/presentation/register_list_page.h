@@ -1,0 +1,823 @@
+#pragma once
+
+#include "core/capture/scan_ports.h"
+#include "core/commands/command_history.h"
+#include "core/domain/import_stats.h"
+#include "core/feedback/feedback_functions.h"
+#include "core/presentation/records_bulk_actions_bar.h"
+#include "core/presentation/records_data_menu_button.h"
+#include "core/presentation/saved_views_filter_bar.h"
+#include "core/providers/parish_hydration_provider.h"
+#include "core/providers/current_parish_provider.h"
+#include "core/router/router.h"
+#include "core/ui/responsive.h"
+#include "core/utils/cross_platform_file_saver.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/empty_state_view.h"
+#include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/liquid_search_field.h"
+#include "core/widgets/sorvia_toast.h"
+#include "core/widgets/text_controller.h"
+#include "core/widgets/widget_import_flow_host.h"
+#include "core/services/universal_import_handler.h"
+#include "core/services/undo_redo_service.h"
+#include "features/sacraments/common/presentation/register_list_page_base.h"
+#include "features/sacraments/common/presentation/register_print_ports.h"
+#include "features/sacraments/common/register_list_notifier.h"
+#include "features/sacraments/presentation/sacrament_data_table.h"
+#include "features/sacraments/presentation/sacrament_list_page_template.h"
+#include "features/sacraments/presentation/sacrament_preset_filters_factory.h"
+#include "features/sacraments/presentation/sacrament_print_menu_button.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QStackedWidget>
+
+// The Polish texts of one register's list page.
+struct RegisterListPageTexts {
+    QString title;               // "Chrzty"
+    QString subtitle;            // "Ewidencja i księga ochrzczonych"
+    QString searchHint = QStringLiteral("Szukaj wpisu...");
+    QString icon;                // the register's mark in the empty view
+    QString addLabel;            // "Dodaj chrzest"
+    QString printTooltip;        // "Drukuj dokumenty chrztów"
+    QString printDialogTitle;    // "Wydruki chrztów"
+    QString printDialogText;
+    QString loadingTitle;        // "Wczytywanie kartoteki chrztów..."
+    QString noMatchTitle;        // "Nie znaleziono pasujących chrztów"
+    QString emptyTitle;          // "Brak chrztów w kartotece"
+    QString deleteQuestionNarrow; // "Czy na pewno chcesz usunąć ten chrzest?"
+    // The undo toast of a row's delete, given the person's name.
+    std::function<QString(const QString &name, bool narrow)> deletedToast;
+    // The register's word after a count: "chrzest" for 1, else "chrztów".
+    std::function<QString(qsizetype count)> countWord;
+    QString exportLabelOne;      // "chrztu"
+    QString exportLabelMany;     // "chrztów"
+    QString bookTitle;           // "Księga Chrztów" (list PDFs)
+    QString notLoaded;           // "Dane chrztów nie są jeszcze załadowane."
+    QString nothingToExport;     // "Brak chrztów do wyeksportowania."
+    QString nothingToPrint;      // "Brak chrztów do wydruku."
+    QString logWord;             // "baptisms" in the console lines
+    QString templateName;        // "szablon_importu_chrzty"
+    QString templateSaved;       // "Wyeksportowano szablon chrztów do: "
+    QString templateError;       // "Błąd eksportu szablonu chrztów: "
+    std::function<QString(qsizetype count)> scanSaved; // "Pomyślnie dodano N aktów chrztu do księgi."
+};
+
+// What a register brings to the shared list page: its list state, record accessors, table
+// cells, dialogs, CSV exchange, scan mapping and printouts.
+template <typename T, typename Row>
+struct RegisterListPageConfig {
+    RegisterListPageTexts texts;
+    std::function<RegisterListNotifier<T, Row> &(ProviderContainer &)> notifier;
+    std::function<RegisterSearchQueryNotifier &(ProviderContainer &)> search;
+    std::function<RegisterFilterNotifier &(ProviderContainer &)> filter;
+
+    std::function<QString(const T &)> idOf;
+    std::function<QString(const T &)> actNumberOf;
+    std::function<std::optional<QString>(const T &)> notesOf;
+    // First name, a blank and last name (for the toasts).
+    std::function<QString(const T &)> personOf;
+    CustomPresets<T> customPresets;
+
+    QStringList wideColumns;
+    QStringList narrowColumns;
+    std::function<QList<SacramentTableCell>(const T &, bool narrow)> cells;
+    // The list PDF: one row per record under the headers.
+    QStringList printHeaders;
+    std::function<QStringList(const T &)> printRow;
+
+    // Dialogs: each completes when it has closed.
+    std::function<QFuture<void>(ProviderContainer &, QWidget *, const std::optional<T> &)> openForm;
+    std::function<QFuture<void>(ProviderContainer &, QWidget *, const T &, std::function<void()> onEdit)> openPreview;
+    std::function<QFuture<std::optional<QList<T>>>(QWidget *, const QList<T> &)> openBulkEdit;
+    std::function<QFuture<std::optional<RegisterFilterParams>>(QWidget *, const std::optional<RegisterFilterParams> &)>
+        openFilter;
+
+    // CSV: the chosen path ("" when cancelled); the records of a file; the empty template.
+    std::function<QFuture<QString>(ProviderContainer &, const QList<T> &, const QString &parishName)> exportCsv;
+    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, QWidget *)>
+        importCsv;
+    std::function<QString()> csvTemplate;
+    std::function<T(const T &, const QString &parishId)> withParish;
+
+    QString scanWord; // the recognition service's register word ("chrzest")
+    std::function<T(const ParishRecordDto &, const QString &parishId)> fromScan;
+
+    std::function<RecordPrintActions<T> &(ProviderContainer &)> printActions;
+};
+
+namespace register_list_detail {
+
+// Whether the store took a change: the operation's own answer, or, for an operation that
+// answers nothing, whether the list fell into its error state.
+template <typename F, typename N>
+QFuture<Result<Unit>> storedOutcome(QFuture<F> f, N *notifier)
+{
+    if constexpr (std::is_same_v<F, Result<Unit>>) {
+        return f;
+    } else {
+        QPointer<QObject> guard(notifier);
+        return f.then(notifier, [guard, notifier]() -> Result<Unit> {
+            if (guard && notifier->state().status == RegisterListStatus::error)
+                return fail(Failure(FailureKind::LocalFailure,
+                                    notifier->state().error.value_or(notifier->state().errorMessage.value_or(QString()))));
+            return Unit{};
+        });
+    }
+}
+
+// Stores the records one after another; the number the store took.
+template <typename T, typename Row>
+async::Async<int> updateEach(QPointer<QObject> guard, RegisterListNotifier<T, Row> *notifier, QList<T> records)
+{
+    int stored = 0;
+    for (const T &record : records) {
+        if (!guard)
+            co_return stored;
+        auto job = storedOutcome(notifier->update(record), notifier);
+        const Result<Unit> outcome = co_await job;
+        if (outcome)
+            ++stored;
+    }
+    co_return stored;
+}
+
+} // namespace register_list_detail
+
+// The list page of a register over the kit's template: title, search, filter, print and
+// book menus, add, presets, the table or its loading, empty and error views, and the bulk
+// bar while rows are selected.
+template <typename T, typename Row>
+class RegisterListPage : public RegisterListPageBase {
+public:
+    using Config = RegisterListPageConfig<T, Row>;
+    using Table = SacramentDataTable<T>;
+    using Notifier = RegisterListNotifier<T, Row>;
+
+    RegisterListPage(ProviderContainer &container, Router *router, Config config, QWidget *parent = nullptr)
+        : RegisterListPageBase(container, parent), m_router(router), m_cfg(std::move(config))
+    {
+        m_stack = new QStackedWidget;
+        layout()->addWidget(m_stack);
+        m_placeholder = new ParishPlaceholder(QStringLiteral("Oczekiwanie na parafię"),
+                                              QStringLiteral("Trwa ładowanie danych Twojej parafii..."),
+                                              QStringLiteral("sync"));
+        m_stack->addWidget(m_placeholder);
+
+        QObject::connect(&notifier(), &RegisterListNotifierBase::stateChanged, this, [this] { rebuild(); });
+        QObject::connect(&currentParishProvider(m_container), &CurrentParishNotifier::stateChanged, this,
+                         [this] { rebuild(); });
+        QObject::connect(&m_container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+            if (name == QLatin1String("isKartotekaHydratingProvider"))
+                QTimer::singleShot(0, this, [this] { rebuild(); });
+        });
+        QObject::connect(&m_searchTimer, &QTimer::timeout, this,
+                         [this] { m_cfg.search(m_container).setState(m_pendingSearch); });
+        QObject::connect(&m_cfg.search(m_container), &RegisterSearchQueryNotifier::stateChanged, this,
+                         [this] { rebuild(); });
+        rebuild();
+    }
+
+    // ---- what the user can do (the controls call these; so do tests) ----
+
+    void setSearchText(const QString &text)
+    {
+        if (m_searchText.text() != text)
+            m_searchText.setText(text);
+        clearSelection();
+        if (m_testMode) {
+            m_cfg.search(m_container).setState(text);
+            return;
+        }
+        m_pendingSearch = text;
+        m_searchTimer.start();
+    }
+
+    QFuture<void> openFilter()
+    {
+        const auto current = m_cfg.filter(m_container).state();
+        return m_cfg.openFilter(this, current).then(this, [this](const std::optional<RegisterFilterParams> &chosen) {
+            if (!chosen)
+                return;
+            clearSelection();
+            m_cfg.filter(m_container).setState(*chosen);
+        });
+    }
+
+    void choosePreset(const QString &id)
+    {
+        m_preset = id;
+        m_selected.clear();
+        rebuild();
+    }
+
+    void toggleSelected(const T &record)
+    {
+        const QString id = m_cfg.idOf(record);
+        if (!m_selected.remove(id))
+            m_selected.insert(id);
+        selectionChanged();
+    }
+
+    // All shown rows, or none when as many ids as rows are selected.
+    void toggleAll()
+    {
+        if (m_selected.size() == m_shown.size())
+            m_selected.clear();
+        else {
+            m_selected.clear();
+            for (const T &r : std::as_const(m_shown))
+                m_selected.insert(m_cfg.idOf(r));
+        }
+        selectionChanged();
+    }
+
+    QFuture<void> preview(const T &record)
+    {
+        const QString parish = parishId();
+        QPointer<RegisterListPage> self(this);
+        return m_cfg.openPreview(m_container, this, record, [self, record, parish] {
+            if (!self)
+                return;
+            self->m_cfg.openForm(self->m_container, self, record).then(self, [self, parish] {
+                if (self && !parish.isEmpty())
+                    self->notifier().load(parish);
+            });
+        });
+    }
+
+    QFuture<void> edit(const T &record)
+    {
+        return m_cfg.openForm(m_container, this, record).then(this, [this] { notifier().load(parishId()); });
+    }
+
+    QFuture<void> add()
+    {
+        if (m_testMode) {
+            notifier().load(parishId());
+            return QtFuture::makeReadyFuture();
+        }
+        return m_cfg.openForm(m_container, this, std::nullopt).then(this, [this] { notifier().load(parishId()); });
+    }
+
+    QFuture<void> printRecord(const T &record)
+    {
+        auto &actions = m_cfg.printActions(m_container);
+        const auto definitions = actions.definitions();
+        if (definitions.isEmpty())
+            return QtFuture::makeReadyFuture();
+        return actions.generate(definitions.first().id, printContext(blueGrey), record);
+    }
+
+    QFuture<void> exportRecord(const T &record) { return exportRecords({record}, m_cfg.texts.exportLabelOne, 1); }
+
+    QFuture<void> deleteRecord(const T &record)
+    {
+        const bool narrow = isMobile(this);
+        const QString question = narrow ? m_cfg.texts.deleteQuestionNarrow : oneRecordQuestion();
+        const QString id = m_cfg.idOf(record);
+        const QString name = m_cfg.personOf(record);
+        return confirmedDelete(question, [this, id] {
+                   notifier().optimisticallyRemove({id});
+                   if (m_selected.remove(id))
+                       selectionChanged();
+                   return register_list_detail::storedOutcome(notifier().undoableDelete(id), &notifier());
+               })
+            .then(this, [this, name, narrow](const Result<Unit> &stored) {
+                if (stored)
+                    showUndo(m_cfg.texts.deletedToast(name, narrow));
+            });
+    }
+
+    QFuture<void> bulkDelete()
+    {
+        if (m_selected.isEmpty())
+            return QtFuture::makeReadyFuture();
+        const QStringList ids = selectedIdsInOrder();
+        const qsizetype n = ids.size();
+        const QString question = n == 1 ? oneRecordQuestion()
+                                        : QStringLiteral("Czy na pewno chcesz usunąć ") + QString::number(n) +
+                                              QStringLiteral(" rekordów?");
+        return confirmedDelete(question, [this, ids] {
+                   clearSelection();
+                   notifier().optimisticallyRemove(ids);
+                   return register_list_detail::storedOutcome(notifier().undoableBulkDelete(ids), &notifier());
+               })
+            .then(this, [this, n](const Result<Unit> &stored) {
+                if (stored)
+                    showUndo(QStringLiteral("Usunięto ") + counted(n) + QLatin1Char('.'));
+            });
+    }
+
+    QFuture<void> bulkEdit()
+    {
+        if (!loaded())
+            return QtFuture::makeReadyFuture();
+        const QList<T> chosen = selectedRecords();
+        if (chosen.isEmpty())
+            return QtFuture::makeReadyFuture();
+        QPointer<QObject> guard(this);
+        Notifier *n = &notifier();
+        return m_cfg.openBulkEdit(this, chosen)
+            .then(this,
+                  [guard, n](const std::optional<QList<T>> &changed) -> QFuture<int> {
+                      if (!changed || changed->isEmpty() || !guard)
+                          return QtFuture::makeReadyFuture(-1);
+                      return register_list_detail::updateEach<T, Row>(guard, n, *changed).future();
+                  })
+            .unwrap()
+            .then(this, [this](int stored) {
+                // Only what the store took is reported; a refusal shows as the list's error.
+                if (stored <= 0)
+                    return;
+                clearSelection();
+                success(QStringLiteral("Zaktualizowano ") + counted(stored) + QLatin1Char('.'));
+            });
+    }
+
+    QFuture<void> bulkExport()
+    {
+        if (!loaded())
+            return QtFuture::makeReadyFuture();
+        const QList<T> chosen = selectedRecords();
+        if (chosen.isEmpty())
+            return QtFuture::makeReadyFuture();
+        return exportRecords(chosen, m_cfg.texts.exportLabelMany, std::nullopt);
+    }
+
+    QFuture<void> bulkPrint()
+    {
+        if (!loaded())
+            return QtFuture::makeReadyFuture();
+        const QList<T> chosen = selectedRecords();
+        if (chosen.isEmpty())
+            return QtFuture::makeReadyFuture();
+        return printList(chosen, QStringLiteral("Zaznaczone wpisy: ") + QString::number(chosen.size()));
+    }
+
+    QFuture<void> bookAction(RecordsDataMenuAction action)
+    {
+        switch (action) {
+        case RecordsDataMenuAction::printList:
+            return printList(loaded() ? state().items : QList<T>{}, std::nullopt);
+        case RecordsDataMenuAction::exportCsv:
+            return exportAll();
+        case RecordsDataMenuAction::importCsv:
+            return importCsv();
+        case RecordsDataMenuAction::downloadTemplate:
+            downloadTemplate();
+            return QtFuture::makeReadyFuture();
+        case RecordsDataMenuAction::scanOcr:
+            return scan();
+        }
+        return QtFuture::makeReadyFuture();
+    }
+
+    QFuture<void> printDefinition(const SacramentPrintDefinition<T> &definition)
+    {
+        if (!loaded()) {
+            feedback(m_cfg.texts.nothingToPrint, orange);
+            return QtFuture::makeReadyFuture();
+        }
+        return m_cfg.printActions(m_container).generate(definition.id, printContext(std::nullopt), std::nullopt);
+    }
+
+    // ---- what tests and screenshots look at ----
+    Table *table() const { return m_table; }
+    const QList<T> &shown() const { return m_shown; }
+    SavedViewsFilterBar *filterBar() const { return m_filterBar; }
+    LiquidSearchField *searchField() const { return m_search; }
+    RecordsBulkActionsBar *bulkBar() const { return m_bulk; }
+    RecordsDataMenuButton *bookMenu() const { return m_book; }
+    SacramentPrintMenuButton<T> *printMenu() const { return m_print; }
+    LiquidHoverExpandButton *filterButton() const { return m_filterButton; }
+    ParishGuardedAddButton *addButton() const { return m_add; }
+    QWidget *placeholder() const { return m_placeholder; }
+    QWidget *refreshRing() const { return m_ring; }
+    bool showsPlaceholder() const { return m_stack->currentWidget() == m_placeholder; }
+
+private:
+    Notifier &notifier() const { return m_cfg.notifier(m_container); }
+    const typename Notifier::State &state() const { return notifier().state(); }
+    bool loaded() const { return state().status == RegisterListStatus::loaded; }
+    static Result<Unit> notDone() { return fail(Failure(FailureKind::LocalFailure, QString())); }
+
+    // Asks before a delete; the delete's outcome, or not done when the user says no.
+    QFuture<Result<Unit>> confirmedDelete(const QString &question, std::function<QFuture<Result<Unit>>()> remove)
+    {
+        return showCustomConfirmDialog(this, QStringLiteral("Potwierdź usunięcie"), question)
+            .then(this,
+                  [remove](std::optional<bool> yes) -> QFuture<Result<Unit>> {
+                      if (!yes.value_or(false))
+                          return QtFuture::makeReadyFuture<Result<Unit>>(notDone());
+                      return remove();
+                  })
+            .unwrap();
+    }
+    static QString oneRecordQuestion() { return QStringLiteral("Czy na pewno chcesz usunąć ten wpis?"); }
+    QString counted(qsizetype n) const { return QString::number(n) + QLatin1Char(' ') + m_cfg.texts.countWord(n); }
+
+    void success(const QString &message)
+    {
+        if (m_testMode)
+            feedback(message, QColor(0x10, 0xB9, 0x81));
+        else
+            SorviaToast::success(this, message);
+    }
+
+    void showUndo(const QString &message)
+    {
+        if (m_testMode) {
+            feedback(message, std::nullopt);
+            return;
+        }
+        CommandHistoryNotifier *history = &commandHistoryProvider(m_container);
+        SorviaToast::undo(this, message, [history] { history->undo(); });
+    }
+
+    PrintContext printContext(std::optional<QColor> defaultColour)
+    {
+        QPointer<RegisterListPage> self(this);
+        return {this, &m_container, [self, defaultColour](const QString &message, std::optional<QColor> colour) {
+                    if (self)
+                        self->feedback(message, colour ? colour : defaultColour);
+                }};
+    }
+
+    void buildTemplate()
+    {
+        const auto &t = m_cfg.texts;
+        m_search = new LiquidSearchField([this](const QString &text) { setSearchText(text); }, t.searchHint,
+                                         &m_searchText);
+        m_filterButton = new LiquidHoverExpandButton({.icon = QStringLiteral("filter_list"),
+                                                      .label = QStringLiteral("Filtruj"),
+                                                      .onPressed = [this] { openFilter(); },
+                                                      .tooltip = QStringLiteral("Filtruj wpisy")});
+        m_print = new SacramentPrintMenuButton<T>(
+            m_cfg.printActions(m_container).definitions(),
+            [this](const SacramentPrintDefinition<T> &d) { return printDefinition(d); },
+            {.label = QStringLiteral("Drukuj"), .tooltip = t.printTooltip, .dialogTitle = t.printDialogTitle,
+             .dialogDescription = t.printDialogText},
+            &m_container);
+        m_book = new RecordsDataMenuButton([this](RecordsDataMenuAction a) { return bookAction(a); });
+        m_add = new ParishGuardedAddButton(parishId(), QStringLiteral("add"), t.addLabel, [this] { add(); });
+        m_filterBar = new SavedViewsFilterBar(m_preset, {}, [this](const SavedViewPreset &p) { choosePreset(p.id); });
+        m_presetBar = m_filterBar;
+        auto *tpl = new SacramentListPageTemplate(m_container,
+                                                  {.title = t.title,
+                                                   .subtitle = t.subtitle,
+                                                   .searchField = m_search,
+                                                   .filterButton = m_filterButton,
+                                                   .actions = {m_print, m_book},
+                                                   .addButton = m_add,
+                                                   .body = nullptr,
+                                                   .filterBar = m_filterBar,
+                                                   .onUndoRedo = [this] { notifier().load(parishId()); }});
+        if (SacramentListPageTemplate *old = pageTemplate()) {
+            m_stack->removeWidget(old);
+            old->deleteLater();
+        }
+        m_bulk = nullptr;
+        m_table = nullptr;
+        m_ring = nullptr;
+        setTemplate(tpl);
+        m_stack->addWidget(tpl);
+        m_builtFor = parishId();
+    }
+
+    Table *makeTable(bool narrow)
+    {
+        typename Table::Params p;
+        p.columns = narrow ? m_cfg.narrowColumns : m_cfg.wideColumns;
+        p.items = m_shown;
+        p.cellsBuilder = [cells = m_cfg.cells, narrow](const T &r) { return cells(r, narrow); };
+        p.idOf = m_cfg.idOf;
+        p.selectedIds = m_selected;
+        p.onTap = [this](const T &r) { preview(r); };
+        p.onPreview = [this](const T &r) { preview(r); };
+        p.onToggleSelected = [this](const T &r) { toggleSelected(r); };
+        p.onToggleAll = [this] { toggleAll(); };
+        p.onRowAction = [this](const T &r, RecordsRowMenuAction a) { rowAction(r, a); };
+        auto *table = new Table(p);
+        m_ring = new RefreshRing(table);
+        return table;
+    }
+
+    void rowAction(const T &record, RecordsRowMenuAction action)
+    {
+        switch (action) {
+        case RecordsRowMenuAction::edit:
+            edit(record);
+            break;
+        case RecordsRowMenuAction::print:
+            printRecord(record);
+            break;
+        case RecordsRowMenuAction::exportRecord:
+            exportRecord(record);
+            break;
+        case RecordsRowMenuAction::deleteRecord:
+            deleteRecord(record);
+            break;
+        }
+    }
+
+    QWidget *loadingView() const { return new KartotekaLoadingView(m_cfg.texts.loadingTitle); }
+
+    QWidget *emptyView(bool searchEmpty)
+    {
+        EmptyStateView::Options o;
+        o.icon = m_cfg.texts.icon;
+        if (!searchEmpty) {
+            o.title = m_cfg.texts.noMatchTitle;
+            o.message = QStringLiteral("Spróbuj zmienić kryteria wyszukiwania.");
+        } else {
+            o.title = m_cfg.texts.emptyTitle;
+            o.message = QStringLiteral("Zmień kartotekę lub dodaj nowy wpis.");
+        }
+        if (searchEmpty && m_preset == SacramentPresetFiltersFactory::allId) {
+            o.actionLabel = m_cfg.texts.addLabel;
+            o.onAction = [this] { add(); };
+        } else {
+            o.actionLabel = QStringLiteral("Pokaż wszystkie");
+            o.onAction = [this] { choosePreset(SacramentPresetFiltersFactory::allId); };
+        }
+        return new EmptyStateView(o);
+    }
+
+    void rebuild()
+    {
+        if (parishId().isEmpty()) {
+            m_stack->setCurrentWidget(m_placeholder);
+            return;
+        }
+        // The add button and the menus belong to one parish: another parish builds them anew.
+        if (!pageTemplate() || m_builtFor != parishId())
+            buildTemplate();
+        m_stack->setCurrentWidget(pageTemplate());
+        const auto &s = state();
+        const bool isLoaded = s.status == RegisterListStatus::loaded;
+        m_filterBar->setPresets(m_preset, SacramentPresetFiltersFactory::buildPresets<T>(
+                                              {}, isLoaded, s.items, m_cfg.notesOf, m_cfg.actNumberOf, m_cfg.customPresets));
+        refreshBarGeometry();
+        const bool searchEmpty = m_cfg.search(m_container).state().isEmpty();
+        if (s.status == RegisterListStatus::initial || s.status == RegisterListStatus::loading) {
+            m_shown.clear();
+            showBody(QStringLiteral("loading"), [this] { return loadingView(); });
+        } else if (s.status == RegisterListStatus::error) {
+            m_shown.clear();
+            const QString message =
+                QStringLiteral("Błąd: ") + s.error.value_or(s.errorMessage.value_or(QStringLiteral("Wystąpił nieznany błąd")));
+            showBody(QStringLiteral("error"), [] {
+                auto *l = new QLabel;
+                l->setObjectName(QStringLiteral("listError"));
+                l->setAlignment(Qt::AlignCenter);
+                l->setWordWrap(true);
+                return l;
+            });
+            if (auto *l = qobject_cast<QLabel *>(bodyView()))
+                l->setText(message);
+        } else {
+            m_shown = SacramentPresetFiltersFactory::filterItems<T>(s.items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
+                                                                    m_cfg.customPresets);
+            const QString presetPart = QLatin1Char('_') + m_preset;
+            if (m_shown.isEmpty() && isKartotekaHydratingProvider(m_container) && searchEmpty &&
+                m_preset == SacramentPresetFiltersFactory::allId) {
+                showBody(QStringLiteral("hydrating"), [this] { return loadingView(); });
+            } else if (m_shown.isEmpty()) {
+                showBody(QStringLiteral("empty_") + (searchEmpty ? QStringLiteral("true") : QStringLiteral("false")) +
+                             presetPart,
+                         [this, searchEmpty] { return emptyView(searchEmpty); });
+            } else {
+                const bool narrow = isMobile(this);
+                // A new key (rows, preset or width class) starts the table afresh, at its top.
+                const QString key = QStringLiteral("loaded_") + QString::number(m_shown.size()) + presetPart +
+                                    (narrow ? QStringLiteral("_narrow") : QString());
+                const QString before = bodyKey();
+                showBody(key, [this, narrow]() -> QWidget * {
+                    m_table = makeTable(narrow);
+                    return m_table.data();
+                });
+                if (before == key && m_table)
+                    m_table->setItems(m_shown, false);
+            }
+        }
+        if (m_ring)
+            m_ring->setVisible(isLoaded && s.isRefreshing && bodyView() == m_table);
+        selectionChanged();
+    }
+
+    void clearSelection()
+    {
+        if (m_selected.isEmpty())
+            return;
+        m_selected.clear();
+        selectionChanged();
+    }
+
+    void selectionChanged()
+    {
+        if (m_table && bodyView() == m_table)
+            m_table->setSelection(m_selected, !m_shown.isEmpty() && m_selected.size() == m_shown.size());
+        if (m_selected.isEmpty()) {
+            if (QWidget *old = pageTemplate()->setBulkActionsBar(nullptr))
+                old->deleteLater();
+            m_bulk = nullptr;
+            refreshBarGeometry();
+            return;
+        }
+        if (!m_bulk) {
+            m_bulk = new RecordsBulkActionsBar(
+                int(m_selected.size()), [this] { return bulkPrint(); }, [this] { return bulkEdit(); },
+                [this] { return bulkDelete(); }, [this] { return bulkExport(); });
+            pageTemplate()->setBulkActionsBar(m_bulk);
+        }
+        refreshBarGeometry();
+        m_bulk->setSelectedCount(int(m_selected.size()));
+    }
+
+    // The selected records in list order, from the whole published list.
+    QList<T> selectedRecords() const
+    {
+        QList<T> out;
+        for (const T &r : state().items)
+            if (m_selected.contains(m_cfg.idOf(r)))
+                out.append(r);
+        return out;
+    }
+    QStringList selectedIdsInOrder() const
+    {
+        QStringList ids;
+        for (const T &r : state().items)
+            if (m_selected.contains(m_cfg.idOf(r)))
+                ids << m_cfg.idOf(r);
+        for (const QString &id : m_selected)
+            if (!ids.contains(id))
+                ids << id;
+        return ids;
+    }
+
+    QFuture<void> exportRecords(const QList<T> &records, const QString &label, std::optional<int> count)
+    {
+        QPointer<RegisterListPage> self(this);
+        ProviderContainer *c = &m_container;
+        QFuture<QString> saving;
+        try {
+            saving = m_cfg.exportCsv(m_container, records, parishName());
+        } catch (const std::exception &e) {
+            showExportError(this, m_container, label, QString::fromUtf8(e.what()));
+            return QtFuture::makeReadyFuture();
+        }
+        return saving
+            .then(this,
+                  [self, c, label, count](const QString &path) {
+                      if (self && !path.isEmpty())
+                          showExportSuccess(self, *c, label, path, count);
+                  })
+            .onFailed(this, [self, c, label](const std::exception &e) {
+                if (self)
+                    showExportError(self, *c, label, QString::fromUtf8(e.what()));
+            });
+    }
+
+    QFuture<void> exportAll()
+    {
+        const QString word = m_cfg.texts.logWord;
+        qInfo().noquote() << QStringLiteral("Attempting to export %1 to CSV").arg(word);
+        if (!loaded()) {
+            feedback(m_cfg.texts.notLoaded, orange);
+            qInfo().noquote() << QStringLiteral("Export failed: %1 not loaded.").arg(capitalised(word));
+            return QtFuture::makeReadyFuture();
+        }
+        if (state().items.isEmpty()) {
+            feedback(m_cfg.texts.nothingToExport, orange);
+            qInfo().noquote() << QStringLiteral("Export failed: No %1 to export.").arg(word);
+            return QtFuture::makeReadyFuture();
+        }
+        QPointer<RegisterListPage> self(this);
+        ProviderContainer *c = &m_container;
+        const QString label = m_cfg.texts.exportLabelMany;
+        QFuture<QString> saving;
+        try {
+            saving = m_cfg.exportCsv(m_container, state().items, parishName());
+        } catch (const std::exception &e) {
+            showExportError(this, m_container, label, QString::fromUtf8(e.what()));
+            return QtFuture::makeReadyFuture();
+        }
+        return saving
+            .then(this,
+                  [self, c, label, word](const QString &path) {
+                      if (!self || path.isEmpty())
+                          return;
+                      showExportSuccess(self, *c, label, path);
+                      qInfo().noquote() << capitalised(word) + QStringLiteral(" exported successfully to: ") + path;
+                  })
+            .onFailed(this, [self, c, label](const std::exception &e) {
+                const QString error = QString::fromUtf8(e.what());
+                qInfo().noquote() << QStringLiteral("Export error: ") + error;
+                if (self)
+                    showExportError(self, *c, label, error);
+            });
+    }
+
+    static QString capitalised(const QString &word) { return word.left(1).toUpper() + word.mid(1); }
+
+    QFuture<void> printList(const QList<T> &records, const std::optional<QString> &subtitle)
+    {
+        ListPdfGenerator::Request request;
+        request.headers = m_cfg.printHeaders;
+        request.title = m_cfg.texts.bookTitle;
+        request.subtitle = subtitle;
+        for (const T &r : records)
+            request.rows.append(m_cfg.printRow(r));
+        QPointer<RegisterListPage> self(this);
+        return listPdfGeneratorProvider(m_container).generateSacramentListPdfGeneric(request).then(this, [self] {
+            if (self && self->m_router)
+                self->m_router->pushNamed(QStringLiteral("pdfPreview"));
+        });
+    }
+
+    QFuture<void> importCsv()
+    {
+        qInfo().noquote() << QStringLiteral("Attempting to import %1 from CSV").arg(m_cfg.texts.logWord);
+        auto host = std::make_shared<WidgetImportFlowHost>(m_container, this);
+        QPointer<RegisterListPage> self(this);
+        ProviderContainer *c = &m_container;
+        ImportCallbacks<T, T, ImportStats> cb;
+        const bool quiet = m_testMode;
+        cb.pickAndRead = [self, c, quiet]() -> QFuture<QList<T>> {
+            if (quiet || !self)
+                return async::ready(QList<T>{});
+            const QString text = register_list_detail::pickCsvText(); // throws when nothing is chosen
+            return self->m_cfg.importCsv(*c, text, parishSetupId(*c), self);
+        };
+        cb.templateDownload = [self] {
+            if (self)
+                self->downloadTemplate();
+        };
+        cb.toRecord = [withParish = m_cfg.withParish](const T &r, const QString &parish) { return withParish(r, parish); };
+        cb.storeBatch = [self](const QList<T> &batch) -> QFuture<ImportStats> {
+            if (!self)
+                return QtFuture::makeReadyFuture(ImportStats{});
+            return self->notifier().addMultipleWithStats(batch);
+        };
+        cb.onAfterImport = [self](const QList<T> &stored) {
+            if (self)
+                self->notifier().registerUndoableImport(stored);
+        };
+        return UniversalImportHandler::importData(*host, m_cfg.texts.exportLabelMany, cb).then([host] {});
+    }
+
+    void downloadTemplate()
+    {
+        const auto saved = CrossPlatformFileSaver::saveCsv(m_cfg.csvTemplate(), m_cfg.texts.templateName);
+        if (!saved) {
+            SorviaToast::error(this, m_cfg.texts.templateError + saved.error().message());
+            return;
+        }
+        if (*saved && !m_testMode)
+            SorviaToast::success(this, m_cfg.texts.templateSaved + **saved, std::chrono::seconds(4));
+    }
+
+    QFuture<void> scan()
+    {
+        QPointer<RegisterListPage> self(this);
+        const QString parish = parishId();
+        auto onSave = [self, parish](const QList<ParishRecordDto> &entries) -> QFuture<void> {
+            if (!self)
+                return QtFuture::makeReadyFuture();
+            QList<T> records;
+            for (const ParishRecordDto &dto : entries)
+                records.append(self->m_cfg.fromScan(dto, parish));
+            const qsizetype n = records.size();
+            auto adding = register_list_detail::storedOutcome(self->notifier().addMultiple(records), &self->notifier());
+            return adding.then(self, [self, n](const Result<Unit> &stored) {
+                // A refused add keeps the review open with the store's message.
+                if (!stored)
+                    throw std::runtime_error(stored.error().message().toStdString());
+                if (self)
+                    self->success(self->m_cfg.texts.scanSaved(n));
+            });
+        };
+        return batchScanCaptureProvider(m_container).pickAndProcessBatchOcr(this, onSave, m_cfg.scanWord);
+    }
+
+    Router *m_router;
+    Config m_cfg;
+    QStackedWidget *m_stack;
+    QWidget *m_placeholder;
+    TextController m_searchText;
+    LiquidSearchField *m_search = nullptr;
+    LiquidHoverExpandButton *m_filterButton = nullptr;
+    SacramentPrintMenuButton<T> *m_print = nullptr;
+    RecordsDataMenuButton *m_book = nullptr;
+    ParishGuardedAddButton *m_add = nullptr;
+    SavedViewsFilterBar *m_filterBar = nullptr;
+    QPointer<Table> m_table;
+    QPointer<QWidget> m_ring;
+    QPointer<RecordsBulkActionsBar> m_bulk;
+    QList<T> m_shown;
+    QString m_builtFor;
+};

@@ -1,0 +1,367 @@
+#include "core/widgets/empty_state_view.h"
+#include "features/baptisms/presentation/baptism_ui_fixture.h"
+#include "features/baptisms/presentation/pages/baptisms_list_page.h"
+#include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
+#include "features/sacraments/common/presentation/register_filter_dialog.h"
+#include "support/await_future.h"
+#include "main.h"
+#include "support/registry.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using baptisms::Baptism;
+
+namespace {
+
+// Scripted batch scan: hands the given entries to the page's save step and keeps its outcome.
+class ScriptedBatchScan : public BatchScanCapture {
+public:
+    QList<ParishRecordDto> entries;
+    std::optional<QString> saveError;
+    bool saved = false;
+    QFuture<void> pickAndProcessBatchOcr(QWidget *, OnSave onSave, const QString &word) override
+    {
+        this->word = word;
+        QFuture<void> f = onSave(entries);
+        return f.then([this] { saved = true; }).onFailed([this](const std::exception &e) {
+            saveError = QString::fromUtf8(e.what());
+        });
+    }
+    QString word;
+};
+
+struct PageFixture : BaptismUiFixture {
+    UiKitWindow window{1280, 800};
+    BaptismsListPage *page = nullptr;
+    std::shared_ptr<ScriptedBatchScan> scan = std::make_shared<ScriptedBatchScan>();
+
+    explicit PageFixture(int width = 1280, bool withParish = true) : BaptismUiFixture(withParish)
+    {
+        window.window->resize(width, 800);
+        c.overrideWithValue<BatchScanCapture>(batchScanCaptureProvider, scan);
+        repository->records = {makeBaptism("a", "12/2023", "Jan", "Kowalski", {2023, 5, 1}),
+                               makeBaptism("b", "3/2023", "Anna", "Nowak", {2023, 6, 1}, "  "),
+                               makeBaptism("c", "40/2022", "Piotr", "Wójcik", {2022, 2, 1})};
+        page = window.show(new BaptismsListPage(c, nullptr));
+    }
+    void load()
+    {
+        list().getBaptisms(QStringLiteral("test_parish"));
+        settleEvents(5);
+    }
+    QStringList shownIds() const
+    {
+        QStringList ids;
+        for (const Baptism &b : page->shown())
+            ids << b.id;
+        return ids;
+    }
+};
+
+} // namespace
+
+class BaptismsListPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void viewsFollowTheListState()
+    {
+        PageFixture f;
+        f.load();
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("loaded_3_all"));
+        QCOMPARE(f.shownIds(), (QStringList{"a", "b", "c"})); // 12/2023, 3/2023, 40/2022
+        QAbstractItemModelTester tester(f.page->table()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(f.page->table()->model()->columns(),
+                 (QStringList{"Numer Aktu", "Ochrzczony", "Data chrztu", "Miejsce urodzenia", "Szafarz", "Akcje"}));
+
+        // Search that matches nothing: the empty view keeps the search and offers all presets.
+        f.page->setSearchText(QStringLiteral("zzz"));
+        settleEvents(5);
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("empty_false_all"));
+        auto *empty = qobject_cast<EmptyStateView *>(f.page->bodyView());
+        QVERIFY(empty);
+        QCOMPARE(empty->actionButton()->text(), QStringLiteral("Pokaż wszystkie"));
+
+        f.page->setSearchText(QString());
+        settleEvents(5);
+        f.repository->refuseWrites = QStringLiteral("Baza danych jest zablokowana");
+        awaitFuture(f.list().updateBaptism(f.repository->records.first()));
+        settleEvents();
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("error"));
+        QCOMPARE(qobject_cast<QLabel *>(f.page->bodyView())->text(), QStringLiteral("Błąd: Baza danych jest zablokowana"));
+    }
+
+    void cells_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("wide") << false << QStringList{"12/2023", "Jan Kowalski", "01.05.2023", "Brak miejsca", "—", ""};
+        QTest::newRow("narrow") << true << QStringList{"Jan Kowalski", "01.05.2023", ""};
+    }
+    void cells()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(QStringList, texts);
+        Baptism b = makeBaptism("a", "12/2023", "Jan", "Kowalski", {2023, 5, 1}, QStringLiteral(" "));
+        b.priest = {QStringLiteral("Ks."), QString(), QString()};
+        QStringList got;
+        const auto cells = BaptismsListPage::cellsOf(b, narrow);
+        for (const auto &cell : cells)
+            got << cell.text;
+        QCOMPARE(got, texts);
+        if (!narrow) {
+            QCOMPARE(cells.at(3).kind, SacramentTableCell::Kind::badge);
+            QCOMPARE(cells.at(0).accessibleLabel, QStringLiteral("Numer aktu chrztu: 12/2023"));
+        } else {
+            QCOMPARE(cells.at(0).secondary, QStringLiteral("Akt: 12/2023"));
+        }
+    }
+
+    void presetsNarrowTheTableAndClearTheSelection()
+    {
+        PageFixture f;
+        f.load();
+        const auto presets = f.page->filterBar()->presets();
+        QCOMPARE(presets.last().label, QStringLiteral("Brak miejsca ur."));
+        QCOMPARE(presets.last().count, 1);
+        f.page->choosePreset(QStringLiteral("noBirthPlace"));
+        QCOMPARE(f.shownIds(), QStringList{"b"});
+        f.page->toggleAll();
+        QCOMPARE(f.page->selection().size(), 1);
+        QVERIFY(f.page->bulkBar());
+        f.page->choosePreset(QStringLiteral("all"));
+        QVERIFY(f.page->selection().isEmpty());
+        QVERIFY(!f.page->bulkBar());
+        // A search clears the selection too.
+        f.page->toggleSelected(f.page->shown().first());
+        f.page->setSearchText(QStringLiteral("kow"));
+        QVERIFY(f.page->selection().isEmpty());
+    }
+
+    void rowDeleteKeepsTheOtherSelectedRows()
+    {
+        PageFixture f;
+        f.load();
+        f.page->toggleAll();
+        auto done = f.page->deleteRecord(f.page->shown().at(1));
+        QCOMPARE(answerConfirm(true).contains(QStringLiteral("Czy na pewno chcesz usunąć ten wpis?")), true);
+        awaitFuture(done);
+        settleEvents(5);
+        QCOMPARE(f.page->selection(), (QSet<QString>{"a", "c"}));
+        QCOMPARE(f.shownIds(), (QStringList{"a", "c"}));
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Usunięto wpis chrztu (Anna Nowak)."));
+        // The history can bring it back.
+        awaitFuture(commandHistoryProvider(f.c).undo());
+        settleEvents(5);
+        f.load();
+        QCOMPARE(f.shownIds(), (QStringList{"a", "b", "c"}));
+    }
+
+    void bulkDelete_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("one") << 1 << "Czy na pewno chcesz usunąć ten wpis?" << "Usunięto 1 chrzest.";
+        QTest::newRow("three") << 3 << "Czy na pewno chcesz usunąć 3 rekordów?" << "Usunięto 3 chrztów.";
+    }
+    void bulkDelete()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, question);
+        QFETCH(QString, toast);
+        PageFixture f;
+        f.load();
+        for (int i = 0; i < count; ++i)
+            f.page->toggleSelected(f.page->shown().at(i));
+        auto done = f.page->bulkDelete();
+        QVERIFY(answerConfirm(true).contains(question));
+        awaitFuture(done);
+        settleEvents(5);
+        QVERIFY(f.page->selection().isEmpty());
+        QCOMPARE(f.page->shown().size(), 3 - count);
+        QCOMPARE(f.page->feedbackText(), toast);
+    }
+
+    void refusedDeleteShowsNoUndoToast()
+    {
+        PageFixture f;
+        f.load();
+        f.repository->refuseWrites = QStringLiteral("Baza danych jest zablokowana");
+        auto done = f.page->deleteRecord(f.page->shown().first());
+        answerConfirm(true);
+        awaitFuture(done);
+        QCOMPARE(f.page->feedbackText(), QString());
+    }
+
+    void bulkEditStoresEachAndReportsOnlyStoredChanges()
+    {
+        PageFixture f;
+        f.load();
+        f.page->toggleSelected(f.page->shown().at(0));
+        f.page->toggleSelected(f.page->shown().at(2));
+        auto done = f.page->bulkEdit();
+        BaptismBulkEditDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<BaptismBulkEditDialog>()) != nullptr; }));
+        QCOMPARE(dialog->summaryLabel()->text(), QStringLiteral("Zaznaczono: 2 chrztów. Zaznacz pola do aktualizacji."));
+        dialog->placeCheck()->setChecked(true);
+        dialog->placeField()->setText(QStringLiteral(" Sopot "));
+        dialog->applyButton()->click();
+        awaitFuture(done);
+        settleEvents(5);
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Zaktualizowano 2 chrztów."));
+        QVERIFY(f.page->selection().isEmpty());
+        QCOMPARE(f.repository->records.at(0).birthPlace, QStringLiteral("Sopot"));
+        QCOMPARE(f.repository->records.at(1).birthPlace, QStringLiteral("  "));
+
+        // Refused by the store: no toast, the selection stays.
+        f.repository->refuseWrites = QStringLiteral("Baza danych jest zablokowana");
+        f.page->toggleSelected(f.page->shown().at(0));
+        done = f.page->bulkEdit();
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<BaptismBulkEditDialog>()) != nullptr; }));
+        dialog->notesCheck()->setChecked(true);
+        dialog->notesField()->setPlainText(QStringLiteral("x"));
+        dialog->applyButton()->click();
+        awaitFuture(done);
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Zaktualizowano 2 chrztów.")); // unchanged
+        QCOMPARE(f.page->selection().size(), 1);
+    }
+
+    void batchScanSavesOrFailsWithTheStoresMessage()
+    {
+        PageFixture f;
+        f.load();
+        ParishRecordDto one;
+        one.actNumber = QStringLiteral("7/2024");
+        one.firstName = QStringLiteral("Zofia");
+        one.lastName = QStringLiteral("Mazur");
+        one.dateOfSacrament = QStringLiteral("2024-03-10");
+        one.godparentsOrWitnesses = {QStringLiteral("Jan Maria Nowak")};
+        f.scan->entries = {one, ParishRecordDto{}};
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
+        QCOMPARE(f.scan->word, QStringLiteral("chrzest"));
+        QVERIFY(f.scan->saved);
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Pomyślnie dodano 2 aktów chrztu do księgi."));
+        const Baptism &added = f.repository->records.at(3);
+        QCOMPARE(added.baptismNumber, QStringLiteral("7/2024"));
+        QCOMPARE(added.parishId, QStringLiteral("test_parish"));
+        QCOMPARE(added.godfather.firstName, QStringLiteral("Jan Maria"));
+        QCOMPARE(added.godfather.lastName, QStringLiteral("Nowak"));
+        QVERIFY(f.repository->records.at(4).baptismNumber.startsWith(QStringLiteral("OCR-")));
+
+        f.repository->refuseWrites = QStringLiteral("Numer aktu chrztu \"7/2024\" już istnieje");
+        f.scan->saved = false;
+        f.page->feedback(QString(), std::nullopt);
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
+        QVERIFY(!f.scan->saved);
+        QCOMPARE(f.scan->saveError.value_or(QString()), QStringLiteral("Numer aktu chrztu \"7/2024\" już istnieje"));
+        QCOMPARE(f.page->feedbackText(), QString());
+    }
+
+    void menusBeforeAndAfterLoading()
+    {
+        PageFixture f(1280, false);
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("loading"));
+        QVERIFY(qobject_cast<KartotekaLoadingView *>(f.page->bodyView()));
+        // Nothing loaded: prints and exports say so and make nothing.
+        awaitFuture(f.page->printDefinition({"baptism_certificate", "Świadectwo chrztu", {}, {}, {}, {}}));
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Brak chrztów do wydruku."));
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::exportCsv));
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Dane chrztów nie są jeszcze załadowane."));
+        f.repository->records.clear();
+        f.load();
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::exportCsv));
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Brak chrztów do wyeksportowania."));
+        // The print stand-in answers for every document.
+        awaitFuture(f.page->printDefinition({"baptism_ad_sacra", "Ad sacra", {}, {}, {}, {}}));
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Wydruk „Ad sacra” nie jest jeszcze dostępny w tej wersji."));
+    }
+
+    void printsTheListOrTheSelection()
+    {
+        PageFixture f;
+        f.load();
+        f.page->choosePreset(QStringLiteral("noBirthPlace")); // presets narrow the table, not the book
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::printList));
+        auto *held = dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(f.c));
+        QVERIFY(held && held->last());
+        QCOMPARE(held->last()->rows.size(), 3);
+        QCOMPARE(held->last()->subtitle, QStringLiteral("Lista 3 wpisów"));
+        QCOMPARE(held->last()->title, QStringLiteral("Księga Chrztów"));
+        QCOMPARE(held->last()->rows.first(),
+                 (QStringList{"12/2023", "Jan Kowalski", "01.05.2023", "Gdańsk", "Adam Nowak"}));
+        f.page->choosePreset(QStringLiteral("all"));
+        f.page->toggleSelected(f.page->shown().at(2));
+        awaitFuture(f.page->bulkPrint());
+        QCOMPARE(held->last()->subtitle, QStringLiteral("Zaznaczone wpisy: 1"));
+        QCOMPARE(f.page->selection().size(), 1);
+    }
+
+    void filterDialogSetsTheFilter()
+    {
+        PageFixture f;
+        f.load();
+        f.page->toggleSelected(f.page->shown().first());
+        auto done = f.page->openFilter();
+        RegisterFilterDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<RegisterFilterDialog>()) != nullptr; }));
+        dialog->officiantField()->setText(QStringLiteral("now"));
+        dialog->setFrom({2023, 1, 1});
+        dialog->apply();
+        awaitFuture(done);
+        settleEvents(5);
+        QVERIFY(f.page->selection().isEmpty());
+        QCOMPARE(baptisms::baptismFilterProvider(f.c).state()->officiant, QStringLiteral("now"));
+        QCOMPARE(f.shownIds(), (QStringList{"a", "b"}));
+    }
+
+    // With SORVIA_BAPTISM_SCREENSHOTS set to a folder: pictures of the page for looking at.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("SORVIA_BAPTISM_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("pictures only on request");
+        PageFixture f(1440);
+        f.window.window->resize(1440, 900);
+        const QStringList first{"Jan", "Anna", "Piotr", "Maria", "Tomasz", "Zofia"};
+        const QStringList last{"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski"};
+        for (int i = 0; i < 40; ++i) {
+            Baptism b = makeBaptism(QStringLiteral("s%1").arg(i), QStringLiteral("%1/2024").arg(i + 4), first.at(i % 6),
+                                    last.at(i % 5), QDate(2024, 1 + i % 12, 1 + i % 27), i % 7 == 0 ? QString() : "Gdańsk");
+            if (i % 9 == 0)
+                b.priest = {};
+            f.repository->records << b;
+        }
+        f.load();
+        f.window.window->show();
+        settleEvents(10);
+        QTest::qWait(300);
+        f.window.window->grab().save(dir + "/baptisms_wide.png");
+        for (int i = 1; i < 4; ++i)
+            f.page->toggleSelected(f.page->shown().at(i));
+        settleEvents(10);
+        QTest::qWait(400);
+        f.window.window->grab().save(dir + "/baptisms_selection.png");
+    }
+
+    void noParishShowsThePlaceholder()
+    {
+        BaptismUiFixture f(false);
+        // Outside test mode the page works on the current parish, and there is none yet.
+        testModeProvider(f.c) = false;
+        auto restore = qScopeGuard([&] { testModeProvider(f.c) = true; });
+        UiKitWindow w;
+        auto *page = w.show(new BaptismsListPage(f.c, nullptr));
+        QVERIFY(page->showsPlaceholder());
+        f.name(QStringLiteral("Parafia św. Anny"));
+        settleEvents(5);
+        QVERIFY(!page->showsPlaceholder());
+        QVERIFY(page->addButton());
+    }
+};
+SORVIA_TEST(BaptismsListPageTest)
+
+#include "test_baptisms_list_page.moc"
