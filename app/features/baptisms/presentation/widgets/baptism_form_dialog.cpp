@@ -130,25 +130,9 @@ BaptismFormDialog::BaptismFormDialog(ProviderContainer &container, const std::op
 
     initializeControllers();
     if (!m_act) {
-        m_placeOption = parishPlace;
-        const QString parish = parishText();
-        if (!parish.isEmpty()) {
-            setText(QStringLiteral("birthPlace"), parish);
-            m_form.updateBirthPlace(parish);
-        }
-        const QList<::Priest> list = priests();
-        if (!list.isEmpty()) {
-            ::Priest chosen = list.first();
-            for (const ::Priest &p : list)
-                if (p.isMain) {
-                    chosen = p;
-                    break;
-                }
-            m_selectedPriestId = chosen.id;
-            m_otherPriest = false;
-            setOfficiantControls(chosen.title, chosen.firstName, chosen.lastName);
-            m_form.updatePriest(chosen.firstName, chosen.lastName, chosen.title);
-        }
+        setupBaptismPlace();
+        if (const QList<::Priest> list = priests(); !list.isEmpty())
+            selectDefaultPriest(list);
     } else {
         m_connectionType = m_act->parentsConnection;
         m_sameAddressFlag = m_act->isMotherAddressSameAsFather;
@@ -663,20 +647,26 @@ void BaptismFormDialog::setupPriest()
         return;
     }
     if (!m_act) {
-        ::Priest chosen = list.first();
-        for (const ::Priest &p : list)
-            if (p.isMain) {
-                chosen = p;
-                break;
-            }
-        m_selectedPriestId = chosen.id;
-        m_otherPriest = false;
-        setOfficiantControls(chosen.title, chosen.firstName, chosen.lastName);
-        m_form.updatePriest(chosen.firstName, chosen.lastName, chosen.title);
+        selectDefaultPriest(list);
         return;
     }
     m_selectedPriestId = otherPriest;
     m_otherPriest = true;
+}
+
+void BaptismFormDialog::selectDefaultPriest(const QList<::Priest> &list)
+{
+    // The pastor, else the first priest of the list.
+    ::Priest chosen = list.first();
+    for (const ::Priest &p : list)
+        if (p.isMain) {
+            chosen = p;
+            break;
+        }
+    m_selectedPriestId = chosen.id;
+    m_otherPriest = false;
+    setOfficiantControls(chosen.title, chosen.firstName, chosen.lastName);
+    m_form.updatePriest(chosen.firstName, chosen.lastName, chosen.title);
 }
 
 void BaptismFormDialog::setupParentsState()

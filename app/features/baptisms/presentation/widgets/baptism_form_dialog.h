@@ -125,6 +125,7 @@ private:
     void startUp();
     void setupBaptismPlace();
     void setupPriest();
+    void selectDefaultPriest(const QList<::Priest> &list);
     void setupParentsState();
     void suggestNumber();
     void startEditSession();
