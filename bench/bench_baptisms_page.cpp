@@ -8,6 +8,8 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_kit.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
+#include "core/commands/command_history.h"
+#include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
@@ -92,6 +94,18 @@ struct Fixture {
         container.overrideWithValue<bool>(testModeProvider, std::make_shared<bool>(true));
         container.overrideWithValue<std::shared_ptr<baptisms::BaptismRepository>>(
             baptisms::baptismRepositoryProvider, std::make_shared<std::shared_ptr<baptisms::BaptismRepository>>(repository));
+        // The list of one parish, as the current parish makes it in the program.
+        container.overrideWith<baptisms::BaptismNotifier>(baptisms::baptismNotifierProvider, [this](ProviderContainer &c) {
+            baptisms::BaptismNotifier::Inputs in;
+            in.descriptor = &baptisms::baptismDescriptor();
+            in.repository = [this] { return std::static_pointer_cast<baptisms::BaptismRepository>(repository); };
+            in.parishId = [] { return std::optional<QString>(QStringLiteral("test_parish")); };
+            in.search = &c.read(baptisms::baptismSearchQueryProvider);
+            in.filter = &c.read(baptisms::baptismFilterProvider);
+            in.history = &c.read(commandHistoryProvider);
+            in.immediate = true;
+            return std::make_shared<baptisms::BaptismNotifier>(std::move(in));
+        });
         installTheme(&window, lightTheme());
         AppLocalizations::install(&window, QLocale(QLocale::Polish));
         auto *layout = new QVBoxLayout(&window);
@@ -100,7 +114,6 @@ struct Fixture {
         layout->addWidget(page);
         window.resize(1280, 800);
         window.show();
-        baptisms::baptismNotifierProvider(container).getBaptisms(QStringLiteral("test_parish"));
         QApplication::processEvents();
     }
     static std::unique_ptr<Fixture> &instance()
@@ -116,16 +129,22 @@ struct Fixture {
     }
 };
 
+// The list narrows at once (the debounce of typing is left out).
+void reload(Fixture &)
+{
+    QApplication::processEvents();
+}
+
 // Typing a search and clearing it again: the list state narrows, the page redraws.
 void BM_PageSearch(benchmark::State &state)
 {
     Fixture &f = Fixture::get();
     for (auto _ : state) {
         f.page->setSearchText(QStringLiteral("kowalski1"));
-        QApplication::processEvents();
+        reload(f);
         benchmark::DoNotOptimize(f.page->shown().size());
         f.page->setSearchText(QString());
-        QApplication::processEvents();
+        reload(f);
     }
 }
 BENCHMARK(BM_PageSearch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -152,10 +171,10 @@ void BM_PageFilter(benchmark::State &state)
     auto &filter = baptisms::baptismFilterProvider(f.container);
     for (auto _ : state) {
         filter.setState(RegisterFilterParams{.officiant = QStringLiteral("adam")});
-        QApplication::processEvents();
+        reload(f);
         benchmark::DoNotOptimize(f.page->shown().size());
         filter.setState(std::nullopt);
-        QApplication::processEvents();
+        reload(f);
     }
 }
 BENCHMARK(BM_PageFilter)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
