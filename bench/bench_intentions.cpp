@@ -44,7 +44,8 @@ struct Store {
         database->run([](db::Connection &c) {
             static const db::IntentionsTable table;
             c.transaction([&] {
-                c.execute(QStringLiteral("INSERT INTO parishes (id, name, city, postal_code) VALUES ('p1', 'Parafia', 'X', '00-000')"));
+                static const db::ParishesTable parishes;
+                c.insert(parishes, QVariantMap{{"id", "p1"}, {"name", "Parafia"}, {"city", "X"}, {"postal_code", "00-000"}});
                 const QStringList times{"07:00", "09:00", "11:30", "18:00"};
                 for (int i = 0; i < rowCount; ++i) {
                     Intention r;
@@ -67,7 +68,9 @@ struct Store {
         const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
         sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         auto future = repository->getAllIntentions();
-        future.waitForFinished();
+        // The read resumes on this thread's event loop.
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         all = future.result().value_or(QList<Intention>());
         csv = intentions::IntentionCsv::buildCsvString(all);
     }
@@ -77,10 +80,17 @@ struct Store {
         database->close().waitForFinished();
         db::setDocumentsDirectoryOverride({});
     }
+    // Made on first use, closed before the application object goes.
+    static std::unique_ptr<Store> &holder()
+    {
+        static std::unique_ptr<Store> store;
+        return store;
+    }
     static Store &get()
     {
-        static Store store;
-        return store;
+        if (!holder())
+            holder() = std::make_unique<Store>();
+        return *holder();
     }
 };
 
@@ -259,6 +269,7 @@ int main(int argc, char **argv)
                             {"BM_CsvImport_Layer/iterations:3/real_time", "BM_CsvImport_Plain/iterations:3/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    Store::holder().reset();
     benchmark::Shutdown();
     return 0;
 }
