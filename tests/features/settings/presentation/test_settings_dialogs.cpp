@@ -18,6 +18,7 @@
 #include "features/settings/presentation/providers/notification_delivery_settings_notifier.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "features/settings/presentation/providers/signature_notifier.h"
+#include "features/settings/presentation/widgets/backup_management_section.h"
 #include "features/settings/presentation/widgets/parish_image_management_content.h"
 #include "features/settings/presentation/widgets/priest_list_model.h"
 #include "features/settings/presentation/widgets/signature_image_widget.h"
@@ -486,6 +487,38 @@ private slots:
         QVERIFY(PriestsManagementDialog::deleteQuestion(priestOf("b", "Jan", "Lis")).endsWith("\n\nTa operacja przeniesie wpis do kosza."));
         QVERIFY(QTest::qWaitFor([&] { return dialog.listArea()->currentIndex() == 2; }, 5000));
         QCOMPARE(dialog.listHeader()->text(), QStringLiteral("Lista kapłanów (0)"));
+    }
+
+    void backupSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << "0 KB";
+        QTest::newRow("512") << qint64(512) << "1 KB";
+        QTest::newRow("1 048 064") << qint64(1048064) << "1024 KB";
+        QTest::newRow("1 048 576") << qint64(1048576) << "1.0 MB";
+        QTest::newRow("5 000 000") << qint64(5000000) << "4.8 MB";
+    }
+    void backupSizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(BackupTile::formatSize(bytes), text);
+    }
+
+    void backupTileTexts()
+    {
+        ParishBackupListItem undated;
+        undated.path = "parishes/p1/backups/sorvia_backup_p1_20260101T101500Z.zip";
+        undated.size = 2048;
+        QCOMPARE(BackupTile::detailText(undated), QStringLiteral("—  ·  2 KB"));
+        undated.size.reset();
+        undated.createdAt = QDateTime(QDate(2026, 3, 4), QTime(9, 5));
+        QCOMPARE(BackupTile::detailText(undated), QStringLiteral("04.03.2026 09:05  ·  —"));
+        BackupTile newest(undated, true), older(undated, false);
+        QCOMPARE(newest.nameLabel()->text(), QStringLiteral("sorvia_backup_p1_20260101T101500Z.zip"));
+        QVERIFY(newest.findChild<QWidget *>("newestIcon") && !older.findChild<QWidget *>("newestIcon"));
+        QVERIFY(newest.nameLabel()->font().weight() > older.nameLabel()->font().weight());
     }
 
     // A drop position in the whole list becomes the new order.

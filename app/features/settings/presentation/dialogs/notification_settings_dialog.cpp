@@ -161,6 +161,8 @@ NotificationSettingsDialog::NotificationSettingsDialog(ProviderContainer &contai
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
     grid->addWidget(settings_widgets::label(QStringLiteral("Konfiguracja SMTP"), colors.primary, 14, true), 0, 0, 1, 4);
     m_host = field(QStringLiteral("poczta.parafia.pl"), QStringLiteral("smtpHost"));
     m_port = field(QStringLiteral("587"), QStringLiteral("smtpPort"));
