@@ -7,7 +7,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 # the precompiled test headers need the sloppiness to be cached at all.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 
 # One compiler takes up to 1.4 GB on the heaviest test file: never start more than memory holds.
 jobs() {
