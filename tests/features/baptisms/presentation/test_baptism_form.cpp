@@ -3,6 +3,7 @@
 #include "core/widgets/sorvia_toast.h"
 #include "core/widgets/validated_fields.h"
 #include "features/baptisms/presentation/baptism_ui_fixture.h"
+#include "features/baptisms/presentation/widgets/validated_dropdown_field.h"
 #include "features/baptisms/presentation/notifiers/baptism_form_notifier.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"

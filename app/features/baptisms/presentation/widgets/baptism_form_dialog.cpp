@@ -14,6 +14,7 @@
 #include "core/widgets/sorvia_toast.h"
 #include "core/widgets/text_controller.h"
 #include "core/widgets/validated_fields.h"
+#include "features/baptisms/presentation/widgets/validated_dropdown_field.h"
 #include "core/widgets/validated_form_fields.h"
 #include "data/remote/supabase/supabase_auth.h"
 #include "data/remote/supabase_client.h"
