@@ -85,17 +85,30 @@ QWidget *formOf(QWidget *context, QLabel *&account, QLineEdit *&password, QLabel
 
 } // namespace
 
+BiometricAccountSetupDialog::Parts BiometricAccountSetupDialog::makeParts(QWidget *parent, ProviderContainer &container)
+{
+    Parts p;
+    p.form = formOf(parent, p.account, p.password, p.passwordError, p.eye, container);
+    p.cancel = settings_widgets::button(
+        widget_kit::byLanguage(parent, QStringLiteral("Anuluj"), QStringLiteral("Annulla"), QStringLiteral("Cancel")),
+        QStringLiteral("text"), {}, QStringLiteral("cancelButton"));
+    p.enable = settings_widgets::button(QString(), QStringLiteral("filled"), QStringLiteral("fingerprint"),
+                                        QStringLiteral("enableBiometricsButton"));
+    return p;
+}
+
 BiometricAccountSetupDialog::BiometricAccountSetupDialog(ProviderContainer &container, QWidget *parent)
+    : BiometricAccountSetupDialog(container, parent, makeParts(parent, container))
+{
+}
+
+BiometricAccountSetupDialog::BiometricAccountSetupDialog(ProviderContainer &container, QWidget *parent,
+                                                         const Parts &parts)
     : AppDialog(widget_kit::byLanguage(parent, QStringLiteral("Konfiguracja biometrii"), QStringLiteral("Configurazione biometria"),
                                        QStringLiteral("Biometrics Setup")),
-                formOf(parent, m_account, m_password, m_passwordError, m_eye, container),
-                {m_cancel = settings_widgets::button(widget_kit::byLanguage(parent, QStringLiteral("Anuluj"), QStringLiteral("Annulla"),
-                                                                            QStringLiteral("Cancel")),
-                                                     QStringLiteral("text"), {}, QStringLiteral("cancelButton")),
-                 m_enable = settings_widgets::button(QString(), QStringLiteral("filled"), QStringLiteral("fingerprint"),
-                                                     QStringLiteral("enableBiometricsButton"))},
-                480, std::nullopt, nullptr),
-      m_container(container)
+                parts.form, {parts.cancel, parts.enable}, 480, std::nullopt, nullptr),
+      m_container(container), m_account(parts.account), m_password(parts.password),
+      m_passwordError(parts.passwordError), m_eye(parts.eye), m_cancel(parts.cancel), m_enable(parts.enable)
 {
     setObjectName(QStringLiteral("biometricAccountSetupDialog"));
     setBusy(false);

@@ -32,6 +32,19 @@ Q_SIGNALS:
     void activated();
 
 private:
+    // The widgets are made before the dialog exists, then handed to the base and kept here.
+    struct Parts {
+        QWidget *form = nullptr;
+        QLabel *account = nullptr;
+        QLineEdit *password = nullptr;
+        QLabel *passwordError = nullptr;
+        QToolButton *eye = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *enable = nullptr;
+    };
+    static Parts makeParts(QWidget *parent, ProviderContainer &container);
+    BiometricAccountSetupDialog(ProviderContainer &container, QWidget *parent, const Parts &parts);
+
     QString text(const QString &pl, const QString &en, const QString &it) const;
     void setBusy(bool busy);
 
