@@ -50,6 +50,14 @@ QString CsvSanitizer::sanitizeText(const QString &text)
     return text;
 }
 
+QString CsvSanitizer::unsanitizeText(const QString &text)
+{
+    if (text.size() < 2 || text.front() != QLatin1Char('\''))
+        return text;
+    const QString rest = text.mid(1);
+    return sanitizeText(rest) == text ? rest : text;
+}
+
 QList<QVariantList> CsvSanitizer::sanitizeRows(const QList<QVariantList> &rows)
 {
     QList<QVariantList> out;

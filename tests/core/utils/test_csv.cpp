@@ -154,6 +154,22 @@ private Q_SLOTS:
         const QVariant out = CsvSanitizer::sanitize(value);
         QCOMPARE(out, expected);
         QCOMPARE(out.typeId(), expected.typeId());
+        // An imported cell loses the guard again.
+        if (value.typeId() == QMetaType::QString)
+            QCOMPARE(CsvSanitizer::unsanitizeText(out.toString()), value.toString());
+    }
+
+    void unguardKeepsApostrophesItDidNotAdd_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("apostrophe before plain text") << QStringLiteral("'Kowalski");
+        QTest::newRow("lone apostrophe") << QStringLiteral("'");
+        QTest::newRow("apostrophe before spaces only") << QStringLiteral("'  x");
+    }
+    void unguardKeepsApostrophesItDidNotAdd()
+    {
+        QFETCH(QString, cell);
+        QCOMPARE(CsvSanitizer::unsanitizeText(cell), cell);
     }
 
     void headerRowIsNeverGuarded()
