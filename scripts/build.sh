@@ -8,6 +8,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
+# Debug info names the build folder; without this every clone's objects miss the cache.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # One compiler takes up to 1.4 GB on the heaviest test file: never start more than memory holds.
 jobs() {

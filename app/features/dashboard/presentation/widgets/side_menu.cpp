@@ -184,7 +184,8 @@ QWidget *SideMenu::buildParishTile()
                           : session.isParishioner() ? byLanguage(lang, "Wierny", "Fedele", "Parishioner")
                                                     : byLanguage(lang, "Aktywna", "Attiva", "Active");
 
-    auto *logo = new ParishLogoWidget(56, 56, displayName, parish ? parish->logoPath : std::nullopt, true);
+    // With the container: a logo synced from another computer is a storage key that needs a signed address.
+    auto *logo = new ParishLogoWidget(m_container, 56, 56, displayName, parish ? parish->logoPath : std::nullopt, true);
     auto *tile = new ParishTile(logo, displayName, fullName, badge, subtitle);
     connect(tile, &QAbstractButton::clicked, this, [this] {
         Q_EMIT closeDrawerRequested();

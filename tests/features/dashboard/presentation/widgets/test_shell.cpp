@@ -1,4 +1,5 @@
 #include "core/ui/responsive.h"
+#include "core/widgets/parish_logo_widget.h"
 #include "core/ui/snack_bar.h"
 #include "features/dashboard/presentation/widgets/bottom_navigation_bar.h"
 #include "features/dashboard/presentation/widgets/navigation_drawer.h"
@@ -19,6 +20,16 @@
 
 namespace {
 ScaffoldWithNavigation *scaffold(ShellFixture &f) { return qobject_cast<ScaffoldWithNavigation *>(f.router().shell()); }
+
+// Records which stored logos were asked for and gives no address back.
+struct RecordingSigner : LogoUrlSigner {
+    QStringList asked;
+    QFuture<std::optional<QString>> signedUrlForLogoPath(const QString &path) override
+    {
+        asked << path;
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+};
 
 QStringList selectedKeys(SideMenu *menu)
 {
@@ -258,6 +269,21 @@ private Q_SLOTS:
         QCOMPARE(tile->findChild<QLabel *>("parishTileBadge")->text(), QString("Aktywna"));
         QTest::mouseClick(tile, Qt::LeftButton);
         QCOMPARE(f.router().currentLocation(), QString("/settings"));
+    }
+
+    void parishTileAsksForTheSignedAddressOfASyncedLogo()
+    {
+        ShellFixture f;
+        auto signer = std::make_shared<RecordingSigner>();
+        f.c.overrideWithValue<LogoUrlSigner>(logoUrlSignerProvider, signer);
+        currentParishProvider(f.c).selectParish(
+            {.id = "p1", .userId = "u1", .name = "Parafia", .logoPath = QStringLiteral("logos/parish_logo_abcdefghijkl.png")});
+        f.router().go("/");
+        f.show(1280);
+        auto *tile = scaffold(f)->sideMenu()->findChild<QAbstractButton *>("parishTile");
+        QVERIFY(tile);
+        QVERIFY(tile->findChild<ParishLogoWidget *>());
+        QVERIFY(signer->asked.contains(QStringLiteral("logos/parish_logo_abcdefghijkl.png")));
     }
 
     void pagePaddings_data()
