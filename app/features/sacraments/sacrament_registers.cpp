@@ -3,6 +3,7 @@
 #include "core/providers/act_number_repository.h"
 #include "core/services/user_session_reset_service.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/first_communions/presentation/providers/first_communion_providers.h"
 
 void installSacramentRegisters(ProviderContainer &container)
 {
@@ -11,6 +12,8 @@ void installSacramentRegisters(ProviderContainer &container)
                                switch (type) {
                                case SacramentType::baptism:
                                    return c.watch(baptisms::baptismRepositoryProvider);
+                               case SacramentType::firstCommunion:
+                                   return c.watch(first_communions::firstCommunionRepositoryProvider);
                                default:
                                    // The other registers join as they arrive.
                                    return std::make_shared<EmptyActNumberRepository>();
@@ -22,5 +25,11 @@ void installSacramentRegisters(ProviderContainer &container)
             baptisms::baptismSearchQueryProvider(c).setState(QString());
         if (c.exists(baptisms::baptismFilterProvider))
             baptisms::baptismFilterProvider(c).setState(std::nullopt);
+    });
+    UserSessionResetService::registerStep(QStringLiteral("firstCommunionListNarrowing"), [](ProviderContainer &c) {
+        if (c.exists(first_communions::firstCommunionSearchQueryProvider))
+            first_communions::firstCommunionSearchQueryProvider(c).setState(QString());
+        if (c.exists(first_communions::firstCommunionFilterProvider))
+            first_communions::firstCommunionFilterProvider(c).setState(std::nullopt);
     });
 }

@@ -206,8 +206,8 @@ const FirstCommunionDescriptor &firstCommunionDescriptor()
         d.uncarriedColumns = {QStringLiteral("created_at")};
         d.outboxPayload = firstCommunionOutboxPayload;
         d.auditValues = firstCommunionAuditValues;
-        d.deletePolicy = RegisterDeletePolicy::softDeleteColumn;
-        d.insertPolicy = RegisterInsertPolicy::plain;
+        d.deletePolicy = RegisterDeletePolicy::markOnly;
+        d.insertPolicy = RegisterInsertPolicy::plainWithParishMirror;
 
         const QStringList compared{
             QStringLiteral("first_name"),         QStringLiteral("last_name"),
@@ -236,6 +236,13 @@ const FirstCommunionDescriptor &firstCommunionDescriptor()
                                c.motherName.value_or(QString())};
         };
         d.officiantNames = [](const FirstCommunion &c) { return QStringList{c.celebrantName.value_or(QString())}; };
+        d.criterionText = [](const FirstCommunion &c, const QString &criterion) -> std::optional<QString> {
+            if (criterion == QLatin1String("school"))
+                return c.schoolName;
+            if (criterion == QLatin1String("schoolClass"))
+                return c.className;
+            return std::nullopt;
+        };
         return d;
     }();
     return d;

@@ -23,6 +23,10 @@ enum class RegisterDeletePolicy {
     // Written as an update of the record (revision + 1); single deletes in a transaction;
     // outbox operation "upsert".
     throughUpdate,
+    // Only the marks change (is_deleted, is_synced, updated_at; no deleted_at, revision kept);
+    // audit row and outbox "upsert" only for a record that was found; a bulk delete is one
+    // transaction of single deletes.
+    markOnly,
 };
 
 // How a new record is written.
@@ -30,6 +34,8 @@ enum class RegisterInsertPolicy {
     plain,
     // Insert-or-update on id, after the parish mirror row is made.
     upsertWithParishMirror,
+    // A plain insert after the parish mirror row is made.
+    plainWithParishMirror,
 };
 
 // The Polish texts of a register's data path.
@@ -112,4 +118,7 @@ struct RegisterDescriptor {
     std::function<QStringList(const T &)> searchFields;
     // The names an officiant filter looks in.
     std::function<QStringList(const T &)> officiantNames;
+    // The text a named filter criterion (RegisterFilterParams::texts) looks in; none fails the
+    // criterion. Unset: a register without such criteria.
+    std::function<std::optional<QString>(const T &, const QString &criterion)> criterionText;
 };

@@ -38,6 +38,15 @@ struct RegisterListInputs {
     CommandHistoryNotifier *history = nullptr;
     // Test mode: filter and search changes apply at once, not after the 250 ms debounce.
     bool immediate = false;
+    // The text shown for a failure; unset: its message.
+    std::function<QString(const Failure &)> failureText;
+    // hasMore is set from this many published records on; 0: never.
+    int hasMoreFrom = 0;
+    // A write error's `error` is cleared this long after it was set, unless a newer one came;
+    // 0: it stays.
+    int errorClearMs = 0;
+    // The clock of that clearing; unset: a Qt timer.
+    RegisterDelay delay;
 };
 
 // A register's list: follows the parish, the filter and the search text, subscribes to the
@@ -64,11 +73,19 @@ public:
     QFuture<void> undoableDelete(const QString &id);
     QFuture<void> undoableBulkDelete(const QStringList &ids);
     QFuture<void> update(const T &record);
+    // The form's save: marks the list loading, then adds or updates; a refusal becomes the
+    // write error (status error) and is answered as well.
+    QFuture<Result<Unit>> save(const T &record, bool isNew);
+    // Removes `error` (errorMessage stays).
+    void clearError();
     // Fails (RegisterImportError) after setting the error state when the store refuses.
     QFuture<void> addMultiple(const QList<T> &records);
-    // Fails (RegisterImportError) after setting the error state.
+    // Fails (RegisterImportError) after setting the error state. Notes which records of the
+    // parish the import created and the previous values of those it changed.
     QFuture<ImportStats> addMultipleWithStats(const QList<T> &records);
-    // Records a finished import in the history so that it can be undone.
+    // Records a finished import in the history so that it can be undone: the undo removes the
+    // records it created and gives the changed ones their previous values back; the redo
+    // writes the imported values again.
     void registerUndoableImport(const QList<T> &records);
     // Reads the parish id again; a new one starts the list afresh (its owner calls this when
     // the current parish changes).
@@ -91,6 +108,9 @@ private:
 
     void setState(State state);
     void setError(const QString &message);
+    // A failed write: the error state, and `error` cleared later (errorClearMs).
+    void setWriteError(const Failure &failure);
+    QString textOf(const Failure &failure) const;
     void publish();
     // The ids in order, joined with "|".
     QString fingerprint(const QList<T> &list) const;
@@ -116,6 +136,14 @@ private:
     QHash<QString, CachedKey> m_keys;
     QTimer m_timer;
     QPointer<QObject> m_guard;
+    std::shared_ptr<void> m_errorClear;
+    // What the last counted import did to the parish's records.
+    struct ImportEffect {
+        QList<T> created;
+        QList<T> changedBefore;
+        QList<T> changedAfter;
+    };
+    std::optional<ImportEffect> m_lastImport;
 };
 
 #include "features/sacraments/common/register_list_notifier_impl.h"

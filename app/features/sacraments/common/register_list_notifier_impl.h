@@ -51,6 +51,39 @@ void RegisterListNotifier<T, Row>::setError(const QString &message)
 }
 
 template <typename T, typename Row>
+QString RegisterListNotifier<T, Row>::textOf(const Failure &failure) const
+{
+    return m_in.failureText ? m_in.failureText(failure) : failure.message();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::setWriteError(const Failure &failure)
+{
+    const QString message = textOf(failure);
+    setError(message);
+    m_errorClear.reset();
+    if (m_in.errorClearMs <= 0)
+        return;
+    const RegisterDelay delay = m_in.delay ? m_in.delay : registerTimerDelay();
+    QPointer<QObject> guard(this);
+    // A newer error replaces this handle, which cancels the older clearing.
+    m_errorClear = delay(m_in.errorClearMs, [this, guard, message] {
+        if (guard && m_state.error == message)
+            clearError();
+    });
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::clearError()
+{
+    if (!m_state.error)
+        return;
+    State s = m_state;
+    s.error.reset();
+    setState(std::move(s));
+}
+
+template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::parishMaybeChanged()
 {
     std::optional<QString> id = m_in.parishId ? m_in.parishId() : std::nullopt;
@@ -121,7 +154,7 @@ template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
 {
     if (!result) {
-        setError(result.error().message());
+        setError(textOf(result.error()));
         return;
     }
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
@@ -185,6 +218,12 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
     const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
     if (!officiant.isEmpty() || !search.isEmpty())
         lowerOnce();
+    QList<std::pair<QString, QString>> criteria;
+    if (filter && m_in.descriptor->criterionText)
+        for (auto it = filter->texts.cbegin(); it != filter->texts.cend(); ++it)
+            if (!it.value().isEmpty())
+                criteria.append({it.key(), it.value().toLower()});
+    const auto &criterionText = m_in.descriptor->criterionText;
     // Positions first: the records are large, so they are copied once, into a list of the
     // right size; a narrowing that keeps everything shares the held list.
     std::vector<qsizetype> kept;
@@ -199,6 +238,11 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
             if (!officiant.isEmpty()
                 && std::none_of(e.officiants.cbegin(), e.officiants.cend(),
                                 [&](const QString &name) { return name.contains(officiant); }))
+                continue;
+            if (std::any_of(criteria.cbegin(), criteria.cend(), [&](const std::pair<QString, QString> &c) {
+                    const std::optional<QString> text = criterionText(e.record, c.first);
+                    return !text || !text->toLower().contains(c.second);
+                }))
                 continue;
         }
         if (!search.isEmpty()
@@ -236,11 +280,12 @@ void RegisterListNotifier<T, Row>::publish()
     QList<T> list = filtered();
     const QString hash = fingerprint(list);
     const bool force = std::exchange(m_forceReplace, false);
+    const bool hasMore = m_in.hasMoreFrom > 0 && list.size() >= m_in.hasMoreFrom;
     if (!force && m_state.status == RegisterListStatus::loaded && m_state.dataHash == hash && m_state.items == list) {
-        if (m_state.isRefreshing || m_state.hasMore) {
+        if (m_state.isRefreshing || m_state.hasMore != hasMore) {
             State s = m_state;
             s.isRefreshing = false;
-            s.hasMore = false;
+            s.hasMore = hasMore;
             setState(std::move(s));
         }
         return;
@@ -248,7 +293,7 @@ void RegisterListNotifier<T, Row>::publish()
     State s = m_state;
     s.status = RegisterListStatus::loaded;
     s.items = std::move(list);
-    s.hasMore = false;
+    s.hasMore = hasMore;
     s.isRefreshing = false;
     s.dataHash = hash;
     setState(std::move(s));
@@ -286,7 +331,7 @@ QFuture<void> RegisterListNotifier<T, Row>::deleteRecord(const QString &id)
     QPointer<QObject> guard(this);
     return repo->remove(id).then(this, [this, guard](const Result<Unit> &r) {
         if (guard && !r)
-            setError(r.error().message());
+            setWriteError(r.error());
     });
 }
 
@@ -360,7 +405,7 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableBulkDelete(const QStringList
                       optimisticallyRemove(toRemove);
                       return current->removeMany(toRemove).then(this, [this, guard](const Result<Unit> &r) {
                           if (guard && !r)
-                              setError(r.error().message());
+                              setWriteError(r.error());
                       });
                   };
                   auto restoreStep = [this, guard](const QList<T> &toRestore) -> QFuture<void> {
@@ -387,7 +432,29 @@ QFuture<void> RegisterListNotifier<T, Row>::update(const T &record)
     QPointer<QObject> guard(this);
     return repo->update(record).then(this, [this, guard](const Result<Unit> &r) {
         if (guard && !r)
-            setError(r.error().message());
+            setWriteError(r.error());
+    });
+}
+
+template <typename T, typename Row>
+QFuture<Result<Unit>> RegisterListNotifier<T, Row>::save(const T &record, bool isNew)
+{
+    auto repo = repository();
+    if (!repo)
+        return async::ready(Result<Unit>(fail(DatabaseFailure(QStringLiteral("Brak dostępu do bazy danych.")))));
+    State s = m_state;
+    s.status = RegisterListStatus::loading;
+    setState(std::move(s));
+    // The live list publishes the saved record and ends the loading.
+    QPointer<QObject> guard(this);
+    return (isNew ? repo->add(record) : repo->update(record)).then(this, [this, guard](const Result<Unit> &r) {
+        if (!guard)
+            return r;
+        if (!r)
+            setWriteError(r.error());
+        else if (m_state.status == RegisterListStatus::loading && m_subscription && !m_sorted.empty())
+            publish();
+        return r;
     });
 }
 
@@ -402,7 +469,7 @@ QFuture<void> RegisterListNotifier<T, Row>::addMultiple(const QList<T> &records)
         if (r)
             return;
         if (guard)
-            setError(r.error().message());
+            setWriteError(r.error());
         // The caller (a batch-scan save) reports the store's refusal and keeps its review open.
         throw RegisterImportError(r.error().message());
     });
@@ -415,14 +482,45 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
     if (!repo)
         return async::failed<ImportStats>(std::make_exception_ptr(RegisterImportError(QStringLiteral("Brak dostępu do bazy danych."))));
     QPointer<QObject> guard(this);
-    return repo->addManyWithStats(records).then(this, [this, guard](const Result<ImportStats> &r) {
-        if (!r) {
-            if (guard)
-                setError(r.error().message());
-            throw RegisterImportError(r.error().message());
-        }
-        return *r;
-    });
+    m_lastImport.reset();
+    const std::optional<QString> parish = m_parishId;
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    // The parish's records before and after tell what the import created and what it changed.
+    auto before = parish ? repo->readLocal(*parish) : async::ready(Result<QList<T>>(QList<T>{}));
+    return before
+        .then(this,
+              [this, guard, repo, records, parish, d](const Result<QList<T>> &was) {
+                  return repo->addManyWithStats(records).then(this, [this, guard, repo, parish, d, was](const Result<ImportStats> &r) {
+                      if (!r) {
+                          if (guard)
+                              setWriteError(r.error());
+                          throw RegisterImportError(textOf(r.error()));
+                      }
+                      const ImportStats stats = *r;
+                      if (!was || !parish)
+                          return async::ready(stats);
+                      return repo->readLocal(*parish).then(this, [this, guard, d, was, stats](const Result<QList<T>> &now) {
+                          if (!guard || !now)
+                              return stats;
+                          QHash<QString, T> previous;
+                          for (const T &record : *was)
+                              previous.insert(d->idOf(record), record);
+                          ImportEffect effect;
+                          for (const T &record : *now) {
+                              auto it = previous.constFind(d->idOf(record));
+                              if (it == previous.cend())
+                                  effect.created.append(record);
+                              else if (!(*it == record)) {
+                                  effect.changedBefore.append(*it);
+                                  effect.changedAfter.append(record);
+                              }
+                          }
+                          m_lastImport = std::move(effect);
+                          return stats;
+                      });
+                  }).unwrap();
+              })
+        .unwrap();
 }
 
 template <typename T, typename Row>
@@ -431,28 +529,44 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
     if (records.isEmpty() || !m_in.history)
         return;
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    // Without a noted effect (an import that did not go through addMultipleWithStats) every
+    // imported record counts as created.
+    const ImportEffect effect = std::exchange(m_lastImport, std::nullopt).value_or(ImportEffect{records, {}, {}});
     QStringList ids;
-    for (const T &record : records)
+    for (const T &record : effect.created)
         ids.append(d->idOf(record));
     QPointer<QObject> guard(this);
-    auto redo = [this, guard, records]() -> QFuture<void> {
+    auto redo = [this, guard, again = effect.created + effect.changedAfter]() -> QFuture<void> {
         auto current = guard ? repository() : nullptr;
         if (!current)
             return async::ready();
-        return current->restore(records).then(this, [this, guard](const Result<Unit> &) {
+        return current->restore(again).then(this, [this, guard](const Result<Unit> &) {
             if (guard)
                 reloadCurrent();
         });
     };
-    auto undo = [this, guard, ids]() -> QFuture<void> {
+    auto undo = [this, guard, ids, previous = effect.changedBefore]() -> QFuture<void> {
         auto current = guard ? repository() : nullptr;
         if (!current)
             return async::ready();
         optimisticallyRemove(ids);
-        return current->removeMany(ids).then(this, [this, guard](const Result<Unit> &r) {
-            if (guard && !r)
-                setError(r.error().message());
-        });
+        auto removing = ids.isEmpty() ? async::ready(Result<Unit>(Unit{})) : current->removeMany(ids);
+        return removing
+            .then(this,
+                  [this, guard, current, previous](const Result<Unit> &r) -> QFuture<void> {
+                      if (guard && !r)
+                          setWriteError(r.error());
+                      if (previous.isEmpty())
+                          return async::ready();
+                      return current->restore(previous).then(this, [this, guard](const Result<Unit> &back) {
+                          if (!guard)
+                              return;
+                          if (!back)
+                              setWriteError(back.error());
+                          reloadCurrent();
+                      });
+                  })
+            .unwrap();
     };
     const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
     m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));

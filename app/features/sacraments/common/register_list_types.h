@@ -3,10 +3,18 @@
 #include "data/local/date_time.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+// Runs `fire` once after `ms` milliseconds; dropping the handle cancels it. Tests hand in a
+// clock of their own.
+using RegisterDelay = std::function<std::shared_ptr<void>(int ms, std::function<void()> fire)>;
+RegisterDelay registerTimerDelay();
 
 enum class RegisterListStatus { initial, loading, loaded, error };
 
@@ -36,8 +44,18 @@ struct RegisterFilterParams {
     std::optional<db::DateTime> dateTo = std::nullopt;
     // Contained in the officiant's first or last name, ignoring case; empty constrains nothing.
     std::optional<QString> officiant = std::nullopt;
+    // Further criteria of a register by name ("school"): the record's text under that name
+    // (RegisterDescriptor::criterionText) contains the value, ignoring case; an empty value
+    // constrains nothing.
+    QMap<QString, QString> texts = {};
 
-    bool isEmpty() const { return !dateFrom && !dateTo && (!officiant || officiant->isEmpty()); }
+    bool isEmpty() const
+    {
+        for (const QString &v : texts)
+            if (!v.isEmpty())
+                return false;
+        return !dateFrom && !dateTo && (!officiant || officiant->isEmpty());
+    }
     bool operator==(const RegisterFilterParams &) const = default;
 };
 

@@ -128,6 +128,8 @@ private:
                              const std::optional<db::DateTime> &before, int limit);
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
+    // The delete of RegisterDeletePolicy::markOnly.
+    static void writeMarkDeleted(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
     QFuture<void> writeOne(const T &record, bool isUpdate);
     static const db::Table<Row> &table()
     {

@@ -115,6 +115,8 @@ void RegisterLocalStore<T, Row>::writeAdd(const Descriptor &m_d, db::Connection 
         ParishMirrorMixin::ensureParishExists(c, m_d.parishIdOf(record));
         c.upsert(table(), m_d.toRow(record));
     } else {
+        if (m_d.insertPolicy == RegisterInsertPolicy::plainWithParishMirror)
+            ParishMirrorMixin::ensureParishExists(c, m_d.parishIdOf(record));
         c.insert(table(), m_d.toRow(record));
     }
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
@@ -180,10 +182,41 @@ QFuture<void> RegisterLocalStore<T, Row>::writeOne(const T &record, bool isUpdat
 }
 
 template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::writeMarkDeleted(const Descriptor &m_d, db::Connection &c, const AuditUser &user,
+                                                  const QString &id)
+{
+    const auto stored = c.selectById(table(), id);
+    const db::DateTime now = db::DateTime::nowUtc();
+    c.update(table(),
+             QVariantMap{{QStringLiteral("is_deleted"), true},
+                         {QStringLiteral("is_synced"), false},
+                         {QStringLiteral("updated_at"), QVariant(now.storedSeconds())}},
+             db::Where{QStringLiteral("id = ?"), {id}});
+    if (!stored)
+        return;
+    const QString parishId = stored->parishId;
+    AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("delete"), parishId, id,
+                            m_d.auditValues(m_d.fromRow(*stored)), std::nullopt);
+    const db::JsonObject payload{{QStringLiteral("id"), id},
+                                 {QStringLiteral("parish_id"), parishId},
+                                 {QStringLiteral("is_deleted"), true},
+                                 {QStringLiteral("updated_at"), now.toIso8601()}};
+    OutboxWriter::enqueueOutbox(c, payload, id, m_d.table);
+}
+
+template <typename T, typename Row>
 QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
 {
     const Descriptor *d = &m_d;
     const AuditUser user = AuditUser::current();
+    if (m_d.deletePolicy == RegisterDeletePolicy::markOnly)
+        return m_database->submit([d, id, user](db::Connection &c) {
+            try {
+                c.transaction([&] { writeMarkDeleted(*d, c, user, id); });
+            } catch (...) {
+                register_store::rethrowFriendly(std::current_exception(), d->texts.deleteError);
+            }
+        }).then([table = d->table, id] { register_store::printWriteNote(QStringLiteral("local_soft_delete"), table, id, QString()); });
     return m_database->submit([d, id, user](db::Connection &c) {
         try {
             c.transaction([&] {
@@ -216,6 +249,19 @@ QFuture<void> RegisterLocalStore<T, Row>::removeMany(const QStringList &ids)
     const Descriptor *d = &m_d;
     if (ids.isEmpty())
         return async::ready();
+    if (m_d.deletePolicy == RegisterDeletePolicy::markOnly) {
+        const AuditUser user = AuditUser::current();
+        return m_database->submit([d, ids, user](db::Connection &c) {
+            try {
+                c.transaction([&] {
+                    for (const QString &id : ids)
+                        writeMarkDeleted(*d, c, user, id);
+                });
+            } catch (...) {
+                register_store::rethrowFriendly(std::current_exception(), d->texts.bulkDeleteError);
+            }
+        });
+    }
     return m_database->submit([d, ids](db::Connection &c) {
         try {
             c.transaction([&] {

@@ -47,6 +47,8 @@ public:
     virtual QFuture<Result<Unit>> addMany(const QList<T> &records) = 0;
     // The CSV import road: counts, nothing sent.
     virtual QFuture<Result<ImportStats>> addManyWithStats(const QList<T> &records) = 0;
+    // The parish's local records that are not deleted, read once, without any remote work.
+    virtual QFuture<Result<QList<T>>> readLocal(const QString &parishId) { return getAll(parishId); }
     // getAllActNumbers (ActNumberRepository): the numbers of the parish's records.
 };
 

@@ -74,6 +74,15 @@ public:
             });
     }
 
+    QFuture<Result<QList<T>>> readLocal(const QString &parishId) override
+    {
+        return m_local->fetchAll(parishId)
+            .then([](const QList<T> &records) { return Result<QList<T>>(records); })
+            .onFailed([](const std::exception &) {
+                return Result<QList<T>>(fail(DatabaseFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
     QFuture<Result<T>> getById(const QString &id) override
     {
         const QString notFound = m_local->descriptor().texts.notFound;

@@ -1,6 +1,7 @@
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 
 #include "core/utils/cross_platform_file_saver.h"
+#include "core/utils/csv_cell_reader.h"
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
 #include "core/utils/csv_parser_utils.h"
@@ -44,65 +45,7 @@ const QString colSynced = QStringLiteral("Zesynchronizowane");
 
 const QString defaultReligion = QStringLiteral("Rzymskokatolicka");
 
-// The cell lookup of the format, prepared once per file: a column's cell under its exact name
-// (a repeated header takes the later column), else the first non-blank cell of a column whose
-// normalised name matches; values trimmed, blank counts as absent.
-class CellReader {
-public:
-    explicit CellReader(const QStringList &headers)
-    {
-        for (qsizetype j = 0; j < headers.size(); ++j)
-            m_last.insert(headers.at(j), int(j));
-        QSet<QString> seen;
-        for (const QString &h : headers) {
-            if (seen.contains(h))
-                continue;
-            seen.insert(h);
-            m_normalized[CsvDynamicMapper::normalize(h)].append(m_last.value(h));
-        }
-    }
-
-    void setRow(const QStringList *cells) { m_cells = cells; }
-
-    std::optional<QString> get(const QString &column, const QStringList &aliases = {}) const
-    {
-        if (auto v = one(column))
-            return v;
-        for (const QString &alias : aliases)
-            if (auto v = one(alias))
-                return v;
-        return std::nullopt;
-    }
-    QString text(const QString &column) const { return get(column).value_or(QString()); }
-
-private:
-    std::optional<QString> cell(int j) const
-    {
-        if (j < 0 || j >= m_cells->size())
-            return std::nullopt;
-        const QString v = m_cells->at(j).trimmed();
-        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
-    }
-    std::optional<QString> one(const QString &column) const
-    {
-        if (auto v = cell(m_last.value(column, -1)))
-            return v;
-        auto found = m_lookups.constFind(column);
-        if (found == m_lookups.cend())
-            found = m_lookups.insert(column, m_normalized.value(CsvDynamicMapper::normalize(column)));
-        for (int j : *found)
-            if (auto v = cell(j))
-                return v;
-        return std::nullopt;
-    }
-
-    QHash<QString, int> m_last;
-    QHash<QString, QList<int>> m_normalized;
-    mutable QHash<QString, QList<int>> m_lookups;
-    const QStringList *m_cells = nullptr;
-};
-
-Baptism readRow(const CellReader &row, const QString &parishId, const db::DateTime &now)
+Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::DateTime &now)
 {
     Baptism b;
     const auto id = row.get(colId);
@@ -240,7 +183,7 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
         throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
 
     const db::DateTime now = db::DateTime::nowLocal();
-    CellReader reader(headers);
+    CsvCellReader reader(headers);
     QList<Baptism> out;
     for (qsizetype i = 1; i < table.size(); ++i) {
         const QStringList &cells = table.at(i);

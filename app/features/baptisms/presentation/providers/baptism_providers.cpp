@@ -9,6 +9,7 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
+#include "features/sacraments/common/register_parish_follow.h"
 
 #include <QTimer>
 
@@ -18,14 +19,6 @@ namespace {
 
 // Fixed for every device, so two computers make one id for one act.
 const QString defaultIdPrefix = QStringLiteral("sorvia.app");
-
-std::optional<QString> currentParishId(ProviderContainer &c)
-{
-    const auto &parish = currentParishProvider(c).state();
-    if (parish && !parish->id.isEmpty())
-        return parish->id;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -82,33 +75,21 @@ const Provider<BaptismNotifier> baptismNotifierProvider{"baptismNotifierProvider
     ProviderContainer *container = &c;
     // Read afresh: a new database scope brings a new repository.
     in.repository = [container] { return baptismRepositoryProvider(*container); };
-    in.parishId = [container] { return currentParishId(*container); };
+    in.parishId = [container] { return registerCurrentParishId(*container); };
     in.search = &c.read(baptismSearchQueryProvider);
     in.filter = &c.read(baptismFilterProvider);
     in.history = &c.read(commandHistoryProvider);
     in.immediate = isTestModeOrEnv(c);
     auto notifier = std::make_shared<BaptismNotifier>(std::move(in));
     BaptismNotifier *raw = notifier.get();
-    // The current parish's notifier is made again after a sign-out: the list follows the new one.
-    auto link = std::make_shared<QMetaObject::Connection>();
-    auto follow = [container, raw, link] {
-        QObject::disconnect(*link);
-        *link = QObject::connect(&currentParishProvider(*container), &CurrentParishNotifier::stateChanged, raw,
-                                 [raw] { raw->parishMaybeChanged(); });
-        raw->parishMaybeChanged();
-    };
-    follow();
-    QObject::connect(container, &ProviderContainer::invalidated, raw, [raw, follow](const QString &name) {
-        if (name == QLatin1String(currentParishProvider.name))
-            QTimer::singleShot(0, raw, follow);
-    });
+    followCurrentParish(c, raw, [raw] { raw->parishMaybeChanged(); });
     return notifier;
 }};
 
 const Provider<QFuture<QList<Baptism>>> allBaptismsProvider{"allBaptismsProvider", [](ProviderContainer &c) {
     auto &parish = c.watch(currentParishProvider);
     auto &setup = c.watch(parishSetupSourceProvider);
-    std::optional<QString> id = currentParishId(c);
+    std::optional<QString> id = registerCurrentParishId(c);
     if (!id && setup.parishConfiguration() && !setup.parishConfiguration()->id.isEmpty())
         id = setup.parishConfiguration()->id;
     QFuture<QList<Baptism>> future;
