@@ -11,6 +11,7 @@
 #include "features/auth/presentation/notifiers/session_reactions.h"
 #include "core/providers/act_number_repository.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "core/feedback/toast_presenter.h"
 #include "core/widgets/liquid_parish_selector.h"
@@ -150,6 +151,9 @@ private Q_SLOTS:
         entry("registers/actNumbers of baptisms",
               [](ProviderContainer &c) { actNumberRepositoryProvider(c, SacramentType::baptism); },
               built(baptisms::baptismRepositoryProvider));
+        entry("registers/actNumbers of first communions",
+              [](ProviderContainer &c) { actNumberRepositoryProvider(c, SacramentType::firstCommunion); },
+              built(first_communions::firstCommunionRepositoryProvider));
         entry("collaborators/currentParishName", [](ProviderContainer &c) { collaborators(c).currentParishName(); },
               built(currentParishProvider));
         entry("reactions/synchronizeAll", [](ProviderContainer &c) { sessionReactionsProvider(c).synchronizeAll(); },
@@ -199,6 +203,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
         QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
+        QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
         QVERIFY(!dynamic_cast<CountingOutboxPusher *>(outboxPusherProvider(w.c()).get()));
         QVERIFY(!w.c().exists(improvedSyncServiceProvider));

@@ -5,6 +5,7 @@
 #include "core/ui/placeholder_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/baptisms/presentation/baptism_register_ui.h"
+#include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -79,7 +80,10 @@ QList<RouteDef> shellRoutes()
               {route("pdf-preview", "pdfPreview", placeholder("Podgląd PDF"))}),
         route("/baptisms", "baptisms",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeBaptismsListPage(ctx.container, &ctx.router); }),
-        route("/first-communions", "firstCommunions", placeholder("Księga I Komunii Świętej")),
+        route("/first-communions", "firstCommunions",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return makeFirstCommunionsListPage(ctx.container, &ctx.router);
+              }),
         route("/confirmations", "confirmations", placeholder("Księga bierzmowań")),
         route("/marriages", "marriages", placeholder("Księga małżeństw")),
         route("/families", "families", placeholder("Kartoteka rodzin"),

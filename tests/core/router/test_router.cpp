@@ -1,6 +1,7 @@
 #include "core/router/app_routes.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
+#include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "core/ui/snack_bar.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/splash/presentation/pages/splash_page.h"
@@ -82,6 +83,15 @@ private Q_SLOTS:
         QCOMPARE(f.router().currentLocation(), QString("/settings/masses/add"));
         QVERIFY(f.router().currentPage()->findChild<intentions::MassFormPage *>()
                 || qobject_cast<intentions::MassFormPage *>(f.router().currentPage()));
+    }
+
+    void firstCommunionsOpenTheRegister()
+    {
+        ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        f.router().go("/first-communions");
+        QCOMPARE(f.router().currentLocation(), QString("/first-communions"));
+        QVERIFY(f.router().currentPage()->findChild<FirstCommunionsListPage *>()
+                || qobject_cast<FirstCommunionsListPage *>(f.router().currentPage()));
     }
 
     void unknownLocationShowsPageNotFound()

@@ -18,14 +18,16 @@ struct RegisterFilterDialog::Parts {
     QPushButton *from;
     QPushButton *to;
     QLineEdit *officiant;
+    QList<std::pair<QString, QLineEdit *>> texts;
     LiquidHoverExpandButton *clear;
     LiquidHoverExpandButton *apply;
     // The buttons are made before the dialog: they reach it through this.
     std::shared_ptr<QPointer<RegisterFilterDialog>> self;
 };
 
-RegisterFilterDialog::Parts RegisterFilterDialog::makeParts(const QString &dateRangeLabel)
+RegisterFilterDialog::Parts RegisterFilterDialog::makeParts(const Options &options)
 {
+    const QString &dateRangeLabel = options.dateRangeLabel;
     Parts p;
     p.self = std::make_shared<QPointer<RegisterFilterDialog>>();
     auto self = p.self;
@@ -46,10 +48,20 @@ RegisterFilterDialog::Parts RegisterFilterDialog::makeParts(const QString &dateR
     row->addWidget(p.from, 1);
     row->addWidget(p.to, 1);
     column->addLayout(row);
-    column->addWidget(new QLabel(QStringLiteral("Szafarz")));
+    for (const TextCriterion &criterion : options.texts) {
+        column->addWidget(new QLabel(criterion.label));
+        auto *field = new QLineEdit;
+        field->setObjectName(QStringLiteral("filter_") + criterion.key);
+        field->setAccessibleName(criterion.label);
+        field->setPlaceholderText(criterion.hint);
+        column->addWidget(field);
+        p.texts.append({criterion.key, field});
+    }
+    column->addWidget(new QLabel(options.officiantLabel));
     p.officiant = new QLineEdit;
     p.officiant->setObjectName(QStringLiteral("filterOfficiant"));
-    p.officiant->setAccessibleName(QStringLiteral("Szafarz"));
+    p.officiant->setAccessibleName(options.officiantLabel);
+    p.officiant->setPlaceholderText(options.officiantHint);
     column->addWidget(p.officiant);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -73,15 +85,21 @@ RegisterFilterDialog::Parts RegisterFilterDialog::makeParts(const QString &dateR
 
 RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterParams> &current,
                                            const QString &dateRangeLabel, QWidget *parent)
-    : RegisterFilterDialog(current, makeParts(dateRangeLabel), parent)
+    : RegisterFilterDialog(current, Options{dateRangeLabel}, parent)
+{
+}
+
+RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterParams> &current, const Options &options,
+                                           QWidget *parent)
+    : RegisterFilterDialog(current, makeParts(options), options, parent)
 {
 }
 
 RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterParams> &current, const Parts &parts,
-                                           QWidget *parent)
-    : AppDialog(QStringLiteral("Filtruj wpisy"), parts.content, {parts.clear, parts.apply}, 480, std::nullopt, parent),
-      m_from(parts.from), m_to(parts.to), m_officiant(parts.officiant), m_clear(parts.clear), m_apply(parts.apply),
-      m_self(parts.self)
+                                           const Options &options, QWidget *parent)
+    : AppDialog(options.title, parts.content, {parts.clear, parts.apply}, 480, std::nullopt, parent),
+      m_from(parts.from), m_to(parts.to), m_officiant(parts.officiant), m_texts(parts.texts), m_trim(options.trimTexts),
+      m_clear(parts.clear), m_apply(parts.apply), m_self(parts.self)
 {
     setObjectName(QStringLiteral("registerFilterDialog"));
     *m_self = this;
@@ -89,6 +107,8 @@ RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterPar
         m_dateFrom = current->dateFrom;
         m_dateTo = current->dateTo;
         m_officiant->setText(current->officiant.value_or(QString()));
+        for (const auto &[key, field] : m_texts)
+            field->setText(current->texts.value(key));
     }
     connect(m_from, &QPushButton::clicked, this, &RegisterFilterDialog::pickFrom);
     connect(m_to, &QPushButton::clicked, this, &RegisterFilterDialog::pickTo);
@@ -142,13 +162,29 @@ void RegisterFilterDialog::pickTo()
         });
 }
 
+QLineEdit *RegisterFilterDialog::textField(const QString &key) const
+{
+    for (const auto &[k, field] : m_texts)
+        if (k == key)
+            return field;
+    return nullptr;
+}
+
+std::optional<QString> RegisterFilterDialog::textOf(const QLineEdit *field) const
+{
+    const QString text = m_trim ? field->text().trimmed() : field->text();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 RegisterFilterParams RegisterFilterDialog::chosen() const
 {
     RegisterFilterParams p;
     p.dateFrom = m_dateFrom;
     p.dateTo = m_dateTo;
-    if (!m_officiant->text().isEmpty())
-        p.officiant = m_officiant->text();
+    p.officiant = textOf(m_officiant);
+    for (const auto &[key, field] : m_texts)
+        if (const auto text = textOf(field))
+            p.texts.insert(key, *text);
     return p;
 }
 
@@ -167,4 +203,11 @@ QFuture<std::optional<RegisterFilterParams>> RegisterFilterDialog::open(QWidget 
                                                                         const QString &dateRangeLabel)
 {
     return showPremiumDialog<RegisterFilterParams>(context, new RegisterFilterDialog(current, dateRangeLabel));
+}
+
+QFuture<std::optional<RegisterFilterParams>> RegisterFilterDialog::open(QWidget *context,
+                                                                        const std::optional<RegisterFilterParams> &current,
+                                                                        const Options &options)
+{
+    return showPremiumDialog<RegisterFilterParams>(context, new RegisterFilterDialog(current, options));
 }

@@ -40,6 +40,7 @@ struct RegisterListPageTexts {
     QString title;               // "Chrzty"
     QString subtitle;            // "Ewidencja i księga ochrzczonych"
     QString searchHint = QStringLiteral("Szukaj wpisu...");
+    QString filterTooltip = QStringLiteral("Filtruj wpisy");
     QString icon;                // the register's mark in the empty view
     QString addLabel;            // "Dodaj chrzest"
     QString printTooltip;        // "Drukuj dokumenty chrztów"
@@ -64,6 +65,20 @@ struct RegisterListPageTexts {
     QString templateSaved;       // "Wyeksportowano szablon chrztów do: "
     QString templateError;       // "Błąd eksportu szablonu chrztów: "
     std::function<QString(qsizetype count)> scanSaved; // "Pomyślnie dodano N aktów chrztu do księgi."
+    // A register's own delete wording; unset: the shared one.
+    QString deleteTitle = QStringLiteral("Potwierdź usunięcie");
+    std::function<QString(const QString &name, const QString &actNumber)> deleteQuestion;
+    QString bulkDeleteTitle = QStringLiteral("Potwierdź usunięcie");
+    std::function<QString(qsizetype count)> bulkDeleteQuestion;
+    std::function<QString(qsizetype count)> bulkDeletedToast;
+};
+
+// What the empty view is about: the search text, whether the register list itself is empty
+// (else the preset hides every record) and the active preset.
+struct RegisterEmptyViewArgs {
+    QString search;
+    bool listEmpty = true;
+    QString preset;
 };
 
 // What a register brings to the shared list page: its list state, record accessors, table
@@ -88,6 +103,14 @@ struct RegisterListPageConfig {
     // The list PDF: one row per record under the headers.
     QStringList printHeaders;
     std::function<QStringList(const T &)> printRow;
+    // All rows at once (numbered rows); unset: printRow for each record.
+    std::function<QList<QStringList>(const QList<T> &)> printRows;
+    // The subtitle of the whole list's PDF; unset: the generator's default.
+    std::function<QString(qsizetype rows)> listSubtitle;
+    // The print definition that is the register list itself; the list page makes it.
+    QString listPrintId;
+    // An empty list is not printed: the "nothing to print" warning shows instead.
+    bool refuseEmptyList = false;
 
     // Dialogs: each completes when it has closed.
     std::function<QFuture<void>(ProviderContainer &, QWidget *, const std::optional<T> &)> openForm;
@@ -107,6 +130,15 @@ struct RegisterListPageConfig {
     std::function<T(const ParishRecordDto &, const QString &parishId)> fromScan;
 
     std::function<RecordPrintActions<T> &(ProviderContainer &)> printActions;
+    // The document a row's print icon makes; empty: the first definition.
+    QString recordPrintId;
+    // The empty view's wording; unset: the shared one. An action label means "add a record".
+    std::function<EmptyStateView::Options(const RegisterEmptyViewArgs &)> emptyView;
+    // The search text is stored trimmed and in lower case.
+    bool lowerSearch = false;
+    // The loading and error views stand in only for an empty list: a loaded list stays on
+    // screen while it reloads or after a failed write; the error view offers a retry.
+    bool viewsOnlyWhenEmpty = false;
 };
 
 namespace register_list_detail {
@@ -188,11 +220,12 @@ public:
         if (m_searchText.text() != text)
             m_searchText.setText(text);
         clearSelection();
+        const QString stored = m_cfg.lowerSearch ? text.trimmed().toLower() : text;
         if (m_testMode) {
-            m_cfg.search(m_container).setState(text);
+            m_cfg.search(m_container).setState(stored);
             return;
         }
-        m_pendingSearch = text;
+        m_pendingSearch = stored;
         m_searchTimer.start();
     }
 
@@ -269,7 +302,8 @@ public:
         const auto definitions = actions.definitions();
         if (definitions.isEmpty())
             return QtFuture::makeReadyFuture();
-        return actions.generate(definitions.first().id, printContext(blueGrey), record);
+        const QString id = m_cfg.recordPrintId.isEmpty() ? definitions.first().id : m_cfg.recordPrintId;
+        return actions.generate(id, printContext(blueGrey), record);
     }
 
     QFuture<void> exportRecord(const T &record) { return exportRecords({record}, m_cfg.texts.exportLabelOne, 1); }
@@ -277,10 +311,12 @@ public:
     QFuture<void> deleteRecord(const T &record)
     {
         const bool narrow = isMobile(this);
-        const QString question = narrow ? m_cfg.texts.deleteQuestionNarrow : oneRecordQuestion();
         const QString id = m_cfg.idOf(record);
         const QString name = m_cfg.personOf(record);
-        return confirmedDelete(question, [this, id] {
+        const QString question = m_cfg.texts.deleteQuestion ? m_cfg.texts.deleteQuestion(name, m_cfg.actNumberOf(record))
+                                 : narrow                    ? m_cfg.texts.deleteQuestionNarrow
+                                                             : oneRecordQuestion();
+        return confirmedDelete(m_cfg.texts.deleteTitle, question, [this, id] {
                    notifier().optimisticallyRemove({id});
                    if (m_selected.remove(id))
                        selectionChanged();
@@ -298,17 +334,19 @@ public:
             return QtFuture::makeReadyFuture();
         const QStringList ids = selectedIdsInOrder();
         const qsizetype n = ids.size();
-        const QString question = n == 1 ? oneRecordQuestion()
-                                        : QStringLiteral("Czy na pewno chcesz usunąć ") + QString::number(n) +
-                                              QStringLiteral(" rekordów?");
-        return confirmedDelete(question, [this, ids] {
+        const QString question = m_cfg.texts.bulkDeleteQuestion ? m_cfg.texts.bulkDeleteQuestion(n)
+                                 : n == 1                        ? oneRecordQuestion()
+                                                                 : QStringLiteral("Czy na pewno chcesz usunąć ") +
+                                                                       QString::number(n) + QStringLiteral(" rekordów?");
+        return confirmedDelete(m_cfg.texts.bulkDeleteTitle, question, [this, ids] {
                    clearSelection();
                    notifier().optimisticallyRemove(ids);
                    return register_list_detail::storedOutcome(notifier().undoableBulkDelete(ids), &notifier());
                })
             .then(this, [this, n](const Result<Unit> &stored) {
                 if (stored)
-                    showUndo(QStringLiteral("Usunięto ") + counted(n) + QLatin1Char('.'));
+                    showUndo(m_cfg.texts.bulkDeletedToast ? m_cfg.texts.bulkDeletedToast(n)
+                                                          : QStringLiteral("Usunięto ") + counted(n) + QLatin1Char('.'));
             });
     }
 
@@ -382,6 +420,8 @@ public:
             feedback(m_cfg.texts.nothingToPrint, orange);
             return QtFuture::makeReadyFuture();
         }
+        if (!m_cfg.listPrintId.isEmpty() && definition.id == m_cfg.listPrintId)
+            return printList(state().items, std::nullopt);
         return m_cfg.printActions(m_container).generate(definition.id, printContext(std::nullopt), std::nullopt);
     }
 
@@ -406,9 +446,10 @@ private:
     static Result<Unit> notDone() { return fail(Failure(FailureKind::LocalFailure, QString())); }
 
     // Asks before a delete; the delete's outcome, or not done when the user says no.
-    QFuture<Result<Unit>> confirmedDelete(const QString &question, std::function<QFuture<Result<Unit>>()> remove)
+    QFuture<Result<Unit>> confirmedDelete(const QString &title, const QString &question,
+                                          std::function<QFuture<Result<Unit>>()> remove)
     {
-        return showCustomConfirmDialog(this, QStringLiteral("Potwierdź usunięcie"), question)
+        return showCustomConfirmDialog(this, title, question)
             .then(this,
                   [remove](std::optional<bool> yes) -> QFuture<Result<Unit>> {
                       if (!yes.value_or(false))
@@ -455,7 +496,7 @@ private:
         m_filterButton = new LiquidHoverExpandButton({.icon = QStringLiteral("filter_list"),
                                                       .label = QStringLiteral("Filtruj"),
                                                       .onPressed = [this] { openFilter(); },
-                                                      .tooltip = QStringLiteral("Filtruj wpisy")});
+                                                      .tooltip = t.filterTooltip});
         m_print = new SacramentPrintMenuButton<T>(
             m_cfg.printActions(m_container).definitions(),
             [this](const SacramentPrintDefinition<T> &d) { return printDefinition(d); },
@@ -528,6 +569,13 @@ private:
 
     QWidget *emptyView(bool searchEmpty)
     {
+        if (m_cfg.emptyView) {
+            EmptyStateView::Options o = m_cfg.emptyView(
+                {m_cfg.search(m_container).state(), state().items.isEmpty(), m_preset});
+            if (!o.actionLabel.isEmpty())
+                o.onAction = [this] { add(); };
+            return new EmptyStateView(o);
+        }
         EmptyStateView::Options o;
         o.icon = m_cfg.texts.icon;
         if (!searchEmpty) {
@@ -563,10 +611,21 @@ private:
                                               {}, isLoaded, s.items, m_cfg.notesOf, m_cfg.actNumberOf, m_cfg.customPresets));
         refreshBarGeometry();
         const bool searchEmpty = m_cfg.search(m_container).state().isEmpty();
-        if (s.status == RegisterListStatus::initial || s.status == RegisterListStatus::loading) {
+        const bool holdRows = m_cfg.viewsOnlyWhenEmpty && !s.items.isEmpty();
+        if (!holdRows && m_cfg.viewsOnlyWhenEmpty && s.status == RegisterListStatus::error) {
+            m_shown.clear();
+            showBody(QStringLiteral("error"), [this] {
+                EmptyStateView::Options o;
+                o.icon = QStringLiteral("error_outline");
+                o.title = state().errorMessage.value_or(QStringLiteral("Wystąpił błąd pobierania danych"));
+                o.actionLabel = QStringLiteral("Spróbuj ponownie");
+                o.onAction = [this] { notifier().load(parishId()); };
+                return new EmptyStateView(o);
+            });
+        } else if (!holdRows && (s.status == RegisterListStatus::initial || s.status == RegisterListStatus::loading)) {
             m_shown.clear();
             showBody(QStringLiteral("loading"), [this] { return loadingView(); });
-        } else if (s.status == RegisterListStatus::error) {
+        } else if (!holdRows && s.status == RegisterListStatus::error) {
             m_shown.clear();
             const QString message =
                 QStringLiteral("Błąd: ") + s.error.value_or(s.errorMessage.value_or(QStringLiteral("Wystąpił nieznany błąd")));
@@ -583,7 +642,7 @@ private:
             m_shown = SacramentPresetFiltersFactory::filterItems<T>(s.items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
                                                                     m_cfg.customPresets);
             const QString presetPart = QLatin1Char('_') + m_preset;
-            if (m_shown.isEmpty() && isKartotekaHydratingProvider(m_container) && searchEmpty &&
+            if (m_shown.isEmpty() && s.items.isEmpty() && isKartotekaHydratingProvider(m_container) && searchEmpty &&
                 m_preset == SacramentPresetFiltersFactory::allId) {
                 showBody(QStringLiteral("hydrating"), [this] { return loadingView(); });
             } else if (m_shown.isEmpty()) {
@@ -629,9 +688,12 @@ private:
             return;
         }
         if (!m_bulk) {
+            RecordsBulkActionsBar::Action onEdit;
+            if (m_cfg.openBulkEdit)
+                onEdit = [this] { return bulkEdit(); };
             m_bulk = new RecordsBulkActionsBar(
-                int(m_selected.size()), [this] { return bulkPrint(); }, [this] { return bulkEdit(); },
-                [this] { return bulkDelete(); }, [this] { return bulkExport(); });
+                int(m_selected.size()), [this] { return bulkPrint(); }, std::move(onEdit), [this] { return bulkDelete(); },
+                [this] { return bulkExport(); });
             pageTemplate()->setBulkActionsBar(m_bulk);
         }
         refreshBarGeometry();
@@ -726,12 +788,21 @@ private:
 
     QFuture<void> printList(const QList<T> &records, const std::optional<QString> &subtitle)
     {
+        if (m_cfg.refuseEmptyList && records.isEmpty()) {
+            feedback(m_cfg.texts.nothingToPrint, orange);
+            return QtFuture::makeReadyFuture();
+        }
         ListPdfGenerator::Request request;
         request.headers = m_cfg.printHeaders;
         request.title = m_cfg.texts.bookTitle;
         request.subtitle = subtitle;
-        for (const T &r : records)
-            request.rows.append(m_cfg.printRow(r));
+        if (!subtitle && m_cfg.listSubtitle)
+            request.subtitle = m_cfg.listSubtitle(records.size());
+        if (m_cfg.printRows)
+            request.rows = m_cfg.printRows(records);
+        else
+            for (const T &r : records)
+                request.rows.append(m_cfg.printRow(r));
         QPointer<RegisterListPage> self(this);
         return listPdfGeneratorProvider(m_container).generateSacramentListPdfGeneric(request).then(this, [self] {
             if (self && self->m_router)
