@@ -1,7 +1,6 @@
 #include "core/router/app_routes.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
-#include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "core/ui/snack_bar.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/splash/presentation/pages/splash_page.h"
@@ -90,8 +89,11 @@ private Q_SLOTS:
         ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
         f.router().go("/first-communions");
         QCOMPARE(f.router().currentLocation(), QString("/first-communions"));
-        QVERIFY(f.router().currentPage()->findChild<FirstCommunionsListPage *>()
-                || qobject_cast<FirstCommunionsListPage *>(f.router().currentPage()));
+        QWidget *page = f.router().currentPage();
+        QVERIFY(page);
+        const bool found = page->objectName() == QLatin1String("firstCommunionsListPage")
+                           || page->findChild<QWidget *>(QStringLiteral("firstCommunionsListPage"));
+        QVERIFY(found);
     }
 
     void unknownLocationShowsPageNotFound()
