@@ -147,6 +147,8 @@ private Q_SLOTS:
         // A refused write with nothing on the list: the error view with its retry.
         awaitFuture(first_communions::firstCommunionLocalDatasourceProvider(f.c)->importBatch(
             {makeEntry("x", "", "Obcy", "Wpis", {2024, 1, 1}).copyWith({.parishId = QStringLiteral("other")})}));
+        f.catchUp(); // the live list's read after that write comes first
+        QTRY_COMPARE(f.list().state().status, RegisterListStatus::loaded);
         const auto refused = awaitFuture(f.list().addFirstCommunion(makeEntry("x", "", "Jan", "Lis", {2024, 1, 1})));
         QVERIFY(!refused);
         f.catchUp();
