@@ -16,6 +16,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
+#include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/sacraments/sacrament_registers.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/settings/presentation/providers/settings_session_reset.h"
@@ -96,7 +97,8 @@ std::shared_ptr<SyncCollaborators> programSyncCollaborators(ProviderContainer &c
         parishRealtimeInitializerProvider(*container);
     };
     s->stopParishConfigRealtime = [container] { container->invalidate(parishRealtimeInitializerProvider); };
-    // invalidatePrintoutAsset: left empty until the printouts' decoded-image cache exists.
+    // A logo or signature replaced on another computer is fetched again by the next printout.
+    s->invalidatePrintoutAsset = [](const QString &path) { PrintoutAssetsLoader::invalidate(path); };
     s->currentParishName = [container] {
         const auto &current = currentParishProvider(*container).state();
         return current ? current->name : QString();
@@ -203,6 +205,5 @@ void installProductionWiring(ProviderContainer &container)
     registerSyncSessionReset();
     registerIntentionsSessionReset();
 
-    // Left on their defaults until their owners exist: the printouts' image cache
-    // (invalidatePrintoutAsset) and the reset steps of the dashboard counters.
+    // Left on their defaults until their owners exist: the reset steps of the dashboard counters.
 }

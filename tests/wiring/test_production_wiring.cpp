@@ -20,6 +20,8 @@
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "support/await_future.h"
+#include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/sync/data/realtime/global_realtime_service.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
@@ -191,9 +193,25 @@ private Q_SLOTS:
         QVERIFY(s.createSnapshot && s.pushUnsyncedConfiguration && s.reloadParishConfiguration && s.reloadParishSetup);
         QVERIFY(s.setupParishId && s.loadedSetupParishId && s.currentParishName);
         QVERIFY(s.startParishConfigRealtime && s.restartParishConfigRealtime && s.stopParishConfigRealtime);
-        QVERIFY(s.reloadLogoPath && s.reloadSignaturePath);
-        // The printouts' image cache fills this.
-        QVERIFY(!s.invalidatePrintoutAsset);
+        QVERIFY(s.reloadLogoPath && s.reloadSignaturePath && s.invalidatePrintoutAsset);
+    }
+
+    // A logo changed on another computer leaves the printouts' image cache.
+    void printoutImagesAreDroppedThroughTheEngineHook()
+    {
+        WiredContainer w;
+        SyncCollaborators &s = collaborators(w.c());
+        QTemporaryDir dir;
+        const QString logo = dir.filePath(QStringLiteral("logo.png"));
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(logo));
+        PrintoutAssetsLoader::clearCaches();
+        QVERIFY(awaitFuture(PrintoutAssetsLoader::load(logo, std::nullopt)).logo);
+        QVERIFY(QFile::remove(logo));
+        QVERIFY(awaitFuture(PrintoutAssetsLoader::load(logo, std::nullopt)).logo); // still cached
+        s.invalidatePrintoutAsset(logo);
+        QVERIFY(!awaitFuture(PrintoutAssetsLoader::load(logo, std::nullopt)).logo);
     }
 
     // The shared kit and the shell reach the features through what the wiring hands in.

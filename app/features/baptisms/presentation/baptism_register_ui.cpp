@@ -8,6 +8,7 @@
 #include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_preview_dialog.h"
+#include "features/printouts/presentation/print/baptism_print_actions.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
 
@@ -96,7 +97,7 @@ QString countWord(qsizetype n) { return n == 1 ? QStringLiteral("chrzest") : QSt
 
 const Provider<RecordPrintActions<Baptism>> baptismPrintActionsProvider{
     "baptismPrintActionsProvider",
-    [](ProviderContainer &) { return std::make_shared<UnavailablePrintActions<Baptism>>(baptismPrintDefinitions()); }};
+    [](ProviderContainer &) { return makeBaptismPrintActions(baptismPrintDefinitions()); }};
 
 const Provider<BaptismFormNotifier> baptismFormNotifierProvider{
     "baptismFormNotifierProvider",

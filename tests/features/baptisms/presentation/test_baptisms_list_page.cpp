@@ -5,6 +5,7 @@
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 #include "support/await_future.h"
 #include "main.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "support/registry.h"
 
 #include <QAbstractItemModelTester>
@@ -275,15 +276,17 @@ private Q_SLOTS:
         f.load();
         awaitFuture(f.page->bookAction(RecordsDataMenuAction::exportCsv));
         QCOMPARE(f.page->feedbackText(), QStringLiteral("Brak chrztów do wyeksportowania."));
-        // The print stand-in answers for every document.
-        awaitFuture(f.page->printDefinition({"baptism_ad_sacra", "Ad sacra", {}, {}, {}, {}}));
-        QCOMPARE(f.page->feedbackText(), QStringLiteral("Wydruk „Ad sacra” nie jest jeszcze dostępny w tej wersji."));
     }
 
     void printsTheListOrTheSelection()
     {
         PageFixture f;
         f.load();
+        // A row's print makes its certificate and hands it to the one PDF holder.
+        awaitFuture(f.page->printRecord(f.page->shown().first()), 30000);
+        const PdfGeneratorState &held = pdfGeneratorNotifierProvider(f.c).state();
+        QCOMPARE(*held.title, QStringLiteral("Świadectwo Chrztu"));
+        QVERIFY(held.isSacramentDocument && held.pdfBytes->startsWith("%PDF"));
         f.page->choosePreset(QStringLiteral("noBirthPlace")); // presets narrow the table, not the book
         awaitFuture(f.page->bookAction(RecordsDataMenuAction::printList));
         auto *held = dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(f.c));

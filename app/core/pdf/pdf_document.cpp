@@ -1,0 +1,293 @@
+#include "core/pdf/pdf_document.h"
+
+#include "core/pdf/pdf_text.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace pdf {
+
+void Document::addPage(const PageFormat &format, const Insets &margins, NodePtr content)
+{
+    m_parts.push_back(FixedPage{format, margins, [content](const PageInfo &) { return content; }});
+}
+
+namespace {
+
+QRectF contentArea(const PageFormat &f, const Insets &m)
+{
+    return QRectF(m.left, m.top, std::max<qreal>(0, f.size.width() - m.horizontal()),
+                  std::max<qreal>(0, f.size.height() - m.vertical()));
+}
+
+// One unit of a flow: a whole block, or one row of a table block.
+struct FlowUnit {
+    NodePtr block; // a non-table block
+    TableNode *table = nullptr;
+    int row = -1;
+    qreal height = 0;
+    bool firstOfTable = false;
+};
+
+class FlowPager {
+public:
+    FlowPager(const Flow &flow, int firstNumber, int count, DisplayList &out)
+        : m_flow(flow), m_number(firstNumber), m_count(count), m_out(out)
+    {
+    }
+
+    void run()
+    {
+        const QRectF area = contentArea(m_flow.format, m_flow.margins);
+        QList<FlowUnit> units;
+        for (const NodePtr &block : m_flow.blocks) {
+            if (!block)
+                continue;
+            if (auto *t = dynamic_cast<TableNode *>(block.get())) {
+                const QList<qreal> widths = t->columnWidths(area.width());
+                for (int r = 0; r < t->spec().rows.size(); ++r)
+                    units << FlowUnit{nullptr, t, r, t->layoutRow(t->spec().rows[r], widths), r == 0};
+                if (t->spec().rows.isEmpty() && t->spec().header)
+                    units << FlowUnit{nullptr, t, -1, 0, true};
+                continue;
+            }
+            const QSizeF s = block->layout({area.width(), area.width(), 0, unbounded});
+            units << FlowUnit{block, nullptr, -1, s.height(), false};
+        }
+        startPage();
+        QHash<TableNode *, QList<qreal>> widthsOf;
+        QHash<TableNode *, qreal> headerHeightOf;
+        for (const FlowUnit &u : units) {
+            qreal need = u.height;
+            QList<qreal> widths;
+            qreal headerHeight = 0;
+            const bool hasHeader = u.table && u.table->spec().header;
+            if (u.table) {
+                if (!widthsOf.contains(u.table)) {
+                    widthsOf.insert(u.table, u.table->columnWidths(area.width()));
+                    headerHeightOf.insert(u.table, hasHeader ? u.table->layoutRow(*u.table->spec().header, widthsOf[u.table]) : 0);
+                }
+                widths = widthsOf.value(u.table);
+                headerHeight = headerHeightOf.value(u.table);
+            }
+            // The header goes above a table's first row, and above its first row on a new page
+            // when the table repeats it.
+            auto headerWanted = [&] {
+                return hasHeader && (u.firstOfTable || (m_openTable != u.table && u.table->spec().repeatHeader));
+            };
+            if (headerWanted())
+                need += headerHeight;
+            if (m_y + need > m_bottom + 0.01 && m_placedOnPage) {
+                finishPage();
+                startPage();
+                m_openTable = nullptr;
+            }
+            if (u.table) {
+                if (headerWanted()) {
+                    u.table->paintRow(*m_painter, *u.table->spec().header, widths, {area.left(), m_y}, headerHeight, true);
+                    m_y += headerHeight;
+                }
+                m_openTable = u.table;
+                if (u.row >= 0) {
+                    // Laid out when the units were measured: each row's cells are its own.
+                    const TableRow &row = u.table->spec().rows[u.row];
+                    u.table->paintRow(*m_painter, row, widths, {area.left(), m_y}, u.height, false);
+                    m_y += u.height;
+                }
+            } else {
+                m_openTable = nullptr;
+                u.block->paint(*m_painter, {area.left(), m_y});
+                m_y += u.height;
+            }
+            m_placedOnPage = true;
+        }
+        finishPage();
+    }
+
+    int nextNumber() const { return m_number; }
+
+private:
+    void startPage()
+    {
+        DisplayPage page;
+        page.size = m_flow.format.size;
+        m_out.pages << page;
+        m_painter = std::make_unique<Painter>(m_out.pages.last());
+        const QRectF area = contentArea(m_flow.format, m_flow.margins);
+        const PageInfo info{m_number, m_count};
+        m_y = area.top();
+        m_bottom = area.bottom();
+        if (m_flow.header) {
+            if (NodePtr h = m_flow.header(info)) {
+                const QSizeF s = h->layout({area.width(), area.width(), 0, area.height()});
+                h->paint(*m_painter, area.topLeft());
+                m_y += s.height() + m_flow.headerGap;
+            }
+        }
+        if (m_flow.footer) {
+            if (NodePtr f = m_flow.footer(info)) {
+                const QSizeF s = f->layout({area.width(), area.width(), 0, area.height()});
+                f->paint(*m_painter, {area.left(), area.bottom() - s.height()});
+                m_bottom -= s.height() + m_flow.footerGap;
+            }
+        }
+        m_placedOnPage = false;
+    }
+
+    void finishPage() { ++m_number; }
+
+    const Flow &m_flow;
+    int m_number;
+    int m_count;
+    DisplayList &m_out;
+    std::unique_ptr<Painter> m_painter;
+    qreal m_y = 0, m_bottom = 0;
+    bool m_placedOnPage = false;
+    TableNode *m_openTable = nullptr;
+};
+
+} // namespace
+
+DisplayList Document::layoutOnce(int pageCount) const
+{
+    DisplayList out;
+    int number = 1;
+    for (const auto &part : m_parts) {
+        if (const auto *fixed = std::get_if<FixedPage>(&part)) {
+            DisplayPage page;
+            page.size = fixed->format.size;
+            out.pages << page;
+            const QRectF area = contentArea(fixed->format, fixed->margins);
+            if (NodePtr content = fixed->content ? fixed->content({number, pageCount}) : nullptr) {
+                content->layout(Constraints::tight(area.size()));
+                Painter painter(out.pages.last());
+                content->paint(painter, area.topLeft());
+            }
+            ++number;
+        } else {
+            FlowPager pager(std::get<Flow>(part), number, pageCount, out);
+            pager.run();
+            number = pager.nextNumber();
+        }
+    }
+    return out;
+}
+
+DisplayList Document::layout() const
+{
+    DisplayList list = layoutOnce(0);
+    for (int round = 0; round < 4; ++round) {
+        const int count = int(list.pages.size());
+        DisplayList again = layoutOnce(count);
+        const bool stable = again.pages.size() == count;
+        list = std::move(again);
+        if (stable)
+            break;
+    }
+    return list;
+}
+
+QByteArray Document::toPdf(const QString &title) const { return render(layout(), title); }
+
+namespace {
+
+QTransform toDevice(const QTransform &t)
+{
+    return QTransform::fromScale(1 / deviceScale, 1 / deviceScale) * t * QTransform::fromScale(deviceScale, deviceScale);
+}
+
+QRectF scaled(const QRectF &r)
+{
+    return QRectF(r.x() * deviceScale, r.y() * deviceScale, r.width() * deviceScale, r.height() * deviceScale);
+}
+
+QPen penFor(QColor color, qreal width, const QList<qreal> &dash)
+{
+    QPen pen(color, width * deviceScale);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (!dash.isEmpty() && width > 0) {
+        QList<qreal> pattern;
+        for (qreal d : dash)
+            pattern << d / width; // Qt counts dashes in pen widths
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+void paintItem(QPainter &p, const Item &item)
+{
+    if (const auto *t = std::get_if<TextRun>(&item)) {
+        p.setWorldTransform(toDevice(t->transform));
+        p.setOpacity(t->opacity);
+        p.setFont(deviceFont(t->font, t->size, t->letterSpacing, t->font.italic));
+        p.setPen(t->color);
+        p.drawText(QPointF(t->origin.x() * deviceScale, t->origin.y() * deviceScale), t->text);
+    } else if (const auto *s = std::get_if<Shape>(&item)) {
+        p.setWorldTransform(toDevice(s->transform));
+        p.setOpacity(s->opacity);
+        p.setBrush(s->fill.isValid() ? QBrush(s->fill) : Qt::NoBrush);
+        p.setPen(s->stroke.isValid() && s->strokeWidth > 0 ? penFor(s->stroke, s->strokeWidth, s->dash) : QPen(Qt::NoPen));
+        const QRectF r = scaled(s->rect);
+        switch (s->kind) {
+        case Shape::Kind::rect:
+            if (s->radius > 0)
+                p.drawRoundedRect(r, s->radius * deviceScale, s->radius * deviceScale);
+            else
+                p.drawRect(r);
+            break;
+        case Shape::Kind::ellipse: p.drawEllipse(r); break;
+        case Shape::Kind::line: p.drawLine(r.topLeft(), r.bottomRight()); break;
+        }
+    } else if (const auto *i = std::get_if<ImageDraw>(&item)) {
+        p.setWorldTransform(toDevice(i->transform));
+        p.setOpacity(i->opacity);
+        p.drawImage(scaled(i->rect), i->image);
+    }
+}
+
+} // namespace
+
+QByteArray Document::render(const DisplayList &list, const QString &title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(deviceDpi);
+        writer.setCreator(QStringLiteral("Sorvia"));
+        if (!title.isEmpty())
+            writer.setTitle(title);
+        auto applySize = [&writer](QSizeF size) {
+            // Page sizes are kept upright; a wide page is the upright one turned.
+            const bool wide = size.width() > size.height();
+            const QSizeF upright = wide ? size.transposed() : size;
+            writer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                             wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        };
+        if (!list.pages.isEmpty())
+            applySize(list.pages.first().size);
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < list.pages.size(); ++i) {
+            if (i > 0) {
+                applySize(list.pages[i].size);
+                writer.newPage();
+            }
+            for (const Item &item : list.pages[i].items)
+                paintItem(painter, item);
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
+} // namespace pdf

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/utils/safe_pdf_font_helper.h"
+
+#include <QFont>
+#include <QString>
+
+namespace pdf {
+
+// Text is measured and drawn at this device resolution, so the face's own advances are
+// used (hinting at small pixel sizes would round them) and measure and drawing agree.
+inline constexpr int deviceDpi = 1200;
+inline constexpr qreal deviceScale = deviceDpi / 72.0;
+
+// The face at `size` points for the device above, letter spacing in points.
+QFont deviceFont(const PdfFont &font, qreal size, qreal letterSpacing, bool italic);
+
+struct FaceMetrics {
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal spaceWidth = 0;
+};
+
+// Measures in points; safe on any thread (each thread measures on its own device).
+class TextMeasure {
+public:
+    static qreal width(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing, bool italic);
+    static FaceMetrics metrics(const PdfFont &font, qreal size, qreal letterSpacing, bool italic);
+};
+
+} // namespace pdf

@@ -1,0 +1,164 @@
+// The printout layer over a 100 000-row table: laid out over pages with "Strona n / N" (so
+// twice) and painted into a PDF, beside QPainter drawing the same texts at fixed positions
+// into a PDF, in one run; and a certificate regenerated with fonts and images cached.
+// Prints the layer/painter ratio (goal: at most 3) and the peak resident memory of each.
+
+#include "ratio_reporter.h"
+
+#include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_text.h"
+#include "features/baptisms/domain/entities/baptism.h"
+#include "features/printouts/presentation/services/baptism_certificate_generator.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int rowCount = 100'000;
+
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+QStringList rowTexts(int i)
+{
+    return {QString::number(i + 1), QStringLiteral("Kowalski Jan %1").arg(i), QStringLiteral("12.05.2024"),
+            QStringLiteral("Parafia pw. św. Józefa")};
+}
+
+pdf::TextStyle style()
+{
+    pdf::TextStyle s;
+    s.font = SafePdfFontHelper::instance().loadRegularFont();
+    s.size = 8;
+    return s;
+}
+
+void BM_LayerTable(benchmark::State &state)
+{
+    const pdf::TextStyle s = style();
+    for (auto _ : state) {
+        pdf::Table t;
+        t.columns = {pdf::TableColumn::fixedWidth(50), pdf::TableColumn::flexWidth(2), pdf::TableColumn::fixedWidth(70),
+                     pdf::TableColumn::flexWidth(2)};
+        t.header = pdf::TableRow{{pdf::cell(QStringLiteral("Nr"), s), pdf::cell(QStringLiteral("Nazwisko"), s),
+                                  pdf::cell(QStringLiteral("Data"), s), pdf::cell(QStringLiteral("Parafia"), s)},
+                                 {}};
+        t.rows.reserve(rowCount);
+        for (int i = 0; i < rowCount; ++i) {
+            const QStringList texts = rowTexts(i);
+            t.rows << pdf::TableRow{{pdf::cell(texts[0], s), pdf::cell(texts[1], s), pdf::cell(texts[2], s),
+                                     pdf::cell(texts[3], s)},
+                                    {}};
+        }
+        pdf::Flow flow;
+        flow.format = pdf::PageFormat::a4();
+        flow.margins = pdf::Insets::all(30);
+        flow.footer = [s](const pdf::PageInfo &info) {
+            return pdf::text(QStringLiteral("Strona %1 / %2").arg(info.number).arg(info.count), s);
+        };
+        flow.blocks = {pdf::table(std::move(t))};
+        pdf::Document doc;
+        doc.addFlow(std::move(flow));
+        const QByteArray bytes = doc.toPdf();
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+// The same texts at positions worked out by hand: one QPdfWriter, no layout.
+void BM_PainterTable(benchmark::State &state)
+{
+    const pdf::TextStyle s = style();
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(pdf::deviceDpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        p.setFont(pdf::deviceFont(s.font, s.size, 0, false));
+        const qreal k = pdf::deviceScale;
+        const qreal rowHeight = 16;
+        const int perPage = int((842 - 60 - 20) / rowHeight);
+        const int pages = (rowCount + perPage - 1) / perPage;
+        const qreal xs[] = {34, 84, 300, 370};
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            for (int r = 0; r < perPage; ++r) {
+                const int i = page * perPage + r;
+                if (i >= rowCount)
+                    break;
+                const QStringList texts = rowTexts(i);
+                for (int c = 0; c < 4; ++c)
+                    p.drawText(QPointF(xs[c] * k, (40 + r * rowHeight) * k), texts[c]);
+            }
+            p.drawText(QPointF(280 * k, 820 * k), QStringLiteral("Strona %1 / %2").arg(page + 1).arg(pages));
+        }
+        p.end();
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+void BM_CertificateCached(benchmark::State &state)
+{
+    baptisms::Baptism b;
+    b.baptizedFirstName = QStringLiteral("Zofia");
+    b.baptizedLastName = QStringLiteral("Wójcik");
+    b.baptismDate = db::DateTime(QDateTime(QDate(2024, 5, 12), QTime(11, 0)));
+    ParishConfiguration c;
+    c.name = QStringLiteral("Parafia pw. św. Józefa");
+    c.addressCity = QStringLiteral("Kraków");
+    auto run = [&] {
+        QFuture<QByteArray> f = BaptismCertificateGenerator::generate(b, c);
+        QFutureWatcher<QByteArray> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(f);
+        if (!f.isFinished())
+            loop.exec();
+        return f.result().size();
+    };
+    run(); // fonts and the default logo enter their caches
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run());
+}
+
+// The painter first: the peak memory of a process only grows.
+BENCHMARK(BM_PainterTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LayerTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CertificateCached)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

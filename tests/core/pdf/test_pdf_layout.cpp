@@ -1,0 +1,302 @@
+#include "core/pdf/pdf_document.h"
+#include "core/utils/safe_pdf_font_helper.h"
+#include "support/pdf_tools.h"
+#include "support/registry.h"
+
+#include <QDir>
+#include <QRawFont>
+#include <QTest>
+#include <QtConcurrent/QtConcurrent>
+
+using namespace pdf;
+
+namespace {
+
+const QString polishSample = QStringLiteral("Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ ✂ ✓ † „cytat” • · — – …");
+
+TextStyle style(qreal size = 10, bool bold = false)
+{
+    TextStyle s;
+    s.font = bold ? SafePdfFontHelper::instance().loadBoldFont() : SafePdfFontHelper::instance().loadRegularFont();
+    s.size = size;
+    return s;
+}
+
+int pageOf(const DisplayList &list, const QString &needle)
+{
+    for (int i = 0; i < list.pages.size(); ++i)
+        if (list.pages[i].find(needle))
+            return i;
+    return -1;
+}
+
+// A table of `rows` rows, each with a two-line cell, and "Strona n / N" in the footer.
+Document pagedTable(int rows, bool repeatHeader)
+{
+    Table t;
+    t.columns = {TableColumn::fixedWidth(60), TableColumn::flexWidth(2), TableColumn::flexWidth(1)};
+    t.header = TableRow{{cell(QStringLiteral("Nr"), style(9, true)), cell(QStringLiteral("Nazwisko"), style(9, true)),
+                         cell(QStringLiteral("Data"), style(9, true))},
+                        QColor(0xF1, 0xF5, 0xF9)};
+    t.repeatHeader = repeatHeader;
+    for (int i = 1; i <= rows; ++i)
+        t.rows << TableRow{{cell(QString::number(i), style()),
+                            cell(QStringLiteral("Osoba %1\nlinia druga %1").arg(i), style()),
+                            cell(QStringLiteral("01.01.2024"), style(), Qt::AlignRight | Qt::AlignVCenter)},
+                           {}};
+    Flow flow;
+    flow.format = PageFormat::a5();
+    flow.margins = Insets::all(30);
+    flow.header = [](const PageInfo &) { return text(QStringLiteral("Księga próbna"), style(12, true)); };
+    flow.headerGap = 6;
+    flow.footer = [](const PageInfo &info) {
+        return text(QStringLiteral("Strona %1 / %2").arg(info.number).arg(info.count), style(8),
+                    {.align = TextAlign::center});
+    };
+    flow.blocks = {text(QStringLiteral("Wstęp przed tabelą"), style()), table(t)};
+    Document doc;
+    doc.addFlow(flow);
+    return doc;
+}
+
+} // namespace
+
+class PdfLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pageFormatsReachThePdf_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("A4") << PageFormat::a4().size;
+        QTest::newRow("A4 landscape") << PageFormat::a4().landscape().size;
+        QTest::newRow("A5") << PageFormat::a5().size;
+        QTest::newRow("A5 landscape") << PageFormat::a5().landscape().size;
+        QTest::newRow("A6") << PageFormat::a6().size;
+        QTest::newRow("80 x 170 mm") << PageFormat::millimetres(80, 170).size;
+    }
+    void pageFormatsReachThePdf()
+    {
+        QFETCH(QSizeF, size);
+        Document doc;
+        doc.addPage({size}, Insets::all(10), text(QStringLiteral("x"), style()));
+        // A second page of another size: sizes change per page.
+        doc.addPage(PageFormat::a6(), Insets::all(10), text(QStringLiteral("y"), style()));
+        const QList<QSizeF> sizes = pdf_tools::pageSizes(doc.toPdf());
+        QCOMPARE(sizes.size(), 2);
+        QVERIFY2(qAbs(sizes[0].width() - size.width()) <= 1 && qAbs(sizes[0].height() - size.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
+        QVERIFY(qAbs(sizes[1].width() - PageFormat::a6().size.width()) <= 1);
+    }
+
+    void tablesFlowOverPagesWithTheirCount_data()
+    {
+        QTest::addColumn<bool>("repeatHeader");
+        QTest::newRow("header on every page") << true;
+        QTest::newRow("header on the first page only") << false;
+    }
+    void tablesFlowOverPagesWithTheirCount()
+    {
+        QFETCH(bool, repeatHeader);
+        const Document doc = pagedTable(120, repeatHeader);
+        const DisplayList list = doc.layout();
+        const int n = int(list.pages.size());
+        QVERIFY(n >= 4);
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(list.pages[i].find(QStringLiteral("Strona %1 / %2").arg(i + 1).arg(n)));
+            QVERIFY(list.pages[i].find(QStringLiteral("Księga próbna")));
+            QCOMPARE(list.pages[i].find(QStringLiteral("Nazwisko")) != nullptr, i == 0 || repeatHeader);
+        }
+        // No row is split: both lines of a row stand on one page, and rows keep their order.
+        int lastPage = 0;
+        for (int r = 1; r <= 120; ++r) {
+            const int first = pageOf(list, QStringLiteral("Osoba %1").arg(r));
+            QCOMPARE(pageOf(list, QStringLiteral("linia druga %1").arg(r)), first);
+            QVERIFY(first >= lastPage);
+            lastPage = first;
+        }
+        // Nothing is drawn over the footer.
+        for (const DisplayPage &page : list.pages) {
+            const qreal footerTop = page.find(QStringLiteral("Strona"))->bounds().top();
+            for (const TextRun &t : page.texts())
+                if (!t.text.startsWith(QStringLiteral("Strona")))
+                    QVERIFY(t.bounds().bottom() <= footerTop + 0.01);
+        }
+        const QStringList pages = pdf_tools::pages(doc.toPdf());
+        QCOMPARE(pages.size(), n);
+        QVERIFY(pages.last().contains(QStringLiteral("Strona %1 / %1").arg(n)));
+    }
+
+    void polishLettersAndSymbolsSurviveExtraction()
+    {
+        Document doc;
+        doc.addPage(PageFormat::a4(), Insets::all(40),
+                    column({text(polishSample, style(12)), text(polishSample, style(12, true)),
+                            text(polishSample, style(12).withItalic())}));
+        const QString extracted = pdf_tools::text(doc.toPdf());
+        QCOMPARE(extracted.count(polishSample), 3);
+    }
+
+    void shippedFacesCoverEveryCharacterPrinted()
+    {
+        const QString all = polishSample + QStringLiteral("ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ§IHS");
+        for (const QString &file : {SafePdfFontHelper::regularFontFile(), SafePdfFontHelper::boldFontFile()}) {
+            QFile f(QDir(qEnvironmentVariable("SORVIA_SOURCE_DIR")).filePath(QStringLiteral("assets/") + file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QRawFont raw(f.readAll(), 12);
+            QVERIFY(raw.isValid());
+            for (const QChar c : all)
+                if (!c.isSpace())
+                    QVERIFY2(raw.supportsCharacter(c), qPrintable(file + QStringLiteral(": ") + c));
+        }
+    }
+
+    void composesOnAWorkerThread()
+    {
+        const PdfFont regular = SafePdfFontHelper::instance().loadRegularFont();
+        QFuture<QByteArray> bytes = QtConcurrent::run([regular] {
+            TextStyle s;
+            s.font = regular;
+            Document doc;
+            doc.addPage(PageFormat::a5(), Insets::all(20),
+                        column({text(QStringLiteral("Wątek roboczy"), s), spacer(), text(polishSample, s)}));
+            return doc.toPdf();
+        });
+        bytes.waitForFinished();
+        QVERIFY(bytes.result().startsWith("%PDF"));
+        const QString extracted = pdf_tools::text(bytes.result());
+        QVERIFY(extracted.contains(QStringLiteral("Wątek roboczy")));
+        QVERIFY(extracted.contains(polishSample));
+    }
+
+    void aSpacerPushesTheRestToThePageBottom()
+    {
+        Document doc;
+        doc.addPage(PageFormat::a4(), Insets::all(16),
+                    column({text(QStringLiteral("Góra"), style()), spacer(), text(QStringLiteral("Stopka"), style())},
+                           CrossAlign::stretch));
+        const DisplayList list = doc.layout();
+        const TextRun *footer = list.find(QStringLiteral("Stopka"));
+        QVERIFY(footer);
+        QVERIFY(qAbs(footer->bounds().bottom() - (PageFormat::a4().size.height() - 16)) < 0.5);
+        QVERIFY(list.find(QStringLiteral("Góra"))->bounds().top() < 17);
+    }
+
+    void textWrapsCutsAndAligns()
+    {
+        const QString words = QStringLiteral("Ala ma kota a kot ma Alę oraz bardzo długie zdanie które się nie mieści");
+        const qreal width = 120;
+        auto linesOf = [&](TextOptions options) {
+            Document doc;
+            doc.addPage(PageFormat::a6(), Insets::all(10), column({sized(width, std::nullopt, text(words, style(), options))}));
+            return doc.layout().pages.first().texts();
+        };
+        const QList<TextRun> wrapped = linesOf({});
+        QVERIFY(wrapped.size() >= 4);
+        for (const TextRun &t : wrapped)
+            QVERIFY(t.width <= width + 0.01);
+        QStringList joined;
+        for (const TextRun &t : wrapped)
+            joined << t.text;
+        QCOMPARE(joined.join(QLatin1Char(' ')), words);
+
+        const QList<TextRun> two = linesOf({.maxLines = 2});
+        QCOMPARE(two.size(), 2);
+        QCOMPARE(two[0].text, wrapped[0].text);
+
+        const QList<TextRun> cut = linesOf({.wrap = false});
+        QCOMPARE(cut.size(), 1);
+        QVERIFY(words.startsWith(cut[0].text));
+        QVERIFY(cut[0].width <= width + 0.01);
+
+        // Justified lines reach the right edge; the last line does not.
+        const QList<TextRun> justified = linesOf({.align = TextAlign::justify});
+        qreal firstLineRight = 0, lastLineRight = 0;
+        for (const TextRun &t : justified) {
+            if (qFuzzyCompare(t.origin.y(), justified.first().origin.y()))
+                firstLineRight = std::max(firstLineRight, t.origin.x() + t.width);
+            if (qFuzzyCompare(t.origin.y(), justified.last().origin.y()))
+                lastLineRight = std::max(lastLineRight, t.origin.x() + t.width);
+        }
+        QVERIFY(qAbs(firstLineRight - (10 + width)) < 0.05);
+        QVERIFY(lastLineRight < 10 + width - 5);
+
+        const QList<TextRun> centred = linesOf({.align = TextAlign::center});
+        const TextRun &last = centred.last();
+        QVERIFY(qAbs((last.origin.x() - 10) - (10 + width - (last.origin.x() + last.width))) < 0.05);
+    }
+
+    void inlineRunsKeepTheirFaceAndColour()
+    {
+        Document doc;
+        doc.addPage(PageFormat::a6(), Insets::all(10),
+                    richText({{QStringLiteral("Ojciec: "), style(10, true)},
+                              {QStringLiteral("Jan"), style().withColor(Qt::red)},
+                              {QStringLiteral(" i matka\nAnna"), style()}}));
+        const QList<TextRun> runs = doc.layout().pages.first().texts();
+        QCOMPARE(runs.size(), 4);
+        QCOMPARE(runs[0].text, QStringLiteral("Ojciec:"));
+        QVERIFY(runs[0].font.bold);
+        QCOMPARE(runs[1].text, QStringLiteral("Jan"));
+        QCOMPARE(runs[1].color, QColor(Qt::red));
+        QCOMPARE(runs[1].origin.y(), runs[0].origin.y());
+        QVERIFY(runs[1].origin.x() > runs[0].origin.x() + runs[0].width);
+        QCOMPARE(runs[2].text, QStringLiteral("i matka"));
+        QCOMPARE(runs[3].text, QStringLiteral("Anna"));
+        QVERIFY(runs[3].origin.y() > runs[2].origin.y());
+    }
+
+    void rowsShareWidthByFlexAndBoxesDrawTheirRules()
+    {
+        BoxStyle ruled;
+        ruled.borderWidth = 0.5;
+        ruled.sides = Side::bottom;
+        ruled.height = 20;
+        BoxStyle outlined;
+        outlined.borderWidth = 1;
+        outlined.radius = 4;
+        outlined.fill = QColor(0xF8, 0xFA, 0xFC);
+        Document doc;
+        doc.addPage(PageFormat::a4(), Insets::all(20),
+                    column({row({expanded(box(ruled), 3), gap(14), expanded(box(outlined), 2)})}, CrossAlign::stretch));
+        const QList<Shape> shapes = doc.layout().pages.first().shapes();
+        QCOMPARE(shapes.size(), 3);
+        const qreal width = PageFormat::a4().size.width() - 40 - 14;
+        QCOMPARE(shapes[0].kind, Shape::Kind::line);
+        QVERIFY(qAbs(shapes[0].rect.width() - width * 3 / 5) < 0.01);
+        QCOMPARE(shapes[1].fill, QColor(0xF8, 0xFA, 0xFC));
+        QVERIFY(qAbs(shapes[1].rect.width() - width * 2 / 5) < 0.01);
+        QCOMPARE(shapes[2].radius, 4.0);
+        QVERIFY(!shapes[2].fill.isValid());
+    }
+
+    void stacksImagesCirclesAndRotation()
+    {
+        QImage wide(200, 100, QImage::Format_ARGB32);
+        wide.fill(Qt::blue);
+        Document doc;
+        doc.addPage(PageFormat::a5(), Insets::all(12),
+                    stack({{image(wide, 180, 180), Qt::AlignCenter, 0.08},
+                           {column({circle(80, {Qt::gray, 1.2, {3, 3}, {}}, text(QStringLiteral("L.S."), style())),
+                                    rotated(text(QStringLiteral("obrót"), style()), 90)}),
+                            Qt::AlignLeft | Qt::AlignTop}}));
+        const DisplayPage page = doc.layout().pages.first();
+        const QList<ImageDraw> images = page.images();
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images[0].opacity, 0.08);
+        QCOMPARE(images[0].rect.size(), QSizeF(180, 90)); // contained, proportions kept
+        QCOMPARE(images[0].rect.center(), QRectF(QPointF(0, 0), PageFormat::a5().size).center());
+        const QList<Shape> shapes = page.shapes();
+        QCOMPARE(shapes.size(), 1);
+        QCOMPARE(shapes[0].kind, Shape::Kind::ellipse);
+        QCOMPARE(shapes[0].dash, QList<qreal>({3, 3}));
+        const TextRun *turned = page.find(QStringLiteral("obrót"));
+        QVERIFY(!turned->transform.isIdentity());
+        // A quarter turn maps the run's baseline to a vertical line.
+        const QLineF baseline = turned->transform.map(QLineF(turned->origin, turned->origin + QPointF(turned->width, 0)));
+        QVERIFY(qAbs(baseline.dx()) < 0.01);
+        QVERIFY(pdf_tools::text(Document::render(doc.layout())).contains(QStringLiteral("L.S.")));
+    }
+};
+
+SORVIA_TEST(PdfLayoutTest)
+#include "test_pdf_layout.moc"
