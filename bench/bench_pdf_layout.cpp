@@ -156,7 +156,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

@@ -7,9 +7,22 @@
 #include "support/await_future.h"
 #include "support/pdf_tools.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QMutex>
 #include <QTemporaryDir>
+
+// A small one-colour PNG.
+inline QByteArray pngBytes(QColor colour, int w = 8, int h = 8)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // Runs a generator and keeps both its bytes and what it laid out.
 struct GeneratedPrintout {

@@ -1,5 +1,6 @@
 #include "data/remote/supabase/supabase_client.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
+#include "printout_test_support.h"
 #include "support/await_future.h"
 #include "support/fake_http_server.h"
 #include "support/registry.h"
@@ -12,16 +13,7 @@
 
 namespace {
 
-QByteArray png(QColor colour, int w = 8, int h = 8)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(QColor colour) { return pngBytes(colour); }
 
 // Storage and web as scripted: keys and addresses map to bytes, or fail.
 class FakeImageSource : public PrintoutImageSource {

@@ -284,9 +284,9 @@ private Q_SLOTS:
         f.load();
         // A row's print makes its certificate and hands it to the one PDF holder.
         awaitFuture(f.page->printRecord(f.page->shown().first()), 30000);
-        const PdfGeneratorState &held = pdfGeneratorNotifierProvider(f.c).state();
-        QCOMPARE(*held.title, QStringLiteral("Świadectwo Chrztu"));
-        QVERIFY(held.isSacramentDocument && held.pdfBytes->startsWith("%PDF"));
+        const PdfGeneratorState &certificate = pdfGeneratorNotifierProvider(f.c).state();
+        QCOMPARE(*certificate.title, QStringLiteral("Świadectwo Chrztu"));
+        QVERIFY(certificate.isSacramentDocument && certificate.pdfBytes->startsWith("%PDF"));
         f.page->choosePreset(QStringLiteral("noBirthPlace")); // presets narrow the table, not the book
         awaitFuture(f.page->bookAction(RecordsDataMenuAction::printList));
         auto *held = dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(f.c));

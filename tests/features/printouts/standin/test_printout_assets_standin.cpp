@@ -1,6 +1,7 @@
 #include "core/utils/parish_asset_path.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
+#include "../printout_test_support.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
 #include "support/registry.h"
@@ -10,16 +11,7 @@
 
 namespace {
 
-QByteArray png(QColor colour)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(QColor colour) { return pngBytes(colour, 16, 16); }
 
 // The program's source, counting what reaches the backend.
 class CountingSource : public PrintoutImageSource {
@@ -62,6 +54,7 @@ private Q_SLOTS:
     {
         StandinHttp http;
         const Account account = http.signUp(QStringLiteral("printlogo"));
+        http.createParish(account); // only staff of a parish store images
         SupabaseClientOptions options;
         options.testMode = true;
         options.autoRefreshToken = false;

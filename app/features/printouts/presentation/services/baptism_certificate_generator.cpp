@@ -1,6 +1,7 @@
 #include "features/printouts/presentation/services/baptism_certificate_generator.h"
 
 #include "features/printouts/presentation/services/certificate_skeleton.h"
+#include "features/printouts/presentation/services/register_document_blocks.h"
 
 using namespace pdf;
 using namespace certificate_skeleton;
@@ -73,12 +74,8 @@ NodePtr certificateContent(const Context &c, const Baptism &b, bool includeNotes
         gap(14),
         field(c, QStringLiteral("Miejsce Bierzmowania, data"), QStringLiteral("Place of Confirmation, Date"), QString()),
     };
-    if (includeNotes) {
-        const QString notes = b.notes.value_or(QString()).trimmed();
-        rows << gap(14)
-             << field(c, QStringLiteral("Uwagi z księgi parafialnej"), QStringLiteral("Notes from the parish register"),
-                      notes.isEmpty() ? QStringLiteral("Brak uwag w księdze") : notes, 4);
-    }
+    if (includeNotes)
+        rows << gap(14) << register_document_blocks::notesField(c, b.notes);
     return column(rows, CrossAlign::stretch);
 }
 
@@ -360,28 +357,19 @@ QFuture<QByteArray> BaptismConsentGenerator::generate(const Baptism &b, const Pa
                                                       const QString &documentLanguage)
 {
     return certificate_skeleton::generate(configuration, documentLanguage, [b](const Context &c) {
-        TextStyle body = printoutStyle(c.regular, 9.5, ink);
-        body.lineHeight = 1.35;
-        NodePtr declarationBox = noteBox(
-            column({text(c.pick(QStringLiteral("OŚWIADCZENIE I ZEZWOLENIE"), QStringLiteral("DECLARATIO ET LICENTIA")),
-                         printoutStyle(c.bold, 10, ink, 0.5)),
-                    gap(6),
-                    text(c.pick(QStringLiteral("Niniejszym zaświadczam i wyrażam zgodę, aby wyżej wymienione dziecko, "
-                                               "zamieszkujące na terenie tutejszej parafii, przyjęło Sakrament Chrztu Świętego "
-                                               "poza własną parafią zamieszkania (zgodnie z kan. 857 § 2 Kodeksu Prawa "
-                                               "Kanonicznego)."),
-                                QStringLiteral("Hisce litteris testamur atque licentiam libenter concedimus, ut infans supra "
-                                               "dictus(a), in finibus huius paroeciae domicilium habens, Sacramentum "
-                                               "Baptismatis extra paroeciam propriam rite ac legitime recipere valeat ad "
-                                               "normam can. 857 § 2 CIC.")),
-                         body, {.align = TextAlign::justify})},
-                   CrossAlign::stretch),
-            0.8, 6, Insets::all(12));
+        NodePtr declaration = register_document_blocks::declarationBox(
+            c, c.pick(QStringLiteral("OŚWIADCZENIE I ZEZWOLENIE"), QStringLiteral("DECLARATIO ET LICENTIA")),
+            c.pick(QStringLiteral("Niniejszym zaświadczam i wyrażam zgodę, aby wyżej wymienione dziecko, zamieszkujące na "
+                                  "terenie tutejszej parafii, przyjęło Sakrament Chrztu Świętego poza własną parafią "
+                                  "zamieszkania (zgodnie z kan. 857 § 2 Kodeksu Prawa Kanonicznego)."),
+                   QStringLiteral("Hisce litteris testamur atque licentiam libenter concedimus, ut infans supra dictus(a), in "
+                                  "finibus huius paroeciae domicilium habens, Sacramentum Baptismatis extra paroeciam "
+                                  "propriam rite ac legitime recipere valeat ad normam can. 857 § 2 CIC.")));
         auto labelled = [&c](const QString &pl, const QString &plSub, const QString &la, const QString &laSub,
                              const QString &value) { return field(c, c.pick(pl, la), c.pick(plSub, laSub), value); };
         QList<NodePtr> rows{
             gap(16),
-            declarationBox,
+            declaration,
             gap(14),
             labelled(QStringLiteral("Imię i nazwisko dziecka"), QStringLiteral("Nomen infantis"), QStringLiteral("Nomen infantis"),
                      QStringLiteral("Imię i nazwisko dziecka"), orDash(joined(b.baptizedFirstName, b.baptizedLastName))),

@@ -178,34 +178,35 @@ NodePtr PrintoutSignatureStyles::buildSignatureSection(const PdfFont &font, cons
     return row({left, PrintoutStampStyles::lsStamp(font), right}, CrossAlign::end, MainAlign::spaceBetween);
 }
 
-NodePtr PrintoutFrameStyles::buildCertificateFrame(NodePtr content, const Insets &contentPadding)
+namespace {
+
+// Two outlined boxes, the inner one `between` points inside the outer one.
+NodePtr doubleFrame(NodePtr content, qreal outerWidth, QColor outerColour, qreal outerRadius, qreal between,
+                    qreal innerWidth, QColor innerColour, qreal innerRadius, const Insets &contentPadding)
 {
     BoxStyle outer;
-    outer.borderWidth = 1.4;
-    outer.borderColor = ink;
-    outer.radius = 4;
-    outer.padding = Insets::all(3);
+    outer.borderWidth = outerWidth;
+    outer.borderColor = outerColour;
+    outer.radius = outerRadius;
+    outer.padding = Insets::all(between);
     BoxStyle inner;
-    inner.borderWidth = 0.6;
-    inner.borderColor = ink;
-    inner.radius = 3;
+    inner.borderWidth = innerWidth;
+    inner.borderColor = innerColour;
+    inner.radius = innerRadius;
     inner.padding = contentPadding;
     return box(outer, box(inner, std::move(content)));
 }
 
+} // namespace
+
+NodePtr PrintoutFrameStyles::buildCertificateFrame(NodePtr content, const Insets &contentPadding)
+{
+    return doubleFrame(std::move(content), 1.4, ink, 4, 3, 0.6, ink, 3, contentPadding);
+}
+
 NodePtr PrintoutFrameStyles::buildGoldCommunionFrame(NodePtr content)
 {
-    BoxStyle outer;
-    outer.borderWidth = 2.2;
-    outer.borderColor = goldOuter;
-    outer.radius = 10;
-    outer.padding = Insets::all(4);
-    BoxStyle inner;
-    inner.borderWidth = 0.8;
-    inner.borderColor = goldInner;
-    inner.radius = 7;
-    inner.padding = Insets::only(22, 18, 22, 16);
-    return box(outer, box(inner, std::move(content)));
+    return doubleFrame(std::move(content), 2.2, goldOuter, 10, 4, 0.8, goldInner, 7, Insets::only(22, 18, 22, 16));
 }
 
 NodePtr PrintoutFooterStyles::buildOfficialSorviaFooter(const PdfFont &bold, const PdfFont &regular,
