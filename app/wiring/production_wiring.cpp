@@ -11,6 +11,8 @@
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
+#include "features/ocr/presentation/helpers/batch_ocr_helper.h"
+#include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
@@ -182,6 +184,14 @@ void installProductionWiring(ProviderContainer &container)
     container.overrideWith(shellSyncStatusProvider, &engineSyncStatus);
     container.overrideWith(outboxPusherProvider, [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<EngineOutboxPusher>(c));
+    });
+
+    // The recognition service behind the forms' scan action and the lists' batch scan.
+    container.overrideWith(singleScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<SingleScanCapture> {
+        return std::make_shared<OcrSingleScanCapture>(c);
+    });
+    container.overrideWith(batchScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<BatchScanCapture> {
+        return std::make_shared<OcrBatchScanCapture>(c);
     });
 
     // The registers' repositories where shared screens look for them (the act-number suggestion).

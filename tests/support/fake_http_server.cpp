@@ -1,10 +1,20 @@
 #include "support/fake_http_server.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onConnection);
+}
+
+// Connections still open (a silent answer) close with the server: their signals must not
+// reach members already gone.
+FakeHttpServer::~FakeHttpServer()
+{
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        QObject::disconnect(socket, nullptr, this, nullptr);
 }
 
 bool FakeHttpServer::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
@@ -74,11 +84,22 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     const FakeHttpResponse res = handler ? handler(req) : FakeHttpResponse{404, "{\"message\":\"not found\"}"};
     if (res.silent)
         return;
+    maxInFlight = std::max(maxInFlight, ++inFlight);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(res.status) + " X\r\n";
     out += "Content-Type: " + res.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += res.body;
-    socket->write(out);
-    socket->disconnectFromHost();
+    QPointer<QTcpSocket> peer(socket);
+    auto answer = [this, peer, out] {
+        --inFlight;
+        if (!peer)
+            return;
+        peer->write(out);
+        peer->disconnectFromHost();
+    };
+    if (res.delayMs > 0)
+        QTimer::singleShot(res.delayMs, this, answer);
+    else
+        answer();
 }

@@ -22,6 +22,7 @@ struct FakeHttpResponse {
     QByteArray body;
     QByteArray contentType = "application/json";
     bool silent = false; // never answer: the client runs into its time-out
+    int delayMs = 0;     // answer this much later (slow services, out-of-order answers)
 };
 
 // A tiny HTTP/1.1 responder on 127.0.0.1 for client tests. Unrouted requests get 404.
@@ -31,6 +32,7 @@ public:
     using Handler = std::function<FakeHttpResponse(const FakeHttpRequest &)>;
 
     explicit FakeHttpServer(QObject *parent = nullptr);
+    ~FakeHttpServer() override;
     bool listen();
     QString baseUrl() const;
     quint16 port() const { return m_server.serverPort(); }
@@ -40,6 +42,9 @@ public:
 
     QList<FakeHttpRequest> requests;
     QList<FakeHttpRequest> requestsTo(const QString &path) const;
+    // Requests received and not yet answered, now and at most.
+    int inFlight = 0;
+    int maxInFlight = 0;
 
 private:
     void onConnection();

@@ -13,6 +13,8 @@
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
+#include "features/ocr/presentation/helpers/batch_ocr_helper.h"
+#include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "core/feedback/toast_presenter.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
@@ -220,6 +222,8 @@ private Q_SLOTS:
         WiredContainer w;
         QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
         QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
+        QVERIFY(dynamic_cast<OcrSingleScanCapture *>(&singleScanCaptureProvider(w.c())));
+        QVERIFY(dynamic_cast<OcrBatchScanCapture *>(&batchScanCaptureProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));

@@ -9,6 +9,7 @@
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
+#include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/security/presentation/pages/security_settings_page.h"
@@ -107,7 +108,8 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new ParishSetupStepperPage(ctx.container); }),
         route("/funerals", "funerals", placeholder("Księga pogrzebów")),
         route("/settings/cross-platform-test", "crossPlatformTest", placeholder("Test zgodności platform")),
-        route("/admin/ocr", "ocrTest", placeholder("Test rozpoznawania pisma")),
+        route("/admin/ocr", "ocrTest",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new OcrTestPage(ctx.container); }),
         route("/parish/parishioners", "registeredParishioners", placeholder("Zarejestrowani parafianie")),
         route("/parishes/explore", "exploreParishes", placeholder("Odkrywaj parafie")),
         route("/parishioner/readings", "dailyReadings", placeholder("Czytania dnia")),

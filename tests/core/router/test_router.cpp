@@ -3,6 +3,7 @@
 #include "core/ui/placeholder_page.h"
 #include "core/ui/snack_bar.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
+#include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
@@ -94,6 +95,14 @@ private Q_SLOTS:
         const bool found = page->objectName() == QLatin1String("firstCommunionsListPage")
                            || page->findChild<QWidget *>(QStringLiteral("firstCommunionsListPage"));
         QVERIFY(found);
+    }
+
+    void recognitionTestRouteOpensTheStatusPage()
+    {
+        ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        f.router().go("/admin/ocr");
+        QCOMPARE(f.router().currentLocation(), QString("/admin/ocr"));
+        QVERIFY(qobject_cast<OcrTestPage *>(f.router().currentPage()));
     }
 
     void unknownLocationShowsPageNotFound()

@@ -8,6 +8,7 @@
 #include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_preview_dialog.h"
+#include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/printouts/presentation/print/baptism_print_actions.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
@@ -22,59 +23,10 @@ QString person(const Baptism &b) { return (b.baptizedFirstName + QLatin1Char(' '
 QString dayText(const db::DateTime &dt) { return dt.toQDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
 QString officiantName(const Baptism &b) { return (b.priest.firstName + QLatin1Char(' ') + b.priest.lastName).trimmed(); }
 
-// Until the recognition subsystem brings its record mapper: a recognised entry as a new act.
+// A recognised entry as a new act.
 Baptism fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
 {
-    const db::DateTime now = db::DateTime::nowUtc();
-    auto trimmed = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
-    auto readDate = [](const std::optional<QString> &v) -> std::optional<db::DateTime> {
-        const QString t = v.value_or(QString()).trimmed();
-        if (t.isEmpty())
-            return std::nullopt;
-        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid()) {
-            const QStringList parts = t.split(QLatin1Char('.'));
-            if (parts.size() == 3)
-                d = QDate(parts[2].toInt(), 1, 1).addMonths(parts[1].toInt() - 1).addDays(parts[0].toInt() - 1);
-        }
-        if (d.isValid())
-            return db::DateTime(d.startOfDay());
-        return db::DateTime::parseIso8601(t);
-    };
-    auto split = [](const std::optional<QString> &full) {
-        const QStringList words = full.value_or(QString()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            return std::pair<QString, QString>();
-        if (words.size() == 1)
-            return std::pair<QString, QString>(words.first(), QString());
-        return std::pair<QString, QString>(words.mid(0, words.size() - 1).join(QLatin1Char(' ')), words.last());
-    };
-    Baptism b;
-    b.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    b.parishId = parishId;
-    const QString act = trimmed(dto.actNumber);
-    b.baptismNumber = act.isEmpty() ? QStringLiteral("OCR-") + QString::number(now.msecsSinceEpoch()) : act;
-    b.baptizedFirstName = trimmed(dto.firstName);
-    b.baptizedLastName = trimmed(dto.lastName);
-    b.baptismDate = readDate(dto.dateOfSacrament).value_or(now);
-    b.birthDate = readDate(dto.dateOfBirth);
-    b.birthPlace = trimmed(dto.placeOrParish);
-    const QString religion = QStringLiteral("Rzymskokatolickie");
-    auto [fatherFirst, fatherLast] = split(dto.fatherName);
-    b.father = {fatherFirst, fatherLast, std::nullopt, std::nullopt, religion, QString()};
-    auto [motherFirst, motherLast] = split(dto.motherName);
-    b.mother = {motherFirst, motherLast, std::nullopt, std::nullopt, religion, QString()};
-    b.parentsConnection = ParentsConnectionType::catholicMarriage;
-    auto [gfFirst, gfLast] = split(dto.godparentsOrWitnesses.value(0));
-    b.godfather = {gfFirst, gfLast, std::nullopt, religion, QString()};
-    auto [gmFirst, gmLast] = split(dto.godparentsOrWitnesses.value(1));
-    b.godmother = {gmFirst, gmLast, std::nullopt, religion, QString()};
-    b.notes = dto.notes && !dto.notes->isEmpty() ? *dto.notes + QStringLiteral(" (Cyfrowy odczyt OCR)")
-                                                 : QStringLiteral("Cyfrowy odczyt OCR");
-    b.createdAt = now;
-    b.updatedAt = now;
-    b.isMotherAddressSameAsFather = true;
-    return b;
+    return ParishRecordMapper::toBaptism(dto, parishId);
 }
 
 QList<SacramentPrintDefinition<Baptism>> baptismPrintDefinitions()

@@ -1,0 +1,206 @@
+#include "features/ocr/domain/services/parish_record_mapper.h"
+
+#include "data/local/date_time.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <atomic>
+
+using baptisms::Baptism;
+
+namespace {
+
+const QString religion = QStringLiteral("Rzymskokatolickie");
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString trimmedOrEmpty(const std::optional<QString> &v) { return v ? v->trimmed() : QString(); }
+[[maybe_unused]] std::optional<QString> trimmedOrNone(const std::optional<QString> &v)
+{
+    return v ? std::optional<QString>(v->trimmed()) : std::nullopt;
+}
+bool hasContent(const std::optional<QString> &v) { return v && !v->trimmed().isEmpty(); }
+
+// One date of the entry, with a note for the reviewer when the page gives an impossible one.
+struct DateReader {
+    QStringList warnings;
+    std::optional<QDateTime> read(const std::optional<QString> &text, const QString &field)
+    {
+        const ParishRecordMapper::ParsedDate parsed = ParishRecordMapper::parseDate(text);
+        if (parsed.impossible)
+            warnings << QStringLiteral("Nieprawidłowa data w odczycie (") + field + QStringLiteral("): ") +
+                            text->trimmed();
+        return parsed.value;
+    }
+    // The notes rule, with the warnings after it.
+    QString notes(const std::optional<QString> &entryNotes) const
+    {
+        QString n = ParishRecordMapper::notes(entryNotes);
+        for (const QString &w : warnings)
+            n += QStringLiteral("; ") + w;
+        return n;
+    }
+    void hand(QStringList *out) const
+    {
+        if (out)
+            *out << warnings;
+    }
+};
+
+db::DateTime asDb(const QDateTime &dt) { return db::DateTime(dt); }
+
+} // namespace
+
+ParishRecordMapper::ParsedDate ParishRecordMapper::parseDate(const std::optional<QString> &text)
+{
+    if (!text || text->trimmed().isEmpty())
+        return {};
+    const QString t = text->trimmed();
+    static const QRegularExpression isoDay(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
+    auto calendar = [](int y, int m, int d) -> ParsedDate {
+        const QDate date(y, m, d);
+        if (!date.isValid())
+            return {std::nullopt, true};
+        return {date.startOfDay(), false};
+    };
+    if (const auto m = isoDay.match(t); m.hasMatch())
+        return calendar(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (const auto m = dotted.match(t); m.hasMatch())
+        return calendar(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (const auto iso = db::DateTime::parseIso8601(t))
+        return {iso->toQDateTime(), false};
+    return {};
+}
+
+std::pair<QString, QString> ParishRecordMapper::splitName(const std::optional<QString> &fullName)
+{
+    if (!hasContent(fullName))
+        return {};
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = fullName->trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.size() == 1)
+        return {words.first(), QString()};
+    return {words.mid(0, words.size() - 1).join(QLatin1Char(' ')), words.last()};
+}
+
+std::pair<QString, QString> ParishRecordMapper::extractName(const std::optional<QString> &fullName,
+                                                            const std::optional<QString> &firstName,
+                                                            const std::optional<QString> &lastName)
+{
+    const QString first = trimmedOrEmpty(firstName);
+    const QString last = trimmedOrEmpty(lastName);
+    if (!first.isEmpty() && !last.isEmpty())
+        return {first, last};
+    if (hasContent(fullName))
+        return splitName(fullName);
+    return splitName(first + QLatin1Char(' ') + last);
+}
+
+std::pair<QString, std::optional<QString>> ParishRecordMapper::takeMaidenName(const std::optional<QString> &name)
+{
+    const QString text = name.value_or(QString());
+    static const QRegularExpression maiden(QStringLiteral("\\s*\\(\\s*z\\s*d\\.\\s*([^()]*)\\)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = maiden.match(text);
+    if (!m.hasMatch())
+        return {text, std::nullopt};
+    const QString x = m.captured(1).trimmed();
+    return {text.left(m.capturedStart(0)), x.isEmpty() ? std::nullopt : std::optional<QString>(x)};
+}
+
+QString ParishRecordMapper::actNumber(const ParishRecordDto &dto, qint64 nowMs)
+{
+    if (hasContent(dto.actNumber))
+        return dto.actNumber->trimmed();
+    // Entries of one batch are mapped within the same millisecond: each gets its own number,
+    // or the import would take them for one act.
+    static std::atomic<qint64> lastHandedOut{0};
+    qint64 previous = lastHandedOut.load();
+    qint64 next;
+    do {
+        next = std::max(nowMs, previous + 1);
+    } while (!lastHandedOut.compare_exchange_weak(previous, next));
+    return QStringLiteral("OCR-") + QString::number(next);
+}
+
+QString ParishRecordMapper::notes(const std::optional<QString> &notes)
+{
+    if (notes && !notes->isEmpty())
+        return *notes + QStringLiteral(" (Cyfrowy odczyt OCR)");
+    return QStringLiteral("Cyfrowy odczyt OCR");
+}
+
+Baptism ParishRecordMapper::toBaptism(const ParishRecordDto &dto, const QString &parishId, QStringList *warnings)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    DateReader dates;
+    Baptism b;
+    b.id = newId();
+    b.parishId = parishId;
+    b.baptismNumber = actNumber(dto, now.toMSecsSinceEpoch());
+    b.baptizedFirstName = trimmedOrEmpty(dto.firstName);
+    b.baptizedLastName = trimmedOrEmpty(dto.lastName);
+    b.baptismDate = asDb(dates.read(dto.dateOfSacrament, QStringLiteral("data chrztu")).value_or(now));
+    if (auto birth = dates.read(dto.dateOfBirth, QStringLiteral("data urodzenia")))
+        b.birthDate = asDb(*birth);
+    b.birthPlace = trimmedOrEmpty(dto.placeOrParish);
+    b.birthCertificateNumber = QString();
+    b.priest = baptisms::Priest{QString(), QString(), QString()};
+    const auto [fatherFirst, fatherLast] = splitName(dto.fatherName);
+    b.father = {fatherFirst, fatherLast, std::nullopt, std::nullopt, religion, QString()};
+    const auto [motherName, maiden] = takeMaidenName(dto.motherName);
+    const auto [motherFirst, motherLast] = splitName(motherName);
+    b.mother = {motherFirst, motherLast, maiden, std::nullopt, religion, QString()};
+    b.parentsConnection = ParentsConnectionType::catholicMarriage;
+    const auto [gfFirst, gfLast] = splitName(dto.godparentsOrWitnesses.value(0));
+    b.godfather = {gfFirst, gfLast, std::nullopt, religion, QString()};
+    const auto [gmFirst, gmLast] = splitName(dto.godparentsOrWitnesses.value(1));
+    b.godmother = {gmFirst, gmLast, std::nullopt, religion, QString()};
+    b.notes = dates.notes(dto.notes);
+    b.isSynced = false;
+    b.isDeleted = false;
+    b.createdAt = asDb(now);
+    b.updatedAt = asDb(now);
+    b.isMotherAddressSameAsFather = true;
+    dates.hand(warnings);
+    return b;
+}
+
+intentions::Intention ParishRecordMapper::toIntention(const ParishRecordDto &dto, const QString &parishId,
+                                                      QStringList *warnings)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    DateReader dates;
+    intentions::Intention i;
+    i.id = newId();
+    i.parishId = parishId;
+    i.intentionDate = dates.read(dto.dateOfSacrament, QStringLiteral("data intencji")).value_or(now);
+    i.time = QStringLiteral("18:00");
+    QString description = (dto.firstName.value_or(QString()) + QLatin1Char(' ') + dto.lastName.value_or(QString())).trimmed();
+    if (!description.isEmpty() && hasContent(dto.notes))
+        description += QStringLiteral(" (") + dto.notes->trimmed() + QLatin1Char(')');
+    else if (description.isEmpty())
+        description = hasContent(dto.notes) ? dto.notes->trimmed() : QStringLiteral("Intencja ze skanu OCR");
+    i.description = description;
+    if (hasContent(dto.fatherName))
+        i.orderedBy = dto.fatherName->trimmed();
+    else if (hasContent(dto.placeOrParish))
+        i.orderedBy = dto.placeOrParish->trimmed();
+    else
+        i.orderedBy = QStringLiteral("Parafianin");
+    i.amount = 100.0;
+    i.isPaid = true;
+    i.isRecorded = true;
+    QString notes = QStringLiteral("Zeskanowano automatycznie z dokumentu OCR");
+    for (const QString &w : dates.warnings)
+        notes += QStringLiteral("; ") + w;
+    i.notes = notes;
+    i.createdAt = now;
+    i.updatedAt = now;
+    i.isSynced = false;
+    i.isDeleted = false;
+    dates.hand(warnings);
+    return i;
+}
