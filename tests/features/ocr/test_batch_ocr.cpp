@@ -23,6 +23,15 @@ QList<OcrRequest> filesOf(int count, qint64 size)
     return out;
 }
 
+// Files named "plik0.png", "plik1.png", …
+QList<OcrRequest> numberedFiles(int count)
+{
+    QList<OcrRequest> files;
+    for (int i = 0; i < count; ++i)
+        files << OcrRequest{QByteArray("x"), QStringLiteral("plik%1.png").arg(i), QStringLiteral("image/png")};
+    return files;
+}
+
 // A file's number from its multipart body ("plik7.png" → 7).
 int fileNumber(const FakeHttpRequest &r)
 {
@@ -92,9 +101,7 @@ private Q_SLOTS:
             res.delayMs = 40 + (10 - n) * 25;
             return res;
         });
-        QList<OcrRequest> files;
-        for (int i = 0; i < 10; ++i)
-            files << OcrRequest{QByteArray("x"), QStringLiteral("plik%1.png").arg(i), QStringLiteral("image/png")};
+        const QList<OcrRequest> files = numberedFiles(10);
         UiKitWindow window;
         window.showEmpty();
         const auto entries = awaitFuture(batch_ocr::processFilesWithProgress(window.get(), f.c, files, "chrzest"));
@@ -121,9 +128,7 @@ private Q_SLOTS:
             default: return FakeHttpResponse{200, answerWith({entry("Ewa", "Lis")})};
             }
         });
-        QList<OcrRequest> files;
-        for (int i = 0; i < 4; ++i)
-            files << OcrRequest{QByteArray("x"), QStringLiteral("plik%1.png").arg(i), QStringLiteral("image/png")};
+        const QList<OcrRequest> files = numberedFiles(4);
         const auto entries = awaitFuture(batch_ocr::processFilesWithProgress(nullptr, f.c, files, "chrzest"));
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.at(0).actNumber, std::optional<QString>("4")); // read locally
@@ -140,9 +145,7 @@ private Q_SLOTS:
             res.delayMs = n < 2 ? 30 : 500;
             return res;
         });
-        QList<OcrRequest> files;
-        for (int i = 0; i < 10; ++i)
-            files << OcrRequest{QByteArray("x"), QStringLiteral("plik%1.png").arg(i), QStringLiteral("image/png")};
+        const QList<OcrRequest> files = numberedFiles(10);
         UiKitWindow window;
         window.showEmpty();
         auto run = batch_ocr::processFilesWithProgress(window.get(), f.c, files, "chrzest");

@@ -229,6 +229,21 @@ QString extractSpouse(const QString &text, const QString &labels)
 
 double clamp(double c) { return std::clamp(c, 0.4, 0.98); }
 
+// What every entry about one person carries: its register, both dates, the name, the parents
+// and the place.
+void fillPerson(ParishRecordDto &e, const QString &type, const Dates &dates, const PersonName &name,
+                const Parents &parents, const QString &block)
+{
+    e.sacramentType = type;
+    e.dateOfSacrament = dates.act;
+    e.dateOfBirth = dates.second;
+    e.firstName = name.first;
+    e.lastName = name.last;
+    e.fatherName = parents.fatherFull;
+    e.motherName = parents.mother;
+    e.placeOrParish = extractPlace(block);
+}
+
 ParishRecordDto parseSingleBlock(const QString &rawBlock, int number, const QString &sacramentType)
 {
     const QString block = sanitizeText(rawBlock);
@@ -248,15 +263,10 @@ ParishRecordDto parseSingleBlock(const QString &rawBlock, int number, const QStr
             e.validationWarnings << QStringLiteral("Wymaga weryfikacji: brak daty chrztu");
             confidence -= 0.08;
         }
-        e.sacramentType = QStringLiteral("chrzest");
-        e.dateOfSacrament = dates.act;
-        e.dateOfBirth = dates.second;
-        e.firstName = name.first;
-        e.lastName = name.last ? name.last : parents.fatherSurname;
-        e.fatherName = parents.fatherFull;
-        e.motherName = parents.mother;
+        fillPerson(e, QStringLiteral("chrzest"), dates, name, parents, block);
+        if (!name.last)
+            e.lastName = parents.fatherSurname;
         e.godparentsOrWitnesses = extractGodparents(block);
-        e.placeOrParish = extractPlace(block);
         e.notes = extractNotes(block);
         e.confidence = clamp(confidence);
     } else if (type == QLatin1String("bierzmowanie")) {
@@ -265,15 +275,8 @@ ParishRecordDto parseSingleBlock(const QString &rawBlock, int number, const QStr
         static const QRegularExpression patron = pattern(
             QStringLiteral("(?:imię\\s*(?:z\\s*bierzmowania|patron)|patron:?)\\s*(") + word() + QStringLiteral(")"), ignoreCase);
         const auto patronName = group(patron.match(block), 1);
-        e.sacramentType = QStringLiteral("bierzmowanie");
-        e.dateOfSacrament = dates.act;
-        e.dateOfBirth = dates.second;
-        e.firstName = name.first;
-        e.lastName = name.last;
-        e.fatherName = parents.fatherFull;
-        e.motherName = parents.mother;
+        fillPerson(e, QStringLiteral("bierzmowanie"), dates, name, parents, block);
         e.godparentsOrWitnesses = extractGodparents(block);
-        e.placeOrParish = extractPlace(block);
         e.notes = patronName ? std::optional<QString>(QStringLiteral("Imię z bierzmowania: ") + *patronName) : extractNotes(block);
         e.confidence = 0.89;
     } else if (type == QLatin1String("komunia") || type == QLatin1String("pierwsza_komunia")) {
@@ -282,14 +285,7 @@ ParishRecordDto parseSingleBlock(const QString &rawBlock, int number, const QStr
         static const QRegularExpression school =
             pattern(QStringLiteral("(?:SP\\s*nr\\s*\\d+|szkoła\\s*podstawowa|klasa\\s*[0-9A-Za-z]+)"), ignoreCase);
         const auto s = school.match(block);
-        e.sacramentType = QStringLiteral("komunia");
-        e.dateOfSacrament = dates.act;
-        e.dateOfBirth = dates.second;
-        e.firstName = name.first;
-        e.lastName = name.last;
-        e.fatherName = parents.fatherFull;
-        e.motherName = parents.mother;
-        e.placeOrParish = extractPlace(block);
+        fillPerson(e, QStringLiteral("komunia"), dates, name, parents, block);
         e.notes = s.hasMatch() ? std::optional<QString>(QStringLiteral("Szkoła/Klasa: ") + s.captured(0)) : extractNotes(block);
         e.confidence = 0.9;
     } else if (type == QLatin1String("zgon")) {
@@ -303,14 +299,7 @@ ParishRecordDto parseSingleBlock(const QString &rawBlock, int number, const QStr
         static const QRegularExpression age = pattern(QStringLiteral("(?:lat|wieku|przeżywszy)\\s*(\\d{1,3})"), ignoreCase);
         const auto a = age.match(block);
         const QString ageText = a.hasMatch() ? QStringLiteral("Wiek: ") + a.captured(1) + QStringLiteral(" lat. ") : QString();
-        e.sacramentType = QStringLiteral("zgon");
-        e.dateOfSacrament = dates.act;
-        e.dateOfBirth = dates.second;
-        e.firstName = name.first;
-        e.lastName = name.last;
-        e.fatherName = parents.fatherFull;
-        e.motherName = parents.mother;
-        e.placeOrParish = extractPlace(block);
+        fillPerson(e, QStringLiteral("zgon"), dates, name, parents, block);
         e.notes = (ageText + extractNotes(block).value_or(QString())).trimmed();
         e.confidence = clamp(confidence);
     } else if (type == QLatin1String("slub") || type == QLatin1String("malzenstwo")) {

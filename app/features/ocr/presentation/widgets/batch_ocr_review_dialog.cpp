@@ -59,6 +59,18 @@ QString pillStyle(const QColor &c)
 }
 
 const QColor errorRed(0xE5, 0x39, 0x35);
+
+QToolButton *iconButton(QWidget *parent, const QString &name, const QString &icon, const QColor &color,
+                        const QString &tooltip, std::function<void()> action)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tooltip);
+    b->setIcon(QIcon(sorviaIcon(icon, color, 18)));
+    b->setAutoRaise(true);
+    QObject::connect(b, &QToolButton::clicked, parent, std::move(action));
+    return b;
+}
 const QColor orange(0xF5, 0x7C, 0x00);
 
 } // namespace
@@ -690,20 +702,10 @@ void BatchOcrReviewDialog::refresh()
             auto *cell = new QWidget;
             auto *h = new QHBoxLayout(cell);
             h->setContentsMargins(4, 0, 4, 0);
-            auto *edit = new QToolButton(cell);
-            edit->setObjectName(QStringLiteral("editButton"));
-            edit->setToolTip(QStringLiteral("Edytuj wpis"));
-            edit->setIcon(QIcon(sorviaIcon(QStringLiteral("edit"), themeOf(this).colors.primary, 18)));
-            edit->setAutoRaise(true);
-            connect(edit, &QToolButton::clicked, this, [this, position] { editRecord(position); });
-            auto *discard = new QToolButton(cell);
-            discard->setObjectName(QStringLiteral("discardButton"));
-            discard->setToolTip(QStringLiteral("Odrzuć z listy"));
-            discard->setIcon(QIcon(sorviaIcon(QStringLiteral("delete"), errorRed, 18)));
-            discard->setAutoRaise(true);
-            connect(discard, &QToolButton::clicked, this, [this, position] { deleteRecord(position); });
-            h->addWidget(edit);
-            h->addWidget(discard);
+            h->addWidget(iconButton(cell, QStringLiteral("editButton"), QStringLiteral("edit"), themeOf(this).colors.primary,
+                                    QStringLiteral("Edytuj wpis"), [this, position] { editRecord(position); }));
+            h->addWidget(iconButton(cell, QStringLiteral("discardButton"), QStringLiteral("delete"), errorRed,
+                                    QStringLiteral("Odrzuć z listy"), [this, position] { deleteRecord(position); }));
             m_table->setIndexWidget(m_model->index(row, BatchOcrReviewTableModel::actions), cell);
         }
         m_table->resizeRowsToContents();
@@ -756,20 +758,10 @@ QWidget *BatchOcrReviewDialog::card(int position)
     auto *pill = text(QStringLiteral("Pewność ") + ocr_confidence::percent(e.confidence), QStringLiteral("cardConfidence"), card);
     pill->setStyleSheet(pillStyle(ocr_confidence::color(e.confidence, errorRed)));
     top->addWidget(pill);
-    auto *edit = new QToolButton(card);
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setToolTip(QStringLiteral("Edytuj wpis"));
-    edit->setIcon(QIcon(sorviaIcon(QStringLiteral("edit"), theme.colors.primary, 18)));
-    edit->setAutoRaise(true);
-    connect(edit, &QToolButton::clicked, this, [this, position] { editRecord(position); });
-    top->addWidget(edit);
-    auto *discard = new QToolButton(card);
-    discard->setObjectName(QStringLiteral("discardButton"));
-    discard->setToolTip(QStringLiteral("Odrzuć"));
-    discard->setIcon(QIcon(sorviaIcon(QStringLiteral("delete"), errorRed, 18)));
-    discard->setAutoRaise(true);
-    connect(discard, &QToolButton::clicked, this, [this, position] { deleteRecord(position); });
-    top->addWidget(discard);
+    top->addWidget(iconButton(card, QStringLiteral("editButton"), QStringLiteral("edit"), theme.colors.primary,
+                              QStringLiteral("Edytuj wpis"), [this, position] { editRecord(position); }));
+    top->addWidget(iconButton(card, QStringLiteral("discardButton"), QStringLiteral("delete"), errorRed,
+                              QStringLiteral("Odrzuć"), [this, position] { deleteRecord(position); }));
     v->addLayout(top);
 
     const QString person = personLine(e);
