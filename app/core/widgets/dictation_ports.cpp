@@ -34,6 +34,11 @@ bool DictationFieldMap::contains(const QString &key) const
     return false;
 }
 
+void DictationFieldMap::remove(const QString &key)
+{
+    m_entries.removeIf([&key](const auto &entry) { return entry.first == key; });
+}
+
 QString DictationFieldMap::text(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

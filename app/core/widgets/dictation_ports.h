@@ -21,6 +21,7 @@ public:
     void insert(const QString &key, const QVariant &value);
     QVariant value(const QString &key) const;
     bool contains(const QString &key) const;
+    void remove(const QString &key);
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
     const QList<std::pair<QString, QVariant>> &entries() const { return m_entries; }
