@@ -142,6 +142,18 @@ QString Environment::openRouterModel()
     return fromDotEnv(QStringLiteral("OPENROUTER_MODEL")).value_or(QStringLiteral("nvidia/nemotron-3.5-lightning:free"));
 }
 
+QString Environment::geminiHost()
+{
+    const auto v = fromDotEnv(QStringLiteral("GEMINI_HOST"));
+    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().geminiHost;
+}
+
+QString Environment::openRouterHost()
+{
+    const auto v = fromDotEnv(QStringLiteral("OPENROUTER_HOST"));
+    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().openRouterHost;
+}
+
 std::optional<QString> Environment::resolve(const QString &key, const BuildConstants &constants)
 {
     // A non-blank file value decides, even when it cleans to nothing.

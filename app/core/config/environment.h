@@ -18,6 +18,9 @@ struct BuiltInDefaults {
     QString appUrl = QStringLiteral("http://127.0.0.1:3000");
     // No language-model key ships with the program.
     QString geminiApiKey;
+    // Hosts of the language-model services of dictation.
+    QString geminiHost = QStringLiteral("https://generativelanguage.googleapis.com");
+    QString openRouterHost = QStringLiteral("https://openrouter.ai");
 };
 
 enum class EnvironmentLoad { silent, withDiagnostics };
@@ -47,6 +50,9 @@ public:
     static QString geminiModel();
     static QString openRouterApiKey();
     static QString openRouterModel();
+    // "GEMINI_HOST" / "OPENROUTER_HOST" when set, else the built-in hosts.
+    static QString geminiHost();
+    static QString openRouterHost();
 
     // The backend settings: the file's value, else the build-time constant, trimmed and
     // unquoted; none when no source gives a value.

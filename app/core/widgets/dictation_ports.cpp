@@ -1,5 +1,10 @@
 #include "core/widgets/dictation_ports.h"
 
+#include "core/platform/platform_facilities.h"
+#include "core/platform/speech_recognition.h"
+#include "features/dictation/data/dictation_parser_service.h"
+#include "features/dictation/data/voice_dictation_native.h"
+
 #include <QHash>
 
 DictationFieldMap::DictationFieldMap(std::initializer_list<std::pair<QString, QVariant>> entries)
@@ -48,46 +53,15 @@ QString DictationFieldMap::text(const QVariant &value)
     return value.toString();
 }
 
-namespace {
-const QString unavailableMessage = QStringLiteral(
-    "Rozpoznawanie mowy nie jest aktywne. W systemie Windows sprawdź: Ustawienia -> Prywatność i zabezpieczenia -> "
-    "Mikrofon oraz upewnij się, że urządzenie wejściowe audio jest podłączone.");
-
-class UnavailableSpeech : public DictationSpeechSource {
-public:
-    bool startListening(ErrorCallback onError, StatusCallback onStatus, ResultCallback) override
-    {
-        if (onError)
-            onError(unavailableMessage);
-        if (onStatus)
-            onStatus(QStringLiteral("stopped"));
-        return true;
-    }
-    void stopListening() override {}
-};
-
-class NothingRecognised : public DictationParser {
-public:
-    QFuture<DictationFieldMap> parseDictation(const QString &, const QString &) override
-    {
-        return QtFuture::makeReadyFuture(DictationFieldMap());
-    }
-    QFuture<DictationFieldMap> parseDictationTwoPhase(FieldsCallback onFinal, FieldsCallback onPreview, const QString &,
-                                                      const QString &) override
-    {
-        if (onPreview)
-            onPreview({});
-        if (onFinal)
-            onFinal({});
-        return QtFuture::makeReadyFuture(DictationFieldMap());
-    }
-};
-} // namespace
-
+// Speech capture over the recogniser the program registered (none: reported as not active), and
+// the parser with the language models configured in the environment file.
 const Provider<DictationSpeechSource> dictationSpeechSourceProvider{
-    "dictationSpeechSourceProvider", [](ProviderContainer &) { return std::make_shared<UnavailableSpeech>(); }};
+    "dictationSpeechSourceProvider", [](ProviderContainer &) {
+        return std::make_shared<VoiceDictationNative>(PlatformFacilities::instance().get<SpeechRecognition>(),
+                                                      std::make_shared<QtDictationTimers>());
+    }};
 const Provider<DictationParser> dictationParserProvider{
-    "dictationParserProvider", [](ProviderContainer &) { return std::make_shared<NothingRecognised>(); }};
+    "dictationParserProvider", [](ProviderContainer &) { return std::make_shared<DictationParserService>(); }};
 
 const QHash<QString, QString> &dictationFieldLabels()
 {

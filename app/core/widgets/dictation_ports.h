@@ -63,8 +63,7 @@ public:
                                                               const QString &documentType, const QString &text) = 0;
 };
 
-// Until the dictation subsystem is installed: speech is reported unavailable and nothing is
-// recognised.
+// The program's speech capture and dictation parser; tests replace them with scripted ones.
 extern const Provider<DictationSpeechSource> dictationSpeechSourceProvider;
 extern const Provider<DictationParser> dictationParserProvider;
 
