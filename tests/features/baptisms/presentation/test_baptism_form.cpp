@@ -1,5 +1,6 @@
 #include "core/validation/form_error_notifier.h"
 #include "core/widgets/ai_field_highlight.h"
+#include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/sorvia_toast.h"
 #include "core/widgets/validated_fields.h"
 #include "features/baptisms/presentation/baptism_ui_fixture.h"
@@ -9,7 +10,11 @@
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/support/fake_priest_repository.h"
+#include "features/dictation/data/dictation_parser_service.h"
+#include "features/dictation/data/voice_dictation_native.h"
+#include "features/dictation/scripted_speech_engine.h"
 #include "support/await_future.h"
+#include "support/fake_http_server.h"
 #include "support/registry.h"
 
 #include <QCheckBox>
@@ -358,6 +363,50 @@ private Q_SLOTS:
         QVERIFY(!d->isHighlighted("baptizedFirstName"));
         QVERIFY(d->dictation().highlighted().isEmpty());
         QCOMPARE(f.form().state().baptizedFirstName, QString());
+    }
+
+    // Speech through the recogniser and the parser: the rules' fields at once, the model's
+    // fields after them, and one undo brings the form back.
+    void speechDictationEndToEnd()
+    {
+        FakeHttpServer gemini;
+        QVERIFY(gemini.listen());
+        gemini.respond("POST", QStringLiteral("/v1beta/models/gemini-flash-latest:generateContent"), 200,
+                       R"({"candidates":[{"content":{"parts":[{"text":"{\"first_name\":\"Janina\",\"notes\":\"Bliźnięta\"}"}]}}]})");
+        auto clock = std::make_shared<FakeDictationClock>();
+        auto engine = std::make_shared<ScriptedSpeechEngine>(*clock);
+        FormFixture f;
+        f.c.overrideWithValue<DictationSpeechSource>(dictationSpeechSourceProvider,
+                                                     std::make_shared<VoiceDictationNative>(engine, clock));
+        DictationModelSettings settings;
+        settings.geminiKey = QStringLiteral("test-key");
+        settings.geminiModel = QStringLiteral("gemini-flash-latest");
+        settings.geminiHost = gemini.baseUrl();
+        f.c.overrideWithValue<DictationParser>(dictationParserProvider,
+                                               std::make_shared<DictationParserService>([settings] { return settings; }));
+        auto *d = f.open();
+        d->setText(QStringLiteral("notes"), QStringLiteral("Stara uwaga"));
+        InlineDictationButton *button = d->dictationButton();
+        button->startButton()->click();
+        clock->advance(0);
+        QVERIFY(button->isListening());
+        engine->play({{10, SpeechEvent::Partial, QStringLiteral("yyy chrzest dziecka Jan Kowalski")},
+                      {20, SpeechEvent::Partial, QStringLiteral("yyy chrzest dziecka Jan Kowalski urodzony w Gdańsku")}});
+        clock->advance(30);
+        QCOMPARE(button->transcript(), QStringLiteral("yyy chrzest dziecka Jan Kowalski urodzony w Gdańsku"));
+
+        button->stopButton()->click();
+        QCOMPARE(d->text("baptizedFirstName"), QStringLiteral("Jan")); // the rules, before any answer
+        QCOMPARE(d->text("baptizedLastName"), QStringLiteral("Kowalski"));
+        QVERIFY(QTest::qWaitFor([&] { return d->text("baptizedFirstName") == QStringLiteral("Janina"); }, 10000));
+        QCOMPARE(d->text("baptizedLastName"), QStringLiteral("Kowalski"));
+        QCOMPARE(d->text("notes"), QStringLiteral("Stara uwaga\nBliźnięta"));
+        QCOMPARE(gemini.requests.size(), 1);
+
+        button->undoButton()->click();
+        QCOMPARE(d->text("baptizedFirstName"), QString());
+        QCOMPARE(d->text("baptizedLastName"), QString());
+        QCOMPARE(d->text("notes"), QStringLiteral("Stara uwaga"));
     }
 
     void screenshot()
