@@ -886,6 +886,11 @@ void DictationRules::normalizeParsedAliases(DictationFieldMap &f)
     const auto fillKey = [&f](const char *to, const char *from) {
         fill(f, QString::fromUtf8(to), QString::fromUtf8(from));
     };
+    // Every target that is absent takes the source's value (when the source is present).
+    const auto spread = [&fillKey](const char *from, std::initializer_list<const char *> targets) {
+        for (const char *to : targets)
+            fillKey(to, from);
+    };
     const auto words = [](const QVariant &value) {
         return DictationFieldMap::text(value).trimmed().split(blanks(), Qt::SkipEmptyParts);
     };
@@ -900,14 +905,8 @@ void DictationRules::normalizeParsedAliases(DictationFieldMap &f)
     };
 
     // Main person.
-    if (has("first_name")) {
-        fillKey("baptized_first_name", "first_name");
-        fillKey("deceased_first_name", "first_name");
-    }
-    if (has("last_name")) {
-        fillKey("baptized_last_name", "last_name");
-        fillKey("deceased_last_name", "last_name");
-    }
+    spread("first_name", {"baptized_first_name", "deceased_first_name"});
+    spread("last_name", {"baptized_last_name", "deceased_last_name"});
     fillKey("first_name", "baptized_first_name");
     fillKey("last_name", "baptized_last_name");
     fillKey("first_name", "deceased_first_name");
@@ -920,47 +919,22 @@ void DictationRules::normalizeParsedAliases(DictationFieldMap &f)
         f.insert(QStringLiteral("candidate_name"), candidate);
     }
     // Confirmation.
-    if (has("patron_name")) {
-        fillKey("confirmation_name", "patron_name");
-        fillKey("patron", "patron_name");
-    }
-    if (has("confirmation_name")) {
-        fillKey("patron_name", "confirmation_name");
-        fillKey("patron", "confirmation_name");
-    }
+    spread("patron_name", {"confirmation_name", "patron"});
+    spread("confirmation_name", {"patron_name", "patron"});
     fillKey("witness", "witness_name");
     fillKey("witness_name", "witness");
     fillKey("witness_origin_parish", "witness_parish");
     fillKey("witness_parish", "witness_origin_parish");
-    if (has("confirmation_date")) {
-        fillKey("event_date", "confirmation_date");
-        fillKey("date_of_confirmation", "confirmation_date");
-    }
-    if (has("date_of_confirmation")) {
-        fillKey("confirmation_date", "date_of_confirmation");
-        fillKey("event_date", "date_of_confirmation");
-    }
-    if (has("confirmation_place")) {
-        fillKey("place_of_confirmation", "confirmation_place");
-        fillKey("place", "confirmation_place");
-    }
-    if (has("place_of_confirmation")) {
-        fillKey("confirmation_place", "place_of_confirmation");
-        fillKey("place", "place_of_confirmation");
-    }
+    spread("confirmation_date", {"event_date", "date_of_confirmation"});
+    spread("date_of_confirmation", {"confirmation_date", "event_date"});
+    spread("confirmation_place", {"place_of_confirmation", "place"});
+    spread("place_of_confirmation", {"confirmation_place", "place"});
     // Book references.
     fillKey("entry_number_in_book", "entry_number");
     fillKey("entry_number", "entry_number_in_book");
     const char *number = has("act_number") ? "act_number" : "number";
-    if (has(number)) {
-        fillKey("baptism_number", number);
-        fillKey("certificate_number", number);
-        fillKey("funeral_act_number", number);
-    }
-    if (has("usc_act_number")) {
-        fillKey("birth_certificate_number", "usc_act_number");
-        fillKey("usc_number", "usc_act_number");
-    }
+    spread(number, {"baptism_number", "certificate_number", "funeral_act_number"});
+    spread("usc_act_number", {"birth_certificate_number", "usc_number"});
     // Couple.
     splitName("groom_first_name", "groom_last_name", "groom_name");
     splitName("bride_first_name", "bride_last_name", "bride_name");
@@ -1030,28 +1004,13 @@ void DictationRules::normalizeParsedAliases(DictationFieldMap &f)
     fillKey("plot", "cemetery_plot");
     fillKey("rosary_date_time", "rosary");
     // Intention.
-    if (has("description")) {
-        fillKey("intention_desc", "description");
-        fillKey("intention_text", "description");
-    }
-    if (has("intention_desc")) {
-        fillKey("description", "intention_desc");
-        fillKey("intention_text", "intention_desc");
-    }
-    if (has("ordered_by")) {
-        fillKey("intentions_ordered_by", "ordered_by");
-        fillKey("orderedBy", "ordered_by");
-    }
+    spread("description", {"intention_desc", "intention_text"});
+    spread("intention_desc", {"description", "intention_text"});
+    spread("ordered_by", {"intentions_ordered_by", "orderedBy"});
     fillKey("ordered_by", "intentions_ordered_by");
-    if (has("mass_date")) {
-        fillKey("event_date", "mass_date");
-        fillKey("date", "mass_date");
-    }
+    spread("mass_date", {"event_date", "date"});
     fillKey("time", "mass_time");
-    if (has("amount")) {
-        fillKey("stipend", "amount");
-        fillKey("offering", "amount");
-    }
+    spread("amount", {"stipend", "offering"});
     if (has("is_paid")) {
         const QVariant paid = f.value(QStringLiteral("is_paid"));
         if (paid.typeId() == QMetaType::Bool) {

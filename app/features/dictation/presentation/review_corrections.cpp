@@ -128,6 +128,19 @@ QPlainTextEdit *twoLineEdit()
     return edit;
 }
 
+// Closes the dialog that shows `content` with the value, or without a result.
+template <typename T>
+void finishWith(QWidget *content, const std::optional<T> &result)
+{
+    auto *host = ModalDialogHost::of(content);
+    if (!host)
+        return;
+    if (result)
+        host->finish(*result);
+    else
+        host->dismiss();
+}
+
 QScrollArea *scrolling(QWidget *inner)
 {
     auto *scroll = new QScrollArea;
@@ -172,27 +185,27 @@ InlineEditRecordDialog::Parts InlineEditRecordDialog::makeParts(const ParishReco
         p.lines.insert(key, edit);
         return edit;
     };
-    // Row 1 splits two fifths to three fifths; the others share evenly.
-    grid->addWidget(labelled(QStringLiteral("Nr aktu"), line(QStringLiteral("actNumber"), e.actNumber)), 0, 0, 1, 2);
+    // Ten equal columns: the first row splits two fifths to three fifths, the others share evenly.
+    grid->addWidget(labelled(QStringLiteral("Nr aktu"), line(QStringLiteral("actNumber"), e.actNumber)), 0, 0, 1, 4);
     grid->addWidget(labelled(QStringLiteral("Data sakramentu"),
-                             line(QStringLiteral("dateOfSacrament"), e.dateOfSacrament)), 0, 2, 1, 3);
-    grid->addWidget(labelled(QStringLiteral("Imię"), line(QStringLiteral("firstName"), e.firstName)), 1, 0, 1, 2);
-    grid->addWidget(labelled(QStringLiteral("Nazwisko"), line(QStringLiteral("lastName"), e.lastName)), 1, 2, 1, 3);
+                             line(QStringLiteral("dateOfSacrament"), e.dateOfSacrament)), 0, 4, 1, 6);
+    grid->addWidget(labelled(QStringLiteral("Imię"), line(QStringLiteral("firstName"), e.firstName)), 1, 0, 1, 5);
+    grid->addWidget(labelled(QStringLiteral("Nazwisko"), line(QStringLiteral("lastName"), e.lastName)), 1, 5, 1, 5);
     grid->addWidget(labelled(QStringLiteral("Data urodzenia/zgonu"), line(QStringLiteral("dateOfBirth"), e.dateOfBirth)),
-                    2, 0, 1, 2);
+                    2, 0, 1, 5);
     grid->addWidget(labelled(QStringLiteral("Miejscowość / Parafia"),
-                             line(QStringLiteral("placeOrParish"), e.placeOrParish)), 2, 2, 1, 3);
-    grid->addWidget(labelled(QStringLiteral("Ojciec / Mąż"), line(QStringLiteral("fatherName"), e.fatherName)), 3, 0, 1, 2);
-    grid->addWidget(labelled(QStringLiteral("Matka / Żona"), line(QStringLiteral("motherName"), e.motherName)), 3, 2, 1, 3);
+                             line(QStringLiteral("placeOrParish"), e.placeOrParish)), 2, 5, 1, 5);
+    grid->addWidget(labelled(QStringLiteral("Ojciec / Mąż"), line(QStringLiteral("fatherName"), e.fatherName)), 3, 0, 1, 5);
+    grid->addWidget(labelled(QStringLiteral("Matka / Żona"), line(QStringLiteral("motherName"), e.motherName)), 3, 5, 1, 5);
     grid->addWidget(labelled(QStringLiteral("Świadkowie / Chrzestni (oddzieleni przecinkami)"),
                              line(QStringLiteral("godparentsOrWitnesses"),
                                   e.godparentsOrWitnesses.join(QStringLiteral(", ")))),
-                    4, 0, 1, 5);
+                    4, 0, 1, 10);
     p.notes = twoLineEdit();
     p.notes->setObjectName(QStringLiteral("notes"));
     p.notes->setPlainText(e.notes.value_or(QString()));
-    grid->addWidget(labelled(QStringLiteral("Uwagi / adnotacje marginesowe"), p.notes), 5, 0, 1, 5);
-    for (int column = 0; column < 5; ++column)
+    grid->addWidget(labelled(QStringLiteral("Uwagi / adnotacje marginesowe"), p.notes), 5, 0, 1, 10);
+    for (int column = 0; column < 10; ++column)
         grid->setColumnStretch(column, 1);
     p.content = scrolling(inner);
     p.content->setMinimumHeight(qMin(inner->sizeHint().height() + 4, 420));
@@ -233,16 +246,7 @@ ParishRecordDto InlineEditRecordDialog::corrected() const
     return review_corrections::correctedRecord(m_entry, texts);
 }
 
-void InlineEditRecordDialog::finish(std::optional<ParishRecordDto> result)
-{
-    auto *host = ModalDialogHost::of(this);
-    if (!host)
-        return;
-    if (result)
-        host->finish(*result);
-    else
-        host->dismiss();
-}
+void InlineEditRecordDialog::finish(std::optional<ParishRecordDto> result) { finishWith(this, result); }
 
 QFuture<std::optional<ParishRecordDto>> InlineEditRecordDialog::open(QWidget *context, const ParishRecordDto &entry)
 {
@@ -351,16 +355,7 @@ BulkFormulaResult BulkFormulaDialog::result() const
             value(m_formula->toPlainText())};
 }
 
-void BulkFormulaDialog::finish(std::optional<BulkFormulaResult> result)
-{
-    auto *host = ModalDialogHost::of(this);
-    if (!host)
-        return;
-    if (result)
-        host->finish(*result);
-    else
-        host->dismiss();
-}
+void BulkFormulaDialog::finish(std::optional<BulkFormulaResult> result) { finishWith(this, result); }
 
 QFuture<std::optional<BulkFormulaResult>> BulkFormulaDialog::open(QWidget *context, int selectedCount,
                                                                   const QString &sacramentType)
