@@ -1,3 +1,5 @@
+#include "features/dictation/data/dictation_parser_service.h"
+#include "features/dictation/data/voice_dictation_native.h"
 #include "core/providers/act_number_repository.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/session_state.h"
@@ -224,6 +226,8 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
         QVERIFY(dynamic_cast<OcrSingleScanCapture *>(&singleScanCaptureProvider(w.c())));
         QVERIFY(dynamic_cast<OcrBatchScanCapture *>(&batchScanCaptureProvider(w.c())));
+        QVERIFY(dynamic_cast<VoiceDictationNative *>(&dictationSpeechSourceProvider(w.c())));
+        QVERIFY(dynamic_cast<DictationParserService *>(&dictationParserProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
