@@ -276,12 +276,14 @@ private Q_SLOTS:
         QCOMPARE(rig.speech->stops, 1); // closing while listening stops the speech
     }
 
-    void speechUnavailableWithoutTheDictationSubsystem()
+    // No recogniser is registered here: the program's speech capture reports it from the event loop.
+    void speechUnavailableWithoutARecogniser()
     {
         ProviderContainer c;
         UiKitWindow w(1000, 800);
         auto *strip = w.show(new InlineDictationButton(c, "family", [](const DictationFieldMap &) {}, [] {}, "Dyktuj dane rodziny"));
         strip->startListening();
+        UiKitWindow::settle();
         QVERIFY(!strip->isListening());
         QVERIFY(toast(w.get()).startsWith(QStringLiteral("Rozpoznawanie mowy nie jest aktywne.")));
         QCOMPARE(dictationFieldLabels().size(), 67);

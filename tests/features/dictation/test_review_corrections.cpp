@@ -5,6 +5,7 @@
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -151,7 +152,7 @@ private Q_SLOTS:
         w.window->show();
         auto *dialog = new InlineEditRecordDialog(uncertainEntry());
         auto future = showPremiumDialog<ParishRecordDto>(w.get(), dialog);
-        settle();
+        settleEvents();
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Korekta odczytanej pozycji"));
         QCOMPARE(dialog->lineField(QStringLiteral("actNumber"))->text(), QStringLiteral("12/1985"));
         QCOMPARE(dialog->lineField(QStringLiteral("lastName"))->text(), QString());
@@ -167,7 +168,7 @@ private Q_SLOTS:
 
         auto *again = new InlineEditRecordDialog(uncertainEntry());
         auto cancelled = showPremiumDialog<ParishRecordDto>(w.get(), again);
-        settle();
+        settleEvents();
         again->cancelButton()->click();
         QVERIFY(!awaitFuture(cancelled));
     }
@@ -178,7 +179,7 @@ private Q_SLOTS:
         w.window->show();
         auto *dialog = new BulkFormulaDialog(3, QStringLiteral("zgon"));
         auto future = showPremiumDialog<BulkFormulaResult>(w.get(), dialog);
-        settle();
+        settleEvents();
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Hurtowe formuły księgi"));
         QCOMPARE(dialog->applyButton()->toolTip(), QStringLiteral("Zastosuj te formuły do zaznaczonych pozycji"));
         dialog->formulaField()->setPlainText(QStringLiteral("wpisane ręcznie"));
@@ -193,7 +194,7 @@ private Q_SLOTS:
 
         auto *empty = new BulkFormulaDialog(1, QStringLiteral("chrzest"));
         auto emptyFuture = showPremiumDialog<BulkFormulaResult>(w.get(), empty);
-        settle();
+        settleEvents();
         empty->applyButton()->click();
         const auto emptyResult = awaitFuture(emptyFuture);
         QVERIFY(emptyResult); // "Zastosuj" answers even with every field empty

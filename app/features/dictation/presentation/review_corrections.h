@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
 class LiquidHoverExpandButton;

@@ -19,6 +19,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -371,8 +374,11 @@ private Q_SLOTS:
     {
         FakeHttpServer gemini;
         QVERIFY(gemini.listen());
+        const QJsonObject answer{{"first_name", "Janina"}, {"notes", "Bliźnięta"}};
+        const QJsonObject part{{"text", QString::fromUtf8(QJsonDocument(answer).toJson())}};
+        const QJsonObject candidate{{"content", QJsonObject{{"parts", QJsonArray{part}}}}};
         gemini.respond("POST", QStringLiteral("/v1beta/models/gemini-flash-latest:generateContent"), 200,
-                       R"({"candidates":[{"content":{"parts":[{"text":"{\"first_name\":\"Janina\",\"notes\":\"Bliźnięta\"}"}]}}]})");
+                       QJsonDocument(QJsonObject{{"candidates", QJsonArray{candidate}}}).toJson());
         auto clock = std::make_shared<FakeDictationClock>();
         auto engine = std::make_shared<ScriptedSpeechEngine>(*clock);
         FormFixture f;
