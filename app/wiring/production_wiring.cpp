@@ -18,6 +18,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
+#include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/sacraments/sacrament_registers.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
@@ -199,6 +200,12 @@ void installProductionWiring(ProviderContainer &container)
 
     // Feedback toasts are real widgets in the program (tests keep the recording stand-in).
     container.overrideWithValue<ToastPresenter>(toastPresenterProvider, std::make_shared<SorviaToastPresenter>());
+
+    // The first communion register's keepsake is the printouts' memento.
+    container.overrideWith(first_communions::firstCommunionKeepsakeGeneratorProvider,
+                           [](ProviderContainer &c) -> std::shared_ptr<first_communions::FirstCommunionKeepsakeGenerator> {
+                               return std::make_shared<MementoKeepsakeGenerator>(c);
+                           });
 
     // Views the shared kit opens, handed in by their features.
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {

@@ -25,6 +25,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "support/await_future.h"
+#include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/sync/data/realtime/global_realtime_service.h"
@@ -228,6 +229,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<OcrBatchScanCapture *>(&batchScanCaptureProvider(w.c())));
         QVERIFY(dynamic_cast<VoiceDictationNative *>(&dictationSpeechSourceProvider(w.c())));
         QVERIFY(dynamic_cast<DictationParserService *>(&dictationParserProvider(w.c())));
+        QVERIFY(dynamic_cast<MementoKeepsakeGenerator *>(&first_communions::firstCommunionKeepsakeGeneratorProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));

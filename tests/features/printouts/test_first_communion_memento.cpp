@@ -6,10 +6,14 @@
 
 namespace {
 
+using first_communions::FirstCommunionData;
+
+db::DateTime day(int y, int m, int d) { return db::DateTime(QDateTime(QDate(y, m, d), QTime(0, 0))); }
+
 FirstCommunionData child()
 {
-    return {QStringLiteral("Antoni Zieliński"), QDate(2025, 5, 3), QStringLiteral("Parafia pw. św. Józefa"),
-            QStringLiteral("ks. Marek Lis"), QStringLiteral("Parafia Mariacka"), QDate(2017, 2, 12)};
+    return {QStringLiteral("Antoni Zieliński"), day(2025, 5, 3), QStringLiteral("Parafia pw. św. Józefa"),
+            QStringLiteral("ks. Marek Lis"), QStringLiteral("Parafia Mariacka"), day(2017, 2, 12)};
 }
 
 } // namespace

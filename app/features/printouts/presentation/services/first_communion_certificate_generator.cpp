@@ -1,6 +1,8 @@
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 
+#include "core/providers/parish_sources.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
+#include "features/printouts/presentation/services/record_values.h"
 
 #include <QLocale>
 
@@ -12,13 +14,13 @@ QString FirstCommunionCertificateGenerator::communionDay(const QDate &date)
     return QLocale(QLocale::Polish, QLocale::Poland).toString(date, QStringLiteral("d MMMM yyyy"));
 }
 
-QFuture<QByteArray> FirstCommunionCertificateGenerator::generate(const FirstCommunionData &data,
+QFuture<QByteArray> FirstCommunionCertificateGenerator::generate(const first_communions::FirstCommunionData &data,
                                                                  const ParishConfiguration &configuration,
                                                                  const QString &documentLanguage)
 {
     return certificate_skeleton::generate(configuration, documentLanguage, [data](const Context &c) {
         const QColor ink(0x1E, 0x29, 0x3B);
-        const QString day = communionDay(data.communionDate);
+        const QString day = communionDay(record_values::dayOf(data.communionDate));
         const QString verse = c.pick(
             QStringLiteral("„Ja jestem chlebem żywym, który zstąpił z nieba. Jeśli kto spożywa ten chleb, będzie żył na "
                            "wieki.” (J 6, 51)"),
@@ -60,7 +62,7 @@ QFuture<QByteArray> FirstCommunionCertificateGenerator::generate(const FirstComm
         };
         const QString baptismParish = data.baptismParish.value_or(QString()).trimmed();
         if (!baptismParish.isEmpty() || data.baptismDate) {
-            const QString when = data.baptismDate ? dateText(*data.baptismDate) : QStringLiteral("...");
+            const QString when = data.baptismDate ? record_values::dayText(*data.baptismDate) : QStringLiteral("...");
             const QString where = baptismParish.isEmpty() ? QStringLiteral("...") : baptismParish;
             const QString line = c.latin() ? QStringLiteral("Baptizatus(a) die ") + when + QStringLiteral(" in paroecia: ") + where
                                            : QStringLiteral("Ochrzczony(a) dnia ") + when + QStringLiteral(" w parafii: ") + where;
@@ -75,4 +77,13 @@ QFuture<QByteArray> FirstCommunionCertificateGenerator::generate(const FirstComm
                                     content, role, 10, true, CrossAlign::center);
         return singlePage(c, PageSpec{PageFormat::a4(), Insets::all(16), 380, 0.06, true, {}}, column);
     });
+}
+
+QFuture<QByteArray> MementoKeepsakeGenerator::generate(const first_communions::FirstCommunionData &data)
+{
+    const auto &configuration = parishConfigStreamProvider(m_container).state();
+    if (!configuration)
+        return QtFuture::makeExceptionalFuture<QByteArray>(
+            std::make_exception_ptr(std::runtime_error("brak konfiguracji parafii")));
+    return FirstCommunionCertificateGenerator::generate(data, *configuration);
 }
