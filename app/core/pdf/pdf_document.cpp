@@ -36,10 +36,21 @@ struct FlowUnit {
     bool firstOfTable = false;
 };
 
+} // namespace
+
+// What one layout keeps between its runs: the heights of blocks and table rows do not depend
+// on the page count, and the nodes keep their layout for painting.
+struct LayoutCache {
+    QHash<const Node *, qreal> blockHeights;
+    QHash<const TableNode *, QList<qreal>> rowHeights;
+};
+
+namespace {
+
 class FlowPager {
 public:
-    FlowPager(const Flow &flow, int firstNumber, int count, DisplayList &out)
-        : m_flow(flow), m_number(firstNumber), m_count(count), m_out(out)
+    FlowPager(const Flow &flow, int firstNumber, int count, DisplayList &out, LayoutCache &cache, bool paint)
+        : m_flow(flow), m_number(firstNumber), m_count(count), m_out(out), m_cache(cache), m_paint(paint)
     {
     }
 
@@ -51,15 +62,25 @@ public:
             if (!block)
                 continue;
             if (auto *t = dynamic_cast<TableNode *>(block.get())) {
-                const QList<qreal> widths = t->columnWidths(area.width());
+                auto cached = m_cache.rowHeights.find(t);
+                if (cached == m_cache.rowHeights.end()) {
+                    const QList<qreal> widths = t->columnWidths(area.width());
+                    QList<qreal> heights;
+                    heights.reserve(t->spec().rows.size());
+                    for (const TableRow &row : t->spec().rows)
+                        heights << t->layoutRow(row, widths);
+                    cached = m_cache.rowHeights.insert(t, heights);
+                }
                 for (int r = 0; r < t->spec().rows.size(); ++r)
-                    units << FlowUnit{nullptr, t, r, t->layoutRow(t->spec().rows[r], widths), r == 0};
+                    units << FlowUnit{nullptr, t, r, cached->at(r), r == 0};
                 if (t->spec().rows.isEmpty() && t->spec().header)
                     units << FlowUnit{nullptr, t, -1, 0, true};
                 continue;
             }
-            const QSizeF s = block->layout({area.width(), area.width(), 0, unbounded});
-            units << FlowUnit{block, nullptr, -1, s.height(), false};
+            auto cached = m_cache.blockHeights.find(block.get());
+            if (cached == m_cache.blockHeights.end())
+                cached = m_cache.blockHeights.insert(block.get(), block->layout({area.width(), area.width(), 0, unbounded}).height());
+            units << FlowUnit{block, nullptr, -1, *cached, false};
         }
         startPage();
         QHash<TableNode *, QList<qreal>> widthsOf;
@@ -91,19 +112,22 @@ public:
             }
             if (u.table) {
                 if (headerWanted()) {
-                    u.table->paintRow(*m_painter, *u.table->spec().header, widths, {area.left(), m_y}, headerHeight, true);
+                    if (m_paint)
+                        u.table->paintRow(*m_painter, *u.table->spec().header, widths, {area.left(), m_y}, headerHeight, true);
                     m_y += headerHeight;
                 }
                 m_openTable = u.table;
                 if (u.row >= 0) {
                     // Laid out when the units were measured: each row's cells are its own.
                     const TableRow &row = u.table->spec().rows[u.row];
-                    u.table->paintRow(*m_painter, row, widths, {area.left(), m_y}, u.height, false);
+                    if (m_paint)
+                        u.table->paintRow(*m_painter, row, widths, {area.left(), m_y}, u.height, false);
                     m_y += u.height;
                 }
             } else {
                 m_openTable = nullptr;
-                u.block->paint(*m_painter, {area.left(), m_y});
+                if (m_paint)
+                    u.block->paint(*m_painter, {area.left(), m_y});
                 m_y += u.height;
             }
             m_placedOnPage = true;
@@ -127,14 +151,16 @@ private:
         if (m_flow.header) {
             if (NodePtr h = m_flow.header(info)) {
                 const QSizeF s = h->layout({area.width(), area.width(), 0, area.height()});
-                h->paint(*m_painter, area.topLeft());
+                if (m_paint)
+                    h->paint(*m_painter, area.topLeft());
                 m_y += s.height() + m_flow.headerGap;
             }
         }
         if (m_flow.footer) {
             if (NodePtr f = m_flow.footer(info)) {
                 const QSizeF s = f->layout({area.width(), area.width(), 0, area.height()});
-                f->paint(*m_painter, {area.left(), area.bottom() - s.height()});
+                if (m_paint)
+                    f->paint(*m_painter, {area.left(), area.bottom() - s.height()});
                 m_bottom -= s.height() + m_flow.footerGap;
             }
         }
@@ -147,6 +173,8 @@ private:
     int m_number;
     int m_count;
     DisplayList &m_out;
+    LayoutCache &m_cache;
+    bool m_paint;
     std::unique_ptr<Painter> m_painter;
     qreal m_y = 0, m_bottom = 0;
     bool m_placedOnPage = false;
@@ -155,7 +183,7 @@ private:
 
 } // namespace
 
-DisplayList Document::layoutOnce(int pageCount) const
+DisplayList Document::layoutOnce(int pageCount, LayoutCache &cache, bool paint) const
 {
     DisplayList out;
     int number = 1;
@@ -165,14 +193,14 @@ DisplayList Document::layoutOnce(int pageCount) const
             page.size = fixed->format.size;
             out.pages << page;
             const QRectF area = contentArea(fixed->format, fixed->margins);
-            if (NodePtr content = fixed->content ? fixed->content({number, pageCount}) : nullptr) {
+            if (NodePtr content = paint && fixed->content ? fixed->content({number, pageCount}) : nullptr) {
                 content->layout(Constraints::tight(area.size()));
                 Painter painter(out.pages.last());
                 content->paint(painter, area.topLeft());
             }
             ++number;
         } else {
-            FlowPager pager(std::get<Flow>(part), number, pageCount, out);
+            FlowPager pager(std::get<Flow>(part), number, pageCount, out, cache, paint);
             pager.run();
             number = pager.nextNumber();
         }
@@ -182,16 +210,16 @@ DisplayList Document::layoutOnce(int pageCount) const
 
 DisplayList Document::layout() const
 {
-    DisplayList list = layoutOnce(0);
+    // Pages are counted without painting until the count stands, then painted once with it.
+    LayoutCache cache;
+    int count = int(layoutOnce(0, cache, false).pages.size());
     for (int round = 0; round < 4; ++round) {
-        const int count = int(list.pages.size());
-        DisplayList again = layoutOnce(count);
-        const bool stable = again.pages.size() == count;
-        list = std::move(again);
-        if (stable)
+        const int again = int(layoutOnce(count, cache, false).pages.size());
+        if (again == count)
             break;
+        count = again;
     }
-    return list;
+    return layoutOnce(count, cache, true);
 }
 
 QByteArray Document::toPdf(const QString &title) const { return render(layout(), title); }

@@ -53,6 +53,8 @@ struct FixedPage {
     PageBuilder content;
 };
 
+struct LayoutCache;
+
 class Document {
 public:
     void addPage(const PageFormat &format, const Insets &margins, NodePtr content);
@@ -68,7 +70,7 @@ public:
     static QByteArray render(const DisplayList &list, const QString &title = {});
 
 private:
-    DisplayList layoutOnce(int pageCount) const;
+    DisplayList layoutOnce(int pageCount, LayoutCache &cache, bool paint) const;
 
     std::vector<std::variant<FixedPage, Flow>> m_parts;
 };

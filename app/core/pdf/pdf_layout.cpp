@@ -198,6 +198,22 @@ private:
     {
         m_lines.clear();
         m_lastStyle = 0;
+        // The common case of a table cell or a label: one style, one line that fits.
+        if (m_spans.size() == 1) {
+            const QString &t = m_spans.first().text;
+            const QString trimmed = t.trimmed();
+            if (!trimmed.isEmpty() && !t.contains(QLatin1Char('\n')) && trimmed == t.simplified()) {
+                const qreal w = pieceWidth(trimmed, 0);
+                if (w <= maxWidth + 0.01) {
+                    Line line;
+                    line.pieces << Piece{trimmed, 0, false, 0, w};
+                    line.width = w;
+                    line.hardEnd = true;
+                    finishLine(line);
+                    return;
+                }
+            }
+        }
         const bool wrap = m_options.wrap && m_options.maxLines != 1;
         const qreal limit = maxWidth + 0.01;
         Line line;
