@@ -4,11 +4,14 @@
 #include "core/widgets/empty_state_view.h"
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/first_communions/presentation/printouts/first_communion_printouts.h"
+#include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
 #include "first_communion_ui_fixture.h"
 #include "support/registry.h"
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 using first_communions::FirstCommunion;
@@ -30,15 +33,30 @@ public:
     }
 };
 
+// Scripted batch scan: hands the given entries to the page's save step and keeps its outcome.
+class ScriptedBatchScan : public BatchScanCapture {
+public:
+    QList<ParishRecordDto> entries;
+    std::optional<QString> saveError;
+    QString word;
+    QFuture<void> pickAndProcessBatchOcr(QWidget *, OnSave onSave, const QString &sacramentWord) override
+    {
+        word = sacramentWord;
+        return onSave(entries).onFailed([this](const std::exception &e) { saveError = QString::fromUtf8(e.what()); });
+    }
+};
+
 struct PageFixture : FirstCommunionUiFixture {
     UiKitWindow window{1280, 800};
     FirstCommunionsListPage *page = nullptr;
     std::shared_ptr<FakeKeepsake> keepsake = std::make_shared<FakeKeepsake>();
+    std::shared_ptr<ScriptedBatchScan> scan = std::make_shared<ScriptedBatchScan>();
 
     explicit PageFixture(bool withEntries = true)
     {
         c.overrideWithValue<first_communions::FirstCommunionKeepsakeGenerator>(
             first_communions::firstCommunionKeepsakeGeneratorProvider, keepsake);
+        c.overrideWithValue<BatchScanCapture>(batchScanCaptureProvider, scan);
         if (withEntries) {
             FirstCommunion a = makeEntry("a", "2/2024", "Zofia", "Nowak", {2024, 5, 19});
             a.schoolName = QStringLiteral("SP 3");
@@ -283,6 +301,32 @@ private Q_SLOTS:
         QCOMPARE(f.keepsake->asked.last().fullName, record.fullName());
     }
 
+    // The recognised entries are stored through the counted import, unsynced.
+    void batchScanStoresTheEntries()
+    {
+        PageFixture f;
+        f.scan->entries = {{.sacramentType = QStringLiteral("komunia"), .actNumber = QStringLiteral("8/2024"),
+                            .dateOfSacrament = QStringLiteral("12.05.2024"), .firstName = QStringLiteral("Ala"),
+                            .lastName = QStringLiteral("Kot"), .fatherName = QStringLiteral("Jan Kot")},
+                           {.sacramentType = QStringLiteral("komunia"), .firstName = QStringLiteral("Ola")}};
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
+        f.catchUp();
+        QCOMPARE(f.scan->word, QStringLiteral("komunia"));
+        QVERIFY(!f.scan->saveError);
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Pomyślnie dodano 2 wpisów I Komunii ze skanu OCR."));
+        QCOMPARE(f.list().state().items.size(), 5);
+        const auto stored = awaitFuture(first_communions::firstCommunionLocalDatasourceProvider(f.c)->fetchAll(QStringLiteral("test_parish")));
+        bool found = false;
+        for (const FirstCommunion &c : stored)
+            if (c.certificateNumber == QLatin1String("8/2024")) {
+                found = true;
+                QCOMPARE(c.fatherName, std::optional<QString>(QStringLiteral("Jan Kot")));
+                QCOMPARE(c.communionDate.toQDateTime().date(), QDate(2024, 5, 12));
+                QVERIFY(!c.isSynced);
+            }
+        QVERIFY(found);
+    }
+
     void keepsakeNeedsTheParish()
     {
         PageFixture f;
@@ -290,6 +334,47 @@ private Q_SLOTS:
         awaitFuture(f.page->printRecord(f.page->shown().first()));
         QCOMPARE(f.page->feedbackText(), QStringLiteral("Brak danych konfiguracyjnych parafii do wygenerowania pamiątki."));
         QVERIFY(f.keepsake->asked.isEmpty());
+    }
+
+    // With SORVIA_FIRST_COMMUNION_SCREENSHOTS set to a folder: pictures of the page and the form.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("SORVIA_FIRST_COMMUNION_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("pictures only on request");
+        PageFixture f;
+        f.window.window->resize(1440, 900);
+        const QStringList first{"Zofia", "Jan", "Maria", "Tomasz", "Ola", "Piotr"};
+        const QStringList last{"Nowak", "Lis", "Wrona", "Kamiński", "Mazur"};
+        QList<FirstCommunion> more;
+        for (int i = 0; i < 30; ++i) {
+            FirstCommunion c = makeEntry(QStringLiteral("s%1").arg(i), QStringLiteral("%1/2025").arg(i + 1), first.at(i % 6),
+                                         last.at(i % 5), QDate(2025, 5, 4 + i % 20));
+            if (i % 4 != 0) {
+                c.schoolName = QStringLiteral("SP nr %1").arg(1 + i % 3);
+                c.className = QStringLiteral("3%1").arg(QChar(u'a' + i % 3));
+            }
+            c.fatherName = QStringLiteral("Adam ") + c.lastName;
+            c.motherName = QStringLiteral("Ewa ") + c.lastName;
+            c.placeOfCommunion = i % 5 == 0 ? std::nullopt : std::optional<QString>(QStringLiteral("Kościół św. Anny"));
+            c.birthDate = db::DateTime(QDate(2016, 1 + i % 12, 3).startOfDay());
+            c.birthPlace = QStringLiteral("Kraków");
+            more << c;
+        }
+        f.seed(more);
+        f.catchUp();
+        f.window.window->show();
+        settleEvents(10);
+        QTest::qWait(400);
+        f.window.window->grab().save(dir + "/first_communions_page.png");
+        auto opened = f.page->edit(f.page->shown().at(2));
+        QTest::qWait(600);
+        settleEvents(10);
+        // The form is a window of its own over the page: the whole screen.
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/first_communion_form.png");
+        if (auto *form = shownFirstCommunionDialog<FirstCommunionFormDialog>())
+            form->cancelButton()->click();
+        awaitFuture(opened);
     }
 };
 

@@ -154,6 +154,7 @@ FirstCommunionsListPage::Config FirstCommunionsListPage::config()
     cfg.recordPrintId = FirstCommunionPrintActions::certificateId;
     cfg.viewsOnlyWhenEmpty = true;
     cfg.lowerSearch = true;
+    cfg.scanCounted = true;
     cfg.emptyView = [](const RegisterEmptyViewArgs &a) {
         EmptyStateView::Options o;
         if (!a.listEmpty) {

@@ -136,6 +136,9 @@ struct RegisterListPageConfig {
     std::function<EmptyStateView::Options(const RegisterEmptyViewArgs &)> emptyView;
     // The search text is stored trimmed and in lower case.
     bool lowerSearch = false;
+    // A batch scan's records are stored by the counted import (unsynced; the engine carries
+    // them), not by the list upload.
+    bool scanCounted = false;
     // The loading and error views stand in only for an empty list: a loaded list stays on
     // screen while it reloads or after a failed write; the error view offers a retry.
     bool viewsOnlyWhenEmpty = false;
@@ -863,6 +866,12 @@ private:
             for (const ParishRecordDto &dto : entries)
                 records.append(self->m_cfg.fromScan(dto, parish));
             const qsizetype n = records.size();
+            if (self->m_cfg.scanCounted)
+                // A refusal fails the future with the store's message: the review stays open.
+                return self->notifier().addMultipleWithStats(records).then(self, [self, n](const ImportStats &) {
+                    if (self)
+                        self->success(self->m_cfg.texts.scanSaved(n));
+                });
             auto adding = register_list_detail::storedOutcome(self->notifier().addMultiple(records), &self->notifier());
             return adding.then(self, [self, n](const Result<Unit> &stored) {
                 // A refused add keeps the review open with the store's message.
