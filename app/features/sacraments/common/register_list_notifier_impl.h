@@ -241,7 +241,7 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
                 continue;
             if (std::any_of(criteria.cbegin(), criteria.cend(), [&](const std::pair<QString, QString> &c) {
                     const std::optional<QString> text = criterionText(e.record, c.first);
-                    return !text || !text->toLower().contains(c.second);
+                    return !text || !text->contains(c.second, Qt::CaseInsensitive);
                 }))
                 continue;
         }
