@@ -4,6 +4,7 @@
 #include "core/services/user_session_reset_service.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
+#include "features/confirmations/presentation/providers/confirmation_providers.h"
 
 void installSacramentRegisters(ProviderContainer &container)
 {
@@ -14,6 +15,8 @@ void installSacramentRegisters(ProviderContainer &container)
                                    return c.watch(baptisms::baptismRepositoryProvider);
                                case SacramentType::firstCommunion:
                                    return c.watch(first_communions::firstCommunionRepositoryProvider);
+                               case SacramentType::confirmation:
+                                   return c.watch(confirmations::confirmationRepositoryProvider);
                                default:
                                    // The other registers join as they arrive.
                                    return std::make_shared<EmptyActNumberRepository>();
@@ -31,5 +34,11 @@ void installSacramentRegisters(ProviderContainer &container)
             first_communions::firstCommunionSearchQueryProvider(c).setState(QString());
         if (c.exists(first_communions::firstCommunionFilterProvider))
             first_communions::firstCommunionFilterProvider(c).setState(std::nullopt);
+    });
+    UserSessionResetService::registerStep(QStringLiteral("confirmationListNarrowing"), [](ProviderContainer &c) {
+        if (c.exists(confirmations::confirmationSearchQueryProvider))
+            confirmations::confirmationSearchQueryProvider(c).setState(QString());
+        if (c.exists(confirmations::confirmationFilterProvider))
+            confirmations::confirmationFilterProvider(c).setState(std::nullopt);
     });
 }

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(r.parentsConnection, b.parentsConnection);
         QCOMPARE(r.godmother.lastName, b.godmother.lastName);
         QCOMPARE(r.priestEntries, b.priestEntries);
-        QCOMPARE(*r.notes, QStringLiteral("'=SUMA(A1)")); // the formula guard stays
+        QCOMPARE(*r.notes, QStringLiteral("=SUMA(A1)")); // the export's formula guard is dropped again
         QVERIFY(r.isSynced);
         QVERIFY(!read.last().priest.title);
         QCOMPARE(BaptismCsvDataSource::generateEmptyTemplate(), header());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/mixins/smart_import_mixin.h"
+#include "core/error/failures.h"
 #include "data/local/date_time.h"
 #include "data/local/ordered_json.h"
 
@@ -38,6 +39,15 @@ enum class RegisterInsertPolicy {
     plainWithParishMirror,
 };
 
+// What a register's repository sends to the backend after a local write of one record.
+enum class RegisterRemoteWrite {
+    // Nothing: the outbox carries it.
+    outboxOnly,
+    // Upserted at once, then saved locally a second time as synced; a failure is only logged
+    // (the outbox still carries it).
+    directUpsert,
+};
+
 // The Polish texts of a register's data path.
 struct RegisterTexts {
     // "Numer aktu chrztu " + "\"" + number + "\"" + duplicateNumberSuffix
@@ -60,6 +70,10 @@ struct RegisterTexts {
     QString importUndoPrefix;      // "Cofnij import chrztów ("
     QString importUndoSuffix;      // " rekordów)"
     QString logTag;                // "Baptisms" (console lines)
+    // Only for the direct-upsert registers:
+    QString remoteUpsertError;     // "Błąd synchronizacji bierzmowania z serwerem: " (one record)
+    QString remoteAddSyncLog;      // "Błąd synchronizacji dodawania z serwerem: "
+    QString remoteUpdateSyncLog;   // "Błąd synchronizacji aktualizacji z serwerem: "
 };
 
 // A register held as data: its record type T and the local row type Row, what the shared
@@ -98,12 +112,17 @@ struct RegisterDescriptor {
     std::function<QString(const T &)> auditValues;
     RegisterDeletePolicy deletePolicy = RegisterDeletePolicy::softDeleteColumn;
     RegisterInsertPolicy insertPolicy = RegisterInsertPolicy::plain;
+    // The failure kind of a refused local write or read (the list's message rules tell kinds apart).
+    FailureKind localFailureKind = FailureKind::UnknownFailure;
 
     // ---- the import ----
     // The columns an import compares and writes when they differ (act number included or not).
     QStringList importCompareColumns;
     // The narrower set that a CSV file carries; the other columns keep their stored values.
     QStringList csvCarriedColumns;
+    // Backend lists never clear a stored value: a column the row left null keeps what the
+    // device holds (for registers whose backend does not keep every local column).
+    bool importKeepsStoredOnNull = false;
 
     // ---- the backend ----
     // A backend row to a record; none for a row marked deleted; throws on a row that cannot
@@ -112,6 +131,11 @@ struct RegisterDescriptor {
     std::function<db::JsonObject(const T &)> toRemoteRow;
     // The conflict columns of the list upload ("parish_id,baptism_number").
     QString uploadConflictKey;
+    // Optional forms of the two mappings: the reader with the parish the rows were asked for
+    // (a row without "parish_id"), the writer with this installation's device id.
+    std::function<std::optional<T>(const QJsonObject &, const QString &parishId)> fromRemoteRowInParish;
+    std::function<db::JsonObject(const T &, const QString &deviceId)> toRemoteRowOfDevice;
+    RegisterRemoteWrite remoteWrite = RegisterRemoteWrite::outboxOnly;
 
     // ---- the list ----
     // The fields a search looks in, each by itself.

@@ -47,6 +47,12 @@ struct RegisterListInputs {
     int errorClearMs = 0;
     // The clock of that clearing; unset: a Qt timer.
     RegisterDelay delay;
+    // The search text is trimmed before it is looked for.
+    bool trimSearch = true;
+    // Optional: a page of the parish's records dated before a moment (loadMore).
+    std::function<QFuture<QList<T>>(const QString &parishId, const db::DateTime &before, int limit)> fetchBefore;
+    // Shown when the list is asked for without a parish; empty: nothing happens.
+    QString noParishMessage;
 };
 
 // A register's list: follows the parish, the filter and the search text, subscribes to the
@@ -87,6 +93,13 @@ public:
     // records it created and gives the changed ones their previous values back; the redo
     // writes the imported values again.
     void registerUndoableImport(const QList<T> &records);
+    // Updates each record in turn (outcomes not inspected), then reloads.
+    QFuture<void> bulkUpdate(const QList<T> &records);
+    // Loads the list of the current parish again; without one, the error state when the
+    // register names it.
+    void reload();
+    // Appends the records dated before the last one shown that are not shown yet.
+    QFuture<void> loadMore();
     // Reads the parish id again; a new one starts the list afresh (its owner calls this when
     // the current parish changes).
     void parishMaybeChanged();

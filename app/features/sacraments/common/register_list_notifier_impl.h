@@ -211,7 +211,8 @@ template <typename T, typename Row>
 QList<T> RegisterListNotifier<T, Row>::filtered()
 {
     const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
-    const QString search = m_in.search ? m_in.search->state().trimmed().toLower() : QString();
+    const QString typed = m_in.search ? m_in.search->state() : QString();
+    const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
     const bool anyFilter = filter && !filter->isEmpty();
     if (!anyFilter && search.isEmpty())
         return m_sortedItems;
@@ -482,7 +483,6 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
     if (!repo)
         return async::failed<ImportStats>(std::make_exception_ptr(RegisterImportError(QStringLiteral("Brak dostępu do bazy danych."))));
     QPointer<QObject> guard(this);
-    m_lastImport.reset();
     const std::optional<QString> parish = m_parishId;
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
     // The parish's records before and after tell what the import created and what it changed.
@@ -505,12 +505,28 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
                           QHash<QString, T> previous;
                           for (const T &record : *was)
                               previous.insert(d->idOf(record), record);
-                          ImportEffect effect;
+                          // One import comes in batches: the effects add up until it is
+                          // registered; an act created by an earlier batch stays created, a
+                          // changed one keeps its value from before the first batch.
+                          ImportEffect effect = m_lastImport.value_or(ImportEffect{});
+                          auto indexOf = [d](const QList<T> &list, const QString &id) -> qsizetype {
+                              for (qsizetype i = 0; i < list.size(); ++i)
+                                  if (d->idOf(list.at(i)) == id)
+                                      return i;
+                              return -1;
+                          };
                           for (const T &record : *now) {
-                              auto it = previous.constFind(d->idOf(record));
-                              if (it == previous.cend())
+                              const QString id = d->idOf(record);
+                              auto it = previous.constFind(id);
+                              if (it != previous.cend() && *it == record)
+                                  continue;
+                              if (const qsizetype c = indexOf(effect.created, id); c >= 0)
+                                  effect.created[c] = record;
+                              else if (const qsizetype u = indexOf(effect.changedAfter, id); u >= 0)
+                                  effect.changedAfter[u] = record;
+                              else if (it == previous.cend())
                                   effect.created.append(record);
-                              else if (!(*it == record)) {
+                              else {
                                   effect.changedBefore.append(*it);
                                   effect.changedAfter.append(record);
                               }
@@ -570,4 +586,81 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
     };
     const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
     m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::reload()
+{
+    if (m_parishId) {
+        load(*m_parishId);
+        return;
+    }
+    if (!m_in.noParishMessage.isEmpty())
+        setError(m_in.noParishMessage);
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::bulkUpdate(const QList<T> &records)
+{
+    if (records.isEmpty())
+        return async::ready();
+    QPointer<QObject> guard(this);
+    auto next = std::make_shared<std::function<QFuture<void>(qsizetype)>>();
+    std::weak_ptr<std::function<QFuture<void>(qsizetype)>> weakNext = next;
+    *next = [this, guard, records, weakNext](qsizetype i) -> QFuture<void> {
+        auto current = guard ? repository() : nullptr;
+        if (!current)
+            return async::ready();
+        if (i >= records.size()) {
+            reloadCurrent();
+            return async::ready();
+        }
+        auto self = weakNext.lock();
+        return current->update(records.at(i))
+            .then(this, [self, i](const Result<Unit> &) { return self ? (*self)(i + 1) : async::ready(); })
+            .unwrap();
+    };
+    return (*next)(0).then([next] {});
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterListNotifier<T, Row>::loadMore()
+{
+    if (!m_parishId || !m_in.fetchBefore || m_state.status != RegisterListStatus::loaded || m_state.items.isEmpty())
+        return async::ready();
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    const db::DateTime cursor = d->dateOf(m_state.items.last());
+    QPointer<QObject> guard(this);
+    return m_in.fetchBefore(*m_parishId, cursor, 500).then(this, [this, guard, d](const QList<T> &page) {
+        if (!guard || page.isEmpty())
+            return;
+        // The list holds the whole register already: only records not shown yet are added.
+        QSet<QString> shown;
+        for (const T &record : std::as_const(m_state.items))
+            shown.insert(d->idOf(record));
+        const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
+        const QString typed = m_in.search ? m_in.search->state() : QString();
+        const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
+        const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
+        auto containsIn = [](const QStringList &fields, const QString &needle) {
+            return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return f.toLower().contains(needle); });
+        };
+        State s = m_state;
+        for (const T &record : page) {
+            if (shown.contains(d->idOf(record)))
+                continue;
+            const db::DateTime date = d->dateOf(record);
+            if (filter && filter->dateFrom && date.isBefore(*filter->dateFrom))
+                continue;
+            if (filter && filter->dateTo && filter->dateTo->isBefore(date))
+                continue;
+            if (!officiant.isEmpty() && !containsIn(d->officiantNames(record), officiant))
+                continue;
+            if (!search.isEmpty() && !containsIn(d->searchFields(record), search))
+                continue;
+            s.items.append(record);
+        }
+        s.status = RegisterListStatus::loaded;
+        setState(std::move(s));
+    });
 }

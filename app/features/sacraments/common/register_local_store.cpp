@@ -67,7 +67,8 @@ void printWriteNote(const QString &key, const QString &table, const QString &id,
         db::JsonObject{{key, table}, {QStringLiteral("id"), id}, {QStringLiteral("parishId"), parishId}}.toJson()));
 }
 
-QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnValues &incoming, const QStringList &columns)
+QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnValues &incoming, const QStringList &columns,
+                             bool keepOnNull)
 {
     QVariantMap changes;
     for (const QString &column : columns) {
@@ -75,7 +76,7 @@ QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnVal
         const QVariant after = incoming.value(column);
         const bool beforeNull = !before.isValid() || before.isNull();
         const bool afterNull = !after.isValid() || after.isNull();
-        if (beforeNull && afterNull)
+        if ((beforeNull && afterNull) || (afterNull && keepOnNull))
             continue;
         if (beforeNull != afterNull || before != after)
             changes.insert(column, afterNull ? QVariant() : after);

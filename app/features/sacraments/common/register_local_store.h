@@ -38,7 +38,7 @@ void printWriteNote(const QString &key, const QString &table, const QString &id,
 
 // Compares and writes the columns of an import update (see importUpdate).
 QVariantMap differingColumns(const db::ColumnValues &stored, const db::ColumnValues &incoming,
-                             const QStringList &columns);
+                             const QStringList &columns, bool keepOnNull = false);
 
 // The act numbers of a table's stored records (deleted ones too), read once per import batch:
 // the table's own index on the number holds only live, numbered rows, so a lookup in SQL would
@@ -117,9 +117,13 @@ public:
     // The counted batch of the CSV road: unsynced, only the columns the file carries.
     QFuture<ImportStats> importWithStats(const QList<T> &records);
     QFuture<QStringList> getAllActNumbers(const QString &parishId);
+    // Saves the record as synced (a full update) when the stored row still holds what the
+    // record holds; a record changed meanwhile stays as it is, unsynced.
+    QFuture<void> markSyncedIfUnchanged(const T &record);
 
-    // The strategy of the smart import; `carried` are the columns an update compares.
-    SmartImportConfig<T> importConfig(const QStringList &carried) const;
+    // The strategy of the smart import; `carried` are the columns an update compares. With
+    // `keepOnNull` an incoming null never clears a stored value.
+    SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false) const;
 
 private:
     // The work on the database worker uses the descriptor (process-wide) and never the store,

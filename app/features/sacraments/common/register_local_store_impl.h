@@ -350,7 +350,7 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
 }
 
 template <typename T, typename Row>
-SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried) const
+SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull) const
 {
     const Descriptor *d = &m_d;
     const db::Table<Row> t = table();
@@ -398,11 +398,13 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         }
         numbers->add(d->parishIdOf(item), d->actNumberOf(item), d->idOf(item));
     };
-    auto diff = [d, t, carried](db::Connection &c, const T &item, const ImportRecord &existing) -> std::optional<QVariantMap> {
+    auto diff = [d, t, carried, keepOnNull](db::Connection &c, const T &item,
+                                            const ImportRecord &existing) -> std::optional<QVariantMap> {
         const auto stored = c.selectById(t, existing.id);
         if (!stored)
             return std::nullopt;
-        return register_store::differingColumns(stored->toColumnValues(), d->toRow(item).toColumnValues(), carried);
+        return register_store::differingColumns(stored->toColumnValues(), d->toRow(item).toColumnValues(), carried,
+                                                keepOnNull);
     };
     config.updateExisting = [d, t, diff, numbers](db::Connection &c, const T &item, const ImportRecord &existing) {
         auto changes = diff(c, item, existing);
@@ -434,15 +436,22 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
     if (records.isEmpty())
         return async::ready();
     QPointer<db::AppDatabase> database = m_database;
-    SmartImportConfig<T> config = importConfig(m_d.importCompareColumns);
+    SmartImportConfig<T> config = importConfig(m_d.importCompareColumns, m_d.importKeepsStoredOnNull);
     const AuditUser user = AuditUser::current();
     const QString table = m_d.table;
     const QString errorPrefix = m_d.texts.addManyError;
-    auto task = [database, records, config, user, table, errorPrefix, skipLocalChanges, changedSince]() -> QFuture<void> {
+    // The parishes row the records refer to (of the first record, as one batch is one parish).
+    const QString mirrorParish =
+        m_d.insertPolicy == RegisterInsertPolicy::upsertWithParishMirror ? m_d.parishIdOf(records.first()) : QString();
+    auto task = [database, records, config, user, table, errorPrefix, skipLocalChanges, changedSince,
+                 mirrorParish]() -> QFuture<void> {
         if (!database || database->isClosed())
             return async::failed<void>(std::make_exception_ptr(CacheException(errorPrefix + QStringLiteral("baza danych została zamknięta"))));
-        return database->submit([records, config, user, table, errorPrefix, skipLocalChanges, changedSince](db::Connection &c) {
+        return database->submit([records, config, user, table, errorPrefix, skipLocalChanges, changedSince,
+                                 mirrorParish](db::Connection &c) {
             try {
+                if (!mirrorParish.isEmpty())
+                    ParishMirrorMixin::ensureParishExists(c, mirrorParish);
                 QList<T> items = records;
                 if (skipLocalChanges) {
                     const QSet<QString> busy = register_store::locallyChangedIds(c, table, changedSince);
@@ -475,7 +484,12 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
     config.isUnchanged = {};
     const AuditUser user = AuditUser::current();
     const QString table = m_d.table;
-    return m_database->submit([items, config, user, table](db::Connection &c) {
+    const QString mirrorParish = m_d.insertPolicy == RegisterInsertPolicy::upsertWithParishMirror && !items.isEmpty()
+                                     ? m_d.parishIdOf(items.first())
+                                     : QString();
+    return m_database->submit([items, config, user, table, mirrorParish](db::Connection &c) {
+        if (!mirrorParish.isEmpty())
+            ParishMirrorMixin::ensureParishExists(c, mirrorParish);
         return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
     });
 }
@@ -490,5 +504,36 @@ QFuture<QStringList> RegisterLocalStore<T, Row>::getAllActNumbers(const QString 
         for (const QVariantMap &row : c.query(sql, {parishId}))
             numbers.append(row.value(QStringLiteral("n")).toString());
         return numbers;
+    });
+}
+
+template <typename T, typename Row>
+QFuture<void> RegisterLocalStore<T, Row>::markSyncedIfUnchanged(const T &record)
+{
+    const Descriptor *d = &m_d;
+    const AuditUser user = AuditUser::current();
+    const T synced = d->withSynced(record, true);
+    return m_database->submit([d, user, synced](db::Connection &c) {
+        bool written = false;
+        try {
+            c.transaction([&] {
+                const auto stored = c.selectById(table(), d->idOf(synced));
+                if (!stored || stored->isDeleted)
+                    return;
+                QStringList columns = d->importCompareColumns;
+                if (!columns.contains(d->actNumberColumn))
+                    columns << d->actNumberColumn;
+                columns << QStringLiteral("parish_id");
+                if (!register_store::differingColumns(stored->toColumnValues(), d->toRow(synced).toColumnValues(), columns)
+                         .isEmpty())
+                    return;
+                writeUpdate(*d, c, user, synced);
+                written = true;
+            });
+        } catch (...) {
+            register_store::rethrowFriendly(std::current_exception(), d->texts.updateError);
+        }
+        if (written)
+            register_store::printWriteNote(QStringLiteral("local_update"), d->table, d->idOf(synced), d->parishIdOf(synced));
     });
 }

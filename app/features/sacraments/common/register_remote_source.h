@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/sync/async_task.h"
+#include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
 #include "features/data_sync/data/realtime_row_stream.h"
 #include "features/sacraments/common/register_descriptor.h"
@@ -44,8 +45,10 @@ public:
     using Descriptor = RegisterDescriptor<T, Row>;
     using ListSink = std::function<void(const Result<QList<T>> &)>;
 
-    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor)
-        : m_api(&api), m_client(client), m_d(descriptor)
+    // `deviceIds` is needed only by registers whose backend row names the device itself.
+    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor,
+                         DeviceIdService *deviceIds = nullptr)
+        : m_api(&api), m_client(client), m_d(descriptor), m_deviceIds(deviceIds)
     {
     }
     virtual ~RegisterRemoteSource() = default;
@@ -57,7 +60,7 @@ public:
         PostgrestSelectOptions options;
         options.parishId = parishId;
         return m_api->select(m_d.table, options)
-            .then([d](const QList<QJsonObject> &rows) { return mapRows(*d, rows); })
+            .then([d, parishId](const QList<QJsonObject> &rows) { return mapRows(*d, rows, parishId); })
             .onFailed([d](const std::exception &) -> QList<T> {
                 throw ServerException(d->texts.remoteFetchError + register_remote::errorText(std::current_exception()));
             });
@@ -74,11 +77,13 @@ public:
         const Descriptor *d = &m_d;
         QObject::connect(stream, &RealtimeRowStream::delivered, stream, [d, sink, parishId](const QJsonArray &rows) {
             QList<QJsonObject> objects;
-            for (const QJsonValue &v : rows)
-                if (v.toObject().value(QStringLiteral("parish_id")).toString() == parishId)
+            for (const QJsonValue &v : rows) {
+                const QJsonValue parish = v.toObject().value(QStringLiteral("parish_id"));
+                if (parish.toString() == parishId || (d->fromRemoteRowInParish && (parish.isNull() || parish.isUndefined())))
                     objects << v.toObject();
+            }
             try {
-                sink(Result<QList<T>>(mapRows(*d, objects)));
+                sink(Result<QList<T>>(mapRows(*d, objects, parishId)));
             } catch (...) {
                 sink(fail(ServerFailure(register_remote::errorText(std::current_exception()))));
             }
@@ -94,13 +99,56 @@ public:
     // of the rows the backend refused.
     virtual QFuture<QStringList> upload(const QList<T> &records)
     {
+        return uploadWith(records, m_d.texts.remoteUploadError);
+    }
+
+    // One record through the same upsert; a refusal fails with the register's message.
+    virtual QFuture<void> upsertOne(const T &record)
+    {
+        const QString prefix = m_d.texts.remoteUpsertError.isEmpty() ? m_d.texts.remoteUploadError : m_d.texts.remoteUpsertError;
+        return uploadWith({record}, prefix).then([prefix](const QStringList &refused) {
+            if (!refused.isEmpty())
+                throw ServerException(prefix + QStringLiteral("serwer odrzucił zapis"));
+        });
+    }
+
+    virtual QFuture<void> remove(const QString &id) { return removeIds({id}, m_d.texts.remoteDeleteError); }
+    virtual QFuture<void> removeMany(const QStringList &ids)
+    {
+        if (ids.isEmpty())
+            return async::ready();
+        return removeIds(ids, m_d.texts.remoteBulkDeleteError);
+    }
+
+    // A backend row list to records; deleted rows drop out; throws on a row it cannot read.
+    static QList<T> mapRows(const Descriptor &d, const QList<QJsonObject> &rows, const QString &parishId = {})
+    {
+        QList<T> records;
+        records.reserve(rows.size());
+        for (const QJsonObject &row : rows)
+            if (auto r = d.fromRemoteRowInParish ? d.fromRemoteRowInParish(row, parishId) : d.fromRemoteRow(row))
+                records.append(*r);
+        return records;
+    }
+
+private:
+    QFuture<QStringList> uploadWith(const QList<T> &records, const QString &prefix)
+    {
+        QString deviceId;
+        if (m_d.toRemoteRowOfDevice) {
+            // Asked once for the whole list.
+            const Result<QString> id = m_deviceIds ? m_deviceIds->getDeviceId() : Result<QString>(fail(LocalFailure(QStringLiteral("brak identyfikatora urządzenia"))));
+            if (!id)
+                return async::failed<QStringList>(std::make_exception_ptr(ServerException(prefix + id.error().message())));
+            deviceId = *id;
+        }
         QList<db::JsonObject> numbered;
         QList<db::JsonObject> unnumbered;
         for (const T &r : records)
-            (m_d.actNumberOf(r).trimmed().isEmpty() ? unnumbered : numbered).append(m_d.toRemoteRow(r));
+            (m_d.actNumberOf(r).trimmed().isEmpty() ? unnumbered : numbered)
+                .append(m_d.toRemoteRowOfDevice ? m_d.toRemoteRowOfDevice(r, deviceId) : m_d.toRemoteRow(r));
         PostgrestApi *api = m_api;
         const QString table = m_d.table;
-        const QString prefix = m_d.texts.remoteUploadError;
         auto first = numbered.isEmpty() ? async::ready<PostgrestUpsertOutcome>({})
                                         : api->upsert(table, numbered, m_d.uploadConflictKey);
         return first
@@ -116,26 +164,6 @@ public:
             });
     }
 
-    virtual QFuture<void> remove(const QString &id) { return removeIds({id}, m_d.texts.remoteDeleteError); }
-    virtual QFuture<void> removeMany(const QStringList &ids)
-    {
-        if (ids.isEmpty())
-            return async::ready();
-        return removeIds(ids, m_d.texts.remoteBulkDeleteError);
-    }
-
-    // A backend row list to records; deleted rows drop out; throws on a row it cannot read.
-    static QList<T> mapRows(const Descriptor &d, const QList<QJsonObject> &rows)
-    {
-        QList<T> records;
-        records.reserve(rows.size());
-        for (const QJsonObject &row : rows)
-            if (auto r = d.fromRemoteRow(row))
-                records.append(*r);
-        return records;
-    }
-
-private:
     QFuture<void> removeIds(const QStringList &ids, const QString &prefix)
     {
         return m_api->deleteByIds(m_d.table, ids).onFailed([prefix](const std::exception &) {
@@ -146,4 +174,5 @@ private:
     PostgrestApi *m_api;
     QPointer<SupabaseClient> m_client;
     const Descriptor &m_d;
+    DeviceIdService *m_deviceIds;
 };

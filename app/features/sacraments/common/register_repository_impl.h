@@ -4,6 +4,7 @@
 #include "features/sacraments/common/register_remote_source.h"
 #include "features/sacraments/common/register_repository.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -97,12 +98,14 @@ public:
 
     QFuture<Result<Unit>> add(const T &record) override
     {
-        return unit(m_local->add(m_local->descriptor().withSynced(record, false)));
+        const auto &d = m_local->descriptor();
+        return sendAfter(unit(m_local->add(d.withSynced(record, false))), record, d.texts.remoteAddSyncLog);
     }
 
     QFuture<Result<Unit>> update(const T &record) override
     {
-        return unit(m_local->update(m_local->descriptor().withSynced(record, false)));
+        const auto &d = m_local->descriptor();
+        return sendAfter(unit(m_local->update(d.withSynced(record, false))), record, d.texts.remoteUpdateSyncLog);
     }
 
     QFuture<Result<Unit>> remove(const QString &id) override
@@ -189,10 +192,44 @@ public:
 private:
     QString tag() const { return m_local->descriptor().texts.logTag; }
 
-    static QFuture<Result<Unit>> unit(QFuture<void> work)
+    QFuture<Result<Unit>> unit(QFuture<void> work) const
     {
-        return work.then([] { return Result<Unit>(Unit{}); }).onFailed([](const std::exception &) {
-            return Result<Unit>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
+        const FailureKind kind = m_local->descriptor().localFailureKind;
+        return work.then([] { return Result<Unit>(Unit{}); }).onFailed([kind](const std::exception &) {
+            return Result<Unit>(fail(Failure(kind, register_repository::messageOf(std::current_exception()))));
+        });
+    }
+
+    // The direct road of a register that upserts at once: after a stored write, the record
+    // goes to the backend and is then saved as synced, unless it changed locally meanwhile.
+    // Not awaited: the answer is the local write's, and a failure only reaches the console
+    // (the outbox row still carries the record).
+    QFuture<Result<Unit>> sendAfter(QFuture<Result<Unit>> stored, const T &record, const QString &failureLine)
+    {
+        if (!m_liveRemote || !m_remote || m_local->descriptor().remoteWrite != RegisterRemoteWrite::directUpsert)
+            return stored;
+        std::weak_ptr<Local> weakLocal = m_local;
+        std::shared_ptr<Remote> remote = m_remote;
+        const QString line = QLatin1Char('[') + tag() + QStringLiteral("] ") + failureLine;
+        // The application outlives the repository: the answer must arrive even when a new
+        // database scope replaced this repository meanwhile.
+        QObject *context = QCoreApplication::instance();
+        return stored.then(context, [weakLocal, remote, record, line, context](const Result<Unit> &r) {
+            if (!r)
+                return r;
+            remote->upsertOne(record)
+                .then(context,
+                      [weakLocal, record]() -> QFuture<void> {
+                          auto local = weakLocal.lock();
+                          if (!local || !local->isOpen())
+                              return async::ready();
+                          return local->markSyncedIfUnchanged(record);
+                      })
+                .unwrap()
+                .onFailed([line](const std::exception &) {
+                    register_repository::log(line + register_repository::messageOf(std::current_exception()));
+                });
+            return r;
         });
     }
 

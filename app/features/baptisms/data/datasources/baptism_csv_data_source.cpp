@@ -183,7 +183,7 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
         throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
 
     const db::DateTime now = db::DateTime::nowLocal();
-    CsvCellReader reader(headers);
+    CsvCellReader reader(headers, true);
     QList<Baptism> out;
     for (qsizetype i = 1; i < table.size(); ++i) {
         const QStringList &cells = table.at(i);

@@ -1,0 +1,250 @@
+#include "confirmation_fixtures.h"
+#include "data/local/database_fixture.h"
+#include "features/confirmations/data/repositories/confirmation_repository_impl.h"
+#include "features/confirmations/presentation/providers/confirmation_providers.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace confirmations;
+using confirmation_test::act;
+using confirmation_test::localDay;
+
+namespace {
+
+// A clock the test moves by hand; a dropped handle cancels its shot.
+struct ManualClock {
+    struct Pending {
+        qint64 due;
+        std::weak_ptr<void> alive;
+        std::function<void()> fire;
+    };
+    qint64 now = 0;
+    QList<Pending> pending;
+    RegisterDelay delay()
+    {
+        return [this](int ms, std::function<void()> fire) -> std::shared_ptr<void> {
+            auto token = std::make_shared<int>(0);
+            pending.append({now + ms, token, std::move(fire)});
+            return token;
+        };
+    }
+    void advance(qint64 ms)
+    {
+        now += ms;
+        const QList<Pending> due = pending;
+        pending.removeIf([this](const Pending &p) { return p.due <= now; });
+        for (const Pending &p : due)
+            if (p.due <= now && !p.alive.expired())
+                p.fire();
+    }
+};
+
+template <typename T>
+void await(QFuture<T> f)
+{
+    QVERIFY(QTest::qWaitFor([&] { return f.isFinished(); }, 15000));
+}
+
+// The real local store and repository (no backend), the list over them.
+struct ListFixture {
+    TestDatabase t;
+    std::shared_ptr<ConfirmationLocalDatasource> local = std::make_shared<ConfirmationLocalDatasource>(*t);
+    std::shared_ptr<ConfirmationRepository> repo =
+        std::make_shared<ConfirmationRepositoryImpl>(local, nullptr, false);
+    ConfirmationSearchQueryNotifier search;
+    ConfirmationFilterNotifier filter;
+    CommandHistoryNotifier history;
+    ManualClock clock;
+    std::unique_ptr<ConfirmationNotifier> notifier;
+
+    void start()
+    {
+        ConfirmationNotifier::Inputs in;
+        in.descriptor = &confirmationDescriptor();
+        in.repository = [this] { return repo; };
+        in.parishId = [] { return std::optional<QString>(QStringLiteral("p1")); };
+        in.search = &search;
+        in.filter = &filter;
+        in.history = &history;
+        in.immediate = true;
+        in.failureText = mapFailureToMessage;
+        in.errorClearMs = 5000;
+        in.delay = clock.delay();
+        in.trimSearch = false;
+        notifier = std::make_unique<ConfirmationNotifier>(in);
+        settle();
+    }
+    void add(const Confirmation &c) { await(local->add(c)); }
+    void settle()
+    {
+        QTest::qWait(30);
+        QTRY_VERIFY(notifier->state().status != RegisterListStatus::loading);
+    }
+    QStringList shownIds() const
+    {
+        QStringList out;
+        for (const Confirmation &c : notifier->state().items)
+            out << c.id;
+        return out;
+    }
+};
+
+Confirmation dated(const QString &id, const QString &number, const db::DateTime &date,
+                   const std::optional<QString> &bishop = QStringLiteral("bp Jan Nowak"))
+{
+    Confirmation c = act(id, number, QStringLiteral("p1"), date);
+    c.bishopPerforming = bishop;
+    return c;
+}
+
+} // namespace
+
+class ConfirmationListStateTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void failureMessages_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("duplicate number passes") << int(FailureKind::DatabaseFailure)
+                                                 << "Numer świadectwa bierzmowania \"1\" już istnieje" << "Numer świadectwa bierzmowania \"1\" już istnieje";
+        QTest::newRow("istnieje passes") << int(FailureKind::ServerFailure) << "rekord istnieje" << "rekord istnieje";
+        QTest::newRow("database, empty") << int(FailureKind::DatabaseFailure) << "" << "Błąd bazy danych: ";
+        QTest::newRow("cache") << int(FailureKind::CacheFailure) << "x" << "Błąd pamięci podręcznej: x";
+        QTest::newRow("server") << int(FailureKind::ServerFailure) << "timeout" << "Błąd serwera: timeout";
+        QTest::newRow("other") << int(FailureKind::UnknownFailure) << "x" << "Nieoczekiwany błąd";
+    }
+    void failureMessages()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(mapFailureToMessage(Failure(FailureKind(kind), message)), shown);
+    }
+
+    void narrowing_data()
+    {
+        QTest::addColumn<QString>("from"); // yyyy-MM-ddTHH:mm, "" none
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("bishop"); // "<none>" none
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("from is inclusive") << "2024-05-12T10:00" << "" << "<none>" << "" << QStringList{"june", "may"};
+        QTest::newRow("to is inclusive") << "" << "2024-05-12T10:00" << "<none>" << "" << QStringList{"may", "april"};
+        QTest::newRow("to at midnight drops that day") << "" << "2024-05-12T00:00" << "<none>" << "" << QStringList{"april"};
+        QTest::newRow("bishop, case ignored") << "" << "" << "NOWAK" << "" << QStringList{"may", "april"};
+        QTest::newRow("no bishop never matches") << "" << "" << "bp" << "" << QStringList{"may", "april"};
+        QTest::newRow("search by number") << "" << "" << "<none>" << "2/2024" << QStringList{"may"};
+        QTest::newRow("search by bishop") << "" << "" << "<none>" << "nowak" << QStringList{"may", "april"};
+        QTest::newRow("search by name") << "" << "" << "<none>" << "kowal" << QStringList{"june", "may", "april"};
+        QTest::newRow("spaces are searched as typed") << "" << "" << "<none>" << "  " << QStringList{};
+    }
+    void narrowing()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, bishop);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        ListFixture f;
+        f.add(dated(QStringLiteral("april"), QStringLiteral("1/2024"), localDay(2024, 4, 2, 9)));
+        f.add(dated(QStringLiteral("may"), QStringLiteral("2/2024"), localDay(2024, 5, 12, 10)));
+        f.add(dated(QStringLiteral("june"), QStringLiteral("3/2024"), localDay(2024, 6, 1, 9), std::nullopt));
+        f.start();
+        QCOMPARE(f.shownIds(), (QStringList{"june", "may", "april"}));
+        auto at = [](const QString &t) -> std::optional<db::DateTime> {
+            if (t.isEmpty())
+                return std::nullopt;
+            return db::DateTime(QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm")));
+        };
+        ConfirmationFilterParams params;
+        params.dateFrom = at(from);
+        params.dateTo = at(to);
+        if (bishop != QLatin1String("<none>"))
+            params.officiant = bishop;
+        f.filter.setState(params);
+        f.search.setState(search);
+        QCOMPARE(f.shownIds(), shown);
+    }
+
+    void changedContentReplacesTheList()
+    {
+        ListFixture f;
+        Confirmation c = dated(QStringLiteral("a"), QStringLiteral("1/2024"), localDay(2024, 5, 12));
+        f.add(c);
+        f.start();
+        c.witnessName = QStringLiteral("Nowy Świadek");
+        await(f.local->update(c));
+        QTRY_COMPARE(f.notifier->state().items.first().witnessName, c.witnessName);
+    }
+
+    // A refused write shows its message until its own timer fires; a newer error outlives the
+    // older timer.
+    void writeErrorClearsItself()
+    {
+        ListFixture f;
+        f.add(dated(QStringLiteral("a"), QStringLiteral("1/2024"), localDay(2024, 5, 12)));
+        f.add(dated(QStringLiteral("b"), QStringLiteral("2/2024"), localDay(2024, 5, 13)));
+        f.start();
+        await(f.notifier->addConfirmation(dated(QStringLiteral("c"), QStringLiteral("1/2024"), localDay(2024, 6, 1))));
+        const auto first = f.notifier->state().error;
+        QVERIFY(first && first->startsWith(QStringLiteral("Numer świadectwa bierzmowania \"1/2024\"")));
+        QCOMPARE(f.notifier->state().status, RegisterListStatus::error);
+        f.clock.advance(3000);
+        await(f.notifier->addConfirmation(dated(QStringLiteral("d"), QStringLiteral("2/2024"), localDay(2024, 6, 1))));
+        const auto second = f.notifier->state().error;
+        QVERIFY(second && second->contains(QStringLiteral("\"2/2024\"")));
+        // The first error's five seconds pass: the newer one stays.
+        f.clock.advance(2500);
+        QCOMPARE(f.notifier->state().error, second);
+        f.clock.advance(2500);
+        QVERIFY(!f.notifier->state().error);
+        // The list's own message stays for the error view.
+        QCOMPARE(f.notifier->state().errorMessage, second);
+    }
+
+    // The undo of an import removes what it created and gives what it changed back.
+    void importUndoAndRedo()
+    {
+        ListFixture f;
+        const Confirmation held = dated(QStringLiteral("held"), QStringLiteral("1/2024"), localDay(2024, 5, 12, 10));
+        f.add(held);
+        f.start();
+        Confirmation changed = dated(QStringLiteral("csv-1"), QStringLiteral("1/2024"), localDay(2024, 5, 12, 15));
+        changed.lastName = QStringLiteral("Zmieniony");
+        const Confirmation fresh = dated(QStringLiteral("csv-2"), QStringLiteral("2/2024"), localDay(2024, 6, 1));
+        auto stats = f.notifier->addMultipleWithStats({changed, fresh});
+        await(stats);
+        QCOMPARE(stats.result().created, 1);
+        QCOMPARE(stats.result().updated, 1);
+        f.notifier->registerUndoableImportConfirmations({changed, fresh});
+        QCOMPARE(f.history.state().undoLabel(), std::optional<QString>(QStringLiteral("Cofnij import bierzmowań (2 rekordów)")));
+        QTRY_COMPARE(f.shownIds().size(), 2);
+
+        await(f.history.undo());
+        QTRY_COMPARE(f.shownIds(), QStringList{QStringLiteral("held")});
+        QTRY_COMPARE(f.notifier->state().items.first().lastName, held.lastName);
+
+        await(f.history.redo());
+        QTRY_COMPARE(f.shownIds().size(), 2);
+        QTRY_COMPARE(f.notifier->state().items.last().lastName, QStringLiteral("Zmieniony"));
+    }
+
+    void bulkDeleteKeepsOnlyFoundRecords()
+    {
+        ListFixture f;
+        f.add(dated(QStringLiteral("a"), QStringLiteral("1/2024"), localDay(2024, 5, 12)));
+        f.add(dated(QStringLiteral("b"), QStringLiteral("2/2024"), localDay(2024, 5, 13)));
+        f.start();
+        await(f.notifier->undoableBulkDeleteConfirmation({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ghost")}));
+        QCOMPARE(f.history.state().undoLabel(), std::optional<QString>(QStringLiteral("Usunięto 2 rekordów")));
+        QTRY_VERIFY(f.shownIds().isEmpty());
+        await(f.history.undo());
+        QTRY_COMPARE(f.shownIds().size(), 2);
+    }
+};
+
+SORVIA_TEST(ConfirmationListStateTest)
+#include "test_confirmation_list_state.moc"
