@@ -1,6 +1,7 @@
 #include "confirmation_fixtures.h"
 #include "data/local/database_fixture.h"
 #include "features/confirmations/data/datasources/confirmation_local_datasource.h"
+#include "support/register_store_fixture.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -10,40 +11,11 @@ using confirmation_test::act;
 
 namespace {
 
-struct Store {
-    TestDatabase t;
-    ConfirmationLocalDatasource local{*t};
-
-    QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
-    {
-        return t->run([&](db::Connection &c) { return c.query(sql, args); });
-    }
-    QVariantMap row(const QString &id)
-    {
-        const auto found = rows(QStringLiteral("SELECT * FROM confirmations WHERE id = ?"), {id});
-        return found.isEmpty() ? QVariantMap() : found.first();
-    }
-    QList<QVariantMap> outbox() { return rows(QStringLiteral("SELECT * FROM sync_outbox ORDER BY rowid")); }
-    QList<QVariantMap> audit() { return rows(QStringLiteral("SELECT * FROM audit_logs ORDER BY rowid")); }
-    template <typename T>
-    QString errorOf(QFuture<T> f)
-    {
-        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
-        try {
-            f.waitForFinished();
-        } catch (const SorviaException &e) {
-            return e.message();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return {};
-    }
+struct Store : RegisterStoreFixture<ConfirmationLocalDatasource> {
+    Store() : RegisterStoreFixture(QStringLiteral("confirmations")) {}
 };
 
-db::JsonObject payloadOf(const QVariantMap &outboxRow)
-{
-    return db::JsonValue::parse(outboxRow.value(QStringLiteral("payload_json")).toString().toUtf8())->toObject();
-}
+using register_store_test::payloadOf;
 
 } // namespace
 

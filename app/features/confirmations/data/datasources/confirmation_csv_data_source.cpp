@@ -184,53 +184,15 @@ Result<std::optional<QList<Confirmation>>> ConfirmationCsvDataSource::importConf
                                                                                               const QString &csvText,
                                                                                               CsvMappingPrompt *prompt)
 {
-    const Result<std::optional<QString>> mapped =
-        CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
-    if (!mapped)
-        return fail(mapped.error());
-    if (!mapped->has_value())
-        return std::optional<QList<Confirmation>>();
-    try {
-        return std::optional<QList<Confirmation>>(parseCsvString(**mapped, parishId));
-    } catch (const SorviaException &e) {
-        return fail(LocalFailure(e.message()));
-    } catch (const std::exception &e) {
-        return fail(LocalFailure(QString::fromUtf8(e.what())));
-    }
+    return register_csv::importMapped<Confirmation>(
+        prompt, csvText, columns(), optionalColumns(), [&parishId](const QString &text) { return parseCsvString(text, parishId); });
 }
 
 QList<Confirmation> ConfirmationCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
 {
-    const QString text = CsvCodec::normalizeLineEnds(csvText);
-    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
-    if (table.size() < 2)
-        throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList headers = CsvCodec::headers(table.first());
-    QStringList missing;
-    for (const QString &column : requiredColumns())
-        if (!headers.contains(column))
-            missing << column;
-    if (!missing.isEmpty())
-        throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
-
     const db::DateTime now = db::DateTime::nowLocal();
-    RegisterCsvCells reader(headers);
-    QList<Confirmation> out;
-    for (qsizetype i = 1; i < table.size(); ++i) {
-        const QStringList &cells = table.at(i);
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
-            continue;
-        reader.setRow(&cells);
-        try {
-            out.append(readRow(reader, parishId, now));
-        } catch (const std::exception &e) {
-            const SorviaException *own = dynamic_cast<const SorviaException *>(&e);
-            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza bierzmowania %1: %2")
-                                        .arg(i + 1)
-                                        .arg(own ? own->message() : QString::fromUtf8(e.what())));
-        }
-    }
-    return out;
+    return register_csv::parse<Confirmation>(csvText, requiredColumns(), QStringLiteral("Błąd parsowania wiersza bierzmowania "),
+                                             [&](const RegisterCsvCells &row) { return readRow(row, parishId, now); });
 }
 
 QString ConfirmationCsvDataSource::buildCsv(const QList<Confirmation> &confirmations)

@@ -9,25 +9,12 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/confirmations/data/repositories/confirmation_repository_impl.h"
+#include "features/sacraments/common/register_parish_follow.h"
+#include "features/sacraments/common/register_providers.h"
 
 #include <QTimer>
 
 namespace confirmations {
-
-namespace {
-
-std::optional<QString> currentParishId(ProviderContainer &c)
-{
-    const auto &parish = currentParishProvider(c).state();
-    if (parish && !parish->id.isEmpty())
-        return parish->id;
-    const auto &setup = c.read(parishSetupSourceProvider);
-    if (setup.parishConfiguration() && !setup.parishConfiguration()->id.isEmpty())
-        return setup.parishConfiguration()->id;
-    return std::nullopt;
-}
-
-} // namespace
 
 QString mapFailureToMessage(const Failure &failure)
 {
@@ -86,7 +73,7 @@ const Provider<ConfirmationNotifier> confirmationNotifierProvider{"confirmationN
     ProviderContainer *container = &c;
     // Read afresh: a new database scope brings a new repository.
     in.repository = [container] { return confirmationRepositoryProvider(*container); };
-    in.parishId = [container] { return currentParishId(*container); };
+    in.parishId = [container] { return register_providers::parishIdOrSetup(*container); };
     in.search = &c.read(confirmationSearchQueryProvider);
     in.filter = &c.read(confirmationFilterProvider);
     in.history = &c.read(commandHistoryProvider);
@@ -102,49 +89,21 @@ const Provider<ConfirmationNotifier> confirmationNotifierProvider{"confirmationN
     auto notifier = std::make_shared<ConfirmationNotifier>(std::move(in));
     ConfirmationNotifier *raw = notifier.get();
     // The current parish's notifier is made again after a sign-out: the list follows the new one.
-    auto link = std::make_shared<QMetaObject::Connection>();
-    auto follow = [container, raw, link] {
-        QObject::disconnect(*link);
-        *link = QObject::connect(&currentParishProvider(*container), &CurrentParishNotifier::stateChanged, raw,
-                                 [raw] { raw->parishMaybeChanged(); });
-        raw->parishMaybeChanged();
-    };
-    follow();
-    QObject::connect(container, &ProviderContainer::invalidated, raw, [raw, follow](const QString &name) {
-        if (name == QLatin1String(currentParishProvider.name))
-            QTimer::singleShot(0, raw, follow);
-    });
+    followCurrentParish(c, raw, [raw] { raw->parishMaybeChanged(); });
     return notifier;
 }};
 
 const Provider<QFuture<QList<Confirmation>>> allConfirmationsProvider{"allConfirmationsProvider", [](ProviderContainer &c) {
-    auto &parish = c.watch(currentParishProvider);
-    auto &setup = c.watch(parishSetupSourceProvider);
-    const std::optional<QString> id = currentParishId(c);
-    QFuture<QList<Confirmation>> future;
-    if (!id) {
-        future = async::ready(QList<Confirmation>{});
-    } else {
-        const ConfirmationDescriptor *d = &confirmationDescriptor();
-        future = confirmationRepositoryProvider(c)->getAll(*id).then([d](const Result<QList<Confirmation>> &r) {
-            if (!r)
-                return QList<Confirmation>{};
-            return ActNumberSortUtils::sortList<Confirmation>(
-                *r, [d](const Confirmation &x) -> std::optional<QString> { return d->actNumberOf(x); },
-                [d](const Confirmation &x) -> std::optional<QDateTime> { return d->dateOf(x).toQDateTime(); });
-        });
-    }
-    // Computed once per change of the parish, not live.
     ProviderContainer *container = &c;
-    auto again = [container] { container->invalidate(allConfirmationsProvider); };
-    const QList<QMetaObject::Connection> links{
-        QObject::connect(&parish, &CurrentParishNotifier::stateChanged, &parish, again),
-        QObject::connect(&setup, &ParishSetupSource::stateChanged, &setup, again)};
-    return std::shared_ptr<QFuture<QList<Confirmation>>>(new QFuture<QList<Confirmation>>(future), [links](auto *p) {
-        for (const auto &link : links)
-            QObject::disconnect(link);
-        delete p;
-    });
+    // Computed once per change of the parish, not live.
+    auto links =
+        register_providers::remakeOnParishChange(c, [container] { container->invalidate(allConfirmationsProvider); });
+    const std::optional<QString> id = register_providers::parishIdOrSetup(c);
+    QFuture<QList<Confirmation>> future =
+        id ? register_providers::allInActNumberOrder(confirmationRepositoryProvider(c), confirmationDescriptor(), *id)
+           : async::ready(QList<Confirmation>{});
+    return std::shared_ptr<QFuture<QList<Confirmation>>>(new QFuture<QList<Confirmation>>(future),
+                                                          [links](auto *p) { delete p; });
 }};
 
 } // namespace confirmations

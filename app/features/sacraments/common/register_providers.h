@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/utils/act_number_sort_utils.h"
+#include "features/sacraments/common/register_descriptor.h"
+#include "features/sacraments/common/register_repository.h"
+
+#include <QFuture>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace register_providers {
+
+// The id of the current parish, else of the parish setup's configuration; none without one.
+std::optional<QString> parishIdOrSetup(ProviderContainer &container);
+
+// Watches the current parish and the parish setup: `again` (the provider's own invalidation)
+// runs when either changes. The returned links are cut when the value is dropped.
+std::shared_ptr<QList<QMetaObject::Connection>> remakeOnParishChange(ProviderContainer &container,
+                                                                     std::function<void()> again);
+
+// The records of a parish read once, in act-number order; empty on a failure.
+template <typename T, typename Row>
+QFuture<QList<T>> allInActNumberOrder(std::shared_ptr<RegisterRepository<T>> repository,
+                                      const RegisterDescriptor<T, Row> &d, const QString &parishId)
+{
+    const RegisterDescriptor<T, Row> *desc = &d;
+    return repository->getAll(parishId).then([desc](const Result<QList<T>> &r) {
+        if (!r)
+            return QList<T>{};
+        return ActNumberSortUtils::sortList<T>(
+            *r, [desc](const T &x) -> std::optional<QString> { return desc->actNumberOf(x); },
+            [desc](const T &x) -> std::optional<QDateTime> { return desc->dateOf(x).toQDateTime(); });
+    });
+}
+
+} // namespace register_providers
