@@ -5,6 +5,7 @@
 #include "core/ui/placeholder_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/baptisms/presentation/baptism_register_ui.h"
+#include "features/confirmations/presentation/confirmation_register_ui.h"
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
@@ -85,7 +86,10 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
                   return makeFirstCommunionsListPage(ctx.container, &ctx.router);
               }),
-        route("/confirmations", "confirmations", placeholder("Księga bierzmowań")),
+        route("/confirmations", "confirmations",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return makeConfirmationsListPage(ctx.container, &ctx.router);
+              }),
         route("/marriages", "marriages", placeholder("Księga małżeństw")),
         route("/families", "families", placeholder("Kartoteka rodzin"),
               {

@@ -111,6 +111,10 @@ struct RegisterListPageConfig {
     QString listPrintId;
     // An empty list is not printed: the "nothing to print" warning shows instead.
     bool refuseEmptyList = false;
+    // The whole list's PDF (not the selection's) under its own title and rows; unset: the
+    // book title and printRow.
+    QString listTitle;
+    std::function<QStringList(const T &)> listRow;
 
     // Dialogs: each completes when it has closed.
     std::function<QFuture<void>(ProviderContainer &, QWidget *, const std::optional<T> &)> openForm;
@@ -801,11 +805,14 @@ private:
         request.subtitle = subtitle;
         if (!subtitle && m_cfg.listSubtitle)
             request.subtitle = m_cfg.listSubtitle(records.size());
+        const bool wholeList = !subtitle;
+        if (wholeList && !m_cfg.listTitle.isEmpty())
+            request.title = m_cfg.listTitle;
         if (m_cfg.printRows)
             request.rows = m_cfg.printRows(records);
         else
             for (const T &r : records)
-                request.rows.append(m_cfg.printRow(r));
+                request.rows.append(wholeList && m_cfg.listRow ? m_cfg.listRow(r) : m_cfg.printRow(r));
         QPointer<RegisterListPage> self(this);
         return listPdfGeneratorProvider(m_container).generateSacramentListPdfGeneric(request).then(this, [self] {
             if (self && self->m_router)

@@ -1,0 +1,199 @@
+#include "computer_fixture.h"
+#include "features/confirmations/data/repositories/confirmation_repository_impl.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace confirmations;
+
+namespace {
+
+// A computer's register: the repository over its own database and backend client, with the
+// remote work on as in the program.
+struct Register {
+    std::shared_ptr<ConfirmationLocalDatasource> local;
+    std::shared_ptr<ConfirmationRemoteDatasource> remote;
+    std::shared_ptr<ConfirmationRepositoryImpl> repository;
+
+    explicit Register(Computer &c)
+    {
+        c.engine();
+        local = std::make_shared<ConfirmationLocalDatasource>(*c.database);
+        remote = std::make_shared<ConfirmationRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get(),
+                                                                &deviceIdServiceProvider(*c.container));
+        repository = std::make_shared<ConfirmationRepositoryImpl>(local, remote, true);
+    }
+};
+
+struct Lab {
+    QTemporaryDir documents;
+    StandinHttp http;
+    Account account;
+    QString parish = uniqueId(QStringLiteral("parish-"));
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+    std::unique_ptr<Register> ra;
+    std::unique_ptr<Register> rb;
+
+    Lab()
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        account = http.signUp(QStringLiteral("confirmations"));
+        a = std::make_unique<Computer>(QStringLiteral("A"), StandinEnv::get().url);
+        b = std::make_unique<Computer>(QStringLiteral("B"), StandinEnv::get().url);
+        a->signIn(account.email);
+        b->signIn(account.email);
+        a->write(QStringLiteral("parish_configurations"), parish,
+                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
+        if (!a->sync().success)
+            qFatal("the parish was not created");
+        ra = std::make_unique<Register>(*a);
+        rb = std::make_unique<Register>(*b);
+        onOutboxChanged = nullptr;
+    }
+    ~Lab()
+    {
+        register_repository::realtimeSlot(QStringLiteral("confirmations")).subscription.reset();
+        ra.reset();
+        rb.reset();
+        a.reset();
+        b.reset();
+        db::setDocumentsDirectoryOverride({});
+    }
+
+    Confirmation act(const QString &local, const QString &number)
+    {
+        Confirmation x;
+        x.id = local + QLatin1Char('-') + parish;
+        x.parishId = parish;
+        x.firstName = QStringLiteral("Jan");
+        x.lastName = QStringLiteral("Kowalski");
+        x.confirmationDate = db::DateTime(QDateTime(QDate(2024, 5, 12), QTime(10, 0)));
+        x.certificateNumber = number;
+        x.bookNumber = QStringLiteral("IV");
+        x.pageNumber = QStringLiteral("12");
+        x.entryNumberInBook = QStringLiteral("7");
+        x.bishopPerforming = QStringLiteral("bp Jan Nowak");
+        x.witnessName = QStringLiteral("Marek Zieliński");
+        x.createdAt = db::DateTime::nowLocal();
+        x.updatedAt = x.createdAt;
+        return x;
+    }
+};
+
+template <typename T>
+T done(QFuture<T> f)
+{
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
+        qFatal("a register call did not finish");
+    return f.result();
+}
+
+QVariantMap rowOf(Computer &c, const QString &id)
+{
+    return c.query(QStringLiteral("SELECT * FROM confirmations WHERE id = ?"), {id}).value(0);
+}
+
+// Watches the parish once (the REST refresh and the realtime stream), until `settled` holds.
+template <typename F>
+bool watchUntil(Register &r, const QString &parish, F settled)
+{
+    auto sub = r.repository->watch(parish, [](const Result<QList<Confirmation>> &) {});
+    return QTest::qWaitFor(settled, 15000);
+}
+
+QList<QJsonObject> backendRows(Computer &c, const QString &parish)
+{
+    PostgrestSelectOptions all;
+    all.parishId = parish;
+    return done(postgrestApiProvider(*c.container).select(QStringLiteral("confirmations"), all));
+}
+
+} // namespace
+
+class ConfirmationsTwoComputersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void anActReachesTheOtherComputerAndKeepsItsBookPlace()
+    {
+        Lab lab;
+        const Confirmation x = lab.act(QStringLiteral("x"), QStringLiteral("5/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        // The direct upsert, then the second save as synced.
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(*lab.a, x.id).value(QStringLiteral("is_synced")).toBool(), 15000);
+        QCOMPARE(rowOf(*lab.a, x.id).value(QStringLiteral("revision")).toInt(), 1);
+        QVERIFY(lab.a->sync().success);
+
+        // B receives number, witness and bishop.
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(watchUntil(*lab.rb, lab.parish, [&] { return !rowOf(*lab.b, x.id).isEmpty(); }));
+        QVariantMap onB = rowOf(*lab.b, x.id);
+        QCOMPARE(onB.value(QStringLiteral("certificate_number")).toString(), QStringLiteral("5/2024"));
+        QCOMPARE(onB.value(QStringLiteral("witness_name")).toString(), QStringLiteral("Marek Zieliński"));
+        QCOMPARE(onB.value(QStringLiteral("bishop_performing")).toString(), QStringLiteral("bp Jan Nowak"));
+
+        // A's own watch leaves its book place alone.
+        {
+            auto sub = lab.ra->repository->watch(lab.parish, [](const Result<QList<Confirmation>> &) {});
+            QTest::qWait(2500); // the REST refresh and the realtime rows are stored meanwhile
+        }
+        QVariantMap onA = rowOf(*lab.a, x.id);
+        QCOMPARE(onA.value(QStringLiteral("book_number")).toString(), QStringLiteral("IV"));
+        QCOMPARE(onA.value(QStringLiteral("page_number")).toString(), QStringLiteral("12"));
+        QCOMPARE(onA.value(QStringLiteral("entry_number_in_book")).toString(), QStringLiteral("7"));
+
+        // B edits the act; A takes the edit and still holds its book place.
+        Confirmation edited = x;
+        edited.bookNumber.reset();
+        edited.pageNumber.reset();
+        edited.entryNumberInBook.reset();
+        edited.lastName = QStringLiteral("Kowalski-Nowak");
+        QVERIFY(done(lab.rb->repository->update(edited)));
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(watchUntil(*lab.ra, lab.parish, [&] {
+            return rowOf(*lab.a, x.id).value(QStringLiteral("last_name")).toString() == QLatin1String("Kowalski-Nowak");
+        }));
+        onA = rowOf(*lab.a, x.id);
+        QCOMPARE(onA.value(QStringLiteral("book_number")).toString(), QStringLiteral("IV"));
+        QCOMPARE(onA.value(QStringLiteral("entry_number_in_book")).toString(), QStringLiteral("7"));
+        QCOMPARE(onA.value(QStringLiteral("witness_name")).toString(), QStringLiteral("Marek Zieliński"));
+    }
+
+    void twoActsWithoutNumbersStayTwoRows()
+    {
+        Lab lab;
+        const Confirmation first = lab.act(QStringLiteral("n1"), QString());
+        const Confirmation second = lab.act(QStringLiteral("n2"), QString());
+        QVERIFY(done(lab.ra->repository->add(first)));
+        QVERIFY(done(lab.ra->repository->add(second)));
+        QVERIFY(lab.a->sync().success);
+        QTRY_COMPARE_WITH_TIMEOUT(backendRows(*lab.a, lab.parish).size(), 2, 15000);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(lab.b->value(QStringLiteral("SELECT count(*) FROM confirmations WHERE parish_id = ? AND is_deleted = 0"),
+                              {lab.parish})
+                     .toInt(),
+                 2);
+    }
+
+    void aBackendFailureStillStoresTheActLocally()
+    {
+        Lab lab;
+        const Confirmation x = lab.act(QStringLiteral("off"), QStringLiteral("6/2024"));
+        // The backend refuses a parish the account cannot write: the direct write fails, and
+        // the act stays stored, unsynced, with its queued outbox row.
+        Confirmation foreign = x;
+        foreign.parishId = uniqueId(QStringLiteral("foreign-"));
+        QVERIFY(done(lab.ra->repository->add(foreign)));
+        QTest::qWait(1500);
+        const QVariantMap row = rowOf(*lab.a, x.id);
+        QVERIFY(!row.value(QStringLiteral("is_synced")).toBool());
+        QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = ? AND status = 'queued'"),
+                              {x.id})
+                     .toInt(),
+                 1);
+    }
+};
+
+SORVIA_TEST(ConfirmationsTwoComputersTest)
+#include "test_confirmations_two_computers.moc"
