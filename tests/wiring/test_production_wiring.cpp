@@ -1,5 +1,6 @@
 #include "features/dictation/data/dictation_parser_service.h"
 #include "features/dictation/data/voice_dictation_native.h"
+#include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 #include "core/providers/act_number_repository.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/session_state.h"
@@ -230,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<VoiceDictationNative *>(&dictationSpeechSourceProvider(w.c())));
         QVERIFY(dynamic_cast<DictationParserService *>(&dictationParserProvider(w.c())));
         QVERIFY(dynamic_cast<MementoKeepsakeGenerator *>(&first_communions::firstCommunionKeepsakeGeneratorProvider(w.c())));
+        QVERIFY(dynamic_cast<ScanReviewCorrectionDialogs *>(&scanReviewCorrectionsProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));

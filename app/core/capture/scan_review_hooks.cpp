@@ -1,21 +1,7 @@
 #include "core/capture/scan_review_hooks.h"
 
-namespace {
+#include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 
-class NoScanReviewCorrections : public ScanReviewCorrections {
-public:
-    QFuture<std::optional<ParishRecordDto>> editRecord(QWidget *, const ParishRecordDto &) override
-    {
-        return QtFuture::makeReadyFuture(std::optional<ParishRecordDto>());
-    }
-    QFuture<std::optional<QList<ParishRecordDto>>> applyBulkFormulas(QWidget *, const QList<ParishRecordDto> &,
-                                                                     const QString &) override
-    {
-        return QtFuture::makeReadyFuture(std::optional<QList<ParishRecordDto>>());
-    }
-};
-
-} // namespace
-
+// The review's corrections go through the correction and bulk formula dialogs.
 const Provider<ScanReviewCorrections> scanReviewCorrectionsProvider{
-    "scanReviewCorrectionsProvider", [](ProviderContainer &) { return std::make_shared<NoScanReviewCorrections>(); }};
+    "scanReviewCorrectionsProvider", [](ProviderContainer &) { return std::make_shared<ScanReviewCorrectionDialogs>(); }};

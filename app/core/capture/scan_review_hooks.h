@@ -24,5 +24,5 @@ public:
                                                                              const QString &sacramentType) = 0;
 };
 
-// Until the correction dialogs are installed, both return nothing and the review is unchanged.
+// The program's correction dialogs; tests may replace them.
 extern const Provider<ScanReviewCorrections> scanReviewCorrectionsProvider;

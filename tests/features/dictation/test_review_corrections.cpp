@@ -1,10 +1,15 @@
+#include "core/ui/snack_bar.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "features/ocr/ocr_fixture.h"
+#include "features/ocr/presentation/widgets/batch_ocr_review_dialog.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/dictation/presentation/review_corrections.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +34,33 @@ ParishRecordDto uncertainEntry()
     e.validationWarnings = {QStringLiteral("Nieczytelna data"), QStringLiteral("Brak nazwiska")};
     return e;
 }
+// The dialog of that kind on show over the review, or none.
+template <typename W>
+W *shownDialog()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *host = qobject_cast<ModalDialogHost *>(top); host && host->isVisible() && !host->isClosing())
+            if (auto *found = qobject_cast<W *>(host->content()))
+                return found;
+    return nullptr;
+}
+
+// A batch scan review with its corrections as the program has them.
+struct Review {
+    ProviderContainer c;
+    UiKitWindow window;
+    BatchOcrReviewDialog *dialog;
+
+    Review(QList<ParishRecordDto> records, const QString &type)
+    {
+        window.showEmpty();
+        dialog = new BatchOcrReviewDialog(
+            c, type, std::move(records), [](const QList<ParishRecordDto> &) { return QtFuture::makeReadyFuture(); }, {});
+        dialog->present(window.get());
+        settleEvents();
+    }
+    ~Review() { settleEvents(); }
+};
 } // namespace
 
 class ReviewCorrectionsTest : public QObject {
@@ -199,6 +231,64 @@ private Q_SLOTS:
         const auto emptyResult = awaitFuture(emptyFuture);
         QVERIFY(emptyResult); // "Zastosuj" answers even with every field empty
         QCOMPARE(*emptyResult, BulkFormulaResult{});
+    }
+
+    // "Edytuj wpis": the corrected entry is certain and "Zatwierdź pewne" picks it.
+    void correctionInsideTheReview()
+    {
+        ParishRecordDto doubtful = entry(QStringLiteral("Anna"), QStringLiteral("Lis"), 0.55);
+        doubtful.validationWarnings = {QStringLiteral("Nieczytelne nazwisko"), QStringLiteral("Brak daty")};
+        Review r({doubtful, entry(QStringLiteral("Jan"), QStringLiteral("Kot"), 0.95),
+                  entry(QStringLiteral("Ewa"), QStringLiteral("Mak"), 0.6)},
+                 QStringLiteral("chrzest"));
+        QFuture<void> editing = r.dialog->editRecord(0);
+        settleEvents();
+        auto *correction = shownDialog<InlineEditRecordDialog>();
+        QVERIFY(correction);
+        QCOMPARE(correction->lineField(QStringLiteral("lastName"))->text(), QStringLiteral("Lis"));
+        correction->lineField(QStringLiteral("lastName"))->setText(QStringLiteral("Lisowska"));
+        correction->saveButton()->click();
+        awaitFuture(editing);
+        QCOMPARE(r.dialog->records().at(0).lastName, QStringLiteral("Lisowska"));
+        QCOMPARE(r.dialog->records().at(0).confidence, 1.0);
+        QVERIFY(r.dialog->records().at(0).validationWarnings.isEmpty());
+        r.dialog->selectHighConfidence();
+        QCOMPARE(r.dialog->selectedIndices(), (QList<int>{0, 1}));
+
+        // Closed without saving: the entry stays.
+        QFuture<void> again = r.dialog->editRecord(2);
+        settleEvents();
+        shownDialog<InlineEditRecordDialog>()->cancelButton()->click();
+        awaitFuture(again);
+        QCOMPARE(r.dialog->records().at(2).confidence, 0.6);
+    }
+
+    // "Hurtowe formuły": every selected entry changes, also one the filter hides.
+    void bulkFormulasReachHiddenSelectedEntries()
+    {
+        Review r({entry(QStringLiteral("A"), QStringLiteral("Lis"), 0.95), entry(QStringLiteral("B"), QStringLiteral("Kot"), 0.95),
+                  entry(QStringLiteral("C"), QStringLiteral("Mak"), 0.6)},
+                 QStringLiteral("slub"));
+        r.dialog->toggle(1); // every entry starts selected
+        r.dialog->setReviewFilter(1); // only the entry needing review is shown
+        QCOMPARE(r.dialog->visiblePositions(), QList<int>{2});
+        QFuture<void> applying = r.dialog->openBulkFormulaWizard();
+        settleEvents();
+        auto *bulk = shownDialog<BulkFormulaDialog>();
+        QVERIFY(bulk);
+        QCOMPARE(bulk->findChild<QLabel *>(QStringLiteral("bulkFormulaCount"))->text(),
+                 QStringLiteral("Zastosuj do 2 zaznaczonych pozycji"));
+        QCOMPARE(bulk->presetChips().first()->text(), QStringLiteral("Wobec świadków i asystującego kapłana"));
+        bulk->ministerField()->setText(QStringLiteral("ks. Adam Nowak"));
+        bulk->presetChips().first()->click();
+        bulk->applyButton()->click();
+        awaitFuture(applying);
+        const QString expected = QStringLiteral("Szafarz: ks. Adam Nowak; Wobec świadków i asystującego kapłana");
+        QCOMPARE(r.dialog->records().at(0).notes, expected);
+        QCOMPARE(r.dialog->records().at(2).notes, expected);
+        QVERIFY(!r.dialog->records().at(1).notes);
+        QCOMPARE(r.dialog->selectedIndices(), (QList<int>{0, 2}));
+        QCOMPARE(snackBarMessengerProvider(r.c).current()->text, QStringLiteral("Zastosowano hurtowe formuły dla 2 pozycji."));
     }
 };
 SORVIA_TEST(ReviewCorrectionsTest)
