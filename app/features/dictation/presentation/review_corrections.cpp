@@ -207,6 +207,7 @@ InlineEditRecordDialog::Parts InlineEditRecordDialog::makeParts(const ParishReco
     grid->addWidget(labelled(QStringLiteral("Uwagi / adnotacje marginesowe"), p.notes), 5, 0, 1, 10);
     for (int column = 0; column < 10; ++column)
         grid->setColumnStretch(column, 1);
+    grid->setRowStretch(6, 1); // spare height stays below the fields
     p.content = scrolling(inner);
     p.content->setMinimumHeight(qMin(inner->sizeHint().height() + 4, 420));
     const auto self = p.self;
@@ -214,7 +215,7 @@ InlineEditRecordDialog::Parts InlineEditRecordDialog::makeParts(const ParishReco
                                             .label = QStringLiteral("Anuluj"),
                                             .onPressed = [self] { if (*self) (*self)->finish(std::nullopt); },
                                             .alwaysExpanded = true});
-    p.save = new LiquidHoverExpandButton({.icon = QStringLiteral("check"),
+    p.save = new LiquidHoverExpandButton({.icon = QStringLiteral("save"),
                                           .label = QStringLiteral("Zapisz"),
                                           .onPressed = [self] { if (*self) (*self)->finish((*self)->corrected()); },
                                           .filled = true,
@@ -321,7 +322,7 @@ BulkFormulaDialog::Parts BulkFormulaDialog::makeParts(int selectedCount, const Q
                                             .label = QStringLiteral("Anuluj"),
                                             .onPressed = [self] { if (*self) (*self)->finish(std::nullopt); },
                                             .alwaysExpanded = true});
-    p.apply = new LiquidHoverExpandButton({.icon = QStringLiteral("done_all"),
+    p.apply = new LiquidHoverExpandButton({.icon = QStringLiteral("done"),
                                            .label = QStringLiteral("Zastosuj"),
                                            .onPressed = [self] { if (*self) (*self)->finish((*self)->result()); },
                                            .tooltip = QStringLiteral("Zastosuj te formuły do zaznaczonych pozycji"),
