@@ -1,12 +1,12 @@
 #include "core/ui/snack_bar.h"
 #include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/modal_dialog_host.h"
 #include "features/ocr/ocr_fixture.h"
 #include "features/ocr/presentation/widgets/batch_ocr_review_dialog.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/dictation/presentation/review_corrections.h"
 #include "support/await_future.h"
 #include "support/registry.h"
+#include "support/shown_dialog.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QApplication>
@@ -34,17 +34,6 @@ ParishRecordDto uncertainEntry()
     e.validationWarnings = {QStringLiteral("Nieczytelna data"), QStringLiteral("Brak nazwiska")};
     return e;
 }
-// The dialog of that kind on show over the review, or none.
-template <typename W>
-W *shownDialog()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<ModalDialogHost *>(top); host && host->isVisible() && !host->isClosing())
-            if (auto *found = qobject_cast<W *>(host->content()))
-                return found;
-    return nullptr;
-}
-
 // A batch scan review with its corrections as the program has them.
 struct Review {
     ProviderContainer c;
