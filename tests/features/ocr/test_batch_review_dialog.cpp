@@ -240,6 +240,42 @@ private Q_SLOTS:
         PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::shared_ptr<FileSaveDialog>());
     }
 
+    // Pictures for a person to look at, only on request (run under Xvfb).
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("SORVIA_OCR_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("pictures only on request");
+        ParishRecordDto a = entry("Jan", "Kowalski", 0.96, QStringLiteral("12/1921"));
+        a.dateOfSacrament = QStringLiteral("1921-03-12");
+        a.dateOfBirth = QStringLiteral("1921-03-01");
+        a.fatherName = QStringLiteral("Piotr Kowalski");
+        a.motherName = QStringLiteral("Anna (z d. Nowak)");
+        a.godparentsOrWitnesses = {QStringLiteral("Marek Lis"), QStringLiteral("Ewa Kot")};
+        a.placeOrParish = QStringLiteral("Gdańsk");
+        ParishRecordDto b = entry("Maria", "Nowak", 0.81, QStringLiteral("13/1921"));
+        b.dateOfSacrament = QStringLiteral("1921-04-05");
+        b.notes = QStringLiteral("Chrzest z wody");
+        ParishRecordDto c = entry("Józef", QString(), 0.62);
+        c.validationWarnings = {QStringLiteral("Wymaga weryfikacji: brak jednoznacznego imienia lub nazwiska dziecka"),
+                                QStringLiteral("Wymaga weryfikacji: brak daty chrztu")};
+        ParishRecordDto d;
+        d.notes = QStringLiteral("Wpis przekreślony, nieczytelny");
+        d.confidence = 0.45;
+        Review r({a, b, c, d});
+        r.window.window->resize(1280, 900);
+        r.dialog->toggle(2);
+        settleEvents(10);
+        QTest::qWait(600);
+        r.window.get()->window()->grab().save(dir + QStringLiteral("/ocr_review_table.png"));
+        QWidget *host = r.dialog->window();
+        host->grab().save(dir + QStringLiteral("/ocr_review_table_dialog.png"));
+        r.dialog->setShowTable(false);
+        settleEvents(10);
+        QTest::qWait(300);
+        host->grab().save(dir + QStringLiteral("/ocr_review_cards_dialog.png"));
+    }
+
     void titles_data()
     {
         QTest::addColumn<QString>("code");

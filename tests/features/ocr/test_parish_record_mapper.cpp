@@ -125,6 +125,30 @@ private Q_SLOTS:
         QCOMPARE(ParishRecordMapper::actNumber(entry("A", "B", 0.9, QStringLiteral(" 7 ")), now), QStringLiteral("7"));
     }
 
+    void firstCommunionFromAnEntry()
+    {
+        ParishRecordDto e = entry(QStringLiteral("Zofia "), QString(), 0.9, QStringLiteral(" "));
+        e.sacramentType = QStringLiteral("komunia");
+        e.dateOfSacrament = QStringLiteral("31.04.2024");
+        e.dateOfBirth = QStringLiteral("2016-05-02");
+        e.placeOrParish = QStringLiteral(" Sopot ");
+        e.motherName = QStringLiteral(" Anna Mazur (z d. Lis) ");
+        QStringList warnings;
+        const auto c = ParishRecordMapper::toFirstCommunion(e, QStringLiteral("p1"), &warnings);
+        QCOMPARE(c.firstName, QStringLiteral("Zofia"));
+        QCOMPARE(c.lastName, QString());
+        QVERIFY(c.certificateNumber.startsWith(QStringLiteral("OCR-")));
+        QCOMPARE(c.birthDate->toQDateTime().date(), QDate(2016, 5, 2));
+        QCOMPARE(c.birthPlace, std::optional<QString>("Sopot"));
+        QCOMPARE(c.placeOfCommunion, std::optional<QString>("Sopot"));
+        QVERIFY(!c.fatherName);
+        QCOMPARE(c.motherName, std::optional<QString>("Anna Mazur (z d. Lis)")); // not split, kept whole
+        QVERIFY(!c.motherMaidenName);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(c.notes->startsWith(QStringLiteral("Cyfrowy odczyt OCR; Nieprawidłowa data")));
+        QCOMPARE(c.createdAt, c.updatedAt);
+    }
+
     void intentionDescriptionAndOrderer_data()
     {
         QTest::addColumn<std::optional<QString>>("first");

@@ -7,9 +7,9 @@
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
 #include "features/first_communions/presentation/widgets/first_communion_preview_dialog.h"
+#include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 
-#include <QUuid>
 
 using first_communions::FirstCommunion;
 using first_communions::FirstCommunionPrintActions;
@@ -50,26 +50,7 @@ PrintContext contextFor(ProviderContainer &c, QWidget *page)
 
 FirstCommunion FirstCommunionsListPage::fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
 {
-    const db::DateTime now = db::DateTime::nowLocal();
-    const auto text = [](const std::optional<QString> &v) -> std::optional<QString> {
-        const QString t = v.value_or(QString()).trimmed();
-        return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-    };
-    FirstCommunion c;
-    c.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    c.parishId = parishId;
-    c.firstName = text(dto.firstName).value_or(QString());
-    c.lastName = text(dto.lastName).value_or(QString());
-    c.certificateNumber = text(dto.actNumber).value_or(QString());
-    c.communionDate = FirstCommunionFormDialog::parseDate(dto.dateOfSacrament.value_or(QString())).value_or(now);
-    c.birthDate = FirstCommunionFormDialog::parseDate(dto.dateOfBirth.value_or(QString()));
-    c.fatherName = text(dto.fatherName);
-    c.motherName = text(dto.motherName);
-    c.placeOfCommunion = text(dto.placeOrParish);
-    c.notes = text(dto.notes);
-    c.createdAt = now;
-    c.updatedAt = now;
-    return c;
+    return ParishRecordMapper::toFirstCommunion(dto, parishId);
 }
 
 FirstCommunionsListPage::Config FirstCommunionsListPage::config()

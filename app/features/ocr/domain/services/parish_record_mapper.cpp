@@ -16,7 +16,7 @@ const QString religion = QStringLiteral("Rzymskokatolickie");
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString trimmedOrEmpty(const std::optional<QString> &v) { return v ? v->trimmed() : QString(); }
-[[maybe_unused]] std::optional<QString> trimmedOrNone(const std::optional<QString> &v)
+std::optional<QString> trimmedOrNone(const std::optional<QString> &v)
 {
     return v ? std::optional<QString>(v->trimmed()) : std::nullopt;
 }
@@ -166,6 +166,33 @@ Baptism ParishRecordMapper::toBaptism(const ParishRecordDto &dto, const QString 
     b.isMotherAddressSameAsFather = true;
     dates.hand(warnings);
     return b;
+}
+
+first_communions::FirstCommunion ParishRecordMapper::toFirstCommunion(const ParishRecordDto &dto, const QString &parishId,
+                                                    QStringList *warnings)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    DateReader dates;
+    first_communions::FirstCommunion c;
+    c.id = newId();
+    c.parishId = parishId;
+    c.firstName = trimmedOrEmpty(dto.firstName);
+    c.lastName = trimmedOrEmpty(dto.lastName);
+    if (auto birth = dates.read(dto.dateOfBirth, QStringLiteral("data urodzenia")))
+        c.birthDate = asDb(*birth);
+    c.birthPlace = trimmedOrNone(dto.placeOrParish);
+    c.communionDate = asDb(dates.read(dto.dateOfSacrament, QStringLiteral("data I Komunii")).value_or(now));
+    c.placeOfCommunion = trimmedOrNone(dto.placeOrParish);
+    c.certificateNumber = actNumber(dto, now.toMSecsSinceEpoch());
+    c.fatherName = trimmedOrNone(dto.fatherName);
+    c.motherName = trimmedOrNone(dto.motherName);
+    c.notes = dates.notes(dto.notes);
+    c.createdAt = asDb(now);
+    c.updatedAt = asDb(now);
+    c.isSynced = false;
+    c.isDeleted = false;
+    dates.hand(warnings);
+    return c;
 }
 
 intentions::Intention ParishRecordMapper::toIntention(const ParishRecordDto &dto, const QString &parishId,

@@ -304,13 +304,13 @@ BatchOcrReviewDialog::BatchOcrReviewDialog(ProviderContainer &container, QString
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->setColumnWidth(BatchOcrReviewTableModel::choice, 60);
-    m_table->setColumnWidth(BatchOcrReviewTableModel::actNumber, 110);
-    m_table->setColumnWidth(BatchOcrReviewTableModel::person, 220);
-    m_table->setColumnWidth(BatchOcrReviewTableModel::sacramentDate, 120);
-    m_table->setColumnWidth(BatchOcrReviewTableModel::birthDate, 120);
+    m_table->setColumnWidth(BatchOcrReviewTableModel::actNumber, 100);
+    m_table->setColumnWidth(BatchOcrReviewTableModel::person, 210);
+    m_table->setColumnWidth(BatchOcrReviewTableModel::sacramentDate, 115);
+    m_table->setColumnWidth(BatchOcrReviewTableModel::birthDate, 115);
     m_table->setColumnWidth(BatchOcrReviewTableModel::related, 220);
     m_table->setColumnWidth(BatchOcrReviewTableModel::confidence, 80);
-    m_table->setColumnWidth(BatchOcrReviewTableModel::actions, 90);
+    m_table->setColumnWidth(BatchOcrReviewTableModel::actions, 80);
     // A tap on a row adds or removes its entry; the choice column's own box does it already.
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() != BatchOcrReviewTableModel::choice && index.column() != BatchOcrReviewTableModel::actions)

@@ -100,6 +100,9 @@ public:
     static QString buildCsv(const QList<ParishRecordDto> &entries);
     static QString exportFileName(const QString &sacramentType, const QDateTime &localNow);
 
+    // As large as the window allows, up to 1100 × 820.
+    QSize sizeHint() const override { return {1100, 780}; }
+
     QTableView *table() const { return m_table; }
     BatchOcrReviewTableModel *model() const { return m_model; }
 
