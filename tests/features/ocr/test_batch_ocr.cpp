@@ -77,6 +77,23 @@ private Q_SLOTS:
         QCOMPARE(batch_ocr::validateBatchSecurity(filesOf(count, size)).value_or(QString()), message);
     }
 
+    void mimeTypes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("PDF in capitals") << "AKT.PDF" << "application/pdf";
+        QTest::newRow("jpeg") << "a.jpeg" << "image/jpeg";
+        QTest::newRow("jpg") << "a.b.jpg" << "image/jpeg";
+        QTest::newRow("webp") << "a.WebP" << "image/webp";
+        QTest::newRow("no point") << "skan" << "image/jpeg";
+    }
+    void mimeTypes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QCOMPARE(scan_files::mimeTypeForName(name), type);
+    }
+
     void pickedFilesAreCleaned()
     {
         OcrFixture f;

@@ -1,3 +1,4 @@
+#include "core/capture/scan_review_hooks.h"
 #include "core/platform/platform_facilities.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/file_save_dialog.h"
@@ -24,7 +25,8 @@ struct Review {
     BatchOcrReviewDialog *dialog;
     std::optional<bool> result;
 
-    explicit Review(QList<ParishRecordDto> records, QString type = QStringLiteral("chrzest"))
+    explicit Review(QList<ParishRecordDto> records, QString type = QStringLiteral("chrzest"),
+                    BatchOcrReviewDialog::ScanMore scanMore = {})
     {
         window.showEmpty();
         dialog = new BatchOcrReviewDialog(
@@ -35,7 +37,7 @@ struct Review {
                     return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error(failSaveWith->toStdString())));
                 return QtFuture::makeReadyFuture();
             },
-            {});
+            std::move(scanMore));
         dialog->present(window.get()).then([this](bool r) { result = r; });
         settleEvents();
     }
@@ -54,6 +56,28 @@ QList<ParishRecordDto> batchOf(int n)
 }
 
 } // namespace
+
+// Correction dialogs that answer at once: every entry renamed "Poprawione".
+class ScriptedCorrections : public ScanReviewCorrections {
+public:
+    QFuture<std::optional<ParishRecordDto>> editRecord(QWidget *, const ParishRecordDto &entry) override
+    {
+        ParishRecordDto corrected = entry;
+        corrected.firstName = QStringLiteral("Poprawione");
+        corrected.confidence = 1.0;
+        return QtFuture::makeReadyFuture(std::optional<ParishRecordDto>(corrected));
+    }
+    QFuture<std::optional<QList<ParishRecordDto>>> applyBulkFormulas(QWidget *, const QList<ParishRecordDto> &selected,
+                                                                     const QString &type) override
+    {
+        askedType = type;
+        QList<ParishRecordDto> out = selected;
+        for (ParishRecordDto &e : out)
+            e.placeOrParish = QStringLiteral("Parafia św. Anny");
+        return QtFuture::makeReadyFuture(std::optional<QList<ParishRecordDto>>(out));
+    }
+    QString askedType;
+};
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -168,6 +192,39 @@ private Q_SLOTS:
         r.failSaveWith.reset();
         awaitFuture(r.dialog->handleSave());
         QTRY_COMPARE(r.result, std::optional<bool>(true));
+    }
+
+    void furtherScansJoinTheBatchSelected()
+    {
+        int asked = 0;
+        Review r(batchOf(2), QStringLiteral("chrzest"), [&](QWidget *) {
+            ++asked;
+            return QtFuture::makeReadyFuture(std::optional<QList<ParishRecordDto>>(
+                asked == 1 ? QList<ParishRecordDto>{entry("Nowy", "Wpis")} : QList<ParishRecordDto>{}));
+        });
+        r.dialog->toggle(0);
+        awaitFuture(r.dialog->scanMore());
+        QCOMPARE(r.dialog->records().size(), 3);
+        QCOMPARE(r.dialog->selectedIndices(), (QList<int>{1, 2}));
+        awaitFuture(r.dialog->scanMore()); // nothing found: nothing changes
+        QCOMPARE(r.dialog->records().size(), 3);
+    }
+
+    void correctionsGoThroughTheirHooks()
+    {
+        auto corrections = std::make_shared<ScriptedCorrections>();
+        Review r(batchOf(3), QStringLiteral("slub"));
+        r.c.overrideWithValue<ScanReviewCorrections>(scanReviewCorrectionsProvider, corrections);
+        r.dialog->toggle(1);
+        awaitFuture(r.dialog->editRecord(1));
+        QCOMPARE(*r.dialog->records().at(1).firstName, QStringLiteral("Poprawione"));
+        QCOMPARE(r.dialog->selectedIndices(), (QList<int>{0, 2})); // selection unchanged
+        r.dialog->setSearchQuery(QStringLiteral("imię0")); // hidden entries are changed too
+        awaitFuture(r.dialog->openBulkFormulaWizard());
+        QCOMPARE(corrections->askedType, QStringLiteral("slub"));
+        QCOMPARE(r.dialog->records().at(2).placeOrParish, std::optional<QString>("Parafia św. Anny"));
+        QVERIFY(!r.dialog->records().at(1).placeOrParish);
+        QCOMPARE(r.message()->text, QStringLiteral("Zastosowano hurtowe formuły dla 2 pozycji."));
     }
 
     void everythingDiscarded()
