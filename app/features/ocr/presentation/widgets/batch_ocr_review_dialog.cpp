@@ -21,7 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPainter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +75,48 @@ QToolButton *iconButton(QWidget *parent, const QString &name, const QString &ico
     return b;
 }
 const QColor orange(0xF5, 0x7C, 0x00);
+
+// At most two lines, cut with an ellipsis (the related persons of a row).
+class TwoLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::min(size.height(), option.fontMetrics.lineSpacing() * 2 + 8));
+        return size;
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        o.text.clear();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        const QRect area = o.rect.adjusted(4, 4, -4, -4);
+        QTextLayout layout(text, o.font);
+        layout.beginLayout();
+        QStringList lines;
+        int used = 0;
+        for (int n = 0; n < 2; ++n) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(area.width());
+            const QString part = text.mid(line.textStart(), line.textLength());
+            used = line.textStart() + line.textLength();
+            lines << part;
+        }
+        layout.endLayout();
+        if (used < text.size() && !lines.isEmpty())
+            lines.last() = o.fontMetrics.elidedText(lines.last().trimmed() + QStringLiteral(" ") + text.mid(used),
+                                                    Qt::ElideRight, area.width());
+        painter->save();
+        painter->setPen(o.palette.color(QPalette::Text));
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -309,6 +354,7 @@ BatchOcrReviewDialog::BatchOcrReviewDialog(ProviderContainer &container, QString
     m_table->setColumnWidth(BatchOcrReviewTableModel::sacramentDate, 115);
     m_table->setColumnWidth(BatchOcrReviewTableModel::birthDate, 115);
     m_table->setColumnWidth(BatchOcrReviewTableModel::related, 220);
+    m_table->setItemDelegateForColumn(BatchOcrReviewTableModel::related, new TwoLineDelegate(m_table));
     m_table->setColumnWidth(BatchOcrReviewTableModel::confidence, 80);
     m_table->setColumnWidth(BatchOcrReviewTableModel::actions, 80);
     // A tap on a row adds or removes its entry; the choice column's own box does it already.
