@@ -1,44 +1,21 @@
 #include "features/ocr/domain/services/handwritten_parish_record_segmenter.h"
 
+#include "core/utils/ecma_regex.h"
+
 #include <QRegularExpression>
 
 namespace {
 
 enum Flags { caseSensitive = 0, ignoreCase = 1, multiline = 2 };
 
-// A pattern written for ECMAScript: \d is [0-9], $ is the end of the text (unless per line),
-// and Polish letters are word characters and match across case.
+// The rules are quoted as ECMAScript patterns; "multiline" lets "^" match at every line start.
 QRegularExpression pattern(const QString &source, int flags)
 {
-    QString translated;
-    bool inClass = false;
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const QChar c = source.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < source.size()) {
-            const QChar next = source.at(i + 1);
-            if (next == QLatin1Char('d'))
-                translated += inClass ? QStringLiteral("0-9") : QStringLiteral("[0-9]");
-            else
-                translated += c + QString(next);
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('[') && !inClass)
-            inClass = true;
-        else if (c == QLatin1Char(']') && inClass)
-            inClass = false;
-        if (c == QLatin1Char('$') && !inClass && !(flags & multiline)) {
-            translated += QStringLiteral("\\z");
-            continue;
-        }
-        translated += c;
-    }
-    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-    if (flags & ignoreCase)
-        options |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression re =
+        EcmaRegex::compile(source, (flags & ignoreCase) ? EcmaRegex::Case::Insensitive : EcmaRegex::Case::Sensitive);
     if (flags & multiline)
-        options |= QRegularExpression::MultilineOption;
-    return QRegularExpression(translated, options);
+        re.setPatternOptions(re.patternOptions() | QRegularExpression::MultilineOption);
+    return re;
 }
 
 std::optional<QString> group(const QRegularExpressionMatch &m, int n)
