@@ -1,4 +1,5 @@
 #include "features/confirmations/presentation/pages/confirmations_list_page.h"
+#include "features/printouts/presentation/print/confirmation_print_actions.h"
 
 #include "core/widgets/csv_mapping_dialog.h"
 #include "features/confirmations/presentation/confirmation_register_ui.h"
@@ -49,7 +50,7 @@ std::optional<db::DateTime> scannedDate(const std::optional<QString> &text)
 
 const Provider<RecordPrintActions<Confirmation>> confirmationPrintActionsProvider{
     "confirmationPrintActionsProvider", [](ProviderContainer &) {
-        return std::make_shared<UnavailablePrintActions<Confirmation>>(confirmationPrintDefinitions());
+        return makeConfirmationPrintActions(confirmationPrintDefinitions());
     }};
 
 Confirmation ConfirmationsListPage::fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
