@@ -7,6 +7,7 @@
 #include "features/baptisms/presentation/baptism_register_ui.h"
 #include "features/confirmations/presentation/confirmation_register_ui.h"
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
+#include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -90,7 +91,8 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
                   return makeConfirmationsListPage(ctx.container, &ctx.router);
               }),
-        route("/marriages", "marriages", placeholder("Księga małżeństw")),
+        route("/marriages", "marriages",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeMarriagesListPage(ctx.container, &ctx.router); }),
         route("/families", "families", placeholder("Kartoteka rodzin"),
               {
                   route("analytics", "familyAnalytics", placeholder("Statystyki rodzin")),

@@ -5,6 +5,7 @@
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
+#include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 
 void installSacramentRegisters(ProviderContainer &container)
 {
@@ -17,6 +18,8 @@ void installSacramentRegisters(ProviderContainer &container)
                                    return c.watch(first_communions::firstCommunionRepositoryProvider);
                                case SacramentType::confirmation:
                                    return c.watch(confirmations::confirmationRepositoryProvider);
+                               case SacramentType::marriage:
+                                   return c.watch(marriages::marriageRepositoryProvider);
                                default:
                                    // The other registers join as they arrive.
                                    return std::make_shared<EmptyActNumberRepository>();
@@ -40,5 +43,11 @@ void installSacramentRegisters(ProviderContainer &container)
             confirmations::confirmationSearchQueryProvider(c).setState(QString());
         if (c.exists(confirmations::confirmationFilterProvider))
             confirmations::confirmationFilterProvider(c).setState(std::nullopt);
+    });
+    UserSessionResetService::registerStep(QStringLiteral("marriageListNarrowing"), [](ProviderContainer &c) {
+        if (c.exists(marriages::marriageSearchQueryProvider))
+            marriages::marriageSearchQueryProvider(c).setState(QString());
+        if (c.exists(marriages::marriageFilterProvider))
+            marriages::marriageFilterProvider(c).setState(std::nullopt);
     });
 }

@@ -111,6 +111,9 @@ struct RegisterDescriptor {
     // The audit values (old and new) of a record, as JSON text.
     std::function<QString(const T &)> auditValues;
     RegisterDeletePolicy deletePolicy = RegisterDeletePolicy::softDeleteColumn;
+    // The column a soft delete (softDeleteColumn) stamps with the time: "deleted_at", or
+    // "updated_at" for a register whose rows keep deleted_at empty.
+    QString deleteStampColumn = QStringLiteral("deleted_at");
     RegisterInsertPolicy insertPolicy = RegisterInsertPolicy::plain;
     // The failure kind of a refused local write or read (the list's message rules tell kinds apart).
     FailureKind localFailureKind = FailureKind::UnknownFailure;
@@ -123,6 +126,10 @@ struct RegisterDescriptor {
     // Backend lists never clear a stored value: a column the row left null keeps what the
     // device holds (for registers whose backend does not keep every local column).
     bool importKeepsStoredOnNull = false;
+    // When set, a backend row (or a bulk add) matched to a stored record is first laid over
+    // it: (incoming, stored) -> what is compared and written (with importKeepsStoredOnNull).
+    // Lets a register keep values that reach its rows as empty rather than null.
+    std::function<T(const T &incoming, const T &stored)> keepStoredOnRemoteImport;
 
     // ---- the backend ----
     // A backend row to a record; none for a row marked deleted; throws on a row that cannot
@@ -136,6 +143,8 @@ struct RegisterDescriptor {
     std::function<std::optional<T>(const QJsonObject &, const QString &parishId)> fromRemoteRowInParish;
     std::function<db::JsonObject(const T &, const QString &deviceId)> toRemoteRowOfDevice;
     RegisterRemoteWrite remoteWrite = RegisterRemoteWrite::outboxOnly;
+    // A single delete is tried on the backend also in test mode (when the record was found).
+    bool singleDeleteAlwaysRemote = false;
 
     // ---- the list ----
     // The fields a search looks in, each by itself.

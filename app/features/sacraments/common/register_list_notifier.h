@@ -103,6 +103,14 @@ public:
     // Reads the parish id again; a new one starts the list afresh (its owner calls this when
     // the current parish changes).
     void parishMaybeChanged();
+    // Appends a further page after the published records, leaving out those already shown;
+    // hasMore follows the page's own size (hasMoreFrom).
+    void appendPage(const QList<T> &page);
+
+protected:
+    void setState(State state);
+    void setError(const QString &message);
+    const Inputs &inputs() const { return m_in; }
 
 private:
     struct Entry {
@@ -119,8 +127,6 @@ private:
         ActNumberSortUtils::SortKey key;
     };
 
-    void setState(State state);
-    void setError(const QString &message);
     // A failed write: the error state, and `error` cleared later (errorClearMs).
     void setWriteError(const Failure &failure);
     QString textOf(const Failure &failure) const;

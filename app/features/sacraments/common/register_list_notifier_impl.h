@@ -301,6 +301,24 @@ void RegisterListNotifier<T, Row>::publish()
 }
 
 template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::appendPage(const QList<T> &page)
+{
+    if (page.isEmpty())
+        return;
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    QSet<QString> shown;
+    for (const T &record : std::as_const(m_state.items))
+        shown.insert(d.idOf(record));
+    State s = m_state;
+    for (const T &record : page)
+        if (!shown.contains(d.idOf(record)))
+            s.items.append(record);
+    s.status = RegisterListStatus::loaded;
+    s.hasMore = m_in.hasMoreFrom > 0 && page.size() >= m_in.hasMoreFrom;
+    setState(std::move(s));
+}
+
+template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
 {
     if (ids.isEmpty())

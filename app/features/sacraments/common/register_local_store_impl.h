@@ -224,7 +224,7 @@ QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
                 c.update(table(),
                          QVariantMap{{QStringLiteral("is_synced"), false},
                                      {QStringLiteral("is_deleted"), true},
-                                     {QStringLiteral("deleted_at"), QVariant(now.storedSeconds())}},
+                                     {d->deleteStampColumn, QVariant(now.storedSeconds())}},
                          db::Where{QStringLiteral("id = ?"), {id}});
                 const auto stored = c.selectById(table(), id);
                 const QString parishId = stored ? QString(stored->parishId) : QString();
@@ -275,7 +275,8 @@ QFuture<void> RegisterLocalStore<T, Row>::removeMany(const QStringList &ids)
                         args << id;
                     QStringList marks(chunk.size(), QStringLiteral("?"));
                     c.execute(QStringLiteral("UPDATE ") + sqlTable
-                                  + QStringLiteral(" SET is_synced = 0, is_deleted = 1, deleted_at = ? WHERE id IN (")
+                                  + QStringLiteral(" SET is_synced = 0, is_deleted = 1, ") + d->deleteStampColumn
+                                  + QStringLiteral(" = ? WHERE id IN (")
                                   + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                               args);
                 }
@@ -403,7 +404,10 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         const auto stored = c.selectById(t, existing.id);
         if (!stored)
             return std::nullopt;
-        return register_store::differingColumns(stored->toColumnValues(), d->toRow(item).toColumnValues(), carried,
+        const T incoming = keepOnNull && d->keepStoredOnRemoteImport
+                               ? d->keepStoredOnRemoteImport(item, d->fromRow(*stored))
+                               : item;
+        return register_store::differingColumns(stored->toColumnValues(), d->toRow(incoming).toColumnValues(), carried,
                                                 keepOnNull);
     };
     config.updateExisting = [d, t, diff, numbers](db::Connection &c, const T &item, const ImportRecord &existing) {

@@ -110,11 +110,24 @@ public:
 
     QFuture<Result<Unit>> remove(const QString &id) override
     {
-        auto remote = m_liveRemote ? m_remote : nullptr;
-        return unit(m_local->remove(id).then([remote, id] {
-            if (remote)
-                bestEffort(remote->remove(id), QStringLiteral("Remote delete failed (non-blocking): "));
-        }));
+        const bool always = m_local->descriptor().singleDeleteAlwaysRemote;
+        auto remote = m_liveRemote || always ? m_remote : nullptr;
+        if (!always)
+            return unit(m_local->remove(id).then([remote, id] {
+                if (remote)
+                    bestEffort(remote->remove(id), QStringLiteral("Remote delete failed (non-blocking): "));
+            }));
+        // Only a record this device holds is deleted on the backend.
+        std::shared_ptr<Local> local = m_local;
+        return unit(m_local->getById(id)
+                        .then(m_context.get(),
+                              [local, remote, id](const std::optional<T> &found) {
+                                  return local->remove(id).then([remote, id, found] {
+                                      if (remote && found)
+                                          bestEffort(remote->remove(id), QStringLiteral("Remote delete failed (non-blocking): "));
+                                  });
+                              })
+                        .unwrap());
     }
 
     QFuture<Result<Unit>> removeMany(const QStringList &ids) override

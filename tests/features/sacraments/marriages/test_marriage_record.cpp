@@ -1,6 +1,7 @@
 #include "features/sacraments/marriages/data/models/marriage_model.h"
 #include "data/local/converters.h"
 #include "marriage_fixtures.h"
+#include "support/registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -218,5 +219,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MarriageRecordTest)
+SORVIA_TEST(MarriageRecordTest)
 #include "test_marriage_record.moc"

@@ -17,7 +17,7 @@ struct RegisterFilterDialog::Parts {
     QWidget *content;
     QPushButton *from;
     QPushButton *to;
-    QLineEdit *officiant;
+    QLineEdit *officiant = nullptr;
     QList<std::pair<QString, QLineEdit *>> texts;
     LiquidHoverExpandButton *clear;
     LiquidHoverExpandButton *apply;
@@ -57,12 +57,14 @@ RegisterFilterDialog::Parts RegisterFilterDialog::makeParts(const Options &optio
         column->addWidget(field);
         p.texts.append({criterion.key, field});
     }
-    column->addWidget(new QLabel(options.officiantLabel));
-    p.officiant = new QLineEdit;
-    p.officiant->setObjectName(QStringLiteral("filterOfficiant"));
-    p.officiant->setAccessibleName(options.officiantLabel);
-    p.officiant->setPlaceholderText(options.officiantHint);
-    column->addWidget(p.officiant);
+    if (!options.officiantLabel.isEmpty()) {
+        column->addWidget(new QLabel(options.officiantLabel));
+        p.officiant = new QLineEdit;
+        p.officiant->setObjectName(QStringLiteral("filterOfficiant"));
+        p.officiant->setAccessibleName(options.officiantLabel);
+        p.officiant->setPlaceholderText(options.officiantHint);
+        column->addWidget(p.officiant);
+    }
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -106,7 +108,8 @@ RegisterFilterDialog::RegisterFilterDialog(const std::optional<RegisterFilterPar
     if (current) {
         m_dateFrom = current->dateFrom;
         m_dateTo = current->dateTo;
-        m_officiant->setText(current->officiant.value_or(QString()));
+        if (m_officiant)
+            m_officiant->setText(current->officiant.value_or(QString()));
         for (const auto &[key, field] : m_texts)
             field->setText(current->texts.value(key));
     }
@@ -172,6 +175,8 @@ QLineEdit *RegisterFilterDialog::textField(const QString &key) const
 
 std::optional<QString> RegisterFilterDialog::textOf(const QLineEdit *field) const
 {
+    if (!field)
+        return std::nullopt;
     const QString text = m_trim ? field->text().trimmed() : field->text();
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }

@@ -30,6 +30,7 @@ public:
     struct Options {
         QString dateRangeLabel;
         QString title = QStringLiteral("Filtruj wpisy");
+        // Empty: no officiant criterion (its field is left out).
         QString officiantLabel = QStringLiteral("Szafarz");
         QString officiantHint = {};
         // Fields shown before the officiant's.
@@ -54,6 +55,7 @@ public:
 
     QPushButton *fromButton() const { return m_from; }
     QPushButton *toButton() const { return m_to; }
+    // Null when the register has no officiant criterion.
     QLineEdit *officiantField() const { return m_officiant; }
     // The field of a text criterion, null for an unknown key.
     QLineEdit *textField(const QString &key) const;

@@ -54,6 +54,8 @@ struct RegisterListPageTexts {
     std::function<QString(const QString &name, bool narrow)> deletedToast;
     // The register's word after a count: "chrzest" for 1, else "chrztów".
     std::function<QString(qsizetype count)> countWord;
+    // When set, the word after the count of a bulk edit's toast (else countWord).
+    std::function<QString(qsizetype count)> editedCountWord;
     QString exportLabelOne;      // "chrztu"
     QString exportLabelMany;     // "chrztów"
     QString bookTitle;           // "Księga Chrztów" (list PDFs)
@@ -95,6 +97,8 @@ struct RegisterListPageConfig {
     std::function<std::optional<QString>(const T &)> notesOf;
     // First name, a blank and last name (for the toasts).
     std::function<QString(const T &)> personOf;
+    // When set, the name a row's delete toast gives, by layout (else personOf).
+    std::function<QString(const T &, bool narrow)> deletedNameOf;
     CustomPresets<T> customPresets;
 
     QStringList wideColumns;
@@ -319,7 +323,7 @@ public:
     {
         const bool narrow = isMobile(this);
         const QString id = m_cfg.idOf(record);
-        const QString name = m_cfg.personOf(record);
+        const QString name = m_cfg.deletedNameOf ? m_cfg.deletedNameOf(record, narrow) : m_cfg.personOf(record);
         const QString question = m_cfg.texts.deleteQuestion ? m_cfg.texts.deleteQuestion(name, m_cfg.actNumberOf(record))
                                  : narrow                    ? m_cfg.texts.deleteQuestionNarrow
                                                              : oneRecordQuestion();
@@ -379,7 +383,10 @@ public:
                 if (stored <= 0)
                     return;
                 clearSelection();
-                success(QStringLiteral("Zaktualizowano ") + counted(stored) + QLatin1Char('.'));
+                const QString word = m_cfg.texts.editedCountWord ? m_cfg.texts.editedCountWord(stored)
+                                                                  : m_cfg.texts.countWord(stored);
+                success(QStringLiteral("Zaktualizowano ") + QString::number(stored) + QLatin1Char(' ') + word +
+                        QLatin1Char('.'));
             });
     }
 

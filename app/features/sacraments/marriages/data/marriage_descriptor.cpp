@@ -1,0 +1,269 @@
+#include "features/sacraments/marriages/data/marriage_descriptor.h"
+
+#include "features/sacraments/marriages/data/models/marriage_model.h"
+
+#include <QUuid>
+
+namespace marriages {
+
+namespace {
+
+std::optional<db::DateTime> local(const std::optional<db::DateTime> &d)
+{
+    return d ? std::optional<db::DateTime>(d->toLocal()) : std::nullopt;
+}
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+template <typename V>
+void keepIfAbsent(std::optional<V> &field, const std::optional<V> &stored)
+{
+    if (!field)
+        field = stored;
+}
+
+} // namespace
+
+Marriage marriageFromRow(const db::Marriage &r)
+{
+    Marriage m;
+    m.id = r.id;
+    m.parishId = r.parishId;
+    m.husbandFirstName = r.husbandFirstName;
+    m.husbandLastName = r.husbandLastName;
+    m.husbandReligion = r.husbandReligion;
+    m.husbandBirthDate = local(r.husbandBirthDate);
+    m.husbandBirthPlace = r.husbandBirthPlace;
+    m.wifeFirstName = r.wifeFirstName;
+    m.wifeLastName = r.wifeLastName;
+    m.wifeReligion = r.wifeReligion;
+    m.wifeBirthDate = local(r.wifeBirthDate);
+    m.wifeBirthPlace = r.wifeBirthPlace;
+    m.marriageDate = r.dateOfMarriage.toLocal();
+    m.marriagePlace = r.placeOfMarriage;
+    m.certificateNumber = r.certificateNumber;
+    m.priestPerforming = r.givenBy;
+    // The witness columns hold "" for none; the record gives them back as stored.
+    m.husbandWitnessName = r.husbandWitness;
+    m.wifeWitnessName = r.wifeWitness;
+    m.bannsPublishedDates = r.bannsPublishedDates;
+    m.notes = r.notes;
+    m.createdAt = r.createdAt.toLocal();
+    m.updatedAt = r.updatedAt.toLocal();
+    m.isSynced = r.isSynced;
+    m.isDeleted = r.isDeleted;
+    return m;
+}
+
+db::Marriage marriageToRow(const Marriage &m)
+{
+    db::Marriage r;
+    r.id = m.id;
+    r.parishId = m.parishId;
+    r.isSynced = m.isSynced;
+    r.isDeleted = m.isDeleted;
+    r.createdAt = m.createdAt;
+    r.updatedAt = m.updatedAt;
+    r.dateOfMarriage = m.marriageDate;
+    r.placeOfMarriage = m.marriagePlace;
+    r.givenBy = m.priestPerforming;
+    r.husbandWitness = m.husbandWitnessName.value_or(QString());
+    r.wifeWitness = m.wifeWitnessName.value_or(QString());
+    r.notes = m.notes;
+    r.husbandFirstName = m.husbandFirstName;
+    r.husbandLastName = m.husbandLastName;
+    r.husbandReligion = m.husbandReligion;
+    r.husbandBirthDate = m.husbandBirthDate;
+    r.husbandBirthPlace = m.husbandBirthPlace;
+    r.wifeFirstName = m.wifeFirstName;
+    r.wifeLastName = m.wifeLastName;
+    r.wifeReligion = m.wifeReligion;
+    r.wifeBirthDate = m.wifeBirthDate;
+    r.wifeBirthPlace = m.wifeBirthPlace;
+    r.bannsPublishedDates = m.bannsPublishedDates.value_or(QList<db::DateTime>{});
+    r.certificateNumber = m.certificateNumber;
+    return r;
+}
+
+db::JsonObject marriageOutboxPayload(const Marriage &m, const db::DateTime &nowUtc)
+{
+    return {
+        {QStringLiteral("id"), m.id},
+        {QStringLiteral("parish_id"), m.parishId},
+        {QStringLiteral("date_of_marriage"), isoText(m.marriageDate)},
+        {QStringLiteral("place_of_marriage"), textOrNull(m.marriagePlace)},
+        {QStringLiteral("certificate_number"), m.certificateNumber},
+        {QStringLiteral("given_by"), textOrNull(m.priestPerforming)},
+        {QStringLiteral("husband_witness_name"), textOrNull(m.husbandWitnessName)},
+        {QStringLiteral("wife_witness_name"), textOrNull(m.wifeWitnessName)},
+        {QStringLiteral("notes"), textOrNull(m.notes)},
+        {QStringLiteral("husband_first_name"), m.husbandFirstName},
+        {QStringLiteral("husband_last_name"), m.husbandLastName},
+        {QStringLiteral("husband_religion"), textOrNull(m.husbandReligion)},
+        {QStringLiteral("husband_birth_date"), isoTextOrNull(m.husbandBirthDate)},
+        {QStringLiteral("husband_birth_place"), textOrNull(m.husbandBirthPlace)},
+        {QStringLiteral("wife_first_name"), m.wifeFirstName},
+        {QStringLiteral("wife_last_name"), m.wifeLastName},
+        {QStringLiteral("wife_religion"), textOrNull(m.wifeReligion)},
+        {QStringLiteral("wife_birth_date"), isoTextOrNull(m.wifeBirthDate)},
+        {QStringLiteral("wife_birth_place"), textOrNull(m.wifeBirthPlace)},
+        {QStringLiteral("banns_published_dates"), isoListOrNull(m.bannsPublishedDates)},
+        {QStringLiteral("is_deleted"), m.isDeleted},
+        {QStringLiteral("updated_at"), nowUtc.toUtc().toIso8601()},
+    };
+}
+
+QString marriageAuditValues(const Marriage &m)
+{
+    return QString::fromUtf8(db::JsonObject{{QStringLiteral("certificateNumber"), m.certificateNumber}}.toJson());
+}
+
+std::optional<Marriage> marriageFromRemoteRow(const QJsonObject &row)
+{
+    Marriage m = MarriageModel::fromJson(row).toEntity();
+    if (m.isDeleted)
+        return std::nullopt;
+    return m;
+}
+
+db::JsonObject marriageToRemoteRow(const Marriage &marriage)
+{
+    Marriage sent = marriage;
+    // Stamps go out in UTC; the act's own dates as held.
+    sent.createdAt = marriage.createdAt.toUtc();
+    sent.updatedAt = marriage.updatedAt.toUtc();
+    db::JsonObject row = MarriageModel::fromEntity(sent).toJson();
+    row.insert(QStringLiteral("minister"), marriage.priestPerforming.value_or(QString()));
+    // Banns dates stay on this device.
+    row.remove(QStringLiteral("banns_published_dates"));
+    row.remove(QStringLiteral("bannsPublishedDates"));
+    return row;
+}
+
+Marriage keepStoredValues(const Marriage &incoming, const Marriage &stored)
+{
+    Marriage m = incoming;
+    keepIfAbsent(m.husbandReligion, stored.husbandReligion);
+    keepIfAbsent(m.husbandBirthDate, stored.husbandBirthDate);
+    keepIfAbsent(m.husbandBirthPlace, stored.husbandBirthPlace);
+    keepIfAbsent(m.wifeReligion, stored.wifeReligion);
+    keepIfAbsent(m.wifeBirthDate, stored.wifeBirthDate);
+    keepIfAbsent(m.wifeBirthPlace, stored.wifeBirthPlace);
+    keepIfAbsent(m.marriagePlace, stored.marriagePlace);
+    keepIfAbsent(m.priestPerforming, stored.priestPerforming);
+    keepIfAbsent(m.notes, stored.notes);
+    if (!m.husbandWitnessName || m.husbandWitnessName->isEmpty())
+        m.husbandWitnessName = nonEmpty(stored.husbandWitnessName.value_or(QString()));
+    if (!m.wifeWitnessName || m.wifeWitnessName->isEmpty())
+        m.wifeWitnessName = nonEmpty(stored.wifeWitnessName.value_or(QString()));
+    if (!m.bannsPublishedDates || m.bannsPublishedDates->isEmpty())
+        m.bannsPublishedDates = stored.bannsPublishedDates;
+    return m;
+}
+
+const MarriageDescriptor &marriageDescriptor()
+{
+    static const MarriageDescriptor d = [] {
+        MarriageDescriptor d;
+        d.table = QStringLiteral("marriages");
+        d.texts.duplicateNumberPrefix = QStringLiteral("Numer aktu małżeństwa ");
+        d.texts.duplicateNumberSuffix =
+            QStringLiteral(" już istnieje w tej kartotece parafialnej. Każdy numer aktu w parafii musi być unikalny.");
+        d.texts.addError = QStringLiteral("Błąd dodawania małżeństwa");
+        d.texts.updateError = QStringLiteral("Błąd aktualizacji małżeństwa");
+        d.texts.getError = QStringLiteral("Błąd pobierania małżeństwa: ");
+        d.texts.deleteError = QStringLiteral("Błąd usuwania małżeństwa: ");
+        d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania małżeństw: ");
+        d.texts.addManyError = QStringLiteral("Błąd podczas importu małżeństw: ");
+        d.texts.remoteFetchError = QString();
+        d.texts.remoteUploadError = QString();
+        d.texts.remoteDeleteError = QString();
+        d.texts.remoteBulkDeleteError = QString();
+        d.texts.notFound = QStringLiteral("Marriage not found");
+        d.texts.actNumbersError = QStringLiteral("Failed to get act numbers: ");
+        d.texts.deleteCommandLabel = QStringLiteral("Usunięto małżeństwo");
+        d.texts.importUndoPrefix = QStringLiteral("Cofnij import małżeństw (");
+        d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
+        d.texts.logTag = QStringLiteral("MarriageDebug");
+        d.texts.remoteAddSyncLog = QStringLiteral("addMarriage: remote write failed: ");
+        d.texts.remoteUpdateSyncLog = QStringLiteral("updateMarriage: remote write failed: ");
+
+        d.idOf = [](const Marriage &m) { return m.id; };
+        d.parishIdOf = [](const Marriage &m) { return m.parishId; };
+        d.actNumberOf = [](const Marriage &m) { return m.certificateNumber; };
+        d.dateOf = [](const Marriage &m) { return m.marriageDate; };
+        d.isSyncedOf = [](const Marriage &m) { return m.isSynced; };
+        d.isDeletedOf = [](const Marriage &m) { return m.isDeleted; };
+        d.withSynced = [](const Marriage &m, bool synced) {
+            Marriage copy = m;
+            copy.isSynced = synced;
+            return copy;
+        };
+        d.withId = [](const Marriage &m, const QString &id) {
+            Marriage copy = m;
+            copy.id = id;
+            return copy;
+        };
+        // New acts get random ids: two computers never meet on one.
+        d.newId = [](const QString &, const QString &, const QString &) {
+            return QUuid::createUuid().toString(QUuid::WithoutBraces);
+        };
+
+        d.actNumberColumn = QStringLiteral("certificate_number");
+        d.dateColumn = QStringLiteral("date_of_marriage");
+        d.fromRow = marriageFromRow;
+        d.toRow = marriageToRow;
+        d.outboxPayload = marriageOutboxPayload;
+        d.auditValues = marriageAuditValues;
+        d.deletePolicy = RegisterDeletePolicy::softDeleteColumn;
+        d.deleteStampColumn = QStringLiteral("updated_at");
+        d.insertPolicy = RegisterInsertPolicy::plainWithParishMirror;
+        d.importKeepsStoredOnNull = true;
+        d.keepStoredOnRemoteImport = keepStoredValues;
+
+        const QStringList carried{
+            QStringLiteral("date_of_marriage"),     QStringLiteral("place_of_marriage"),
+            QStringLiteral("given_by"),             QStringLiteral("husband_witness_name"),
+            QStringLiteral("wife_witness_name"),    QStringLiteral("notes"),
+            QStringLiteral("husband_first_name"),   QStringLiteral("husband_last_name"),
+            QStringLiteral("husband_religion"),     QStringLiteral("husband_birth_date"),
+            QStringLiteral("husband_birth_place"),  QStringLiteral("wife_first_name"),
+            QStringLiteral("wife_last_name"),       QStringLiteral("wife_religion"),
+            QStringLiteral("wife_birth_date"),      QStringLiteral("wife_birth_place")};
+        d.importCompareColumns = carried + QStringList{QStringLiteral("banns_published_dates")};
+        d.csvCarriedColumns = carried;
+
+        d.fromRemoteRow = marriageFromRemoteRow;
+        d.toRemoteRow = marriageToRemoteRow;
+        // The backend matches marriages on their id.
+        d.uploadConflictKey = QString();
+        d.remoteWrite = RegisterRemoteWrite::directUpsert;
+        d.toRemoteRowOfDevice = [](const Marriage &m, const QString &deviceId) {
+            db::JsonObject row = marriageToRemoteRow(m);
+            row.insert(QStringLiteral("updated_by"), deviceId);
+            return row;
+        };
+        d.singleDeleteAlwaysRemote = true;
+
+        d.searchFields = [](const Marriage &m) {
+            return QStringList{m.husbandFirstName, m.husbandLastName, m.wifeFirstName, m.wifeLastName,
+                               m.certificateNumber, m.marriagePlace.value_or(QString())};
+        };
+        d.officiantNames = [](const Marriage &m) { return QStringList{m.priestPerforming.value_or(QString())}; };
+        // The filter's surname looks in both spouses' surnames, its act number in the number.
+        d.criterionText = [](const Marriage &m, const QString &criterion) -> std::optional<QString> {
+            if (criterion == QLatin1String("surname"))
+                return m.husbandLastName + QLatin1Char('\n') + m.wifeLastName;
+            if (criterion == QLatin1String("actNumber"))
+                return m.certificateNumber;
+            return std::nullopt;
+        };
+        return d;
+    }();
+    return d;
+}
+
+} // namespace marriages

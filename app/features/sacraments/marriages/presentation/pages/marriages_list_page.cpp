@@ -1,0 +1,220 @@
+#include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
+
+#include "core/widgets/csv_mapping_dialog.h"
+#include "features/sacraments/common/presentation/register_filter_dialog.h"
+#include "features/sacraments/marriages/data/datasources/marriage_csv_data_source.h"
+#include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
+#include "features/sacraments/marriages/presentation/widgets/marriage_bulk_edit_dialog.h"
+#include "features/sacraments/marriages/presentation/widgets/marriage_edit_dialog.h"
+#include "features/sacraments/marriages/presentation/widgets/marriage_preview_dialog.h"
+
+#include <QUuid>
+
+using marriages::Marriage;
+
+namespace {
+
+QString fullName(const QString &first, const QString &last) { return (first + QLatin1Char(' ') + last).trimmed(); }
+QString husband(const Marriage &m) { return fullName(m.husbandFirstName, m.husbandLastName); }
+QString wife(const Marriage &m) { return fullName(m.wifeFirstName, m.wifeLastName); }
+QString dayText(const db::DateTime &dt) { return dt.toQDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
+
+QList<SacramentPrintDefinition<Marriage>> marriagePrintDefinitions()
+{
+    return {
+        {"marriage_certificate", "Świadectwo ślubu", "description", {}, "Oficjalny dokument z pieczęcią parafii (A4)", {}},
+        {"marriage_notification", "Zawiadomienie o zawarciu małżeństwa", "mail", {},
+         "Zawiadomienie dla parafii chrztu małżonków (A4)", {}},
+    };
+}
+
+} // namespace
+
+const Provider<RecordPrintActions<Marriage>> marriagePrintActionsProvider{
+    "marriagePrintActionsProvider",
+    [](ProviderContainer &) { return std::make_shared<UnavailablePrintActions<Marriage>>(marriagePrintDefinitions()); }};
+
+Marriage MarriagesListPage::fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
+{
+    const db::DateTime now = db::DateTime::nowLocal();
+    auto trimmed = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
+    auto readDate = [](const std::optional<QString> &v) -> std::optional<db::DateTime> {
+        const QString t = v.value_or(QString()).trimmed();
+        if (auto iso = db::DateTime::parseIso8601(t))
+            return iso;
+        const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? std::optional<db::DateTime>(db::DateTime(d.startOfDay())) : std::nullopt;
+    };
+    Marriage m;
+    m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m.parishId = parishId;
+    const QString act = trimmed(dto.actNumber);
+    // Entries of one page are read in the same millisecond: the id's start keeps them apart.
+    m.certificateNumber = act.isEmpty() ? QStringLiteral("OCR-%1-%2").arg(now.msecsSinceEpoch()).arg(m.id.left(4)) : act;
+    m.husbandFirstName = MarriageEditDialog::firstName(trimmed(dto.firstName));
+    m.husbandLastName = MarriageEditDialog::lastName(trimmed(dto.firstName));
+    if (!trimmed(dto.lastName).isEmpty() && m.husbandLastName.isEmpty())
+        m.husbandLastName = trimmed(dto.lastName);
+    m.wifeFirstName = MarriageEditDialog::firstName(trimmed(dto.motherName));
+    m.wifeLastName = MarriageEditDialog::lastName(trimmed(dto.motherName));
+    m.marriageDate = readDate(dto.dateOfSacrament).value_or(now);
+    if (!trimmed(dto.placeOrParish).isEmpty())
+        m.marriagePlace = trimmed(dto.placeOrParish);
+    if (!dto.godparentsOrWitnesses.value(0).trimmed().isEmpty())
+        m.husbandWitnessName = dto.godparentsOrWitnesses.value(0).trimmed();
+    if (!dto.godparentsOrWitnesses.value(1).trimmed().isEmpty())
+        m.wifeWitnessName = dto.godparentsOrWitnesses.value(1).trimmed();
+    m.notes = dto.notes && !dto.notes->isEmpty() ? *dto.notes + QStringLiteral(" (Cyfrowy odczyt OCR)")
+                                                 : QStringLiteral("Cyfrowy odczyt OCR");
+    m.createdAt = now;
+    m.updatedAt = now;
+    return m;
+}
+
+MarriagesListPage::Config MarriagesListPage::config()
+{
+    Config cfg;
+    RegisterListPageTexts &t = cfg.texts;
+    t.title = QStringLiteral("Śluby");
+    t.subtitle = QStringLiteral("Ewidencja zawartych małżeństw");
+    t.icon = QStringLiteral("favorite_border");
+    t.addLabel = QStringLiteral("Dodaj ślub");
+    t.printTooltip = QStringLiteral("Drukuj dokumenty małżeństw");
+    t.printDialogTitle = QStringLiteral("Wydruki małżeństw");
+    t.printDialogText = QStringLiteral("Wybierz dokument do wygenerowania dla wybranej kartoteki małżeństw.");
+    t.loadingTitle = QStringLiteral("Wczytywanie kartoteki ślubów...");
+    t.noMatchTitle = QStringLiteral("Nie znaleziono pasujących małżeństw");
+    t.emptyTitle = QStringLiteral("Brak ślubów w kartotece");
+    t.deleteQuestionNarrow = QStringLiteral("Czy na pewno chcesz usunąć to małżeństwo?");
+    t.deletedToast = [](const QString &names, bool narrow) {
+        return (narrow ? QStringLiteral("Usunięto małżeństwo (") : QStringLiteral("Usunięto wpis ślubu (")) + names +
+               QStringLiteral(").");
+    };
+    t.countWord = [](qsizetype n) { return n == 1 ? QStringLiteral("ślub") : QStringLiteral("ślubów"); };
+    t.editedCountWord = [](qsizetype n) { return n == 1 ? QStringLiteral("małżeństwo") : QStringLiteral("małżeństw"); };
+    t.exportLabelOne = QStringLiteral("małżeństwa");
+    t.exportLabelMany = QStringLiteral("małżeństw");
+    t.bookTitle = QStringLiteral("Księga Małżeństw");
+    t.notLoaded = QStringLiteral("Dane małżeństw nie są jeszcze załadowane.");
+    t.nothingToExport = QStringLiteral("Brak małżeństw do wyeksportowania.");
+    t.nothingToPrint = QStringLiteral("Brak małżeństw do wydruku.");
+    t.logWord = QStringLiteral("marriages");
+    t.templateName = QStringLiteral("szablon_importu_malzenstwa");
+    t.templateSaved = QStringLiteral("Wyeksportowano szablon małżeństw do: ");
+    t.templateError = QStringLiteral("Błąd eksportu szablonu małżeństw: ");
+    t.scanSaved = [](qsizetype n) {
+        return QStringLiteral("Pomyślnie dodano ") + QString::number(n) + QStringLiteral(" aktów małżeństwa do księgi.");
+    };
+
+    cfg.notifier = [](ProviderContainer &c) -> RegisterListNotifier<Marriage, db::Marriage> & {
+        return marriages::marriageNotifierProvider(c);
+    };
+    cfg.search = [](ProviderContainer &c) -> RegisterSearchQueryNotifier & {
+        return marriages::marriageSearchQueryProvider(c);
+    };
+    cfg.filter = [](ProviderContainer &c) -> RegisterFilterNotifier & { return marriages::marriageFilterProvider(c); };
+
+    cfg.idOf = [](const Marriage &m) { return m.id; };
+    cfg.actNumberOf = [](const Marriage &m) { return m.certificateNumber; };
+    cfg.notesOf = [](const Marriage &m) { return m.notes; };
+    cfg.personOf = [](const Marriage &m) { return husband(m) + QStringLiteral(" i ") + wife(m); };
+    cfg.deletedNameOf = [](const Marriage &m, bool narrow) {
+        return narrow ? husband(m) + QStringLiteral(" i ") + wife(m)
+                      : m.husbandFirstName + QStringLiteral(" i ") + m.wifeFirstName;
+    };
+
+    cfg.wideColumns = {QStringLiteral("Numer Aktu"), QStringLiteral("Mąż"),    QStringLiteral("Żona"),
+                       QStringLiteral("Data Ślubu"), QStringLiteral("Miejsce"), QStringLiteral("Kapłan"),
+                       QStringLiteral("Akcje")};
+    cfg.narrowColumns = {QStringLiteral("Akt / Małżonkowie"), QStringLiteral("Data Ślubu"), QStringLiteral("Akcje")};
+    cfg.cells = &MarriagesListPage::cellsOf;
+
+    cfg.printHeaders = {QStringLiteral("Numer Aktu"), QStringLiteral("Mąż"),    QStringLiteral("Żona"),
+                        QStringLiteral("Data Ślubu"), QStringLiteral("Miejsce"), QStringLiteral("Kapłan")};
+    cfg.printRow = [](const Marriage &m) {
+        return QStringList{m.certificateNumber, husband(m), wife(m), dayText(m.marriageDate),
+                           m.marriagePlace.value_or(QString()), m.priestPerforming.value_or(QString())};
+    };
+
+    cfg.openForm = [](ProviderContainer &c, QWidget *context, const std::optional<Marriage> &act) {
+        return MarriageEditDialog::open(c, context, act).then([](bool) {});
+    };
+    cfg.openPreview = [](ProviderContainer &, QWidget *context, const Marriage &m, std::function<void()> onEdit) {
+        return MarriagePreviewDialog::open(context, m, std::move(onEdit));
+    };
+    cfg.openBulkEdit = [](QWidget *context, const QList<Marriage> &chosen) {
+        return MarriageBulkEditDialog::open(context, chosen);
+    };
+    cfg.openFilter = [](QWidget *context, const std::optional<RegisterFilterParams> &current) {
+        RegisterFilterDialog::Options options;
+        options.dateRangeLabel = QStringLiteral("Zakres dat ślubu:");
+        options.officiantLabel = QString();
+        options.texts = {{QStringLiteral("surname"), QStringLiteral("Nazwisko"), {}},
+                         {QStringLiteral("actNumber"), QStringLiteral("Numer aktu"), {}}};
+        options.trimTexts = true;
+        return RegisterFilterDialog::open(context, current, options);
+    };
+
+    cfg.exportCsv = [](ProviderContainer &, const QList<Marriage> &list, const QString &parishName) -> QFuture<QString> {
+        const auto saved = marriages::MarriageCsvDataSource::exportMarriagesToCsv(
+            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
+        if (!saved)
+            return QtFuture::makeExceptionalFuture<QString>(
+                std::make_exception_ptr(std::runtime_error(saved.error().message().toStdString())));
+        return QtFuture::makeReadyFuture(saved->value_or(QString()));
+    };
+    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
+                       QWidget *context) -> QFuture<QList<Marriage>> {
+        CsvMappingPromptImpl prompt(context);
+        const auto read = marriages::MarriageCsvDataSource::importMarriagesFromCsv(parishId, text, &prompt);
+        if (!read)
+            return QtFuture::makeExceptionalFuture<QList<Marriage>>(
+                std::make_exception_ptr(std::runtime_error(read.error().message().toStdString())));
+        if (!*read) // the column mapping was cancelled
+            return QtFuture::makeExceptionalFuture<QList<Marriage>>(
+                std::make_exception_ptr(std::runtime_error("Import cancelled by user")));
+        return async::ready(QList<Marriage>(**read));
+    };
+    cfg.csvTemplate = [] { return marriages::MarriageCsvDataSource::generateEmptyTemplate(); };
+    cfg.withParish = [](const Marriage &m, const QString &parishId) {
+        marriages::MarriagePatch p;
+        p.parishId = parishId;
+        return m.copyWith(p);
+    };
+    cfg.scanWord = QStringLiteral("slub");
+    cfg.fromScan = &MarriagesListPage::fromScannedEntry;
+    cfg.printActions = [](ProviderContainer &c) -> RecordPrintActions<Marriage> & { return marriagePrintActionsProvider(c); };
+    return cfg;
+}
+
+QList<SacramentTableCell> MarriagesListPage::cellsOf(const Marriage &m, bool narrow)
+{
+    const QString date = dayText(m.marriageDate);
+    if (narrow)
+        return {SacramentTableCell::plain(husband(m) + QStringLiteral(" i ") + wife(m),
+                                          QStringLiteral("Akt: ") + m.certificateNumber, true),
+                SacramentTableCell::plain(date), SacramentTableCell::actions()};
+    const QString place = m.marriagePlace ? *m.marriagePlace : QStringLiteral("—");
+    const QString priest = m.priestPerforming.value_or(QString()).trimmed();
+    return {
+        SacramentTableCell::plain(m.certificateNumber)
+            .withAccessibleLabel(QStringLiteral("Numer aktu małżeństwa: ") + m.certificateNumber),
+        SacramentTableCell::plain(husband(m)).withAccessibleLabel(QStringLiteral("Mąż: ") + husband(m)),
+        SacramentTableCell::plain(wife(m)).withAccessibleLabel(QStringLiteral("Żona: ") + wife(m)),
+        SacramentTableCell::plain(date).withAccessibleLabel(QStringLiteral("Data ślubu: ") + date),
+        SacramentTableCell::plain(place).withAccessibleLabel(QStringLiteral("Miejsce: ") + place),
+        SacramentTableCell::plain(priest.isEmpty() ? QStringLiteral("—") : priest)
+            .withAccessibleLabel(QStringLiteral("Kapłan: ") + m.priestPerforming.value_or(QStringLiteral("—"))),
+        SacramentTableCell::actions()};
+}
+
+MarriagesListPage::MarriagesListPage(ProviderContainer &container, Router *router, QWidget *parent)
+    : RegisterListPage<Marriage, db::Marriage>(container, router, config(), parent)
+{
+    setObjectName(QStringLiteral("marriagesListPage"));
+}
+
+QWidget *makeMarriagesListPage(ProviderContainer &container, Router *router)
+{
+    return new MarriagesListPage(container, router);
+}

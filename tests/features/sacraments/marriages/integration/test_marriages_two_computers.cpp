@@ -1,0 +1,161 @@
+#include "computer_fixture.h"
+#include "features/sacraments/marriages/data/repositories/marriage_repository_impl.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace marriages;
+
+namespace {
+
+// A computer's register as the program builds it: writes go through at once, the watch
+// refreshes from the backend and follows its realtime stream.
+struct Register {
+    std::shared_ptr<MarriageLocalDatasource> local;
+    std::shared_ptr<MarriageRemoteDatasource> remote;
+    std::shared_ptr<MarriageRepositoryImpl> repository;
+
+    explicit Register(Computer &c)
+    {
+        c.engine();
+        local = std::make_shared<MarriageLocalDatasource>(*c.database);
+        remote = std::make_shared<MarriageRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get(),
+                                                            &deviceIdServiceProvider(*c.container));
+        repository = std::make_shared<MarriageRepositoryImpl>(local, remote, true);
+    }
+};
+
+struct Lab {
+    QTemporaryDir documents;
+    StandinHttp http;
+    Account account;
+    QString parish = uniqueId(QStringLiteral("parish-"));
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+    std::unique_ptr<Register> ra;
+    std::unique_ptr<Register> rb;
+
+    explicit Lab(const QString &url = StandinEnv::get().url)
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        account = http.signUp(QStringLiteral("marriages"));
+        a = std::make_unique<Computer>(QStringLiteral("A"), url);
+        b = std::make_unique<Computer>(QStringLiteral("B"), url);
+        a->signIn(account.email);
+        b->signIn(account.email);
+        a->write(QStringLiteral("parish_configurations"), parish,
+                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
+        if (!a->sync().success)
+            qFatal("the parish was not created");
+        ra = std::make_unique<Register>(*a);
+        rb = std::make_unique<Register>(*b);
+        onOutboxChanged = nullptr;
+    }
+    ~Lab()
+    {
+        register_repository::realtimeSlot(QStringLiteral("marriages")).subscription.reset();
+        ra.reset();
+        rb.reset();
+        a.reset();
+        b.reset();
+        db::setDocumentsDirectoryOverride({});
+    }
+
+    Marriage act(const QString &local, const QString &number)
+    {
+        Marriage m;
+        m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Q_UNUSED(local);
+        m.parishId = parish;
+        m.certificateNumber = number;
+        m.husbandFirstName = QStringLiteral("Jan");
+        m.husbandLastName = QStringLiteral("Kowalski");
+        m.wifeFirstName = QStringLiteral("Anna");
+        m.wifeLastName = QStringLiteral("Nowak");
+        m.marriageDate = db::DateTime(QDateTime(QDate(2024, 5, 16), QTime(0, 0)));
+        m.marriagePlace = QStringLiteral("Kościół św. Anny");
+        m.priestPerforming = QStringLiteral("ks. Adam Nowak");
+        m.husbandWitnessName = QStringLiteral("Piotr Lis");
+        m.wifeWitnessName = QStringLiteral("Ewa Kot");
+        m.bannsPublishedDates = QList<db::DateTime>{db::DateTime(QDateTime(QDate(2024, 4, 21), QTime(0, 0)))};
+        m.createdAt = db::DateTime::nowLocal();
+        m.updatedAt = m.createdAt;
+        return m;
+    }
+};
+
+template <typename T>
+T done(QFuture<T> f)
+{
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
+        qFatal("a register call did not finish");
+    return f.result();
+}
+
+std::optional<Marriage> read(Register &r, const QString &id) { return done(r.local->getById(id)); }
+
+} // namespace
+
+class MarriagesTwoComputersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void anActReachesTheOtherComputerAndKeepsItsBanns()
+    {
+        Lab lab;
+        const Marriage x = lab.act(QStringLiteral("x"), QStringLiteral("1/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        // Sent at once and saved again as synced.
+        QVERIFY(read(*lab.ra, x.id)->isSynced);
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        const auto onB = read(*lab.rb, x.id);
+        QVERIFY(onB);
+        QCOMPARE(onB->certificateNumber, x.certificateNumber);
+        QCOMPARE(onB->priestPerforming, x.priestPerforming);
+        QCOMPARE(onB->husbandWitnessName, x.husbandWitnessName);
+        QCOMPARE(onB->wifeWitnessName, x.wifeWitnessName);
+        QCOMPARE(onB->marriageDate, x.marriageDate);
+
+        // A watches its list (REST read and realtime); B edits the act.
+        auto watch = lab.ra->repository->watch(lab.parish, [](const Result<QList<Marriage>> &) {});
+        QTest::qWait(1500);
+        Marriage edited = *onB;
+        edited.notes = QStringLiteral("poprawka z B");
+        QVERIFY(done(lab.rb->repository->update(edited)));
+        QVERIFY(lab.b->sync().success);
+        QTRY_COMPARE_WITH_TIMEOUT(read(*lab.ra, x.id)->notes, edited.notes, 15000);
+        // Banns dates never leave A, and nothing read back clears them.
+        QCOMPARE(read(*lab.ra, x.id)->bannsPublishedDates, x.bannsPublishedDates);
+        QCOMPARE(read(*lab.ra, x.id)->priestPerforming, x.priestPerforming);
+    }
+
+    void addedWhileTheBackendIsDownIsDeliveredLater()
+    {
+        OwnGateway gateway;
+        gateway.start();
+        Lab lab(gateway.url());
+        gateway.stop();
+        const Marriage x = lab.act(QStringLiteral("x"), QStringLiteral("2/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QVERIFY(!read(*lab.ra, x.id)->isSynced);
+        QCOMPARE(lab.a->pendingOutbox(), 1);
+
+        // Deleted and undone while still offline: every act comes back.
+        QVERIFY(done(lab.ra->repository->remove(x.id)));
+        const Marriage y = lab.act(QStringLiteral("y"), QStringLiteral("3/2024"));
+        QVERIFY(done(lab.ra->repository->add(y)));
+        QVERIFY(done(lab.ra->repository->removeMany({y.id})));
+        QVERIFY(done(lab.ra->repository->restore({x, y})));
+        QVERIFY(!read(*lab.ra, x.id)->isDeleted && !read(*lab.ra, y.id)->isDeleted);
+
+        gateway.start();
+        QTRY_VERIFY_WITH_TIMEOUT(lab.a->sync().success, 30000);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(read(*lab.rb, x.id) && !read(*lab.rb, x.id)->isDeleted);
+        QVERIFY(read(*lab.rb, y.id) && !read(*lab.rb, y.id)->isDeleted);
+        QCOMPARE(read(*lab.rb, y.id)->certificateNumber, QStringLiteral("3/2024"));
+    }
+};
+
+SORVIA_TEST(MarriagesTwoComputersTest)
+#include "test_marriages_two_computers.moc"
