@@ -1,6 +1,6 @@
 #include "features/baptisms/presentation/widgets/baptism_preview_dialog.h"
 
-#include "core/widgets/premium_dialog.h"
+#include "features/sacraments/common/presentation/register_preview.h"
 #include "core/widgets/record_preview_modal.h"
 
 #include <QPointer>
@@ -142,13 +142,6 @@ RecordPreviewModal *BaptismPreviewDialog::build(const Baptism &b, std::function<
 
 QFuture<void> BaptismPreviewDialog::open(QWidget *context, const Baptism &baptism, std::function<void()> onEdit)
 {
-    auto closeThenEdit = std::make_shared<QPointer<RecordPreviewModal>>();
-    RecordPreviewModal *card = build(baptism, [closeThenEdit, onEdit] {
-        if (*closeThenEdit)
-            (*closeThenEdit)->closeDialog();
-        if (onEdit)
-            onEdit();
-    });
-    *closeThenEdit = card;
-    return showPremiumDialog<bool>(context, card).then([](std::optional<bool>) {});
+    return showRecordPreview(context, [baptism](std::function<void()> edit) { return build(baptism, std::move(edit)); },
+                             std::move(onEdit));
 }

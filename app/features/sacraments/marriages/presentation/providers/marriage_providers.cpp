@@ -9,19 +9,14 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
+#include "features/sacraments/common/presentation/register_providers.h"
+#include "features/sacraments/common/register_parish_follow.h"
 #include "features/sacraments/marriages/data/repositories/marriage_repository_impl.h"
 
 namespace marriages {
 
 namespace {
 
-std::optional<QString> currentParishId(ProviderContainer &c)
-{
-    const auto &parish = currentParishProvider(c).state();
-    if (parish && !parish->id.isEmpty())
-        return parish->id;
-    return std::nullopt;
-}
 
 std::optional<QString> setupParishId(ProviderContainer &c)
 {
@@ -153,7 +148,7 @@ const Provider<MarriageNotifier> marriageNotifierProvider{"marriageNotifierProvi
     ProviderContainer *container = &c;
     // Read afresh: a new database scope brings a new repository.
     in.repository = [container] { return marriageRepositoryProvider(*container); };
-    in.parishId = [container] { return currentParishId(*container); };
+    in.parishId = [container] { return registerCurrentParishId(*container); };
     in.search = &c.read(marriageSearchQueryProvider);
     in.filter = &c.read(marriageFilterProvider);
     in.history = &c.read(commandHistoryProvider);
@@ -166,51 +161,14 @@ const Provider<MarriageNotifier> marriageNotifierProvider{"marriageNotifierProvi
     };
     auto notifier = std::make_shared<MarriageNotifier>(std::move(in), std::move(extra));
     MarriageNotifier *raw = notifier.get();
-    // The current parish's notifier is made again after a sign-out: the list follows the new one.
-    auto link = std::make_shared<QMetaObject::Connection>();
-    auto follow = [container, raw, link] {
-        QObject::disconnect(*link);
-        *link = QObject::connect(&currentParishProvider(*container), &CurrentParishNotifier::stateChanged, raw,
-                                 [raw] { raw->parishMaybeChanged(); });
-        raw->parishMaybeChanged();
-    };
-    follow();
-    QObject::connect(container, &ProviderContainer::invalidated, raw, [raw, follow](const QString &name) {
-        if (name == QLatin1String(currentParishProvider.name))
-            QTimer::singleShot(0, raw, follow);
-    });
+    followCurrentParish(c, raw, [raw] { raw->parishMaybeChanged(); });
     return notifier;
 }};
 
 const Provider<QFuture<QList<Marriage>>> allMarriagesProvider{"allMarriagesProvider", [](ProviderContainer &c) {
-    auto &parish = c.watch(currentParishProvider);
-    auto &setup = c.watch(parishSetupSourceProvider);
-    std::optional<QString> id = currentParishId(c);
-    if (!id)
-        id = setupParishId(c);
-    QFuture<QList<Marriage>> future;
-    if (!id) {
-        future = async::ready(QList<Marriage>{});
-    } else {
-        future = marriageRepositoryProvider(c)->getAll(*id).then([](const Result<QList<Marriage>> &r) {
-            if (!r)
-                return QList<Marriage>{};
-            return ActNumberSortUtils::sortList<Marriage>(
-                *r, [](const Marriage &m) -> std::optional<QString> { return m.certificateNumber; },
-                [](const Marriage &m) -> std::optional<QDateTime> { return m.marriageDate.toQDateTime(); });
-        });
-    }
-    // Computed once per change of the parish, not live.
-    ProviderContainer *container = &c;
-    auto again = [container] { container->invalidate(allMarriagesProvider); };
-    const QList<QMetaObject::Connection> links{
-        QObject::connect(&parish, &CurrentParishNotifier::stateChanged, &parish, again),
-        QObject::connect(&setup, &ParishSetupSource::stateChanged, &setup, again)};
-    return std::shared_ptr<QFuture<QList<Marriage>>>(new QFuture<QList<Marriage>>(future), [links](auto *p) {
-        for (const auto &link : links)
-            QObject::disconnect(link);
-        delete p;
-    });
+    const MarriageDescriptor *d = &marriageDescriptor();
+    return register_providers::allRecordsOfParish<Marriage>(
+        c, allMarriagesProvider, [](ProviderContainer &x) { return marriageRepositoryProvider(x); }, d->actNumberOf, d->dateOf);
 }};
 
 const Provider<QFuture<QList<MarriageWithSpouses>>> allMarriagesWithSpousesProvider{

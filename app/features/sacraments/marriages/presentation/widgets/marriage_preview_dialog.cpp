@@ -1,6 +1,6 @@
 #include "features/sacraments/marriages/presentation/widgets/marriage_preview_dialog.h"
 
-#include "core/widgets/premium_dialog.h"
+#include "features/sacraments/common/presentation/register_preview.h"
 #include "core/widgets/record_preview_modal.h"
 
 #include <QPointer>
@@ -109,13 +109,6 @@ RecordPreviewModal *MarriagePreviewDialog::build(const Marriage &m, std::functio
 
 QFuture<void> MarriagePreviewDialog::open(QWidget *context, const Marriage &marriage, std::function<void()> onEdit)
 {
-    auto closeThenEdit = std::make_shared<QPointer<RecordPreviewModal>>();
-    RecordPreviewModal *card = build(marriage, [closeThenEdit, onEdit] {
-        if (*closeThenEdit)
-            (*closeThenEdit)->closeDialog();
-        if (onEdit)
-            onEdit();
-    });
-    *closeThenEdit = card;
-    return showPremiumDialog<bool>(context, card).then([](std::optional<bool>) {});
+    return showRecordPreview(context, [marriage](std::function<void()> edit) { return build(marriage, std::move(edit)); },
+                             std::move(onEdit));
 }
