@@ -292,6 +292,22 @@ private Q_SLOTS:
         QCOMPARE(f.dialog->text("place"), QString());
     }
 
+    // With SORVIA_MARRIAGE_SCREENSHOTS set to a folder: a picture of the dialog for looking at.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("SORVIA_MARRIAGE_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("pictures only on request");
+        DialogFixture f;
+        f.open();
+        f.holder->resize(720, 1000);
+        f.fillRequired();
+        f.dialog->applyDictatedFields({{"witnesses", "Jan Nowak oraz Ewa Kot"}});
+        settleEvents(10);
+        QTest::qWait(300);
+        f.holder->grab().save(dir + QStringLiteral("/marriage_dialog.png"));
+    }
+
     void dateTexts_data()
     {
         QTest::addColumn<QString>("in");
