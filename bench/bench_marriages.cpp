@@ -112,7 +112,7 @@ struct OpenList {
         in.filter = &filter;
         in.history = &history;
         in.immediate = true;
-        in.pageSize = MarriageNotifier::pageSize;
+        in.hasMoreFrom = MarriageNotifier::pageSize;
         notifier = std::make_unique<MarriageNotifier>(in, MarriageNotifier::Extra{});
         pump([this] { return notifier->state().status == RegisterListStatus::loaded; });
     }
@@ -169,7 +169,7 @@ void BM_FilterChange(benchmark::State &state)
     for (auto _ : state) {
         MarriageFilterParams filter;
         filter.dateFrom = db::DateTime::fromMSecs(1'700'000'000'000LL + (round++ % 50) * 60'000'000LL, false);
-        filter.surname = QStringLiteral("kowalski");
+        filter.texts.insert(QStringLiteral("surname"), QStringLiteral("kowalski"));
         list.filter.setState(filter);
         pump([&] { return !list.notifier->state().isRefreshing; });
     }
