@@ -9,7 +9,6 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
-#include "features/sacraments/common/presentation/register_providers.h"
 #include "features/sacraments/common/register_parish_follow.h"
 
 #include <QTimer>
@@ -88,9 +87,35 @@ const Provider<BaptismNotifier> baptismNotifierProvider{"baptismNotifierProvider
 }};
 
 const Provider<QFuture<QList<Baptism>>> allBaptismsProvider{"allBaptismsProvider", [](ProviderContainer &c) {
-    const BaptismDescriptor *d = &baptismDescriptor();
-    return register_providers::allRecordsOfParish<Baptism>(
-        c, allBaptismsProvider, [](ProviderContainer &x) { return baptismRepositoryProvider(x); }, d->actNumberOf, d->dateOf);
+    auto &parish = c.watch(currentParishProvider);
+    auto &setup = c.watch(parishSetupSourceProvider);
+    std::optional<QString> id = registerCurrentParishId(c);
+    if (!id && setup.parishConfiguration() && !setup.parishConfiguration()->id.isEmpty())
+        id = setup.parishConfiguration()->id;
+    QFuture<QList<Baptism>> future;
+    if (!id) {
+        future = async::ready(QList<Baptism>{});
+    } else {
+        const BaptismDescriptor *d = &baptismDescriptor();
+        future = baptismRepositoryProvider(c)->getAll(*id).then([d](const Result<QList<Baptism>> &r) {
+            if (!r)
+                return QList<Baptism>{};
+            return ActNumberSortUtils::sortList<Baptism>(
+                *r, [d](const Baptism &b) -> std::optional<QString> { return d->actNumberOf(b); },
+                [d](const Baptism &b) -> std::optional<QDateTime> { return d->dateOf(b).toQDateTime(); });
+        });
+    }
+    // Computed once per change of the parish, not live.
+    ProviderContainer *container = &c;
+    auto again = [container] { container->invalidate(allBaptismsProvider); };
+    const QList<QMetaObject::Connection> links{
+        QObject::connect(&parish, &CurrentParishNotifier::stateChanged, &parish, again),
+        QObject::connect(&setup, &ParishSetupSource::stateChanged, &setup, again)};
+    return std::shared_ptr<QFuture<QList<Baptism>>>(new QFuture<QList<Baptism>>(future), [links](auto *p) {
+        for (const auto &link : links)
+            QObject::disconnect(link);
+        delete p;
+    });
 }};
 
 } // namespace baptisms

@@ -1,7 +1,7 @@
 #include "features/sacraments/marriages/data/datasources/marriage_csv_data_source.h"
 
 #include "core/utils/cross_platform_file_saver.h"
-#include "core/utils/csv_cell_reader.h"
+#include "features/sacraments/common/register_csv_cells.h"
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
 #include "core/utils/csv_parser_utils.h"
@@ -42,11 +42,7 @@ const QString colWifeMother = QStringLiteral("Matka Żony");
 const QString colCivilAct = QStringLiteral("Akt USC");
 const QString colCivilCertificate = QStringLiteral("Zaświadczenie USC");
 
-// Cells lose the apostrophe of the export's formula guard, so a file round-trips.
-class Cells : public CsvCellReader {
-public:
-    explicit Cells(const QStringList &headers) : CsvCellReader(headers, true) {}
-};
+using Cells = RegisterCsvCells;
 
 std::optional<db::DateTime> optionalDate(const std::optional<QString> &text)
 {

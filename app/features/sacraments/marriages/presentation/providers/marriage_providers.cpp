@@ -9,7 +9,7 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
-#include "features/sacraments/common/presentation/register_providers.h"
+#include "features/sacraments/common/register_providers.h"
 #include "features/sacraments/common/register_parish_follow.h"
 #include "features/sacraments/marriages/data/repositories/marriage_repository_impl.h"
 
@@ -166,9 +166,14 @@ const Provider<MarriageNotifier> marriageNotifierProvider{"marriageNotifierProvi
 }};
 
 const Provider<QFuture<QList<Marriage>>> allMarriagesProvider{"allMarriagesProvider", [](ProviderContainer &c) {
-    const MarriageDescriptor *d = &marriageDescriptor();
-    return register_providers::allRecordsOfParish<Marriage>(
-        c, allMarriagesProvider, [](ProviderContainer &x) { return marriageRepositoryProvider(x); }, d->actNumberOf, d->dateOf);
+    ProviderContainer *container = &c;
+    // Computed once per change of the parish, not live.
+    auto links = register_providers::remakeOnParishChange(c, [container] { container->invalidate(allMarriagesProvider); });
+    const std::optional<QString> id = register_providers::parishIdOrSetup(c);
+    QFuture<QList<Marriage>> future = id ? register_providers::allInActNumberOrder(marriageRepositoryProvider(c),
+                                                                                     marriageDescriptor(), *id)
+                                         : async::ready(QList<Marriage>{});
+    return std::shared_ptr<QFuture<QList<Marriage>>>(new QFuture<QList<Marriage>>(future), [links](auto *p) { delete p; });
 }};
 
 const Provider<QFuture<QList<MarriageWithSpouses>>> allMarriagesWithSpousesProvider{
