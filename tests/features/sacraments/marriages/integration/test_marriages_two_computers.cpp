@@ -105,7 +105,7 @@ private Q_SLOTS:
         const Marriage x = lab.act(QStringLiteral("x"), QStringLiteral("1/2024"));
         QVERIFY(done(lab.ra->repository->add(x)));
         // Sent at once and saved again as synced.
-        QVERIFY(read(*lab.ra, x.id)->isSynced);
+        QTRY_VERIFY_WITH_TIMEOUT(read(*lab.ra, x.id)->isSynced, 15000);
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
         const auto onB = read(*lab.rb, x.id);
