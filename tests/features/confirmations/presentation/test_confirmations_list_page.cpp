@@ -2,12 +2,14 @@
 #include "core/commands/command_history.h"
 #include "features/confirmations/presentation/pages/confirmations_list_page.h"
 #include "features/confirmations/presentation/widgets/confirmation_dialogs.h"
+#include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -179,6 +181,44 @@ private Q_SLOTS:
         awaitFuture(page->bookAction(RecordsDataMenuAction::printList));
         QVERIFY(pdf->requests.isEmpty());
         QCOMPARE(page->feedbackText(), QStringLiteral("Brak bierzmowań do wydruku."));
+    }
+
+    // With SORVIA_CONFIRMATION_SCREENSHOTS set to a folder: pictures of the page and the add
+    // form for looking at.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("SORVIA_CONFIRMATION_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("pictures only on request");
+        PageFixture f;
+        f.window.window->resize(1440, 900);
+        const QStringList first{"Jan", "Anna", "Piotr", "Maria", "Tomasz", "Zofia"};
+        const QStringList last{"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski"};
+        for (int i = 0; i < 30; ++i) {
+            Confirmation r = makeConfirmation(QStringLiteral("s%1").arg(i), QStringLiteral("%1/2024").arg(i + 4),
+                                              first.at(i % 6), last.at(i % 5), QDate(2024, 1 + i % 12, 1 + i % 27));
+            if (i % 7 == 0)
+                r.bishopPerforming.reset();
+            if (i % 5 == 0)
+                r.confirmationPlace.reset();
+            f.store(r);
+        }
+        QTRY_COMPARE(f.page->shown().size(), 33);
+        f.window.window->show();
+        settleEvents(10);
+        QTest::qWait(400);
+        f.window.window->grab().save(dir + "/confirmations_wide.png");
+        auto opened = ConfirmationFormDialog::open(f.c, f.page);
+        ConfirmationFormDialog *form = nullptr;
+        QTRY_VERIFY((form = shownDialog<ConfirmationFormDialog>()) != nullptr);
+        form->setText("firstName", "Jan");
+        form->setText("lastName", "Kowalski");
+        form->setText("bishopPerforming", "bp Jan Nowak");
+        settleEvents(10);
+        QTest::qWait(400);
+        form->window()->grab().save(dir + "/confirmation_form.png");
+        form->cancelButton()->click();
+        settleEvents(5);
     }
 
     void scannedEntriesBecomeActs()

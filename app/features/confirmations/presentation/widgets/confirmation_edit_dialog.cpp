@@ -37,6 +37,7 @@ ConfirmationEditDialog::Buttons ConfirmationEditDialog::makeButtons()
     Buttons b;
     b.cancel = new QPushButton(QStringLiteral("Anuluj"));
     b.cancel->setObjectName(QStringLiteral("cancelButton"));
+    b.cancel->setProperty("variant", QStringLiteral("text"));
     b.save = new QPushButton(QStringLiteral("Zapisz"));
     b.save->setObjectName(QStringLiteral("saveButton"));
     b.save->setProperty("variant", QStringLiteral("filled"));

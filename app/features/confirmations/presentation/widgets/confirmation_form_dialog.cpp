@@ -1,6 +1,7 @@
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 
 #include "core/domain/sacrament_type.h"
+#include "core/theme/icon_view.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/providers/test_switch.h"
@@ -27,9 +28,11 @@ ConfirmationFormDialog::Buttons ConfirmationFormDialog::makeButtons()
     Buttons b;
     b.scan = new QPushButton(QStringLiteral("Z metryki (OCR)"));
     b.scan->setObjectName(QStringLiteral("scanButton"));
-    b.scan->setProperty("icon", QStringLiteral("document_scanner"));
+    b.scan->setProperty("variant", QStringLiteral("outlined"));
+    b.scan->setIcon(QIcon(sorviaIcon(QStringLiteral("document_scanner"), QColor(0x10, 0x2C, 0x57), 18)));
     b.cancel = new QPushButton(QStringLiteral("Anuluj"));
     b.cancel->setObjectName(QStringLiteral("cancelButton"));
+    b.cancel->setProperty("variant", QStringLiteral("text"));
     b.save = new QPushButton(QStringLiteral("Dodaj"));
     b.save->setObjectName(QStringLiteral("saveButton"));
     b.save->setProperty("variant", QStringLiteral("filled"));
