@@ -140,15 +140,22 @@ void prepareConfirmation(JsonObject &row)
                      "given_by", "witness_name", "witness"});
 }
 
+// Each backend column is derived only from a key the row carries: a partial row (a deletion
+// mark, a merge) leaves the backend's act number, priest and burial place as they are.
 void prepareFuneral(JsonObject &row)
 {
-    const JsonValue own = row.value(QStringLiteral("place_of_burial"));
-    const JsonValue burial = row.value(QStringLiteral("burial_place"));
-    row.insert(QStringLiteral("place_of_burial"), !own.isNull() ? own : !burial.isNull() ? burial : JsonValue(""));
-    fill(row, QStringLiteral("place_of_funeral"), {}, JsonValue(""));
-    fill(row, QStringLiteral("minister"), {"priest_performing"}, JsonValue(""), true);
-    fill(row, QStringLiteral("document_number"), {"funeral_act_number"}, JsonValue(""), true);
-    if (isEmpty(row, QStringLiteral("deceased_name")))
+    const auto carried = [&row](const char *key) { return row.contains(QLatin1String(key)); };
+    if (carried("burial_place") && isEmpty(row, QStringLiteral("place_of_burial"))) {
+        const JsonValue burial = row.value(QStringLiteral("burial_place"));
+        row.insert(QStringLiteral("place_of_burial"), burial.isNull() ? JsonValue("") : burial);
+    }
+    if (carried("funeral_date"))
+        fill(row, QStringLiteral("place_of_funeral"), {}, JsonValue(""));
+    if (carried("priest_performing"))
+        fill(row, QStringLiteral("minister"), {"priest_performing"}, JsonValue(""), true);
+    if (carried("funeral_act_number"))
+        fill(row, QStringLiteral("document_number"), {"funeral_act_number"}, JsonValue(""), true);
+    if ((carried("deceased_first_name") || carried("deceased_last_name")) && isEmpty(row, QStringLiteral("deceased_name")))
         row.insert(QStringLiteral("deceased_name"), joinedName(row, "deceased_first_name", "deceased_last_name"));
     removeKeys(row, {"burial_place", "priest_performing", "priest_title", "minister_title", "funeral_act_number"});
 }

@@ -47,10 +47,14 @@ private Q_SLOTS:
             << QByteArray(R"({"minister":"ks. Adam","place_of_baptism":"","document_number":""})") << QStringList{};
         QTest::newRow("funeral burial place from the local column")
             << "funerals" << QByteArray(R"({"id":"f1","burial_place":null,"deceased_first_name":"Anna","deceased_last_name":null,
-                                        "funeral_act_number":7,"priest_performing":"ks. X"})")
+                                        "funeral_act_number":7,"priest_performing":"ks. X","funeral_date":"2024-05-18"})")
             << QByteArray(R"({"place_of_burial":"","place_of_funeral":"","document_number":"7","minister":"ks. X",
                              "deceased_name":"Anna"})")
             << QStringList{"burial_place", "funeral_act_number", "priest_performing"};
+        QTest::newRow("funeral partial row derives only what it carries")
+            << "funerals" << QByteArray(R"({"id":"f1","parish_id":"p1","is_deleted":false,"deceased_first_name":"Anna"})")
+            << QByteArray(R"({"deceased_name":"Anna"})")
+            << QStringList{"place_of_burial", "place_of_funeral", "document_number", "minister"};
         QTest::newRow("confirmation without witnesses")
             << "confirmations" << QByteArray(R"({"id":"c1","certificate_number":"3","book_number":"1","given_by":"bp"})")
             << QByteArray(R"({"witness1":"","witness2":"","series_number":"N/A","document_number":"3","minister":"bp"})")
