@@ -8,6 +8,7 @@
 #include "features/confirmations/presentation/confirmation_register_ui.h"
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
+#include "features/funerals/presentation/funeral_register_ui.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -112,7 +113,8 @@ QList<RouteDef> shellRoutes()
         route("/settings/masses/:id/edit", "", massFormPage(true)),
         route("/parish-setup", "parishSetup",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new ParishSetupStepperPage(ctx.container); }),
-        route("/funerals", "funerals", placeholder("Księga pogrzebów")),
+        route("/funerals", "funerals",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeFuneralsListPage(ctx.container, &ctx.router); }),
         route("/settings/cross-platform-test", "crossPlatformTest", placeholder("Test zgodności platform")),
         route("/admin/ocr", "ocrTest",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new OcrTestPage(ctx.container); }),

@@ -6,6 +6,7 @@
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
+#include "features/funerals/presentation/providers/funeral_providers.h"
 
 void installSacramentRegisters(ProviderContainer &container)
 {
@@ -20,6 +21,8 @@ void installSacramentRegisters(ProviderContainer &container)
                                    return c.watch(confirmations::confirmationRepositoryProvider);
                                case SacramentType::marriage:
                                    return c.watch(marriages::marriageRepositoryProvider);
+                               case SacramentType::funeral:
+                                   return c.watch(funerals::funeralRepositoryProvider);
                                default:
                                    // The other registers join as they arrive.
                                    return std::make_shared<EmptyActNumberRepository>();
@@ -49,5 +52,11 @@ void installSacramentRegisters(ProviderContainer &container)
             marriages::marriageSearchQueryProvider(c).setState(QString());
         if (c.exists(marriages::marriageFilterProvider))
             marriages::marriageFilterProvider(c).setState(std::nullopt);
+    });
+    UserSessionResetService::registerStep(QStringLiteral("funeralListNarrowing"), [](ProviderContainer &c) {
+        if (c.exists(funerals::funeralSearchQueryProvider))
+            funerals::funeralSearchQueryProvider(c).setState(QString());
+        if (c.exists(funerals::funeralFilterProvider))
+            funerals::funeralFilterProvider(c).setState(std::nullopt);
     });
 }

@@ -3,6 +3,8 @@
 #include "features/funerals/domain/entities/funeral_state.h"
 
 #include <QJsonDocument>
+#include "support/registry.h"
+
 #include <QTest>
 
 using namespace funerals;
@@ -235,5 +237,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FuneralRecordTest)
+SORVIA_TEST(FuneralRecordTest)
 #include "test_funeral_record.moc"

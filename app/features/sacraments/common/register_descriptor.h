@@ -21,8 +21,10 @@ enum class RegisterDeletePolicy {
     // deleted_at set, revision kept, outbox operation "delete"; a bulk delete is one UPDATE
     // without audit rows.
     softDeleteColumn,
-    // Written as an update of the record (revision + 1); single deletes in a transaction;
-    // outbox operation "upsert".
+    // A single delete is an update of the record marked deleted (revision + 1, audit "update"),
+    // then audit "delete" and a "delete" outbox row in place of the pending upsert, in one
+    // transaction; a bulk delete is one UPDATE of is_deleted and updated_at without audit rows.
+    // deleted_at is not set. Needs `asDeleted`.
     throughUpdate,
     // Only the marks change (is_deleted, is_synced, updated_at; no deleted_at, revision kept);
     // audit row and outbox "upsert" only for a record that was found; a bulk delete is one
@@ -117,6 +119,8 @@ struct RegisterDescriptor {
     RegisterInsertPolicy insertPolicy = RegisterInsertPolicy::plain;
     // The failure kind of a refused local write or read (the list's message rules tell kinds apart).
     FailureKind localFailureKind = FailureKind::UnknownFailure;
+    // throughUpdate: the record marked deleted, unsynced and changed now.
+    std::function<T(const T &)> asDeleted;
 
     // ---- the import ----
     // The columns an import compares and writes when they differ (act number included or not).
@@ -130,13 +134,19 @@ struct RegisterDescriptor {
     // it: (incoming, stored) -> what is compared and written (with importKeepsStoredOnNull).
     // Lets a register keep values that reach its rows as empty rather than null.
     std::function<T(const T &incoming, const T &stored)> keepStoredOnRemoteImport;
+    // An imported record not marked synced (a file, a scan, a restore) queues its outbox payload,
+    // built from the row as stored after the import; backend rows (synced) queue nothing.
+    bool importQueuesOutbox = false;
+    // Columns that a backend row leaves empty (a key it lacks or holds null) keep the stored value.
+    QStringList keptWhenEmptyFromBackend;
 
     // ---- the backend ----
     // A backend row to a record; none for a row marked deleted; throws on a row that cannot
     // be read.
     std::function<std::optional<T>(const QJsonObject &)> fromRemoteRow;
     std::function<db::JsonObject(const T &)> toRemoteRow;
-    // The conflict columns of the list upload ("parish_id,baptism_number").
+    // The conflict columns of the list upload ("parish_id,baptism_number"); empty: the primary
+    // key, one upsert for every record.
     QString uploadConflictKey;
     // Optional forms of the two mappings: the reader with the parish the rows were asked for
     // (a row without "parish_id"), the writer with this installation's device id.

@@ -53,6 +53,19 @@ struct RegisterListInputs {
     std::function<QFuture<QList<T>>(const QString &parishId, const db::DateTime &before, int limit)> fetchBefore;
     // Shown when the list is asked for without a parish; empty: nothing happens.
     QString noParishMessage;
+    // Sort and narrow every delivered list (and every new search or filter) on a worker thread;
+    // results apply in the order they were started, and only for the current subscription.
+    bool background = false;
+    // Called on the worker at the start of each background narrowing (a probe for tests).
+    std::function<void()> onWorker;
+};
+
+// The register's records in act-number order and the part of them that the search text
+// (trimmed, lower case) and the filter keep.
+template <typename T>
+struct RegisterNarrowing {
+    QList<T> sorted;
+    QList<T> shown;
 };
 
 // A register's list: follows the parish, the filter and the search text, subscribes to the
@@ -103,6 +116,10 @@ public:
     // Reads the parish id again; a new one starts the list afresh (its owner calls this when
     // the current parish changes).
     void parishMaybeChanged();
+    // The narrowing of one list as the worker runs it. Pure: runs on any thread.
+    static RegisterNarrowing<T> narrow(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort,
+                                       const QString &search, const std::optional<RegisterFilterParams> &filter);
+
     // Appends a further page after the published records, leaving out those already shown;
     // hasMore follows the page's own size (hasMoreFrom).
     void appendPage(const QList<T> &page);
@@ -140,6 +157,11 @@ private:
     void lowerOnce();
     void reloadCurrent();
     std::shared_ptr<RegisterRepository<T>> repository() const { return m_in.repository(); }
+    void narrowInBackground(const QList<T> &records);
+    void applyShown(QList<T> list);
+    quint64 m_generation = 0; // one per subscription
+    quint64 m_started = 0;    // background narrowings started
+    quint64 m_applied = 0;    // the latest one applied
 
     Inputs m_in;
     State m_state;

@@ -3,6 +3,7 @@
 // The template bodies of RegisterListNotifier; included by its header only.
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -95,6 +96,7 @@ void RegisterListNotifier<T, Row>::parishMaybeChanged()
     m_subscription.reset();
     m_subscribedParish.reset();
     m_sorted.clear();
+    m_sortedItems.clear();
     m_parishId = id;
     setState(State{});
     if (m_parishId)
@@ -138,6 +140,7 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
 
     m_subscription.reset();
     m_subscribedParish = parishId;
+    ++m_generation;
     auto repo = repository();
     if (!repo) {
         setError(QStringLiteral("Brak dostępu do bazy danych."));
@@ -159,6 +162,13 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     }
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     const QList<T> &records = *result;
+    if (m_in.background) {
+        // Held unsorted; every narrowing sorts its copy on the worker.
+        m_sortedItems = records;
+        m_sorted.clear();
+        narrowInBackground(records);
+        return;
+    }
     std::vector<Entry> entries;
     entries.reserve(records.size());
     QHash<QString, CachedKey> keys;
@@ -276,9 +286,81 @@ QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
 }
 
 template <typename T, typename Row>
+RegisterNarrowing<T> RegisterListNotifier<T, Row>::narrow(const RegisterDescriptor<T, Row> &d, const QList<T> &records,
+                                                          bool sort, const QString &search,
+                                                          const std::optional<RegisterFilterParams> &filter)
+{
+    RegisterNarrowing<T> out;
+    out.sorted = sort ? ActNumberSortUtils::sortList<T>(
+                            records, [&d](const T &r) -> std::optional<QString> { return d.actNumberOf(r); },
+                            [&d](const T &r) -> std::optional<QDateTime> { return d.dateOf(r).toQDateTime(); })
+                      : records;
+    if ((!filter || filter->isEmpty()) && search.isEmpty()) {
+        out.shown = out.sorted;
+        return out;
+    }
+    const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
+    const auto contains = [](const QStringList &fields, const QString &text) {
+        return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return f.toLower().contains(text); });
+    };
+    for (const T &r : std::as_const(out.sorted)) {
+        if (filter) {
+            const db::DateTime date = d.dateOf(r);
+            if (filter->dateFrom && date.isBefore(*filter->dateFrom))
+                continue;
+            if (filter->dateTo && filter->dateTo->isBefore(date))
+                continue;
+            if (!officiant.isEmpty() && !contains(d.officiantNames(r), officiant))
+                continue;
+        }
+        if (!search.isEmpty() && !contains(d.searchFields(r), search))
+            continue;
+        out.shown.append(r);
+    }
+    if (out.shown.size() == out.sorted.size())
+        out.shown = out.sorted;
+    return out;
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::narrowInBackground(const QList<T> &records)
+{
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    const QString typed = m_in.search ? m_in.search->state() : QString();
+    const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
+    const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
+    const quint64 generation = m_generation;
+    const quint64 started = ++m_started;
+    auto probe = m_in.onWorker;
+    QPointer<QObject> guard(this);
+    // The worker gets copies only (the list is shared until someone writes to it).
+    QtConcurrent::run([d, records, search, filter, probe] {
+        if (probe)
+            probe();
+        return narrow(*d, records, true, search, filter);
+    }).then(this, [this, guard, generation, started](const RegisterNarrowing<T> &result) {
+        // A result of an older subscription, or one overtaken by a later start, is dropped.
+        if (!guard || generation != m_generation || started <= m_applied)
+            return;
+        m_applied = started;
+        m_forceReplace = m_state.status != RegisterListStatus::loaded;
+        applyShown(result.shown);
+    });
+}
+
+template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::publish()
 {
-    QList<T> list = filtered();
+    if (m_in.background) {
+        narrowInBackground(m_sortedItems);
+        return;
+    }
+    applyShown(filtered());
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::applyShown(QList<T> list)
+{
     const QString hash = fingerprint(list);
     const bool force = std::exchange(m_forceReplace, false);
     const bool hasMore = m_in.hasMoreFrom > 0 && list.size() >= m_in.hasMoreFrom;
@@ -471,7 +553,7 @@ QFuture<Result<Unit>> RegisterListNotifier<T, Row>::save(const T &record, bool i
             return r;
         if (!r)
             setWriteError(r.error());
-        else if (m_state.status == RegisterListStatus::loading && m_subscription && !m_sorted.empty())
+        else if (m_state.status == RegisterListStatus::loading && m_subscription && !m_sortedItems.isEmpty())
             publish();
         return r;
     });

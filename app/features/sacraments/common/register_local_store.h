@@ -111,7 +111,8 @@ public:
     // outbox upsert); writes any other as an add (or an update when it is stored).
     QFuture<void> restore(const QList<T> &records);
     // The plain batch (backend lists, bulk adds). Records with a pending local change, or
-    // changed since `changedSince`, are left alone when `skipLocalChanges` is set.
+    // changed since `changedSince`, are left alone when `skipLocalChanges` is set (the batch
+    // then holds backend rows).
     QFuture<void> importBatch(const QList<T> &records, bool skipLocalChanges = false,
                               std::optional<db::DateTime> changedSince = std::nullopt);
     // The counted batch of the CSV road: unsynced, only the columns the file carries.
@@ -122,8 +123,9 @@ public:
     QFuture<void> markSyncedIfUnchanged(const T &record);
 
     // The strategy of the smart import; `carried` are the columns an update compares. With
-    // `keepOnNull` an incoming null never clears a stored value.
-    SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false) const;
+    // `keepOnNull` an incoming null never clears a stored value; rows of the backend
+    // (`fromBackend`) never clear the descriptor's kept columns either.
+    SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false, bool fromBackend = false) const;
 
 private:
     // The work on the database worker uses the descriptor (process-wide) and never the store,

@@ -221,6 +221,20 @@ QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
         try {
             c.transaction([&] {
                 const db::DateTime now = db::DateTime::nowUtc();
+                if (d->deletePolicy == RegisterDeletePolicy::throughUpdate) {
+                    const auto stored = c.selectById(table(), id);
+                    if (!stored)
+                        return;
+                    const T deleted = d->asDeleted(d->fromRow(*stored));
+                    writeUpdate(*d, c, user, deleted);
+                    AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("delete"), d->parishIdOf(deleted), id);
+                    const db::JsonObject payload{{QStringLiteral("id"), id},
+                                                 {QStringLiteral("parish_id"), d->parishIdOf(deleted)},
+                                                 {QStringLiteral("is_deleted"), true},
+                                                 {QStringLiteral("updated_at"), now.toIso8601()}};
+                    OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation);
+                    return;
+                }
                 c.update(table(),
                          QVariantMap{{QStringLiteral("is_synced"), false},
                                      {QStringLiteral("is_deleted"), true},
@@ -351,7 +365,8 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
 }
 
 template <typename T, typename Row>
-SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull) const
+SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull,
+                                                             bool fromBackend) const
 {
     const Descriptor *d = &m_d;
     const db::Table<Row> t = table();
@@ -368,6 +383,15 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
     };
     auto numbers = std::make_shared<register_store::ActNumberIndex>(d->table, d->actNumberColumn);
+    // The whole record as stored, so the backend gets every column of a file's or scan's record.
+    auto queueStored = [d, t](db::Connection &c, const T &item, const QString &storedId) {
+        if (!d->importQueuesOutbox || d->isSyncedOf(item))
+            return;
+        if (const auto row = c.selectById(t, storedId)) {
+            const T stored = d->fromRow(*row);
+            OutboxWriter::enqueueOutbox(c, d->outboxPayload(stored, db::DateTime::nowUtc()), d->idOf(stored), d->table);
+        }
+    };
     config.findByActNumber = [d, t, recordOf, numbers](db::Connection &c, const std::optional<QString> &parishId,
                                                        const QString &actNumber) -> std::optional<ImportRecord> {
         if (!parishId)
@@ -384,7 +408,7 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
             t, db::Where{QStringLiteral("parish_id = ? AND ") + d->actNumberColumn + QStringLiteral(" = ?"), {*parishId, actNumber}});
         return found ? std::optional<ImportRecord>(recordOf(*found)) : std::nullopt;
     };
-    config.insertRecord = [d, t, numbers](db::Connection &c, const T &item) {
+    config.insertRecord = [d, t, numbers, queueStored](db::Connection &c, const T &item) {
         QVariantMap values = register_store::allColumns(d->toRow(item));
         // A new row takes the table's defaults for these; a stored one keeps its own.
         for (const char *column : {"created_at", "updated_at", "revision", "updated_by", "is_deleted", "deleted_at"})
@@ -398,19 +422,28 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
             throw;
         }
         numbers->add(d->parishIdOf(item), d->actNumberOf(item), d->idOf(item));
+        queueStored(c, item, d->idOf(item));
     };
-    auto diff = [d, t, carried, keepOnNull](db::Connection &c, const T &item,
-                                            const ImportRecord &existing) -> std::optional<QVariantMap> {
+    auto diff = [d, t, carried, keepOnNull, fromBackend](db::Connection &c, const T &item,
+                                                         const ImportRecord &existing) -> std::optional<QVariantMap> {
         const auto stored = c.selectById(t, existing.id);
         if (!stored)
             return std::nullopt;
         const T incoming = keepOnNull && d->keepStoredOnRemoteImport
                                ? d->keepStoredOnRemoteImport(item, d->fromRow(*stored))
                                : item;
-        return register_store::differingColumns(stored->toColumnValues(), d->toRow(incoming).toColumnValues(), carried,
-                                                keepOnNull);
+        const db::ColumnValues incomingColumns = d->toRow(incoming).toColumnValues();
+        QVariantMap changes =
+            register_store::differingColumns(stored->toColumnValues(), incomingColumns, carried, keepOnNull);
+        if (fromBackend)
+            for (const QString &column : d->keptWhenEmptyFromBackend) {
+                const QVariant v = incomingColumns.value(column);
+                if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+                    changes.remove(column);
+            }
+        return changes;
     };
-    config.updateExisting = [d, t, diff, numbers](db::Connection &c, const T &item, const ImportRecord &existing) {
+    config.updateExisting = [d, t, diff, numbers, queueStored](db::Connection &c, const T &item, const ImportRecord &existing) {
         auto changes = diff(c, item, existing);
         if (!changes)
             return;
@@ -424,6 +457,7 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
             throw;
         }
         numbers->add(existing.parishId.value_or(QString()), d->actNumberOf(item), existing.id);
+        queueStored(c, item, existing.id);
     };
     config.isUnchanged = [diff](db::Connection &c, const T &item, const ImportRecord &existing) {
         const auto changes = diff(c, item, existing);
@@ -440,7 +474,7 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
     if (records.isEmpty())
         return async::ready();
     QPointer<db::AppDatabase> database = m_database;
-    SmartImportConfig<T> config = importConfig(m_d.importCompareColumns, m_d.importKeepsStoredOnNull);
+    SmartImportConfig<T> config = importConfig(m_d.importCompareColumns, m_d.importKeepsStoredOnNull, skipLocalChanges);
     const AuditUser user = AuditUser::current();
     const QString table = m_d.table;
     const QString errorPrefix = m_d.texts.addManyError;

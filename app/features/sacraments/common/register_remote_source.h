@@ -144,8 +144,9 @@ private:
         }
         QList<db::JsonObject> numbered;
         QList<db::JsonObject> unnumbered;
+        const bool byId = m_d.uploadConflictKey.isEmpty();
         for (const T &r : records)
-            (m_d.actNumberOf(r).trimmed().isEmpty() ? unnumbered : numbered)
+            (byId || m_d.actNumberOf(r).trimmed().isEmpty() ? unnumbered : numbered)
                 .append(m_d.toRemoteRowOfDevice ? m_d.toRemoteRowOfDevice(r, deviceId) : m_d.toRemoteRow(r));
         PostgrestApi *api = m_api;
         const QString table = m_d.table;

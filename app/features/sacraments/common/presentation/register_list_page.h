@@ -556,6 +556,8 @@ private:
         p.onToggleSelected = [this](const T &r) { toggleSelected(r); };
         p.onToggleAll = [this] { toggleAll(); };
         p.onRowAction = [this](const T &r, RecordsRowMenuAction a) { rowAction(r, a); };
+        p.hasMore = state().hasMore;
+        p.onLoadMore = [this] { notifier().loadMore(); };
         auto *table = new Table(p);
         m_ring = new RefreshRing(table);
         return table;
@@ -674,7 +676,7 @@ private:
                     return m_table.data();
                 });
                 if (before == key && m_table)
-                    m_table->setItems(m_shown, false);
+                    m_table->setItems(m_shown, s.hasMore);
             }
         }
         if (m_ring)

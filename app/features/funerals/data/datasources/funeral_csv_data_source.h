@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/error/failures.h"
+#include "core/utils/csv_codec.h"
+#include "features/funerals/domain/entities/funeral.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CsvMappingPrompt;
+
+namespace funerals {
+
+// The funeral CSV: 21 Polish columns (five required), written with "," and CR LF (none after
+// the last row) in UTF-8 with a byte-order mark, read with ";" or "," as the first line shows.
+class FuneralCsvDataSource {
+public:
+    static const QStringList &columns();
+    static const QStringList &requiredColumns();
+    // What a file may lack: the 16 optional columns and three read into the notes.
+    static const QStringList &optionalColumns();
+
+    // The records of a file's text (decoded, without its byte-order mark), in file order.
+    // Foreign headers go through the column mapper, asking the prompt (none: no screen);
+    // nothing when the user cancels; a failure for an empty file or missing headers.
+    static Result<std::optional<QList<Funeral>>> importFuneralsFromCsv(const QString &parishId, const QString &csvText,
+                                                                       CsvMappingPrompt *prompt);
+    // Throws CsvFormatException (the Polish message) for an empty file or missing headers; a
+    // row that cannot be read is skipped and logged.
+    static QList<Funeral> parseCsvString(const QString &csvText, const QString &parishId);
+    // The one record of a parsed row (its cells lose the formula guard of an export).
+    static Funeral fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now);
+    // The required headers that `headers` lacks, in column order (exact comparison).
+    static QStringList missingHeaders(const QStringList &headers);
+
+    // The saved path; none when the user cancelled the save dialog.
+    static Result<std::optional<QString>> exportFuneralsToCsv(const QList<Funeral> &funerals,
+                                                              const std::optional<QString> &parishName);
+    static QString buildCsvString(const QList<Funeral> &funerals);
+    // The header row alone, without a line end. Saved as "szablon_importu_pogrzeby".
+    static QString generateEmptyTemplate();
+};
+
+} // namespace funerals

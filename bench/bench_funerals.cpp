@@ -1,0 +1,207 @@
+// The funeral list: 100 000 funerals from an emission of the store to the shown list (sorted
+// and narrowed on the worker), beside the bare sort and narrowing of the same vector; and the
+// register's list open over the local database beside a plain read of the table.
+
+#include "ratio_reporter.h"
+
+#include "core/commands/command_history.h"
+#include "data/local/app_database.h"
+#include "features/funerals/data/funeral_descriptor.h"
+#include "features/funerals/data/models/funeral_mapper.h"
+#include "features/funerals/data/repositories/funeral_repository_impl.h"
+#include "features/funerals/presentation/providers/funeral_providers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using funerals::Funeral;
+
+constexpr int rowCount = 100'000;
+const QString parish = QStringLiteral("6f1c2a4e-8a7b-4c55-9d0e-1f2a3b4c5d6e");
+
+const QList<Funeral> &sample()
+{
+    static const QList<Funeral> rows = [] {
+        QList<Funeral> out;
+        out.reserve(rowCount);
+        const db::DateTime now = db::DateTime::nowLocal();
+        const QDateTime base(QDate(1990, 1, 1), QTime(10, 0));
+        for (int i = 0; i < rowCount; ++i) {
+            Funeral f;
+            f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            f.parishId = parish;
+            f.funeralActNumber = QStringLiteral("%1/%2").arg(i % 400 + 1).arg(1990 + i / 400 % 35);
+            f.deceasedFirstName = QStringLiteral("Imię%1").arg(i % 97);
+            f.deceasedLastName = QStringLiteral("Nazwisko%1").arg(i);
+            f.birthDate = db::DateTime(base.addYears(-70));
+            f.deathDate = db::DateTime(base.addDays(i / 3));
+            f.funeralDate = db::DateTime(base.addDays(i / 3 + 3));
+            f.birthPlace = QStringLiteral("Puck");
+            f.deathPlace = QStringLiteral("Gdańsk");
+            f.priestTitle = QStringLiteral("ks.");
+            f.burialPlace = QStringLiteral("Cmentarz parafialny");
+            f.priestPerforming = QStringLiteral("ks. Jan Kowalski");
+            f.notes = QStringLiteral("Zaopatrzony sakramentami");
+            f.createdAt = f.updatedAt = now;
+            out.append(f);
+        }
+        return out;
+    }();
+    return rows;
+}
+
+void pump(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The store as the list sees it: every watch delivers the whole register at once.
+class HeldRepository : public funerals::FuneralRepository {
+public:
+    RegisterSubscriptionPtr watch(const QString &, ListSink sink) override
+    {
+        sink(Result<QList<Funeral>>(sample()));
+        return nullptr;
+    }
+    QFuture<Result<QList<Funeral>>> getAll(const QString &) override { return async::ready(Result<QList<Funeral>>(sample())); }
+    QFuture<Result<Funeral>> getById(const QString &) override { return async::ready(Result<Funeral>(fail(UnknownFailure({})))); }
+    QFuture<Result<Unit>> add(const Funeral &) override { return ok(); }
+    QFuture<Result<Unit>> update(const Funeral &) override { return ok(); }
+    QFuture<Result<Unit>> remove(const QString &) override { return ok(); }
+    QFuture<Result<Unit>> removeMany(const QStringList &) override { return ok(); }
+    QFuture<Result<Unit>> restore(const QList<Funeral> &) override { return ok(); }
+    QFuture<Result<Unit>> addMany(const QList<Funeral> &) override { return ok(); }
+    QFuture<Result<ImportStats>> addManyWithStats(const QList<Funeral> &) override { return async::ready(Result<ImportStats>(ImportStats{})); }
+    QFuture<Result<QStringList>> getAllActNumbers(const QString &) override { return async::ready(Result<QStringList>(QStringList{})); }
+
+private:
+    static QFuture<Result<Unit>> ok() { return async::ready(Result<Unit>(Unit{})); }
+};
+
+struct OpenList {
+    std::shared_ptr<funerals::FuneralRepository> repository;
+    funerals::FuneralSearchQueryNotifier search;
+    funerals::FuneralFilterNotifier filter;
+    CommandHistoryNotifier history;
+    std::unique_ptr<funerals::FuneralNotifier> notifier;
+
+    void open()
+    {
+        funerals::FuneralNotifier::Inputs in;
+        in.descriptor = &funerals::funeralDescriptor();
+        in.repository = [this] { return repository; };
+        in.parishId = [] { return std::optional<QString>(parish); };
+        in.search = &search;
+        in.filter = &filter;
+        in.history = &history;
+        in.immediate = true;
+        in.background = true;
+        notifier = std::make_unique<funerals::FuneralNotifier>(in);
+        pump([this] { return notifier->state().status == RegisterListStatus::loaded; });
+    }
+};
+
+struct FilledDatabase {
+    QTemporaryDir dir;
+    std::unique_ptr<db::AppDatabase> database;
+    FilledDatabase()
+    {
+        db::setDocumentsDirectoryOverride(dir.path());
+        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        database->run([](db::Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO parishes (id, name) VALUES (?, 'Parafia')"), {parish});
+            const db::Table<db::FuneralRow> table(nullptr, {});
+            c.transaction([&] {
+                for (const Funeral &f : sample())
+                    c.insert(table, funerals::FuneralMapper::toRow(f));
+            });
+        });
+    }
+    ~FilledDatabase() { database->close().waitForFinished(); }
+};
+
+void BM_EmissionToShown_Register(benchmark::State &state)
+{
+    OpenList list;
+    list.repository = std::make_shared<HeldRepository>();
+    for (auto _ : state) {
+        list.open();
+        if (list.notifier->state().items.size() != rowCount)
+            state.SkipWithError("wrong row count");
+        state.PauseTiming();
+        list.notifier.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
+    }
+}
+
+void BM_EmissionToShown_Bare(benchmark::State &state)
+{
+    const QList<Funeral> &rows = sample();
+    for (auto _ : state) {
+        auto narrowed = funerals::FuneralNotifier::narrow(funerals::funeralDescriptor(), rows, true, QString(), std::nullopt);
+        benchmark::DoNotOptimize(narrowed.shown.constData());
+    }
+}
+
+void BM_ListOpen_Register(benchmark::State &state)
+{
+    FilledDatabase filled;
+    OpenList list;
+    list.repository = std::make_shared<funerals::FuneralRepositoryImpl>(
+        std::make_shared<funerals::FuneralLocalDatasource>(*filled.database), nullptr, false);
+    for (auto _ : state) {
+        list.open();
+        if (list.notifier->state().items.size() != rowCount)
+            state.SkipWithError("wrong row count");
+        state.PauseTiming();
+        list.notifier.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ListOpen_Baseline(benchmark::State &state)
+{
+    FilledDatabase filled;
+    for (auto _ : state) {
+        QList<db::FuneralRow> rows = filled.database->run([](db::Connection &c) {
+            return c.select(db::Table<db::FuneralRow>(nullptr, {}));
+        });
+        QList<Funeral> records;
+        records.reserve(rows.size());
+        for (const db::FuneralRow &r : rows)
+            records.append(funerals::FuneralMapper::toDomain(r));
+        auto narrowed = funerals::FuneralNotifier::narrow(funerals::funeralDescriptor(), records, true, QString(), std::nullopt);
+        benchmark::DoNotOptimize(narrowed.shown.constData());
+    }
+}
+
+BENCHMARK(BM_EmissionToShown_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EmissionToShown_Bare)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListOpen_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListOpen_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_EmissionToShown_Register/iterations:3/real_time", "BM_EmissionToShown_Bare/iterations:3/real_time"},
+                            {"BM_ListOpen_Register/iterations:3/real_time", "BM_ListOpen_Baseline/iterations:3/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

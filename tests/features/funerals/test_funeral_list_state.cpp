@@ -1,0 +1,293 @@
+#include "funeral_fixtures.h"
+#include "core/sync/async_task.h"
+#include "features/funerals/data/funeral_descriptor.h"
+#include "features/funerals/presentation/providers/funeral_providers.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+
+using namespace funerals;
+using funeral_test::act;
+using funeral_test::localDay;
+
+namespace {
+
+// The repository as the list sees it: a list pushed by the test, calls recorded.
+class FakeRepository : public FuneralRepository {
+public:
+    struct Sub : RegisterSubscription {
+        FakeRepository *owner;
+        explicit Sub(FakeRepository *o) : owner(o) {}
+        ~Sub() override { owner->sink = nullptr; }
+    };
+    ListSink sink;
+    QList<Funeral> stored;
+    QStringList removedIds;
+    QList<Funeral> restored;
+
+    void push()
+    {
+        if (sink)
+            sink(Result<QList<Funeral>>(stored));
+    }
+    RegisterSubscriptionPtr watch(const QString &, ListSink s) override
+    {
+        sink = std::move(s);
+        push();
+        return std::make_unique<Sub>(this);
+    }
+    QFuture<Result<QList<Funeral>>> getAll(const QString &) override { return async::ready(Result<QList<Funeral>>(stored)); }
+    QFuture<Result<Funeral>> getById(const QString &id) override
+    {
+        for (const Funeral &f : stored)
+            if (f.id == id)
+                return async::ready(Result<Funeral>(f));
+        return async::ready(Result<Funeral>(fail(ServerFailure(QStringLiteral("Funeral not found locally.")))));
+    }
+    QFuture<Result<Unit>> add(const Funeral &) override { return ok(); }
+    QFuture<Result<Unit>> update(const Funeral &) override { return ok(); }
+    QFuture<Result<Unit>> remove(const QString &id) override { return removeMany({id}); }
+    QFuture<Result<Unit>> removeMany(const QStringList &ids) override
+    {
+        removedIds << ids;
+        return ok();
+    }
+    QFuture<Result<Unit>> restore(const QList<Funeral> &records) override
+    {
+        restored << records;
+        return ok();
+    }
+    QFuture<Result<Unit>> addMany(const QList<Funeral> &) override { return ok(); }
+    QFuture<Result<ImportStats>> addManyWithStats(const QList<Funeral> &records) override
+    {
+        return async::ready(Result<ImportStats>(ImportStats{int(records.size()), 0, 0}));
+    }
+    QFuture<Result<QStringList>> getAllActNumbers(const QString &) override { return async::ready(Result<QStringList>(QStringList{})); }
+
+private:
+    static QFuture<Result<Unit>> ok() { return async::ready(Result<Unit>(Unit{})); }
+};
+
+struct ListFixture {
+    std::shared_ptr<FakeRepository> repo = std::make_shared<FakeRepository>();
+    FuneralSearchQueryNotifier search;
+    FuneralFilterNotifier filter;
+    CommandHistoryNotifier history;
+    std::unique_ptr<FuneralNotifier> notifier;
+    std::function<void()> probe;
+    std::function<QFuture<QList<Funeral>>(const QString &, const db::DateTime &, int)> pageBefore;
+
+    void start()
+    {
+        FuneralNotifier::Inputs in;
+        in.descriptor = &funeralDescriptor();
+        in.repository = [this] { return std::static_pointer_cast<FuneralRepository>(repo); };
+        in.parishId = [] { return std::optional<QString>(QStringLiteral("p1")); };
+        in.search = &search;
+        in.filter = &filter;
+        in.history = &history;
+        in.immediate = true;
+        in.background = true;
+        in.fetchBefore = pageBefore;
+        in.onWorker = [this] {
+            if (probe)
+                probe();
+        };
+        notifier = std::make_unique<FuneralNotifier>(in);
+        settle();
+    }
+    // Waits until every started narrowing has been applied or dropped.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone(10000);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    QStringList shownIds() const
+    {
+        QStringList out;
+        for (const Funeral &f : notifier->state().items)
+            out << f.id;
+        return out;
+    }
+};
+
+Funeral withPlaces(const QString &id, std::optional<QString> burial, std::optional<QString> priest,
+                   const db::DateTime &date = localDay(2024, 5, 18, 11))
+{
+    Funeral f = act(id, id, QStringLiteral("p1"), date);
+    f.burialPlace = std::move(burial);
+    f.priestPerforming = std::move(priest);
+    return f;
+}
+
+QStringList narrowedIds(const QList<Funeral> &records, const QString &search, const std::optional<FuneralFilterParams> &filter)
+{
+    QStringList out;
+    for (const Funeral &f : FuneralNotifier::narrow(funeralDescriptor(), records, true, search, filter).shown)
+        out << f.id;
+    return out;
+}
+
+} // namespace
+
+class FuneralListStateTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void searchAndFilter_data()
+    {
+        QTest::addColumn<QString>("search"); // as the page holds it
+        QTest::addColumn<QString>("priest"); // "<none>": no filter
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("capitals and blanks") << "  CMENTARZ  " << "<none>" << "" << "" << QStringList{"a"};
+        QTest::newRow("priest text") << "nowak" << "<none>" << "" << "" << QStringList{"b"};
+        QTest::newRow("absent fields never match") << "puck" << "<none>" << "" << "" << QStringList{};
+        QTest::newRow("full name") << "józef wiś" << "<none>" << "" << "" << QStringList{"a", "b", "c"};
+        QTest::newRow("priest filter untrimmed") << "" << "ks. " << "" << "" << QStringList{"b"};
+        QTest::newRow("priest filter never matches an absent priest") << "" << "x" << "" << "" << QStringList{};
+        QTest::newRow("date bounds inclusive") << "" << "" << "2024-05-01T00:00:00" << "2024-05-10T00:00:00"
+                                               << QStringList{"a", "b"};
+    }
+    void searchAndFilter()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, priest);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, kept);
+        const QList<Funeral> records{withPlaces(QStringLiteral("a"), QStringLiteral("Cmentarz parafialny"), std::nullopt,
+                                                localDay(2024, 5, 1)),
+                                     withPlaces(QStringLiteral("b"), std::nullopt, QStringLiteral("ks. Nowak"),
+                                                localDay(2024, 5, 10)),
+                                     withPlaces(QStringLiteral("c"), std::nullopt, std::nullopt, localDay(2024, 5, 10, 10))};
+        std::optional<FuneralFilterParams> filter;
+        if (priest != QLatin1String("<none>")) {
+            filter = FuneralFilterParams{};
+            if (!priest.isEmpty())
+                filter->officiant = priest;
+            if (!from.isEmpty())
+                filter->dateFrom = db::DateTime::parseIso8601(from);
+            if (!to.isEmpty())
+                filter->dateTo = db::DateTime::parseIso8601(to);
+        }
+        QStringList ids = narrowedIds(records, search.trimmed().toLower(), filter);
+        ids.sort();
+        QCOMPARE(ids, kept);
+    }
+
+    void theOrderOfTheBook()
+    {
+        Funeral noDigits = act(QStringLiteral("x"), QStringLiteral("bez numeru"), QStringLiteral("p1"), localDay(2024, 6, 1));
+        const QList<Funeral> records{act(QStringLiteral("3/2023"), QStringLiteral("3/2023")),
+                                     act(QStringLiteral("12/2024"), QStringLiteral("12/2024")), noDigits,
+                                     act(QStringLiteral("5/2024-early"), QStringLiteral("5/2024"), QStringLiteral("p1"), localDay(2024, 1, 1)),
+                                     act(QStringLiteral("5/2024-late"), QStringLiteral("5/2024"), QStringLiteral("p1"), localDay(2024, 2, 1))};
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt),
+                 (QStringList{"12/2024", "5/2024-late", "5/2024-early", "x", "3/2023"}));
+    }
+
+    void narrowingRunsOnAWorkerAndPagesFromFiveHundred()
+    {
+        ListFixture f;
+        std::atomic<QThread *> worker{nullptr};
+        f.probe = [&worker] { worker = QThread::currentThread(); };
+        for (int i = 0; i < 500; ++i)
+            f.repo->stored << act(QString::number(i), QString::number(i) + QStringLiteral("/2024"));
+        f.start();
+        QVERIFY(worker.load() != nullptr);
+        QVERIFY(worker.load() != QThread::currentThread());
+        QCOMPARE(f.notifier->state().status, FuneralStatus::loaded);
+        QVERIFY(f.notifier->state().hasMore);
+        f.repo->stored.removeLast();
+        f.repo->push();
+        f.settle();
+        QCOMPARE(f.notifier->state().items.size(), 499);
+        QVERIFY(!f.notifier->state().hasMore);
+    }
+
+    void aLateOlderResultNeverReplacesANewerList()
+    {
+        ListFixture f;
+        f.repo->stored = {act(QStringLiteral("a"), QStringLiteral("1/2024"))};
+        f.start();
+        // The next narrowing waits on the worker until the test lets it go.
+        QSemaphore gate;
+        std::atomic<bool> holdNext{true};
+        f.probe = [&] {
+            if (holdNext.exchange(false))
+                gate.acquire();
+        };
+        f.repo->stored = {act(QStringLiteral("old"), QStringLiteral("1/2024"))};
+        f.repo->push(); // held
+        f.repo->stored = {act(QStringLiteral("new"), QStringLiteral("2/2024"))};
+        f.repo->push();
+        QTRY_COMPARE(f.shownIds(), QStringList{"new"});
+        gate.release();
+        f.settle();
+        QCOMPARE(f.shownIds(), QStringList{"new"});
+
+        // A narrowing of a superseded subscription (and filter) is dropped too.
+        holdNext = true;
+        f.search.setState(QStringLiteral("zzz")); // held: would show nothing
+        f.notifier->getFunerals(QStringLiteral("p1"));
+        f.search.setState(QString());
+        gate.release();
+        f.settle();
+        QCOMPARE(f.shownIds(), QStringList{"new"});
+    }
+
+    void loadMoreAddsNoRepeatedRows()
+    {
+        ListFixture f;
+        for (int i = 0; i < 500; ++i)
+            f.repo->stored << act(QString::number(i), QString::number(i) + QStringLiteral("/2024"));
+        // The page source gives back a shown record and one more.
+        const QList<Funeral> page{f.repo->stored.at(3), act(QStringLiteral("older"), QStringLiteral("1/2020"))};
+        f.pageBefore = [page](const QString &, const db::DateTime &, int) { return async::ready(page); };
+        f.start();
+        QCOMPARE(f.notifier->state().items.size(), 500);
+        f.notifier->loadMore();
+        f.settle();
+        QCOMPARE(f.notifier->state().items.size(), 501);
+        QCOMPARE(f.notifier->state().items.last().id, QStringLiteral("older"));
+        QVERIFY(!f.notifier->state().hasMore);
+    }
+
+    void undoOfAnImportRemovesCreatedAndRestoresUpdated()
+    {
+        ListFixture f;
+        const Funeral known = act(QStringLiteral("known"), QStringLiteral("1/2024"));
+        const Funeral byNumber = act(QStringLiteral("numbered"), QStringLiteral("2/2024"));
+        f.repo->stored = {known, byNumber};
+        f.start();
+        Funeral changed = known;
+        changed.notes = QStringLiteral("z pliku");
+        Funeral sameNumber = act(QStringLiteral("file-id"), QStringLiteral("2/2024"));
+        const Funeral created = act(QStringLiteral("created"), QStringLiteral("3/2024"));
+        const QList<Funeral> imported{changed, sameNumber, created};
+        (void)awaitFuture(f.notifier->addMultipleWithStats(imported));
+        f.notifier->registerUndoableImportFunerals(imported);
+        QCOMPARE(*f.history.state().undoLabel(), QStringLiteral("Cofnij import pogrzebów (3 rekordów)"));
+        (void)awaitFuture(f.history.undo());
+        f.settle();
+        QCOMPARE(f.repo->removedIds, QStringList{"created"});
+        QCOMPARE(f.repo->restored, (QList<Funeral>{known, byNumber}));
+        f.repo->restored.clear();
+        (void)awaitFuture(f.history.redo());
+        Funeral mergedUnderStoredId = sameNumber;
+        mergedUnderStoredId.id = QStringLiteral("numbered");
+        QCOMPARE(f.repo->restored, (QList<Funeral>{created, changed, mergedUnderStoredId}));
+    }
+};
+
+SORVIA_TEST(FuneralListStateTest)
+#include "test_funeral_list_state.moc"
