@@ -4,6 +4,7 @@
 #include "core/utils/csv_cell_reader.h"
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
+#include "features/sacraments/common/register_csv_import.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
 #include "core/utils/file_names.h"
@@ -153,19 +154,8 @@ Result<std::optional<QList<Baptism>>> BaptismCsvDataSource::importBaptismsFromCs
                                                                                   const QString &csvText,
                                                                                   CsvMappingPrompt *prompt)
 {
-    const Result<std::optional<QString>> mapped =
-        CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
-    if (!mapped)
-        return fail(mapped.error());
-    if (!mapped->has_value())
-        return std::optional<QList<Baptism>>();
-    try {
-        return std::optional<QList<Baptism>>(parseCsvString(**mapped, parishId));
-    } catch (const SorviaException &e) {
-        return fail(LocalFailure(e.message()));
-    } catch (const std::exception &e) {
-        return fail(LocalFailure(QString::fromUtf8(e.what())));
-    }
+    return importRegisterCsv<Baptism>(prompt, csvText, columns(), optionalColumns(),
+                                     [&parishId](const QString &text) { return parseCsvString(text, parishId); });
 }
 
 QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)

@@ -11,7 +11,6 @@
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/sacraments/common/register_parish_follow.h"
 
-#include <QTimer>
 
 namespace baptisms {
 

@@ -23,6 +23,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/sacraments/common/presentation/record_edit_session.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 #include "features/sync/data/realtime/collab_channels_service.h"
 
 #include <QCheckBox>
@@ -89,18 +90,8 @@ QString cap(const QString &part) { return part.left(1).toUpper() + part.mid(1); 
 
 BaptismFormDialog::Buttons BaptismFormDialog::makeButtons(bool isNew)
 {
-    Buttons b;
-    b.scan = new QPushButton(QStringLiteral("Z metryki (OCR)"));
-    b.scan->setObjectName(QStringLiteral("scanButton"));
-    b.scan->setProperty("variant", QStringLiteral("outlined"));
-    b.scan->setIcon(QIcon(sorviaIcon(QStringLiteral("document_scanner"), QColor(0x10, 0x2C, 0x57), 18)));
-    b.cancel = new QPushButton(QStringLiteral("Anuluj"));
-    b.cancel->setObjectName(QStringLiteral("cancelButton"));
-    b.cancel->setProperty("variant", QStringLiteral("text"));
-    b.save = new QPushButton(isNew ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz"));
-    b.save->setObjectName(QStringLiteral("saveButton"));
-    b.save->setProperty("variant", QStringLiteral("filled"));
-    return b;
+    const RegisterFormButtons b = RegisterFormButtons::make(isNew);
+    return {b.scan, b.cancel, b.save};
 }
 
 BaptismFormDialog::BaptismFormDialog(ProviderContainer &container, const std::optional<Baptism> &act, QWidget *parent)
@@ -181,11 +172,7 @@ BaptismFormDialog::~BaptismFormDialog()
 
 QFuture<bool> BaptismFormDialog::open(ProviderContainer &container, QWidget *context, const std::optional<Baptism> &act)
 {
-    auto *dialog = new BaptismFormDialog(container, act);
-    return showModal(context, dialog).then([](const std::any &result) {
-        const bool *saved = std::any_cast<bool>(&result);
-        return saved && *saved;
-    });
+    return showRegisterForm(context, new BaptismFormDialog(container, act));
 }
 
 // ---------------------------------------------------------------- building

@@ -2,6 +2,7 @@
 
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/csv_dynamic_mapper.h"
+#include "features/sacraments/common/register_csv_import.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
 #include "core/utils/file_names.h"
@@ -95,19 +96,8 @@ Result<std::optional<QList<Funeral>>> FuneralCsvDataSource::importFuneralsFromCs
                                                                                   const QString &csvText,
                                                                                   CsvMappingPrompt *prompt)
 {
-    const Result<std::optional<QString>> mapped =
-        CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
-    if (!mapped)
-        return fail(mapped.error());
-    if (!mapped->has_value())
-        return std::optional<QList<Funeral>>();
-    try {
-        return std::optional<QList<Funeral>>(parseCsvString(**mapped, parishId));
-    } catch (const SorviaException &e) {
-        return fail(LocalFailure(e.message()));
-    } catch (const std::exception &e) {
-        return fail(LocalFailure(QString::fromUtf8(e.what())));
-    }
+    return importRegisterCsv<Funeral>(prompt, csvText, columns(), optionalColumns(),
+                                     [&parishId](const QString &text) { return parseCsvString(text, parishId); });
 }
 
 QList<Funeral> FuneralCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)

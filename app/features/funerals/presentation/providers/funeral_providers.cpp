@@ -8,19 +8,12 @@
 #include "data/remote/supabase_client.h"
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
 
-#include <QTimer>
+#include "features/sacraments/common/register_parish_follow.h"
 
 namespace funerals {
 
 namespace {
 
-std::optional<QString> currentParishId(ProviderContainer &c)
-{
-    const auto &parish = currentParishProvider(c).state();
-    if (parish && !parish->id.isEmpty())
-        return parish->id;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -61,7 +54,7 @@ const Provider<FuneralNotifier> funeralNotifierProvider{"funeralNotifierProvider
     ProviderContainer *container = &c;
     // Read afresh: a new database scope brings a new repository.
     in.repository = [container] { return funeralRepositoryProvider(*container); };
-    in.parishId = [container] { return currentParishId(*container); };
+    in.parishId = [container] { return registerCurrentParishId(*container); };
     in.search = &c.read(funeralSearchQueryProvider);
     in.filter = &c.read(funeralFilterProvider);
     in.history = &c.read(commandHistoryProvider);
@@ -73,25 +66,13 @@ const Provider<FuneralNotifier> funeralNotifierProvider{"funeralNotifierProvider
     };
     auto notifier = std::make_shared<FuneralNotifier>(std::move(in));
     FuneralNotifier *raw = notifier.get();
-    // The current parish's notifier is made again after a sign-out: the list follows the new one.
-    auto link = std::make_shared<QMetaObject::Connection>();
-    auto follow = [container, raw, link] {
-        QObject::disconnect(*link);
-        *link = QObject::connect(&currentParishProvider(*container), &CurrentParishNotifier::stateChanged, raw,
-                                 [raw] { raw->parishMaybeChanged(); });
-        raw->parishMaybeChanged();
-    };
-    follow();
-    QObject::connect(container, &ProviderContainer::invalidated, raw, [raw, follow](const QString &name) {
-        if (name == QLatin1String(currentParishProvider.name))
-            QTimer::singleShot(0, raw, follow);
-    });
+    followCurrentParish(c, raw, [raw] { raw->parishMaybeChanged(); });
     return notifier;
 }};
 
 const Provider<QFuture<QList<Funeral>>> allFuneralsProvider{"allFuneralsProvider", [](ProviderContainer &c) {
     auto &parish = c.watch(currentParishProvider);
-    const std::optional<QString> id = currentParishId(c);
+    const std::optional<QString> id = registerCurrentParishId(c);
     QFuture<QList<Funeral>> future =
         !id ? async::ready(QList<Funeral>{})
             : funeralRepositoryProvider(c)->getAll(*id).then([](const Result<QList<Funeral>> &r) {
