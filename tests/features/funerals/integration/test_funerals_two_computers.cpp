@@ -1,0 +1,195 @@
+#include "computer_fixture.h"
+#include "features/funerals/data/datasources/funeral_csv_data_source.h"
+#include "features/funerals/data/repositories/funeral_repository_impl.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+using namespace funerals;
+
+namespace {
+
+// A computer's register: the repository over its own database and backend client, with the
+// remote work on as in the program.
+struct Register {
+    std::shared_ptr<FuneralLocalDatasource> local;
+    std::shared_ptr<FuneralRemoteDatasource> remote;
+    std::shared_ptr<FuneralRepositoryImpl> repository;
+
+    explicit Register(Computer &c)
+    {
+        c.engine();
+        local = std::make_shared<FuneralLocalDatasource>(*c.database);
+        remote = std::make_shared<FuneralRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get());
+        repository = std::make_shared<FuneralRepositoryImpl>(local, remote, true);
+    }
+};
+
+struct Lab {
+    QTemporaryDir documents;
+    StandinHttp http;
+    Account account;
+    QString parish = uniqueId(QStringLiteral("parish-"));
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+    std::unique_ptr<Register> ra;
+    std::unique_ptr<Register> rb;
+
+    explicit Lab(const QString &url = StandinEnv::get().url)
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        account = http.signUp(QStringLiteral("funerals"));
+        a = std::make_unique<Computer>(QStringLiteral("A"), url);
+        b = std::make_unique<Computer>(QStringLiteral("B"), url);
+        a->signIn(account.email);
+        b->signIn(account.email);
+        a->write(QStringLiteral("parish_configurations"), parish,
+                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
+        if (!a->sync().success)
+            qFatal("the parish was not created");
+        ra = std::make_unique<Register>(*a);
+        rb = std::make_unique<Register>(*b);
+        // Pushes happen when a test syncs, never by themselves.
+        onOutboxChanged = nullptr;
+    }
+    ~Lab()
+    {
+        register_repository::realtimeSlot(QStringLiteral("funerals")).subscription.reset();
+        ra.reset();
+        rb.reset();
+        a.reset();
+        b.reset();
+        db::setDocumentsDirectoryOverride({});
+    }
+
+    Funeral act(const QString &number)
+    {
+        Funeral f;
+        f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        f.parishId = parish;
+        f.funeralActNumber = number;
+        f.deceasedFirstName = QStringLiteral("Józef");
+        f.deceasedLastName = QStringLiteral("Wiśniewski");
+        f.birthDate = db::DateTime(QDateTime(QDate(1940, 3, 15), QTime(0, 0)));
+        f.deathDate = db::DateTime(QDateTime(QDate(2024, 5, 14), QTime(6, 0)));
+        f.funeralDate = db::DateTime(QDateTime(QDate(2024, 5, 18), QTime(11, 0)));
+        f.priestTitle = QStringLiteral("ks.");
+        f.priestPerforming = QStringLiteral("ks. Piotr Nowak");
+        f.burialPlace = QStringLiteral("Cmentarz parafialny");
+        f.notes = QStringLiteral("Zaopatrzony sakramentami");
+        f.createdAt = f.updatedAt = db::DateTime::nowLocal();
+        return f;
+    }
+    QJsonObject backendRow(const QString &id)
+    {
+        PostgrestSelectOptions all;
+        all.parishId = parish;
+        all.includeDeleted = true;
+        all.updatedAfter = QDateTime::fromMSecsSinceEpoch(1000);
+        const QFuture<QList<QJsonObject>> f = postgrestApiProvider(*a->container).select(QStringLiteral("funerals"), all);
+        QTest::qWaitFor([&] { return f.isFinished(); }, 30000);
+        for (const QJsonObject &row : f.result())
+            if (row.value(QStringLiteral("id")).toString() == id)
+                return row;
+        return {};
+    }
+};
+
+template <typename T>
+T done(QFuture<T> f)
+{
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
+        qFatal("a register call did not finish");
+    return f.result();
+}
+
+QVariantMap rowOf(Computer &c, const QString &id)
+{
+    return c.query(QStringLiteral("SELECT * FROM funerals WHERE id = ?"), {id}).value(0);
+}
+
+} // namespace
+
+class FuneralsTwoComputersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void anActReachesBWholeAndItsDeleteLeavesTheBackendActIntact()
+    {
+        Lab lab;
+        const Funeral x = lab.act(QStringLiteral("1/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        const QVariantMap onB = rowOf(*lab.b, x.id);
+        QCOMPARE(onB.value(QStringLiteral("funeral_act_number")).toString(), QStringLiteral("1/2024"));
+        QCOMPARE(onB.value(QStringLiteral("priest_performing")).toString(), QStringLiteral("ks. Piotr Nowak"));
+        QCOMPARE(onB.value(QStringLiteral("burial_place")).toString(), QStringLiteral("Cmentarz parafialny"));
+        QCOMPARE(onB.value(QStringLiteral("notes")).toString(), QStringLiteral("Zaopatrzony sakramentami"));
+
+        // A's own watch brings the backend's row back: the title (which the backend does not
+        // keep) and the notes stay.
+        QList<int> sizes;
+        auto watch = lab.ra->repository->watch(lab.parish, [&](const Result<QList<Funeral>> &r) { sizes << int(r ? r->size() : -1); });
+        QTRY_VERIFY_WITH_TIMEOUT(!sizes.isEmpty(), 15000);
+        QTest::qWait(1500);
+        QCOMPARE(rowOf(*lab.a, x.id).value(QStringLiteral("priest_title")).toString(), QStringLiteral("ks."));
+        QCOMPARE(rowOf(*lab.a, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("Zaopatrzony sakramentami"));
+        watch.reset();
+
+        QVERIFY(done(lab.ra->repository->remove(x.id)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(rowOf(*lab.b, x.id).value(QStringLiteral("is_deleted")).toBool());
+        const QJsonObject backend = lab.backendRow(x.id);
+        QVERIFY(backend.value(QStringLiteral("is_deleted")).toBool());
+        QCOMPARE(backend.value(QStringLiteral("document_number")).toString(), QStringLiteral("1/2024"));
+        QCOMPARE(backend.value(QStringLiteral("minister")).toString(), QStringLiteral("ks. Piotr Nowak"));
+        QCOMPARE(backend.value(QStringLiteral("place_of_burial")).toString(), QStringLiteral("Cmentarz parafialny"));
+    }
+
+    void aCsvImportReachesTheBackendWhole()
+    {
+        Lab lab;
+        const Funeral known = lab.act(QStringLiteral("2/2024"));
+        QVERIFY(done(lab.ra->repository->add(known)));
+        QVERIFY(lab.a->sync().success);
+        Funeral merged = known;
+        merged.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        merged.notes = QStringLiteral("z pliku");
+        Funeral fresh = lab.act(QStringLiteral("3/2024"));
+        fresh.cemeteryName = QStringLiteral("Cmentarz Komunalny");
+        const QList<Funeral> read =
+            FuneralCsvDataSource::parseCsvString(FuneralCsvDataSource::buildCsvString({merged, fresh}), lab.parish);
+        const Result<ImportStats> stats = done(lab.ra->repository->addManyWithStats(read));
+        QVERIFY(stats);
+        QCOMPARE(*stats, (ImportStats{1, 1, 0}));
+        QVERIFY(lab.a->sync().success);
+        const QJsonObject knownRow = lab.backendRow(known.id);
+        QCOMPARE(knownRow.value(QStringLiteral("notes")).toString(), QStringLiteral("z pliku"));
+        QCOMPARE(knownRow.value(QStringLiteral("document_number")).toString(), QStringLiteral("2/2024"));
+        QCOMPARE(knownRow.value(QStringLiteral("minister")).toString(), QStringLiteral("ks. Piotr Nowak"));
+        const QJsonObject freshRow = lab.backendRow(fresh.id);
+        QCOMPARE(freshRow.value(QStringLiteral("cemetery_name")).toString(), QStringLiteral("Cmentarz Komunalny"));
+        QCOMPARE(freshRow.value(QStringLiteral("deceased_name")).toString(), QStringLiteral("Józef Wiśniewski"));
+        QCOMPARE(freshRow.value(QStringLiteral("place_of_burial")).toString(), QStringLiteral("Cmentarz parafialny"));
+    }
+
+    void anAddWithTheBackendDownArrivesAfterRestart()
+    {
+        OwnGateway gateway;
+        gateway.start();
+        Lab lab(gateway.url());
+        gateway.stop();
+        const Funeral x = lab.act(QStringLiteral("4/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = ?"), {x.id}).toInt(), 1);
+        QVERIFY(!rowOf(*lab.a, x.id).value(QStringLiteral("is_synced")).toBool());
+        gateway.start();
+        QTRY_VERIFY_WITH_TIMEOUT(lab.a->sync().success, 30000);
+        QCOMPARE(lab.backendRow(x.id).value(QStringLiteral("document_number")).toString(), QStringLiteral("4/2024"));
+    }
+};
+
+SORVIA_TEST(FuneralsTwoComputersTest)
+
+#include "test_funerals_two_computers.moc"
