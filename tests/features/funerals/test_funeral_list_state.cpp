@@ -5,6 +5,7 @@
 #include "support/await_future.h"
 #include "support/registry.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -82,6 +83,13 @@ struct ListFixture {
     std::unique_ptr<FuneralNotifier> notifier;
     std::function<void()> probe;
     std::function<QFuture<QList<Funeral>>(const QString &, const db::DateTime &, int)> pageBefore;
+
+    // Narrowings still on the worker call the probe: they end before the fixture does.
+    ~ListFixture()
+    {
+        notifier.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     void start()
     {
@@ -220,14 +228,19 @@ private Q_SLOTS:
         f.repo->stored = {act(QStringLiteral("a"), QStringLiteral("1/2024"))};
         f.start();
         // The next narrowing waits on the worker until the test lets it go.
+        QSemaphore entered;
         QSemaphore gate;
         std::atomic<bool> holdNext{true};
         f.probe = [&] {
-            if (holdNext.exchange(false))
+            if (holdNext.exchange(false)) {
+                entered.release();
                 gate.acquire();
+            }
         };
+        auto letGo = qScopeGuard([&] { gate.release(4); });
         f.repo->stored = {act(QStringLiteral("old"), QStringLiteral("1/2024"))};
-        f.repo->push(); // held
+        f.repo->push();
+        QVERIFY(entered.tryAcquire(1, 10000)); // "old" is held on the worker
         f.repo->stored = {act(QStringLiteral("new"), QStringLiteral("2/2024"))};
         f.repo->push();
         QTRY_COMPARE(f.shownIds(), QStringList{"new"});
@@ -238,8 +251,10 @@ private Q_SLOTS:
         // A narrowing of a superseded subscription (and filter) is dropped too.
         holdNext = true;
         f.search.setState(QStringLiteral("zzz")); // held: would show nothing
+        QVERIFY(entered.tryAcquire(1, 10000));
         f.notifier->getFunerals(QStringLiteral("p1"));
         f.search.setState(QString());
+        QTRY_VERIFY(!f.notifier->state().isRefreshing);
         gate.release();
         f.settle();
         QCOMPARE(f.shownIds(), QStringList{"new"});

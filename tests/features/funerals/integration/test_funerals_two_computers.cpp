@@ -103,6 +103,13 @@ T done(QFuture<T> f)
     return f.result();
 }
 
+// Syncs the computer; the engine's message when it failed.
+QString synced(Computer &c)
+{
+    const SyncResult r = c.sync();
+    return r.success ? QString() : r.message.value_or(QStringLiteral("failed"));
+}
+
 QVariantMap rowOf(Computer &c, const QString &id)
 {
     return c.query(QStringLiteral("SELECT * FROM funerals WHERE id = ?"), {id}).value(0);
@@ -118,8 +125,8 @@ private Q_SLOTS:
         Lab lab;
         const Funeral x = lab.act(QStringLiteral("1/2024"));
         QVERIFY(done(lab.ra->repository->add(x)));
-        QVERIFY(lab.a->sync().success);
-        QVERIFY(lab.b->sync().success);
+        QCOMPARE(synced(*lab.a), QString());
+        QCOMPARE(synced(*lab.b), QString());
         const QVariantMap onB = rowOf(*lab.b, x.id);
         QCOMPARE(onB.value(QStringLiteral("funeral_act_number")).toString(), QStringLiteral("1/2024"));
         QCOMPARE(onB.value(QStringLiteral("priest_performing")).toString(), QStringLiteral("ks. Piotr Nowak"));
@@ -137,9 +144,9 @@ private Q_SLOTS:
         watch.reset();
 
         QVERIFY(done(lab.ra->repository->remove(x.id)));
-        QVERIFY(lab.a->sync().success);
-        QVERIFY(lab.b->sync().success);
-        QVERIFY(rowOf(*lab.b, x.id).value(QStringLiteral("is_deleted")).toBool());
+        QCOMPARE(synced(*lab.a), QString());
+        QCOMPARE(synced(*lab.b), QString());
+        QCOMPARE(lab.b->value(QStringLiteral("SELECT count(*) FROM funerals WHERE id = ? AND is_deleted = 0"), {x.id}).toInt(), 0);
         const QJsonObject backend = lab.backendRow(x.id);
         QVERIFY(backend.value(QStringLiteral("is_deleted")).toBool());
         QCOMPARE(backend.value(QStringLiteral("document_number")).toString(), QStringLiteral("1/2024"));
@@ -152,7 +159,7 @@ private Q_SLOTS:
         Lab lab;
         const Funeral known = lab.act(QStringLiteral("2/2024"));
         QVERIFY(done(lab.ra->repository->add(known)));
-        QVERIFY(lab.a->sync().success);
+        QCOMPARE(synced(*lab.a), QString());
         Funeral merged = known;
         merged.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         merged.notes = QStringLiteral("z pliku");
@@ -163,7 +170,7 @@ private Q_SLOTS:
         const Result<ImportStats> stats = done(lab.ra->repository->addManyWithStats(read));
         QVERIFY(stats);
         QCOMPARE(*stats, (ImportStats{1, 1, 0}));
-        QVERIFY(lab.a->sync().success);
+        QCOMPARE(synced(*lab.a), QString());
         const QJsonObject knownRow = lab.backendRow(known.id);
         QCOMPARE(knownRow.value(QStringLiteral("notes")).toString(), QStringLiteral("z pliku"));
         QCOMPARE(knownRow.value(QStringLiteral("document_number")).toString(), QStringLiteral("2/2024"));

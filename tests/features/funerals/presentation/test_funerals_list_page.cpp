@@ -58,8 +58,10 @@ struct PageFixture : SetupFixture {
     }
     void load()
     {
-        funerals::funeralNotifierProvider(c).getFunerals(QStringLiteral("test_parish"));
-        QTest::qWaitFor([&] { return funerals::funeralNotifierProvider(c).state().status == RegisterListStatus::loaded; }, 5000);
+        auto &list = funerals::funeralNotifierProvider(c);
+        list.getFunerals(QStringLiteral("test_parish"));
+        // Shown once the new subscription's first list has been narrowed on the worker.
+        QTest::qWaitFor([&] { return list.state().status == RegisterListStatus::loaded && !list.state().isRefreshing; }, 10000);
         QThreadPool::globalInstance()->waitForDone(5000);
         settleEvents(10);
     }

@@ -600,6 +600,16 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch
             setDefault(u"parish_id", *m_parishId);
     }
 
+    // A new record whose backend copy leaves a required text column empty (a column the backend
+    // does not keep, such as a funeral's priest title) takes the empty text rather than being refused.
+    if (!exists)
+        for (int column = 0; column < m_table.columnCount(); ++column) {
+            const db::ColumnDef &def = m_table.columns[column];
+            if (!def.nullable && def.type == db::ValueType::Text && def.defaultValue.kind == db::DefaultKind::None
+                && !values.has(column))
+                values.set(column, QString(""));
+        }
+
     const std::optional<QVariantMap> before = exists ? std::optional<QVariantMap>(*known) : std::nullopt;
     bool failed = false, taken = false;
     QString message;
