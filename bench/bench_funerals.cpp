@@ -106,6 +106,7 @@ struct OpenList {
         in.history = &history;
         in.immediate = true;
         in.background = true;
+        in.hasMoreFrom = funerals::FuneralNotifier::pageSize;
         notifier = std::make_unique<funerals::FuneralNotifier>(in);
         pump([this] { return notifier->state().status == RegisterListStatus::loaded; });
     }

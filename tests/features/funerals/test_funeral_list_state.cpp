@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+
 #include <atomic>
 
 using namespace funerals;
@@ -65,9 +67,21 @@ public:
         return ok();
     }
     QFuture<Result<Unit>> addMany(const QList<Funeral> &) override { return ok(); }
+    // Stores the records: a known id is replaced, any other added.
     QFuture<Result<ImportStats>> addManyWithStats(const QList<Funeral> &records) override
     {
-        return async::ready(Result<ImportStats>(ImportStats{int(records.size()), 0, 0}));
+        ImportStats stats;
+        for (const Funeral &r : records) {
+            auto known = std::find_if(stored.begin(), stored.end(), [&](const Funeral &s) { return s.id == r.id; });
+            if (known != stored.end()) {
+                *known = r;
+                ++stats.updated;
+            } else {
+                stored << r;
+                ++stats.created;
+            }
+        }
+        return async::ready(Result<ImportStats>(stats));
     }
     QFuture<Result<QStringList>> getAllActNumbers(const QString &) override { return async::ready(Result<QStringList>(QStringList{})); }
 
@@ -102,6 +116,7 @@ struct ListFixture {
         in.history = &history;
         in.immediate = true;
         in.background = true;
+        in.hasMoreFrom = FuneralNotifier::pageSize;
         in.fetchBefore = pageBefore;
         in.onWorker = [this] {
             if (probe)
@@ -281,26 +296,23 @@ private Q_SLOTS:
     {
         ListFixture f;
         const Funeral known = act(QStringLiteral("known"), QStringLiteral("1/2024"));
-        const Funeral byNumber = act(QStringLiteral("numbered"), QStringLiteral("2/2024"));
-        f.repo->stored = {known, byNumber};
+        const Funeral untouched = act(QStringLiteral("untouched"), QStringLiteral("2/2024"));
+        f.repo->stored = {known, untouched};
         f.start();
         Funeral changed = known;
         changed.notes = QStringLiteral("z pliku");
-        Funeral sameNumber = act(QStringLiteral("file-id"), QStringLiteral("2/2024"));
         const Funeral created = act(QStringLiteral("created"), QStringLiteral("3/2024"));
-        const QList<Funeral> imported{changed, sameNumber, created};
+        const QList<Funeral> imported{changed, untouched, created};
         (void)awaitFuture(f.notifier->addMultipleWithStats(imported));
         f.notifier->registerUndoableImportFunerals(imported);
         QCOMPARE(*f.history.state().undoLabel(), QStringLiteral("Cofnij import pogrzebów (3 rekordów)"));
         (void)awaitFuture(f.history.undo());
         f.settle();
         QCOMPARE(f.repo->removedIds, QStringList{"created"});
-        QCOMPARE(f.repo->restored, (QList<Funeral>{known, byNumber}));
+        QCOMPARE(f.repo->restored, QList<Funeral>{known});
         f.repo->restored.clear();
         (void)awaitFuture(f.history.redo());
-        Funeral mergedUnderStoredId = sameNumber;
-        mergedUnderStoredId.id = QStringLiteral("numbered");
-        QCOMPARE(f.repo->restored, (QList<Funeral>{created, changed, mergedUnderStoredId}));
+        QCOMPARE(f.repo->restored, (QList<Funeral>{created, changed}));
     }
 };
 

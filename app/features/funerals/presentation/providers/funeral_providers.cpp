@@ -12,11 +12,6 @@
 
 namespace funerals {
 
-namespace {
-
-
-} // namespace
-
 const Provider<std::shared_ptr<FuneralLocalDatasource>> funeralLocalDatasourceProvider{
     "funeralLocalDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<FuneralLocalDatasource>>(
@@ -60,6 +55,7 @@ const Provider<FuneralNotifier> funeralNotifierProvider{"funeralNotifierProvider
     in.history = &c.read(commandHistoryProvider);
     in.immediate = isTestModeOrEnv(c);
     in.background = true;
+    in.hasMoreFrom = FuneralNotifier::pageSize;
     // Older pages come straight from the local table of the current scope.
     in.fetchBefore = [container](const QString &parishId, const db::DateTime &before, int limit) {
         return FuneralLocalDatasource(appDatabaseProvider(*container)).fetchBefore(parishId, before, limit);

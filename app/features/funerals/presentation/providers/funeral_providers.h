@@ -27,7 +27,7 @@ public:
     using RegisterListNotifier::RegisterListNotifier;
 
     void getFunerals(const QString &parishId) { load(parishId); }
-    QFuture<Result<Unit>> addFuneral(const Funeral &funeral) { return store(funeral, true); }
+    QFuture<Result<Unit>> addFuneral(const Funeral &funeral) { return save(funeral, true); }
     QFuture<void> updateFuneral(const Funeral &funeral) { return update(funeral); }
     QFuture<void> deleteFuneral(const QString &id) { return deleteRecord(id); }
     // Labelled "Usunięto pogrzeb".

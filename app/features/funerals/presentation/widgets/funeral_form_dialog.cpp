@@ -559,7 +559,7 @@ QFuture<void> FuneralFormDialog::save()
         const bool isNew = !self->m_act;
         self->m_saving = true;
         funerals::FuneralNotifier &list = funerals::funeralNotifierProvider(*c);
-        return list.store(record, isNew)
+        return list.save(record, isNew)
             .then(self.data(), [self, c, record, isNew](const Result<Unit> &stored) -> QFuture<void> {
                 if (self)
                     self->m_saving = false;
