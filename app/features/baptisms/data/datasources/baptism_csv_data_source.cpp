@@ -4,7 +4,7 @@
 #include "core/utils/csv_cell_reader.h"
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
-#include "features/sacraments/common/register_csv_import.h"
+#include "features/sacraments/common/register_csv_cells.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
 #include "core/utils/file_names.h"
@@ -154,8 +154,8 @@ Result<std::optional<QList<Baptism>>> BaptismCsvDataSource::importBaptismsFromCs
                                                                                   const QString &csvText,
                                                                                   CsvMappingPrompt *prompt)
 {
-    return importRegisterCsv<Baptism>(prompt, csvText, columns(), optionalColumns(),
-                                     [&parishId](const QString &text) { return parseCsvString(text, parishId); });
+    return register_csv::importMapped<Baptism>(prompt, csvText, columns(), optionalColumns(),
+                                             [&parishId](const QString &text) { return parseCsvString(text, parishId); });
 }
 
 QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)

@@ -2,7 +2,7 @@
 
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/csv_dynamic_mapper.h"
-#include "features/sacraments/common/register_csv_import.h"
+#include "features/sacraments/common/register_csv_cells.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
 #include "core/utils/file_names.h"
@@ -96,8 +96,8 @@ Result<std::optional<QList<Funeral>>> FuneralCsvDataSource::importFuneralsFromCs
                                                                                   const QString &csvText,
                                                                                   CsvMappingPrompt *prompt)
 {
-    return importRegisterCsv<Funeral>(prompt, csvText, columns(), optionalColumns(),
-                                     [&parishId](const QString &text) { return parseCsvString(text, parishId); });
+    return register_csv::importMapped<Funeral>(prompt, csvText, columns(), optionalColumns(),
+                                             [&parishId](const QString &text) { return parseCsvString(text, parishId); });
 }
 
 QList<Funeral> FuneralCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
