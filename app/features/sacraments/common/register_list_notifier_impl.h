@@ -761,6 +761,8 @@ QFuture<void> RegisterListNotifier<T, Row>::loadMore()
             s.items.append(record);
         }
         s.status = RegisterListStatus::loaded;
+        if (m_in.hasMoreFrom > 0)
+            s.hasMore = page.size() >= m_in.hasMoreFrom;
         setState(std::move(s));
     });
 }
