@@ -6,6 +6,7 @@
 #include "features/sacraments/marriages/presentation/widgets/marriage_bulk_edit_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_preview_dialog.h"
 #include "marriage_ui_fixture.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "support/registry.h"
 
 #include <QFile>
@@ -101,9 +102,11 @@ private Q_SLOTS:
         QCOMPARE(f.shownIds(), QStringList{"b"});
         f.page->setSearchText(QString());
         settleEvents(5);
-        awaitFuture(f.page->printDefinition({"marriage_notification", "Zawiadomienie o zawarciu małżeństwa", {}, {}, {}, {}}));
-        QCOMPARE(f.page->feedbackText(),
-                 QStringLiteral("Wydruk „Zawiadomienie o zawarciu małżeństwa” nie jest jeszcze dostępny w tej wersji."));
+        // A row's print makes the marriage certificate and hands it to the one PDF holder.
+        awaitFuture(f.page->printRecord(f.page->shown().first()), 30000);
+        const PdfGeneratorState &certificate = pdfGeneratorNotifierProvider(f.c).state();
+        QCOMPARE(certificate.title.value_or(QString()), QStringLiteral("Świadectwo Ślubu"));
+        QVERIFY(certificate.isSacramentDocument && certificate.pdfBytes->startsWith("%PDF"));
     }
 
     void bulkDelete_data()

@@ -1,4 +1,5 @@
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
+#include "features/printouts/presentation/print/marriage_print_actions.h"
 
 #include "core/widgets/csv_mapping_dialog.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
@@ -32,7 +33,7 @@ QList<SacramentPrintDefinition<Marriage>> marriagePrintDefinitions()
 
 const Provider<RecordPrintActions<Marriage>> marriagePrintActionsProvider{
     "marriagePrintActionsProvider",
-    [](ProviderContainer &) { return std::make_shared<UnavailablePrintActions<Marriage>>(marriagePrintDefinitions()); }};
+    [](ProviderContainer &) { return makeMarriagePrintActions(marriagePrintDefinitions()); }};
 
 Marriage MarriagesListPage::fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
 {

@@ -1,0 +1,45 @@
+#include "features/printouts/presentation/print/marriage_print_actions.h"
+
+#include "features/printouts/presentation/dialogs/record_chooser_dialog.h"
+#include "features/printouts/presentation/services/marriage_certificate_generator.h"
+#include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
+
+using marriages::Marriage;
+
+namespace {
+
+QString couple(const Marriage &m)
+{
+    return m.husbandFirstName + QLatin1Char(' ') + m.husbandLastName + QStringLiteral(" i ") + m.wifeFirstName
+           + QLatin1Char(' ') + m.wifeLastName;
+}
+
+QFuture<std::optional<Marriage>> chooseMarriage(const PrintContext &context)
+{
+    QList<Marriage> records;
+    if (context.container)
+        records = marriages::marriageNotifierProvider(*context.container).state().items;
+    return chooseRecord<Marriage>(context, QStringLiteral("Wybierz ślub"), records, [](const Marriage &m) {
+        return couple(m).trimmed() + QStringLiteral(" — ")
+               + m.marriageDate.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    });
+}
+
+} // namespace
+
+std::shared_ptr<RecordPrintActions<Marriage>> makeMarriagePrintActions(QList<SacramentPrintDefinition<Marriage>> definitions,
+                                                                        PrintFlowHooks hooks)
+{
+    using Flow = RecordPrintFlow<Marriage>;
+    QList<Flow::Document> documents{
+        {QStringLiteral("marriage_certificate"), true, QStringLiteral("Świadectwo Ślubu"), &couple,
+         [](const Marriage &m, const ParishConfiguration &c, const QString &language, bool notes) {
+             return MarriageCertificateGenerator::generate(m, c, language, notes);
+         }},
+        {QStringLiteral("marriage_notification"), false, QStringLiteral("Zawiadomienie o zawarciu małżeństwa"), &couple,
+         [](const Marriage &m, const ParishConfiguration &c, const QString &language, bool) {
+             return MarriageNotificationGenerator::generate(m, c, language);
+         }},
+    };
+    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &chooseMarriage, std::move(hooks));
+}
