@@ -1,4 +1,5 @@
 #include "features/funerals/presentation/funeral_register_ui.h"
+#include "features/printouts/presentation/print/funeral_print_actions.h"
 
 #include "core/widgets/csv_mapping_dialog.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
@@ -39,7 +40,7 @@ QFuture<T> failedWith(const QString &message)
 
 const Provider<RecordPrintActions<Funeral>> funeralPrintActionsProvider{
     "funeralPrintActionsProvider",
-    [](ProviderContainer &) { return std::make_shared<UnavailablePrintActions<Funeral>>(funeralPrintDefinitions()); }};
+    [](ProviderContainer &) { return makeFuneralPrintActions(funeralPrintDefinitions()); }};
 
 Funeral FuneralsListPage::fromScannedEntry(const ParishRecordDto &entry, const QString &parishId)
 {
