@@ -5,6 +5,7 @@
 #include "ratio_reporter.h"
 
 #include "core/commands/command_history.h"
+#include "core/data/mixins/parish_mirror_mixin.h"
 #include "data/local/app_database.h"
 #include "features/funerals/data/funeral_descriptor.h"
 #include "features/funerals/data/models/funeral_mapper.h"
@@ -37,7 +38,7 @@ const QList<Funeral> &sample()
             Funeral f;
             f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
             f.parishId = parish;
-            f.funeralActNumber = QStringLiteral("%1/%2").arg(i % 400 + 1).arg(1990 + i / 400 % 35);
+            f.funeralActNumber = QStringLiteral("%1/%2").arg(i + 1).arg(1990 + i % 35);
             f.deceasedFirstName = QStringLiteral("Imię%1").arg(i % 97);
             f.deceasedLastName = QStringLiteral("Nazwisko%1").arg(i);
             f.birthDate = db::DateTime(base.addYears(-70));
@@ -120,7 +121,7 @@ struct FilledDatabase {
         db::setDocumentsDirectoryOverride(dir.path());
         database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
         database->run([](db::Connection &c) {
-            c.execute(QStringLiteral("INSERT INTO parishes (id, name) VALUES (?, 'Parafia')"), {parish});
+            ParishMirrorMixin::ensureParishExists(c, parish);
             const db::Table<db::FuneralRow> table(nullptr, {});
             c.transaction([&] {
                 for (const Funeral &f : sample())
