@@ -53,8 +53,20 @@ ParishRealtimeController::ParishRealtimeController(ProviderContainer &container,
     connect(&m_debounce, &QTimer::timeout, this, [this] {
         if (m_debounceAction == Pending::outbox) {
             // Waiting local changes: a full run, past the in-flight and spacing rules.
-            if (m_container)
-                (void)improvedSyncServiceProvider(*m_container).synchronizeAll();
+            if (!m_container)
+                return;
+            auto &service = improvedSyncServiceProvider(*m_container);
+            const bool joinsRunningRun = service.isRunning();
+            const QFuture<SyncResult> run = service.synchronizeAll();
+            // A run already past its push leaves rows written meanwhile queued, and the count
+            // that would call for another run does not change again: ask once more after it.
+            if (joinsRunningRun)
+                whenFinished(run, this, [this](QFuture<SyncResult>) {
+                    if (m_container && outboxQueuedCountProvider(*m_container).state().value_or(0) > 0) {
+                        m_debounceAction = Pending::outbox;
+                        m_debounce.start(scaled(outboxDebounceMs));
+                    }
+                });
             return;
         }
         debouncedRun();
