@@ -88,6 +88,10 @@ private Q_SLOTS:
         QTest::newRow("openrouter key second source") << "OCR_OPENROUTER_API_KEY=k" << "openRouterApiKey" << "k";
         QTest::newRow("openrouter model default") << "" << "openRouterModel"
                                                   << "nvidia/nemotron-3.5-lightning:free";
+        QTest::newRow("gemini host default") << "GEMINI_HOST=  " << "geminiHost"
+                                             << "https://generativelanguage.googleapis.com";
+        QTest::newRow("openrouter host set") << "OPENROUTER_HOST= http://127.0.0.1:9 " << "openRouterHost"
+                                             << "http://127.0.0.1:9";
     }
     void accessors()
     {
@@ -104,7 +108,8 @@ private Q_SLOTS:
             {"envName", &Environment::envName},           {"appUrl", &Environment::appUrl},
             {"sentryDsn", &Environment::sentryDsn},       {"geminiApiKey", &Environment::geminiApiKey},
             {"geminiModel", &Environment::geminiModel},   {"openRouterApiKey", &Environment::openRouterApiKey},
-            {"openRouterModel", &Environment::openRouterModel}};
+            {"openRouterModel", &Environment::openRouterModel}, {"geminiHost", &Environment::geminiHost},
+            {"openRouterHost", &Environment::openRouterHost}};
         QVERIFY(accessors.contains(accessor));
         QCOMPARE(accessors.value(accessor)(), expected);
     }
