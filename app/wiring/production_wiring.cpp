@@ -10,6 +10,7 @@
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/families/presentation/widgets/sacrament_register_openers.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
@@ -211,6 +212,9 @@ void installProductionWiring(ProviderContainer &container)
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {
         return std::make_shared<NewParishDialogLauncher>(c);
     });
+
+    // The registers' own preview and form behind the family card's sacrament links.
+    container.overrideWith(families::sacramentRegisterOpenersProvider, &families::programSacramentRegisterOpeners);
 
     // The signed-in frame: its services run while it is shown and end with it.
     container.overrideWithValue(shellFrameDecoratorProvider,

@@ -1,6 +1,7 @@
 #include "features/dictation/data/dictation_parser_service.h"
 #include "features/dictation/data/voice_dictation_native.h"
 #include "features/dictation/presentation/scan_review_corrections_dialogs.h"
+#include "features/families/presentation/widgets/sacrament_link_dialog.h"
 #include "core/providers/act_number_repository.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/session_state.h"
@@ -236,6 +237,9 @@ private Q_SLOTS:
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
         QVERIFY(!dynamic_cast<CountingOutboxPusher *>(outboxPusherProvider(w.c()).get()));
+        // The family card's sacrament links open an act of every book.
+        for (const auto &open : families::sacramentRegisterOpenersProvider(w.c()).open)
+            QVERIFY(bool(open));
         QVERIFY(!w.c().exists(improvedSyncServiceProvider));
         fullSynchronizerProvider(w.c()).synchronizeAll();
         QVERIFY(w.c().exists(improvedSyncServiceProvider));

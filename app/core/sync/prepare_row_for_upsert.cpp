@@ -307,11 +307,6 @@ db::JsonObject SupabasePostgrestApi::prepareRowForUpsert(const QString &table, c
         prepareConfirmation(row);
     else if (table == QLatin1String("funerals"))
         prepareFuneral(row);
-    else if (table == QLatin1String("families"))
-        removeKeys(row, {"family_name", "priest_id"});
-    else if (table == QLatin1String("family_members"))
-        removeKeys(row, {"place_of_birth", "is_deceased", "date_of_death", "wedding_date", "member_role",
-                         "marriage_type"});
     else if (table == QLatin1String("intentions"))
         prepareIntention(row);
     else if (table == QLatin1String("parish_configurations"))

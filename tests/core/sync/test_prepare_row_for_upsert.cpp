@@ -97,9 +97,16 @@ private Q_SLOTS:
                                              << QByteArray(R"({"updated_by":"other"})") << QStringList{};
         QTest::newRow("support ticket gets no device") << "support_tickets" << QByteArray(R"({"subject":"s"})")
                                                        << QByteArray(R"({"subject":"s"})") << QStringList{"updated_by"};
-        QTest::newRow("family member loses local columns")
-            << "family_members" << QByteArray(R"({"id":"x","is_deceased":true,"member_role":"ojciec","first_name":"A"})")
-            << QByteArray(R"({"first_name":"A"})") << QStringList{"is_deceased", "member_role"};
+        QTest::newRow("family member keeps its details")
+            << "family_members"
+            << QByteArray(R"({"id":"x","is_deceased":true,"member_role":"parent","first_name":"A","place_of_birth":"T",
+                             "date_of_death":"2020-01-01T00:00:00.000Z","wedding_date":null,"marriage_type":"s"})")
+            << QByteArray(R"({"first_name":"A","is_deceased":true,"member_role":"parent","place_of_birth":"T",
+                             "date_of_death":"2020-01-01T00:00:00.000Z","wedding_date":null,"marriage_type":"s"})")
+            << QStringList{"is_synced"};
+        QTest::newRow("family keeps its name and priest")
+            << "families" << QByteArray(R"({"id":"f","family_name":"Nowakowie","priest_id":"pr1","notes":null})")
+            << QByteArray(R"({"family_name":"Nowakowie","priest_id":"pr1"})") << QStringList{};
     }
     void rowsTakeTheBackendsLayout()
     {

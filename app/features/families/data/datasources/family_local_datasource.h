@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/domain/import_stats.h"
+#include "core/error/failures.h"
+#include "features/families/domain/entities/family.h"
+#include "features/families/domain/entities/family_member.h"
+#include "features/sacraments/common/register_repository.h"
+
+#include <QFuture>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class AppDatabase;
+}
+
+namespace families {
+
+// A live read: delivered at once and after every change of its table, on the UI thread,
+// until the subscription is destroyed. A failed read delivers its error text.
+template <typename T>
+using LiveSink = std::function<void(const Result<T> &)>;
+using LiveSubscription = RegisterSubscriptionPtr;
+
+// The only reader and writer of "families" and "family_members" for the card file. Writes go
+// to the local table and then to the outbox; the synchronisation engine carries them.
+// Failed writes throw CacheException with a Polish message.
+class FamilyLocalDatasource {
+public:
+    virtual ~FamilyLocalDatasource() = default;
+
+    // The parish's live families by street, then house number (as text); at most 5000.
+    virtual LiveSubscription watchFamilies(const QString &parishId, LiveSink<QList<Family>> sink) = 0;
+    // Families whose name, street, town or notes, or a live member's names or contact, are
+    // LIKE "%query%"; "%" and "_" in the query stay wildcards. At most 5000.
+    virtual QFuture<QList<Family>> searchFamilies(const QString &parishId, const QString &query) = 0;
+    // Deleted or not.
+    virtual QFuture<std::optional<Family>> getFamilyById(const QString &id) = 0;
+    virtual LiveSubscription watchFamilyById(const QString &id, LiveSink<std::optional<Family>> sink) = 0;
+    virtual QFuture<void> addFamily(const Family &family) = 0;
+    virtual QFuture<void> updateFamily(const Family &family) = 0;
+    virtual QFuture<void> deleteFamily(const QString &id) = 0;
+    virtual QFuture<void> deleteMultipleFamilies(const QStringList &ids) = 0;
+    // Brings families back live by id, stored or not: upserted unsynced with a new updated_at,
+    // and an outbox upsert that replaces a pending delete.
+    virtual QFuture<void> restoreFamilies(const QList<Family> &families) = 0;
+    // One transaction; a row that cannot be inserted is counted as failed. No outbox rows:
+    // the engine's back-fill picks up the unsynced ones.
+    virtual QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) = 0;
+
+    // The family's live members by last name, then first name; at most 200.
+    virtual LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) = 0;
+    virtual QFuture<void> addMember(const FamilyMember &member) = 0;
+    virtual QFuture<void> updateMember(const FamilyMember &member) = 0;
+    virtual QFuture<void> deleteMember(const QString &id) = 0;
+};
+
+class FamilyLocalDatasourceImpl : public FamilyLocalDatasource {
+public:
+    static constexpr int familyListLimit = 5000;
+    static constexpr int memberListLimit = 200;
+
+    explicit FamilyLocalDatasourceImpl(db::AppDatabase &database);
+
+    LiveSubscription watchFamilies(const QString &parishId, LiveSink<QList<Family>> sink) override;
+    QFuture<QList<Family>> searchFamilies(const QString &parishId, const QString &query) override;
+    QFuture<std::optional<Family>> getFamilyById(const QString &id) override;
+    LiveSubscription watchFamilyById(const QString &id, LiveSink<std::optional<Family>> sink) override;
+    QFuture<void> addFamily(const Family &family) override;
+    QFuture<void> updateFamily(const Family &family) override;
+    QFuture<void> deleteFamily(const QString &id) override;
+    QFuture<void> deleteMultipleFamilies(const QStringList &ids) override;
+    QFuture<void> restoreFamilies(const QList<Family> &families) override;
+    QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) override;
+    LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
+    QFuture<void> addMember(const FamilyMember &member) override;
+    QFuture<void> updateMember(const FamilyMember &member) override;
+    QFuture<void> deleteMember(const QString &id) override;
+
+    // Every live member of the database, of all families and parishes, unordered.
+    LiveSubscription watchAllMembers(LiveSink<QList<FamilyMember>> sink);
+
+    // The outbox payloads of a family and of a member write.
+    static db::JsonObject familyPayload(const Family &family);
+    static db::JsonObject memberPayload(const FamilyMember &member);
+
+private:
+    QPointer<db::AppDatabase> m_database;
+};
+
+} // namespace families

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/families/domain/repositories/family_repository.h"
+
+#include <memory>
+
+namespace families {
+
+class FamilyRepositoryImpl : public FamilyRepository {
+public:
+    explicit FamilyRepositoryImpl(std::shared_ptr<FamilyLocalDatasource> local) : m_local(std::move(local)) {}
+
+    LiveSubscription watchFamilies(const QString &parishId, LiveSink<QList<Family>> sink) override;
+    QFuture<Result<QList<Family>>> searchFamilies(const QString &parishId, const QString &query) override;
+    QFuture<Result<Family>> getFamily(const QString &id) override;
+    LiveSubscription watchFamily(const QString &id, LiveSink<std::optional<Family>> sink) override;
+    QFuture<Result<Unit>> addFamily(const Family &family) override;
+    QFuture<Result<Unit>> updateFamily(const Family &family) override;
+    QFuture<Result<Unit>> deleteFamily(const QString &id) override;
+    QFuture<Result<Unit>> deleteMultipleFamilies(const QStringList &ids) override;
+    QFuture<Result<Unit>> restoreFamilies(const QList<Family> &families) override;
+    QFuture<Result<ImportStats>> addMultipleWithStats(const QList<Family> &families) override;
+    LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
+    QFuture<Result<Unit>> addMember(const FamilyMember &member) override;
+    QFuture<Result<Unit>> updateMember(const FamilyMember &member) override;
+    QFuture<Result<Unit>> deleteMember(const QString &id) override;
+
+private:
+    std::shared_ptr<FamilyLocalDatasource> m_local;
+};
+
+} // namespace families

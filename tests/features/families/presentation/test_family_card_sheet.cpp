@@ -1,0 +1,197 @@
+#include "families_ui_fixture.h"
+#include "features/families/presentation/widgets/family_card_sheet_view.h"
+#include "support/registry.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using families::FamilyCardSheetView;
+using families::FamilyMember;
+using families::sacrament_link::SacramentType;
+
+namespace {
+
+struct SheetFixture : FamiliesUiFixture {
+    families::Family family;
+    FamilyCardSheetView *sheet = nullptr;
+    std::unique_ptr<QWidget> holder;
+    QList<std::pair<QString, SacramentType>> links;
+    QList<std::pair<SorviaToastType, QString>> messages;
+
+    SheetFixture()
+    {
+        family = addFamily(QStringLiteral("f1"), QStringLiteral("Nowakowie"));
+        family.addressStreet = QStringLiteral("Lipowa");
+        family.addressHouseNumber = QStringLiteral("12");
+        family.addressCity = QStringLiteral("Kraków");
+        awaitFuture(repository()->updateFamily(family));
+    }
+    void open()
+    {
+        sheet = new FamilyCardSheetView(c, family, [] {});
+        sheet->setLinkOpener([this](const FamilyMember &m, SacramentType t) { links.append({m.firstName, t}); });
+        QObject::connect(sheet, &FamilyCardSheetView::feedback, sheet,
+                         [this](SorviaToastType type, const QString &message) { messages.append({type, message}); });
+        holder.reset(themed(sheet, QSize(1200, 900)));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->findChild<QWidget *>(QStringLiteral("cardHeader")) != nullptr; }, 5000));
+        settle();
+    }
+    template <typename W = QWidget>
+    QList<W *> named(const QString &name)
+    {
+        QList<W *> out;
+        for (W *w : sheet->findChildren<W *>(name))
+            if (!w->parent() || !w->property("_gone").toBool())
+                out << w;
+        return out;
+    }
+    // Waits until the sheet shows `n` widgets of that name.
+    bool waitFor(const QString &name, int n)
+    {
+        return QTest::qWaitFor([&] {
+            settle();
+            return sheet->findChildren<QWidget *>(name).size() == n;
+        }, 5000);
+    }
+    int audits() { return count(QStringLiteral("SELECT count(*) FROM family_audit_logs WHERE family_id = 'f1'")); }
+};
+
+QString labelIn(QWidget *row, const QString &name)
+{
+    auto *label = row->findChild<QLabel *>(name);
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class TestFamilyCardSheet : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheHouseholdLikeThePaperCard()
+    {
+        SheetFixture f;
+        FamilyMember mother = f.addMember("f1", "Anna", "Nowak", "Matka");
+        f.addMember("f1", "Piotr", "Nowak", "Syn");
+        FamilyMember gran = FamilyMember::initial("f1");
+        gran.firstName = QStringLiteral("Zofia");
+        gran.lastName = QStringLiteral("Nowak");
+        gran.function = QStringLiteral("Babcia");
+        gran.isDeceased = true;
+        gran.dateOfBirth = db::DateTime(QDateTime(QDate::currentDate().addYears(-80), QTime(0, 0))).toLocal();
+        awaitFuture(f.repository()->addMember(gran));
+        f.open();
+        QVERIFY(f.waitFor("childRow", 1));
+
+        QCOMPARE(labelIn(f.sheet, "familyNameLabel"), QStringLiteral("NOWAKOWIE"));
+        QCOMPARE(labelIn(f.sheet, "addressLabel"), QStringLiteral("Lipowa, 12, Kraków"));
+        // Only the mother: her row is filled, the husband's offers its buttons.
+        QCOMPARE(f.sheet->findChildren<QWidget *>("wifeRow").size(), 1);
+        QCOMPARE(f.sheet->findChildren<QWidget *>("emptyHusbandRow").size(), 1);
+        QVERIFY(f.sheet->findChild<QPushButton *>("addHusbandButton"));
+        QVERIFY(!f.sheet->findChild<QPushButton *>("addWifeButton"));
+        auto *fill = f.sheet->findChild<QWidget *>("emptyHusbandRow")->findChild<QPushButton *>("fillParentButton");
+        QCOMPARE(fill->text(), QStringLiteral("Uzupełnij (M.)"));
+        // The grandmother is another resident, her age shown, her death marked by a funeral badge.
+        QWidget *other = f.sheet->findChild<QWidget *>("otherRow");
+        QVERIFY(labelIn(other, "birthLine").endsWith(QStringLiteral("(80 l.)")));
+        QVERIFY(other->findChild<QPushButton *>("badge_Pogrzeby"));
+        QVERIFY(!f.sheet->findChild<QWidget *>("childRow")->findChild<QPushButton *>("badge_Pogrzeby"));
+        QVERIFY(!f.sheet->findChild<QWidget *>("childRow")->findChild<QPushButton *>("badge_Małżeństwa"));
+
+        // Badges open the link dialog on their book.
+        f.sheet->findChild<QWidget *>("wifeRow")->findChild<QPushButton *>("badge_Małżeństwa")->click();
+        other->findChild<QPushButton *>("badge_Pogrzeby")->click();
+        QCOMPARE(f.links, (QList<std::pair<QString, SacramentType>>{{"Anna", SacramentType::marriage},
+                                                                    {"Zofia", SacramentType::funeral}}));
+        Q_UNUSED(mother);
+        QCOMPARE(f.sheet->findChild<QLabel *>("visitNotesLabel"), nullptr);
+    }
+
+    void aNewMemberIsPresetAndLogged()
+    {
+        SheetFixture f;
+        f.open();
+        const FamilyMember fresh = f.sheet->newMember(QStringLiteral("Dziecko"), QStringLiteral("child"));
+        QCOMPARE(fresh.lastName, QStringLiteral("Nowakowie"));
+        QCOMPARE(fresh.memberRole, QStringLiteral("child"));
+        FamilyMember child = fresh;
+        child.firstName = QStringLiteral("Ola");
+        QVERIFY(awaitFuture(f.sheet->saveNewMember(child)));
+        QVERIFY(f.waitFor("childRow", 1));
+        const auto entry = f.rows("SELECT * FROM family_audit_logs WHERE family_id = 'f1'").value(0);
+        QCOMPARE(entry.value("action").toString(), QStringLiteral("create"));
+        QCOMPARE(entry.value("description").toString(), QStringLiteral("Dodano członka rodziny: Ola Nowakowie (Dziecko)"));
+        QCOMPARE(entry.value("user_name").toString(), QStringLiteral("biuro@parafia.pl"));
+        QCOMPARE(entry.value("user_id").toString(), QStringLiteral("u1"));
+
+        // The same member once more: the write fails, its message is shown and nothing is logged.
+        QVERIFY(!awaitFuture(f.sheet->saveNewMember(child)));
+        QCOMPARE(f.audits(), 1);
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.messages[0].first, SorviaToastType::error);
+        QVERIFY(f.messages[0].second.startsWith(QStringLiteral("Błąd dodawania członka: ")));
+
+        // Deleting asks first; a no changes nothing.
+        f.sheet->setConfirm([](const QString &) { return QtFuture::makeReadyFuture(false); });
+        awaitFuture(f.sheet->deleteMember(child));
+        QCOMPARE(f.count("SELECT count(*) FROM family_members WHERE is_deleted = 1"), 0);
+        QString asked;
+        f.sheet->setConfirm([&asked](const QString &q) {
+            asked = q;
+            return QtFuture::makeReadyFuture(true);
+        });
+        awaitFuture(f.sheet->deleteMember(child));
+        QCOMPARE(asked, QStringLiteral("Czy na pewno chcesz usunąć członka rodziny: Ola Nowakowie?"));
+        QVERIFY(f.waitFor("childRow", 0));
+        QCOMPARE(f.audits(), 2);
+    }
+
+    void headerSavesClearEmptiedFields()
+    {
+        SheetFixture f;
+        f.open();
+        families::FamilyHeaderValues values{QStringLiteral("   "), {}, {}, {}, {}, {}, false, {}};
+        QVERIFY(!awaitFuture(f.sheet->saveHeader(values)));
+        QCOMPARE(f.messages.value(0).second, QStringLiteral("Nazwisko rodziny jest wymagane."));
+        QCOMPARE(f.audits(), 0);
+
+        values = {QStringLiteral(" Kowalscy "), QString(), QStringLiteral("12"), {}, {}, QStringLiteral("Kraków"), true, {}};
+        QVERIFY(awaitFuture(f.sheet->saveHeader(values)));
+        const auto row = f.rows("SELECT * FROM families WHERE id = 'f1'").value(0);
+        QCOMPARE(row.value("family_name").toString(), QStringLiteral("Kowalscy"));
+        QVERIFY(row.value("address_street").isNull());
+        QCOMPARE(row.value("attention_required").toInt(), 1);
+        QCOMPARE(f.rows("SELECT description FROM family_audit_logs").value(0).value("description").toString(),
+                 QStringLiteral("Zaktualizowano dane nagłówka/adresu rodziny: Kowalscy"));
+        QVERIFY(QTest::qWaitFor([&] { return f.sheet->findChild<QLabel *>("attentionTag") != nullptr; }, 3000));
+    }
+
+    void aRecordedVisitIsANewVersionAndAnEntry()
+    {
+        SheetFixture f;
+        sessionStateProvider(f.c).setAuth(AuthState::signedOut());
+        f.open();
+        const db::DateTime visit = db::DateTime(QDateTime(QDate(2025, 1, 7), QTime(12, 0))).toLocal();
+        QVERIFY(awaitFuture(f.sheet->recordVisit(QStringLiteral("abc"), visit, QStringLiteral("Przyjęto, kropidło"))));
+        const int year = QDate::currentDate().year();
+        QCOMPARE(f.count("SELECT count(*) FROM family_card_versions WHERE family_id = 'f1' AND year = ?", {year}), 1);
+        const auto entry = f.rows("SELECT * FROM family_audit_logs").value(0);
+        QCOMPARE(entry.value("description").toString(),
+                 QStringLiteral("Odnotowano wizytę duszpasterską (kolędę) za rok ") + QString::number(year));
+        QCOMPARE(entry.value("user_name").toString(), QStringLiteral("Kancelaria"));
+        QVERIFY(entry.value("user_id").isNull());
+        QVERIFY(f.waitFor("visitRow", 1));
+        QCOMPARE(labelIn(f.sheet, "visitDateLabel"), QStringLiteral("Data wizyty: 07.01.2025"));
+        QCOMPARE(labelIn(f.sheet, "visitNotesLabel"), QStringLiteral("Przyjęto, kropidło"));
+
+        // A copy that fails leaves no entry.
+        f.exec("CREATE TRIGGER refuse BEFORE INSERT ON family_card_versions BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QVERIFY(!awaitFuture(f.sheet->recordVisit(QStringLiteral("2024"), std::nullopt, QString())));
+        QCOMPARE(f.audits(), 1);
+    }
+};
+
+SORVIA_TEST(TestFamilyCardSheet)
+#include "test_family_card_sheet.moc"
