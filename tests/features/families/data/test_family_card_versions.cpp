@@ -192,10 +192,8 @@ private slots:
         QCOMPARE(list[2].entityType, families::AuditEntityType::familyMember);
 
         // Data that is not a JSON object fails the read.
-        got.reset();
         f.exec("UPDATE family_audit_logs SET new_data = '[1]' WHERE id = 'a2'");
-        QVERIFY(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
-        QVERIFY(!*got);
+        QVERIFY(QTest::qWaitFor([&] { return got.has_value() && !*got; }, 5000));
 
         // Without a parish the entry is refused.
         QFuture<void> refused = service.logAction(families::AuditAction::update, std::nullopt, "f1", "f1", QString(), std::nullopt,

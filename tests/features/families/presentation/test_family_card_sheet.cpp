@@ -9,7 +9,7 @@
 
 using families::FamilyCardSheetView;
 using families::FamilyMember;
-using families::sacrament_link::SacramentType;
+using LinkBook = families::sacrament_link::SacramentType;
 
 namespace {
 
@@ -17,7 +17,7 @@ struct SheetFixture : FamiliesUiFixture {
     families::Family family;
     FamilyCardSheetView *sheet = nullptr;
     std::unique_ptr<QWidget> holder;
-    QList<std::pair<QString, SacramentType>> links;
+    QList<std::pair<QString, LinkBook>> links;
     QList<std::pair<SorviaToastType, QString>> messages;
 
     SheetFixture()
@@ -31,7 +31,7 @@ struct SheetFixture : FamiliesUiFixture {
     void open()
     {
         sheet = new FamilyCardSheetView(c, family, [] {});
-        sheet->setLinkOpener([this](const FamilyMember &m, SacramentType t) { links.append({m.firstName, t}); });
+        sheet->setLinkOpener([this](const FamilyMember &m, LinkBook t) { links.append({m.firstName, t}); });
         QObject::connect(sheet, &FamilyCardSheetView::feedback, sheet,
                          [this](SorviaToastType type, const QString &message) { messages.append({type, message}); });
         holder.reset(themed(sheet, QSize(1200, 900)));
@@ -103,8 +103,8 @@ private slots:
         // Badges open the link dialog on their book.
         f.sheet->findChild<QWidget *>("wifeRow")->findChild<QPushButton *>("badge_Małżeństwa")->click();
         other->findChild<QPushButton *>("badge_Pogrzeby")->click();
-        QCOMPARE(f.links, (QList<std::pair<QString, SacramentType>>{{"Anna", SacramentType::marriage},
-                                                                    {"Zofia", SacramentType::funeral}}));
+        QCOMPARE(f.links, (QList<std::pair<QString, LinkBook>>{{"Anna", LinkBook::marriage},
+                                                                    {"Zofia", LinkBook::funeral}}));
         Q_UNUSED(mother);
         QCOMPARE(f.sheet->findChild<QLabel *>("visitNotesLabel"), nullptr);
     }

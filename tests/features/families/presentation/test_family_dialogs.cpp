@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 using families::AuditAction;
@@ -21,7 +22,7 @@ using families::FamilyCardHistoryDialog;
 using families::FamilyMember;
 using families::FamilyMemberEditDialog;
 using families::SacramentLinkDialog;
-using families::sacrament_link::SacramentType;
+using LinkBook = families::sacrament_link::SacramentType;
 
 Q_DECLARE_METATYPE(families::AuditFilters)
 
@@ -48,7 +49,7 @@ QStringList ids(const QList<FamilyAuditLog> &list)
     return out;
 }
 
-QStringList titles(const SacramentLinkDialog &d, SacramentType type)
+QStringList titles(const SacramentLinkDialog &d, LinkBook type)
 {
     QStringList out;
     for (const auto &e : d.entries(type).value_or(QList<families::SacramentEntry>{}))
@@ -261,26 +262,26 @@ private slots:
         jan.lastName = QStringLiteral("Nowak");
         const QStringList baptisms = f.database().run([&](db::Connection &c) {
             QStringList out;
-            for (const auto &e : SacramentLinkDialog::query(c, SacramentType::baptism, "test_parish", jan))
+            for (const auto &e : SacramentLinkDialog::query(c, LinkBook::baptism, "test_parish", jan))
                 out << e.id;
             return out;
         });
         QCOMPARE(baptisms, QStringList{"b1"});
         const auto marriages = f.database().run([&](db::Connection &c) {
-            return SacramentLinkDialog::query(c, SacramentType::marriage, "test_parish", jan);
+            return SacramentLinkDialog::query(c, LinkBook::marriage, "test_parish", jan);
         });
         QCOMPARE(marriages.size(), 1);
         QCOMPARE(marriages[0].actLine, QStringLiteral("Akt małżeństwa nr: M1"));
         QCOMPARE(marriages[0].details.value(0), QStringLiteral("• Małżonkowie:  JAN  nowak & Anna Kowalska"));
 
         // The dialog opens on the tab asked for and lists what the queries found.
-        SacramentLinkDialog dialog(f.c, SacramentType::funeral, jan);
+        SacramentLinkDialog dialog(f.c, LinkBook::funeral, jan);
         QCOMPARE(dialog.tabs()->currentIndex(), 3);
         QCOMPARE(dialog.tabs()->count(), 4);
-        QVERIFY(QTest::qWaitFor([&] { return dialog.entries(SacramentType::funeral).has_value()
-                                             && dialog.entries(SacramentType::baptism).has_value(); }, 5000));
-        QCOMPARE(titles(dialog, SacramentType::baptism), QStringList{"Akt chrztu nr: B/b1"});
-        QCOMPARE(dialog.emptyTitle(SacramentType::funeral)->text(), QStringLiteral("Osoba żyjąca"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.entries(LinkBook::funeral).has_value()
+                                             && dialog.entries(LinkBook::baptism).has_value(); }, 5000));
+        QCOMPARE(titles(dialog, LinkBook::baptism), QStringList{"Akt chrztu nr: B/b1"});
+        QCOMPARE(dialog.emptyTitle(LinkBook::funeral)->text(), QStringLiteral("Osoba żyjąca"));
         QVERIFY(dialog.deathButton()->text().endsWith(QStringLiteral("Oznacz jako zmarłą / podaj datę zgonu")));
         QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("Sakramenty: Jan Nowak"));
     }
@@ -293,13 +294,13 @@ private slots:
         {
             FamilyMember marked = m;
             marked.isDeceased = true;
-            SacramentLinkDialog dialog(f.c, SacramentType::baptism, marked);
+            SacramentLinkDialog dialog(f.c, LinkBook::baptism, marked);
             QCOMPARE(dialog.tabs()->currentIndex(), 0);
-            QCOMPARE(dialog.emptyTitle(SacramentType::funeral)->text(), QStringLiteral("Osoba oznaczona jako zmarła (brak wpisu w księdze)"));
-            QCOMPARE(dialog.emptyMessage(SacramentType::funeral)->text(), QStringLiteral("Data zgonu w kartotece: —"));
+            QCOMPARE(dialog.emptyTitle(LinkBook::funeral)->text(), QStringLiteral("Osoba oznaczona jako zmarła (brak wpisu w księdze)"));
+            QCOMPARE(dialog.emptyMessage(LinkBook::funeral)->text(), QStringLiteral("Data zgonu w kartotece: —"));
             QVERIFY(dialog.deathButton()->text().endsWith(QStringLiteral("Zmień datę zgonu")));
         }
-        SacramentLinkDialog dialog(f.c, SacramentType::funeral, m);
+        SacramentLinkDialog dialog(f.c, LinkBook::funeral, m);
         awaitFuture(dialog.markDeceased(std::nullopt));
         QCOMPARE(f.count("SELECT is_deceased FROM family_members WHERE id = ?", {m.id}), 0);
         awaitFuture(dialog.markDeceased(QDate(2021, 2, 3)));

@@ -163,17 +163,25 @@ private slots:
     void liveListFollowsTheTableWhileASearchDoesNot()
     {
         NotifierFixture f(true);
-        f.add(FamilyDb::family("a"));
+        auto named = [](const QString &id) {
+            Family x = FamilyDb::family(id);
+            x.familyName = QStringLiteral("Rodzina ") + id;
+            return x;
+        };
+        f.add(named("a"));
         QVERIFY(f.waitLoaded());
         QVERIFY(QTest::qWaitFor([&] { return f.shown() == QStringList{"a"}; }, 5000));
-        f.add(FamilyDb::family("b"));
+        f.add(named("b"));
         QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 2; }, 5000));
 
-        f.search.setState("%");
+        f.search.setState("Rodzina");
         QVERIFY(QTest::qWaitFor([&] { return f.counting->searches == 1 && f.notifier->state().status == FamilyStatus::loaded; }, 5000));
-        f.add(FamilyDb::family("c"));
+        QCOMPARE(f.shown().size(), 2);
+        f.add(named("c"));
         QTest::qWait(100);
         QCOMPARE(f.shown().size(), 2);
+        f.search.setState(QString());
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 5000));
     }
 
     void undoAndRedoOfDeletesLeaveRowsLiveAndQueued()

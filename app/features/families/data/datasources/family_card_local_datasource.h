@@ -3,15 +3,12 @@
 #include "data/local/tables/family_card_versions.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 
+#include "data/local/app_database.h"
+
 #include <QFuture>
 #include <QPointer>
 
 #include <optional>
-
-namespace db {
-class AppDatabase;
-class Connection;
-} // namespace db
 
 namespace families {
 

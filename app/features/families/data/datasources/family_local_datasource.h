@@ -6,6 +6,8 @@
 #include "features/families/domain/entities/family_member.h"
 #include "features/sacraments/common/register_repository.h"
 
+#include "data/local/app_database.h"
+
 #include <QFuture>
 #include <QList>
 #include <QPointer>
@@ -13,10 +15,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace db {
-class AppDatabase;
-}
 
 namespace families {
 

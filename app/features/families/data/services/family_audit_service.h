@@ -3,12 +3,10 @@
 #include "features/families/data/datasources/family_local_datasource.h"
 #include "features/families/domain/entities/family_audit_log.h"
 
+#include "data/local/app_database.h"
+
 #include <QFuture>
 #include <QPointer>
-
-namespace db {
-class AppDatabase;
-}
 
 namespace families {
 

@@ -37,18 +37,18 @@ struct Family {
     // What copyWith may replace; an unset member keeps the current value, so copyWith never
     // clears a field. Dialogs that clear emptied fields assign them on a copy instead.
     struct Patch {
-        std::optional<QString> parishId;
-        std::optional<QString> addressStreet;
-        std::optional<QString> addressHouseNumber;
-        std::optional<QString> addressApartmentNumber;
-        std::optional<QString> addressPostalCode;
-        std::optional<QString> addressCity;
-        std::optional<bool> attentionRequired;
-        std::optional<QString> notes;
-        std::optional<QString> familyName;
-        std::optional<db::DateTime> updatedAt;
-        std::optional<bool> isSynced;
-        std::optional<bool> isDeleted;
+        std::optional<QString> parishId{};
+        std::optional<QString> addressStreet{};
+        std::optional<QString> addressHouseNumber{};
+        std::optional<QString> addressApartmentNumber{};
+        std::optional<QString> addressPostalCode{};
+        std::optional<QString> addressCity{};
+        std::optional<bool> attentionRequired{};
+        std::optional<QString> notes{};
+        std::optional<QString> familyName{};
+        std::optional<db::DateTime> updatedAt{};
+        std::optional<bool> isSynced{};
+        std::optional<bool> isDeleted{};
     };
     Family copyWith(const Patch &patch) const;
 

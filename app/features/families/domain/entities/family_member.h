@@ -39,20 +39,20 @@ struct FamilyMember {
     // As Family::Patch: unset members keep their value. The links, the confirmation name and
     // the marriage type are never replaced here.
     struct Patch {
-        std::optional<QString> familyId;
-        std::optional<QString> firstName;
-        std::optional<QString> lastName;
-        std::optional<QString> function;
-        std::optional<db::DateTime> dateOfBirth;
-        std::optional<QString> contactInfo;
-        std::optional<QString> placeOfBirth;
-        std::optional<bool> isDeceased;
-        std::optional<db::DateTime> dateOfDeath;
-        std::optional<db::DateTime> weddingDate;
-        std::optional<QString> memberRole;
-        std::optional<db::DateTime> updatedAt;
-        std::optional<bool> isSynced;
-        std::optional<bool> isDeleted;
+        std::optional<QString> familyId{};
+        std::optional<QString> firstName{};
+        std::optional<QString> lastName{};
+        std::optional<QString> function{};
+        std::optional<db::DateTime> dateOfBirth{};
+        std::optional<QString> contactInfo{};
+        std::optional<QString> placeOfBirth{};
+        std::optional<bool> isDeceased{};
+        std::optional<db::DateTime> dateOfDeath{};
+        std::optional<db::DateTime> weddingDate{};
+        std::optional<QString> memberRole{};
+        std::optional<db::DateTime> updatedAt{};
+        std::optional<bool> isSynced{};
+        std::optional<bool> isDeleted{};
     };
     FamilyMember copyWith(const Patch &patch) const;
 

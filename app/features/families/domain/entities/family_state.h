@@ -24,10 +24,10 @@ struct FamilyState {
     bool operator==(const FamilyState &) const = default;
 
     struct Patch {
-        std::optional<FamilyStatus> status;
-        std::optional<QList<Family>> families;
-        std::optional<QString> errorMessage;
-        std::optional<bool> hasMore;
+        std::optional<FamilyStatus> status{};
+        std::optional<QList<Family>> families{};
+        std::optional<QString> errorMessage{};
+        std::optional<bool> hasMore{};
     };
     FamilyState copyWith(const Patch &patch) const;
 };
