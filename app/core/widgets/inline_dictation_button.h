@@ -127,3 +127,23 @@ private:
     QPushButton *m_start;
     QToolButton *m_full;
 };
+
+// The strip of a form that has applyDictatedFields(fields) and undoDictation(); the callbacks
+// reach the form only while it lives.
+template <typename Form>
+InlineDictationButton *inlineDictationFor(ProviderContainer &container, const QString &dictationContext, Form *form,
+                                          const QString &label)
+{
+    QPointer<Form> self(form);
+    return new InlineDictationButton(
+        container, dictationContext,
+        [self](const DictationFieldMap &fields) {
+            if (self)
+                self->applyDictatedFields(fields);
+        },
+        [self] {
+            if (self)
+                self->undoDictation();
+        },
+        label);
+}

@@ -274,17 +274,7 @@ QWidget *BaptismFormDialog::buildContent()
                                                    : QStringLiteral("Chrzest został pomyślnie dodany"),
                                              [&c] { formErrorProvider(c).clearSuccess(); }));
     QPointer<BaptismFormDialog> self(this);
-    m_dictation = new InlineDictationButton(
-        c, QStringLiteral("baptism"),
-        [self](const DictationFieldMap &fields) {
-            if (self)
-                self->applyDictatedFields(fields);
-        },
-        [self] {
-            if (self)
-                self->undoDictation();
-        },
-        QStringLiteral("Dyktuj treść aktu chrztu"));
+    m_dictation = inlineDictationFor(c, QStringLiteral("baptism"), this, QStringLiteral("Dyktuj treść aktu chrztu"));
     column->addWidget(m_dictation);
 
     auto addText = [&](const QString &key, ValidatedTextField *f) {

@@ -1,23 +1,12 @@
 #include "features/families/data/repositories/family_repository_impl.h"
 
-#include "core/error/exceptions.h"
+#include "core/startup/error_guard.h"
 
 namespace families {
 
 namespace {
 
-QString messageOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SorviaException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
+QString messageOf(std::exception_ptr error) { return describeException(error); }
 
 // The data source's value, or a DatabaseFailure whose message is `prefix` and the error's.
 template <typename T, typename Map>

@@ -143,11 +143,10 @@ QFuture<void> FamilyNotifier::getFamilies()
     });
 }
 
-QFuture<void> FamilyNotifier::addFamily(const Family &family)
+QFuture<void> FamilyNotifier::reloadAfter(QFuture<Result<Unit>> write)
 {
     QPointer<FamilyNotifier> self(this);
-    QFuture<Result<Unit>> adding = repository()->addFamily(family);
-    const Result<Unit> result = co_await adding;
+    const Result<Unit> result = co_await write;
     if (!self)
         co_return;
     if (!result) {
@@ -157,33 +156,14 @@ QFuture<void> FamilyNotifier::addFamily(const Family &family)
     self->getFamilies();
 }
 
-QFuture<void> FamilyNotifier::updateFamily(const Family &family)
-{
-    QPointer<FamilyNotifier> self(this);
-    QFuture<Result<Unit>> updating = repository()->updateFamily(family);
-    const Result<Unit> result = co_await updating;
-    if (!self)
-        co_return;
-    if (!result) {
-        self->setError(result.error().message());
-        co_return;
-    }
-    self->getFamilies();
-}
+QFuture<void> FamilyNotifier::addFamily(const Family &family) { return reloadAfter(repository()->addFamily(family)); }
+
+QFuture<void> FamilyNotifier::updateFamily(const Family &family) { return reloadAfter(repository()->updateFamily(family)); }
 
 QFuture<void> FamilyNotifier::deleteFamily(const QString &id)
 {
-    QPointer<FamilyNotifier> self(this);
     optimisticallyRemove({id});
-    QFuture<Result<Unit>> deleting = repository()->deleteFamily(id);
-    const Result<Unit> result = co_await deleting;
-    if (!self)
-        co_return;
-    if (!result) {
-        self->setError(result.error().message());
-        co_return;
-    }
-    self->getFamilies();
+    return reloadAfter(repository()->deleteFamily(id));
 }
 
 void FamilyNotifier::optimisticallyRemove(const QStringList &ids)

@@ -98,6 +98,8 @@ private:
     void setLoaded(const QList<Family> &list);
     void setError(const QString &message);
     void cancelSubscription();
+    // The error state for a failed write, else a reload.
+    QFuture<void> reloadAfter(QFuture<Result<Unit>> write);
     // Adds the families back live and reloads; the undo of a delete and the redo of an import.
     QFuture<void> restore(const QList<Family> &list);
     std::shared_ptr<FamilyRepository> repository() const { return m_in.repository(); }

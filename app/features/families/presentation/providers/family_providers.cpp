@@ -5,26 +5,14 @@
 #include "core/providers/test_switch.h"
 #include "data/local/app_database.h"
 #include "features/families/data/repositories/family_repository_impl.h"
+#include "features/sacraments/common/register_parish_follow.h"
 
-#include <QTimer>
 
 namespace families {
 
-namespace {
-
-std::optional<QString> currentParishId(ProviderContainer &c)
-{
-    const auto &parish = currentParishProvider(c).state();
-    if (parish && !parish->id.isEmpty())
-        return parish->id;
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<QString> familyListParishId(ProviderContainer &c)
 {
-    if (auto id = currentParishId(c))
+    if (auto id = registerCurrentParishId(c))
         return id;
     const auto &configuration = parishSetupSourceProvider(c).parishConfiguration();
     if (configuration && !configuration->id.isEmpty())
@@ -51,7 +39,7 @@ const Provider<FamilyNotifier> familyNotifierProvider{"familyNotifierProvider", 
     ProviderContainer *container = &c;
     FamilyNotifier::Inputs in;
     in.repository = [container] { return familyRepositoryProvider(*container); };
-    in.currentParishId = [container] { return currentParishId(*container); };
+    in.currentParishId = [container] { return registerCurrentParishId(*container); };
     in.loadParishId = [container] { return familyListParishId(*container); };
     in.search = &c.read(familySearchQueryProvider);
     in.history = &c.read(commandHistoryProvider);
@@ -59,18 +47,7 @@ const Provider<FamilyNotifier> familyNotifierProvider{"familyNotifierProvider", 
     auto notifier = std::make_shared<FamilyNotifier>(std::move(in));
     FamilyNotifier *raw = notifier.get();
     // The current parish's notifier is made again after a sign-out: the list follows the new one.
-    auto link = std::make_shared<QMetaObject::Connection>();
-    auto follow = [container, raw, link] {
-        QObject::disconnect(*link);
-        *link = QObject::connect(&currentParishProvider(*container), &CurrentParishNotifier::stateChanged, raw,
-                                 [raw] { raw->parishMaybeChanged(); });
-        raw->parishMaybeChanged();
-    };
-    follow();
-    QObject::connect(container, &ProviderContainer::invalidated, raw, [raw, follow](const QString &name) {
-        if (name == QLatin1String(currentParishProvider.name))
-            QTimer::singleShot(0, raw, follow);
-    });
+    followCurrentParish(c, raw, [raw] { raw->parishMaybeChanged(); });
     return notifier;
 }};
 

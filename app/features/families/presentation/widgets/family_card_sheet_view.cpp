@@ -820,72 +820,44 @@ QFuture<bool> FamilyCardSheetView::saveHeader(const FamilyHeaderValues &values)
     co_return true;
 }
 
-QFuture<bool> FamilyCardSheetView::saveNewMember(const FamilyMember &member)
+QFuture<bool> FamilyCardSheetView::writeThenLog(QFuture<Result<Unit>> write, QString action, QString description)
 {
     QPointer<FamilyCardSheetView> self(this);
-    QFuture<Result<Unit>> adding = familyRepositoryProvider(m_container)->addMember(member);
-    const Result<Unit> result = co_await adding;
+    const Result<Unit> result = co_await write;
     if (!self)
         co_return false;
+    // Only what happened is logged: a failed write is reported and leaves no entry.
     if (!result) {
         self->report(SorviaToastType::error, result.error().message());
         co_return false;
     }
     try {
-        QFuture<void> logging = self->logAuditAction(QStringLiteral("create"), QStringLiteral("Dodano członka rodziny: ") + member.firstName
-                                                                                   + QLatin1Char(' ') + member.lastName
-                                                                                   + QStringLiteral(" (") + member.function
-                                                                                   + QLatin1Char(')'));
+        QFuture<void> logging = self->logAuditAction(action, description);
         co_await logging;
     } catch (...) {
         handleZoneError(describeException(std::current_exception()));
         co_return false;
     }
     co_return true;
+}
+
+QFuture<bool> FamilyCardSheetView::saveNewMember(const FamilyMember &member)
+{
+    return writeThenLog(familyRepositoryProvider(m_container)->addMember(member), QStringLiteral("create"),
+                        QStringLiteral("Dodano członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName
+                            + QStringLiteral(" (") + member.function + QLatin1Char(')'));
 }
 
 QFuture<bool> FamilyCardSheetView::saveEditedMember(const FamilyMember &member)
 {
-    QPointer<FamilyCardSheetView> self(this);
-    QFuture<Result<Unit>> updating = familyRepositoryProvider(m_container)->updateMember(member);
-    const Result<Unit> result = co_await updating;
-    if (!self)
-        co_return false;
-    if (!result) {
-        self->report(SorviaToastType::error, result.error().message());
-        co_return false;
-    }
-    try {
-        QFuture<void> logging = self->logAuditAction(
-            QStringLiteral("update"), QStringLiteral("Zaktualizowano dane członka: ") + member.firstName + QLatin1Char(' ') + member.lastName);
-        co_await logging;
-    } catch (...) {
-        handleZoneError(describeException(std::current_exception()));
-        co_return false;
-    }
-    co_return true;
+    return writeThenLog(familyRepositoryProvider(m_container)->updateMember(member), QStringLiteral("update"),
+                        QStringLiteral("Zaktualizowano dane członka: ") + member.firstName + QLatin1Char(' ') + member.lastName);
 }
 
 QFuture<bool> FamilyCardSheetView::removeMember(const FamilyMember &member)
 {
-    QPointer<FamilyCardSheetView> self(this);
-    QFuture<Result<Unit>> deleting = familyRepositoryProvider(m_container)->deleteMember(member.id);
-    const Result<Unit> result = co_await deleting;
-    if (!self)
-        co_return false;
-    if (!result) {
-        self->report(SorviaToastType::error, result.error().message());
-        co_return false;
-    }
-    try {
-        QFuture<void> logging = self->logAuditAction(
-            QStringLiteral("delete"), QStringLiteral("Usunięto członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName);
-        co_await logging;
-    } catch (...) {
-        handleZoneError(describeException(std::current_exception()));
-        co_return false;
-    }
-    co_return true;
+    return writeThenLog(familyRepositoryProvider(m_container)->deleteMember(member.id), QStringLiteral("delete"),
+                        QStringLiteral("Usunięto członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName);
 }
 
 QFuture<bool> FamilyCardSheetView::recordVisit(const QString &yearText, const std::optional<db::DateTime> &visitDate,

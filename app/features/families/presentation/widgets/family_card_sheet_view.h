@@ -139,6 +139,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // Awaits a member write; after a success writes the audit entry.
+    QFuture<bool> writeThenLog(QFuture<Result<Unit>> write, QString action, QString description);
     void report(SorviaToastType type, const QString &message);
     QWidget *buildCardHeader(const HouseholdRoles &roles);
     QWidget *buildParentsSection(const HouseholdRoles &roles);

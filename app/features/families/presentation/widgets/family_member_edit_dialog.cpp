@@ -256,18 +256,7 @@ FamilyMemberEditDialog::FamilyMemberEditDialog(ProviderContainer &container, con
       m_groupLine(p.groupLine), m_save(p.save), m_highlights(p.highlights)
 {
     setObjectName(QStringLiteral("familyMemberEditDialog"));
-    QPointer<FamilyMemberEditDialog> self(this);
-    m_dictation = new InlineDictationButton(
-        container, QStringLiteral("parishioner"),
-        [self](const DictationFieldMap &fields) {
-            if (self)
-                self->applyDictatedFields(fields);
-        },
-        [self] {
-            if (self)
-                self->undoDictation();
-        },
-        QStringLiteral("Dyktuj dane członka rodziny"));
+    m_dictation = inlineDictationFor(container, QStringLiteral("parishioner"), this, QStringLiteral("Dyktuj dane członka rodziny"));
     p.column->insertWidget(0, m_dictation);
 
     connect(p.cancel, &QPushButton::clicked, this, &AppDialog::closeDialog);
