@@ -181,9 +181,9 @@ void BM_Search_Raw(benchmark::State &state)
         rows = rawFamilies(
                    s.raw,
                    "SELECT " FAMILY_COLUMNS " FROM families WHERE is_deleted = 0 AND parish_id = ?1 AND (family_name LIKE ?2 "
-                   "OR address_street LIKE ?2 OR address_city LIKE ?2 OR notes LIKE ?2 OR EXISTS (SELECT 1 FROM family_members m "
-                   "WHERE m.is_deleted = 0 AND m.family_id = families.id AND (m.first_name LIKE ?2 OR m.last_name LIKE ?2 OR "
-                   "m.confirmation_name LIKE ?2 OR m.contact_info LIKE ?2))) ORDER BY family_name ASC, address_street ASC, "
+                   "OR address_street LIKE ?2 OR address_city LIKE ?2 OR notes LIKE ?2 OR id IN (SELECT family_id FROM family_members "
+                   "WHERE is_deleted = 0 AND (first_name LIKE ?2 OR last_name LIKE ?2 OR confirmation_name LIKE ?2 OR "
+                   "contact_info LIKE ?2))) ORDER BY family_name ASC, address_street ASC, "
                    "address_house_number ASC LIMIT 5000",
                    {"p1", pattern})
                    .size();

@@ -168,10 +168,11 @@ QFuture<QList<Family>> FamilyLocalDatasourceImpl::searchFamilies(const QString &
     // Bound, never spliced: the query's "%" and "_" are LIKE wildcards and nothing more.
     const QString pattern = QLatin1Char('%') + query + QLatin1Char('%');
     return m_database->submit([parishId, pattern](db::Connection &c) {
+        // The members' part is one pass over the members, not one per family.
         const QString where = QStringLiteral(
             "is_deleted = 0 AND parish_id = ?1 AND (family_name LIKE ?2 OR address_street LIKE ?2 OR address_city LIKE ?2 "
-            "OR notes LIKE ?2 OR EXISTS (SELECT 1 FROM family_members m WHERE m.is_deleted = 0 AND m.family_id = families.id "
-            "AND (m.first_name LIKE ?2 OR m.last_name LIKE ?2 OR m.confirmation_name LIKE ?2 OR m.contact_info LIKE ?2)))");
+            "OR notes LIKE ?2 OR id IN (SELECT family_id FROM family_members WHERE is_deleted = 0 "
+            "AND (first_name LIKE ?2 OR last_name LIKE ?2 OR confirmation_name LIKE ?2 OR contact_info LIKE ?2)))");
         return toFamilies(c.select(familiesRows(), db::Where{where, {parishId, pattern}},
                                    QStringLiteral("family_name ASC, address_street ASC, address_house_number ASC"),
                                    familyListLimit));
