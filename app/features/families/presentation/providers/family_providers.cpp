@@ -7,7 +7,6 @@
 #include "features/families/data/repositories/family_repository_impl.h"
 #include "features/sacraments/common/register_parish_follow.h"
 
-
 namespace families {
 
 std::optional<QString> familyListParishId(ProviderContainer &c)
