@@ -246,6 +246,8 @@ private slots:
         NotifierFixture f(true);
         QVERIFY(f.waitLoaded());
         f.add(FamilyDb::family("a"));
+        // The live list settles first: its later delivery would replace the error, as the last one wins.
+        QVERIFY(QTest::qWaitFor([&] { return f.shown() == QStringList{"a"}; }, 5000));
         awaitFuture(f.notifier->addFamily(FamilyDb::family("a")));
         QCOMPARE(f.notifier->state().status, FamilyStatus::error);
         QVERIFY(f.notifier->state().errorMessage->startsWith(QStringLiteral("Błąd dodawania rodziny: ")));

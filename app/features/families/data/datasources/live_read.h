@@ -3,11 +3,66 @@
 #include "core/error/exceptions.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/family_local_datasource.h"
-#include "features/sacraments/common/register_local_store.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 
 namespace families {
+
+// A read that runs again after every change of its table: one read at a time, a change during
+// a read makes one more read afterwards. Results reach the sink on the UI thread through a
+// watcher the read owns, so nothing is delivered once it is destroyed.
+template <typename T>
+class LiveRead : public QObject, public RegisterSubscription {
+public:
+    LiveRead(db::AppDatabase *database, db::TableChanges *changes, std::function<T(db::Connection &)> read, LiveSink<T> sink)
+        : m_database(database), m_read(std::move(read)), m_sink(std::move(sink))
+    {
+        if (changes)
+            QObject::connect(changes, &db::TableChanges::changed, this, [this] { trigger(); });
+    }
+
+    void trigger()
+    {
+        if (m_running) {
+            m_dirty = true;
+            return;
+        }
+        if (!m_database || m_database->isClosed())
+            return;
+        m_running = true;
+        auto *watcher = new QFutureWatcher<T>(this);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            deliver(watcher->future());
+            m_running = false;
+            if (std::exchange(m_dirty, false))
+                trigger();
+        });
+        watcher->setFuture(m_database->submit(m_read));
+    }
+
+private:
+    void deliver(QFuture<T> done)
+    {
+        try {
+            done.waitForFinished();
+            if (done.resultCount() < 1)
+                return;
+            m_sink(Result<T>(done.result()));
+        } catch (const SorviaException &e) {
+            m_sink(fail(UnknownFailure(e.message())));
+        } catch (const std::exception &e) {
+            m_sink(fail(UnknownFailure(QString::fromUtf8(e.what()))));
+        }
+    }
+
+    QPointer<db::AppDatabase> m_database;
+    std::function<T(db::Connection &)> m_read;
+    LiveSink<T> m_sink;
+    bool m_running = false;
+    bool m_dirty = false;
+};
 
 // Runs `read` on the database worker at once and after every change of `table`, and hands each
 // result (or the error's text) to `sink` on the UI thread until the subscription is destroyed.
@@ -19,20 +74,8 @@ LiveSubscription liveRead(db::AppDatabase *database, const QString &table, std::
         sink(fail(UnknownFailure(QStringLiteral("Baza danych została zamknięta."))));
         return nullptr;
     }
-    QPointer<db::AppDatabase> guard = database;
-    auto query = std::make_unique<register_store::LiveQuery>(database->changes(table), nullptr);
-    QObject *context = query.get();
-    query->setRead([guard, read, sink, context]() -> QFuture<void> {
-        if (!guard || guard->isClosed())
-            return QtFuture::makeReadyFuture();
-        return guard->submit(read)
-            .then(context, [sink](const T &value) { sink(Result<T>(value)); })
-            .onFailed(context, [sink](const std::exception &e) {
-                const auto *own = dynamic_cast<const SorviaException *>(&e);
-                sink(fail(UnknownFailure(own ? own->message() : QString::fromUtf8(e.what()))));
-            });
-    });
-    query->start();
+    auto query = std::make_unique<LiveRead<T>>(database, database->changes(table), std::move(read), std::move(sink));
+    query->trigger();
     return query;
 }
 
