@@ -8,6 +8,9 @@
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_preview_dialog.h"
+#include "features/confirmations/data/confirmation_descriptor.h"
+#include "features/confirmations/presentation/widgets/confirmation_dialogs.h"
+#include "features/confirmations/presentation/widgets/confirmation_edit_dialog.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -18,29 +21,44 @@ namespace families {
 
 namespace {
 
-// The baptism's preview; its edit action opens the register's form, and the task ends when
-// that form is closed too.
-QFuture<void> openBaptism(ProviderContainer &c, QWidget *context, const QString &id)
+// The register's own preview of the stored act; its edit action opens the register's form,
+// and the task ends when that form is closed too.
+template <typename Record, typename TableT>
+QFuture<void> openRegisterAct(ProviderContainer &c, QWidget *context, QString id,
+                              std::function<Record(const typename TableT::RowType &)> fromRow,
+                              std::function<QFuture<void>(QWidget *, const Record &, std::function<void()>)> preview,
+                              std::function<QFuture<bool>(ProviderContainer &, QWidget *, const Record &)> form)
 {
     QPointer<QWidget> guard(context);
-    db::AppDatabase &database = appDatabaseProvider(c);
-    QFuture<std::optional<db::Baptism>> reading =
-        database.submit([id](db::Connection &conn) { return conn.selectById(db::BaptismsTable(), id); });
-    const std::optional<db::Baptism> row = co_await reading;
+    QFuture<std::optional<typename TableT::RowType>> reading =
+        appDatabaseProvider(c).submit([id](db::Connection &conn) { return conn.selectById(TableT(), id); });
+    const std::optional<typename TableT::RowType> row = co_await reading;
     if (!row || !guard)
         co_return;
-    const baptisms::Baptism baptism = baptisms::baptismFromRow(*row);
+    const Record record = fromRow(*row);
     auto edit = std::make_shared<std::optional<QFuture<bool>>>();
     ProviderContainer *container = &c;
-    QFuture<void> preview = BaptismPreviewDialog::open(guard, baptism, [container, guard, baptism, edit] {
+    QFuture<void> previewing = preview(guard, record, [container, guard, record, edit, form] {
         if (guard)
-            *edit = BaptismFormDialog::open(*container, guard, baptism);
+            *edit = form(*container, guard, record);
     });
-    co_await preview;
+    co_await previewing;
     if (*edit) {
         QFuture<bool> editing = **edit;
         co_await editing;
     }
+}
+
+QFuture<void> openBaptism(ProviderContainer &c, QWidget *context, const QString &id)
+{
+    return openRegisterAct<baptisms::Baptism, db::BaptismsTable>(c, context, id, &baptisms::baptismFromRow,
+                                                                 &BaptismPreviewDialog::open, &BaptismFormDialog::open);
+}
+
+QFuture<void> openConfirmation(ProviderContainer &c, QWidget *context, const QString &id)
+{
+    return openRegisterAct<confirmations::Confirmation, db::ConfirmationsTable>(
+        c, context, id, &confirmations::confirmationFromRow, &ConfirmationPreviewDialog::open, &ConfirmationEditDialog::open);
 }
 
 // A read-only card of the stored act's filled columns.
@@ -89,9 +107,7 @@ std::shared_ptr<SacramentRegisterOpeners> programSacramentRegisterOpeners(Provid
     auto openers = std::make_shared<SacramentRegisterOpeners>();
     using sacrament_link::SacramentType;
     openers->open[int(SacramentType::baptism)] = &openBaptism;
-    openers->open[int(SacramentType::confirmation)] = [](ProviderContainer &c, QWidget *context, const QString &id) {
-        return openStoredAct(c, context, QStringLiteral("confirmations"), QStringLiteral("Akt bierzmowania"), id);
-    };
+    openers->open[int(SacramentType::confirmation)] = &openConfirmation;
     openers->open[int(SacramentType::marriage)] = [](ProviderContainer &c, QWidget *context, const QString &id) {
         return openStoredAct(c, context, QStringLiteral("marriages"), QStringLiteral("Akt małżeństwa"), id);
     };

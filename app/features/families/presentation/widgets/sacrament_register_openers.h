@@ -4,7 +4,8 @@
 
 namespace families {
 
-// The openers the program gives the link dialog: the baptism register's own preview and form;
+// The openers the program gives the link dialog: the baptism and confirmation registers' own
+// preview and form;
 // for a book whose screens are not part of the program yet, a read-only card of the stored act.
 std::shared_ptr<SacramentRegisterOpeners> programSacramentRegisterOpeners(ProviderContainer &container);
 
