@@ -407,8 +407,8 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
 
     auto *actions = new QHBoxLayout;
     auto *edit = button(QStringLiteral("✎ Edytuj nagłówek i adres"), QStringLiteral("editHeaderButton"));
-    auto *history = button(QStringLiteral("🕘 Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"));
-    auto *print = button(QStringLiteral("🖶 Drukuj kartę rodziny"), QStringLiteral("printButton"));
+    auto *history = button(QStringLiteral("Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"));
+    auto *print = button(QStringLiteral("Drukuj kartę rodziny"), QStringLiteral("printButton"));
     connect(edit, &QPushButton::clicked, this, &FamilyCardSheetView::editFamilyHeader);
     connect(history, &QPushButton::clicked, this, &FamilyCardSheetView::openHistory);
     connect(print, &QPushButton::clicked, this, [this] {
