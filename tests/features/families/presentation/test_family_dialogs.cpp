@@ -228,9 +228,9 @@ private slots:
         QCOMPARE(dialog.actionBox()->currentText(), QStringLiteral("Utworzenie"));
         dialog.clearButton()->click();
         QVERIFY(dialog.clearButton()->isHidden());
-        QCOMPARE(dialog.fromButton()->text(), QStringLiteral("📅 Data od"));
+        QCOMPARE(dialog.fromButton()->text(), QStringLiteral("▦ Data od"));
         dialog.setFilters({QDate(2024, 1, 2), std::nullopt, std::nullopt, std::nullopt});
-        QCOMPARE(dialog.fromButton()->text(), QStringLiteral("📅 Od: 02.01.2024"));
+        QCOMPARE(dialog.fromButton()->text(), QStringLiteral("▦ Od: 02.01.2024"));
     }
 
     // ---- sacrament link dialog ----

@@ -93,12 +93,12 @@ struct ActionLook {
 ActionLook lookOf(AuditAction action)
 {
     switch (action) {
-    case AuditAction::create: return {"⊕", "#2E7D32"};
+    case AuditAction::create: return {"+", "#2E7D32"};
     case AuditAction::update: return {"✎", "#102C57"};
-    case AuditAction::delete_: return {"🗑", "#B3261E"};
-    case AuditAction::view: return {"👁", "#757575"};
-    case AuditAction::export_: return {"⤓", "#EF6C00"};
-    case AuditAction::print: return {"🖶", "#1565C0"};
+    case AuditAction::delete_: return {"✕", "#B3261E"};
+    case AuditAction::view: return {"◉", "#757575"};
+    case AuditAction::export_: return {"↓", "#EF6C00"};
+    case AuditAction::print: return {"▤", "#1565C0"};
     case AuditAction::restore: return {"↺", "#00897B"};
     }
     return {"✎", "#102C57"};
@@ -268,9 +268,9 @@ void FamilyCardHistoryDialog::setFilters(const AuditFilters &filters)
 
 void FamilyCardHistoryDialog::refreshFilterBar()
 {
-    m_from->setText(QStringLiteral("📅 ") + (m_filters.from ? QStringLiteral("Od: ") + m_filters.from->toString(QStringLiteral("dd.MM.yyyy"))
+    m_from->setText(QStringLiteral("▦ ") + (m_filters.from ? QStringLiteral("Od: ") + m_filters.from->toString(QStringLiteral("dd.MM.yyyy"))
                                                           : QStringLiteral("Data od")));
-    m_to->setText(QStringLiteral("📅 ") + (m_filters.to ? QStringLiteral("Do: ") + m_filters.to->toString(QStringLiteral("dd.MM.yyyy"))
+    m_to->setText(QStringLiteral("▦ ") + (m_filters.to ? QStringLiteral("Do: ") + m_filters.to->toString(QStringLiteral("dd.MM.yyyy"))
                                                       : QStringLiteral("Data do")));
     m_entity->setCurrentIndex(m_filters.entityType ? m_entity->findData(int(*m_filters.entityType)) : -1);
     m_action->setCurrentIndex(m_filters.action ? m_action->findData(int(*m_filters.action)) : -1);
@@ -346,7 +346,7 @@ void FamilyCardHistoryDialog::rebuildVersions()
         }
         auto *history = new QToolButton;
         history->setObjectName(QStringLiteral("versionHistoryButton"));
-        history->setText(QStringLiteral("🕘"));
+        history->setText(QStringLiteral("↺"));
         history->setToolTip(QStringLiteral("Historia wersji"));
         connect(history, &QToolButton::clicked, this, [this, v] { openVersionDetails(v); });
         row->addWidget(history);
