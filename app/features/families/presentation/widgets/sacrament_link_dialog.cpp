@@ -194,7 +194,7 @@ SacramentLinkDialog::SacramentLinkDialog(ProviderContainer &container, Sacrament
         emptyColumn->addWidget(title);
         emptyColumn->addWidget(message);
         if (type == SacramentType::funeral) {
-            m_deathButton = new QPushButton(QStringLiteral("📅 ") + (member.isDeceased ? QStringLiteral("Zmień datę zgonu")
+            m_deathButton = new QPushButton(QStringLiteral("▦ ") + (member.isDeceased ? QStringLiteral("Zmień datę zgonu")
                                                                                      : QStringLiteral("Oznacz jako zmarłą / podaj datę zgonu")));
             m_deathButton->setObjectName(QStringLiteral("deathDateButton"));
             emptyColumn->addSpacing(12);
