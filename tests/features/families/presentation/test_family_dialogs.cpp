@@ -3,7 +3,9 @@
 #include "features/families/presentation/widgets/family_member_edit_dialog.h"
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
 #include "support/registry.h"
+#include "support/shown_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -215,7 +217,31 @@ private slots:
         const auto rows = FamilyCardHistoryDialog::detailRows(v1, 1, 0);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[0], (std::pair<QString, QString>{"Wizyta duszpasterska", "—"}));
-        QCOMPARE(f.count("SELECT count(*) FROM family_card_people WHERE version_id = 'v1' AND is_deleted = 0"), 1);
+        // Shown over a window, the details count the version's live people only.
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(new QWidget));
+        FamilyCardHistoryDialog::show(f.c, holder.get(), "f1");
+        FamilyCardHistoryDialog *shown = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (shown = shownDialog<FamilyCardHistoryDialog>()) != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return shown->findChild<QToolButton *>("versionHistoryButton") != nullptr; }, 5000));
+        shown->findChildren<QToolButton *>("versionHistoryButton").last()->click();
+        AppDialog *details = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *host = qobject_cast<ModalDialogHost *>(w); host && host->isVisible() && !host->isClosing())
+                    if (host->content()->objectName() == QLatin1String("versionDetailsDialog"))
+                        details = qobject_cast<AppDialog *>(host->content());
+            return details != nullptr;
+        }, 5000));
+        QCOMPARE(details->titleLabel()->text(), QStringLiteral("Szczegóły wersji 2023"));
+        QStringList texts;
+        for (QLabel *label : details->findChildren<QLabel *>())
+            texts << label->text();
+        const qsizetype at = texts.indexOf(QStringLiteral("<b>Liczba osób:</b>"));
+        QVERIFY(at >= 0);
+        QCOMPARE(texts.value(at + 1), QStringLiteral("1"));
+        QVERIFY(!texts.contains(QStringLiteral("<b>Notatki:</b>")));
+        details->closeDialog();
+        shown->closeDialog();
 
         // No entries yet; a filter shows the clear button, and clearing hides it again.
         QVERIFY(QTest::qWaitFor([&] {
