@@ -179,7 +179,7 @@ void FamilyNotifier::optimisticallyRemove(const QStringList &ids)
     setState(m_state.copyWith({.families = kept}));
 }
 
-QFuture<void> FamilyNotifier::restore(const QList<Family> &list)
+QFuture<void> FamilyNotifier::restore(QList<Family> list)
 {
     QPointer<FamilyNotifier> self(this);
     QFuture<Result<Unit>> restoring = repository()->restoreFamilies(list);
@@ -188,7 +188,7 @@ QFuture<void> FamilyNotifier::restore(const QList<Family> &list)
         self->getFamilies();
 }
 
-QFuture<void> FamilyNotifier::undoableDeleteFamily(const QString &id)
+QFuture<void> FamilyNotifier::undoableDeleteFamily(QString id)
 {
     QPointer<FamilyNotifier> self(this);
     QFuture<Result<Family>> fetching = repository()->getFamily(id);
@@ -209,7 +209,7 @@ QFuture<void> FamilyNotifier::undoableDeleteFamily(const QString &id)
     co_await running;
 }
 
-QFuture<void> FamilyNotifier::undoableBulkDeleteFamily(const QStringList &ids)
+QFuture<void> FamilyNotifier::undoableBulkDeleteFamily(QStringList ids)
 {
     if (ids.isEmpty())
         co_return;

@@ -79,8 +79,8 @@ public:
     QFuture<void> updateFamily(const Family &family);
     QFuture<void> deleteFamily(const QString &id);
     void optimisticallyRemove(const QStringList &ids);
-    QFuture<void> undoableDeleteFamily(const QString &id);
-    QFuture<void> undoableBulkDeleteFamily(const QStringList &ids);
+    QFuture<void> undoableDeleteFamily(QString id);
+    QFuture<void> undoableBulkDeleteFamily(QStringList ids);
     void registerUndoableImportFamilies(const QList<Family> &families);
     QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families);
 
@@ -101,7 +101,7 @@ private:
     // The error state for a failed write, else a reload.
     QFuture<void> reloadAfter(QFuture<Result<Unit>> write);
     // Adds the families back live and reloads; the undo of a delete and the redo of an import.
-    QFuture<void> restore(const QList<Family> &list);
+    QFuture<void> restore(QList<Family> list);
     std::shared_ptr<FamilyRepository> repository() const { return m_in.repository(); }
 
     Inputs m_in;

@@ -407,7 +407,7 @@ void FamilyCardHistoryDialog::rebuildHistory()
     column->addStretch(1);
 }
 
-QFuture<void> FamilyCardHistoryDialog::openVersionDetails(const db::FamilyCardVersion &version)
+QFuture<void> FamilyCardHistoryDialog::openVersionDetails(db::FamilyCardVersion version)
 {
     QPointer<FamilyCardHistoryDialog> self(this);
     const QString id = version.id;

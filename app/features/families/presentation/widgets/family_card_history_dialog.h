@@ -52,7 +52,7 @@ public:
     void pickToDate();
 
     // Reads the version's live people and couples and shows its details.
-    QFuture<void> openVersionDetails(const db::FamilyCardVersion &version);
+    QFuture<void> openVersionDetails(db::FamilyCardVersion version);
 
     QTabWidget *tabs() const { return m_tabs; }
     QPushButton *fromButton() const { return m_from; }

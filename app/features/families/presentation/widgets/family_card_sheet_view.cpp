@@ -742,7 +742,7 @@ void FamilyCardSheetView::editMember(const FamilyMember &member)
     });
 }
 
-QFuture<void> FamilyCardSheetView::deleteMember(const FamilyMember &member)
+QFuture<void> FamilyCardSheetView::deleteMember(FamilyMember member)
 {
     QPointer<FamilyCardSheetView> self(this);
     const QString question = QStringLiteral("Czy na pewno chcesz usunąć członka rodziny: ") + member.firstName + QLatin1Char(' ')
@@ -778,7 +778,7 @@ void FamilyCardSheetView::openSacramentLinks(const FamilyMember &member, Sacrame
     SacramentLinkDialog::show(m_container, this, type, member);
 }
 
-QFuture<bool> FamilyCardSheetView::saveHeader(const FamilyHeaderValues &values)
+QFuture<bool> FamilyCardSheetView::saveHeader(FamilyHeaderValues values)
 {
     QPointer<FamilyCardSheetView> self(this);
     const QString name = values.familyName.trimmed();
@@ -860,8 +860,7 @@ QFuture<bool> FamilyCardSheetView::removeMember(const FamilyMember &member)
                         QStringLiteral("Usunięto członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName);
 }
 
-QFuture<bool> FamilyCardSheetView::recordVisit(const QString &yearText, const std::optional<db::DateTime> &visitDate,
-                                               const QString &notes)
+QFuture<bool> FamilyCardSheetView::recordVisit(QString yearText, std::optional<db::DateTime> visitDate, QString notes)
 {
     QPointer<FamilyCardSheetView> self(this);
     bool ok = false;

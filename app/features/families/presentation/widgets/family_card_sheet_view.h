@@ -112,17 +112,17 @@ public:
     void editFamilyHeader();
     void addNewMember(const QString &function, const QString &role);
     void editMember(const FamilyMember &member);
-    QFuture<void> deleteMember(const FamilyMember &member);
+    QFuture<void> deleteMember(FamilyMember member);
     void addKoledaVisit();
     void openHistory();
     void openSacramentLinks(const FamilyMember &member, sacrament_link::SacramentType type);
 
     // The writes behind the dialogs; true when the write and its audit entry were stored.
-    QFuture<bool> saveHeader(const FamilyHeaderValues &values);
+    QFuture<bool> saveHeader(FamilyHeaderValues values);
     QFuture<bool> saveNewMember(const FamilyMember &member);
     QFuture<bool> saveEditedMember(const FamilyMember &member);
     QFuture<bool> removeMember(const FamilyMember &member);
-    QFuture<bool> recordVisit(const QString &yearText, const std::optional<db::DateTime> &visitDate, const QString &notes);
+    QFuture<bool> recordVisit(QString yearText, std::optional<db::DateTime> visitDate, QString notes);
     QFuture<void> logAuditAction(const QString &action, const QString &description);
 
     // A fresh member of the family for the add buttons: role, function and the family's name.

@@ -320,7 +320,7 @@ void SacramentLinkDialog::showEntries(SacramentType type, const QList<SacramentE
         Q_EMIT loaded();
 }
 
-QFuture<void> SacramentLinkDialog::openEntry(SacramentType type, const QString &id)
+QFuture<void> SacramentLinkDialog::openEntry(SacramentType type, QString id)
 {
     QPointer<SacramentLinkDialog> self(this);
     const auto &opener = sacramentRegisterOpenersProvider(m_container).open[int(type)];
@@ -348,7 +348,7 @@ void SacramentLinkDialog::pickDeathDate()
         });
 }
 
-QFuture<void> SacramentLinkDialog::markDeceased(const std::optional<QDate> &date)
+QFuture<void> SacramentLinkDialog::markDeceased(std::optional<QDate> date)
 {
     if (!date || !date->isValid())
         co_return;

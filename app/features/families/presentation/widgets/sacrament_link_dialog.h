@@ -79,11 +79,11 @@ public:
     QLabel *emptyMessage(SacramentType type) const { return m_emptyMessages[int(type)]; }
     QPushButton *deathButton() const { return m_deathButton; }
     // Opens the act through its register's opener, then reads the tabs again.
-    QFuture<void> openEntry(SacramentType type, const QString &id);
+    QFuture<void> openEntry(SacramentType type, QString id);
     // The funeral tab's button: asks for the date of death.
     void pickDeathDate();
     // Stores the member as deceased on that date and closes; nothing for a dismissed picker.
-    QFuture<void> markDeceased(const std::optional<QDate> &date);
+    QFuture<void> markDeceased(std::optional<QDate> date);
 
 Q_SIGNALS:
     void loaded();

@@ -62,8 +62,7 @@ QFuture<void> openConfirmation(ProviderContainer &c, QWidget *context, const QSt
 }
 
 // A read-only card of the stored act's filled columns.
-QFuture<void> openStoredAct(ProviderContainer &c, QWidget *context, const QString &table, const QString &title,
-                            const QString &id)
+QFuture<void> openStoredAct(ProviderContainer &c, QWidget *context, QString table, QString title, QString id)
 {
     QPointer<QWidget> guard(context);
     QFuture<QList<QVariantMap>> reading = appDatabaseProvider(c).submit([table, id](db::Connection &conn) {
