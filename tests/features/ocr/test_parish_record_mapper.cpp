@@ -125,6 +125,21 @@ private Q_SLOTS:
         QCOMPARE(ParishRecordMapper::actNumber(entry("A", "B", 0.9, QStringLiteral(" 7 ")), now), QStringLiteral("7"));
     }
 
+    void confirmationFromAnEntry()
+    {
+        ParishRecordDto e = entry(QStringLiteral("Jan"), QStringLiteral("Nowak"), 0.9, QStringLiteral(" 3/2020 "));
+        e.dateOfSacrament = QStringLiteral("2020-05-17");
+        e.godparentsOrWitnesses = {QStringLiteral(" Piotr Lis "), QStringLiteral("Ewa Kot")};
+        const auto c = ParishRecordMapper::toConfirmation(e, QStringLiteral("p1"));
+        QCOMPARE(c.certificateNumber, QStringLiteral("3/2020"));
+        QCOMPARE(c.confirmationDate.toQDateTime().date(), QDate(2020, 5, 17));
+        QVERIFY(!c.birthDate);
+        QCOMPARE(c.birthPlace, std::optional<QString>(QString()));
+        QCOMPARE(c.confirmationPlace, std::optional<QString>(QString()));
+        QCOMPARE(c.witnessName, std::optional<QString>(" Piotr Lis ")); // the first name as read
+        QCOMPARE(c.notes, std::optional<QString>("Cyfrowy odczyt OCR"));
+    }
+
     void firstCommunionFromAnEntry()
     {
         ParishRecordDto e = entry(QStringLiteral("Zofia "), QString(), 0.9, QStringLiteral(" "));

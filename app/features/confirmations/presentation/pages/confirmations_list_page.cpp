@@ -8,9 +8,9 @@
 #include "features/confirmations/presentation/widgets/confirmation_dialogs.h"
 #include "features/confirmations/presentation/widgets/confirmation_edit_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
+#include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 
-#include <QUuid>
 
 using confirmations::Confirmation;
 
@@ -32,20 +32,6 @@ QList<SacramentPrintDefinition<Confirmation>> confirmationPrintDefinitions()
 
 QString countWord(qsizetype n) { return n == 1 ? QStringLiteral("bierzmowanie") : QStringLiteral("bierzmowań"); }
 
-// A date of a scanned entry: yyyy-MM-dd, d.M.yyyy, else any ISO text.
-std::optional<db::DateTime> scannedDate(const std::optional<QString> &text)
-{
-    const QString t = text.value_or(QString()).trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("d.M.yyyy")}) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return db::DateTime(d.startOfDay());
-    }
-    return db::DateTime::parseIso8601(t);
-}
-
 } // namespace
 
 const Provider<RecordPrintActions<Confirmation>> confirmationPrintActionsProvider{
@@ -55,26 +41,7 @@ const Provider<RecordPrintActions<Confirmation>> confirmationPrintActionsProvide
 
 Confirmation ConfirmationsListPage::fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
 {
-    const db::DateTime now = db::DateTime::nowUtc();
-    auto trimmed = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
-    Confirmation c;
-    c.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    c.parishId = parishId;
-    c.firstName = trimmed(dto.firstName);
-    c.lastName = trimmed(dto.lastName);
-    c.confirmationDate = scannedDate(dto.dateOfSacrament).value_or(now);
-    c.birthDate = scannedDate(dto.dateOfBirth);
-    c.birthPlace = trimmed(dto.placeOrParish);
-    c.confirmationPlace = trimmed(dto.placeOrParish);
-    const QString act = trimmed(dto.actNumber);
-    c.certificateNumber = act.isEmpty() ? QStringLiteral("OCR-") + QString::number(now.msecsSinceEpoch()) : act;
-    if (!dto.godparentsOrWitnesses.isEmpty())
-        c.witnessName = dto.godparentsOrWitnesses.first();
-    c.notes = dto.notes && !dto.notes->isEmpty() ? *dto.notes + QStringLiteral(" (Cyfrowy odczyt OCR)")
-                                                 : QStringLiteral("Cyfrowy odczyt OCR");
-    c.createdAt = now;
-    c.updatedAt = now;
-    return c;
+    return ParishRecordMapper::toConfirmation(dto, parishId);
 }
 
 ConfirmationsListPage::Config ConfirmationsListPage::config()

@@ -168,6 +168,33 @@ Baptism ParishRecordMapper::toBaptism(const ParishRecordDto &dto, const QString 
     return b;
 }
 
+confirmations::Confirmation ParishRecordMapper::toConfirmation(const ParishRecordDto &dto, const QString &parishId,
+                                                             QStringList *warnings)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    DateReader dates;
+    confirmations::Confirmation c;
+    c.id = newId();
+    c.parishId = parishId;
+    c.firstName = trimmedOrEmpty(dto.firstName);
+    c.lastName = trimmedOrEmpty(dto.lastName);
+    c.confirmationDate = asDb(dates.read(dto.dateOfSacrament, QStringLiteral("data bierzmowania")).value_or(now));
+    if (auto birth = dates.read(dto.dateOfBirth, QStringLiteral("data urodzenia")))
+        c.birthDate = asDb(*birth);
+    c.birthPlace = trimmedOrEmpty(dto.placeOrParish);
+    c.confirmationPlace = trimmedOrEmpty(dto.placeOrParish);
+    c.certificateNumber = actNumber(dto, now.toMSecsSinceEpoch());
+    if (!dto.godparentsOrWitnesses.isEmpty())
+        c.witnessName = dto.godparentsOrWitnesses.first();
+    c.notes = dates.notes(dto.notes);
+    c.createdAt = asDb(now);
+    c.updatedAt = asDb(now);
+    c.isSynced = false;
+    c.isDeleted = false;
+    dates.hand(warnings);
+    return c;
+}
+
 first_communions::FirstCommunion ParishRecordMapper::toFirstCommunion(const ParishRecordDto &dto, const QString &parishId,
                                                     QStringList *warnings)
 {

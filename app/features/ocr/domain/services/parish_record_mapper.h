@@ -2,6 +2,7 @@
 
 #include "core/capture/scan_ports.h"
 #include "features/baptisms/domain/entities/baptism.h"
+#include "features/confirmations/domain/entities/confirmation.h"
 #include "features/first_communions/domain/entities/first_communion.h"
 #include "features/intentions/domain/entities/intention.h"
 
@@ -20,6 +21,8 @@ class ParishRecordMapper {
 public:
     static baptisms::Baptism toBaptism(const ParishRecordDto &dto, const QString &parishId,
                                        QStringList *warnings = nullptr);
+    static confirmations::Confirmation toConfirmation(const ParishRecordDto &dto, const QString &parishId,
+                                                      QStringList *warnings = nullptr);
     static first_communions::FirstCommunion toFirstCommunion(const ParishRecordDto &dto, const QString &parishId,
                                            QStringList *warnings = nullptr);
     static intentions::Intention toIntention(const ParishRecordDto &dto, const QString &parishId,
