@@ -50,6 +50,18 @@ struct DateReader {
 
 db::DateTime asDb(const QDateTime &dt) { return db::DateTime(dt); }
 
+// What every new record gets: a new id, the parish, and one timestamp; not synced, not deleted.
+template <typename Record>
+void stamp(Record &r, const QString &parishId, const QDateTime &now)
+{
+    r.id = newId();
+    r.parishId = parishId;
+    r.createdAt = decltype(r.createdAt)(now);
+    r.updatedAt = decltype(r.updatedAt)(now);
+    r.isSynced = false;
+    r.isDeleted = false;
+}
+
 } // namespace
 
 ParishRecordMapper::ParsedDate ParishRecordMapper::parseDate(const std::optional<QString> &text)
@@ -137,8 +149,7 @@ Baptism ParishRecordMapper::toBaptism(const ParishRecordDto &dto, const QString 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     DateReader dates;
     Baptism b;
-    b.id = newId();
-    b.parishId = parishId;
+    stamp(b, parishId, now);
     b.baptismNumber = actNumber(dto, now.toMSecsSinceEpoch());
     b.baptizedFirstName = trimmedOrEmpty(dto.firstName);
     b.baptizedLastName = trimmedOrEmpty(dto.lastName);
@@ -159,10 +170,6 @@ Baptism ParishRecordMapper::toBaptism(const ParishRecordDto &dto, const QString 
     const auto [gmFirst, gmLast] = splitName(dto.godparentsOrWitnesses.value(1));
     b.godmother = {gmFirst, gmLast, std::nullopt, religion, QString()};
     b.notes = dates.notes(dto.notes);
-    b.isSynced = false;
-    b.isDeleted = false;
-    b.createdAt = asDb(now);
-    b.updatedAt = asDb(now);
     b.isMotherAddressSameAsFather = true;
     dates.hand(warnings);
     return b;
@@ -174,8 +181,7 @@ confirmations::Confirmation ParishRecordMapper::toConfirmation(const ParishRecor
     const QDateTime now = QDateTime::currentDateTimeUtc();
     DateReader dates;
     confirmations::Confirmation c;
-    c.id = newId();
-    c.parishId = parishId;
+    stamp(c, parishId, now);
     c.firstName = trimmedOrEmpty(dto.firstName);
     c.lastName = trimmedOrEmpty(dto.lastName);
     c.confirmationDate = asDb(dates.read(dto.dateOfSacrament, QStringLiteral("data bierzmowania")).value_or(now));
@@ -187,10 +193,6 @@ confirmations::Confirmation ParishRecordMapper::toConfirmation(const ParishRecor
     if (!dto.godparentsOrWitnesses.isEmpty())
         c.witnessName = dto.godparentsOrWitnesses.first();
     c.notes = dates.notes(dto.notes);
-    c.createdAt = asDb(now);
-    c.updatedAt = asDb(now);
-    c.isSynced = false;
-    c.isDeleted = false;
     dates.hand(warnings);
     return c;
 }
@@ -201,8 +203,7 @@ first_communions::FirstCommunion ParishRecordMapper::toFirstCommunion(const Pari
     const QDateTime now = QDateTime::currentDateTimeUtc();
     DateReader dates;
     first_communions::FirstCommunion c;
-    c.id = newId();
-    c.parishId = parishId;
+    stamp(c, parishId, now);
     c.firstName = trimmedOrEmpty(dto.firstName);
     c.lastName = trimmedOrEmpty(dto.lastName);
     if (auto birth = dates.read(dto.dateOfBirth, QStringLiteral("data urodzenia")))
@@ -214,10 +215,6 @@ first_communions::FirstCommunion ParishRecordMapper::toFirstCommunion(const Pari
     c.fatherName = trimmedOrNone(dto.fatherName);
     c.motherName = trimmedOrNone(dto.motherName);
     c.notes = dates.notes(dto.notes);
-    c.createdAt = asDb(now);
-    c.updatedAt = asDb(now);
-    c.isSynced = false;
-    c.isDeleted = false;
     dates.hand(warnings);
     return c;
 }
@@ -228,8 +225,7 @@ intentions::Intention ParishRecordMapper::toIntention(const ParishRecordDto &dto
     const QDateTime now = QDateTime::currentDateTimeUtc();
     DateReader dates;
     intentions::Intention i;
-    i.id = newId();
-    i.parishId = parishId;
+    stamp(i, parishId, now);
     i.intentionDate = dates.read(dto.dateOfSacrament, QStringLiteral("data intencji")).value_or(now);
     i.time = QStringLiteral("18:00");
     QString description = (dto.firstName.value_or(QString()) + QLatin1Char(' ') + dto.lastName.value_or(QString())).trimmed();
@@ -251,10 +247,6 @@ intentions::Intention ParishRecordMapper::toIntention(const ParishRecordDto &dto
     for (const QString &w : dates.warnings)
         notes += QStringLiteral("; ") + w;
     i.notes = notes;
-    i.createdAt = now;
-    i.updatedAt = now;
-    i.isSynced = false;
-    i.isDeleted = false;
     dates.hand(warnings);
     return i;
 }
