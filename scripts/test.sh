@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-(cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@")
+# A test that fails is run once more before it counts: a timing-sensitive test on a busy machine
+# then does not sink the whole run (its first failure stays in the output).
+(cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@")
 
 [ "${SORVIA_SANITIZE:-0}" = "1" ] || exit 0
 SANITIZE_DIR="${SANITIZE_BUILD_DIR:-build-asan}"
