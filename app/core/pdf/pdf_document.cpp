@@ -66,14 +66,14 @@ public:
                 if (cached == m_cache.rowHeights.end()) {
                     const QList<qreal> widths = t->columnWidths(area.width());
                     QList<qreal> heights;
-                    heights.reserve(t->spec().rows.size());
-                    for (const TableRow &row : t->spec().rows)
+                    heights.reserve(t->definition().rows.size());
+                    for (const TableRow &row : t->definition().rows)
                         heights << t->layoutRow(row, widths);
                     cached = m_cache.rowHeights.insert(t, heights);
                 }
-                for (int r = 0; r < t->spec().rows.size(); ++r)
+                for (int r = 0; r < t->definition().rows.size(); ++r)
                     units << FlowUnit{nullptr, t, r, cached->at(r), r == 0};
-                if (t->spec().rows.isEmpty() && t->spec().header)
+                if (t->definition().rows.isEmpty() && t->definition().header)
                     units << FlowUnit{nullptr, t, -1, 0, true};
                 continue;
             }
@@ -89,11 +89,11 @@ public:
             qreal need = u.height;
             QList<qreal> widths;
             qreal headerHeight = 0;
-            const bool hasHeader = u.table && u.table->spec().header;
+            const bool hasHeader = u.table && u.table->definition().header;
             if (u.table) {
                 if (!widthsOf.contains(u.table)) {
                     widthsOf.insert(u.table, u.table->columnWidths(area.width()));
-                    headerHeightOf.insert(u.table, hasHeader ? u.table->layoutRow(*u.table->spec().header, widthsOf[u.table]) : 0);
+                    headerHeightOf.insert(u.table, hasHeader ? u.table->layoutRow(*u.table->definition().header, widthsOf[u.table]) : 0);
                 }
                 widths = widthsOf.value(u.table);
                 headerHeight = headerHeightOf.value(u.table);
@@ -101,7 +101,7 @@ public:
             // The header goes above a table's first row, and above its first row on a new page
             // when the table repeats it.
             auto headerWanted = [&] {
-                return hasHeader && (u.firstOfTable || (m_openTable != u.table && u.table->spec().repeatHeader));
+                return hasHeader && (u.firstOfTable || (m_openTable != u.table && u.table->definition().repeatHeader));
             };
             if (headerWanted())
                 need += headerHeight;
@@ -113,13 +113,13 @@ public:
             if (u.table) {
                 if (headerWanted()) {
                     if (m_paint)
-                        u.table->paintRow(*m_painter, *u.table->spec().header, widths, {area.left(), m_y}, headerHeight, true);
+                        u.table->paintRow(*m_painter, *u.table->definition().header, widths, {area.left(), m_y}, headerHeight, true);
                     m_y += headerHeight;
                 }
                 m_openTable = u.table;
                 if (u.row >= 0) {
                     // Laid out when the units were measured: each row's cells are its own.
-                    const TableRow &row = u.table->spec().rows[u.row];
+                    const TableRow &row = u.table->definition().rows[u.row];
                     if (m_paint)
                         u.table->paintRow(*m_painter, row, widths, {area.left(), m_y}, u.height, false);
                     m_y += u.height;

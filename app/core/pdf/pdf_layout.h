@@ -223,7 +223,7 @@ public:
     QSizeF layout(const Constraints &c) override;
     void paint(Painter &p, QPointF at) const override;
 
-    const Table &spec() const { return m_table; }
+    const Table &definition() const { return m_table; }
     // Widths of the columns within a total width.
     QList<qreal> columnWidths(qreal total) const;
     // Lays out one row at the column widths; gives its height.

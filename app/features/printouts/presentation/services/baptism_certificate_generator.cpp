@@ -103,12 +103,12 @@ NodePtr adSacraField(const Context &c, const Label &l, const QString &value, qre
                   CrossAlign::stretch);
 }
 
-const PageSpec officeSpec{PageFormat::a5(), Insets::all(12), 180, 0.06, false, Insets::only(16, 12, 16, 10)};
-const PageSpec adSacraSpec{PageFormat::a5().landscape(), Insets::all(12), 200, 0.06, false, Insets::only(16, 12, 16, 10)};
+const PageSetup officePage{PageFormat::a5(), Insets::all(12), 180, 0.06, false, Insets::only(16, 12, 16, 10)};
+const PageSetup adSacraPage{PageFormat::a5().landscape(), Insets::all(12), 200, 0.06, false, Insets::only(16, 12, 16, 10)};
 
 // ---- godparent and preparation cards ----
 
-const PageSpec cardSpec{PageFormat::a4(), Insets::only(14, 12, 14, 12), 0, 0, false, Insets::only(16, 10, 16, 8)};
+const PageSetup cardPage{PageFormat::a4(), Insets::only(14, 12, 14, 12), 0, 0, false, Insets::only(16, 10, 16, 8)};
 
 NodePtr cardField(const Context &c, const Label &l, const QString &value)
 {
@@ -136,8 +136,8 @@ NodePtr scissorLine(const Context &c)
 // A page of two cards with the cutting line between them.
 NodePtr twoCards(const Context &c, NodePtr upper, NodePtr lower)
 {
-    return column({expanded(PrintoutFrameStyles::buildCertificateFrame(upper, cardSpec.framePadding)), scissorLine(c),
-                   expanded(PrintoutFrameStyles::buildCertificateFrame(lower, cardSpec.framePadding))},
+    return column({expanded(PrintoutFrameStyles::buildCertificateFrame(upper, cardPage.framePadding)), scissorLine(c),
+                   expanded(PrintoutFrameStyles::buildCertificateFrame(lower, cardPage.framePadding))},
                   CrossAlign::stretch);
 }
 
@@ -207,7 +207,7 @@ QFuture<QByteArray> BaptismCertificateGenerator::generate(const Baptism &baptism
         NodePtr content = mainColumn(
             c, header(c, QStringLiteral("Testimonium Baptismatis"), QStringLiteral("ŚWIADECTWO CHRZTU ŚWIĘTEGO")),
             {certificateContent(c, baptism, includeNotes)}, std::nullopt, 14);
-        return singlePage(c, PageSpec{}, content);
+        return singlePage(c, PageSetup{}, content);
     });
 }
 
@@ -263,7 +263,7 @@ QFuture<QByteArray> BaptismOfficeCardGenerator::generate(const Baptism &b, const
                                      header(c, QStringLiteral("Charta Officii Baptismatis"),
                                             QStringLiteral("KANCELARYJNA KARTA CHRZTU ŚWIĘTEGO"), b.baptismNumber, 42),
                                      rows, c.pick(QStringLiteral("Podpis proboszcza"), QStringLiteral("Parochus")), 6);
-        return singlePage(c, officeSpec, content);
+        return singlePage(c, officePage, content);
     });
 }
 
@@ -304,7 +304,7 @@ QFuture<QByteArray> BaptismAdSacraGenerator::generate(const Baptism &b, const Pa
                                      header(c, QStringLiteral("Extractum ex Libro Baptizatorum (Ad Sacra)"),
                                             QStringLiteral("WYCIĄG Z AKTU CHRZTU (AD SACRA)"), b.baptismNumber, 40),
                                      rows, c.pick(QStringLiteral("Podpis duszpasterza"), QStringLiteral("Parochus")), 6);
-        return singlePage(c, adSacraSpec, content);
+        return singlePage(c, adSacraPage, content);
     });
 }
 
@@ -313,7 +313,7 @@ QFuture<QByteArray> GodparentCertificateGenerator::generate(const Baptism &b, co
 {
     return certificate_skeleton::generate(configuration, documentLanguage, [b](const Context &c) {
         Document doc;
-        doc.addPage(cardSpec.format, cardSpec.margins,
+        doc.addPage(cardPage.format, cardPage.margins,
                     twoCards(c, godparentCard(c, b.godmother, true), godparentCard(c, b.godfather, false)));
         return doc;
     });
@@ -326,13 +326,13 @@ QFuture<QByteArray> BaptismPreparationCertificateGenerator::generate(const Bapti
     return certificate_skeleton::generate(configuration, documentLanguage, [b](const Context &c) {
         const QString day = dateText(local(b.baptismDate));
         Document doc;
-        doc.addPage(cardSpec.format, cardSpec.margins,
+        doc.addPage(cardPage.format, cardPage.margins,
                     twoCards(c,
                              preparationCard(c, b.father.firstName, b.father.lastName, QStringLiteral("Pater infantis"),
                                              QStringLiteral("Ojciec dziecka"), day),
                              preparationCard(c, b.mother.firstName, b.mother.lastName, QStringLiteral("Mater infantis"),
                                              QStringLiteral("Matka dziecka"), day)));
-        doc.addPage(cardSpec.format, cardSpec.margins,
+        doc.addPage(cardPage.format, cardPage.margins,
                     twoCards(c,
                              preparationCard(c, b.godfather.firstName, b.godfather.lastName, QStringLiteral("Patrinus"),
                                              QStringLiteral("Ojciec chrzestny"), day),
@@ -392,6 +392,6 @@ QFuture<QByteArray> BaptismConsentGenerator::generate(const Baptism &b, const Pa
                                      header(c, QStringLiteral("Licentia Baptizandi Extra Paroeciam"),
                                             QStringLiteral("ZGODA NA CHRZEST POZA PARAFIĄ"), std::nullopt, 56),
                                      rows, c.pick(QStringLiteral("Podpis proboszcza"), QStringLiteral("Parochus")), 10);
-        return singlePage(c, PageSpec{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)}, content);
+        return singlePage(c, PageSetup{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)}, content);
     });
 }

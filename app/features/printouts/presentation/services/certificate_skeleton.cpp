@@ -40,22 +40,22 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
     co_return bytes;
 }
 
-NodePtr framedPage(const Context &context, const PageSpec &spec, NodePtr content)
+NodePtr framedPage(const Context &context, const PageSetup &page, NodePtr content)
 {
-    NodePtr frame = spec.goldFrame ? PrintoutFrameStyles::buildGoldCommunionFrame(std::move(content))
-                                   : PrintoutFrameStyles::buildCertificateFrame(std::move(content), spec.framePadding);
+    NodePtr frame = page.goldFrame ? PrintoutFrameStyles::buildGoldCommunionFrame(std::move(content))
+                                   : PrintoutFrameStyles::buildCertificateFrame(std::move(content), page.framePadding);
     QList<StackLayer> layers;
     if (context.assets.watermark)
-        layers << StackLayer{image(*context.assets.watermark, spec.watermarkSize, spec.watermarkSize), Qt::AlignCenter,
-                             spec.watermarkOpacity, false};
+        layers << StackLayer{image(*context.assets.watermark, page.watermarkSize, page.watermarkSize), Qt::AlignCenter,
+                             page.watermarkOpacity, false};
     layers << StackLayer{frame, Qt::AlignCenter, 1, true};
     return stack(layers);
 }
 
-Document singlePage(const Context &context, const PageSpec &spec, NodePtr content)
+Document singlePage(const Context &context, const PageSetup &page, NodePtr content)
 {
     Document doc;
-    doc.addPage(spec.format, spec.margins, framedPage(context, spec, std::move(content)));
+    doc.addPage(page.format, page.margins, framedPage(context, page, std::move(content)));
     return doc;
 }
 

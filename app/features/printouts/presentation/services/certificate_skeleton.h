@@ -28,7 +28,7 @@ struct Context {
 };
 
 // The values of one document's skeleton.
-struct PageSpec {
+struct PageSetup {
     pdf::PageFormat format = pdf::PageFormat::a4();
     pdf::Insets margins = pdf::Insets::all(16);
     qreal watermarkSize = 400;
@@ -47,8 +47,8 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
 void setLayoutObserver(std::function<void(const pdf::DisplayList &)> observer);
 
 // One page: the watermark (when there is one) under the framed content.
-pdf::NodePtr framedPage(const Context &context, const PageSpec &spec, pdf::NodePtr content);
-pdf::Document singlePage(const Context &context, const PageSpec &spec, pdf::NodePtr content);
+pdf::NodePtr framedPage(const Context &context, const PageSetup &page, pdf::NodePtr content);
+pdf::Document singlePage(const Context &context, const PageSetup &page, pdf::NodePtr content);
 
 // The content column: header, the document's own blocks, the spacer, the signature section,
 // the gap and the official footer.

@@ -41,7 +41,7 @@ pdf::Document confirmationCertificate(const certificate_skeleton::Context &c, co
         rows << gap(14) << notesField(c, optionalText(r.notes));
     NodePtr content = mainColumn(c, header(c, QStringLiteral("Testimonium Confirmationis"), QStringLiteral("ŚWIADECTWO BIERZMOWANIA")),
                                  {column(rows, CrossAlign::stretch)}, std::nullopt, 14);
-    return singlePage(c, PageSpec{}, content);
+    return singlePage(c, PageSetup{}, content);
 }
 
 pdf::Document confirmationWitnessCertificate(const certificate_skeleton::Context &c, const confirmations::Confirmation &r)
@@ -80,7 +80,7 @@ pdf::Document confirmationWitnessCertificate(const certificate_skeleton::Context
                                  header(c, QStringLiteral("Testimonium Testis Confirmationis"),
                                         QStringLiteral("ŚWIADECTWO ŚWIADKA BIERZMOWANIA"), std::nullopt, 56),
                                  rows, c.pick(QStringLiteral("Podpis proboszcza"), QStringLiteral("Parochus")), 10);
-    return singlePage(c, PageSpec{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)}, content);
+    return singlePage(c, PageSetup{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)}, content);
 }
 
 } // namespace

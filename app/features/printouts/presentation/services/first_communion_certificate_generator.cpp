@@ -75,7 +75,7 @@ QFuture<QByteArray> FirstCommunionCertificateGenerator::generate(const first_com
                                     header(c, QStringLiteral("Testimonium Primae Communionis Sanctae"),
                                            QStringLiteral("PAMIĄTKA PIERWSZEJ KOMUNII ŚWIĘTEJ"), std::nullopt, 52),
                                     content, role, 10, true, CrossAlign::center);
-        return singlePage(c, PageSpec{PageFormat::a4(), Insets::all(16), 380, 0.06, true, {}}, column);
+        return singlePage(c, PageSetup{PageFormat::a4(), Insets::all(16), 380, 0.06, true, {}}, column);
     });
 }
 

@@ -40,7 +40,7 @@ pdf::Document funeralCertificate(const certificate_skeleton::Context &c, const f
          << gap(14) << notesField(c, optionalText(r.notes));
     NodePtr content = mainColumn(c, header(c, QStringLiteral("Testimonium Mortis"), QStringLiteral("ŚWIADECTWO POGRZEBU")),
                                  {column(rows, CrossAlign::stretch)}, std::nullopt, 14);
-    return singlePage(c, PageSpec{}, content);
+    return singlePage(c, PageSetup{}, content);
 }
 
 pdf::Document funeralConsent(const certificate_skeleton::Context &c, const funerals::Funeral &r)
@@ -119,7 +119,7 @@ pdf::Document funeralConsent(const certificate_skeleton::Context &c, const funer
                                  header(c, QStringLiteral("Licentia Sepulturae Extra Paroeciam"),
                                         QStringLiteral("ZGODA NA POGRZEB POZA PARAFIĄ"), std::nullopt, 54),
                                  rows, c.pick(QStringLiteral("Podpis proboszcza"), QStringLiteral("Parochus")), 10);
-    return singlePage(c, PageSpec{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)}, content);
+    return singlePage(c, PageSetup{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)}, content);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ pdf::Document marriageCertificate(const certificate_skeleton::Context &c, const 
         rows << notesField(c, optionalText(r.notes));
     NodePtr content = mainColumn(c, header(c, QStringLiteral("Testimonium Matrimonii"), QStringLiteral("ŚWIADECTWO ŚLUBU")),
                                  {column(rows, CrossAlign::stretch)}, std::nullopt, 14);
-    return singlePage(c, PageSpec{}, content);
+    return singlePage(c, PageSetup{}, content);
 }
 
 pdf::Document marriageNotification(const certificate_skeleton::Context &c, const marriages::Marriage &r)
@@ -170,7 +170,7 @@ pdf::Document marriageNotification(const certificate_skeleton::Context &c, const
         spacer(),
         PrintoutFooterStyles::buildOfficialSorviaFooter(c.bold, c.regular, c.configuration),
     };
-    return singlePage(c, PageSpec{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)},
+    return singlePage(c, PageSetup{PageFormat::a4(), Insets::all(16), 380, 0.06, false, Insets::only(22, 18, 22, 16)},
                       column(content, CrossAlign::stretch));
 }
 
