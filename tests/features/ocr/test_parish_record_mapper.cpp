@@ -164,6 +164,142 @@ private Q_SLOTS:
         QCOMPARE(c.createdAt, c.updatedAt);
     }
 
+    void funeralFromAnEntry()
+    {
+        ParishRecordDto e = entry(QStringLiteral(" Stanisław "), QStringLiteral(" Wróbel"), 0.9, QStringLiteral(" 4/2023 "));
+        e.sacramentType = QStringLiteral("zgon");
+        e.dateOfSacrament = QStringLiteral("12.01.2023");
+        e.dateOfBirth = QStringLiteral("1940-06-02");
+        e.placeOrParish = QStringLiteral(" Kraków ");
+        const funerals::Funeral f = ParishRecordMapper::toFuneral(e, QStringLiteral("p1"));
+        QCOMPARE(f.parishId, QStringLiteral("p1"));
+        QCOMPARE(f.funeralActNumber, QStringLiteral("4/2023"));
+        QCOMPARE(f.deceasedFirstName, QStringLiteral("Stanisław"));
+        QCOMPARE(f.deceasedLastName, QStringLiteral("Wróbel"));
+        QCOMPARE(f.funeralDate.toQDateTime(), QDate(2023, 1, 12).startOfDay());
+        QCOMPARE(f.deathDate.toQDateTime(), QDate(2023, 1, 10).startOfDay());
+        QCOMPARE(f.birthDate.toQDateTime().date(), QDate(1940, 6, 2));
+        QCOMPARE(f.birthPlace, QStringLiteral("Kraków"));
+        QCOMPARE(f.deathPlace, QStringLiteral("Kraków"));
+        QCOMPARE(f.burialPlace, std::optional<QString>(" Kraków ")); // as read
+        QCOMPARE(f.causeOfDeath, QStringLiteral("Z przyczyn naturalnych"));
+        QVERIFY(f.priestTitle.isEmpty() && f.diocese.isEmpty() && !f.priestPerforming && !f.cemeteryName);
+        QVERIFY(f.allowOnlineIntentions && f.isPublishedOnWeb && !f.isSynced && !f.isDeleted);
+        QCOMPARE(f.notes, std::optional<QString>("Cyfrowy odczyt OCR"));
+        QVERIFY(!QUuid::fromString(f.id).isNull());
+    }
+
+    void funeralWithoutDatesGetsTheDefaults()
+    {
+        ParishRecordDto e = entry(QStringLiteral("Jan"), QStringLiteral("Nowak"));
+        e.dateOfBirth = QStringLiteral("31.04.1950");
+        QStringList warnings;
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const funerals::Funeral f = ParishRecordMapper::toFuneral(e, QStringLiteral("p1"), &warnings);
+        const QDateTime now = f.createdAt.toQDateTime();
+        QVERIFY(now >= before.addSecs(-1));
+        QCOMPARE(f.funeralDate.toQDateTime(), now);
+        QCOMPARE(f.deathDate.toQDateTime().secsTo(now), 172800);
+        QCOMPARE(f.birthDate.toQDateTime().daysTo(now), 25550); // not 1 May 1950
+        QVERIFY(!f.burialPlace);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(f.notes->contains(QStringLiteral("data urodzenia")) && f.notes->contains(QStringLiteral("31.04.1950")));
+    }
+
+    void marriageSpouses_data()
+    {
+        QTest::addColumn<std::optional<QString>>("first");
+        QTest::addColumn<std::optional<QString>>("last");
+        QTest::addColumn<std::optional<QString>>("father");
+        QTest::addColumn<std::optional<QString>>("mother");
+        QTest::addColumn<QStringList>("husband");
+        QTest::addColumn<QStringList>("wife");
+        using O = std::optional<QString>;
+        QTest::newRow("first and last win over the father's name")
+            << O(" Jan ") << O("Kowalski ") << O("Piotr Nowak") << O("Anna Lis") << QStringList{"Jan", "Kowalski"}
+            << QStringList{"Anna", "Lis"};
+        QTest::newRow("first name only: the father's name is split")
+            << O("Jan") << O() << O("Piotr Paweł Nowak") << O() << QStringList{"Piotr Paweł", "Nowak"}
+            << QStringList{"", ""};
+        QTest::newRow("no father: first and last joined and split")
+            << O("Jan Maria Nowak") << O("  ") << O(" ") << O("Ewa") << QStringList{"Jan Maria", "Nowak"}
+            << QStringList{"Ewa", ""};
+        QTest::newRow("bride's maiden name is not her surname")
+            << O() << O() << O() << O(" Anna Maria Kowalska (z d. Nowak) ") << QStringList{"", ""}
+            << QStringList{"Anna Maria", "Kowalska"};
+    }
+    void marriageSpouses()
+    {
+        QFETCH(std::optional<QString>, first);
+        QFETCH(std::optional<QString>, last);
+        QFETCH(std::optional<QString>, father);
+        QFETCH(std::optional<QString>, mother);
+        QFETCH(QStringList, husband);
+        QFETCH(QStringList, wife);
+        ParishRecordDto e;
+        e.sacramentType = QStringLiteral("slub");
+        e.firstName = first;
+        e.lastName = last;
+        e.fatherName = father;
+        e.motherName = mother;
+        const marriages::Marriage m = ParishRecordMapper::toMarriage(e, QStringLiteral("p1"));
+        QCOMPARE((QStringList{m.husbandFirstName, m.husbandLastName}), husband);
+        QCOMPARE((QStringList{m.wifeFirstName, m.wifeLastName}), wife);
+    }
+
+    void marriageFromAnEntry()
+    {
+        ParishRecordDto e = entry(QStringLiteral("Jan"), QStringLiteral("Kowalski"), 0.9, QStringLiteral(" 12/2024 "));
+        e.dateOfSacrament = QStringLiteral("2024-06-15");
+        e.godparentsOrWitnesses = {QStringLiteral(" Marek Lis ")};
+        e.notes = QStringLiteral("ślub konkordatowy");
+        const marriages::Marriage m = ParishRecordMapper::toMarriage(e, QStringLiteral("p1"));
+        QCOMPARE(m.certificateNumber, QStringLiteral("12/2024"));
+        QCOMPARE(m.marriageDate.toQDateTime(), QDate(2024, 6, 15).startOfDay());
+        QCOMPARE(m.marriagePlace, std::optional<QString>(QString())); // empty, not absent
+        QCOMPARE(m.husbandWitnessName, std::optional<QString>(" Marek Lis ")); // as read
+        QVERIFY(!m.wifeWitnessName);                                         // one witness only
+        QCOMPARE(m.notes, std::optional<QString>("ślub konkordatowy (Cyfrowy odczyt OCR)"));
+        QVERIFY(!m.priestPerforming && !m.bannsPublishedDates && !m.husbandReligion && !m.isSynced);
+        e.godparentsOrWitnesses << QStringLiteral("Ewa Kot");
+        QCOMPARE(ParishRecordMapper::toMarriage(e, QStringLiteral("p1")).wifeWitnessName, std::optional<QString>("Ewa Kot"));
+    }
+
+    void familyName_data()
+    {
+        QTest::addColumn<std::optional<QString>>("last");
+        QTest::addColumn<std::optional<QString>>("father");
+        QTest::addColumn<std::optional<QString>>("mother");
+        QTest::addColumn<QString>("name");
+        using O = std::optional<QString>;
+        QTest::newRow("last name") << O(" Kowalscy ") << O("Jan Nowak") << O() << "Rodzina Kowalscy";
+        QTest::newRow("father's last word") << O(" ") << O("Jan Maria Nowak") << O("Ewa Lis") << "Rodzina Nowak";
+        QTest::newRow("mother's last word") << O() << O() << O("Ewa Lis") << "Rodzina Lis";
+        QTest::newRow("mother's, maiden name taken off") << O() << O() << O("Ewa Lis (z d. Kot)") << "Rodzina Lis";
+        QTest::newRow("one-word father: mother not tried") << O() << O("Jan") << O("Ewa Lis") << "Nowa Rodzina z OCR";
+        QTest::newRow("nothing") << O() << O() << O() << "Nowa Rodzina z OCR";
+    }
+    void familyName()
+    {
+        QFETCH(std::optional<QString>, last);
+        QFETCH(std::optional<QString>, father);
+        QFETCH(std::optional<QString>, mother);
+        QFETCH(QString, name);
+        ParishRecordDto e;
+        e.sacramentType = QStringLiteral("rodzina");
+        e.lastName = last;
+        e.fatherName = father;
+        e.motherName = mother;
+        e.placeOrParish = QStringLiteral(" Lipowa 12 ");
+        const families::Family f = ParishRecordMapper::toFamily(e, QStringLiteral("p1"));
+        QCOMPARE(f.familyName, std::optional<QString>(name));
+        QCOMPARE(f.parishId, QStringLiteral("p1"));
+        QCOMPARE(f.addressStreet, std::optional<QString>("Lipowa 12"));
+        QVERIFY(!f.addressCity && !f.priestId && !f.attentionRequired && !f.isSynced && !f.isDeleted);
+        QCOMPARE(f.notes, std::optional<QString>("Cyfrowy odczyt OCR"));
+        QCOMPARE(f.createdAt, f.updatedAt);
+    }
+
     void intentionDescriptionAndOrderer_data()
     {
         QTest::addColumn<std::optional<QString>>("first");

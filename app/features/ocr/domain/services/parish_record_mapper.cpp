@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <tuple>
 
 using baptisms::Baptism;
 
@@ -217,6 +218,77 @@ first_communions::FirstCommunion ParishRecordMapper::toFirstCommunion(const Pari
     c.notes = dates.notes(dto.notes);
     dates.hand(warnings);
     return c;
+}
+
+funerals::Funeral ParishRecordMapper::toFuneral(const ParishRecordDto &dto, const QString &parishId,
+                                               QStringList *warnings)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    DateReader dates;
+    funerals::Funeral f;
+    stamp(f, parishId, now);
+    f.deceasedFirstName = trimmedOrEmpty(dto.firstName);
+    f.deceasedLastName = trimmedOrEmpty(dto.lastName);
+    f.funeralActNumber = actNumber(dto, now.toMSecsSinceEpoch());
+    const QDateTime funeralDate = dates.read(dto.dateOfSacrament, QStringLiteral("data pogrzebu")).value_or(now);
+    f.funeralDate = asDb(funeralDate);
+    f.deathDate = asDb(funeralDate.addSecs(-2 * 24 * 3600));
+    // Seventy years of 365 days: a visible guess the office corrects from the death record.
+    f.birthDate = asDb(dates.read(dto.dateOfBirth, QStringLiteral("data urodzenia")).value_or(now.addDays(-25550)));
+    f.birthPlace = trimmedOrEmpty(dto.placeOrParish);
+    f.deathPlace = trimmedOrEmpty(dto.placeOrParish);
+    f.burialPlace = dto.placeOrParish;
+    f.causeOfDeath = QStringLiteral("Z przyczyn naturalnych");
+    f.priestTitle = QString();
+    f.diocese = QString();
+    f.notes = dates.notes(dto.notes);
+    f.allowOnlineIntentions = true;
+    f.isPublishedOnWeb = true;
+    dates.hand(warnings);
+    return f;
+}
+
+marriages::Marriage ParishRecordMapper::toMarriage(const ParishRecordDto &dto, const QString &parishId,
+                                                   QStringList *warnings)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    DateReader dates;
+    marriages::Marriage m;
+    stamp(m, parishId, now);
+    std::tie(m.husbandFirstName, m.husbandLastName) = extractName(dto.fatherName, dto.firstName, dto.lastName);
+    // The act keeps no maiden name: the bride's "(z d. X)" only must not become her surname.
+    std::tie(m.wifeFirstName, m.wifeLastName) = splitName(takeMaidenName(dto.motherName).first);
+    m.marriageDate = asDb(dates.read(dto.dateOfSacrament, QStringLiteral("data ślubu")).value_or(now));
+    m.marriagePlace = trimmedOrEmpty(dto.placeOrParish);
+    m.certificateNumber = actNumber(dto, now.toMSecsSinceEpoch());
+    if (!dto.godparentsOrWitnesses.isEmpty())
+        m.husbandWitnessName = dto.godparentsOrWitnesses.at(0);
+    if (dto.godparentsOrWitnesses.size() >= 2)
+        m.wifeWitnessName = dto.godparentsOrWitnesses.at(1);
+    m.notes = dates.notes(dto.notes);
+    dates.hand(warnings);
+    return m;
+}
+
+families::Family ParishRecordMapper::toFamily(const ParishRecordDto &dto, const QString &parishId)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    families::Family f;
+    stamp(f, parishId, now);
+    std::optional<QString> surname;
+    if (hasContent(dto.lastName))
+        surname = dto.lastName->trimmed();
+    else if (hasContent(dto.fatherName))
+        surname = splitName(dto.fatherName).second;
+    else if (hasContent(dto.motherName))
+        surname = splitName(takeMaidenName(dto.motherName).first).second;
+    // A one-word name gives an empty surname: the card is then named as unknown.
+    f.familyName = surname && !surname->isEmpty() ? QStringLiteral("Rodzina ") + *surname
+                                                  : QStringLiteral("Nowa Rodzina z OCR");
+    f.addressStreet = trimmedOrNone(dto.placeOrParish);
+    f.attentionRequired = false;
+    f.notes = notes(dto.notes);
+    return f;
 }
 
 intentions::Intention ParishRecordMapper::toIntention(const ParishRecordDto &dto, const QString &parishId,

@@ -3,8 +3,11 @@
 #include "core/capture/scan_ports.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/confirmations/domain/entities/confirmation.h"
+#include "features/families/domain/entities/family.h"
 #include "features/first_communions/domain/entities/first_communion.h"
+#include "features/funerals/domain/entities/funeral.h"
 #include "features/intentions/domain/entities/intention.h"
+#include "features/sacraments/marriages/domain/entities/marriage.h"
 
 #include <QDate>
 #include <QString>
@@ -25,8 +28,13 @@ public:
                                                       QStringList *warnings = nullptr);
     static first_communions::FirstCommunion toFirstCommunion(const ParishRecordDto &dto, const QString &parishId,
                                            QStringList *warnings = nullptr);
+    static funerals::Funeral toFuneral(const ParishRecordDto &dto, const QString &parishId,
+                                       QStringList *warnings = nullptr);
+    static marriages::Marriage toMarriage(const ParishRecordDto &dto, const QString &parishId,
+                                          QStringList *warnings = nullptr);
     static intentions::Intention toIntention(const ParishRecordDto &dto, const QString &parishId,
                                              QStringList *warnings = nullptr);
+    static families::Family toFamily(const ParishRecordDto &dto, const QString &parishId);
 
     // The helpers, public for the registers' own use and for tests.
 
