@@ -8,9 +8,8 @@
 #include "features/funerals/presentation/widgets/funeral_bulk_edit_dialog.h"
 #include "features/funerals/presentation/widgets/funeral_form_dialog.h"
 #include "features/funerals/presentation/widgets/funeral_preview_dialog.h"
+#include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
-
-#include <QUuid>
 
 using funerals::Funeral;
 
@@ -41,29 +40,6 @@ QFuture<T> failedWith(const QString &message)
 const Provider<RecordPrintActions<Funeral>> funeralPrintActionsProvider{
     "funeralPrintActionsProvider",
     [](ProviderContainer &) { return makeFuneralPrintActions(funeralPrintDefinitions()); }};
-
-Funeral FuneralsListPage::fromScannedEntry(const ParishRecordDto &entry, const QString &parishId)
-{
-    const db::DateTime now = db::DateTime::nowUtc();
-    auto trimmed = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
-    Funeral f;
-    f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    f.parishId = parishId;
-    const QString act = trimmed(entry.actNumber);
-    f.funeralActNumber = act.isEmpty() ? QStringLiteral("OCR-") + QString::number(now.msecsSinceEpoch()) : act;
-    f.deceasedFirstName = trimmed(entry.firstName);
-    f.deceasedLastName = trimmed(entry.lastName);
-    f.funeralDate = FuneralFormDialog::readDateTime(trimmed(entry.dateOfSacrament)).value_or(now);
-    f.deathDate = db::DateTime(f.funeralDate.toQDateTime().addDays(-2));
-    f.birthDate = FuneralFormDialog::readDateTime(trimmed(entry.dateOfBirth)).value_or(f.deathDate);
-    f.birthPlace = trimmed(entry.placeOrParish);
-    f.causeOfDeath = QStringLiteral("Z przyczyn naturalnych");
-    f.notes = entry.notes && !entry.notes->isEmpty() ? *entry.notes + QStringLiteral(" (Cyfrowy odczyt OCR)")
-                                                     : QStringLiteral("Cyfrowy odczyt OCR");
-    f.createdAt = now;
-    f.updatedAt = now;
-    return f;
-}
 
 FuneralsListPage::Config FuneralsListPage::config()
 {
@@ -162,7 +138,9 @@ FuneralsListPage::Config FuneralsListPage::config()
         return f.copyWith(patch);
     };
     cfg.scanWord = QStringLiteral("zgon");
-    cfg.fromScan = &FuneralsListPage::fromScannedEntry;
+    cfg.fromScan = [](const ParishRecordDto &entry, const QString &parishId) {
+        return ParishRecordMapper::toFuneral(entry, parishId);
+    };
     cfg.printActions = [](ProviderContainer &c) -> RecordPrintActions<Funeral> & { return funeralPrintActionsProvider(c); };
     return cfg;
 }

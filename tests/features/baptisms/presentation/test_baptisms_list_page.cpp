@@ -7,6 +7,7 @@
 #include "main.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "support/registry.h"
+#include "support/scripted_batch_scan.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -17,23 +18,6 @@
 using baptisms::Baptism;
 
 namespace {
-
-// Scripted batch scan: hands the given entries to the page's save step and keeps its outcome.
-class ScriptedBatchScan : public BatchScanCapture {
-public:
-    QList<ParishRecordDto> entries;
-    std::optional<QString> saveError;
-    bool saved = false;
-    QFuture<void> pickAndProcessBatchOcr(QWidget *, OnSave onSave, const QString &word) override
-    {
-        this->word = word;
-        QFuture<void> f = onSave(entries);
-        return f.then([this] { saved = true; }).onFailed([this](const std::exception &e) {
-            saveError = QString::fromUtf8(e.what());
-        });
-    }
-    QString word;
-};
 
 struct PageFixture : BaptismUiFixture {
     UiKitWindow window{1280, 800};

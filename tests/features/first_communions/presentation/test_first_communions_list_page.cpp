@@ -7,6 +7,7 @@
 #include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
 #include "first_communion_ui_fixture.h"
 #include "support/registry.h"
+#include "support/scripted_batch_scan.h"
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
@@ -30,19 +31,6 @@ public:
         if (failure)
             return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(std::runtime_error(failure->toStdString())));
         return QtFuture::makeReadyFuture(QByteArray("%PDF-1.4 pamiątka"));
-    }
-};
-
-// Scripted batch scan: hands the given entries to the page's save step and keeps its outcome.
-class ScriptedBatchScan : public BatchScanCapture {
-public:
-    QList<ParishRecordDto> entries;
-    std::optional<QString> saveError;
-    QString word;
-    QFuture<void> pickAndProcessBatchOcr(QWidget *, OnSave onSave, const QString &sacramentWord) override
-    {
-        word = sacramentWord;
-        return onSave(entries).onFailed([this](const std::exception &e) { saveError = QString::fromUtf8(e.what()); });
     }
 };
 

@@ -1,10 +1,12 @@
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "features/funerals/data/datasources/funeral_local_datasource.h"
 #include "features/funerals/presentation/pages/funerals_list_page.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "support/await_future.h"
 #include "support/registry.h"
+#include "support/scripted_batch_scan.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QApplication>
@@ -39,9 +41,11 @@ Funeral makeFuneral(const QString &id, const QString &number, const QString &fir
 struct PageFixture : SetupFixture {
     UiKitWindow window{1280, 800};
     FuneralsListPage *page = nullptr;
+    std::shared_ptr<ScriptedBatchScan> scan = std::make_shared<ScriptedBatchScan>();
 
     explicit PageFixture(int width = 1280)
     {
+        c.overrideWithValue<BatchScanCapture>(batchScanCaptureProvider, scan);
         ParishConfiguration parish = configuration();
         parish.id = QStringLiteral("test_parish");
         parish.name = QStringLiteral("Parafia testowa");
@@ -191,6 +195,44 @@ private Q_SLOTS:
         awaitFuture(commandHistoryProvider(f.c).undo());
         f.load();
         QCOMPARE(f.page->shown().size(), 3);
+    }
+
+    void batchScanSavesOrKeepsTheReviewOpen()
+    {
+        PageFixture f;
+        ParishRecordDto read;
+        read.sacramentType = QStringLiteral("zgon");
+        read.actNumber = QStringLiteral(" 5/2024 ");
+        read.firstName = QStringLiteral("Stanisław");
+        read.lastName = QStringLiteral("Wróbel");
+        read.dateOfSacrament = QStringLiteral("10.03.2024");
+        read.placeOrParish = QStringLiteral("Tarnów");
+        // Two entries without a number are two acts, not one merged by the import.
+        f.scan->entries = {read, ParishRecordDto{}, ParishRecordDto{}};
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
+        QCOMPARE(f.scan->word, QStringLiteral("zgon"));
+        QVERIFY(f.scan->saved);
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Pomyślnie dodano 3 aktów zgonu do księgi."));
+        f.load();
+        QCOMPARE(f.page->shown().size(), 6);
+        const QList<Funeral> all = awaitFuture(funerals::funeralLocalDatasourceProvider(f.c)->fetchAll("test_parish"));
+        const auto stored = std::find_if(all.begin(), all.end(), [](const Funeral &x) { return x.funeralActNumber == "5/2024"; });
+        QVERIFY(stored != all.end());
+        QCOMPARE(stored->deceasedLastName, QStringLiteral("Wróbel"));
+        QCOMPARE(stored->deathDate.toQDateTime(), QDate(2024, 3, 8).startOfDay());
+        QCOMPARE(stored->burialPlace, std::optional<QString>("Tarnów"));
+        QCOMPARE(stored->causeOfDeath, QStringLiteral("Z przyczyn naturalnych"));
+
+        // The store refuses: the review stays open with the store's message.
+        awaitFuture(funerals::funeralLocalDatasourceProvider(f.c)->database().submit([](db::Connection &c) {
+            c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON funerals BEGIN SELECT RAISE(ABORT, 'dysk pełny'); END"));
+        }));
+        read.actNumber = QStringLiteral("6/2024");
+        f.scan->entries = {read};
+        f.scan->saved = false;
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
+        QVERIFY(!f.scan->saved);
+        QVERIFY(f.scan->saveError.value_or(QString()).contains(QStringLiteral("dysk pełny")));
     }
 
     void screenshot()

@@ -12,8 +12,6 @@ public:
     static Config config();
     // The cells of a row: wide (six columns) or narrow (three).
     static QList<SacramentTableCell> cellsOf(const funerals::Funeral &f, bool narrow);
-    // A recognised register entry as a new act of the parish.
-    static funerals::Funeral fromScannedEntry(const ParishRecordDto &entry, const QString &parishId);
 };
 
 // The register's documents; held by a stand-in until the printouts are installed.

@@ -8,6 +8,7 @@
 #include "marriage_ui_fixture.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "support/registry.h"
+#include "support/scripted_batch_scan.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -16,21 +17,6 @@
 using marriages::Marriage;
 
 namespace {
-
-class ScriptedBatchScan : public BatchScanCapture {
-public:
-    QList<ParishRecordDto> entries;
-    std::optional<QString> saveError;
-    bool saved = false;
-    QString word;
-    QFuture<void> pickAndProcessBatchOcr(QWidget *, OnSave onSave, const QString &w) override
-    {
-        word = w;
-        return onSave(entries).then([this] { saved = true; }).onFailed([this](const std::exception &e) {
-            saveError = QString::fromUtf8(e.what());
-        });
-    }
-};
 
 struct PageFixture : MarriageUiFixture {
     UiKitWindow window{1280, 800};

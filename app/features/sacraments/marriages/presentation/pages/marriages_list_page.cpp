@@ -2,14 +2,13 @@
 #include "features/printouts/presentation/print/marriage_print_actions.h"
 
 #include "core/widgets/csv_mapping_dialog.h"
+#include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 #include "features/sacraments/marriages/data/datasources/marriage_csv_data_source.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_bulk_edit_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_edit_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_preview_dialog.h"
-
-#include <QUuid>
 
 using marriages::Marriage;
 
@@ -34,43 +33,6 @@ QList<SacramentPrintDefinition<Marriage>> marriagePrintDefinitions()
 const Provider<RecordPrintActions<Marriage>> marriagePrintActionsProvider{
     "marriagePrintActionsProvider",
     [](ProviderContainer &) { return makeMarriagePrintActions(marriagePrintDefinitions()); }};
-
-Marriage MarriagesListPage::fromScannedEntry(const ParishRecordDto &dto, const QString &parishId)
-{
-    const db::DateTime now = db::DateTime::nowLocal();
-    auto trimmed = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
-    auto readDate = [](const std::optional<QString> &v) -> std::optional<db::DateTime> {
-        const QString t = v.value_or(QString()).trimmed();
-        if (auto iso = db::DateTime::parseIso8601(t))
-            return iso;
-        const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-        return d.isValid() ? std::optional<db::DateTime>(db::DateTime(d.startOfDay())) : std::nullopt;
-    };
-    Marriage m;
-    m.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m.parishId = parishId;
-    const QString act = trimmed(dto.actNumber);
-    // Entries of one page are read in the same millisecond: the id's start keeps them apart.
-    m.certificateNumber = act.isEmpty() ? QStringLiteral("OCR-%1-%2").arg(now.msecsSinceEpoch()).arg(m.id.left(4)) : act;
-    m.husbandFirstName = MarriageEditDialog::firstName(trimmed(dto.firstName));
-    m.husbandLastName = MarriageEditDialog::lastName(trimmed(dto.firstName));
-    if (!trimmed(dto.lastName).isEmpty() && m.husbandLastName.isEmpty())
-        m.husbandLastName = trimmed(dto.lastName);
-    m.wifeFirstName = MarriageEditDialog::firstName(trimmed(dto.motherName));
-    m.wifeLastName = MarriageEditDialog::lastName(trimmed(dto.motherName));
-    m.marriageDate = readDate(dto.dateOfSacrament).value_or(now);
-    if (!trimmed(dto.placeOrParish).isEmpty())
-        m.marriagePlace = trimmed(dto.placeOrParish);
-    if (!dto.godparentsOrWitnesses.value(0).trimmed().isEmpty())
-        m.husbandWitnessName = dto.godparentsOrWitnesses.value(0).trimmed();
-    if (!dto.godparentsOrWitnesses.value(1).trimmed().isEmpty())
-        m.wifeWitnessName = dto.godparentsOrWitnesses.value(1).trimmed();
-    m.notes = dto.notes && !dto.notes->isEmpty() ? *dto.notes + QStringLiteral(" (Cyfrowy odczyt OCR)")
-                                                 : QStringLiteral("Cyfrowy odczyt OCR");
-    m.createdAt = now;
-    m.updatedAt = now;
-    return m;
-}
 
 MarriagesListPage::Config MarriagesListPage::config()
 {
@@ -183,7 +145,9 @@ MarriagesListPage::Config MarriagesListPage::config()
         return m.copyWith(p);
     };
     cfg.scanWord = QStringLiteral("slub");
-    cfg.fromScan = &MarriagesListPage::fromScannedEntry;
+    cfg.fromScan = [](const ParishRecordDto &dto, const QString &parishId) {
+        return ParishRecordMapper::toMarriage(dto, parishId);
+    };
     cfg.printActions = [](ProviderContainer &c) -> RecordPrintActions<Marriage> & { return marriagePrintActionsProvider(c); };
     return cfg;
 }

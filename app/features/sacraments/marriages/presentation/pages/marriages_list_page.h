@@ -12,8 +12,6 @@ public:
     static Config config();
     // The cells of a row: wide (seven columns) or narrow (three).
     static QList<SacramentTableCell> cellsOf(const marriages::Marriage &m, bool narrow);
-    // A recognised entry of a scanned page as a new act of the parish.
-    static marriages::Marriage fromScannedEntry(const ParishRecordDto &entry, const QString &parishId);
 };
 
 // The register's certificates; held by a stand-in until the printouts are installed.
