@@ -1,6 +1,7 @@
 #include "computer_fixture.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
+#include "features/funerals/presentation/widgets/funeral_form_dialog.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -179,6 +180,45 @@ private Q_SLOTS:
         QCOMPARE(freshRow.value(QStringLiteral("cemetery_name")).toString(), QStringLiteral("Cmentarz Komunalny"));
         QCOMPARE(freshRow.value(QStringLiteral("deceased_name")).toString(), QStringLiteral("Józef Wiśniewski"));
         QCOMPARE(freshRow.value(QStringLiteral("place_of_burial")).toString(), QStringLiteral("Cmentarz parafialny"));
+    }
+
+    void theEditFormHoldsTheLockOnlyWhileOpen()
+    {
+        Lab lab;
+        const Funeral x = lab.act(QStringLiteral("5/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QCOMPARE(synced(*lab.a), QString());
+        const Account other = lab.http.signUp(QStringLiteral("funerals-other"));
+        lab.http.grant(lab.account, lab.parish, other, QStringLiteral("editor"));
+        const QJsonObject target{{"table", "funerals"}, {"recordId", x.id}};
+        auto otherTakes = [&] {
+            return lab.http.json("POST", "/functions/v1/acquireLock", target, other.accessToken).object().value("ok").toBool();
+        };
+        auto otherGivesBack = [&] { lab.http.json("POST", "/functions/v1/releaseLock", target, other.accessToken); };
+        auto open = [&] {
+            return new FuneralFormDialog(*lab.a->container, x, nullptr,
+                                         RecordEditSession::backendPorts(*lab.a->container, QStringLiteral("funerals"), x.id));
+        };
+
+        // Held (and kept fresh) while the act is open; given back the moment the form closes.
+        auto *form = open();
+        std::shared_ptr<RecordEditSession> session = form->editSession()->shared_from_this();
+        QTRY_VERIFY_WITH_TIMEOUT(session->isRefreshing(), 15000);
+        QCOMPARE(session->refreshInterval(), 30000);
+        QVERIFY(!otherTakes());
+        delete form;
+        QVERIFY(session->isClosed() && !session->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(otherTakes(), 10000);
+        otherGivesBack();
+
+        // Closed before the channel answered: the set-up stops and takes nothing afterwards.
+        form = open();
+        session = form->editSession()->shared_from_this();
+        delete form;
+        QTest::qWait(2000);
+        QVERIFY(!session->isRefreshing());
+        QVERIFY(otherTakes());
+        otherGivesBack();
     }
 
     void anAddWithTheBackendDownArrivesAfterRestart()

@@ -231,6 +231,38 @@ private Q_SLOTS:
         QCOMPARE(saved.createdAt, stored.createdAt);
     }
 
+    void presenceAndLockOnlyWhileAnEditedActIsOpen()
+    {
+        FormFixture f;
+        QStringList calls;
+        QJsonObject presence;
+        RecordEditSession::Ports ports;
+        ports.subscribe = [&] { calls << "subscribe"; return QtFuture::makeReadyFuture(); };
+        ports.track = [&](const QJsonObject &state) { calls << "track"; presence = state; return QtFuture::makeReadyFuture(); };
+        ports.untrack = [&] { calls << "untrack"; };
+        ports.leave = [&] { calls << "leave"; };
+        ports.acquireLock = [&] { calls << "lock"; return QtFuture::makeReadyFuture(false); };
+        ports.refreshLock = [&] { calls << "refresh"; };
+        ports.releaseLock = [&] { calls << "release"; };
+
+        // A new act joins nothing and gives nothing back.
+        delete new FuneralFormDialog(f.c, std::nullopt, nullptr, ports);
+        settleEvents(5);
+        QVERIFY(calls.isEmpty());
+
+        // An edited act: channel, presence, lock (stays editable even though refused), refresh.
+        auto *d = new FuneralFormDialog(f.c, f.act(QStringLiteral("e1"), f.configuration().id), nullptr, ports);
+        QTRY_COMPARE(calls, (QStringList{"subscribe", "track", "lock"}));
+        QCOMPARE(presence.value("record_id").toString(), QStringLiteral("e1"));
+        QVERIFY(presence.value("editing").toBool());
+        QVERIFY(d->editSession()->isRefreshing());
+        QVERIFY(d->saveButton()->isEnabled());
+        calls.clear();
+        delete d;
+        settleEvents(5);
+        QCOMPARE(calls, (QStringList{"untrack", "leave", "release"}));
+    }
+
     void dictationFillsAppendsAndOneUndoRestores()
     {
         FormFixture f;

@@ -148,16 +148,17 @@ FuneralFormDialog::Buttons FuneralFormDialog::makeButtons(bool isNew)
     return {b.scan, b.cancel, b.save};
 }
 
-FuneralFormDialog::FuneralFormDialog(ProviderContainer &container, const std::optional<Funeral> &act, QWidget *parent)
-    : FuneralFormDialog(container, act, makeButtons(!act), parent)
+FuneralFormDialog::FuneralFormDialog(ProviderContainer &container, const std::optional<Funeral> &act, QWidget *parent,
+                                     std::optional<RecordEditSession::Ports> ports)
+    : FuneralFormDialog(container, act, makeButtons(!act), parent, std::move(ports))
 {
 }
 
 FuneralFormDialog::FuneralFormDialog(ProviderContainer &container, const std::optional<Funeral> &act, Buttons buttons,
-                                     QWidget *parent)
+                                     QWidget *parent, std::optional<RecordEditSession::Ports> ports)
     : AppDialog(act ? QStringLiteral("Edytuj Pogrzeb") : QStringLiteral("Dodaj Pogrzeb"), new QScrollArea,
                 {buttons.scan, buttons.cancel, buttons.save}, 680, std::nullopt, parent),
-      m_container(container), m_act(act), m_scan(buttons.scan), m_cancel(buttons.cancel), m_save(buttons.save)
+      m_container(container), m_act(act), m_ports(std::move(ports)), m_scan(buttons.scan), m_cancel(buttons.cancel), m_save(buttons.save)
 {
     setObjectName(QStringLiteral("funeralFormDialog"));
     setMaximumWidth(680);
@@ -418,7 +419,7 @@ void FuneralFormDialog::startUp()
     applyParishDefaults();
     if (!m_act)
         suggestNumber();
-    if (m_act && !m_act->id.isEmpty() && !isTestModeOrEnv(m_container))
+    if (m_act && !m_act->id.isEmpty() && (m_ports || !isTestModeOrEnv(m_container)))
         startEditSession();
 }
 
@@ -464,7 +465,8 @@ void FuneralFormDialog::startEditSession()
     std::optional<QString> userId;
     if (auto user = supabaseProvider(m_container).auth().currentUser())
         userId = user->id;
-    m_session = RecordEditSession::start(RecordEditSession::backendPorts(m_container, QStringLiteral("funerals"), m_act->id),
+    m_session = RecordEditSession::start(m_ports ? *m_ports
+                                                 : RecordEditSession::backendPorts(m_container, QStringLiteral("funerals"), m_act->id),
                                          m_act->id, userId);
 }
 

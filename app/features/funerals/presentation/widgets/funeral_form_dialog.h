@@ -5,6 +5,7 @@
 #include "core/widgets/dictation_ports.h"
 #include "features/funerals/domain/entities/funeral.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
+#include "features/sacraments/common/presentation/record_edit_session.h"
 
 #include <QFuture>
 #include <QHash>
@@ -20,7 +21,6 @@ class ProviderContainer;
 class QCheckBox;
 class QPushButton;
 class QTimeEdit;
-class RecordEditSession;
 
 // The one dialog in which a funeral act is entered or corrected: the deceased, the liturgy,
 // the cemetery and the web publication, with parish and priest defaults, the next free act
@@ -29,8 +29,10 @@ class RecordEditSession;
 class FuneralFormDialog : public AppDialog {
     Q_OBJECT
 public:
+    // `ports` stand in for the backend's presence and lock calls (tests); without them an edited
+    // act joins the backend, except in test mode.
     FuneralFormDialog(ProviderContainer &container, const std::optional<funerals::Funeral> &act,
-                      QWidget *parent = nullptr);
+                      QWidget *parent = nullptr, std::optional<RecordEditSession::Ports> ports = std::nullopt);
     ~FuneralFormDialog() override;
 
     // Shows the dialog over the context; true after a save, false otherwise.
@@ -85,7 +87,7 @@ private:
         std::function<std::optional<QString>()> validate;
     };
     FuneralFormDialog(ProviderContainer &container, const std::optional<funerals::Funeral> &act, Buttons buttons,
-                      QWidget *parent);
+                      QWidget *parent, std::optional<RecordEditSession::Ports> ports);
     static Buttons makeButtons(bool isNew);
 
     QWidget *buildContent();
@@ -108,6 +110,7 @@ private:
     QHash<QString, Field> m_fields;
     QString m_diocese;
     DictationSnapshot m_dictation;
+    std::optional<RecordEditSession::Ports> m_ports;
     std::shared_ptr<RecordEditSession> m_session;
     bool m_closed = false;
     bool m_saving = false;
