@@ -231,6 +231,41 @@ private Q_SLOTS:
         QCOMPARE(saved.createdAt, stored.createdAt);
     }
 
+    void anEditPatchesTheServerOnlyAfterItsLocalSave()
+    {
+        FormFixture f;
+        auto &list = funerals::funeralNotifierProvider(f.c);
+        awaitFuture(list.addFuneral(f.act(QStringLiteral("e1"), f.configuration().id)));
+        Funeral second = f.act(QStringLiteral("e2"), f.configuration().id);
+        second.funeralActNumber = QStringLiteral("4/2024");
+        second.notes = QStringLiteral("stare");
+        awaitFuture(list.addFuneral(second));
+        auto patches = [&] {
+            QList<QJsonObject> sent;
+            for (const RecordedRequest &r : f.backend.requests)
+                if (r.path.endsWith("/applyPatch"))
+                    sent << r.json().toObject();
+            return sent;
+        };
+        FuneralFormDialog *d = f.open(second);
+        // Refused here (the number is taken): the server's copy is left alone.
+        d->setText(QStringLiteral("funeralActNumber"), QStringLiteral("3/2024"));
+        awaitFuture(d->save());
+        QVERIFY(f.generalError().startsWith(QStringLiteral("Numer aktu zgonu / pogrzebu \"3/2024\" już istnieje")));
+        settleEvents(10);
+        QVERIFY(patches().isEmpty());
+        // Stored: one patch of the act, a cleared field sent as null.
+        d->setText(QStringLiteral("funeralActNumber"), QStringLiteral("4/2024"));
+        d->setText(QStringLiteral("notes"), QString());
+        awaitFuture(d->save());
+        QTRY_COMPARE(patches().size(), 1);
+        const QJsonObject sent = patches().first();
+        QCOMPARE(sent.value("table").toString(), QStringLiteral("funerals"));
+        QCOMPARE(sent.value("recordId").toString(), QStringLiteral("e2"));
+        QVERIFY(sent.value("patch").toObject().value("notes").isNull());
+        QVERIFY(!f.stored(QStringLiteral("e2"))->notes);
+    }
+
     void presenceAndLockOnlyWhileAnEditedActIsOpen()
     {
         FormFixture f;

@@ -570,7 +570,7 @@ QFuture<void> FuneralFormDialog::save()
                                                              : stored.error().message();
                 // The server's copy is patched only once the act is safely stored here; its
                 // failure changes nothing.
-                if (!isNew && !isTestModeOrEnv(*c)) {
+                if (!isNew) {
                     try {
                         applyPatchServiceProvider(*c)
                             .applyPatch(QStringLiteral("funerals"), record.id, patchOf(record))
