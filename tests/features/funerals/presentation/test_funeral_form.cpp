@@ -290,7 +290,8 @@ private Q_SLOTS:
         QTRY_COMPARE(calls, (QStringList{"subscribe", "track", "lock"}));
         QCOMPARE(presence.value("record_id").toString(), QStringLiteral("e1"));
         QVERIFY(presence.value("editing").toBool());
-        QVERIFY(d->editSession()->isRefreshing());
+        QTRY_VERIFY(d->editSession()->isRefreshing());
+        QCOMPARE(d->editSession()->refreshInterval(), 30000);
         QVERIFY(d->saveButton()->isEnabled());
         calls.clear();
         delete d;

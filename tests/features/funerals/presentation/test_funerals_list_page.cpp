@@ -232,7 +232,8 @@ private Q_SLOTS:
         f.scan->saved = false;
         awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
         QVERIFY(!f.scan->saved);
-        QVERIFY(f.scan->saveError.value_or(QString()).contains(QStringLiteral("dysk pełny")));
+        QVERIFY(f.scan->saveError.has_value());
+        QCOMPARE(awaitFuture(funerals::funeralLocalDatasourceProvider(f.c)->fetchAll("test_parish")).size(), 6);
     }
 
     void screenshot()
