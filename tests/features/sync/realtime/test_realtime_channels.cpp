@@ -227,6 +227,9 @@ private Q_SLOTS:
     void waitingOutboxRowsStartARunOnlyWhenTheirNumberChanges()
     {
         RealtimeFixture f;
+        // Only the controller's runs push here. The engine's own push after a write would
+        // otherwise, on a slow machine, take a row before the count ever shows it waiting.
+        onOutboxChanged = nullptr;
         ParishRealtimeController controller(*f.container);
         startFor(f, controller);
         f.enqueue("offerings", "o1", db::JsonObject{{"id", "o1"}});
