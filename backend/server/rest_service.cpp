@@ -1,7 +1,5 @@
 #include "rest_service.h"
 
-#include "result_json.h"
-
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -53,6 +51,25 @@ PgError withConflictDetails(PgError error, const TableInfo &table, const QJsonOb
                            .arg(table.actLocal, keyText(row.value("parish_id")), keyText(act));
     }
     return error;
+}
+
+// The rows' JSON texts as one array, in one allocation.
+template <typename RowText>
+QByteArray jsonArray(qsizetype count, RowText rowText)
+{
+    qsizetype size = 2;
+    for (qsizetype i = 0; i < count; ++i)
+        size += rowText(i).size() + 1;
+    QByteArray body;
+    body.reserve(size);
+    body += '[';
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            body += ',';
+        body += rowText(i);
+    }
+    body += ']';
+    return body;
 }
 
 QString keyText(const QJsonValue &value)
@@ -396,15 +413,17 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     if (paged)
         for (const ColumnInfo *c : *keyColumns)
             keyItems += ", t." + ident(c->name) + "::text";
-    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
-    const QString sql = QStringLiteral("SELECT %1%2 FROM (SELECT t.* FROM public.%3 t%4%5%6) t")
-                            .arg(*items, keyItems, ident(table.name), filter, *order, paging);
+    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting;
+    // PostgreSQL writes each row's JSON itself, as it does for the rows a write returns.
+    const QString sql = QStringLiteral("SELECT row_to_json(x)::text%1 FROM (SELECT t.* FROM public.%2 t%3%4%5) t "
+                                       "CROSS JOIN LATERAL (SELECT %6) x")
+                            .arg(keyItems, ident(table.name), filter, *order, paging, *items);
 
     auto result = tx->exec(sql.toUtf8(), params.values());
     if (!result)
         return fromPg(result.error());
     const qint64 returned = result->rows();
-    const int shown = result->columns() - (paged ? int(keyColumns->size()) : 0);
+    const int shown = 1;
     QByteArray total = "*";
     if (preferOf(request).countExact) {
         auto counted = tx->exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
@@ -441,10 +460,10 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         if (returned != 1)
             return error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                          QStringLiteral("The result contains %1 rows").arg(returned));
-        reply = HttpReply::raw(200, resultRowJson(*result, 0, shown));
+        reply = HttpReply::raw(200, result->value(0, 0));
         reply.contentType = "application/vnd.pgrst.object+json";
     } else {
-        reply = HttpReply::raw(200, resultRowsJson(*result, shown));
+        reply = HttpReply::raw(200, jsonArray(returned, [&](qsizetype r) { return result->view(int(r), 0); }));
     }
     const QByteArray span = returned > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + returned - 1)
                                          : QByteArray("*");
@@ -589,14 +608,7 @@ HttpReply RestService::writeAnswer(PgTransaction &tx, const HttpRequestData &req
         reply.contentType = "application/vnd.pgrst.object+json";
         return reply;
     }
-    QByteArray body = "[";
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i)
-            body += ',';
-        body += rows[i];
-    }
-    body += ']';
-    return HttpReply::raw(status, body);
+    return HttpReply::raw(status, jsonArray(rows.size(), [&](qsizetype i) { return QByteArrayView(rows[i]); }));
 }
 
 QString RestService::insertStatement(const TableInfo &table, const QJsonObject &row, sql_text::Params &params)

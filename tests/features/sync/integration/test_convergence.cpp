@@ -62,7 +62,8 @@ int differences(const State &x, const State &y, const char *xName, const char *y
 
 } // namespace
 
-// Two computers write at random while the backend goes away and comes back; in the end both
+// Two computers write at random while the backend goes away and comes back, and A also writes
+// while B is between two pages of a pull; in the end both
 // local databases and the backend hold the same rows, and every record shows one computer's
 // latest acknowledged write (or its deletion).
 class ConvergenceTest : public QObject {
@@ -98,14 +99,13 @@ private Q_SLOTS:
         QList<QFuture<SyncResult>> runs;
         int restarts = 0, inserts = 0, edits = 0, deletes = 0;
 
-        for (int step = 0; step < operations; ++step) {
-            const int who = int(rng.bounded(2));
+        // One random insert, edit or deletion on a computer.
+        auto operate = [&](QRandomGenerator &random, int who, int step, const TableSpec &t) {
             Computer &c = *computers[who];
-            const TableSpec &t = tables[int(rng.bounded(int(tables.size())))];
             const QString table = QLatin1String(t.table);
             const QList<QVariantMap> live =
                 c.query(QStringLiteral("SELECT id FROM %1 WHERE is_deleted = 0").arg(table));
-            const quint32 dice = rng.bounded(100);
+            const quint32 dice = random.bounded(100);
             const QString value = QStringLiteral("%1-%2").arg(c.name).arg(step);
             if (live.isEmpty() || dice < 45) {
                 const QString id = uniqueId(table.left(3) + QLatin1Char('-'));
@@ -116,7 +116,7 @@ private Q_SLOTS:
                 last[who].insert(table + '/' + id, value);
                 ++inserts;
             } else {
-                const QString id = live[int(rng.bounded(int(live.size())))].value("id").toString();
+                const QString id = live[int(random.bounded(int(live.size())))].value("id").toString();
                 if (dice < 85) {
                     c.write(table, id, {{QLatin1String(t.field), value}});
                     last[who].insert(table + '/' + id, value);
@@ -127,6 +127,42 @@ private Q_SLOTS:
                     ++deletes;
                 }
             }
+        };
+
+        // A table larger than a page, so that B's first pull of it takes several pages.
+        for (int i = 0; i < 1200; ++i) {
+            const QString id = uniqueId(QStringLiteral("bap-"));
+            const QString value = QStringLiteral("A-seed-%1").arg(i);
+            a.write("baptisms", id, {{"notes", value}, {"parish_id", parish}, {"baptism_number", id}});
+            last[0].insert(QStringLiteral("baptisms/") + id, value);
+        }
+        QVERIFY(a.sync(120000).success);
+
+        // While B is between two pages of a pull, A changes rows (first of the table being read)
+        // and pushes them. Its own generator: when this runs depends on timing.
+        QRandomGenerator hookRng(seed + 1);
+        int midPullOperations = 0;
+        bool insideHook = false;
+        const auto midPull = QObject::connect(
+            &syncStatusProvider(*b.container), &SyncStatusNotifier::pullProgress, [&](const QString &table, int rows) {
+                if (rows == 0 || rows % 500 != 0 || insideHook)
+                    return;
+                insideHook = true;
+                const auto pulled = std::find_if(tables.begin(), tables.end(),
+                                                 [&](const TableSpec &t) { return table == QLatin1String(t.table); });
+                for (int k = 0; k < 4; ++k)
+                    operate(hookRng, 0, operations + midPullOperations + k,
+                            k == 0 && pulled != tables.end() ? *pulled
+                                                             : tables[int(hookRng.bounded(int(tables.size())))]);
+                midPullOperations += 4;
+                await(a.engine().processOutbox(), 30000);
+                insideHook = false;
+            });
+
+        for (int step = 0; step < operations; ++step) {
+            const int who = int(rng.bounded(2));
+            Computer &c = *computers[who];
+            operate(rng, who, step, tables[int(rng.bounded(int(tables.size())))]);
             if (rng.bounded(12) == 0)
                 runs << c.engine().synchronizeAll();
             if (rng.bounded(150) == 0) {
@@ -150,6 +186,7 @@ private Q_SLOTS:
                 break;
         }
         QVERIFY(a.sync().success);
+        QObject::disconnect(midPull);
 
         const State onA = localState(a);
         const State onB = localState(b);
@@ -178,18 +215,21 @@ private Q_SLOTS:
             }
         }
         qInfo().noquote() << QStringLiteral("convergence: operations=%1 (inserts %2, edits %3, deletes %4), "
-                                            "backend restarts=%5, records=%6, differences=%7, missing writes=%8")
+                                            "backend restarts=%5, operations on A during B's pulls=%6, records=%7, "
+                                            "differences=%8, missing writes=%9")
                                  .arg(operations)
                                  .arg(inserts)
                                  .arg(edits)
                                  .arg(deletes)
                                  .arg(restarts)
+                                 .arg(midPullOperations)
                                  .arg(records.size())
                                  .arg(diff)
                                  .arg(missing);
         QCOMPARE(diff, 0);
         QCOMPARE(missing, 0);
         QVERIFY(restarts > 0);
+        QVERIFY(midPullOperations > 0);
         QCOMPARE(a.pendingOutbox() + b.pendingOutbox(), 0);
         db::setDocumentsDirectoryOverride({});
     }
