@@ -154,6 +154,12 @@ QString Environment::openRouterHost()
     return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().openRouterHost;
 }
 
+QString Environment::productWebAddress()
+{
+    const auto v = fromDotEnv(QStringLiteral("PRODUCT_WEB_ADDRESS"));
+    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().productWebAddress;
+}
+
 std::optional<QString> Environment::resolve(const QString &key, const BuildConstants &constants)
 {
     // A non-blank file value decides, even when it cleans to nothing.

@@ -21,6 +21,8 @@ struct BuiltInDefaults {
     // Hosts of the language-model services of dictation.
     QString geminiHost = QStringLiteral("https://generativelanguage.googleapis.com");
     QString openRouterHost = QStringLiteral("https://openrouter.ai");
+    // The product's public web address, quoted in advice and on exported reports.
+    QString productWebAddress = QStringLiteral("https://sorvia.pl");
 };
 
 enum class EnvironmentLoad { silent, withDiagnostics };
@@ -53,6 +55,8 @@ public:
     // "GEMINI_HOST" / "OPENROUTER_HOST" when set, else the built-in hosts.
     static QString geminiHost();
     static QString openRouterHost();
+    // "PRODUCT_WEB_ADDRESS" when set, else the built-in address.
+    static QString productWebAddress();
 
     // The backend settings: the file's value, else the build-time constant, trimmed and
     // unquoted; none when no source gives a value.

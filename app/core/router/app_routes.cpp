@@ -9,6 +9,9 @@
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/funerals/presentation/funeral_register_ui.h"
+#include "features/families/analytics/family_analytics_page.h"
+#include "features/families/parishioners/registered_parishioners_page.h"
+#include "features/families/pastoral_visits/pastoral_visits_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -96,8 +99,14 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeMarriagesListPage(ctx.container, &ctx.router); }),
         route("/families", "families", placeholder("Kartoteka rodzin"),
               {
-                  route("analytics", "familyAnalytics", placeholder("Statystyki rodzin")),
-                  route("pastoral-visits", "pastoralVisits", placeholder("Kolęda")),
+                  route("analytics", "familyAnalytics",
+                        [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                            return new families::FamilyAnalyticsPage(ctx.container);
+                        }),
+                  route("pastoral-visits", "pastoralVisits",
+                        [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                            return new families::PastoralVisitsPage(ctx.container, &ctx.router);
+                        }),
                   route(":id", "", placeholderWithId("Karta rodziny", "Rodzina")),
               }),
         route("/help", "helpAndSupport", placeholder("Pomoc i wsparcie")),
@@ -118,7 +127,10 @@ QList<RouteDef> shellRoutes()
         route("/settings/cross-platform-test", "crossPlatformTest", placeholder("Test zgodności platform")),
         route("/admin/ocr", "ocrTest",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new OcrTestPage(ctx.container); }),
-        route("/parish/parishioners", "registeredParishioners", placeholder("Zarejestrowani parafianie")),
+        route("/parish/parishioners", "registeredParishioners",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return new families::RegisteredParishionersPage(ctx.container, &ctx.router);
+              }),
         route("/parishes/explore", "exploreParishes", placeholder("Odkrywaj parafie")),
         route("/parishioner/readings", "dailyReadings", placeholder("Czytania dnia")),
         route("/parishioner/prayer-wall", "communityPrayerWall", placeholder("Ściana modlitwy")),

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/config/environment.h"
+
 #include <QCoreApplication>
 #include <QString>
 
-// The product's public web address, quoted in user-facing advice.
-inline QString productWebAddress() { return QStringLiteral("https://sorvia.pl"); }
+// The product's public web address, quoted in user-facing advice and on exported reports; a
+// deployment setting ("PRODUCT_WEB_ADDRESS" in the environment file).
+inline QString productWebAddress() { return Environment::productWebAddress(); }
 
 // The version of the running package: the program's own when it set one, else this build's.
 inline QString packageVersion()

@@ -92,6 +92,9 @@ private Q_SLOTS:
                                              << "https://generativelanguage.googleapis.com";
         QTest::newRow("openrouter host set") << "OPENROUTER_HOST= http://127.0.0.1:9 " << "openRouterHost"
                                              << "http://127.0.0.1:9";
+        QTest::newRow("web address default") << "PRODUCT_WEB_ADDRESS=" << "productWebAddress" << "https://sorvia.pl";
+        QTest::newRow("web address set") << "PRODUCT_WEB_ADDRESS= https://parafia.example " << "productWebAddress"
+                                         << "https://parafia.example";
     }
     void accessors()
     {
@@ -109,7 +112,7 @@ private Q_SLOTS:
             {"sentryDsn", &Environment::sentryDsn},       {"geminiApiKey", &Environment::geminiApiKey},
             {"geminiModel", &Environment::geminiModel},   {"openRouterApiKey", &Environment::openRouterApiKey},
             {"openRouterModel", &Environment::openRouterModel}, {"geminiHost", &Environment::geminiHost},
-            {"openRouterHost", &Environment::openRouterHost}};
+            {"openRouterHost", &Environment::openRouterHost}, {"productWebAddress", &Environment::productWebAddress}};
         QVERIFY(accessors.contains(accessor));
         QCOMPARE(accessors.value(accessor)(), expected);
     }

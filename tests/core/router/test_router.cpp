@@ -48,9 +48,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("family statistics before an id")
-            << "/families/analytics" << "Statystyki rodzin" << QString() << QVariant();
-        QTest::newRow("pastoral visits before an id") << "/families/pastoral-visits" << "Kolęda" << QString() << QVariant();
         QTest::newRow("a family by id") << "/families/42" << "Karta rodziny" << "id" << QVariant("42");
         QTest::newRow("console tab from the query") << "/admin/core?tab=3" << "Konsola operatora" << "initialTab"
                                                     << QVariant(3);
@@ -95,6 +92,26 @@ private Q_SLOTS:
         const bool found = page->objectName() == QLatin1String("firstCommunionsListPage")
                            || page->findChild<QWidget *>(QStringLiteral("firstCommunionsListPage"));
         QVERIFY(found);
+    }
+
+    void cardFilePagesOpen_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("objectName");
+        QTest::newRow("pastoral visits before an id") << "/families/pastoral-visits" << "pastoralVisitsPage";
+        QTest::newRow("family statistics before an id") << "/families/analytics" << "familyAnalyticsPage";
+        QTest::newRow("registered parishioners") << "/parish/parishioners" << "registeredParishionersPage";
+    }
+    void cardFilePagesOpen()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, objectName);
+        ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        f.router().go(location);
+        QCOMPARE(f.router().currentLocation(), location);
+        QWidget *page = f.router().currentPage();
+        QVERIFY(page);
+        QVERIFY(page->objectName() == objectName || page->findChild<QWidget *>(objectName));
     }
 
     void recognitionTestRouteOpensTheStatusPage()
