@@ -56,6 +56,8 @@ FigureCard::FigureCard(const QString &title, QWidget *parent) : QFrame(parent)
     m_value->setObjectName(QStringLiteral("figureValue"));
     m_line = sizedLabel(12, QFont::Normal);
     m_line->setObjectName(QStringLiteral("figureLine"));
+    m_title->setWordWrap(true);
+    m_line->setWordWrap(true);
     l->addWidget(m_title);
     l->addWidget(m_value);
     l->addWidget(m_line);

@@ -31,7 +31,7 @@ namespace families {
 
 namespace {
 
-const QList<QColor> palette{QColor(0x10, 0x2C, 0x57), QColor(0xC5, 0xA0, 0x59), QColor(0x1E, 0x3E, 0x6D),
+const QList<QColor> chartColors{QColor(0x10, 0x2C, 0x57), QColor(0xC5, 0xA0, 0x59), QColor(0x1E, 0x3E, 0x6D),
                             QColor(0xE5, 0xC1, 0x58), QColor(0x33, 0x41, 0x55)};
 const QColor gold(0xC5, 0xA0, 0x59);
 
@@ -82,6 +82,8 @@ QWidget *summaryCard(const QString &label, const QString &value, const QString &
     l->addWidget(v);
     auto *lab = text(label, 12);
     lab->setObjectName(QStringLiteral("summaryLabel"));
+    // Gives the card's layout the card's width, so that rows of cards space them right.
+    lab->setMinimumWidth(width - 32);
     l->addWidget(lab);
     return card;
 }
@@ -112,12 +114,15 @@ QWidget *ageChart(const QList<QPair<QString, int>> &groups)
     legendLayout->setContentsMargins(0, 0, 0, 0);
     legendLayout->addStretch(1);
     for (int i = 0; i < groups.size(); ++i) {
-        const QColor color = palette.at(i % palette.size());
+        const QColor color = chartColors.at(i % chartColors.size());
         const double share = double(groups.at(i).second) / total * 100.0;
         QPieSlice *slice = series->append(QString::number(share, 'f', 1) + QLatin1Char('%'), groups.at(i).second);
         slice->setColor(color);
         slice->setBorderColor(Qt::white);
         slice->setLabelVisible(groups.at(i).second > 0);
+        // Inside the ring: outside labels would run into the legend.
+        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelColor(i % 2 == 1 ? chartColors.at(0) : QColor(Qt::white));
         auto *row = new QHBoxLayout;
         auto *square = new QLabel;
         square->setFixedSize(12, 12);
@@ -144,20 +149,24 @@ QWidget *growthChart(const QList<MonthlyGrowthData> &points)
 {
     if (points.isEmpty())
         return noData();
+    // The shaded area and the line over it.
+    auto *upper = new QLineSeries;
     auto *line = new QLineSeries;
     int top = 0;
     for (int i = 0; i < points.size(); ++i) {
+        upper->append(i, points.at(i).familyCount);
         line->append(i, points.at(i).familyCount);
         top = std::max(top, points.at(i).familyCount);
     }
-    line->setPen(QPen(palette.at(0), 3));
-    auto *area = new QAreaSeries(line);
-    QColor fill = palette.at(0);
+    line->setPen(QPen(chartColors.at(0), 3));
+    auto *area = new QAreaSeries(upper);
+    QColor fill = chartColors.at(0);
     fill.setAlphaF(0.12);
     area->setBrush(fill);
-    area->setPen(QPen(palette.at(0), 3));
+    area->setPen(Qt::NoPen);
     auto *chart = new QChart;
     chart->addSeries(area);
+    chart->addSeries(line);
     auto *x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     for (int i = 0; i < points.size(); i += 2)
@@ -166,11 +175,14 @@ QWidget *growthChart(const QList<MonthlyGrowthData> &points)
     x->setGridLineVisible(false);
     auto *y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%d"));
-    y->setRange(0, std::max(1, top + top / 10 + (top < 10 ? 1 : 0)));
+    y->setRange(0, std::max(1, top));
+    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     area->attachAxis(x);
     area->attachAxis(y);
+    line->attachAxis(x);
+    line->attachAxis(y);
     auto *view = chartView(chart);
     view->setObjectName(QStringLiteral("growthChart"));
     return view;
@@ -181,8 +193,8 @@ QWidget *functionChart(const QList<QPair<QString, int>> &counts)
     if (counts.isEmpty())
         return noData();
     auto *set = new QBarSet(QStringLiteral("Funkcje"));
-    set->setColor(palette.at(0));
-    set->setBorderColor(palette.at(0));
+    set->setColor(chartColors.at(0));
+    set->setBorderColor(chartColors.at(0));
     QStringList categories;
     int top = 0;
     for (const auto &c : counts) {
@@ -199,7 +211,8 @@ QWidget *functionChart(const QList<QPair<QString, int>> &counts)
     x->append(categories);
     auto *y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%d"));
-    y->setRange(0, std::max(1, top + top / 10 + (top < 10 ? 1 : 0)));
+    y->setRange(0, std::max(1, top));
+    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -228,7 +241,7 @@ FamilyAnalyticsPage::FamilyAnalyticsPage(ProviderContainer &container, QWidget *
     auto *loading = new QWidget;
     auto *loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new BusyIndicator(40, 4, palette.at(0), true), 0, Qt::AlignCenter);
+    loadingLayout->addWidget(new BusyIndicator(40, 4, chartColors.at(0), true), 0, Qt::AlignCenter);
     loadingLayout->addStretch(1);
     m_stack->addWidget(loading);
 
@@ -245,7 +258,7 @@ FamilyAnalyticsPage::FamilyAnalyticsPage(ProviderContainer &container, QWidget *
     errorLayout->addWidget(m_error);
     auto *retry = new QPushButton(QStringLiteral("Spróbuj ponownie"));
     retry->setObjectName(QStringLiteral("analyticsRetry"));
-    retry->setIcon(QIcon(sorviaIcon(QStringLiteral("refresh"), palette.at(0), 18)));
+    retry->setIcon(QIcon(sorviaIcon(QStringLiteral("refresh"), chartColors.at(0), 18)));
     connect(retry, &QPushButton::clicked, this, &FamilyAnalyticsPage::refresh);
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
     errorLayout->addStretch(1);

@@ -191,13 +191,13 @@ void ParishionerCardDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QFont stateFont = font(11, QFont::DemiBold);
     const int stateW = QFontMetrics(stateFont).horizontalAdvance(state) + 16;
     const QFont nameFont = font(16, QFont::Bold);
-    const int nameW = qMin(QFontMetrics(nameFont).horizontalAdvance(r.displayName), qMax(40, textW - stateW - 8));
+    const QString name = QFontMetrics(nameFont).elidedText(r.displayName, Qt::ElideRight, qMax(40, textW - stateW - 8));
+    const int nameW = QFontMetrics(nameFont).horizontalAdvance(name);
     painter->setFont(nameFont);
     painter->setPen(c.heading);
-    painter->drawText(QRect(left, y, nameW, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(r.displayName, Qt::ElideRight, nameW));
+    painter->drawText(QRect(left, y, nameW + 4, 24), Qt::AlignLeft | Qt::AlignVCenter, name);
     const QColor stateColor = r.isVerified ? green : amber;
-    const QRect pill(left + nameW + 8, y + 2, stateW, 20);
+    const QRect pill(left + nameW + 10, y + 2, stateW, 20);
     painter->setPen(Qt::NoPen);
     painter->setBrush(widget_kit::withAlpha(stateColor, 0.14));
     painter->drawRoundedRect(pill, 10, 10);

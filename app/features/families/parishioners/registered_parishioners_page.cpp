@@ -125,6 +125,9 @@ void RegisteredParishionersPage::buildUi()
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Row heights follow the width: lay the rows out again and fit the list to them.
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->viewport()->installEventFilter(this);
     connect(m_delegate, &ParishionerCardDelegate::verifyPressed, this, &RegisteredParishionersPage::verify);
     connect(m_delegate, &ParishionerCardDelegate::cardFilePressed, this, [this] {
         if (m_router)
@@ -201,6 +204,13 @@ void RegisteredParishionersPage::fitList()
         height += ParishionerCardDelegate::cardHeight(r, width);
     m_list->setFixedHeight(qMax(1, height));
     m_body->setFixedHeight(qMax(1, height));
+}
+
+bool RegisteredParishionersPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_list->viewport())
+        fitList();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RegisteredParishionersPage::resizeEvent(QResizeEvent *event)

@@ -52,6 +52,7 @@ private:
     void rebuild();
     void fitList();
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ProviderContainer &m_container;
     Router *m_router;

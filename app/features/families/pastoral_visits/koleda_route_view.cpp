@@ -126,13 +126,12 @@ void KoledaRouteDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const int textWidth = qMax(40, textRight - textLeft);
     int y = card.top() + 14;
 
-    const QString number = koledaStopNumber(stop);
     QFont bold = themeFont(15, QFont::Bold);
+    const QString number = QFontMetrics(bold).elidedText(koledaStopNumber(stop), Qt::ElideRight, textWidth);
+    const int numberWidth = QFontMetrics(bold).horizontalAdvance(number);
     painter->setFont(bold);
     painter->setPen(c.heading);
-    const int numberWidth = qMin(textWidth, QFontMetrics(bold).horizontalAdvance(number));
-    painter->drawText(QRect(textLeft, y, numberWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(number, Qt::ElideRight, numberWidth));
+    painter->drawText(QRect(textLeft, y, numberWidth + 4, 22), Qt::AlignLeft | Qt::AlignVCenter, number);
     QFont body = themeFont(14, QFont::Medium);
     painter->setFont(body);
     painter->setPen(c.body);

@@ -134,10 +134,11 @@ void PastoralVisitsPage::buildUi()
     auto *configLayout = new QVBoxLayout(config);
     configLayout->setContentsMargins(20, 16, 20, 16);
     configLayout->setSpacing(12);
-    configLayout->addWidget(label(QStringLiteral("Konfiguracja Dnia i Trasy Kolędowej"), 16, QFont::Bold));
-    auto *controls = new QGridLayout;
-    controls->setHorizontalSpacing(16);
-    controls->setVerticalSpacing(12);
+    auto *configTitle = label(QStringLiteral("Konfiguracja Dnia i Trasy Kolędowej"), 16, QFont::Bold);
+    configTitle->setWordWrap(true);
+    configLayout->addWidget(configTitle);
+    // The controls wrap onto further lines in a narrow window.
+    auto *controls = new WrapRow(16, 12, Qt::AlignLeft);
     m_street = new QComboBox;
     m_street->setObjectName(QStringLiteral("koledaStreet"));
     m_street->setMinimumWidth(180);
@@ -170,20 +171,25 @@ void PastoralVisitsPage::buildUi()
     for (int m : {10, 15, 20, 30})
         m_minutes->addItem(QString::number(m) + QStringLiteral(" min"), m);
     connect(m_minutes, &QComboBox::activated, this, [this](int i) { setMinutesPerVisit(m_minutes->itemData(i).toInt()); });
-    controls->addWidget(captioned(QStringLiteral("Ulica kolędowa"), m_street), 0, 0);
-    controls->addWidget(captioned(QStringLiteral("Strategia numeracji"), m_strategy), 0, 1);
-    controls->addWidget(captioned(QStringLiteral("Duszpasterz"), m_priest), 0, 2);
+    m_priest->setMinimumWidth(220);
+    controls->addWidget(captioned(QStringLiteral("Ulica kolędowa"), m_street));
+    controls->addWidget(captioned(QStringLiteral("Strategia numeracji"), m_strategy));
+    controls->addWidget(captioned(QStringLiteral("Duszpasterz"), m_priest));
     auto *when = new QWidget;
     auto *whenLayout = new QHBoxLayout(when);
     whenLayout->setContentsMargins(0, 0, 0, 0);
     whenLayout->setSpacing(8);
     whenLayout->addWidget(m_date);
     whenLayout->addWidget(m_time);
-    whenLayout->addWidget(label(QStringLiteral("Czas/rodzina:"), 13));
-    whenLayout->addWidget(m_minutes);
-    whenLayout->addStretch(1);
-    controls->addWidget(when, 1, 0, 1, 3);
-    configLayout->addLayout(controls);
+    controls->addWidget(when);
+    auto *perFamily = new QWidget;
+    auto *perFamilyLayout = new QHBoxLayout(perFamily);
+    perFamilyLayout->setContentsMargins(0, 0, 0, 0);
+    perFamilyLayout->setSpacing(8);
+    perFamilyLayout->addWidget(label(QStringLiteral("Czas/rodzina:"), 13));
+    perFamilyLayout->addWidget(m_minutes);
+    controls->addWidget(perFamily);
+    configLayout->addWidget(controls);
     column->addWidget(config);
 
     // 3. The figures.
@@ -198,7 +204,9 @@ void PastoralVisitsPage::buildUi()
     auto *annLayout = new QVBoxLayout(announcement);
     annLayout->setContentsMargins(20, 16, 20, 16);
     annLayout->setSpacing(10);
-    annLayout->addWidget(label(QStringLiteral("Gotowe Ogłoszenie Duszpasterskie na Ambonę / Biuletyn"), 15, QFont::Bold));
+    auto *annTitle = label(QStringLiteral("Gotowe Ogłoszenie Duszpasterskie na Ambonę / Biuletyn"), 15, QFont::Bold);
+    annTitle->setWordWrap(true);
+    annLayout->addWidget(annTitle);
     m_announcement = label(QString(), 14);
     m_announcement->setObjectName(QStringLiteral("koledaAnnouncementText"));
     m_announcement->setWordWrap(true);
@@ -215,9 +223,9 @@ void PastoralVisitsPage::buildUi()
 
     // 5. Search and status chips.
     auto *filters = new QWidget;
-    auto *filterLayout = new QHBoxLayout(filters);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
-    filterLayout->setSpacing(8);
+    m_filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, filters);
+    m_filterLayout->setContentsMargins(0, 0, 0, 0);
+    m_filterLayout->setSpacing(8);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("koledaSearch"));
     m_search->setPlaceholderText(QStringLiteral("Szukaj po nazwisku, numerze domu lub notatce..."));
@@ -226,7 +234,8 @@ void PastoralVisitsPage::buildUi()
         m_state.searchQuery = text;
         rebuild();
     });
-    filterLayout->addWidget(m_search, 1);
+    m_filterLayout->addWidget(m_search, 1);
+    auto *chips = new WrapRow(8, 8, Qt::AlignLeft);
     const QList<std::optional<KoledaVisitStatus>> chipStatuses{std::nullopt, KoledaVisitStatus::pending,
                                                                KoledaVisitStatus::accepted, KoledaVisitStatus::notPresent,
                                                                KoledaVisitStatus::declined};
@@ -235,9 +244,10 @@ void PastoralVisitsPage::buildUi()
         chip->setCheckable(true);
         chip->setProperty("variant", QStringLiteral("chip"));
         connect(chip, &QPushButton::clicked, this, [this, status] { setStatusFilter(status); });
-        filterLayout->addWidget(chip);
+        chips->addWidget(chip);
         m_chips << chip;
     }
+    m_filterLayout->addWidget(chips);
     column->addWidget(filters);
 
     // 6 and 7. The route.
@@ -258,6 +268,9 @@ void PastoralVisitsPage::buildUi()
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Row heights follow the width: lay the rows out again and fit the list to them.
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->viewport()->installEventFilter(this);
     connect(m_delegate, &KoledaRouteDelegate::statusPressed, this, &PastoralVisitsPage::chooseStatus);
     connect(m_delegate, &KoledaRouteDelegate::notePressed, this, &PastoralVisitsPage::editNote);
     connect(m_delegate, &KoledaRouteDelegate::cardPressed, this, [this](const QString &id) {
@@ -351,6 +364,10 @@ void PastoralVisitsPage::fitList()
 {
     // The list grows with its rows: the page scrolls, not the list.
     const bool narrow = KoledaRouteDelegate::isNarrow(m_list->width() - 4);
+    if (narrow != m_narrowRows) {
+        m_narrowRows = narrow;
+        m_list->doItemsLayout();
+    }
     int height = 0;
     for (const KoledaStop &s : m_route.shown)
         height += KoledaRouteDelegate::rowHeight(s.note && !s.note->isEmpty(), narrow);
@@ -358,9 +375,18 @@ void PastoralVisitsPage::fitList()
     m_listStack->setFixedHeight(m_route.shown.isEmpty() ? m_listStack->widget(1)->sizeHint().height() : qMax(height, 1));
 }
 
+bool PastoralVisitsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_list->viewport())
+        fitList();
+    return QWidget::eventFilter(watched, event);
+}
+
 void PastoralVisitsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Search and chips side by side from 750 px, else the chips under the field.
+    m_filterLayout->setDirection(event->size().width() - 48 >= 750 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     fitList();
 }
 

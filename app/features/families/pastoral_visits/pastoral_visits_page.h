@@ -7,6 +7,7 @@
 
 class ProviderContainer;
 class FigureRow;
+class QBoxLayout;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -59,6 +60,7 @@ private:
     void editNote(const QString &familyId);
     void chooseStatus(const QString &familyId, const QPoint &globalPos);
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ProviderContainer &m_container;
     Router *m_router;
@@ -76,6 +78,7 @@ private:
     QComboBox *m_minutes = nullptr;
     FigureRow *m_figures = nullptr;
     QLabel *m_announcement = nullptr;
+    QBoxLayout *m_filterLayout = nullptr;
     QLineEdit *m_search = nullptr;
     QList<QPushButton *> m_chips;
     QLabel *m_heading = nullptr;
@@ -83,6 +86,7 @@ private:
     QListView *m_list = nullptr;
     KoledaRouteModel *m_model = nullptr;
     KoledaRouteDelegate *m_delegate = nullptr;
+    bool m_narrowRows = false;
 };
 
 } // namespace families

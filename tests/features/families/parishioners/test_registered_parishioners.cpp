@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QTest::newRow("phone keeps its case") << "+48" << "all" << QStringList{"c"};
         QTest::newRow("e-mail any case") << "LIS@" << "all" << QStringList{"b"};
         QTest::newRow("street") << "polna" << "all" << QStringList{"a"};
-        QTest::newRow("query untrimmed") << "marta " << "all" << QStringList{};
+        QTest::newRow("query untrimmed") << "lis " << "all" << QStringList{};
         QTest::newRow("pending, nothing matches") << "zzz" << "pending" << QStringList{};
     }
     void searchAndFilter()
@@ -221,17 +222,18 @@ private Q_SLOTS:
     {
         FamiliesUiFixture f;
         serveMembers(f.c, {});
+        // The parish was just chosen: its data are still arriving.
+        parishHydrationProvider(f.c).beginHydration();
         RegisteredParishionersPage page(f.c, nullptr);
         QCOMPARE(page.statusFilter(), QString("all"));
         QVERIFY(page.searchQuery().isEmpty());
-        QCOMPARE(page.bodyKey(), QString("empty"));
+        QCOMPARE(page.bodyKey(), QString("hydrating"));
         QCOMPARE(page.figures()->card(0)->value(), QString("0"));
-
-        parishHydrationProvider(f.c).beginHydration();
-        QTRY_COMPARE(page.bodyKey(), QString("hydrating"));
         page.setSearchText("x");
         QCOMPARE(page.bodyKey(), QString("empty"));
+        page.setSearchText("");
         parishHydrationProvider(f.c).reset();
+        QTRY_COMPARE(page.bodyKey(), QString("empty"));
     }
 
     void rowsFiltersAndExport()

@@ -142,7 +142,7 @@ private Q_SLOTS:
         QTest::newRow("by name, any case") << std::optional<int>() << QString("KOWAL") << QStringList{"3"};
         QTest::newRow("by flat") << std::optional<int>() << QString("7b") << QStringList{"4"};
         QTest::newRow("by note") << std::optional<int>() << QString("modlitw") << QStringList{"6"};
-        QTest::newRow("untrimmed query") << std::optional<int>() << QString(" nowak") << QStringList{};
+        QTest::newRow("untrimmed query") << std::optional<int>() << QString("nowak ") << QStringList{};
         QTest::newRow("filter and search") << std::optional<int>(int(KoledaVisitStatus::pending)) << QString("zzz")
                                            << QStringList{};
     }
@@ -183,6 +183,8 @@ private Q_SLOTS:
         a.addressApartmentNumber = QStringLiteral("3");
         a.notes = QStringLiteral("dzwonić; pies\nuwaga");
         Family b = family("id-2", "=HYPERLINK(\"x\")", "Polna", "-1");
+        b.addressApartmentNumber = QStringLiteral("+1");
+        b.notes = QStringLiteral("@SUM(A1)");
         PastoralVisitsState state = stateAt(QDate(2027, 1, 8));
         state.strategy = KoledaStreetStrategy::ascending;
         state.visitStatuses.insert("id-1", KoledaVisitStatus::accepted);
@@ -198,8 +200,9 @@ private Q_SLOTS:
         QCOMPARE(lines.at(6), QString("Portal: https://parafia.example"));
         QCOMPARE(lines.at(7), QString());
         QCOMPARE(lines.at(8), QString("Lp;Numer domu;Lokal;Rodzina;Status;Notatka duszpasterska;ID Kartoteki"));
-        QCOMPARE(lines.at(9), QString("1;'-1;;'=HYPERLINK(\"x\");Oczekuje;;id-2"));
-        QCOMPARE(lines.at(10), QString::fromUtf8("2;12;3;Rodzina Nowak, Kowalska;Przyjęto kolędę;dzwonić, pies uwaga;id-1"));
+        // "-1" has no leading digit, so it closes the ascending route.
+        QCOMPARE(lines.at(9), QString::fromUtf8("1;12;3;Rodzina Nowak, Kowalska;Przyjęto kolędę;dzwonić, pies uwaga;id-1"));
+        QCOMPARE(lines.at(10), QString("2;'-1;'+1;Rodzina =HYPERLINK(\"x\");Oczekuje;'@SUM(A1);id-2"));
         QCOMPARE(lines.at(11), QString());
         QCOMPARE(lines.size(), 12);
         QVERIFY(!csv.contains('\r'));
