@@ -3,20 +3,38 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *sizedLabel(int px, QFont::Weight weight)
+QLabel *pageLabel(const QString &text, int pixelSize, QFont::Weight weight)
 {
-    auto *l = new QLabel;
+    auto *l = new QLabel(text);
     QFont f = l->font();
-    f.setPixelSize(px);
+    f.setPixelSize(pixelSize);
     f.setWeight(weight);
     l->setFont(f);
     return l;
 }
-} // namespace
+
+QListView *growingCardList(const QString &objectName, QAbstractItemModel *model, QAbstractItemDelegate *delegate,
+                           QObject *resizeWatcher)
+{
+    auto *list = new QListView;
+    list->setObjectName(objectName);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setMouseTracking(true);
+    list->viewport()->setAutoFillBackground(false);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list->setResizeMode(QListView::Adjust);
+    list->viewport()->installEventFilter(resizeWatcher);
+    return list;
+}
 
 QFrame *pagePanel(const QString &objectName)
 {
@@ -50,11 +68,10 @@ FigureCard::FigureCard(const QString &title, QWidget *parent) : QFrame(parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(16, 12, 16, 12);
     l->setSpacing(2);
-    m_title = sizedLabel(12, QFont::DemiBold);
-    m_title->setText(title);
-    m_value = sizedLabel(26, QFont::Bold);
+    m_title = pageLabel(title, 12, QFont::DemiBold);
+    m_value = pageLabel(QString(), 26, QFont::Bold);
     m_value->setObjectName(QStringLiteral("figureValue"));
-    m_line = sizedLabel(12, QFont::Normal);
+    m_line = pageLabel(QString(), 12);
     m_line->setObjectName(QStringLiteral("figureLine"));
     m_title->setWordWrap(true);
     m_line->setWordWrap(true);

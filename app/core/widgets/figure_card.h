@@ -4,8 +4,19 @@
 #include <QList>
 #include <QString>
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QGridLayout;
 class QLabel;
+class QListView;
+
+// A label in the theme's face at a pixel size and weight.
+QLabel *pageLabel(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A list of painted cards that grows with its rows inside a scrolling page (the page scrolls,
+// not the list); `resizeWatcher` hears the viewport's resizes, after which row heights change.
+QListView *growingCardList(const QString &objectName, QAbstractItemModel *model, QAbstractItemDelegate *delegate,
+                           QObject *resizeWatcher);
 
 // A rounded panel in the page's base colour with a faint edge.
 QFrame *pagePanel(const QString &objectName);

@@ -35,19 +35,19 @@ const QList<QColor> chartColors{QColor(0x10, 0x2C, 0x57), QColor(0xC5, 0xA0, 0x5
                             QColor(0xE5, 0xC1, 0x58), QColor(0x33, 0x41, 0x55)};
 const QColor gold(0xC5, 0xA0, 0x59);
 
-QLabel *text(const QString &t, int px, QFont::Weight weight = QFont::Normal)
+// The count axis of a chart, from 0 to a round number above `top`.
+QValueAxis *countAxis(int top)
 {
-    auto *l = new QLabel(t);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    l->setFont(f);
-    return l;
+    auto *y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%d"));
+    y->setRange(0, std::max(1, top));
+    y->applyNiceNumbers();
+    return y;
 }
 
 QWidget *noData()
 {
-    auto *l = text(QStringLiteral("Brak danych"), 14);
+    auto *l = pageLabel(QStringLiteral("Brak danych"), 14);
     l->setObjectName(QStringLiteral("noData"));
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -77,10 +77,10 @@ QWidget *summaryCard(const QString &label, const QString &value, const QString &
     iconBox->setPixmap(sorviaIcon(icon, gold, 20, card->devicePixelRatioF()));
     iconBox->setStyleSheet(QStringLiteral("background: rgba(197, 160, 89, 0.14); border-radius: 10px;"));
     l->addWidget(iconBox);
-    auto *v = text(value, 24, QFont::Bold);
+    auto *v = pageLabel(value, 24, QFont::Bold);
     v->setObjectName(QStringLiteral("summaryValue"));
     l->addWidget(v);
-    auto *lab = text(label, 12);
+    auto *lab = pageLabel(label, 12);
     lab->setObjectName(QStringLiteral("summaryLabel"));
     // Gives the card's layout the card's width, so that rows of cards space them right.
     lab->setMinimumWidth(width - 32);
@@ -95,7 +95,7 @@ QWidget *chartCard(const QString &title, QWidget *chart, const QString &objectNa
     auto *l = new QVBoxLayout(card);
     l->setContentsMargins(20, 16, 20, 16);
     l->setSpacing(24);
-    l->addWidget(text(title, 15, QFont::Bold));
+    l->addWidget(pageLabel(title, 15, QFont::Bold));
     l->addWidget(chart, 1);
     return card;
 }
@@ -128,7 +128,7 @@ QWidget *ageChart(const QList<QPair<QString, int>> &groups)
         square->setFixedSize(12, 12);
         square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(color.name()));
         row->addWidget(square);
-        auto *entry = text(groups.at(i).first + QStringLiteral(": ") + QString::number(groups.at(i).second), 12);
+        auto *entry = pageLabel(groups.at(i).first + QStringLiteral(": ") + QString::number(groups.at(i).second), 12);
         entry->setObjectName(QStringLiteral("ageLegendEntry"));
         row->addWidget(entry, 1);
         legendLayout->addLayout(row);
@@ -173,10 +173,7 @@ QWidget *growthChart(const QList<MonthlyGrowthData> &points)
         x->append(polishMonthLabel(points.at(i).month.date().month()), i);
     x->setRange(0, points.size() - 1);
     x->setGridLineVisible(false);
-    auto *y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%d"));
-    y->setRange(0, std::max(1, top));
-    y->applyNiceNumbers();
+    auto *y = countAxis(top);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     area->attachAxis(x);
@@ -209,10 +206,7 @@ QWidget *functionChart(const QList<QPair<QString, int>> &counts)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
-    auto *y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%d"));
-    y->setRange(0, std::max(1, top));
-    y->applyNiceNumbers();
+    auto *y = countAxis(top);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -251,7 +245,7 @@ FamilyAnalyticsPage::FamilyAnalyticsPage(ProviderContainer &container, QWidget *
     auto *errorIcon = new QLabel;
     errorIcon->setPixmap(sorviaIcon(QStringLiteral("error_outline"), QColor(0xD3, 0x2F, 0x2F), 48));
     errorLayout->addWidget(errorIcon, 0, Qt::AlignCenter);
-    m_error = text(QString(), 14);
+    m_error = pageLabel(QString(), 14);
     m_error->setObjectName(QStringLiteral("analyticsError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);

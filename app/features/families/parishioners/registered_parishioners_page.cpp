@@ -105,29 +105,14 @@ void RegisteredParishionersPage::buildUi()
     m_filterLayout->addWidget(chips);
     column->addWidget(panel);
 
-    m_heading = new QLabel;
+    m_heading = pageLabel(QString(), 16, QFont::Bold);
     m_heading->setObjectName(QStringLiteral("parishionersHeading"));
-    QFont hf = m_heading->font();
-    hf.setPixelSize(16);
-    hf.setBold(true);
-    m_heading->setFont(hf);
     column->addWidget(m_heading);
 
     m_body = new QStackedWidget;
     m_model = new ParishionerListModel(this);
     m_delegate = new ParishionerCardDelegate(this);
-    m_list = new QListView;
-    m_list->setObjectName(QStringLiteral("parishionersList"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    // Row heights follow the width: lay the rows out again and fit the list to them.
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->viewport()->installEventFilter(this);
+    m_list = growingCardList(QStringLiteral("parishionersList"), m_model, m_delegate, this);
     connect(m_delegate, &ParishionerCardDelegate::verifyPressed, this, &RegisteredParishionersPage::verify);
     connect(m_delegate, &ParishionerCardDelegate::cardFilePressed, this, [this] {
         if (m_router)

@@ -38,16 +38,6 @@ namespace {
 
 const QLocale polish(QLocale::Polish, QLocale::Poland);
 
-QLabel *label(const QString &text, int px, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(text);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    l->setFont(f);
-    return l;
-}
-
 // A small caption above a control.
 QWidget *captioned(const QString &caption, QWidget *control)
 {
@@ -55,7 +45,7 @@ QWidget *captioned(const QString &caption, QWidget *control)
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
-    l->addWidget(label(caption, 12, QFont::DemiBold));
+    l->addWidget(pageLabel(caption, 12, QFont::DemiBold));
     l->addWidget(control);
     return w;
 }
@@ -73,6 +63,28 @@ QPushButton *dialogButton(const QString &text, const QString &variant)
     auto *b = new QPushButton(text);
     b->setProperty("variant", variant);
     return b;
+}
+
+// Shows `content` in a dialog with "Anuluj" and a confirming button; once confirmed, `apply`
+// gets what `read` takes from the content (while the page is still shown). Gives the button.
+template <typename T, typename Read, typename Apply>
+QPushButton *askInDialog(QWidget *page, const QString &title, QWidget *content, int width, const QString &confirmLabel,
+                         Read read, Apply apply)
+{
+    auto *cancel = dialogButton(QStringLiteral("Anuluj"), QStringLiteral("text"));
+    auto *confirm = dialogButton(confirmLabel, QStringLiteral("filled"));
+    auto *dialog = new AppDialog(title, content, {cancel, confirm}, width);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, read] {
+        if (auto *host = ModalDialogHost::of(dialog))
+            host->finish(T(read()));
+    });
+    QPointer<QWidget> alive(page);
+    showModal(page, dialog).then(page, [alive, apply](const std::any &result) {
+        if (alive && result.has_value())
+            apply(std::any_cast<T>(result));
+    });
+    return confirm;
 }
 
 } // namespace
@@ -122,7 +134,7 @@ void PastoralVisitsPage::buildUi()
     auto *noticeLayout = new QHBoxLayout(notice);
     noticeLayout->setContentsMargins(16, 12, 16, 12);
     noticeLayout->addWidget(new IconView(QStringLiteral("construction"), 22));
-    auto *noticeText = label(QStringLiteral("Funkcja w przygotowaniu: Moduł tras kolędowych jest obecnie w fazie "
+    auto *noticeText = pageLabel(QStringLiteral("Funkcja w przygotowaniu: Moduł tras kolędowych jest obecnie w fazie "
                                             "projektowej i przedpremierowej."),
                              13);
     noticeText->setWordWrap(true);
@@ -134,7 +146,7 @@ void PastoralVisitsPage::buildUi()
     auto *configLayout = new QVBoxLayout(config);
     configLayout->setContentsMargins(20, 16, 20, 16);
     configLayout->setSpacing(12);
-    auto *configTitle = label(QStringLiteral("Konfiguracja Dnia i Trasy Kolędowej"), 16, QFont::Bold);
+    auto *configTitle = pageLabel(QStringLiteral("Konfiguracja Dnia i Trasy Kolędowej"), 16, QFont::Bold);
     configTitle->setWordWrap(true);
     configLayout->addWidget(configTitle);
     // The controls wrap onto further lines in a narrow window.
@@ -186,7 +198,7 @@ void PastoralVisitsPage::buildUi()
     auto *perFamilyLayout = new QHBoxLayout(perFamily);
     perFamilyLayout->setContentsMargins(0, 0, 0, 0);
     perFamilyLayout->setSpacing(8);
-    perFamilyLayout->addWidget(label(QStringLiteral("Czas/rodzina:"), 13));
+    perFamilyLayout->addWidget(pageLabel(QStringLiteral("Czas/rodzina:"), 13));
     perFamilyLayout->addWidget(m_minutes);
     controls->addWidget(perFamily);
     configLayout->addWidget(controls);
@@ -204,10 +216,10 @@ void PastoralVisitsPage::buildUi()
     auto *annLayout = new QVBoxLayout(announcement);
     annLayout->setContentsMargins(20, 16, 20, 16);
     annLayout->setSpacing(10);
-    auto *annTitle = label(QStringLiteral("Gotowe Ogłoszenie Duszpasterskie na Ambonę / Biuletyn"), 15, QFont::Bold);
+    auto *annTitle = pageLabel(QStringLiteral("Gotowe Ogłoszenie Duszpasterskie na Ambonę / Biuletyn"), 15, QFont::Bold);
     annTitle->setWordWrap(true);
     annLayout->addWidget(annTitle);
-    m_announcement = label(QString(), 14);
+    m_announcement = pageLabel(QString(), 14);
     m_announcement->setObjectName(QStringLiteral("koledaAnnouncementText"));
     m_announcement->setWordWrap(true);
     m_announcement->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -251,26 +263,13 @@ void PastoralVisitsPage::buildUi()
     column->addWidget(filters);
 
     // 6 and 7. The route.
-    m_heading = label(QString(), 16, QFont::Bold);
+    m_heading = pageLabel(QString(), 16, QFont::Bold);
     m_heading->setObjectName(QStringLiteral("koledaRouteHeading"));
     column->addWidget(m_heading);
     m_listStack = new QStackedWidget;
     m_model = new KoledaRouteModel(this);
     m_delegate = new KoledaRouteDelegate(this);
-    m_list = new QListView;
-    m_list->setObjectName(QStringLiteral("koledaRoute"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setMouseTracking(true);
-    m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    // Row heights follow the width: lay the rows out again and fit the list to them.
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->viewport()->installEventFilter(this);
+    m_list = growingCardList(QStringLiteral("koledaRoute"), m_model, m_delegate, this);
     connect(m_delegate, &KoledaRouteDelegate::statusPressed, this, &PastoralVisitsPage::chooseStatus);
     connect(m_delegate, &KoledaRouteDelegate::notePressed, this, &PastoralVisitsPage::editNote);
     connect(m_delegate, &KoledaRouteDelegate::cardPressed, this, [this](const QString &id) {
@@ -280,8 +279,8 @@ void PastoralVisitsPage::buildUi()
     auto *empty = pagePanel(QStringLiteral("koledaEmpty"));
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->setContentsMargins(24, 32, 24, 32);
-    auto *emptyTitle = label(QStringLiteral("Brak rodzin na wybranej trasie kolędowej."), 15, QFont::DemiBold);
-    auto *emptyText = label(QStringLiteral("Wybierz inną ulicę lub dodaj adresy w Kartotece Rodzin."), 13);
+    auto *emptyTitle = pageLabel(QStringLiteral("Brak rodzin na wybranej trasie kolędowej."), 15, QFont::DemiBold);
+    auto *emptyText = pageLabel(QStringLiteral("Wybierz inną ulicę lub dodaj adresy w Kartotece Rodzin."), 13);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyTitle);
@@ -495,11 +494,11 @@ void PastoralVisitsPage::editNote(const QString &familyId)
 {
     if (m_testMode)
         return;
-    QString label;
+    QString stopLabel;
     QString current;
     for (const KoledaStop &s : m_route.plan.stops) {
         if (s.familyId == familyId) {
-            label = s.label;
+            stopLabel = s.label;
             current = s.note.value_or(QString());
         }
     }
@@ -508,20 +507,10 @@ void PastoralVisitsPage::editNote(const QString &familyId)
     edit->setPlaceholderText(
         QStringLiteral("Wpisz ustalenia z wizyty kolędowej, prośby o modlitwę, uwagi duszpasterskie..."));
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4 + 16);
-    auto *cancel = dialogButton(QStringLiteral("Anuluj"), QStringLiteral("text"));
-    auto *save = dialogButton(QStringLiteral("Zapisz"), QStringLiteral("filled"));
+    auto *save = askInDialog<QString>(this, QStringLiteral("Notatka duszpasterska: ") + stopLabel, edit, 520,
+                                      QStringLiteral("Zapisz"), [edit] { return edit->toPlainText(); },
+                                      [this, familyId](const QString &text) { setNote(familyId, text); });
     save->setToolTip(QStringLiteral("Zapisz notatkę duszpasterską"));
-    auto *dialog = new AppDialog(QStringLiteral("Notatka duszpasterska: ") + label, edit, {cancel, save}, 520);
-    connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
-    connect(save, &QPushButton::clicked, dialog, [dialog, edit] {
-        if (auto *host = ModalDialogHost::of(dialog))
-            host->finish(edit->toPlainText());
-    });
-    QPointer<PastoralVisitsPage> self(this);
-    showModal(this, dialog).then(this, [self, familyId](const std::any &result) {
-        if (self && result.has_value())
-            self->setNote(familyId, std::any_cast<QString>(result));
-    });
 }
 
 void PastoralVisitsPage::pickDate()
@@ -533,21 +522,10 @@ void PastoralVisitsPage::pickDate()
     calendar->setLocale(polish);
     calendar->setDateRange(QDate(2020, 1, 1), QDate(2035, 1, 1));
     calendar->setSelectedDate(m_state.visitDate.date());
-    auto *cancel = dialogButton(QStringLiteral("Anuluj"), QStringLiteral("text"));
-    auto *pick = dialogButton(QStringLiteral("Wybierz"), QStringLiteral("filled"));
-    auto *dialog = new AppDialog(QStringLiteral("Data kolędy"), calendar, {cancel, pick}, 420);
-    connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
-    const auto finish = [dialog, calendar] {
-        if (auto *host = ModalDialogHost::of(dialog))
-            host->finish(calendar->selectedDate());
-    };
-    connect(pick, &QPushButton::clicked, dialog, finish);
-    connect(calendar, &QCalendarWidget::activated, dialog, finish);
-    QPointer<PastoralVisitsPage> self(this);
-    showModal(this, dialog).then(this, [self](const std::any &result) {
-        if (self && result.has_value())
-            self->setVisitDate(std::any_cast<QDate>(result));
-    });
+    auto *pick = askInDialog<QDate>(this, QStringLiteral("Data kolędy"), calendar, 420, QStringLiteral("Wybierz"),
+                                    [calendar] { return calendar->selectedDate(); },
+                                    [this](const QDate &date) { setVisitDate(date); });
+    connect(calendar, &QCalendarWidget::activated, pick, &QPushButton::click);
 }
 
 void PastoralVisitsPage::pickTime()
@@ -557,19 +535,8 @@ void PastoralVisitsPage::pickTime()
     auto *edit = new QTimeEdit(m_state.startTime);
     edit->setObjectName(QStringLiteral("koledaTimePicker"));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    auto *cancel = dialogButton(QStringLiteral("Anuluj"), QStringLiteral("text"));
-    auto *pick = dialogButton(QStringLiteral("Wybierz"), QStringLiteral("filled"));
-    auto *dialog = new AppDialog(QStringLiteral("Godzina rozpoczęcia"), edit, {cancel, pick}, 320);
-    connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
-    connect(pick, &QPushButton::clicked, dialog, [dialog, edit] {
-        if (auto *host = ModalDialogHost::of(dialog))
-            host->finish(edit->time());
-    });
-    QPointer<PastoralVisitsPage> self(this);
-    showModal(this, dialog).then(this, [self](const std::any &result) {
-        if (self && result.has_value())
-            self->setStartTime(std::any_cast<QTime>(result));
-    });
+    askInDialog<QTime>(this, QStringLiteral("Godzina rozpoczęcia"), edit, 320, QStringLiteral("Wybierz"),
+                       [edit] { return edit->time(); }, [this](const QTime &time) { setStartTime(time); });
 }
 
 } // namespace families
