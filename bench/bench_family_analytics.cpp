@@ -152,7 +152,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_Statistics_Layer/iterations:10/real_time", "BM_Statistics_RawRead/iterations:10/real_time"}});
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_Statistics_Layer/iterations:10/real_time", "BM_Statistics_RawRead/iterations:10/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     Store::holder().reset();
