@@ -19,6 +19,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
+#include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/sacraments/sacrament_registers.h"
@@ -206,6 +207,12 @@ void installProductionWiring(ProviderContainer &container)
     container.overrideWith(first_communions::firstCommunionKeepsakeGeneratorProvider,
                            [](ProviderContainer &c) -> std::shared_ptr<first_communions::FirstCommunionKeepsakeGenerator> {
                                return std::make_shared<MementoKeepsakeGenerator>(c);
+                           });
+
+    // The family details page prints the printouts' family card.
+    container.overrideWith(families::familyCardPdfGeneratorProvider,
+                           [](ProviderContainer &c) -> std::shared_ptr<families::FamilyCardPdfGenerator> {
+                               return std::make_shared<FamilyCardGenerator>(c);
                            });
 
     // Views the shared kit opens, handed in by their features.

@@ -14,6 +14,8 @@
 #include "features/families/pastoral_visits/pastoral_visits_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
+#include "features/families/presentation/pages/families_list_page.h"
+#include "features/families/presentation/pages/family_details_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
@@ -97,7 +99,10 @@ QList<RouteDef> shellRoutes()
               }),
         route("/marriages", "marriages",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeMarriagesListPage(ctx.container, &ctx.router); }),
-        route("/families", "families", placeholder("Kartoteka rodzin"),
+        route("/families", "families",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return families::makeFamiliesListPage(ctx.container, &ctx.router);
+              },
               {
                   route("analytics", "familyAnalytics",
                         [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
@@ -107,7 +112,11 @@ QList<RouteDef> shellRoutes()
                         [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
                             return new families::PastoralVisitsPage(ctx.container, &ctx.router);
                         }),
-                  route(":id", "", placeholderWithId("Karta rodziny", "Rodzina")),
+                  route(":id", "",
+                        [](const RouteMatch &m, RouteContext &ctx) -> QWidget * {
+                            return new families::FamilyDetailsPage(ctx.container, &ctx.router,
+                                                                   m.pathParameters.value(QStringLiteral("id")));
+                        }),
               }),
         route("/help", "helpAndSupport", placeholder("Pomoc i wsparcie")),
         route("/marketing", "marketing", placeholder("Newslettery")),

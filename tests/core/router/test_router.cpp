@@ -2,6 +2,8 @@
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
 #include "core/ui/snack_bar.h"
+#include "features/families/presentation/pages/families_list_page.h"
+#include "features/families/presentation/pages/family_details_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
@@ -48,7 +50,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("a family by id") << "/families/42" << "Karta rodziny" << "id" << QVariant("42");
         QTest::newRow("console tab from the query") << "/admin/core?tab=3" << "Konsola operatora" << "initialTab"
                                                     << QVariant(3);
         QTest::newRow("console tab not a number") << "/admin/core?tab=x" << "Konsola operatora" << "initialTab"
@@ -80,6 +81,22 @@ private Q_SLOTS:
         QCOMPARE(f.router().currentLocation(), QString("/settings/masses/add"));
         QVERIFY(f.router().currentPage()->findChild<intentions::MassFormPage *>()
                 || qobject_cast<intentions::MassFormPage *>(f.router().currentPage()));
+    }
+
+    void familiesOpenTheListAndOneFamily()
+    {
+        ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        f.router().go("/families");
+        QWidget *shown = f.router().currentPage();
+        QVERIFY(qobject_cast<families::FamiliesListPage *>(shown) || shown->findChild<families::FamiliesListPage *>());
+        f.router().go("/families/42");
+        QCOMPARE(f.router().currentLocation(), QString("/families/42"));
+        shown = f.router().currentPage();
+        auto *details = qobject_cast<families::FamilyDetailsPage *>(shown);
+        if (!details)
+            details = shown->findChild<families::FamilyDetailsPage *>();
+        QVERIFY(details);
+        QCOMPARE(details->familyId(), QStringLiteral("42"));
     }
 
     void firstCommunionsOpenTheRegister()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/providers/parish_hydration_provider.h"
 #include "core/providers/test_switch.h"
+#include "core/widgets/custom_confirm_dialog.h"
 #include "data/local/database_fixture.h"
 #include "data/local/schema.h"
 #include "features/families/data/mappers/family_mapper.h"
@@ -8,6 +10,10 @@
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "support/await_future.h"
+#include "support/shown_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 // A parish "test_parish" that is current, with its row stored, and helpers to fill the card
 // file through the real data source.
@@ -18,6 +24,8 @@ struct FamiliesUiFixture : SetupFixture {
         parish.id = QStringLiteral("test_parish");
         parish.name = QStringLiteral("Parafia testowa");
         currentParishProvider(c).selectParish(parish);
+        // The parish's data are here at once: no "still arriving" view.
+        parishHydrationProvider(c).reset();
         settle();
         for (const char *id : {"test_parish", "other_parish"})
             exec(QStringLiteral("INSERT OR IGNORE INTO parishes (id, name, city, postal_code, created_at, updated_at) "
@@ -63,3 +71,17 @@ struct FamiliesUiFixture : SetupFixture {
         return m;
     }
 };
+
+// Answers the open yes-or-no question; its texts joined by "|", or "<no question>".
+inline QString answerFamilyQuestion(bool yes)
+{
+    ConfirmDialogCard *card = nullptr;
+    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 3000))
+        return QStringLiteral("<no question>");
+    QStringList texts;
+    for (QLabel *l : card->findChildren<QLabel *>())
+        texts << l->text();
+    (yes ? card->confirmButton() : card->cancelButton())->click();
+    settleEvents(5);
+    return texts.join(QLatin1Char('|'));
+}

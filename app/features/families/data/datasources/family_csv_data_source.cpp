@@ -1,0 +1,215 @@
+#include "features/families/data/datasources/family_csv_data_source.h"
+
+#include "core/utils/cross_platform_file_saver.h"
+#include "core/utils/csv_codec.h"
+#include "core/utils/csv_dynamic_mapper.h"
+#include "core/utils/csv_parser_utils.h"
+#include "core/utils/csv_sanitizer.h"
+#include "core/utils/file_names.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace families {
+
+namespace {
+
+struct Column {
+    QString key;
+    QString header;
+    QStringList aliases;
+};
+
+const QList<Column> &columns()
+{
+    static const QList<Column> all{
+        {QStringLiteral("id"), QStringLiteral("ID"), {QStringLiteral("ID"), QStringLiteral("Id")}},
+        {QStringLiteral("parishId"), QStringLiteral("ID Parafii"), {QStringLiteral("ID Parafii"), QStringLiteral("parish_id")}},
+        {QStringLiteral("familyName"),
+         QStringLiteral("Nazwa Rodziny"),
+         {QStringLiteral("Nazwa Rodziny"), QStringLiteral("Nazwisko Rodziny"), QStringLiteral("Nazwisko"), QStringLiteral("Rodzina")}},
+        {QStringLiteral("addressStreet"),
+         QStringLiteral("Ulica"),
+         {QStringLiteral("Ulica"), QStringLiteral("street"), QStringLiteral("Adres: Ulica")}},
+        {QStringLiteral("addressHouseNumber"),
+         QStringLiteral("Numer Domu"),
+         {QStringLiteral("Numer Domu"), QStringLiteral("Nr Domu"), QStringLiteral("Dom"), QStringLiteral("house")}},
+        {QStringLiteral("addressApartmentNumber"),
+         QStringLiteral("Numer Mieszkania"),
+         {QStringLiteral("Numer Mieszkania"), QStringLiteral("Nr Lokalu"), QStringLiteral("Mieszkanie"), QStringLiteral("apartment")}},
+        {QStringLiteral("addressPostalCode"),
+         QStringLiteral("Kod Pocztowy"),
+         {QStringLiteral("Kod Pocztowy"), QStringLiteral("Kod"), QStringLiteral("postal_code")}},
+        {QStringLiteral("addressCity"),
+         QStringLiteral("Miejscowość"),
+         {QStringLiteral("Miejscowość"), QStringLiteral("Miasto"), QStringLiteral("city")}},
+        {QStringLiteral("notes"), QStringLiteral("Notatki"), {QStringLiteral("Notatki"), QStringLiteral("Uwagi")}},
+        {QStringLiteral("attentionRequired"),
+         QStringLiteral("Wymaga Uwagi"),
+         {QStringLiteral("Wymaga Uwagi"), QStringLiteral("Szczególna Opieka")}},
+        {QStringLiteral("attentionNotes"), QStringLiteral("Notatki Duszpasterskie"), {QStringLiteral("Notatki Duszpasterskie")}},
+        {QStringLiteral("financialNotes"),
+         QStringLiteral("Notatki Finansowe"),
+         {QStringLiteral("Notatki Finansowe"), QStringLiteral("Ofiary")}},
+        {QStringLiteral("isSynced"), QStringLiteral("Zesynchronizowane"), {QStringLiteral("Zesynchronizowane")}},
+    };
+    return all;
+}
+
+// Member columns of older files: accepted, not read.
+const QStringList &memberColumns()
+{
+    static const QStringList all{QStringLiteral("Imię"),          QStringLiteral("Nazwisko Parafianina"),
+                                 QStringLiteral("Data Urodzenia"), QStringLiteral("Funkcja"),
+                                 QStringLiteral("Telefon"),        QStringLiteral("Email"),
+                                 QStringLiteral("first_name"),     QStringLiteral("last_name"),
+                                 QStringLiteral("member_id"),      QStringLiteral("date_of_birth"),
+                                 QStringLiteral("contact_info")};
+    return all;
+}
+
+bool isYes(const std::optional<QString> &value)
+{
+    static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("tak"), QStringLiteral("yes")};
+    return value && yes.contains(value->toLower());
+}
+
+QStringList rowOf(const Family &f)
+{
+    const auto t = [](const std::optional<QString> &v) { return v.value_or(QString()); };
+    return {f.id,
+            f.parishId,
+            t(f.familyName),
+            t(f.addressStreet),
+            t(f.addressHouseNumber),
+            t(f.addressApartmentNumber),
+            t(f.addressPostalCode),
+            t(f.addressCity),
+            t(f.notes),
+            f.attentionRequired ? QStringLiteral("Tak") : QStringLiteral("Nie"),
+            t(f.attentionNotes),
+            t(f.financialNotes),
+            f.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+} // namespace
+
+const QStringList &FamilyCsvDataSource::headers()
+{
+    static const QStringList all = [] {
+        QStringList out;
+        for (const Column &c : columns())
+            out << c.header;
+        return out;
+    }();
+    return all;
+}
+
+const QStringList &FamilyCsvDataSource::fieldKeys()
+{
+    static const QStringList all = [] {
+        QStringList out;
+        for (const Column &c : columns())
+            out << c.key;
+        return out;
+    }();
+    return all;
+}
+
+QString FamilyCsvDataSource::buildCsv(const QList<Family> &families)
+{
+    QList<QStringList> rows;
+    rows.reserve(families.size() + 1);
+    rows << headers();
+    for (const Family &f : families) {
+        QStringList row = rowOf(f);
+        for (QString &cell : row)
+            cell = CsvSanitizer::sanitizeText(cell);
+        rows << row;
+    }
+    return CsvCodec::encode(rows, QLatin1Char(','));
+}
+
+Result<std::optional<QString>> FamilyCsvDataSource::exportFamiliesToCsv(const QList<Family> &families,
+                                                                        const std::optional<QString> &parishName)
+{
+    return CrossPlatformFileSaver::saveCsv(buildCsv(families), csvSuggestedName(QStringLiteral("rodziny"), parishName));
+}
+
+QString FamilyCsvDataSource::generateEmptyTemplate() { return CsvCodec::encode({fieldKeys()}, QLatin1Char(',')); }
+
+Result<QList<Family>> FamilyCsvDataSource::importFamiliesFromCsv(const QString &csvText, const QString &parishId)
+{
+    // Every header the file may carry is known, so the mapper asks nothing; it still refuses a
+    // file without data rows.
+    static const QStringList known = [] {
+        QStringList out = fieldKeys();
+        for (const Column &c : columns())
+            out << c.aliases;
+        out << memberColumns();
+        return out;
+    }();
+    const auto mapped = CsvDynamicMapper::mapIfNeeded(nullptr, csvText, fieldKeys(), known);
+    if (!mapped)
+        return fail(mapped.error());
+    if (!mapped->has_value())
+        return QList<Family>{};
+    const QString text = CsvCodec::normalizeLineEnds(**mapped);
+    try {
+        return parseRows(CsvCodec::parse(text, CsvCodec::detectSeparator(text)), parishId);
+    } catch (const SorviaException &e) {
+        return fail(LocalFailure(e.message()));
+    }
+}
+
+QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, const QString &parishId)
+{
+    if (rows.size() < 2)
+        throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
+    const QStringList header = CsvCodec::headers(rows.first());
+    const db::DateTime now = db::DateTime::nowLocal();
+    QList<Family> out;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList &cells = rows.at(i);
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
+            continue;
+        // One value per header; of two equal headers the later column wins.
+        CsvRow row;
+        for (qsizetype col = 0; col < header.size(); ++col) {
+            const QString value = col < cells.size() ? cells.at(col) : QString();
+            auto same = std::find_if(row.begin(), row.end(), [&](const auto &p) { return p.first == header.at(col); });
+            if (same != row.end())
+                same->second = value;
+            else
+                row.append({header.at(col), value});
+        }
+        const auto get = [&](int column) {
+            const Column &c = columns().at(column);
+            return CsvParserUtils::extractString(row, c.key, c.aliases);
+        };
+        Family f;
+        const auto id = get(0);
+        f.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+        f.parishId = get(1).value_or(parishId);
+        f.familyName = get(2).value_or(QString());
+        f.addressStreet = get(3);
+        f.addressHouseNumber = get(4);
+        f.addressApartmentNumber = get(5);
+        f.addressPostalCode = get(6);
+        f.addressCity = get(7);
+        f.notes = get(8);
+        f.attentionRequired = isYes(get(9));
+        f.attentionNotes = get(10);
+        f.financialNotes = get(11);
+        // A file cannot vouch that its rows are on the backend: read families are always
+        // stored unsynced, so the next push sends them whatever the synced column says.
+        f.isSynced = false;
+        f.createdAt = now;
+        f.updatedAt = now;
+        out.append(f);
+    }
+    return out;
+}
+
+} // namespace families

@@ -1,0 +1,322 @@
+#include "features/families/presentation/pages/family_details_page.h"
+
+#include "core/router/router.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/sorvia_toast.h"
+#include "features/families/data/datasources/family_csv_data_source.h"
+#include "features/families/domain/services/household_roles.h"
+#include "features/families/presentation/printouts/family_card_pdf.h"
+#include "features/families/presentation/providers/family_providers.h"
+#include "features/families/presentation/widgets/family_card_history_dialog.h"
+#include "features/families/presentation/widgets/family_card_sheet_view.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace families {
+
+namespace {
+
+QVariant dateOrNull(const std::optional<db::DateTime> &d) { return d ? QVariant(d->toQDateTime()) : QVariant(); }
+
+QString errorText(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("Nieznany błąd");
+    }
+}
+
+} // namespace
+
+FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *router, const QString &familyId, QWidget *parent)
+    : QWidget(parent), m_container(container), m_router(router), m_id(familyId)
+{
+    setObjectName(QStringLiteral("familyDetailsPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+
+    auto *bar = new QHBoxLayout;
+    auto *back = new QToolButton;
+    back->setText(QStringLiteral("←"));
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(QStringLiteral("Powrót do listy kartotek"));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_router)
+            m_router->pop();
+    });
+    bar->addWidget(back);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("familyDetailsTitle"));
+    bar->addWidget(m_title, 1);
+
+    m_actions = new QWidget;
+    auto *actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    auto *history = new QToolButton;
+    history->setObjectName(QStringLiteral("historyButton"));
+    history->setText(QStringLiteral("🕘"));
+    history->setToolTip(QStringLiteral("Historia zmian (Dziennik audytu)"));
+    connect(history, &QToolButton::clicked, this, [this] { openHistory(); });
+    auto *print = new QToolButton;
+    print->setObjectName(QStringLiteral("printButton"));
+    print->setText(QStringLiteral("🖨"));
+    print->setToolTip(QStringLiteral("Drukuj kartotekę (PDF)"));
+    connect(print, &QToolButton::clicked, this, [this] {
+        if (const auto f = familyAtHand())
+            printFamilyCard(*f);
+    });
+    auto *more = new QToolButton;
+    more->setObjectName(QStringLiteral("moreButton"));
+    more->setText(QStringLiteral("⋮"));
+    more->setToolTip(QStringLiteral("Więcej opcji"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    QAction *exportAction = menu->addAction(QStringLiteral("Eksportuj do CSV"));
+    exportAction->setData(QStringLiteral("export"));
+    menu->addSeparator();
+    QAction *deleteAction = menu->addAction(QStringLiteral("Usuń rodzinę"));
+    deleteAction->setData(QStringLiteral("delete"));
+    connect(exportAction, &QAction::triggered, this, [this] {
+        if (const auto f = familyAtHand())
+            exportFamily(*f);
+    });
+    connect(deleteAction, &QAction::triggered, this, [this] {
+        if (const auto f = familyAtHand())
+            deleteFamily(*f);
+    });
+    more->setMenu(menu);
+    for (QToolButton *b : {history, print, more})
+        actions->addWidget(b);
+    bar->addWidget(m_actions);
+    layout->addLayout(bar);
+
+    m_stack = new QStackedWidget;
+    m_loading = new QWidget;
+    auto *loading = new QVBoxLayout(m_loading);
+    auto *busy = new QProgressBar;
+    busy->setRange(0, 0);
+    busy->setMaximumWidth(200);
+    loading->addWidget(busy, 0, Qt::AlignCenter);
+    m_error = new QWidget;
+    auto *error = new QVBoxLayout(m_error);
+    error->addStretch(1);
+    auto *icon = new QLabel(QStringLiteral("⚠"));
+    icon->setAlignment(Qt::AlignCenter);
+    error->addWidget(icon);
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("familyLoadError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    error->addWidget(m_errorText);
+    auto *retryButton = new QPushButton(QStringLiteral("Ponów próbę"));
+    retryButton->setObjectName(QStringLiteral("retryButton"));
+    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
+    error->addWidget(retryButton, 0, Qt::AlignCenter);
+    error->addStretch(1);
+    m_message = new QLabel(QStringLiteral("Nie znaleziono rodziny o podanym identyfikatorze."));
+    m_message->setObjectName(QStringLiteral("familyMissing"));
+    m_message->setAlignment(Qt::AlignCenter);
+    for (QWidget *w : {m_loading, m_error, static_cast<QWidget *>(m_message)})
+        m_stack->addWidget(w);
+    layout->addWidget(m_stack, 1);
+    bind();
+}
+
+FamilyDetailsPage::~FamilyDetailsPage() = default;
+
+void FamilyDetailsPage::bind()
+{
+    if (m_value)
+        disconnect(m_value, nullptr, this, nullptr);
+    m_value = &singleFamilyProvider(m_container, m_id);
+    connect(m_value, &AsyncValueBase::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+void FamilyDetailsPage::retry()
+{
+    m_container.invalidate(singleFamilyProvider, m_id);
+    bind();
+}
+
+std::optional<Family> FamilyDetailsPage::familyAtHand() const
+{
+    if (!m_value || !m_value->value())
+        return std::nullopt;
+    return *m_value->value();
+}
+
+QString FamilyDetailsPage::bodyKey() const
+{
+    QWidget *w = m_stack->currentWidget();
+    if (w == m_loading)
+        return QStringLiteral("loading");
+    if (w == m_error)
+        return QStringLiteral("error");
+    if (w == m_message)
+        return QStringLiteral("missing");
+    return QStringLiteral("card");
+}
+
+void FamilyDetailsPage::refresh()
+{
+    const std::optional<Family> family = familyAtHand();
+    m_actions->setVisible(family.has_value());
+    QFont f = m_title->font();
+    f.setBold(false);
+    if (!m_value || (m_value->isLoading() && !m_value->value())) {
+        m_title->setText(QStringLiteral("Wczytywanie rodziny..."));
+        m_stack->setCurrentWidget(m_loading);
+    } else if (m_value->error() && !family) {
+        m_title->setText(QStringLiteral("Szczegóły rodziny"));
+        m_errorText->setText(QStringLiteral("Nie udało się wczytać danych rodziny: ") + *m_value->error());
+        m_stack->setCurrentWidget(m_error);
+    } else if (!family) {
+        m_title->setText(QStringLiteral("Szczegóły rodziny"));
+        m_stack->setCurrentWidget(m_message);
+    } else {
+        f.setBold(true);
+        m_title->setText(QStringLiteral("Karta Rodziny: ") + family->familyName.value_or(QStringLiteral("—")));
+        if (!m_sheet) {
+            QPointer<FamilyDetailsPage> self(this);
+            m_sheet = new FamilyCardSheetView(m_container, *family, [self] {
+                if (self)
+                    if (const auto at = self->familyAtHand())
+                        self->printFamilyCard(*at);
+            });
+            m_stack->addWidget(m_sheet);
+        } else if (m_sheet->family() != *family) {
+            m_sheet->setFamily(*family);
+        }
+        m_stack->setCurrentWidget(m_sheet);
+    }
+    m_title->setFont(f);
+}
+
+QString FamilyDetailsPage::formatAddress(const Family &f)
+{
+    QStringList parts;
+    const auto joined = [](const QList<std::optional<QString>> &values, const QString &separator) {
+        QStringList kept;
+        for (const auto &v : values)
+            if (v && !v->isEmpty())
+                kept << *v;
+        return kept.join(separator);
+    };
+    for (const QString &part : {f.addressStreet.value_or(QString()),
+                                joined({f.addressHouseNumber, f.addressApartmentNumber}, QStringLiteral("/")),
+                                joined({f.addressPostalCode, f.addressCity}, QStringLiteral(" "))})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
+QVariantMap FamilyDetailsPage::memberToMap(const FamilyMember &m)
+{
+    return {{QStringLiteral("firstName"), m.firstName},
+            {QStringLiteral("lastName"), m.lastName},
+            {QStringLiteral("dateOfBirth"), dateOrNull(m.dateOfBirth)},
+            {QStringLiteral("function"), m.function}};
+}
+
+QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now)
+{
+    // The card sheet's roles: one member never fills both rows of the couple.
+    const HouseholdRoles roles = householdRoles(members);
+    const auto personMap = [](const FamilyMember &m) {
+        QVariantMap p = memberToMap(m);
+        p.insert(QStringLiteral("role"), m.function);
+        return p;
+    };
+    QVariantList children, others;
+    for (const FamilyMember &m : roles.children)
+        children << personMap(m);
+    for (const FamilyMember &m : roles.others)
+        others << personMap(m);
+    QVariantMap couple{{QStringLiteral("husband"), roles.husband ? QVariant(memberToMap(*roles.husband)) : QVariant()},
+                       {QStringLiteral("wife"), roles.wife ? QVariant(memberToMap(*roles.wife)) : QVariant()},
+                       {QStringLiteral("weddingDate"), dateOrNull(roles.weddingDate)},
+                       {QStringLiteral("children"), children}};
+    return {{QStringLiteral("surname"), family.familyName.value_or(QString())},
+            {QStringLiteral("address"), formatAddress(family)},
+            {QStringLiteral("phone"), QString()},
+            {QStringLiteral("visitDate"), now},
+            {QStringLiteral("notes"), family.notes.value_or(QString())},
+            {QStringLiteral("couples"), QVariantList{couple}},
+            {QStringLiteral("otherResidents"), others}};
+}
+
+QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
+{
+    // Read once: members not loaded yet print as an empty household.
+    const QList<FamilyMember> members = familyMembersProvider(m_container, family.id).value().value_or(QList<FamilyMember>{});
+    const QVariantMap data = familyCardData(family, members, QDateTime::currentDateTime());
+    PdfGeneratorNotifier *pdf = &pdfGeneratorNotifierProvider(m_container);
+    QFuture<QByteArray> making;
+    try {
+        making = familyCardPdfGeneratorProvider(m_container).generateFamilyCard(data, pdf->state().selectedStyle);
+    } catch (...) {
+        making = QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());
+    }
+    QPointer<FamilyDetailsPage> self(this);
+    const QString subtitle = family.familyName.value_or(QString());
+    return making
+        .then(this,
+              [self, pdf, subtitle](const QByteArray &bytes) {
+                  if (!self)
+                      return;
+                  pdf->enablePreviewMode();
+                  pdf->setPdfBytes(bytes, subtitle, QStringLiteral("Karta rodziny"));
+                  if (self->m_router)
+                      self->m_router->pushNamed(QStringLiteral("pdfPreview"));
+              })
+        .onFailed(this, [self](const std::exception_ptr &e) {
+            if (self)
+                SorviaToast::error(self, errorText(e));
+        });
+}
+
+QFuture<void> FamilyDetailsPage::deleteFamily(const Family &family)
+{
+    QPointer<FamilyDetailsPage> self(this);
+    const QString id = family.id;
+    return showCustomConfirmDialog(this, QStringLiteral("Potwierdź usunięcie"),
+                                   QStringLiteral("Czy na pewno chcesz bezpowrotnie usunąć kartotekę rodziny: ") +
+                                       family.familyName.value_or(QString()) + QStringLiteral("?"),
+                                   QStringLiteral("Usuń rodzinę"))
+        .then(this,
+              [self, id](std::optional<bool> yes) -> QFuture<bool> {
+                  if (!self || !yes.value_or(false))
+                      return QtFuture::makeReadyFuture(false);
+                  return familyNotifierProvider(self->m_container).deleteFamily(id).then([] { return true; });
+              })
+        .unwrap()
+        .then(this, [self](bool deleted) {
+            if (deleted && self && self->m_router)
+                self->m_router->pop();
+        });
+}
+
+void FamilyDetailsPage::exportFamily(const Family &family)
+{
+    const auto saved = FamilyCsvDataSource::exportFamiliesToCsv({family}, std::nullopt);
+    if (!saved)
+        SorviaToast::error(this, QStringLiteral("Błąd eksportu: ") + saved.error().message());
+    else if (*saved && !(*saved)->isEmpty())
+        SorviaToast::success(this, QStringLiteral("Wyeksportowano do: ") + **saved);
+}
+
+QFuture<void> FamilyDetailsPage::openHistory() { return FamilyCardHistoryDialog::show(m_container, this, m_id); }
+
+} // namespace families

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/families/domain/entities/family.h"
+#include "features/families/domain/entities/family_member.h"
+#include "features/families/presentation/providers/live_value.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class Router;
+
+namespace families {
+
+class FamilyCardSheetView;
+
+// One family of the card file at "/families/:id": the card sheet under a title bar with the
+// way back, the change history, the printed card, the CSV export and the deletion.
+class FamilyDetailsPage : public QWidget {
+    Q_OBJECT
+public:
+    FamilyDetailsPage(ProviderContainer &container, Router *router, const QString &familyId, QWidget *parent = nullptr);
+    ~FamilyDetailsPage() override;
+
+    // What the printed card is made of, with the members in list order and `now` as the visit.
+    static QVariantMap familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now);
+    // Street; house "/" apartment; postal code and city — the non-empty ones, as stored.
+    static QString formatAddress(const Family &family);
+    static QVariantMap memberToMap(const FamilyMember &member);
+
+    QFuture<void> printFamilyCard(const Family &family);
+    QFuture<void> deleteFamily(const Family &family);
+    void exportFamily(const Family &family);
+    QFuture<void> openHistory();
+    void retry();
+
+    // ---- what tests look at ----
+    const QString &familyId() const { return m_id; }
+    QLabel *titleLabel() const { return m_title; }
+    QWidget *actions() const { return m_actions; }
+    // "loading", "error", "missing" or "card".
+    QString bodyKey() const;
+    QLabel *messageLabel() const { return m_message; }
+    FamilyCardSheetView *sheet() const { return m_sheet; }
+    std::optional<Family> familyAtHand() const;
+
+private:
+    void bind();
+    void refresh();
+
+    ProviderContainer &m_container;
+    Router *m_router;
+    QString m_id;
+    QPointer<LiveValue<std::optional<Family>>> m_value;
+    QLabel *m_title;
+    QWidget *m_actions;
+    QStackedWidget *m_stack;
+    QWidget *m_loading;
+    QWidget *m_error;
+    QLabel *m_errorText;
+    QLabel *m_message;
+    FamilyCardSheetView *m_sheet = nullptr;
+};
+
+} // namespace families

@@ -1,0 +1,205 @@
+// A family CSV of 100 000 rows read and imported through the shared import flow (parse,
+// batches of 250 through the card file's repository, the flow's own pauses between batches),
+// beside raw SQLite inserts of the same rows in one transaction, in one run. Prints the ratio.
+
+#include "ratio_reporter.h"
+
+#include "core/services/universal_import_handler.h"
+#include "core/sync/async_task.h"
+#include "data/local/app_database.h"
+#include "features/families/data/datasources/family_csv_data_source.h"
+#include "features/families/data/datasources/family_local_datasource.h"
+#include "features/families/data/repositories/family_repository_impl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+using families::Family;
+
+namespace {
+
+constexpr int rowCount = 100000;
+
+// The flow as a screen without dialogs runs it.
+struct QuietHost : ImportFlowHost {
+    bool isQuietMode() const override { return true; }
+    bool isScreenShown() const override { return true; }
+    std::optional<QString> activeParishId() override { return QStringLiteral("p1"); }
+    void openProgressDialog(const QString &, std::shared_ptr<ImportProgress>) override {}
+    void closeProgressDialog() override {}
+    QFuture<void> takeSnapshot(const QString &) override { return QtFuture::makeReadyFuture(); }
+    void startSynchronizeAll() override {}
+    void showImportSummary(const QString &, int, int, int) override {}
+    void showImportErrorDialog(const QString &, const UserFriendlyDatabaseError &, std::function<void()>) override {}
+};
+
+QString csvText()
+{
+    const QStringList streets{"Lipowa", "Długa", "Krótka", "Słoneczna", "Polna", "Leśna", "Ogrodowa", "Kościelna"};
+    const QStringList names{"Nowak", "Kowalski", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński", "Lewandowski", "Zieliński"};
+    QList<Family> list;
+    list.reserve(rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        Family f = Family::initial(QStringLiteral("p1"));
+        f.id = QStringLiteral("fam-%1").arg(i);
+        f.familyName = names[i % names.size()] + QStringLiteral("owie");
+        f.addressStreet = streets[(i / 7) % streets.size()];
+        f.addressHouseNumber = QString::number(1 + i % 120);
+        f.addressPostalCode = QStringLiteral("30-001");
+        f.addressCity = QStringLiteral("Kraków");
+        if (i % 5 == 0)
+            f.notes = QStringLiteral("Kolęda %1, prosi o kontakt").arg(i);
+        list << f;
+    }
+    return families::FamilyCsvDataSource::buildCsv(list);
+}
+
+struct Store {
+    QTemporaryDir documents;
+    std::unique_ptr<db::AppDatabase> database;
+    std::shared_ptr<families::FamilyRepositoryImpl> repository;
+    sqlite3 *raw = nullptr;
+    QString csv = csvText();
+    QList<Family> parsed;
+
+    Store()
+    {
+        db::setDocumentsDirectoryOverride(documents.path());
+        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        database->run([](db::Connection &c) {
+            static const db::ParishesTable parishes;
+            c.insert(parishes, QVariantMap{{"id", "p1"}, {"name", "Parafia"}, {"city", "X"}, {"postal_code", "00-000"}});
+        });
+        repository = std::make_shared<families::FamilyRepositoryImpl>(
+            std::make_shared<families::FamilyLocalDatasourceImpl>(*database));
+        parsed = *families::FamilyCsvDataSource::importFamiliesFromCsv(csv, QStringLiteral("p1"));
+        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(raw, 10000);
+    }
+    ~Store()
+    {
+        sqlite3_close(raw);
+        repository.reset();
+        database->close().waitForFinished();
+        db::setDocumentsDirectoryOverride({});
+    }
+    void clear() { database->run([](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM families")); }); }
+    int stored() { return database->run([](db::Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM families")).toInt(); }); }
+    static std::unique_ptr<Store> &holder()
+    {
+        static std::unique_ptr<Store> store;
+        return store;
+    }
+    static Store &get()
+    {
+        if (!holder())
+            holder() = std::make_unique<Store>();
+        return *holder();
+    }
+};
+
+void BM_CsvImport_Flow(benchmark::State &state)
+{
+    Store &s = Store::get();
+    QuietHost host;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.clear();
+        state.ResumeTiming();
+        ImportCallbacks<Family, Family, ImportStats> cb;
+        cb.pickAndRead = [&s]() {
+            const auto read = families::FamilyCsvDataSource::importFamiliesFromCsv(s.csv, QStringLiteral("p1"));
+            return async::ready(read ? *read : QList<Family>{});
+        };
+        cb.toRecord = [](const Family &f, const QString &parish) { return f.copyWith({.parishId = parish}); };
+        cb.storeBatch = [&s](const QList<Family> &batch) {
+            return s.repository->addMultipleWithStats(batch).then([](const Result<ImportStats> &r) { return r.value_or(ImportStats{}); });
+        };
+        auto done = UniversalImportHandler::importData(host, QStringLiteral("rodzin"), cb);
+        while (!done.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.PauseTiming();
+        rows = s.stored();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_CsvImport_RawInserts(benchmark::State &state)
+{
+    Store &s = Store::get();
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.clear();
+        state.ResumeTiming();
+        sqlite3_exec(s.raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(s.raw,
+                           "INSERT INTO families (id, parish_id, address_street, address_house_number, address_apartment_number, "
+                           "address_postal_code, address_city, attention_required, attention_notes, financial_notes, notes, "
+                           "family_name, priest_id, created_at, updated_at, is_synced, is_deleted) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
+                           -1, &stmt, nullptr);
+        for (const Family &f : s.parsed) {
+            int col = 1;
+            const auto bind = [&](const std::optional<QString> &v) {
+                if (v) {
+                    const QByteArray utf8 = v->toUtf8();
+                    sqlite3_bind_text(stmt, col, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_null(stmt, col);
+                }
+                ++col;
+            };
+            bind(f.id);
+            bind(f.parishId);
+            bind(f.addressStreet);
+            bind(f.addressHouseNumber);
+            bind(f.addressApartmentNumber);
+            bind(f.addressPostalCode);
+            bind(f.addressCity);
+            sqlite3_bind_int(stmt, col++, f.attentionRequired);
+            bind(f.attentionNotes);
+            bind(f.financialNotes);
+            bind(f.notes);
+            bind(f.familyName);
+            bind(f.priestId);
+            sqlite3_bind_int64(stmt, col++, f.createdAt.storedSeconds());
+            sqlite3_bind_int64(stmt, col++, f.updatedAt.storedSeconds());
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_exec(s.raw, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        rows = s.stored();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+BENCHMARK(BM_CsvImport_Flow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvImport_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_CsvImport_Flow/iterations:3/real_time", "BM_CsvImport_RawInserts/iterations:3/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    Store::holder().reset();
+    benchmark::Shutdown();
+    return 0;
+}

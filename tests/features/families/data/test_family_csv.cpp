@@ -1,0 +1,176 @@
+#include "core/utils/csv_parser_utils.h"
+#include "features/families/data/datasources/family_csv_data_source.h"
+#include "support/registry.h"
+
+#include <QTest>
+#include <QUuid>
+
+using families::Family;
+using families::FamilyCsvDataSource;
+
+namespace {
+
+QList<Family> read(const QString &text, const QString &parish = QStringLiteral("p1"))
+{
+    const auto r = FamilyCsvDataSource::importFamiliesFromCsv(text, parish);
+    if (!r)
+        qWarning() << r.error().message();
+    return r ? *r : QList<Family>{};
+}
+
+QString readError(const QString &text)
+{
+    const auto r = FamilyCsvDataSource::importFamiliesFromCsv(text, QStringLiteral("p1"));
+    return r ? QString() : r.error().message();
+}
+
+Family sample()
+{
+    Family f = Family::initial(QStringLiteral("p1"));
+    f.id = QStringLiteral("f-1");
+    f.familyName = QStringLiteral("Kowalscy");
+    f.addressStreet = QStringLiteral("Lipowa, róg Polnej");
+    f.addressHouseNumber = QStringLiteral("7");
+    f.addressCity = QStringLiteral("Kraków");
+    f.notes = QStringLiteral("=SUM(A1)");
+    f.attentionRequired = true;
+    f.financialNotes = QStringLiteral("ofiara \"na kwiaty\"");
+    f.isSynced = false;
+    return f;
+}
+
+} // namespace
+
+class TestFamilyCsv : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exportColumnsAndFlags()
+    {
+        Family synced = sample();
+        synced.id = QStringLiteral("f-2");
+        synced.attentionRequired = false;
+        synced.isSynced = true;
+        synced.notes.reset();
+        const QString csv = FamilyCsvDataSource::buildCsv({sample(), synced});
+        const QStringList lines = csv.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("ID,ID Parafii,Nazwa Rodziny,Ulica,Numer Domu,Numer Mieszkania,Kod Pocztowy,"
+                                              "Miejscowość,Notatki,Wymaga Uwagi,Notatki Duszpasterskie,Notatki Finansowe,"
+                                              "Zesynchronizowane"));
+        // Quoted only where needed; the formula guard on data cells only.
+        QCOMPARE(lines.at(1), QStringLiteral("f-1,p1,Kowalscy,\"Lipowa, róg Polnej\",7,,,Kraków,'=SUM(A1),Tak,,"
+                                              "\"ofiara \"\"na kwiaty\"\"\",0"));
+        QVERIFY(lines.at(2).endsWith(QStringLiteral(",,Nie,,\"ofiara \"\"na kwiaty\"\"\",1")));
+        QCOMPARE(FamilyCsvDataSource::generateEmptyTemplate(),
+                 QStringLiteral("id,parishId,familyName,addressStreet,addressHouseNumber,addressApartmentNumber,"
+                                "addressPostalCode,addressCity,notes,attentionRequired,attentionNotes,financialNotes,isSynced"));
+    }
+
+    void roundTripKeepsTextsButNeverTheSyncedFlag()
+    {
+        Family synced = sample();
+        synced.isSynced = true;
+        synced.parishId = QStringLiteral("p2");
+        const QList<Family> back = read(FamilyCsvDataSource::buildCsv({synced}));
+        QCOMPARE(back.size(), 1);
+        const Family &f = back.first();
+        QCOMPARE(f.id, QStringLiteral("f-1"));
+        QCOMPARE(f.parishId, QStringLiteral("p2"));
+        QCOMPARE(f.familyName, std::optional<QString>(QStringLiteral("Kowalscy")));
+        QCOMPARE(f.addressStreet, std::optional<QString>(QStringLiteral("Lipowa, róg Polnej")));
+        QCOMPARE(f.notes, std::optional<QString>(QStringLiteral("'=SUM(A1)")));
+        QCOMPARE(f.financialNotes, std::optional<QString>(QStringLiteral("ofiara \"na kwiaty\"")));
+        QVERIFY(!f.addressApartmentNumber.has_value());
+        QVERIFY(f.attentionRequired);
+        // A file cannot say the row is on the backend already: it is queued like any new row.
+        QVERIFY(!f.isSynced);
+        QVERIFY(!f.isDeleted);
+        QVERIFY(!f.priestId.has_value());
+    }
+
+    void headersFoundByKeyAliasOrNormalisedSpelling_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::newRow("key") << "addressHouseNumber";
+        QTest::newRow("export header") << "Numer Domu";
+        QTest::newRow("alias") << "Nr Domu";
+        QTest::newRow("alias in lower case") << "nr domu";
+        QTest::newRow("alias with underscore") << "Nr_Domu";
+        QTest::newRow("english alias") << "house";
+        QTest::newRow("key in other spelling") << "address-house-number";
+    }
+    void headersFoundByKeyAliasOrNormalisedSpelling()
+    {
+        QFETCH(QString, header);
+        const QList<Family> list = read(QStringLiteral("Nazwisko,") + header + QStringLiteral(",Imię\nNowak, 12A ,Jan\n"));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().addressHouseNumber, std::optional<QString>(QStringLiteral("12A")));
+        QCOMPARE(list.first().familyName, std::optional<QString>(QStringLiteral("Nowak")));
+    }
+
+    void separatorAndRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names"); // familyName per family, in file order
+        QTest::addColumn<QStringList>("cities");
+        QTest::newRow("semicolon on the first line wins") << "Rodzina;Miasto\r\nNowak, Jan;Kraków\r\nLis;Gdańsk"
+                                                          << QStringList{"Nowak, Jan", "Lis"} << QStringList{"Kraków", "Gdańsk"};
+        QTest::newRow("comma otherwise, lone CR") << "Rodzina,Miasto\rNowak,Kraków\r" << QStringList{"Nowak"}
+                                                  << QStringList{"Kraków"};
+        QTest::newRow("blank rows skipped") << "Rodzina,Miasto\n , \n,\nLis,\n" << QStringList{"Lis"} << QStringList{""};
+        QTest::newRow("only blank rows") << "Rodzina,Miasto\n , \n" << QStringList{} << QStringList{};
+        QTest::newRow("no family name column") << "Miasto\nKraków\n" << QStringList{""} << QStringList{"Kraków"};
+        QTest::newRow("later of two equal headers") << "Rodzina,Miasto,Miasto\nNowak,Kraków,Gdańsk\n" << QStringList{"Nowak"}
+                                                    << QStringList{"Gdańsk"};
+        QTest::newRow("member columns ignored") << "Nazwisko Rodziny,Imię,Telefon\nNowak,Jan,600\n" << QStringList{"Nowak"}
+                                                << QStringList{""};
+    }
+    void separatorAndRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, cities);
+        QStringList gotNames, gotCities;
+        for (const Family &f : read(text)) {
+            gotNames << f.familyName.value_or(QStringLiteral("<none>"));
+            gotCities << f.addressCity.value_or(QString());
+        }
+        QCOMPARE(gotNames, names);
+        QCOMPARE(gotCities, cities);
+    }
+
+    void idsAndParish()
+    {
+        const QList<Family> list = read(QStringLiteral("ID,ID Parafii,Rodzina,Wymaga Uwagi\n"
+                                                       ",,Nowak,TAK\n"
+                                                       "x1,p9,Lis,yes\n"
+                                                       "x1,,Wrona,nie\n"));
+        QCOMPARE(list.size(), 3);
+        QVERIFY(!QUuid::fromString(list.at(0).id).isNull());
+        QCOMPARE(list.at(0).parishId, QStringLiteral("p1"));
+        QVERIFY(list.at(0).attentionRequired);
+        // Equal ids stay equal: the store refuses the second and counts it.
+        QCOMPARE(list.at(1).id, QStringLiteral("x1"));
+        QCOMPARE(list.at(2).id, QStringLiteral("x1"));
+        QCOMPARE(list.at(1).parishId, QStringLiteral("p9"));
+        QVERIFY(list.at(1).attentionRequired);
+        QVERIFY(!list.at(2).attentionRequired);
+    }
+
+    void unreadableFiles()
+    {
+        QVERIFY(!readError(QStringLiteral("ID,Rodzina\n")).isEmpty());
+        QVERIFY(!readError(QString()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(CsvFormatException, FamilyCsvDataSource::parseRows({{QStringLiteral("ID")}}, QStringLiteral("p1")));
+        QString message;
+        try {
+            FamilyCsvDataSource::parseRows({}, QStringLiteral("p1"));
+        } catch (const CsvFormatException &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
+    }
+};
+
+SORVIA_TEST(TestFamilyCsv)
+#include "test_family_csv.moc"
