@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "support/settle_events.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 // The content of the dialog of that kind on show, or none.
@@ -14,4 +19,18 @@ W *shownDialog()
             if (auto *found = qobject_cast<W *>(host->content()))
                 return found;
     return nullptr;
+}
+
+// Answers the yes-or-no question on show; its texts joined by "|", or "<no question>".
+inline QString answerShownQuestion(bool yes)
+{
+    ConfirmDialogCard *card = nullptr;
+    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 3000))
+        return QStringLiteral("<no question>");
+    QStringList texts;
+    for (QLabel *l : card->findChildren<QLabel *>())
+        texts << l->text();
+    (yes ? card->confirmButton() : card->cancelButton())->click();
+    settleEvents(5);
+    return texts.join(QLatin1Char('|'));
 }

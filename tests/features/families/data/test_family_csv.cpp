@@ -10,7 +10,7 @@ using families::FamilyCsvDataSource;
 
 namespace {
 
-QList<Family> read(const QString &text, const QString &parish = QStringLiteral("p1"))
+QList<Family> readFamilies(const QString &text, const QString &parish = QStringLiteral("p1"))
 {
     const auto r = FamilyCsvDataSource::importFamiliesFromCsv(text, parish);
     if (!r)
@@ -71,7 +71,7 @@ private Q_SLOTS:
         Family synced = sample();
         synced.isSynced = true;
         synced.parishId = QStringLiteral("p2");
-        const QList<Family> back = read(FamilyCsvDataSource::buildCsv({synced}));
+        const QList<Family> back = readFamilies(FamilyCsvDataSource::buildCsv({synced}));
         QCOMPARE(back.size(), 1);
         const Family &f = back.first();
         QCOMPARE(f.id, QStringLiteral("f-1"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void headersFoundByKeyAliasOrNormalisedSpelling()
     {
         QFETCH(QString, header);
-        const QList<Family> list = read(QStringLiteral("Nazwisko,") + header + QStringLiteral(",Imię\nNowak, 12A ,Jan\n"));
+        const QList<Family> list = readFamilies(QStringLiteral("Nazwisko,") + header + QStringLiteral(",Imię\nNowak, 12A ,Jan\n"));
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().addressHouseNumber, std::optional<QString>(QStringLiteral("12A")));
         QCOMPARE(list.first().familyName, std::optional<QString>(QStringLiteral("Nowak")));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(QStringList, cities);
         QStringList gotNames, gotCities;
-        for (const Family &f : read(text)) {
+        for (const Family &f : readFamilies(text)) {
             gotNames << f.familyName.value_or(QStringLiteral("<none>"));
             gotCities << f.addressCity.value_or(QString());
         }
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void idsAndParish()
     {
-        const QList<Family> list = read(QStringLiteral("ID,ID Parafii,Rodzina,Wymaga Uwagi\n"
+        const QList<Family> list = readFamilies(QStringLiteral("ID,ID Parafii,Rodzina,Wymaga Uwagi\n"
                                                        ",,Nowak,TAK\n"
                                                        "x1,p9,Lis,yes\n"
                                                        "x1,,Wrona,nie\n"));

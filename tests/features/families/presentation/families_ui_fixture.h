@@ -2,7 +2,6 @@
 
 #include "core/providers/parish_hydration_provider.h"
 #include "core/providers/test_switch.h"
-#include "core/widgets/custom_confirm_dialog.h"
 #include "data/local/database_fixture.h"
 #include "data/local/schema.h"
 #include "features/families/data/mappers/family_mapper.h"
@@ -12,8 +11,6 @@
 #include "support/await_future.h"
 #include "support/shown_dialog.h"
 
-#include <QLabel>
-#include <QPushButton>
 
 // A parish "test_parish" that is current, with its row stored, and helpers to fill the card
 // file through the real data source.
@@ -72,16 +69,15 @@ struct FamiliesUiFixture : SetupFixture {
     }
 };
 
-// Answers the open yes-or-no question; its texts joined by "|", or "<no question>".
-inline QString answerFamilyQuestion(bool yes)
+// A family of parish "p" at street, house, apartment, postal code and city ("" for none).
+inline families::Family familyAt(const QStringList &parts)
 {
-    ConfirmDialogCard *card = nullptr;
-    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 3000))
-        return QStringLiteral("<no question>");
-    QStringList texts;
-    for (QLabel *l : card->findChildren<QLabel *>())
-        texts << l->text();
-    (yes ? card->confirmButton() : card->cancelButton())->click();
-    settleEvents(5);
-    return texts.join(QLatin1Char('|'));
+    families::Family f = families::Family::initial(QStringLiteral("p"));
+    const auto v = [&](int i) { return parts.value(i).isEmpty() ? std::nullopt : std::optional<QString>(parts.value(i)); };
+    f.addressStreet = v(0);
+    f.addressHouseNumber = v(1);
+    f.addressApartmentNumber = v(2);
+    f.addressPostalCode = v(3);
+    f.addressCity = v(4);
+    return f;
 }

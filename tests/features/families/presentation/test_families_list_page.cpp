@@ -13,6 +13,8 @@
 #include "support/ui_kit_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +50,7 @@ struct OneFileSelector : FileSelector {
     std::optional<QString> openFile(const FileSelectorOptions &) override { return file; }
     QStringList openFiles(const FileSelectorOptions &) override { return file ? QStringList{*file} : QStringList{}; }
     std::optional<QString> saveFile(const FileSelectorOptions &) override { return std::nullopt; }
-    std::optional<QString> pickDirectory(const FileSelectorOptions &) override { return std::nullopt; }
+    std::optional<QString> directory(const FileSelectorOptions &) override { return std::nullopt; }
 };
 
 // Hands the page's save step the given entries, as the review would after "Zapisz".
@@ -171,13 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, parts);
         QFETCH(QString, line);
-        Family f = family("1", QStringLiteral("X"));
-        const auto v = [&](int i) { return parts.at(i).isEmpty() ? std::nullopt : std::optional<QString>(parts.at(i)); };
-        f.addressStreet = v(0);
-        f.addressHouseNumber = v(1);
-        f.addressApartmentNumber = v(2);
-        f.addressPostalCode = v(3);
-        f.addressCity = v(4);
+        const Family f = familyAt(parts);
         QCOMPARE(families::familiesListAddress(f), line);
         QCOMPARE(FamiliesListBody::cellsOf(f, false).at(1).text, line.isEmpty() ? QStringLiteral("—") : line);
     }
@@ -241,8 +237,8 @@ private Q_SLOTS:
             labels << empty->actionButton()->text();
             QCOMPARE(labels.join(QLatin1Char('|')), texts);
             empty->actionButton()->click();
-            QCOMPARE(added, texts.endsWith(QLatin1String("Dodaj rodzinę")));
-            QCOMPARE(reset, texts.endsWith(QLatin1String("Pokaż wszystkie")));
+            QCOMPARE(added, texts.endsWith(QStringLiteral("Dodaj rodzinę")));
+            QCOMPARE(reset, texts.endsWith(QStringLiteral("Pokaż wszystkie")));
         }
         if (body->table()) {
             QAbstractItemModelTester tester(body->table()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -326,7 +322,7 @@ private Q_SLOTS:
         for (const QString &id : selected)
             f.page->toggleSelected(id);
         auto done = selected.isEmpty() ? f.page->deleteOne(f.stored("a")) : f.page->bulkDelete();
-        QVERIFY(answerFamilyQuestion(true).contains(question));
+        QVERIFY(answerShownQuestion(true).contains(question));
         awaitFuture(done);
         f.catchUp();
         QCOMPARE(f.feedback(), message);
@@ -339,7 +335,7 @@ private Q_SLOTS:
 
         // "No" changes nothing.
         auto kept = f.page->deleteOne(f.stored("c"));
-        answerFamilyQuestion(false);
+        answerShownQuestion(false);
         awaitFuture(kept);
         f.catchUp();
         QCOMPARE(f.page->body()->shown().size(), 3);
@@ -407,7 +403,7 @@ private Q_SLOTS:
 
         awaitFuture(empty.page->bookAction(RecordsDataMenuAction::downloadTemplate));
         QCOMPARE(save.dialog->lastSuggestedName(), QStringLiteral("szablon_importu_rodziny"));
-        QFile written(QDir(save.folder.path()).filePath(QStringLiteral("szablon_importu_rodziny.csv")));
+        QFile written(QDir(save.folder.path()).filePath(QStringLiteral("szablon_importu_rodziny")));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("familyName"));
 

@@ -140,13 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, parts);
         QFETCH(QString, line);
-        Family f = Family::initial("p");
-        const auto v = [&](int i) { return parts.at(i).isEmpty() ? std::nullopt : std::optional<QString>(parts.at(i)); };
-        f.addressStreet = v(0);
-        f.addressHouseNumber = v(1);
-        f.addressApartmentNumber = v(2);
-        f.addressPostalCode = v(3);
-        f.addressCity = v(4);
+        const Family f = familyAt(parts);
         QCOMPARE(FamilyDetailsPage::formatAddress(f), line);
     }
 
@@ -205,12 +199,12 @@ private Q_SLOTS:
         QVERIFY(SorviaToast::current(page)->content().message.startsWith(QStringLiteral("Wyeksportowano do: ")));
 
         auto refused = page->deleteFamily(*page->familyAtHand());
-        QVERIFY(answerFamilyQuestion(false).contains(
+        QVERIFY(answerShownQuestion(false).contains(
             QStringLiteral("Czy na pewno chcesz bezpowrotnie usunąć kartotekę rodziny: Nowakowie?")));
         awaitFuture(refused);
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'f1' AND is_deleted = 0"), 1);
         auto deleting = page->deleteFamily(*page->familyAtHand());
-        answerFamilyQuestion(true);
+        answerShownQuestion(true);
         awaitFuture(deleting);
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'f1' AND is_deleted = 1"), 1);
     }

@@ -1,6 +1,7 @@
 #include "core/widgets/record_preview_modal.h"
 #include "core/widgets/sorvia_toast.h"
 #include "families_ui_fixture.h"
+#include "features/families/data/repositories/family_repository_impl.h"
 #include "features/families/presentation/widgets/family_bulk_edit_dialog.h"
 #include "features/families/presentation/widgets/family_edit_dialog.h"
 #include "features/families/presentation/widgets/family_preview_dialog.h"
@@ -156,9 +157,10 @@ private Q_SLOTS:
         EditFixture f;
         Family family = f.addFamily("f1", "Nowak");
         const FamilyMember jan = f.addMember("f1", "Jan", "Nowak", "Ojciec");
-        f.c.overrideWithValue<families::FamilyRepository>(
-            families::familyRepositoryProvider,
-            std::make_shared<RefusingMembers>(std::make_shared<families::FamilyLocalDatasourceImpl>(f.database())));
+        std::shared_ptr<families::FamilyRepository> refusing =
+            std::make_shared<RefusingMembers>(std::make_shared<families::FamilyLocalDatasourceImpl>(f.database()));
+        f.c.overrideWithValue(families::familyRepositoryProvider,
+                              std::make_shared<std::shared_ptr<families::FamilyRepository>>(refusing));
         f.c.invalidate(families::familyRepositoryProvider);
         FamilyEditDialog *dialog = f.open(family, false);
         awaitFuture(dialog->addMember());
@@ -211,13 +213,7 @@ private Q_SLOTS:
         QFETCH(QString, full);
         QFETCH(QString, street);
         QFETCH(QString, place);
-        Family f = Family::initial(QStringLiteral("p"));
-        const auto v = [&](int i) { return parts.at(i).isEmpty() ? std::nullopt : std::optional<QString>(parts.at(i)); };
-        f.addressStreet = v(0);
-        f.addressHouseNumber = v(1);
-        f.addressApartmentNumber = v(2);
-        f.addressPostalCode = v(3);
-        f.addressCity = v(4);
+        const Family f = familyAt(parts);
         QCOMPARE(FamilyPreviewDialog::fullAddress(f), full);
         QCOMPARE(FamilyPreviewDialog::streetAndNumber(f), street);
         QCOMPARE(FamilyPreviewDialog::place(f), place);
@@ -296,7 +292,7 @@ private Q_SLOTS:
         QFETCH(bool, append);
         QFETCH(QStringList, after);
         Family a = Family::initial("p");
-        a.notes = QStringLiteral(" stare ");
+        a.notes = QStringLiteral(" stare");
         a.attentionRequired = true;
         a.addressHouseNumber = QStringLiteral("9");
         a.isSynced = true;

@@ -150,12 +150,12 @@ Result<QList<Family>> FamilyCsvDataSource::importFamiliesFromCsv(const QString &
         out << memberColumns();
         return out;
     }();
-    const auto mapped = CsvDynamicMapper::mapIfNeeded(nullptr, csvText, fieldKeys(), known);
+    const auto mapped = CsvDynamicMapper::mapIfNeeded(nullptr, CsvCodec::normalizeLineEnds(csvText), fieldKeys(), known);
     if (!mapped)
         return fail(mapped.error());
     if (!mapped->has_value())
         return QList<Family>{};
-    const QString text = CsvCodec::normalizeLineEnds(**mapped);
+    const QString &text = **mapped;
     try {
         return parseRows(CsvCodec::parse(text, CsvCodec::detectSeparator(text)), parishId);
     } catch (const SorviaException &e) {

@@ -121,12 +121,12 @@ void FamiliesListPage::buildTemplate()
     m_search = new LiquidSearchField([this](const QString &text) { setSearchText(text); }, QStringLiteral("Szukaj rodziny..."),
                                      m_searchText);
     m_sortButton = new FamiliesSortButton(m_sort, [this](FamiliesSort s) { chooseSort(s); });
-    m_planner = new LiquidHoverExpandButton({.icon = QStringLiteral("route"),
+    m_planner = new LiquidHoverExpandButton({.icon = QStringLiteral("location_on"),
                                              .label = QStringLiteral("Planer kolędy"),
                                              .onPressed = [this] { openPlanner(); },
                                              .tooltip = QStringLiteral("Planowanie wizyty duszpasterskiej (w przygotowaniu)")});
     m_book = new RecordsDataMenuButton([this](RecordsDataMenuAction a) { return bookAction(a); }, QStringLiteral("Dane"));
-    m_add = new ParishGuardedAddButton(parishId(), QStringLiteral("add_home"), QStringLiteral("Dodaj rodzinę"), [this] { add(); });
+    m_add = new ParishGuardedAddButton(parishId(), QStringLiteral("home"), QStringLiteral("Dodaj rodzinę"), [this] { add(); });
     m_add->setToolTip(QStringLiteral("Dodaj nową rodzinę do kartoteki"));
     m_filterBar = new SavedViewsFilterBar(m_preset, {}, [this](const SavedViewPreset &p) { choosePreset(p.id); });
     m_presetBar = m_filterBar;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/capture/scan_ports.h"
+#include "core/presentation/records_bulk_actions_bar.h"
 #include "features/families/presentation/widgets/families_list_body.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
 
@@ -10,7 +11,6 @@
 class LiquidHoverExpandButton;
 class LiquidSearchField;
 class ParishGuardedAddButton;
-class RecordsBulkActionsBar;
 class RecordsDataMenuButton;
 class Router;
 class SavedViewsFilterBar;

@@ -26,17 +26,6 @@ namespace {
 
 QVariant dateOrNull(const std::optional<db::DateTime> &d) { return d ? QVariant(d->toQDateTime()) : QVariant(); }
 
-QString errorText(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("Nieznany błąd");
-    }
-}
-
 } // namespace
 
 FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *router, const QString &familyId, QWidget *parent)
@@ -281,9 +270,9 @@ QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
                   if (self->m_router)
                       self->m_router->pushNamed(QStringLiteral("pdfPreview"));
               })
-        .onFailed(this, [self](const std::exception_ptr &e) {
+        .onFailed(this, [self](const std::exception &e) {
             if (self)
-                SorviaToast::error(self, errorText(e));
+                SorviaToast::error(self, QString::fromUtf8(e.what()));
         });
 }
 

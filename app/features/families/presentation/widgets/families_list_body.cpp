@@ -104,7 +104,7 @@ const CustomPresets<Family> &familyPresets()
 {
     static const CustomPresets<Family> presets{
         {QStringLiteral("attention"),
-         {QStringLiteral("Wymagają uwagi"), QStringLiteral("priority_high"), [](const Family &f) { return f.attentionRequired; }}},
+         {QStringLiteral("Wymagają uwagi"), QStringLiteral("warning_amber"), [](const Family &f) { return f.attentionRequired; }}},
         {QStringLiteral("noStreet"),
          {QStringLiteral("Brak adresu"), QStringLiteral("location_off"),
           [](const Family &f) { return f.addressStreet.value_or(QString()).trimmed().isEmpty(); }}}};
@@ -120,7 +120,7 @@ FamiliesSortButton::FamiliesSortButton(FamiliesSort sort, std::function<void(Fam
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_button = new LiquidHoverExpandButton({.icon = QStringLiteral("sort"),
+    m_button = new LiquidHoverExpandButton({.icon = QStringLiteral("swap_vert"),
                                             .label = QStringLiteral("Sortuj"),
                                             .onPressed =
                                                 [this] {

@@ -24,7 +24,7 @@ FamilyBulkEditDialog::FamilyBulkEditDialog(const QList<Family> &families, QWidge
     : AppDialog(QStringLiteral("Masowa Edycja Rodzin"), new QWidget, {}, 620, std::nullopt, parent), m_families(families)
 {
     setObjectName(QStringLiteral("familyBulkEditDialog"));
-    setTitleIcon(QStringLiteral("edit_note"), QColor(0x10, 0x2C, 0x57));
+    setTitleIcon(QStringLiteral("edit"), QColor(0x10, 0x2C, 0x57));
     auto *outer = new QVBoxLayout(content());
     outer->setContentsMargins(0, 0, 0, 0);
     auto *lead = new QLabel(subtitle());
@@ -36,7 +36,9 @@ FamilyBulkEditDialog::FamilyBulkEditDialog(const QList<Family> &families, QWidge
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const auto row = [this, column](const QString &key, const QString &label, QWidget *control, QWidget *extra = nullptr) {
+    // A framed row: the tick with its label, the control it enables, and what goes with it.
+    const auto addRow = [this](QBoxLayout *into, const QString &key, const QString &label, QWidget *control,
+                               QWidget *extra = nullptr, int stretch = 0) {
         auto *frame = new QFrame;
         frame->setObjectName(QStringLiteral("bulkRow_") + key);
         auto *v = new QVBoxLayout(frame);
@@ -49,7 +51,7 @@ FamilyBulkEditDialog::FamilyBulkEditDialog(const QList<Family> &families, QWidge
         m_ticks.insert(key, tick);
         m_rows.insert(key, frame);
         connect(tick, &QCheckBox::toggled, this, [this] { refreshRows(); });
-        column->addWidget(frame);
+        into->addWidget(frame, stretch);
     };
     const auto line = [this](const QString &key, const QString &hint) {
         auto *edit = new QLineEdit;
@@ -59,42 +61,22 @@ FamilyBulkEditDialog::FamilyBulkEditDialog(const QList<Family> &families, QWidge
         return edit;
     };
 
-    auto *place = new QWidget;
-    auto *placeRow = new QHBoxLayout(place);
-    placeRow->setContentsMargins(0, 0, 0, 0);
-    auto *cityBox = new QWidget;
-    auto *cityLayout = new QVBoxLayout(cityBox);
-    cityLayout->setContentsMargins(0, 0, 0, 0);
-    auto *postalBox = new QWidget;
-    auto *postalLayout = new QVBoxLayout(postalBox);
-    postalLayout->setContentsMargins(0, 0, 0, 0);
-    placeRow->addWidget(cityBox, 3);
-    placeRow->addWidget(postalBox, 2);
-    column->addWidget(place);
     // City and postal code sit side by side, each a row of its own.
-    const auto sideRow = [this](QVBoxLayout *into, const QString &key, const QString &label, QWidget *control) {
-        auto *frame = new QFrame;
-        frame->setObjectName(QStringLiteral("bulkRow_") + key);
-        auto *v = new QVBoxLayout(frame);
-        auto *tick = new QCheckBox(label);
-        tick->setObjectName(QStringLiteral("tick_") + key);
-        v->addWidget(tick);
-        v->addWidget(control);
-        m_ticks.insert(key, tick);
-        m_rows.insert(key, frame);
-        connect(tick, &QCheckBox::toggled, this, [this] { refreshRows(); });
-        into->addWidget(frame);
-    };
-    sideRow(cityLayout, QStringLiteral("city"), QStringLiteral("Miejscowość / Miasto"), line(QStringLiteral("city"), QStringLiteral("np. Gdańsk")));
-    sideRow(postalLayout, QStringLiteral("postalCode"), QStringLiteral("Kod pocztowy"), line(QStringLiteral("postalCode"), QStringLiteral("80-000")));
-    row(QStringLiteral("street"), QStringLiteral("Ulica i numer domu"), line(QStringLiteral("street"), QStringLiteral("np. Kościelna 5/12")));
+    auto *place = new QHBoxLayout;
+    addRow(place, QStringLiteral("city"), QStringLiteral("Miejscowość / Miasto"),
+           line(QStringLiteral("city"), QStringLiteral("np. Gdańsk")), nullptr, 3);
+    addRow(place, QStringLiteral("postalCode"), QStringLiteral("Kod pocztowy"),
+           line(QStringLiteral("postalCode"), QStringLiteral("80-000")), nullptr, 2);
+    column->addLayout(place);
+    addRow(column, QStringLiteral("street"), QStringLiteral("Ulica i numer domu"),
+           line(QStringLiteral("street"), QStringLiteral("np. Kościelna 5/12")));
 
     m_attention = new QCheckBox(QStringLiteral("Nie (wyczyść oznaczenie)"));
     m_attention->setObjectName(QStringLiteral("attentionSwitch"));
     connect(m_attention, &QCheckBox::toggled, this, [this](bool on) {
         m_attention->setText(on ? QStringLiteral("Tak (oznacz jako wymagające uwagi)") : QStringLiteral("Nie (wyczyść oznaczenie)"));
     });
-    row(QStringLiteral("attention"), QStringLiteral("Oznaczenie „Wymaga uwagi duszpasterskiej”"), m_attention);
+    addRow(column, QStringLiteral("attention"), QStringLiteral("Oznaczenie „Wymaga uwagi duszpasterskiej”"), m_attention);
 
     m_notes = new QPlainTextEdit;
     m_notes->setObjectName(QStringLiteral("notes"));
@@ -103,7 +85,7 @@ FamilyBulkEditDialog::FamilyBulkEditDialog(const QList<Family> &families, QWidge
     m_append = new QCheckBox(QStringLiteral("Dopisz do istniejących uwag (nie nadpisuj)"));
     m_append->setObjectName(QStringLiteral("appendNotes"));
     m_append->setChecked(true);
-    row(QStringLiteral("notes"), QStringLiteral("Wspólne uwagi do kartoteki"), m_notes, m_append);
+    addRow(column, QStringLiteral("notes"), QStringLiteral("Wspólne uwagi do kartoteki"), m_notes, m_append);
     column->addStretch(1);
 
     auto *scroll = new QScrollArea;

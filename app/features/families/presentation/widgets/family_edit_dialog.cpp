@@ -8,6 +8,7 @@
 #include "core/widgets/sorvia_toast.h"
 #include "data/local/app_database.h"
 #include "features/families/presentation/providers/family_providers.h"
+#include "features/families/presentation/widgets/family_form_parts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -141,21 +142,10 @@ FamilyEditDialog::Parts FamilyEditDialog::makeParts(const Family &family, bool i
     p.column->addWidget(p.members);
     p.column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    p.content = new QWidget;
-    auto *outer = new QVBoxLayout(p.content);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    p.cancel = new QPushButton(QStringLiteral("Anuluj"));
-    p.cancel->setObjectName(QStringLiteral("cancelButton"));
-    p.cancel->setProperty("variant", QStringLiteral("text"));
-    p.save = new QPushButton(isNew ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz"));
-    p.save->setObjectName(QStringLiteral("saveButton"));
-    p.save->setProperty("variant", QStringLiteral("filled"));
+    p.content = scrolledForm(form);
+    const auto buttons = FamilyDialogButtons::make(isNew ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz"));
+    p.cancel = buttons.cancel;
+    p.save = buttons.save;
     return p;
 }
 

@@ -1,4 +1,5 @@
 #include "features/families/presentation/widgets/family_member_edit_dialog.h"
+#include "features/families/presentation/widgets/family_form_parts.h"
 
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/inline_dictation_button.h"
@@ -222,21 +223,10 @@ FamilyMemberEditDialog::Parts FamilyMemberEditDialog::makeParts(const FamilyMemb
     p.column->addWidget(p.groupLine);
     p.column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    p.content = new QWidget;
-    auto *outer = new QVBoxLayout(p.content);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    p.cancel = new QPushButton(QStringLiteral("Anuluj"));
-    p.cancel->setObjectName(QStringLiteral("cancelButton"));
-    p.cancel->setProperty("variant", QStringLiteral("text"));
-    p.save = new QPushButton(QStringLiteral("Zapisz"));
-    p.save->setObjectName(QStringLiteral("saveButton"));
-    p.save->setProperty("variant", QStringLiteral("filled"));
+    p.content = scrolledForm(form);
+    const auto buttons = FamilyDialogButtons::make(QStringLiteral("Zapisz"));
+    p.cancel = buttons.cancel;
+    p.save = buttons.save;
     return p;
 }
 

@@ -204,10 +204,10 @@ RecordPreviewModal *FamilyPreviewDialog::build(ProviderContainer &container, con
     QList<QWidget *> badges{
         new RecordBadgePill(QStringLiteral("Rodzina: ") + (name.isEmpty() ? QStringLiteral("Kartoteka") : name),
                             QStringLiteral("family_restroom"), record_preview::navy),
-        new RecordBadgePill(QString::number(members.size()) + QStringLiteral(" domowników"), QStringLiteral("people"),
+        new RecordBadgePill(QString::number(members.size()) + QStringLiteral(" domowników"), QStringLiteral("people_alt"),
                             record_preview::gold)};
     if (f.attentionRequired)
-        badges << new RecordBadgePill(QStringLiteral("Wymaga uwagi"), QStringLiteral("priority_high"), red);
+        badges << new RecordBadgePill(QStringLiteral("Wymaga uwagi"), QStringLiteral("warning_amber"), red);
     badges << (f.isSynced ? new RecordBadgePill(QStringLiteral("Zsynchronizowano"), QStringLiteral("cloud_done"), green)
                           : new RecordBadgePill(QStringLiteral("Lokalny"), QStringLiteral("cloud_queue"), amber));
 
@@ -216,12 +216,12 @@ RecordPreviewModal *FamilyPreviewDialog::build(ProviderContainer &container, con
         QStringLiteral("Dane adresowe i lokalizacyjne"), QStringLiteral("location_on"), accent,
         {new RecordPreviewField(QStringLiteral("Nazwisko rodziny"), name, QStringLiteral("family_restroom"), true, true),
          new RecordPreviewField(QStringLiteral("Pełny adres"), address, QStringLiteral("home"), true),
-         new RecordPreviewField(QStringLiteral("Ulica i numer"), streetAndNumber(f), QStringLiteral("signpost")),
+         new RecordPreviewField(QStringLiteral("Ulica i numer"), streetAndNumber(f), QStringLiteral("location_on")),
          new RecordPreviewField(QStringLiteral("Miejscowość i kod pocztowy"), place(f), QStringLiteral("location_city")),
          new RecordPreviewField(QStringLiteral("Status duszpasterski"),
                                 f.attentionRequired ? QStringLiteral("Wymaga szczególnej uwagi duszpasterskiej")
                                                     : QStringLiteral("Kartoteka standardowa"),
-                                f.attentionRequired ? QStringLiteral("warning") : QStringLiteral("check_circle"))},
+                                f.attentionRequired ? QStringLiteral("warning_amber") : QStringLiteral("check_circle"))},
         2);
 
     QList<QWidget *> people;
@@ -241,18 +241,18 @@ RecordPreviewModal *FamilyPreviewDialog::build(ProviderContainer &container, con
         people << card;
     }
     auto *membersSection = new RecordPreviewSection(
-        QStringLiteral("Członkowie rodziny (") + QString::number(members.size()) + QLatin1Char(')'), QStringLiteral("people"),
+        QStringLiteral("Członkowie rodziny (") + QString::number(members.size()) + QLatin1Char(')'), QStringLiteral("people_alt"),
         accent, people, 1);
 
     QList<QWidget *> notes;
     if (f.attentionRequired && !present(f.attentionNotes).trimmed().isEmpty())
         notes << new RecordPreviewNotes(f.attentionNotes, QStringLiteral("Uwaga duszpasterska / powód szczególnej troski"),
-                                        QStringLiteral("priority_high"));
+                                        QStringLiteral("warning_amber"));
     notes << new RecordPreviewNotes(f.notes, QStringLiteral("Notatki kolędowe i spostrzeżenia"), QStringLiteral("short_text"));
     if (!present(f.financialNotes).trimmed().isEmpty())
-        notes << new RecordPreviewNotes(f.financialNotes, QStringLiteral("Adnotacje materialne / ofiary"), QStringLiteral("payments"));
+        notes << new RecordPreviewNotes(f.financialNotes, QStringLiteral("Adnotacje materialne / ofiary"), QStringLiteral("credit_card"));
     auto *notesSection =
-        new RecordPreviewSection(QStringLiteral("Notatki kolędowe i duszpasterskie"), QStringLiteral("notes"), accent, notes, 1);
+        new RecordPreviewSection(QStringLiteral("Notatki kolędowe i duszpasterskie"), QStringLiteral("short_text"), accent, notes, 1);
 
     auto *openFull = new QPushButton(QStringLiteral("Otwórz pełną kartotekę"));
     openFull->setObjectName(QStringLiteral("openFullRecordButton"));
