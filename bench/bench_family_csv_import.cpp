@@ -196,7 +196,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_CsvImport_Flow/iterations:3/real_time", "BM_CsvImport_RawInserts/iterations:3/real_time"}});
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_CsvImport_Flow/iterations:3/real_time", "BM_CsvImport_RawInserts/iterations:3/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     Store::holder().reset();
