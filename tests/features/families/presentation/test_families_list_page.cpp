@@ -443,6 +443,7 @@ private Q_SLOTS:
         ParishRecordDto one;
         one.sacramentType = QStringLiteral("rodzina");
         one.lastName = QStringLiteral("Kowalscy");
+        one.placeOrParish = QStringLiteral(" Lipowa ");
         ParishRecordDto two = one;
         two.lastName = QStringLiteral("Zielińscy");
         f.scanner->entries = {one, two};
@@ -450,7 +451,8 @@ private Q_SLOTS:
         f.catchUp();
         QCOMPARE(f.scanner->word, QStringLiteral("rodzina"));
         QCOMPARE(f.feedback(), QStringLiteral("Pomyślnie dodano 2 rodzin do kartoteki."));
-        QCOMPARE(f.shown(), (QStringList{"Kowalscy", "Zielińscy"}));
+        QCOMPARE(f.shown(), (QStringList{"Rodzina Kowalscy", "Rodzina Zielińscy"}));
+        QCOMPARE(f.page->body()->shown().first().addressStreet, std::optional<QString>(QStringLiteral("Lipowa")));
     }
 };
 

@@ -23,6 +23,7 @@
 #include "features/families/presentation/widgets/family_bulk_edit_dialog.h"
 #include "features/families/presentation/widgets/family_edit_dialog.h"
 #include "features/families/presentation/widgets/family_preview_dialog.h"
+#include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
 #include "features/sacraments/presentation/sacrament_preset_filters_factory.h"
@@ -48,17 +49,6 @@ QFuture<void> updateInTurn(QPointer<FamilyNotifier> notifier, QList<Family> fami
     return notifier->updateFamily(families.at(next))
         .then(notifier.data(), [notifier, families, next] { return updateInTurn(notifier, families, next + 1); })
         .unwrap();
-}
-
-// A recognised card-file entry as a new household of the parish.
-Family familyFromScan(const ParishRecordDto &dto, const QString &parishId)
-{
-    Family f = Family::initial(parishId);
-    const QString last = dto.lastName.value_or(QString()).trimmed();
-    f.familyName = last.isEmpty() ? dto.firstName.value_or(QString()).trimmed() : last;
-    if (dto.notes && !dto.notes->trimmed().isEmpty())
-        f.notes = dto.notes->trimmed();
-    return f;
 }
 
 } // namespace
@@ -528,7 +518,7 @@ QFuture<void> FamiliesListPage::scan()
             return QtFuture::makeReadyFuture();
         QList<Family> records;
         for (const ParishRecordDto &dto : entries)
-            records.append(familyFromScan(dto, parish));
+            records.append(ParishRecordMapper::toFamily(dto, parish));
         return self->notifier().addMultipleWithStats(records).then(self, [self](const ImportStats &stats) {
             if (self)
                 self->showFeedback(QStringLiteral("Pomyślnie dodano ") + QString::number(stats.created) +
