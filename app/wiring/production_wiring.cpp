@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/sync_sources.h"
 #include "core/router/shell_frame.h"
+#include "core/services/print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/liquid_parish_selector.h"
@@ -199,6 +200,11 @@ void installProductionWiring(ProviderContainer &container)
 
     // The registers' repositories where shared screens look for them (the act-number suggestion).
     installSacramentRegisters(container);
+
+    // Documents go to the system's print dialog (tests keep the recording stand-in).
+    container.overrideWith(printServiceProvider, [](ProviderContainer &) -> std::shared_ptr<PrintService> {
+        return std::make_shared<DialogPrintService>();
+    });
 
     // Feedback toasts are real widgets in the program (tests keep the recording stand-in).
     container.overrideWithValue<ToastPresenter>(toastPresenterProvider, std::make_shared<SorviaToastPresenter>());

@@ -7,6 +7,7 @@
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
 #include "core/router/router_provider.h"
+#include "core/services/print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/services/session_recovery_manager.h"
 #include "core/services/user_scope_controller.h"
@@ -228,6 +229,7 @@ private Q_SLOTS:
         WiredContainer w;
         QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
         QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
+        QVERIFY(dynamic_cast<DialogPrintService *>(&printServiceProvider(w.c())));
         QVERIFY(dynamic_cast<OcrSingleScanCapture *>(&singleScanCaptureProvider(w.c())));
         QVERIFY(dynamic_cast<OcrBatchScanCapture *>(&batchScanCaptureProvider(w.c())));
         QVERIFY(dynamic_cast<VoiceDictationNative *>(&dictationSpeechSourceProvider(w.c())));

@@ -21,6 +21,7 @@
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/security/presentation/pages/security_settings_page.h"
+#include "features/settings/presentation/pages/settings_page.h"
 #include "features/security/presentation/pages/setup_2fa_page.h"
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
@@ -123,7 +124,7 @@ QList<RouteDef> shellRoutes()
         route("/newsletter-editor", "newsletterEditor", placeholder("Edytor newslettera")),
         route("/fundraising", "fundraising", placeholder("Zbiórki")),
         route("/offerings", "offerings", placeholder("Ofiary")),
-        route("/settings", "settings", placeholder("Ustawienia"),
+        route("/settings", "settings", page<SettingsPage>(),
               {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
         route("/settings/dev-tools", "devTools", placeholder("Narzędzia deweloperskie")),
         route("/settings/masses", "masses", placeholder("Msze święte")),

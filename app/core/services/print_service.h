@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QPdfDocument;
+class QPrinter;
+class QWidget;
+
+// The one way a finished PDF reaches a printer: the system's print dialog, then the document's
+// pages drawn onto the chosen printer as they are, whatever paper the dialog offers. The
+// document name is the print job's name.
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+    // Completes when the dialog is done: true when the pages went to the printer, false when
+    // the user cancelled. Bytes that are no readable PDF fail the future.
+    virtual QFuture<bool> printPdf(QWidget *context, const QByteArray &pdf, const QString &documentName) = 0;
+};
+
+// The system's print dialog over the context's window.
+class DialogPrintService : public PrintService {
+public:
+    QFuture<bool> printPdf(QWidget *context, const QByteArray &pdf, const QString &documentName) override;
+
+    // Draws the pages (1-based range, 0 for all) onto the printer, each scaled to fit its paper
+    // with the proportions kept. Throws when the printer cannot be painted on.
+    static void drawPages(QPdfDocument &document, QPrinter &printer, int fromPage = 0, int toPage = 0);
+    // Reads the bytes into the document; throws with a Polish message when they are no PDF.
+    static void load(QPdfDocument &document, const QByteArray &pdf);
+};
+
+// Prints nothing and keeps every job; answers as told (printed, by default) or fails.
+class RecordingPrintService : public PrintService {
+public:
+    struct Job {
+        QByteArray pdf;
+        QString documentName;
+    };
+
+    QFuture<bool> printPdf(QWidget *context, const QByteArray &pdf, const QString &documentName) override;
+
+    const QList<Job> &jobs() const { return m_jobs; }
+    void answer(bool printed) { m_answer = printed; }
+    // The next jobs fail with this message (none: they succeed again).
+    void failWith(std::optional<QString> message) { m_failure = std::move(message); }
+
+private:
+    QList<Job> m_jobs;
+    bool m_answer = true;
+    std::optional<QString> m_failure;
+};
+
+// The recording service until the program installs the dialog.
+extern const Provider<PrintService> printServiceProvider;
