@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<ParishConfiguration>)
@@ -155,8 +156,10 @@ private Q_SLOTS:
             QCOMPARE(all.value(at + 2), address);
         else
             QCOMPARE(all.value(at + 2), QStringLiteral("PODMIOT PRZETWARZAJĄCY / DOSTAWCA SYSTEMU:"));
-        QVERIFY2(all.last().contains(QStringLiteral("| Stan na: 5.3.2025 r.")), qPrintable(all.last()));
-        QVERIFY(all.last().endsWith(QStringLiteral("Strona 1 z 1")));
+        // The footer's two ends, at the foot of the page.
+        const QString footer = all.mid(all.size() - 2).join(QLatin1Char(' '));
+        QVERIFY2(footer.contains(QStringLiteral("https://sorvia.pl | Stan na: 5.3.2025 r.")), qPrintable(footer));
+        QVERIFY(footer.contains(QStringLiteral("Strona 1 z 1")));
         QCOMPARE(RodoKiodoPdfGenerator::documentName(parish), documentName);
     }
 

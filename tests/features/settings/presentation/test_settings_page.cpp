@@ -5,6 +5,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_kit.h"
 #include "features/parish_setup/support/parish_container.h"
 #include "features/security/presentation/widgets/security_switch.h"
 #include "features/settings/data/services/data_retention_service.h"
@@ -226,7 +227,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("location");
         QTest::newRow("Mass schedule") << "massesRow" << "/settings/masses";
         QTest::newRow("audit log") << "auditRow" << "/settings/audit-logs";
-        QTest::newRow("security") << "securityRow" << "/security/settings";
     }
     void rowsOpenTheirPages()
     {

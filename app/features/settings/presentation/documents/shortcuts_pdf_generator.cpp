@@ -1,6 +1,7 @@
 #include "features/settings/presentation/documents/shortcuts_pdf_generator.h"
 
 #include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_symbols.h"
 #include "core/services/print_service.h"
 #include "core/utils/product_info.h"
 
@@ -43,7 +44,8 @@ pdf::NodePtr sheetSection(const ShortcutsPdfGenerator::Section &section, const F
     frame.borderColor = lineGrey;
     frame.borderWidth = 1;
     frame.radius = 5;
-    return pdf::column({pdf::text(section.title, f.bold.withSize(10).withColor(navy)), pdf::gap(4),
+    // Section titles carry a pictograph the shipped face lacks.
+    return pdf::column({pdf::richText(pdf::withSymbolFallback(section.title, f.bold.withSize(10).withColor(navy))), pdf::gap(4),
                         pdf::box(frame, pdf::column(rows, pdf::CrossAlign::stretch))},
                        pdf::CrossAlign::stretch);
 }
@@ -125,7 +127,7 @@ QByteArray ShortcutsPdfGenerator::generatePdf(const QString &parishName, const Q
     tip.radius = 6;
     tip.padding = pdf::Insets::all(10);
     blocks << pdf::gap(14)
-           << pdf::box(tip, pdf::row({pdf::text(QStringLiteral("💡 "), f.regular.withSize(13)),
+           << pdf::box(tip, pdf::row({pdf::richText(pdf::withSymbolFallback(QStringLiteral("💡 "), f.regular.withSize(13))),
                                       pdf::expanded(pdf::text(
                                           QStringLiteral("Wskazówka: Domyślny wybór parafii – przy tworzeniu nowego aktu chrztu, ślubu, "
                                                          "pogrzebu lub bierzmowania system automatycznie zaznacza Twoją bieżącą parafię. "

@@ -111,6 +111,6 @@ private:
     QPointer<QWidget> m_body;
     QString m_builtFor;
     QLabel *m_title = nullptr;
-    QPointer<SecuritySwitch> m_pushSwitch;
+    SecuritySwitch *m_pushSwitch = nullptr; // of the current body
     QPointer<SettingsRow> m_deliveryRow;
 };
