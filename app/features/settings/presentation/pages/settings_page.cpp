@@ -43,6 +43,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QColor clearedGreen(0x10, 0xB9, 0x81);
@@ -82,6 +84,32 @@ QWidget *settingsGroup(const QList<QWidget *> &rows)
         column->addWidget(rows[i]);
     }
     return group;
+}
+
+// One option of a choice card: what it shows and what a tap does.
+struct Choice {
+    QString key;
+    QString icon;
+    QString label;
+    bool selected;
+    std::function<void()> choose;
+};
+
+// The segmented box of a theme or language card, its options sharing the width.
+QFrame *choiceBox(const QString &name, const QList<Choice> &choices)
+{
+    auto *box = new QFrame;
+    box->setObjectName(name + QStringLiteral("Choice"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(4);
+    for (const Choice &choice : choices) {
+        auto *option = new SettingsChoiceOption(choice.icon, choice.label, choice.selected);
+        option->setObjectName(name + QStringLiteral("Option_") + choice.key);
+        QObject::connect(option, &QAbstractButton::clicked, box, choice.choose);
+        row->addWidget(option, 1);
+    }
+    return box;
 }
 
 QString themeModeKey(ThemeMode mode)
@@ -442,27 +470,15 @@ QWidget *SettingsPage::themeCard()
     const SettingsLocalizations &t = SettingsLocalizations::of(this);
     ProviderContainer *c = &m_container;
     const ThemeMode current = themeNotifierProvider(*c).state();
-    struct Option {
-        ThemeMode mode;
-        QString icon;
-        QString label;
-    };
-    const QList<Option> options{{ThemeMode::system, QStringLiteral("brightness_auto"), t.themeSystem},
-                                {ThemeMode::light, QStringLiteral("light_mode"), t.themeLight},
-                                {ThemeMode::dark, QStringLiteral("dark_mode"), t.themeDark}};
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("themeChoice"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(4);
-    for (const Option &o : options) {
-        auto *option = new SettingsChoiceOption(o.icon, o.label, o.mode == current);
-        option->setObjectName(QStringLiteral("themeOption_") + themeModeKey(o.mode));
-        const ThemeMode mode = o.mode;
-        connect(option, &QAbstractButton::clicked, this, [c, mode] { themeNotifierProvider(*c).setTheme(mode); });
-        row->addWidget(option, 1);
+    QList<Choice> choices;
+    for (const auto &[mode, icon, label] : {std::tuple{ThemeMode::system, "brightness_auto", t.themeSystem},
+                                            std::tuple{ThemeMode::light, "light_mode", t.themeLight},
+                                            std::tuple{ThemeMode::dark, "dark_mode", t.themeDark}}) {
+        const ThemeMode chosen = mode;
+        choices.append({themeModeKey(mode), QString::fromLatin1(icon), label, mode == current,
+                        [c, chosen] { themeNotifierProvider(*c).setTheme(chosen); }});
     }
-    return new SettingsGlassSection(QStringLiteral("palette"), t.themeTitle, box);
+    return new SettingsGlassSection(QStringLiteral("palette"), t.themeTitle, choiceBox(QStringLiteral("theme"), choices));
 }
 
 QWidget *SettingsPage::languageCard()
@@ -471,31 +487,22 @@ QWidget *SettingsPage::languageCard()
     ProviderContainer *c = &m_container;
     const std::optional<QLocale> &chosen = localeNotifierProvider(*c).state();
     const QString chosenCode = chosen ? languageCodeOf(*chosen) : QString();
-    struct Option {
-        QString code; // empty: follow the system
-        QString label;
-    };
-    const QList<Option> options{{QString(), t.languageSystem},
-                                {QStringLiteral("pl"), settings_pl::languagePolish},
-                                {QStringLiteral("en"), settings_pl::languageEnglish},
-                                {QStringLiteral("it"), settings_pl::languageItalian}};
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("languageChoice"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(4);
-    for (const Option &o : options) {
-        const bool selected = o.code.isEmpty() ? !chosen : o.code == chosenCode;
-        auto *option = new SettingsChoiceOption(o.code.isEmpty() ? QStringLiteral("settings") : QStringLiteral("public"),
-                                                o.label, selected);
-        option->setObjectName(QStringLiteral("languageOption_") + (o.code.isEmpty() ? QStringLiteral("system") : o.code));
-        const QString code = o.code;
-        connect(option, &QAbstractButton::clicked, this, [c, code] {
-            localeNotifierProvider(*c).setLocale(code.isEmpty() ? std::nullopt : std::optional<QLocale>(QLocale(code)));
-        });
-        row->addWidget(option, 1);
+    // An empty code follows the system's language.
+    QList<Choice> choices;
+    for (const auto &[code, label] : {std::pair{QString(), t.languageSystem},
+                                      std::pair{QStringLiteral("pl"), settings_pl::languagePolish},
+                                      std::pair{QStringLiteral("en"), settings_pl::languageEnglish},
+                                      std::pair{QStringLiteral("it"), settings_pl::languageItalian}}) {
+        const QString language = code;
+        choices.append({code.isEmpty() ? QStringLiteral("system") : code,
+                        code.isEmpty() ? QStringLiteral("settings") : QStringLiteral("public"), label,
+                        code.isEmpty() ? !chosen : code == chosenCode, [c, language] {
+                            localeNotifierProvider(*c).setLocale(
+                                language.isEmpty() ? std::nullopt : std::optional<QLocale>(QLocale(language)));
+                        }});
     }
-    return new SettingsGlassSection(QStringLiteral("public"), t.languageTitle, box);
+    return new SettingsGlassSection(QStringLiteral("public"), t.languageTitle,
+                                    choiceBox(QStringLiteral("language"), choices));
 }
 
 QString SettingsPage::deliverySubtitle() const
