@@ -129,26 +129,6 @@ private Q_SLOTS:
         QCOMPARE(stored.value(QStringLiteral("witness_name")).toString(), QStringLiteral("Marek Zieliński"));
         QCOMPARE(stored.value(QStringLiteral("notes")).toString(), QStringLiteral("Uwagi"));
     }
-
-    void markedSyncedOnlyWhenUnchanged()
-    {
-        Store s;
-        Confirmation c = act(QStringLiteral("a"), QStringLiteral("3/2024"));
-        QCOMPARE(s.errorOf(s.local.add(c)), QString());
-        QCOMPARE(s.errorOf(s.local.markSyncedIfUnchanged(c)), QString());
-        QVariantMap row = s.row(QStringLiteral("a"));
-        QVERIFY(row.value(QStringLiteral("is_synced")).toBool());
-        QCOMPARE(row.value(QStringLiteral("revision")).toInt(), 1);
-
-        // Edited again while the upsert of the older version was under way.
-        Confirmation edited = c;
-        edited.notes = QStringLiteral("Nowe uwagi");
-        QCOMPARE(s.errorOf(s.local.update(edited)), QString());
-        QCOMPARE(s.errorOf(s.local.markSyncedIfUnchanged(c)), QString());
-        row = s.row(QStringLiteral("a"));
-        QVERIFY(!row.value(QStringLiteral("is_synced")).toBool());
-        QCOMPARE(row.value(QStringLiteral("notes")).toString(), QStringLiteral("Nowe uwagi"));
-    }
 };
 
 SORVIA_TEST(ConfirmationLocalDatasourceTest)

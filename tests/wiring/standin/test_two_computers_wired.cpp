@@ -8,12 +8,16 @@
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/confirmations/presentation/providers/confirmation_providers.h"
+#include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
 #include "features/sync/data/services/improved_sync_service.h"
+#include "features/confirmations/confirmation_fixtures.h"
+#include "features/sacraments/marriages/marriage_fixtures.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
 #include "support/fixed_device_id.h"
@@ -23,6 +27,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QTest>
 
 namespace {
@@ -73,6 +78,27 @@ struct WiredComputer {
         return appDatabaseProvider(c).run([&](db::Connection &conn) { return conn.query(sql); });
     }
 };
+
+// A register's save in the program's wiring: one queued outbox row and nothing else, then the
+// engine, asked by the outbox itself, carries it to the backend and marks it synced.
+template <typename Repository, typename Record>
+void savedOnceAndCarried(WiredComputer &computer, Repository &repository, const Record &record, const QString &table)
+{
+    StandinSql sql;
+    QVERIFY(awaitFuture(repository.add(record)).has_value());
+    const auto outbox = computer.rows(QStringLiteral("SELECT status FROM sync_outbox WHERE record_id = '%1'").arg(record.id));
+    QCOMPARE(outbox.size(), 1);
+    QVERIFY(QTest::qWaitFor([&] {
+        return sql.scalar("SELECT count(*) FROM public." + table.toUtf8() + " WHERE id = $1", {record.id.toUtf8()})
+               == QStringLiteral("1");
+    }, 30000));
+    QVERIFY(QTest::qWaitFor([&] {
+        return computer.rows(QStringLiteral("SELECT 1 FROM %1 WHERE id = '%2' AND is_synced = 1").arg(table, record.id)).size() == 1;
+    }, 15000));
+    // Written once: no second save as synced.
+    const auto stored = computer.rows(QStringLiteral("SELECT revision FROM %1 WHERE id = '%2'").arg(table, record.id));
+    QCOMPARE(stored.value(0).value(QStringLiteral("revision")).toInt(), 0);
+}
 
 } // namespace
 
@@ -159,6 +185,23 @@ private Q_SLOTS:
             return streamed && streamed->name == renamed.name;
         }, 15000));
         b.c.invalidate(realtimeSyncInitializerProvider);
+    }
+
+    void registerSavesTravelOnlyThroughTheOutbox()
+    {
+        StandinHttp http;
+        const Account account = http.signUp(QStringLiteral("registers"));
+        const QString parishId = ParishUtils::generateParishId(account.id);
+        WiredComputer a(QStringLiteral("wired-registers"), true);
+        a.signIn(account);
+        QVERIFY(a.loaded());
+        const QString suffix = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        savedOnceAndCarried(a, *marriages::marriageRepositoryProvider(a.c),
+                            marriage_test::act(QStringLiteral("m-") + suffix, QStringLiteral("1/2024"), parishId),
+                            QStringLiteral("marriages"));
+        savedOnceAndCarried(a, *confirmations::confirmationRepositoryProvider(a.c),
+                            confirmation_test::act(QStringLiteral("c-") + suffix, QStringLiteral("1/2024"), parishId),
+                            QStringLiteral("confirmations"));
     }
 };
 

@@ -272,29 +272,6 @@ std::optional<Baptism> baptismFromRemoteRow(const QJsonObject &row)
     return b;
 }
 
-db::JsonObject baptismToRemoteRow(const Baptism &b)
-{
-    db::JsonObject out{
-        {QStringLiteral("id"), b.id},
-        {QStringLiteral("parish_id"), b.parishId},
-        {QStringLiteral("baptism_number"), b.baptismNumber},
-        {QStringLiteral("baptized_first_name"), b.baptizedFirstName},
-        {QStringLiteral("baptized_last_name"), b.baptizedLastName},
-        {QStringLiteral("is_deleted"), b.isDeleted},
-        {QStringLiteral("created_at"), b.createdAt.toUtc().toIso8601()},
-        {QStringLiteral("updated_at"), b.updatedAt.toUtc().toIso8601()},
-        {QStringLiteral("baptism_date"), isoText(b.baptismDate)},
-        {QStringLiteral("birth_date"), b.birthDate ? db::JsonValue(isoText(*b.birthDate)) : db::JsonValue()},
-        {QStringLiteral("birth_place"), b.birthPlace},
-        {QStringLiteral("birth_certificate_number"), b.birthCertificateNumber},
-        {QStringLiteral("priest_first_name"), b.priest.firstName},
-        {QStringLiteral("priest_last_name"), b.priest.lastName},
-        {QStringLiteral("priest_title"), orNull(b.priest.title)},
-    };
-    appendPeople(out, b);
-    return out;
-}
-
 QString baptismV5Id(const QString &prefix, const QString &parishId, const QString &actNumber)
 {
     const QString name = prefix + QStringLiteral("/baptisms/") + parishId + QLatin1Char('/') + actNumber.trimmed();
@@ -317,9 +294,6 @@ const BaptismDescriptor &baptismDescriptor()
         d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania chrztów: ");
         d.texts.addManyError = QStringLiteral("Błąd dodawania wielu chrztów: ");
         d.texts.remoteFetchError = QStringLiteral("Błąd pobierania chrztów z serwera: ");
-        d.texts.remoteUploadError = QStringLiteral("Błąd synchronizacji chrztów z serwerem: ");
-        d.texts.remoteDeleteError = QStringLiteral("Błąd usuwania chrztu z serwera: ");
-        d.texts.remoteBulkDeleteError = QStringLiteral("Błąd masowego usuwania chrztów z serwera: ");
         d.texts.notFound = QStringLiteral("Baptism not found");
         d.texts.actNumbersError = QStringLiteral("Failed to get baptism act numbers: ");
         d.texts.deleteCommandLabel = QStringLiteral("Usunięto chrzest");
@@ -387,8 +361,6 @@ const BaptismDescriptor &baptismDescriptor()
         d.csvCarriedColumns = csv;
 
         d.fromRemoteRow = baptismFromRemoteRow;
-        d.toRemoteRow = baptismToRemoteRow;
-        d.uploadConflictKey = QStringLiteral("parish_id,baptism_number");
 
         d.searchFields = [](const Baptism &b) {
             return QStringList{b.baptizedFirstName, b.baptizedLastName, b.baptismNumber, b.birthCertificateNumber};

@@ -18,7 +18,6 @@ db::JsonObject baptismOutboxPayload(const Baptism &baptism, const db::DateTime &
 QString baptismAuditValues(const Baptism &baptism);
 // None for a row marked deleted; throws std::runtime_error on a row it cannot read.
 std::optional<Baptism> baptismFromRemoteRow(const QJsonObject &row);
-db::JsonObject baptismToRemoteRow(const Baptism &baptism);
 // v5 (URL namespace) of prefix + "/baptisms/" + parish + "/" + trimmed number.
 QString baptismV5Id(const QString &prefix, const QString &parishId, const QString &actNumber);
 

@@ -119,18 +119,12 @@ const ConfirmationDescriptor &confirmationDescriptor()
         d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania bierzmowań: ");
         d.texts.addManyError = QStringLiteral("Failed to add multiple confirmations: ");
         d.texts.remoteFetchError = QStringLiteral("Błąd pobierania bierzmowań z serwera: ");
-        d.texts.remoteUploadError = QStringLiteral("Błąd synchronizacji bierzmowań z serwerem: ");
-        d.texts.remoteDeleteError = QStringLiteral("Błąd usuwania bierzmowania z serwerem: ");
-        d.texts.remoteBulkDeleteError = QStringLiteral("Błąd masowego usuwania bierzmowań z serwera: ");
         d.texts.notFound = QStringLiteral("Confirmation not found");
         d.texts.actNumbersError = QStringLiteral("Failed to get confirmation act numbers: ");
         d.texts.deleteCommandLabel = QStringLiteral("Usunięto bierzmowanie");
         d.texts.importUndoPrefix = QStringLiteral("Cofnij import bierzmowań (");
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("Confirmations");
-        d.texts.remoteUpsertError = QStringLiteral("Błąd synchronizacji bierzmowania z serwerem: ");
-        d.texts.remoteAddSyncLog = QStringLiteral("Błąd synchronizacji dodawania z serwerem: ");
-        d.texts.remoteUpdateSyncLog = QStringLiteral("Błąd synchronizacji aktualizacji z serwerem: ");
 
         d.idOf = [](const Confirmation &c) { return c.id; };
         d.parishIdOf = [](const Confirmation &c) { return c.parishId; };
@@ -181,10 +175,6 @@ const ConfirmationDescriptor &confirmationDescriptor()
         d.fromRemoteRowInParish = [](const QJsonObject &row, const QString &parishId) {
             return Confirmation::fromBackendRow(row, parishId);
         };
-        d.toRemoteRow = [](const Confirmation &c) { return c.toBackendRow(QString()); };
-        d.toRemoteRowOfDevice = [](const Confirmation &c, const QString &deviceId) { return c.toBackendRow(deviceId); };
-        d.uploadConflictKey = QStringLiteral("parish_id,certificate_number");
-        d.remoteWrite = RegisterRemoteWrite::directUpsert;
 
         d.searchFields = [](const Confirmation &c) {
             return QStringList{c.firstName, c.lastName, c.bishopPerforming.value_or(QString()), c.certificateNumber};

@@ -171,9 +171,6 @@ const FirstCommunionDescriptor &firstCommunionDescriptor()
         d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania wpisów I Komunii");
         d.texts.addManyError = QStringLiteral("Failed to add multiple first communions: ");
         d.texts.remoteFetchError = QStringLiteral("Błąd pobierania wpisów I Komunii z serwera: ");
-        d.texts.remoteUploadError = QStringLiteral("Błąd masowej synchronizacji I Komunii z serwerem: ");
-        d.texts.remoteDeleteError = QStringLiteral("Błąd usuwania wpisu I Komunii na serwerze: ");
-        d.texts.remoteBulkDeleteError = QStringLiteral("Błąd masowego usuwania wpisów I Komunii na serwerze: ");
         d.texts.notFound = QStringLiteral("First communion not found");
         d.texts.actNumbersError = QStringLiteral("Błąd pobierania numerów zaświadczeń I Komunii: ");
         d.texts.deleteCommandLabel = QStringLiteral("Usunięto wpis I Komunii");
@@ -224,8 +221,6 @@ const FirstCommunionDescriptor &firstCommunionDescriptor()
         d.csvCarriedColumns = compared;
 
         d.fromRemoteRow = firstCommunionFromRemoteRow;
-        d.toRemoteRow = firstCommunionToRemoteRow;
-        d.uploadConflictKey = QStringLiteral("parish_id,certificate_number");
 
         d.searchFields = [](const FirstCommunion &c) {
             return QStringList{c.firstName,

@@ -65,15 +65,6 @@ std::optional<Funeral> funeralFromRemoteRow(const QJsonObject &row)
     }
 }
 
-db::JsonObject funeralToRemoteRow(const Funeral &f)
-{
-    db::JsonObject row = f.toJson();
-    row.insert(QStringLiteral("place_of_burial"), f.burialPlace.value_or(QString()));
-    if (f.parishId.isEmpty())
-        row.insert(QStringLiteral("parish_id"), db::JsonValue());
-    return row;
-}
-
 const FuneralDescriptor &funeralDescriptor()
 {
     static const FuneralDescriptor d = [] {
@@ -89,9 +80,6 @@ const FuneralDescriptor &funeralDescriptor()
         d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania pogrzebów: ");
         d.texts.addManyError = QStringLiteral("Błąd dodawania wielu pogrzebów: ");
         d.texts.remoteFetchError = QStringLiteral("Błąd pobierania pogrzebów do zsynchronizowania: ");
-        d.texts.remoteUploadError = QStringLiteral("Błąd synchronizacji pogrzebów z serwerem: ");
-        d.texts.remoteDeleteError = QStringLiteral("Błąd usuwania pogrzebu z serwera: ");
-        d.texts.remoteBulkDeleteError = QStringLiteral("Błąd masowego usuwania pogrzebów z serwera: ");
         d.texts.notFound = QStringLiteral("Funeral not found locally.");
         d.texts.actNumbersError = QStringLiteral("Failed to get funeral act numbers: ");
         d.texts.deleteCommandLabel = QStringLiteral("Usunięto pogrzeb");
@@ -148,15 +136,12 @@ const FuneralDescriptor &funeralDescriptor()
             QStringLiteral("is_published_on_web")};
         d.importCompareColumns = merged;
         d.csvCarriedColumns = merged;
-        d.importQueuesOutbox = true;
         // The backend keeps no title, and may leave the others out of a row.
         d.keptWhenEmptyFromBackend = {QStringLiteral("priest_title"), QStringLiteral("priest_performing"),
                                       QStringLiteral("burial_place"), QStringLiteral("cause_of_death"),
                                       QStringLiteral("notes")};
 
         d.fromRemoteRow = funeralFromRemoteRow;
-        d.toRemoteRow = funeralToRemoteRow;
-        d.uploadConflictKey = QString(); // the record id
 
         d.searchFields = [](const Funeral &f) {
             return QStringList{f.deceasedFirstName + QLatin1Char(' ') + f.deceasedLastName,

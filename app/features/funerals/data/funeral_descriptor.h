@@ -18,8 +18,5 @@ db::JsonObject funeralOutboxPayload(const Funeral &funeral, const db::DateTime &
 QString funeralAuditValues(const Funeral &funeral);
 // None for a row whose "is_deleted" is the boolean true, or that cannot be read (logged).
 std::optional<Funeral> funeralFromRemoteRow(const QJsonObject &row);
-// The server form with "place_of_burial" (empty without a burial place) and a null parish
-// for an empty parish id.
-db::JsonObject funeralToRemoteRow(const Funeral &funeral);
 
 } // namespace funerals

@@ -41,15 +41,6 @@ enum class RegisterInsertPolicy {
     plainWithParishMirror,
 };
 
-// What a register's repository sends to the backend after a local write of one record.
-enum class RegisterRemoteWrite {
-    // Nothing: the outbox carries it.
-    outboxOnly,
-    // Upserted at once, then saved locally a second time as synced; a failure is only logged
-    // (the outbox still carries it).
-    directUpsert,
-};
-
 // The Polish texts of a register's data path.
 struct RegisterTexts {
     // "Numer aktu chrztu " + "\"" + number + "\"" + duplicateNumberSuffix
@@ -62,9 +53,6 @@ struct RegisterTexts {
     QString bulkDeleteError; // "Błąd masowego usuwania chrztów: "
     QString addManyError;    // "Błąd dodawania wielu chrztów: "
     QString remoteFetchError;      // "Błąd pobierania chrztów z serwera: "
-    QString remoteUploadError;     // "Błąd synchronizacji chrztów z serwerem: "
-    QString remoteDeleteError;     // "Błąd usuwania chrztu z serwera: "
-    QString remoteBulkDeleteError; // "Błąd masowego usuwania chrztów z serwera: "
     QString notFound;              // "Baptism not found"
     QString actNumbersError;       // "Failed to get baptism act numbers: "
     QString deleteCommandLabel;    // "Usunięto chrzest"
@@ -72,10 +60,6 @@ struct RegisterTexts {
     QString importUndoPrefix;      // "Cofnij import chrztów ("
     QString importUndoSuffix;      // " rekordów)"
     QString logTag;                // "Baptisms" (console lines)
-    // Only for the direct-upsert registers:
-    QString remoteUpsertError;     // "Błąd synchronizacji bierzmowania z serwerem: " (one record)
-    QString remoteAddSyncLog;      // "Błąd synchronizacji dodawania z serwerem: "
-    QString remoteUpdateSyncLog;   // "Błąd synchronizacji aktualizacji z serwerem: "
 };
 
 // A register held as data: its record type T and the local row type Row, what the shared
@@ -134,27 +118,17 @@ struct RegisterDescriptor {
     // it: (incoming, stored) -> what is compared and written (with importKeepsStoredOnNull).
     // Lets a register keep values that reach its rows as empty rather than null.
     std::function<T(const T &incoming, const T &stored)> keepStoredOnRemoteImport;
-    // An imported record not marked synced (a file, a scan, a restore) queues its outbox payload,
-    // built from the row as stored after the import; backend rows (synced) queue nothing.
-    bool importQueuesOutbox = false;
     // Columns that a backend row leaves empty (a key it lacks or holds null) keep the stored value.
     QStringList keptWhenEmptyFromBackend;
 
     // ---- the backend ----
     // A backend row to a record; none for a row marked deleted; throws on a row that cannot
     // be read.
+    // Only read here: every local write reaches the backend through the outbox.
     std::function<std::optional<T>(const QJsonObject &)> fromRemoteRow;
-    std::function<db::JsonObject(const T &)> toRemoteRow;
-    // The conflict columns of the list upload ("parish_id,baptism_number"); empty: the primary
-    // key, one upsert for every record.
-    QString uploadConflictKey;
-    // Optional forms of the two mappings: the reader with the parish the rows were asked for
-    // (a row without "parish_id"), the writer with this installation's device id.
+    // Optional form of the reader with the parish the rows were asked for (a row without
+    // "parish_id").
     std::function<std::optional<T>(const QJsonObject &, const QString &parishId)> fromRemoteRowInParish;
-    std::function<db::JsonObject(const T &, const QString &deviceId)> toRemoteRowOfDevice;
-    RegisterRemoteWrite remoteWrite = RegisterRemoteWrite::outboxOnly;
-    // A single delete is tried on the backend also in test mode (when the record was found).
-    bool singleDeleteAlwaysRemote = false;
 
     // ---- the list ----
     // The fields a search looks in, each by itself.

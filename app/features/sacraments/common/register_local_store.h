@@ -118,9 +118,6 @@ public:
     // The counted batch of the CSV road: unsynced, only the columns the file carries.
     QFuture<ImportStats> importWithStats(const QList<T> &records);
     QFuture<QStringList> getAllActNumbers(const QString &parishId);
-    // Saves the record as synced (a full update) when the stored row still holds what the
-    // record holds; a record changed meanwhile stays as it is, unsynced.
-    QFuture<void> markSyncedIfUnchanged(const T &record);
 
     // The strategy of the smart import; `carried` are the columns an update compares. With
     // `keepOnNull` an incoming null never clears a stored value; rows of the backend

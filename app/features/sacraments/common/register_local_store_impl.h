@@ -383,9 +383,10 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
     };
     auto numbers = std::make_shared<register_store::ActNumberIndex>(d->table, d->actNumberColumn);
-    // The whole record as stored, so the backend gets every column of a file's or scan's record.
+    // A record of local origin (a file, a scan) is queued whole as stored, so the engine sends
+    // every column; backend rows (synced) queue nothing.
     auto queueStored = [d, t](db::Connection &c, const T &item, const QString &storedId) {
-        if (!d->importQueuesOutbox || d->isSyncedOf(item))
+        if (d->isSyncedOf(item))
             return;
         if (const auto row = c.selectById(t, storedId)) {
             const T stored = d->fromRow(*row);
@@ -542,36 +543,5 @@ QFuture<QStringList> RegisterLocalStore<T, Row>::getAllActNumbers(const QString 
         for (const QVariantMap &row : c.query(sql, {parishId}))
             numbers.append(row.value(QStringLiteral("n")).toString());
         return numbers;
-    });
-}
-
-template <typename T, typename Row>
-QFuture<void> RegisterLocalStore<T, Row>::markSyncedIfUnchanged(const T &record)
-{
-    const Descriptor *d = &m_d;
-    const AuditUser user = AuditUser::current();
-    const T synced = d->withSynced(record, true);
-    return m_database->submit([d, user, synced](db::Connection &c) {
-        bool written = false;
-        try {
-            c.transaction([&] {
-                const auto stored = c.selectById(table(), d->idOf(synced));
-                if (!stored || stored->isDeleted)
-                    return;
-                QStringList columns = d->importCompareColumns;
-                if (!columns.contains(d->actNumberColumn))
-                    columns << d->actNumberColumn;
-                columns << QStringLiteral("parish_id");
-                if (!register_store::differingColumns(stored->toColumnValues(), d->toRow(synced).toColumnValues(), columns)
-                         .isEmpty())
-                    return;
-                writeUpdate(*d, c, user, synced);
-                written = true;
-            });
-        } catch (...) {
-            register_store::rethrowFriendly(std::current_exception(), d->texts.updateError);
-        }
-        if (written)
-            register_store::printWriteNote(QStringLiteral("local_update"), d->table, d->idOf(synced), d->parishIdOf(synced));
     });
 }

@@ -2,7 +2,6 @@
 
 #include "core/error/exceptions.h"
 #include "core/sync/async_task.h"
-#include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
 #include "features/data_sync/data/realtime_row_stream.h"
 #include "features/sacraments/common/register_descriptor.h"
@@ -37,18 +36,16 @@ private:
 
 } // namespace register_remote
 
-// The register's direct access to its backend table: the parish's rows, their live stream,
-// the upload of a list and soft deletes. Only the repository calls it, best effort.
+// The register's reads of its backend table: the parish's rows and their live stream. Writes
+// never go this way: the outbox carries them and the engine pushes them.
 template <typename T, typename Row>
 class RegisterRemoteSource {
 public:
     using Descriptor = RegisterDescriptor<T, Row>;
     using ListSink = std::function<void(const Result<QList<T>> &)>;
 
-    // `deviceIds` is needed only by registers whose backend row names the device itself.
-    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor,
-                         DeviceIdService *deviceIds = nullptr)
-        : m_api(&api), m_client(client), m_d(descriptor), m_deviceIds(deviceIds)
+    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor)
+        : m_api(&api), m_client(client), m_d(descriptor)
     {
     }
     virtual ~RegisterRemoteSource() = default;
@@ -94,32 +91,6 @@ public:
         return std::make_unique<register_remote::StreamSubscription>(stream);
     }
 
-    // One upsert on the register's conflict columns; records without an act number go on
-    // their id, so that two of them never meet on an empty number. The result holds the ids
-    // of the rows the backend refused.
-    virtual QFuture<QStringList> upload(const QList<T> &records)
-    {
-        return uploadWith(records, m_d.texts.remoteUploadError);
-    }
-
-    // One record through the same upsert; a refusal fails with the register's message.
-    virtual QFuture<void> upsertOne(const T &record)
-    {
-        const QString prefix = m_d.texts.remoteUpsertError.isEmpty() ? m_d.texts.remoteUploadError : m_d.texts.remoteUpsertError;
-        return uploadWith({record}, prefix).then([prefix](const QStringList &refused) {
-            if (!refused.isEmpty())
-                throw ServerException(prefix + QStringLiteral("serwer odrzucił zapis"));
-        });
-    }
-
-    virtual QFuture<void> remove(const QString &id) { return removeIds({id}, m_d.texts.remoteDeleteError); }
-    virtual QFuture<void> removeMany(const QStringList &ids)
-    {
-        if (ids.isEmpty())
-            return async::ready();
-        return removeIds(ids, m_d.texts.remoteBulkDeleteError);
-    }
-
     // A backend row list to records; deleted rows drop out; throws on a row it cannot read.
     static QList<T> mapRows(const Descriptor &d, const QList<QJsonObject> &rows, const QString &parishId = {})
     {
@@ -132,48 +103,7 @@ public:
     }
 
 private:
-    QFuture<QStringList> uploadWith(const QList<T> &records, const QString &prefix)
-    {
-        QString deviceId;
-        if (m_d.toRemoteRowOfDevice) {
-            // Asked once for the whole list.
-            const Result<QString> id = m_deviceIds ? m_deviceIds->getDeviceId() : Result<QString>(fail(LocalFailure(QStringLiteral("brak identyfikatora urządzenia"))));
-            if (!id)
-                return async::failed<QStringList>(std::make_exception_ptr(ServerException(prefix + id.error().message())));
-            deviceId = *id;
-        }
-        QList<db::JsonObject> numbered;
-        QList<db::JsonObject> unnumbered;
-        const bool byId = m_d.uploadConflictKey.isEmpty();
-        for (const T &r : records)
-            (byId || m_d.actNumberOf(r).trimmed().isEmpty() ? unnumbered : numbered)
-                .append(m_d.toRemoteRowOfDevice ? m_d.toRemoteRowOfDevice(r, deviceId) : m_d.toRemoteRow(r));
-        PostgrestApi *api = m_api;
-        const QString table = m_d.table;
-        auto first = numbered.isEmpty() ? async::ready<PostgrestUpsertOutcome>({})
-                                        : api->upsert(table, numbered, m_d.uploadConflictKey);
-        return first
-            .then([api, table, unnumbered](const PostgrestUpsertOutcome &numberedOutcome) {
-                auto second = unnumbered.isEmpty() ? async::ready<PostgrestUpsertOutcome>({}) : api->upsert(table, unnumbered);
-                return second.then([numberedOutcome](const PostgrestUpsertOutcome &o) {
-                    return numberedOutcome.failedIds + o.failedIds;
-                });
-            })
-            .unwrap()
-            .onFailed([prefix](const std::exception &) -> QStringList {
-                throw ServerException(prefix + register_remote::errorText(std::current_exception()));
-            });
-    }
-
-    QFuture<void> removeIds(const QStringList &ids, const QString &prefix)
-    {
-        return m_api->deleteByIds(m_d.table, ids).onFailed([prefix](const std::exception &) {
-            throw ServerException(prefix + register_remote::errorText(std::current_exception()));
-        });
-    }
-
     PostgrestApi *m_api;
     QPointer<SupabaseClient> m_client;
     const Descriptor &m_d;
-    DeviceIdService *m_deviceIds;
 };

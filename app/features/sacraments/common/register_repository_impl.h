@@ -4,7 +4,6 @@
 #include "features/sacraments/common/register_remote_source.h"
 #include "features/sacraments/common/register_repository.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -28,10 +27,10 @@ void log(const QString &line);
 
 } // namespace register_repository
 
-// The shared repository: local-first reads and writes; deletes tried on the backend after the
-// local one; each watch refreshes the parish from the backend and keeps one realtime
+// The shared repository: local-first reads and writes, which the outbox and the engine carry
+// to the backend; each watch refreshes the parish from the backend and keeps one realtime
 // subscription of the register open. With `liveRemote` false (tests) the watch does no remote
-// work and deletes stay local; a list upload still runs.
+// work.
 template <typename T, typename Row>
 class RegisterRepositoryImpl : public RegisterRepository<T> {
 public:
@@ -96,87 +95,41 @@ public:
             });
     }
 
+    // Writes are local only (record, audit and outbox row together); the outbox's change
+    // asks the engine for a prompt push, so there is one road to the backend.
     QFuture<Result<Unit>> add(const T &record) override
     {
-        const auto &d = m_local->descriptor();
-        return sendAfter(unit(m_local->add(d.withSynced(record, false))), record, d.texts.remoteAddSyncLog);
+        return unit(m_local->add(m_local->descriptor().withSynced(record, false)));
     }
 
     QFuture<Result<Unit>> update(const T &record) override
     {
-        const auto &d = m_local->descriptor();
-        return sendAfter(unit(m_local->update(d.withSynced(record, false))), record, d.texts.remoteUpdateSyncLog);
+        return unit(m_local->update(m_local->descriptor().withSynced(record, false)));
     }
 
-    QFuture<Result<Unit>> remove(const QString &id) override
-    {
-        const bool always = m_local->descriptor().singleDeleteAlwaysRemote;
-        auto remote = m_liveRemote || always ? m_remote : nullptr;
-        if (!always)
-            return unit(m_local->remove(id).then([remote, id] {
-                if (remote)
-                    bestEffort(remote->remove(id), QStringLiteral("Remote delete failed (non-blocking): "));
-            }));
-        // Only a record this device holds is deleted on the backend.
-        std::shared_ptr<Local> local = m_local;
-        return unit(m_local->getById(id)
-                        .then(m_context.get(),
-                              [local, remote, id](const std::optional<T> &found) {
-                                  return local->remove(id).then([remote, id, found] {
-                                      if (remote && found)
-                                          bestEffort(remote->remove(id), QStringLiteral("Remote delete failed (non-blocking): "));
-                                  });
-                              })
-                        .unwrap());
-    }
+    QFuture<Result<Unit>> remove(const QString &id) override { return unit(m_local->remove(id)); }
 
     QFuture<Result<Unit>> removeMany(const QStringList &ids) override
     {
         if (ids.isEmpty())
             return async::ready(Result<Unit>(Unit{}));
-        auto remote = m_liveRemote ? m_remote : nullptr;
-        return unit(m_local->removeMany(ids).then([remote, ids] {
-            if (remote)
-                bestEffort(remote->removeMany(ids), QStringLiteral("Remote bulk delete failed (non-blocking): "));
-        }));
+        return unit(m_local->removeMany(ids));
     }
 
     QFuture<Result<Unit>> restore(const QList<T> &records) override { return unit(m_local->restore(records)); }
 
+    // A bulk add of local origin (a scan): stored unsynced, each record queued in the outbox.
     QFuture<Result<Unit>> addMany(const QList<T> &records) override
     {
         if (records.isEmpty())
             return async::ready(Result<Unit>(Unit{}));
-        std::shared_ptr<Local> local = m_local;
-        std::shared_ptr<Remote> remote = m_remote;
-        return m_local->importBatch(records)
-            .then(m_context.get(),
-                  [local, remote, records]() -> QFuture<Result<Unit>> {
-                      if (!remote)
-                          return async::ready(Result<Unit>(Unit{}));
-                      // Upload, then mark what the backend took as synced; best effort.
-                      return remote->upload(records)
-                          .then(QtFuture::Launch::Inherit,
-                                [local, records](const QStringList &refused) -> QFuture<void> {
-                                    const auto &d = local->descriptor();
-                                    QList<QFuture<void>> saves;
-                                    for (const T &r : records)
-                                        if (!d.isSyncedOf(r) && !refused.contains(d.idOf(r)))
-                                            saves.append(local->update(d.withSynced(r, true)));
-                                    return QtFuture::whenAll(saves.begin(), saves.end()).then([](const QList<QFuture<void>> &done) {
-                                        for (QFuture<void> f : done)
-                                            f.waitForFinished(); // rethrows the first failure
-                                    });
-                                })
-                          .unwrap()
-                          .onFailed([](const std::exception &) {
-                              register_repository::log(QStringLiteral("[%1Repository] Remote sync failed during bulk add: ")
-                                                           .arg(QString())
-                                                       + register_repository::messageOf(std::current_exception()));
-                          })
-                          .then([] { return Result<Unit>(Unit{}); });
-                  })
-            .unwrap()
+        const auto &d = m_local->descriptor();
+        QList<T> unsynced;
+        unsynced.reserve(records.size());
+        for (const T &r : records)
+            unsynced.append(d.withSynced(r, false));
+        return m_local->importBatch(unsynced)
+            .then([] { return Result<Unit>(Unit{}); })
             .onFailed([](const std::exception &) {
                 return Result<Unit>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
             });
@@ -210,56 +163,6 @@ private:
         const FailureKind kind = m_local->descriptor().localFailureKind;
         return work.then([] { return Result<Unit>(Unit{}); }).onFailed([kind](const std::exception &) {
             return Result<Unit>(fail(Failure(kind, register_repository::messageOf(std::current_exception()))));
-        });
-    }
-
-    // The direct road of a register that upserts at once: after a stored write, the record
-    // goes to the backend and is then saved as synced, unless it changed locally meanwhile.
-    // Not awaited: the answer is the local write's, and a failure only reaches the console
-    // (the outbox row still carries the record).
-    QFuture<Result<Unit>> sendAfter(QFuture<Result<Unit>> stored, const T &record, const QString &failureLine)
-    {
-        if (!m_liveRemote || !m_remote || m_local->descriptor().remoteWrite != RegisterRemoteWrite::directUpsert)
-            return stored;
-        std::weak_ptr<Local> weakLocal = m_local;
-        std::shared_ptr<Remote> remote = m_remote;
-        const QString line = QLatin1Char('[') + tag() + QStringLiteral("] ") + failureLine;
-        // The application outlives the repository: the answer must arrive even when a new
-        // database scope replaced this repository meanwhile.
-        QObject *context = QCoreApplication::instance();
-        return stored.then(context, [weakLocal, remote, record, line, context](const Result<Unit> &r) {
-            if (!r)
-                return r;
-            remote->upsertOne(record)
-                .then(context,
-                      [weakLocal, record]() -> QFuture<void> {
-                          auto local = weakLocal.lock();
-                          if (!local || !local->isOpen())
-                              return async::ready();
-                          return local->markSyncedIfUnchanged(record);
-                      })
-                .unwrap()
-                .onFailed([line](const std::exception &) {
-                    register_repository::log(line + register_repository::messageOf(std::current_exception()));
-                });
-            return r;
-        });
-    }
-
-    template <typename F>
-    static void bestEffort(QFuture<F> work, const QString &what)
-    {
-        work.onFailed([what](const std::exception &) {
-            register_repository::log(QStringLiteral("[Repository] ") + what
-                                     + register_repository::messageOf(std::current_exception()));
-            return F();
-        });
-    }
-    static void bestEffort(QFuture<void> work, const QString &what)
-    {
-        work.onFailed([what](const std::exception &) {
-            register_repository::log(QStringLiteral("[Repository] ") + what
-                                     + register_repository::messageOf(std::current_exception()));
         });
     }
 

@@ -1,6 +1,6 @@
-#include "computer_fixture.h"
 #include "core/services/user_scope_controller.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
+#include "support/register_lab.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -9,58 +9,10 @@ using namespace baptisms;
 
 namespace {
 
-// A computer's register: the repository over its own database and backend client, with the
-// remote work on as in the program.
-struct Register {
-    std::shared_ptr<BaptismLocalDatasource> local;
-    std::shared_ptr<BaptismRemoteDatasource> remote;
-    std::shared_ptr<BaptismRepositoryImpl> repository;
+using Register = RegisterOnComputer<BaptismRepositoryImpl, BaptismLocalDatasource, BaptismRemoteDatasource>;
 
-    explicit Register(Computer &c)
-    {
-        c.engine();
-        local = std::make_shared<BaptismLocalDatasource>(*c.database);
-        remote = std::make_shared<BaptismRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get());
-        repository = std::make_shared<BaptismRepositoryImpl>(local, remote, true);
-    }
-};
-
-struct Lab {
-    QTemporaryDir documents;
-    StandinHttp http;
-    Account account;
-    QString parish = uniqueId(QStringLiteral("parish-"));
-    std::unique_ptr<Computer> a;
-    std::unique_ptr<Computer> b;
-    std::unique_ptr<Register> ra;
-    std::unique_ptr<Register> rb;
-
-    Lab()
-    {
-        db::setDocumentsDirectoryOverride(documents.path());
-        account = http.signUp(QStringLiteral("baptisms"));
-        a = std::make_unique<Computer>(QStringLiteral("A"), StandinEnv::get().url);
-        b = std::make_unique<Computer>(QStringLiteral("B"), StandinEnv::get().url);
-        a->signIn(account.email);
-        b->signIn(account.email);
-        a->write(QStringLiteral("parish_configurations"), parish,
-                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
-        if (!a->sync().success)
-            qFatal("the parish was not created");
-        ra = std::make_unique<Register>(*a);
-        rb = std::make_unique<Register>(*b);
-        // Pushes happen when a test syncs, never by themselves: a pending edit stays pending.
-        onOutboxChanged = nullptr;
-    }
-    ~Lab()
-    {
-        register_repository::realtimeSlot(QStringLiteral("baptisms")).subscription.reset();
-        ra.reset();
-        rb.reset();
-        a.reset();
-        b.reset();
-        db::setDocumentsDirectoryOverride({});
-    }
+struct Lab : RegisterLab<Register> {
+    Lab() : RegisterLab(QStringLiteral("baptisms"), QStringLiteral("baptisms")) {}
 
     Baptism act(const QString &local, const QString &number, const QString &notes = {})
     {
@@ -78,14 +30,6 @@ struct Lab {
         return x;
     }
 };
-
-template <typename T>
-T done(QFuture<T> f)
-{
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
-        qFatal("a register call did not finish");
-    return f.result();
-}
 
 QVariantMap rowOf(Computer &c, const QString &id)
 {
@@ -184,6 +128,8 @@ private Q_SLOTS:
         const Baptism p = lab.act(QStringLiteral("p"), QString());
         const Baptism q = lab.act(QStringLiteral("q"), QStringLiteral("  "));
         QVERIFY(done(lab.ra->repository->addMany({p, q})));
+        QCOMPARE(lab.a->pendingOutbox(), 2);
+        QVERIFY(lab.a->sync().success);
         const QList<Baptism> remote = done(lab.ra->remote->fetchAll(lab.parish));
         QStringList ids;
         for (const Baptism &r : remote)

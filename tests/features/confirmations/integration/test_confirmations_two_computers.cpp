@@ -1,5 +1,5 @@
-#include "computer_fixture.h"
 #include "features/confirmations/data/repositories/confirmation_repository_impl.h"
+#include "support/register_lab.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -8,58 +8,10 @@ using namespace confirmations;
 
 namespace {
 
-// A computer's register: the repository over its own database and backend client, with the
-// remote work on as in the program.
-struct Register {
-    std::shared_ptr<ConfirmationLocalDatasource> local;
-    std::shared_ptr<ConfirmationRemoteDatasource> remote;
-    std::shared_ptr<ConfirmationRepositoryImpl> repository;
+using Register = RegisterOnComputer<ConfirmationRepositoryImpl, ConfirmationLocalDatasource, ConfirmationRemoteDatasource>;
 
-    explicit Register(Computer &c)
-    {
-        c.engine();
-        local = std::make_shared<ConfirmationLocalDatasource>(*c.database);
-        remote = std::make_shared<ConfirmationRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get(),
-                                                                &deviceIdServiceProvider(*c.container));
-        repository = std::make_shared<ConfirmationRepositoryImpl>(local, remote, true);
-    }
-};
-
-struct Lab {
-    QTemporaryDir documents;
-    StandinHttp http;
-    Account account;
-    QString parish = uniqueId(QStringLiteral("parish-"));
-    std::unique_ptr<Computer> a;
-    std::unique_ptr<Computer> b;
-    std::unique_ptr<Register> ra;
-    std::unique_ptr<Register> rb;
-
-    Lab()
-    {
-        db::setDocumentsDirectoryOverride(documents.path());
-        account = http.signUp(QStringLiteral("confirmations"));
-        a = std::make_unique<Computer>(QStringLiteral("A"), StandinEnv::get().url);
-        b = std::make_unique<Computer>(QStringLiteral("B"), StandinEnv::get().url);
-        a->signIn(account.email);
-        b->signIn(account.email);
-        a->write(QStringLiteral("parish_configurations"), parish,
-                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
-        if (!a->sync().success)
-            qFatal("the parish was not created");
-        ra = std::make_unique<Register>(*a);
-        rb = std::make_unique<Register>(*b);
-        onOutboxChanged = nullptr;
-    }
-    ~Lab()
-    {
-        register_repository::realtimeSlot(QStringLiteral("confirmations")).subscription.reset();
-        ra.reset();
-        rb.reset();
-        a.reset();
-        b.reset();
-        db::setDocumentsDirectoryOverride({});
-    }
+struct Lab : RegisterLab<Register> {
+    Lab() : RegisterLab(QStringLiteral("confirmations"), QStringLiteral("confirmations")) {}
 
     Confirmation act(const QString &local, const QString &number)
     {
@@ -80,14 +32,6 @@ struct Lab {
         return x;
     }
 };
-
-template <typename T>
-T done(QFuture<T> f)
-{
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
-        qFatal("a register call did not finish");
-    return f.result();
-}
 
 QVariantMap rowOf(Computer &c, const QString &id)
 {
@@ -119,10 +63,10 @@ private Q_SLOTS:
         Lab lab;
         const Confirmation x = lab.act(QStringLiteral("x"), QStringLiteral("5/2024"));
         QVERIFY(done(lab.ra->repository->add(x)));
-        // The direct upsert, then the second save as synced.
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(*lab.a, x.id).value(QStringLiteral("is_synced")).toBool(), 15000);
-        QCOMPARE(rowOf(*lab.a, x.id).value(QStringLiteral("revision")).toInt(), 1);
+        QCOMPARE(lab.a->pendingOutbox(), 1);
         QVERIFY(lab.a->sync().success);
+        QVERIFY(rowOf(*lab.a, x.id).value(QStringLiteral("is_synced")).toBool());
+        QCOMPARE(rowOf(*lab.a, x.id).value(QStringLiteral("revision")).toInt(), 0); // written once
 
         // B receives number, witness and bishop.
         QVERIFY(lab.b->sync().success);
@@ -176,20 +120,18 @@ private Q_SLOTS:
                  2);
     }
 
-    void aBackendFailureStillStoresTheActLocally()
+    void aRefusedPushLeavesTheActStoredAndQueued()
     {
         Lab lab;
-        const Confirmation x = lab.act(QStringLiteral("off"), QStringLiteral("6/2024"));
-        // The backend refuses a parish the account cannot write: the direct write fails, and
-        // the act stays stored, unsynced, with its queued outbox row.
-        Confirmation foreign = x;
+        // The backend refuses a parish the account cannot write: the act stays stored,
+        // unsynced, with its outbox row waiting.
+        Confirmation foreign = lab.act(QStringLiteral("off"), QStringLiteral("6/2024"));
         foreign.parishId = uniqueId(QStringLiteral("foreign-"));
         QVERIFY(done(lab.ra->repository->add(foreign)));
-        QTest::qWait(1500);
-        const QVariantMap row = rowOf(*lab.a, x.id);
-        QVERIFY(!row.value(QStringLiteral("is_synced")).toBool());
-        QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = ? AND status = 'queued'"),
-                              {x.id})
+        (void)lab.a->sync();
+        QVERIFY(!rowOf(*lab.a, foreign.id).value(QStringLiteral("is_synced")).toBool());
+        QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = ? AND status IN ('queued', 'error')"),
+                              {foreign.id})
                      .toInt(),
                  1);
     }

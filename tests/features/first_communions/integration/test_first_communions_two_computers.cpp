@@ -1,6 +1,6 @@
-#include "computer_fixture.h"
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"
 #include "features/first_communions/data/repositories/first_communion_repository_impl.h"
+#include "support/register_lab.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -9,57 +9,13 @@ using namespace first_communions;
 
 namespace {
 
-// A computer's register: the repository over its own database and backend client, with the
-// remote work on as in the program.
-struct Register {
-    std::shared_ptr<FirstCommunionLocalDatasource> local;
-    std::shared_ptr<FirstCommunionRemoteDatasource> remote;
-    std::shared_ptr<FirstCommunionRepositoryImpl> repository;
+using Register = RegisterOnComputer<FirstCommunionRepositoryImpl, FirstCommunionLocalDatasource, FirstCommunionRemoteDatasource>;
 
-    explicit Register(Computer &c)
-    {
-        c.engine();
-        local = std::make_shared<FirstCommunionLocalDatasource>(*c.database);
-        remote = std::make_shared<FirstCommunionRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get());
-        repository = std::make_shared<FirstCommunionRepositoryImpl>(local, remote, true);
-    }
-};
-
-struct Lab {
-    QTemporaryDir documents;
-    StandinHttp http;
-    Account account;
-    QString parish = uniqueId(QStringLiteral("parish-"));
-    std::unique_ptr<Computer> a;
-    std::unique_ptr<Computer> b;
-    std::unique_ptr<Register> ra;
-    std::unique_ptr<Register> rb;
-
+struct Lab : RegisterLab<Register> {
     // A speaks to `urlOfA` (a gateway the test may stop), B to the stand-in itself.
     explicit Lab(const QString &urlOfA = StandinEnv::get().url)
+        : RegisterLab(QStringLiteral("first_communions"), QStringLiteral("komunie"), urlOfA)
     {
-        db::setDocumentsDirectoryOverride(documents.path());
-        account = http.signUp(QStringLiteral("komunie"));
-        a = std::make_unique<Computer>(QStringLiteral("A"), urlOfA);
-        b = std::make_unique<Computer>(QStringLiteral("B"), StandinEnv::get().url);
-        a->signIn(account.email);
-        b->signIn(account.email);
-        a->write(QStringLiteral("parish_configurations"), parish,
-                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
-        if (!a->sync().success)
-            qFatal("the parish was not created");
-        ra = std::make_unique<Register>(*a);
-        rb = std::make_unique<Register>(*b);
-        onOutboxChanged = nullptr;
-    }
-    ~Lab()
-    {
-        register_repository::realtimeSlot(QStringLiteral("first_communions")).subscription.reset();
-        ra.reset();
-        rb.reset();
-        a.reset();
-        b.reset();
-        db::setDocumentsDirectoryOverride({});
     }
 
     // An entry with book data, school and parents.
@@ -98,14 +54,6 @@ struct Lab {
         return f.result();
     }
 };
-
-template <typename T>
-T done(QFuture<T> f)
-{
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
-        qFatal("a register call did not finish");
-    return f.result();
-}
 
 QVariantMap rowOf(Computer &c, const QString &id)
 {
@@ -164,8 +112,10 @@ private Q_SLOTS:
         QVERIFY(done(lab.ra->repository->add(one)));
         QVERIFY(done(lab.ra->repository->add(two)));
         QVERIFY(lab.a->sync().success);
-        // The register's own list upload too (the repository's bulk add).
+        // A bulk add (a scan) is queued and carried the same way.
         QVERIFY(done(lab.ra->repository->addMany({lab.entry(QStringLiteral("Trzecia"), QString())})));
+        QCOMPARE(lab.a->pendingOutbox(), 1);
+        QVERIFY(lab.a->sync().success);
         QStringList names;
         for (const QJsonObject &row : lab.backendRows())
             names << row.value(QStringLiteral("last_name")).toString();

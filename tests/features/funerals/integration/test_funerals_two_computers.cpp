@@ -1,7 +1,7 @@
-#include "computer_fixture.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
 #include "features/funerals/presentation/widgets/funeral_form_dialog.h"
+#include "support/register_lab.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -10,58 +10,10 @@ using namespace funerals;
 
 namespace {
 
-// A computer's register: the repository over its own database and backend client, with the
-// remote work on as in the program.
-struct Register {
-    std::shared_ptr<FuneralLocalDatasource> local;
-    std::shared_ptr<FuneralRemoteDatasource> remote;
-    std::shared_ptr<FuneralRepositoryImpl> repository;
+using Register = RegisterOnComputer<FuneralRepositoryImpl, FuneralLocalDatasource, FuneralRemoteDatasource>;
 
-    explicit Register(Computer &c)
-    {
-        c.engine();
-        local = std::make_shared<FuneralLocalDatasource>(*c.database);
-        remote = std::make_shared<FuneralRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get());
-        repository = std::make_shared<FuneralRepositoryImpl>(local, remote, true);
-    }
-};
-
-struct Lab {
-    QTemporaryDir documents;
-    StandinHttp http;
-    Account account;
-    QString parish = uniqueId(QStringLiteral("parish-"));
-    std::unique_ptr<Computer> a;
-    std::unique_ptr<Computer> b;
-    std::unique_ptr<Register> ra;
-    std::unique_ptr<Register> rb;
-
-    explicit Lab(const QString &url = StandinEnv::get().url)
-    {
-        db::setDocumentsDirectoryOverride(documents.path());
-        account = http.signUp(QStringLiteral("funerals"));
-        a = std::make_unique<Computer>(QStringLiteral("A"), url);
-        b = std::make_unique<Computer>(QStringLiteral("B"), url);
-        a->signIn(account.email);
-        b->signIn(account.email);
-        a->write(QStringLiteral("parish_configurations"), parish,
-                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
-        if (!a->sync().success)
-            qFatal("the parish was not created");
-        ra = std::make_unique<Register>(*a);
-        rb = std::make_unique<Register>(*b);
-        // Pushes happen when a test syncs, never by themselves.
-        onOutboxChanged = nullptr;
-    }
-    ~Lab()
-    {
-        register_repository::realtimeSlot(QStringLiteral("funerals")).subscription.reset();
-        ra.reset();
-        rb.reset();
-        a.reset();
-        b.reset();
-        db::setDocumentsDirectoryOverride({});
-    }
+struct Lab : RegisterLab<Register> {
+    explicit Lab(const QString &url = StandinEnv::get().url) : RegisterLab(QStringLiteral("funerals"), QStringLiteral("funerals"), url, url) {}
 
     Funeral act(const QString &number)
     {
@@ -95,14 +47,6 @@ struct Lab {
         return {};
     }
 };
-
-template <typename T>
-T done(QFuture<T> f)
-{
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
-        qFatal("a register call did not finish");
-    return f.result();
-}
 
 // Syncs the computer; the engine's message when it failed.
 QString synced(Computer &c)

@@ -3,7 +3,6 @@
 #include "features/sacraments/marriages/data/repositories/marriage_repository_impl.h"
 #include "marriage_fixtures.h"
 #include "support/await_future.h"
-#include "support/fixed_device_id.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -13,31 +12,24 @@ using marriage_test::act;
 
 namespace {
 
-// A backend that records what it is sent; may refuse.
+// A backend that records what it is sent.
 class RecordingBackend : public PostgrestApi {
 public:
     QList<db::JsonObject> upserted;
-    QStringList onConflict;
     QStringList deleted;
-    bool down = false;
 
     QFuture<QList<QJsonObject>> select(QString, PostgrestSelectOptions, PageSink) override
     {
         return async::ready(QList<QJsonObject>{});
     }
-    QFuture<PostgrestUpsertOutcome> upsert(QString, QList<db::JsonObject> rows, QString conflict) override
+    QFuture<PostgrestUpsertOutcome> upsert(QString, QList<db::JsonObject> rows, QString) override
     {
-        if (down)
-            return async::failed<PostgrestUpsertOutcome>(std::make_exception_ptr(ServerException("offline")));
         upserted << rows;
-        onConflict << conflict;
         return async::ready(PostgrestUpsertOutcome{});
     }
     QFuture<void> deleteByIds(QString, QStringList ids) override
     {
         deleted << ids;
-        if (down)
-            return async::failed<void>(std::make_exception_ptr(ServerException("offline")));
         return async::ready();
     }
 };
@@ -46,8 +38,7 @@ struct Store {
     TestDatabase t;
     std::shared_ptr<MarriageLocalDatasource> local = std::make_shared<MarriageLocalDatasource>(*t);
     RecordingBackend backend;
-    FixedDeviceId device{QStringLiteral("device-T")};
-    std::shared_ptr<MarriageRemoteDatasource> remote = std::make_shared<MarriageRemoteDatasource>(backend, nullptr, &device);
+    std::shared_ptr<MarriageRemoteDatasource> remote = std::make_shared<MarriageRemoteDatasource>(backend, nullptr);
 
     QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
     {
@@ -207,51 +198,40 @@ private Q_SLOTS:
         QCOMPARE(stats.created + stats.updated, 1);
     }
 
-    void writeThroughSendsAtOnceAndSavesAgainAsSynced()
+    // Whatever the repository's mode, writes stay local: the outbox row is the one road out.
+    void writesAndDeletesGoOnlyThroughTheOutbox_data()
     {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("program") << true;
+        QTest::newRow("test mode") << false;
+    }
+    void writesAndDeletesGoOnlyThroughTheOutbox()
+    {
+        QFETCH(bool, live);
         Store s;
-        auto repo = s.repository(true);
+        auto repo = s.repository(live);
         Marriage m = act(QStringLiteral("a"), QStringLiteral("1/2024"));
-        m.priestPerforming.reset();
         QVERIFY(awaitFuture(repo->add(m)).has_value());
-        QTRY_COMPARE(s.backend.upserted.size(), 1);
-        QCOMPARE(s.backend.onConflict.first(), QString());
-        const db::JsonObject sent = s.backend.upserted.first();
-        QVERIFY(!sent.contains(QStringLiteral("banns_published_dates")));
-        QCOMPARE(sent.value(QStringLiteral("minister")).toString(), QString());
-        QCOMPARE(sent.value(QStringLiteral("updated_by")).toString(), QStringLiteral("device-T"));
-        QVERIFY(sent.value(QStringLiteral("created_at")).toString().endsWith(QLatin1Char('Z')));
-        QVERIFY(!sent.value(QStringLiteral("marriage_date")).toString().endsWith(QLatin1Char('Z')));
-        QTRY_VERIFY(s.row(QStringLiteral("a")).value(QStringLiteral("is_synced")).toBool());
-
-        // Offline: stored, unsynced, queued; the caller is told nothing.
-        s.backend.down = true;
         m.notes = QStringLiteral("zmiana");
         QVERIFY(awaitFuture(repo->update(m)).has_value());
-        QTest::qWait(200);
         QVERIFY(!s.row(QStringLiteral("a")).value(QStringLiteral("is_synced")).toBool());
-        QCOMPARE(s.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE status = 'queued'")).size(), 1);
+        QCOMPARE(s.row(QStringLiteral("a")).value(QStringLiteral("revision")).toInt(), 1); // added, updated once
+        const auto queued = s.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE status = 'queued'"));
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(payloadOf(queued.first()).value(QStringLiteral("notes")).toString(), QStringLiteral("zmiana"));
 
-        // A refused duplicate never reaches the backend.
-        s.backend.down = false;
-        const int sentBefore = int(s.backend.upserted.size());
+        // A refused duplicate queues nothing.
         const auto dup = awaitFuture(repo->add(act(QStringLiteral("b"), QStringLiteral("1/2024"))));
         QVERIFY(!dup.has_value());
         QVERIFY(dup.error().message().startsWith(QStringLiteral("Numer aktu małżeństwa")));
-        QCOMPARE(s.backend.upserted.size(), sentBefore);
-    }
 
-    void testModeWritesLocallyButStillDeletesOnTheBackend()
-    {
-        Store s;
-        auto repo = s.repository(false);
-        QVERIFY(awaitFuture(repo->add(act(QStringLiteral("a"), QStringLiteral("1/2024")))).has_value());
-        QVERIFY(s.backend.upserted.isEmpty());
         QVERIFY(awaitFuture(repo->remove(QStringLiteral("ghost"))).has_value());
-        QVERIFY(s.backend.deleted.isEmpty());
         QVERIFY(awaitFuture(repo->remove(QStringLiteral("a"))).has_value());
-        QTRY_COMPARE(s.backend.deleted, QStringList{QStringLiteral("a")});
         QVERIFY(awaitFuture(repo->removeMany({})).has_value());
+        QTest::qWait(50);
+        QVERIFY(s.backend.upserted.isEmpty());
+        QVERIFY(s.backend.deleted.isEmpty());
+        QCOMPARE(s.rows(QStringLiteral("SELECT * FROM sync_outbox WHERE status = 'queued'")).size(), 1);
         QCOMPARE(awaitFuture(repo->getById(QStringLiteral("nobody"))).error().message(), QStringLiteral("Marriage not found"));
     }
 };

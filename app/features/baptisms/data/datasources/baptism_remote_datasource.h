@@ -5,7 +5,7 @@
 
 namespace baptisms {
 
-// The backend table "baptisms": the parish's rows, their stream, list upload, soft deletes.
+// The backend table "baptisms": the parish's rows and their stream.
 class BaptismRemoteDatasource : public RegisterRemoteSource<Baptism, db::Baptism> {
 public:
     BaptismRemoteDatasource(PostgrestApi &api, SupabaseClient *client)

@@ -5,12 +5,11 @@
 
 namespace confirmations {
 
-// The backend table "confirmations": the parish's rows, their stream, upserts (each row names
-// this installation), soft deletes.
+// The backend table "confirmations": the parish's rows and their stream.
 class ConfirmationRemoteDatasource : public RegisterRemoteSource<Confirmation, db::Confirmation> {
 public:
-    ConfirmationRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *deviceIds)
-        : RegisterRemoteSource(api, client, confirmationDescriptor(), deviceIds)
+    ConfirmationRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, confirmationDescriptor())
     {
     }
 };

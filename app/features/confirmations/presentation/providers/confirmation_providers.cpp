@@ -4,7 +4,6 @@
 #include "core/providers/parish_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
-#include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
@@ -43,7 +42,7 @@ const Provider<std::shared_ptr<ConfirmationLocalDatasource>> confirmationLocalDa
 const Provider<std::shared_ptr<ConfirmationRemoteDatasource>> confirmationRemoteDatasourceProvider{
     "confirmationRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<ConfirmationRemoteDatasource>>(std::make_shared<ConfirmationRemoteDatasource>(
-            c.watch(postgrestApiProvider), &c.read(supabaseProvider), &c.read(deviceIdServiceProvider)));
+            c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<ConfirmationRepository>> confirmationRepositoryProvider{

@@ -6,7 +6,7 @@
 namespace first_communions {
 
 // The backend table "first_communions": the parish's rows (deleted ones skipped here), their
-// stream, list upload and deletion marks.
+// stream.
 class FirstCommunionRemoteDatasource : public RegisterRemoteSource<FirstCommunion, db::FirstCommunionEntry> {
 public:
     FirstCommunionRemoteDatasource(PostgrestApi &api, SupabaseClient *client)

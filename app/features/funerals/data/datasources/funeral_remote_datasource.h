@@ -5,7 +5,7 @@
 
 namespace funerals {
 
-// The backend table "funerals": the parish's rows, their stream, uploads on id, soft deletes.
+// The backend table "funerals": the parish's rows and their stream.
 class FuneralRemoteDatasource : public RegisterRemoteSource<Funeral, db::FuneralRow> {
 public:
     FuneralRemoteDatasource(PostgrestApi &api, SupabaseClient *client) : RegisterRemoteSource(api, client, funeralDescriptor()) {}

@@ -129,20 +129,6 @@ std::optional<Marriage> marriageFromRemoteRow(const QJsonObject &row)
     return m;
 }
 
-db::JsonObject marriageToRemoteRow(const Marriage &marriage)
-{
-    Marriage sent = marriage;
-    // Stamps go out in UTC; the act's own dates as held.
-    sent.createdAt = marriage.createdAt.toUtc();
-    sent.updatedAt = marriage.updatedAt.toUtc();
-    db::JsonObject row = MarriageModel::fromEntity(sent).toJson();
-    row.insert(QStringLiteral("minister"), marriage.priestPerforming.value_or(QString()));
-    // Banns dates stay on this device.
-    row.remove(QStringLiteral("banns_published_dates"));
-    row.remove(QStringLiteral("bannsPublishedDates"));
-    return row;
-}
-
 Marriage keepStoredValues(const Marriage &incoming, const Marriage &stored)
 {
     Marriage m = incoming;
@@ -179,17 +165,12 @@ const MarriageDescriptor &marriageDescriptor()
         d.texts.bulkDeleteError = QStringLiteral("Błąd masowego usuwania małżeństw: ");
         d.texts.addManyError = QStringLiteral("Błąd podczas importu małżeństw: ");
         d.texts.remoteFetchError = QString();
-        d.texts.remoteUploadError = QString();
-        d.texts.remoteDeleteError = QString();
-        d.texts.remoteBulkDeleteError = QString();
         d.texts.notFound = QStringLiteral("Marriage not found");
         d.texts.actNumbersError = QStringLiteral("Failed to get act numbers: ");
         d.texts.deleteCommandLabel = QStringLiteral("Usunięto małżeństwo");
         d.texts.importUndoPrefix = QStringLiteral("Cofnij import małżeństw (");
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("MarriageDebug");
-        d.texts.remoteAddSyncLog = QStringLiteral("addMarriage: remote write failed: ");
-        d.texts.remoteUpdateSyncLog = QStringLiteral("updateMarriage: remote write failed: ");
 
         d.idOf = [](const Marriage &m) { return m.id; };
         d.parishIdOf = [](const Marriage &m) { return m.parishId; };
@@ -237,16 +218,6 @@ const MarriageDescriptor &marriageDescriptor()
         d.csvCarriedColumns = carried;
 
         d.fromRemoteRow = marriageFromRemoteRow;
-        d.toRemoteRow = marriageToRemoteRow;
-        // The backend matches marriages on their id.
-        d.uploadConflictKey = QString();
-        d.remoteWrite = RegisterRemoteWrite::directUpsert;
-        d.toRemoteRowOfDevice = [](const Marriage &m, const QString &deviceId) {
-            db::JsonObject row = marriageToRemoteRow(m);
-            row.insert(QStringLiteral("updated_by"), deviceId);
-            return row;
-        };
-        d.singleDeleteAlwaysRemote = true;
 
         d.searchFields = [](const Marriage &m) {
             return QStringList{m.husbandFirstName, m.husbandLastName, m.wifeFirstName, m.wifeLastName,

@@ -18,8 +18,6 @@ db::JsonObject marriageOutboxPayload(const Marriage &marriage, const db::DateTim
 QString marriageAuditValues(const Marriage &marriage);
 // None for a row marked deleted; throws MarriageFormatError on a row it cannot read.
 std::optional<Marriage> marriageFromRemoteRow(const QJsonObject &row);
-// The row sent at once after a local write (updated_by is added by the remote source).
-db::JsonObject marriageToRemoteRow(const Marriage &marriage);
 // A fetched act over the stored one: what the backend does not send (banns) or sends empty
 // never clears what this device holds.
 Marriage keepStoredValues(const Marriage &incoming, const Marriage &stored);

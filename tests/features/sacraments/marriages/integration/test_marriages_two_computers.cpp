@@ -1,5 +1,5 @@
-#include "computer_fixture.h"
 #include "features/sacraments/marriages/data/repositories/marriage_repository_impl.h"
+#include "support/register_lab.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -8,58 +8,10 @@ using namespace marriages;
 
 namespace {
 
-// A computer's register as the program builds it: writes go through at once, the watch
-// refreshes from the backend and follows its realtime stream.
-struct Register {
-    std::shared_ptr<MarriageLocalDatasource> local;
-    std::shared_ptr<MarriageRemoteDatasource> remote;
-    std::shared_ptr<MarriageRepositoryImpl> repository;
+using Register = RegisterOnComputer<MarriageRepositoryImpl, MarriageLocalDatasource, MarriageRemoteDatasource>;
 
-    explicit Register(Computer &c)
-    {
-        c.engine();
-        local = std::make_shared<MarriageLocalDatasource>(*c.database);
-        remote = std::make_shared<MarriageRemoteDatasource>(postgrestApiProvider(*c.container), c.client.get(),
-                                                            &deviceIdServiceProvider(*c.container));
-        repository = std::make_shared<MarriageRepositoryImpl>(local, remote, true);
-    }
-};
-
-struct Lab {
-    QTemporaryDir documents;
-    StandinHttp http;
-    Account account;
-    QString parish = uniqueId(QStringLiteral("parish-"));
-    std::unique_ptr<Computer> a;
-    std::unique_ptr<Computer> b;
-    std::unique_ptr<Register> ra;
-    std::unique_ptr<Register> rb;
-
-    explicit Lab(const QString &url = StandinEnv::get().url)
-    {
-        db::setDocumentsDirectoryOverride(documents.path());
-        account = http.signUp(QStringLiteral("marriages"));
-        a = std::make_unique<Computer>(QStringLiteral("A"), url);
-        b = std::make_unique<Computer>(QStringLiteral("B"), url);
-        a->signIn(account.email);
-        b->signIn(account.email);
-        a->write(QStringLiteral("parish_configurations"), parish,
-                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
-        if (!a->sync().success)
-            qFatal("the parish was not created");
-        ra = std::make_unique<Register>(*a);
-        rb = std::make_unique<Register>(*b);
-        onOutboxChanged = nullptr;
-    }
-    ~Lab()
-    {
-        register_repository::realtimeSlot(QStringLiteral("marriages")).subscription.reset();
-        ra.reset();
-        rb.reset();
-        a.reset();
-        b.reset();
-        db::setDocumentsDirectoryOverride({});
-    }
+struct Lab : RegisterLab<Register> {
+    explicit Lab(const QString &url = StandinEnv::get().url) : RegisterLab(QStringLiteral("marriages"), QStringLiteral("marriages"), url, url) {}
 
     Marriage act(const QString &local, const QString &number)
     {
@@ -84,14 +36,6 @@ struct Lab {
     }
 };
 
-template <typename T>
-T done(QFuture<T> f)
-{
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
-        qFatal("a register call did not finish");
-    return f.result();
-}
-
 std::optional<Marriage> read(Register &r, const QString &id) { return done(r.local->getById(id)); }
 
 } // namespace
@@ -104,9 +48,9 @@ private Q_SLOTS:
         Lab lab;
         const Marriage x = lab.act(QStringLiteral("x"), QStringLiteral("1/2024"));
         QVERIFY(done(lab.ra->repository->add(x)));
-        // Sent at once and saved again as synced.
-        QTRY_VERIFY_WITH_TIMEOUT(read(*lab.ra, x.id)->isSynced, 15000);
+        QCOMPARE(lab.a->pendingOutbox(), 1);
         QVERIFY(lab.a->sync().success);
+        QVERIFY(read(*lab.ra, x.id)->isSynced);
         QVERIFY(lab.b->sync().success);
         const auto onB = read(*lab.rb, x.id);
         QVERIFY(onB);

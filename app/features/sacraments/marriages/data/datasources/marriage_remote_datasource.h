@@ -6,12 +6,11 @@
 
 namespace marriages {
 
-// The backend table "marriages": the parish's rows, their stream, upserts on the id, soft
-// deletes. Every sent row names this installation in updated_by.
+// The backend table "marriages": the parish's rows and their stream.
 class MarriageRemoteDatasource : public RegisterRemoteSource<Marriage, db::Marriage> {
 public:
-    MarriageRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *deviceIds = nullptr)
-        : RegisterRemoteSource(api, client, marriageDescriptor(), deviceIds)
+    MarriageRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, marriageDescriptor())
     {
     }
 };

@@ -4,7 +4,6 @@
 #include "core/providers/parish_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
-#include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
@@ -115,7 +114,7 @@ const Provider<std::shared_ptr<MarriageLocalDatasource>> marriageLocalDatasource
 const Provider<std::shared_ptr<MarriageRemoteDatasource>> marriageRemoteDatasourceProvider{
     "marriageRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<MarriageRemoteDatasource>>(std::make_shared<MarriageRemoteDatasource>(
-            c.watch(postgrestApiProvider), &c.read(supabaseProvider), &c.read(deviceIdServiceProvider)));
+            c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<MarriageRepository>> marriageRepositoryProvider{
