@@ -10,9 +10,24 @@
 #include <QPushButton>
 
 using baptisms::Baptism;
-using Choices = BaptismBulkEditDialog::Choices;
+using Choices = RegisterBulkEditDialog::Choices;
 
 Q_DECLARE_METATYPE(Choices)
+
+namespace {
+
+// What the bulk edit hands over: the ticked texts and dates, and the append flag.
+Choices ticked(const QHash<QString, QString> &texts, const QHash<QString, std::optional<QDate>> &dates = {},
+               bool append = true)
+{
+    Choices c;
+    c.texts = texts;
+    c.dates = dates;
+    c.appendNotes = append;
+    return c;
+}
+
+} // namespace
 
 class BaptismDialogsTest : public QObject {
     Q_OBJECT
@@ -56,19 +71,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("place");
         QTest::addColumn<QDate>("date");
         const QDate kept(2023, 5, 1);
-        QTest::newRow("date ticked without a date") << Choices{.dateTicked = true} << "A" << "Adam" << "Nowak"
+        QTest::newRow("date ticked without a date") << ticked({}, {{"date", std::nullopt}}) << "A" << "Adam" << "Nowak"
                                                     << "Gdańsk" << kept;
-        QTest::newRow("date chosen") << Choices{.dateTicked = true, .date = QDate(2024, 1, 2)} << "A" << "Adam"
+        QTest::newRow("date chosen") << ticked({}, {{"date", QDate(2024, 1, 2)}}) << "A" << "Adam"
                                      << "Nowak" << "Gdańsk" << QDate(2024, 1, 2);
-        QTest::newRow("one-word priest") << Choices{.priest = " X "} << "A" << "X" << "" << "Gdańsk" << kept;
-        QTest::newRow("three-word priest") << Choices{.priest = "X Y Z"} << "A" << "X" << "Y Z" << "Gdańsk" << kept;
-        QTest::newRow("empty place clears") << Choices{.birthPlace = ""} << "A" << "Adam" << "Nowak" << "" << kept;
-        QTest::newRow("append") << Choices{.notes = "B"} << "A\nB" << "Adam" << "Nowak" << "Gdańsk" << kept;
-        QTest::newRow("append nothing") << Choices{.notes = "  "} << "A" << "Adam" << "Nowak" << "Gdańsk" << kept;
-        QTest::newRow("replace") << Choices{.notes = "B", .appendNotes = false} << "B" << "Adam" << "Nowak" << "Gdańsk"
+        QTest::newRow("one-word priest") << ticked({{"priest", " X "}}) << "A" << "X" << "" << "Gdańsk" << kept;
+        QTest::newRow("three-word priest") << ticked({{"priest", "X Y Z"}}) << "A" << "X" << "Y Z" << "Gdańsk" << kept;
+        QTest::newRow("empty place clears") << ticked({{"place", ""}}) << "A" << "Adam" << "Nowak" << "" << kept;
+        QTest::newRow("append") << ticked({{"notes", "B"}}) << "A\nB" << "Adam" << "Nowak" << "Gdańsk" << kept;
+        QTest::newRow("append nothing") << ticked({{"notes", "  "}}) << "A" << "Adam" << "Nowak" << "Gdańsk" << kept;
+        QTest::newRow("replace") << ticked({{"notes", "B"}}, {}, false) << "B" << "Adam" << "Nowak" << "Gdańsk"
                                  << kept;
         QTest::newRow("replace with nothing keeps")
-            << Choices{.notes = "", .appendNotes = false} << "A" << "Adam" << "Nowak" << "Gdańsk" << kept;
+            << ticked({{"notes", ""}}, {}, false) << "A" << "Adam" << "Nowak" << "Gdańsk" << kept;
     }
     void bulkEdit()
     {
@@ -92,8 +107,9 @@ private Q_SLOTS:
         QCOMPARE(out[0].birthPlace, place);
         QCOMPARE(out[0].baptismDate.toQDateTime().date(), date);
         QVERIFY(!out[0].isSynced);
-        if (choices.notes && !choices.notes->trimmed().isEmpty())
-            QCOMPARE(out[1].notes.value_or(QString()), choices.notes->trimmed()); // nothing stored: the text itself
+        const QString typed = choices.texts.value(QStringLiteral("notes")).trimmed();
+        if (!typed.isEmpty())
+            QCOMPARE(out[1].notes.value_or(QString()), typed); // nothing stored: the text itself
     }
 
     void bulkEditDialogScreen()
@@ -103,15 +119,15 @@ private Q_SLOTS:
         QCOMPARE(BaptismBulkEditDialog::summary(1), QStringLiteral("Zaznaczono: 1 chrzest. Zaznacz pola do aktualizacji."));
         QCOMPARE(BaptismBulkEditDialog::summary(4), QStringLiteral("Zaznaczono: 4 chrztów. Zaznacz pola do aktualizacji."));
         auto result = BaptismBulkEditDialog::open(w.get(), {makeBaptism("a", "1", "Jan", "K", {2023, 1, 1})});
-        BaptismBulkEditDialog *d = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (d = shownDialog<BaptismBulkEditDialog>()) != nullptr; }));
+        RegisterBulkEditDialog *d = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (d = shownDialog<RegisterBulkEditDialog>()) != nullptr; }));
         QCOMPARE(d->applyButton()->text(), QStringLiteral("Zastosuj dla 1 wpisów"));
-        QVERIFY(!d->placeField()->isEnabled());
+        QVERIFY(!d->lineField(QStringLiteral("place"))->isEnabled());
         QVERIFY(!d->appendCheck()->isVisible());
-        d->notesCheck()->setChecked(true);
+        d->check(QStringLiteral("notes"))->setChecked(true);
         QVERIFY(d->appendCheck()->isVisible());
-        d->notesCheck()->setChecked(false);
-        d->priestField()->setText(QStringLiteral("typed but not ticked"));
+        d->check(QStringLiteral("notes"))->setChecked(false);
+        d->lineField(QStringLiteral("priest"))->setText(QStringLiteral("typed but not ticked"));
         d->applyButton()->click();
         QVERIFY(!awaitFuture(result)); // nothing ticked: nothing returned
     }

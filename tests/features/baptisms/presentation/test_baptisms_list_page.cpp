@@ -189,11 +189,11 @@ private Q_SLOTS:
         f.page->toggleSelected(f.page->shown().at(0));
         f.page->toggleSelected(f.page->shown().at(2));
         auto done = f.page->bulkEdit();
-        BaptismBulkEditDialog *dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<BaptismBulkEditDialog>()) != nullptr; }));
+        RegisterBulkEditDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<RegisterBulkEditDialog>()) != nullptr; }));
         QCOMPARE(dialog->summaryLabel()->text(), QStringLiteral("Zaznaczono: 2 chrztów. Zaznacz pola do aktualizacji."));
-        dialog->placeCheck()->setChecked(true);
-        dialog->placeField()->setText(QStringLiteral(" Sopot "));
+        dialog->check(QStringLiteral("place"))->setChecked(true);
+        dialog->lineField(QStringLiteral("place"))->setText(QStringLiteral(" Sopot "));
         dialog->applyButton()->click();
         awaitFuture(done);
         settleEvents(5);
@@ -206,9 +206,9 @@ private Q_SLOTS:
         f.repository->refuseWrites = QStringLiteral("Baza danych jest zablokowana");
         f.page->toggleSelected(f.page->shown().at(0));
         done = f.page->bulkEdit();
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<BaptismBulkEditDialog>()) != nullptr; }));
-        dialog->notesCheck()->setChecked(true);
-        dialog->notesField()->setPlainText(QStringLiteral("x"));
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<RegisterBulkEditDialog>()) != nullptr; }));
+        dialog->check(QStringLiteral("notes"))->setChecked(true);
+        dialog->notesField(QStringLiteral("notes"))->setPlainText(QStringLiteral("x"));
         dialog->applyButton()->click();
         awaitFuture(done);
         QCOMPARE(f.page->feedbackText(), QStringLiteral("Zaktualizowano 2 chrztów.")); // unchanged

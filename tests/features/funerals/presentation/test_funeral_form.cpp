@@ -368,18 +368,17 @@ private Q_SLOTS:
         b.notes.reset();
         const db::DateTime now = db::DateTime::nowLocal();
 
-        FuneralBulkEditDialog::Choices emptyPriest;
-        emptyPriest.priest = QStringLiteral("  ");
+        RegisterBulkEditDialog::Choices emptyPriest;
+        emptyPriest.texts.insert(QStringLiteral("priest"), QStringLiteral("  "));
         const QList<Funeral> same = FuneralBulkEditDialog::applied({a}, emptyPriest, now);
         Funeral expected = a;
         expected.isSynced = false;
         expected.updatedAt = now;
         QCOMPARE(same, QList<Funeral>{expected});
 
-        FuneralBulkEditDialog::Choices append;
-        append.notes = QStringLiteral("B");
-        append.dateTicked = true;
-        append.date = QDate(2024, 6, 1);
+        RegisterBulkEditDialog::Choices append;
+        append.texts.insert(QStringLiteral("notes"), QStringLiteral("B"));
+        append.dates.insert(QStringLiteral("date"), QDate(2024, 6, 1));
         const QList<Funeral> appended = FuneralBulkEditDialog::applied({a, b}, append, now);
         QCOMPARE(appended.at(0).notes, QStringLiteral("A\nB"));
         QCOMPARE(appended.at(1).notes, QStringLiteral("B"));
@@ -391,20 +390,20 @@ private Q_SLOTS:
 
     void theButtonFollowsTheTicks()
     {
-        FuneralBulkEditDialog one({Funeral{}});
-        QCOMPARE(one.summaryLabel()->text(), QStringLiteral("Zaznaczono 1 rekord. Wybierz pola do zmiany."));
-        QCOMPARE(one.applyButton()->text(), QStringLiteral("Zastosuj (1)"));
-        FuneralBulkEditDialog three({Funeral{}, Funeral{}, Funeral{}});
-        QCOMPARE(three.summaryLabel()->text(), QStringLiteral("Zaznaczono 3 rekordów. Wybierz pola do zmiany."));
-        QVERIFY(!three.applyButton()->isEnabled());
-        three.notesCheck()->setChecked(true);
-        QVERIFY(three.applyButton()->isEnabled());
-        three.notesCheck()->setChecked(false);
-        QVERIFY(!three.applyButton()->isEnabled());
+        std::unique_ptr<RegisterBulkEditDialog> one(FuneralBulkEditDialog::build(1));
+        QCOMPARE(one->summaryLabel()->text(), QStringLiteral("Zaznaczono 1 rekord. Wybierz pola do zmiany."));
+        QCOMPARE(one->applyButton()->text(), QStringLiteral("Zastosuj (1)"));
+        std::unique_ptr<RegisterBulkEditDialog> three(FuneralBulkEditDialog::build(3));
+        QCOMPARE(three->summaryLabel()->text(), QStringLiteral("Zaznaczono 3 rekordów. Wybierz pola do zmiany."));
+        QVERIFY(!three->applyButton()->isEnabled());
+        three->check(QStringLiteral("notes"))->setChecked(true);
+        QVERIFY(three->applyButton()->isEnabled());
+        three->check(QStringLiteral("notes"))->setChecked(false);
+        QVERIFY(!three->applyButton()->isEnabled());
         // Values typed in a section then unticked are not applied.
-        three.burialField()->setText(QStringLiteral("Puck"));
-        three.priestCheck()->setChecked(true);
-        QVERIFY(!three.choices().burialPlace);
+        three->lineField(QStringLiteral("burial"))->setText(QStringLiteral("Puck"));
+        three->check(QStringLiteral("priest"))->setChecked(true);
+        QVERIFY(!three->choices().texts.contains(QStringLiteral("burial")));
     }
 };
 

@@ -98,7 +98,7 @@ RegisterBulkEditDialog *ConfirmationBulkEditDialog::build(int count)
 {
     using K = RegisterBulkEditDialog::Kind;
     return new RegisterBulkEditDialog(
-        summary(count), count,
+        {.summary = summary(count), .apply = RegisterBulkEditDialog::Options::applyToEntries(count)},
         {{QStringLiteral("minister"), QStringLiteral("Szafarz (Biskup / Kapłan)"), K::text,
           QStringLiteral("np. ks. bp Jan Kowalski")},
          {QStringLiteral("date"), QStringLiteral("Data bierzmowania"), K::date},
@@ -150,11 +150,6 @@ QList<Confirmation> ConfirmationBulkEditDialog::applied(const QList<Confirmation
 QFuture<std::optional<QList<Confirmation>>> ConfirmationBulkEditDialog::open(QWidget *context,
                                                                              const QList<Confirmation> &selected)
 {
-    RegisterBulkEditDialog *dialog = build(int(selected.size()));
-    QObject::connect(dialog, &RegisterBulkEditDialog::submitted, dialog,
-                     [dialog, selected](const RegisterBulkEditDialog::Choices &choices) {
-                         if (auto *host = ModalDialogHost::of(dialog))
-                             host->finish(applied(selected, choices));
-                     });
-    return showPremiumDialog<QList<Confirmation>>(context, dialog);
+    auto apply = [selected](const RegisterBulkEditDialog::Choices &choices) { return applied(selected, choices); };
+    return showRegisterBulkEdit<Confirmation>(context, build(int(selected.size())), apply);
 }

@@ -17,12 +17,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-RegisterBulkEditDialog::RegisterBulkEditDialog(const QString &summary, int count, QList<Field> fields, QString dateTitle,
-                                               QWidget *parent)
-    : QWidget(parent), m_fields(std::move(fields)), m_dateTitle(std::move(dateTitle)), m_summary(new QLabel(summary)),
-      m_cancel(new QPushButton(QStringLiteral("Anuluj"))),
-      m_apply(new QPushButton(QStringLiteral("Zastosuj dla ") + QString::number(count) + QStringLiteral(" wpisów"))),
-      m_close(new QToolButton)
+QString RegisterBulkEditDialog::Options::applyToEntries(qsizetype count)
+{
+    return QStringLiteral("Zastosuj dla ") + QString::number(count) + QStringLiteral(" wpisów");
+}
+
+RegisterBulkEditDialog::RegisterBulkEditDialog(Options options, QList<Field> fields, QString dateTitle, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_fields(std::move(fields)), m_dateTitle(std::move(dateTitle)),
+      m_summary(new QLabel(m_options.summary)), m_cancel(new QPushButton(QStringLiteral("Anuluj"))),
+      m_apply(new QPushButton(m_options.apply)), m_close(new QToolButton)
 {
     setObjectName(QStringLiteral("registerBulkEditDialog"));
     setMaximumWidth(560);
@@ -37,7 +40,7 @@ RegisterBulkEditDialog::RegisterBulkEditDialog(const QString &summary, int count
     icon->setPixmap(sorviaIcon(QStringLiteral("edit_note"), theme.colors.primary, 28, devicePixelRatioF()));
     header->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Edycja masowa"));
+    auto *title = new QLabel(m_options.title);
     title->setFont(theme.font(TextRole::headlineSmall));
     titles->addWidget(title);
     m_summary->setWordWrap(true);
@@ -137,7 +140,7 @@ QWidget *RegisterBulkEditDialog::row(const Field &f)
     m_inputs.insert(f.key, input);
     column->addWidget(input);
     if (f.kind == Kind::notes) {
-        m_append = new QCheckBox(QStringLiteral("Dopisz do istniejących uwag"));
+        m_append = new QCheckBox(m_options.appendLabel);
         m_append->setChecked(true);
         column->addWidget(m_append);
     }
@@ -146,18 +149,25 @@ QWidget *RegisterBulkEditDialog::row(const Field &f)
 
 void RegisterBulkEditDialog::refresh()
 {
+    bool anyTicked = false;
     for (const Field &f : std::as_const(m_fields)) {
         QCheckBox *check = m_checks.value(f.key);
+        anyTicked = anyTicked || check->isChecked();
         QFont font = check->font();
         font.setBold(check->isChecked());
         check->setFont(font);
-        m_inputs.value(f.key)->setEnabled(check->isChecked());
+        if (m_options.hideUnticked)
+            m_inputs.value(f.key)->setVisible(check->isChecked());
+        else
+            m_inputs.value(f.key)->setEnabled(check->isChecked());
         if (f.kind == Kind::notes && m_append)
             m_append->setVisible(check->isChecked());
         if (QPushButton *b = m_dateButtons.value(f.key))
             b->setText(m_dates.contains(f.key) ? m_dates.value(f.key).toString(QStringLiteral("dd.MM.yyyy"))
-                                               : QStringLiteral("Wybierz datę..."));
+                                               : m_options.datePrompt);
     }
+    if (m_options.applyNeedsTick)
+        m_apply->setEnabled(anyTicked);
 }
 
 void RegisterBulkEditDialog::setDate(const QString &key, const QDate &date)

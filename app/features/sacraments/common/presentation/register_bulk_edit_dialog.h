@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/premium_dialog.h"
+
 #include <QDate>
 #include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -16,8 +20,8 @@ class QPushButton;
 class QToolButton;
 
 // The frame of a register's bulk edit: a tick box per field, the field under it usable only
-// while ticked, "Anuluj" and "Zastosuj dla N wpisów". It changes no record itself: the
-// register turns the ticked values into changed copies.
+// while ticked, "Anuluj" and the apply button. It changes no record itself: the register
+// turns the ticked values into changed copies.
 class RegisterBulkEditDialog : public QWidget {
     Q_OBJECT
 public:
@@ -39,9 +43,24 @@ public:
         bool any() const { return !texts.isEmpty() || !dates.isEmpty(); }
     };
 
-    // `summary`: the line under the title ("Zaznaczono: …").
-    RegisterBulkEditDialog(const QString &summary, int count, QList<Field> fields, QString dateTitle,
-                           QWidget *parent = nullptr);
+    // The register's own wording of the frame, and whether applying needs a ticked field.
+    struct Options {
+        QString title = QStringLiteral("Edycja masowa");
+        // The line under the title ("Zaznaczono: …").
+        QString summary;
+        // The apply button.
+        QString apply;
+        // A date field without a chosen date.
+        QString datePrompt = QStringLiteral("Wybierz datę...");
+        QString appendLabel = QStringLiteral("Dopisz do istniejących uwag");
+        bool applyNeedsTick = false;
+        // An unticked field shows its title only (else its input is greyed).
+        bool hideUnticked = false;
+        // "Zastosuj dla N wpisów"
+        static QString applyToEntries(qsizetype count);
+    };
+
+    RegisterBulkEditDialog(Options options, QList<Field> fields, QString dateTitle, QWidget *parent = nullptr);
 
     Choices choices() const;
     void setDate(const QString &key, const QDate &date);
@@ -69,6 +88,7 @@ private:
     void refresh();
     void dismiss();
 
+    Options m_options;
     QList<Field> m_fields;
     QString m_dateTitle;
     QHash<QString, QCheckBox *> m_checks;
@@ -83,3 +103,17 @@ private:
     QPushButton *m_apply;
     QToolButton *m_close;
 };
+
+// Shows a register's bulk edit over the context: the copies `apply` makes of the ticked
+// choices, or nothing when it was closed or nothing was ticked.
+template <typename T>
+QFuture<std::optional<QList<T>>> showRegisterBulkEdit(QWidget *context, RegisterBulkEditDialog *dialog,
+                                                      std::function<QList<T>(const RegisterBulkEditDialog::Choices &)> apply)
+{
+    QObject::connect(dialog, &RegisterBulkEditDialog::submitted, dialog,
+                     [dialog, apply](const RegisterBulkEditDialog::Choices &choices) {
+                         if (auto *host = ModalDialogHost::of(dialog))
+                             host->finish(apply(choices));
+                     });
+    return showPremiumDialog<QList<T>>(context, dialog);
+}

@@ -1,8 +1,5 @@
 #include "features/sacraments/marriages/presentation/widgets/marriage_bulk_edit_dialog.h"
 
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
-
 using marriages::Marriage;
 
 QString MarriageBulkEditDialog::summary(qsizetype count)
@@ -16,7 +13,13 @@ RegisterBulkEditDialog *MarriageBulkEditDialog::build(int count)
 {
     using K = RegisterBulkEditDialog::Kind;
     return new RegisterBulkEditDialog(
-        summary(count), count,
+        {.title = QStringLiteral("Edycja masowa małżeństw"),
+         .summary = summary(count),
+         .apply = QStringLiteral("Zastosuj (") + QString::number(count) + QLatin1Char(')'),
+         .datePrompt = QStringLiteral("Wybierz nową datę..."),
+         .appendLabel = QStringLiteral("Dopisz do istniejących (zamiast nadpisywać)"),
+         .applyNeedsTick = true,
+         .hideUnticked = true},
         {{QStringLiteral("priest"), QStringLiteral("Kapłan / Szafarz"), K::text, QStringLiteral("np. ks. Jan Kowalski")},
          {QStringLiteral("date"), QStringLiteral("Data ślubu"), K::date},
          {QStringLiteral("place"), QStringLiteral("Miejsce ślubu"), K::text, QStringLiteral("np. Kościół parafialny w Krakowie")},
@@ -56,11 +59,6 @@ QList<Marriage> MarriageBulkEditDialog::applied(const QList<Marriage> &selected,
 
 QFuture<std::optional<QList<Marriage>>> MarriageBulkEditDialog::open(QWidget *context, const QList<Marriage> &selected)
 {
-    RegisterBulkEditDialog *dialog = build(int(selected.size()));
-    QObject::connect(dialog, &RegisterBulkEditDialog::submitted, dialog,
-                     [dialog, selected](const RegisterBulkEditDialog::Choices &choices) {
-                         if (auto *host = ModalDialogHost::of(dialog))
-                             host->finish(applied(selected, choices));
-                     });
-    return showPremiumDialog<QList<Marriage>>(context, dialog);
+    auto apply = [selected](const RegisterBulkEditDialog::Choices &choices) { return applied(selected, choices); };
+    return showRegisterBulkEdit<Marriage>(context, build(int(selected.size())), apply);
 }
