@@ -127,22 +127,27 @@ SacramentPrintMenuButtonBase::~SacramentPrintMenuButtonBase()
         m_host->dismiss();
 }
 
-QWidget *SacramentPrintMenuButtonBase::buildChooser()
+namespace {
+
+QWidget *buildChooser(QWidget *context, const QList<PrintChoice> &choices, const QString &title,
+                      const QString &descriptionText)
 {
-    const SorviaTheme theme = themeOf(this);
+    const SorviaTheme theme = themeOf(context);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *description = new QLabel(m_texts.dialogDescription);
-    description->setObjectName(QStringLiteral("printChooserDescription"));
-    description->setWordWrap(true);
-    description->setFont(theme.font(TextRole::bodyMedium));
-    description->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(theme.colors.muted)));
-    column->addWidget(description);
-    column->addSpacing(14);
-    for (int i = 0; i < m_choices.size(); ++i) {
-        column->addWidget(new PrintChoiceCard(m_choices.at(i), i, this));
+    if (!descriptionText.isEmpty()) {
+        auto *description = new QLabel(descriptionText);
+        description->setObjectName(QStringLiteral("printChooserDescription"));
+        description->setWordWrap(true);
+        description->setFont(theme.font(TextRole::bodyMedium));
+        description->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(theme.colors.muted)));
+        column->addWidget(description);
+        column->addSpacing(14);
+    }
+    for (int i = 0; i < choices.size(); ++i) {
+        column->addWidget(new PrintChoiceCard(choices.at(i), i));
         column->addSpacing(8);
     }
     column->addStretch(1);
@@ -154,10 +159,20 @@ QWidget *SacramentPrintMenuButtonBase::buildChooser()
     cancel->setObjectName(QStringLiteral("printChooserCancel"));
     cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setCursor(Qt::PointingHandCursor);
-    auto *dialog = new AppDialog(m_texts.dialogTitle, scroll, {cancel}, 540, std::nullopt, this);
+    auto *dialog = new AppDialog(title, scroll, {cancel}, 540, std::nullopt, context);
     dialog->setObjectName(QStringLiteral("printChooser"));
-    connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
     return dialog;
+}
+
+} // namespace
+
+QFuture<std::optional<int>> choosePrintout(QWidget *context, const QList<PrintChoice> &choices, const QString &title,
+                                           const QString &description)
+{
+    if (choices.isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<int>());
+    return showPremiumDialog<int>(context, buildChooser(context, choices, title, description));
 }
 
 void SacramentPrintMenuButtonBase::openSheet()
@@ -165,7 +180,7 @@ void SacramentPrintMenuButtonBase::openSheet()
     if (m_open || m_choices.isEmpty() || !isVisible())
         return;
     m_open = true;
-    QWidget *content = buildChooser();
+    QWidget *content = buildChooser(this, m_choices, m_texts.dialogTitle, m_texts.dialogDescription);
     QPointer<SacramentPrintMenuButtonBase> self(this);
     QFuture<std::optional<int>> chosen = showPremiumDialog<int>(this, content);
     m_host = ModalDialogHost::of(content);

@@ -34,6 +34,11 @@ private:
     bool m_hovered = false;
 };
 
+// The printout chooser: one card per choice under the title; the chosen index, or none when
+// it was closed without a choice.
+QFuture<std::optional<int>> choosePrintout(QWidget *context, const QList<PrintChoice> &choices, const QString &title,
+                                           const QString &description = {});
+
 // The "Drukuj" button of a register toolbar; see SacramentPrintMenuButton<T>.
 class SacramentPrintMenuButtonBase : public QWidget {
     Q_OBJECT
@@ -58,8 +63,6 @@ public:
     void handleRouteChange();
 
 private:
-    QWidget *buildChooser();
-
     QList<PrintChoice> m_choices;
     std::function<QFuture<void>(int)> m_onSelected;
     Texts m_texts;
@@ -84,7 +87,6 @@ public:
     {
     }
 
-private:
     static QList<PrintChoice> choices(const QList<SacramentPrintDefinition<T>> &definitions)
     {
         QList<PrintChoice> out;
@@ -93,3 +95,15 @@ private:
         return out;
     }
 };
+
+// One of the definitions chosen in the printout chooser, or none.
+template <typename T>
+QFuture<std::optional<SacramentPrintDefinition<T>>> selectPrintDefinition(QWidget *context,
+                                                                          const QList<SacramentPrintDefinition<T>> &definitions,
+                                                                          const QString &title)
+{
+    return choosePrintout(context, SacramentPrintMenuButton<T>::choices(definitions), title)
+        .then([definitions](std::optional<int> index) {
+            return index ? std::optional<SacramentPrintDefinition<T>>(definitions.at(*index)) : std::nullopt;
+        });
+}

@@ -4,10 +4,13 @@
 #include "features/confirmations/presentation/widgets/confirmation_dialogs.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
+#include "features/sacraments/presentation/sacrament_print_menu_button.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -28,14 +31,36 @@ public:
     }
 };
 
+// The register's two documents; records which one was made for which act.
+class RecordingPrints : public RecordPrintActions<Confirmation> {
+public:
+    QStringList made;
+    QList<SacramentPrintDefinition<Confirmation>> definitions() const override
+    {
+        QList<SacramentPrintDefinition<Confirmation>> two(2);
+        two[0].id = QStringLiteral("confirmation_certificate");
+        two[0].title = QStringLiteral("Świadectwo bierzmowania");
+        two[1].id = QStringLiteral("confirmation_witness_certificate");
+        two[1].title = QStringLiteral("Zaświadczenie dla świadka bierzmowania");
+        return two;
+    }
+    QFuture<void> generate(const QString &id, const PrintContext &, const std::optional<Confirmation> &record) override
+    {
+        made << id + QLatin1Char(':') + (record ? record->id : QString());
+        return QtFuture::makeReadyFuture();
+    }
+};
+
 struct PageFixture : ConfirmationUiFixture {
     UiKitWindow window{1280, 800};
     ConfirmationsListPage *page = nullptr;
     std::shared_ptr<RecordingListPdf> pdf = std::make_shared<RecordingListPdf>();
+    std::shared_ptr<RecordingPrints> prints = std::make_shared<RecordingPrints>();
 
     PageFixture()
     {
         c.overrideWithValue<ListPdfGenerator>(listPdfGeneratorProvider, pdf);
+        c.overrideWithValue<RecordPrintActions<Confirmation>>(confirmationPrintActionsProvider, prints);
         Confirmation noWitness = makeConfirmation("b", "3/2023", "Anna", "Nowak", {2023, 6, 1});
         noWitness.witnessName = QStringLiteral("   ");
         noWitness.confirmationName.reset();
@@ -168,6 +193,32 @@ private Q_SLOTS:
         QCOMPARE(chosen.title, QStringLiteral("Księga Bierzmowań"));
         QCOMPARE(chosen.subtitle, std::optional<QString>(QStringLiteral("Zaznaczone wpisy: 1")));
         QCOMPARE(chosen.rows.first(), (QStringList{"3/2023", "Anna Nowak", "", "", "01.06.2023", ""}));
+    }
+
+    // A row's print offers both documents; the chosen one is made for that act.
+    void rowPrintOffersTheTwoDocuments()
+    {
+        PageFixture f;
+        RecordingPrints *prints = f.prints.get();
+        auto printed = f.page->printRecord(f.page->shown().at(1));
+        UiKitWindow::settle();
+        auto *chooser = f.window.get()->findChild<QWidget *>(QStringLiteral("printChooser"));
+        QVERIFY(chooser);
+        const auto labels = chooser->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *l) { return l->text() == QStringLiteral("Wybierz wydruk bierzmowania"); }));
+        const auto cards = chooser->findChildren<PrintChoiceCard *>();
+        QCOMPARE(cards.size(), 2);
+        QTest::mouseClick(cards.at(1), Qt::LeftButton);
+        awaitFuture(printed);
+        QCOMPARE(prints->made, QStringList{QStringLiteral("confirmation_witness_certificate:b")});
+
+        // Closed without a choice: nothing is made.
+        printed = f.page->printRecord(f.page->shown().at(0));
+        UiKitWindow::settle();
+        QTest::mouseClick(f.window.get()->findChild<QPushButton *>(QStringLiteral("printChooserCancel")), Qt::LeftButton);
+        awaitFuture(printed);
+        QCOMPARE(prints->made.size(), 1);
     }
 
     void emptyListPrintsNothing()

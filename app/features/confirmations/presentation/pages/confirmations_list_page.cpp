@@ -1,7 +1,6 @@
 #include "features/confirmations/presentation/pages/confirmations_list_page.h"
 #include "features/printouts/presentation/print/confirmation_print_actions.h"
 
-#include "core/widgets/csv_mapping_dialog.h"
 #include "features/confirmations/presentation/confirmation_register_ui.h"
 #include "features/confirmations/data/datasources/confirmation_csv_data_source.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
@@ -126,7 +125,7 @@ ConfirmationsListPage::Config ConfirmationsListPage::config()
                            dayText(c.confirmationDate),
                            c.confirmationPlace.value_or(QStringLiteral("-"))};
     };
-    cfg.recordPrintId = QStringLiteral("confirmation_certificate");
+    cfg.recordPrintChooserTitle = QStringLiteral("Wybierz wydruk bierzmowania");
 
     cfg.openForm = [](ProviderContainer &c, QWidget *context, const std::optional<Confirmation> &act) -> QFuture<void> {
         if (act)
@@ -146,27 +145,7 @@ ConfirmationsListPage::Config ConfirmationsListPage::config()
         return RegisterFilterDialog::open(context, current, options);
     };
 
-    cfg.exportCsv = [](ProviderContainer &, const QList<Confirmation> &list, const QString &parishName) -> QFuture<QString> {
-        const auto saved = confirmations::ConfirmationCsvDataSource::exportConfirmations(
-            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
-        if (!saved)
-            return QtFuture::makeExceptionalFuture<QString>(
-                std::make_exception_ptr(std::runtime_error(saved.error().message().toStdString())));
-        return QtFuture::makeReadyFuture(saved->value_or(QString()));
-    };
-    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
-                       QWidget *context) -> QFuture<QList<Confirmation>> {
-        CsvMappingPromptImpl prompt(context);
-        const auto read = confirmations::ConfirmationCsvDataSource::importConfirmationsFromCsv(parishId, text, &prompt);
-        if (!read)
-            return QtFuture::makeExceptionalFuture<QList<Confirmation>>(
-                std::make_exception_ptr(std::runtime_error(read.error().message().toStdString())));
-        if (!*read) // the column mapping was cancelled
-            return QtFuture::makeExceptionalFuture<QList<Confirmation>>(
-                std::make_exception_ptr(std::runtime_error("Import cancelled by user")));
-        return async::ready(QList<Confirmation>(**read));
-    };
-    cfg.csvTemplate = [] { return confirmations::ConfirmationCsvDataSource::generateEmptyTemplate(); };
+    cfg.csvFrom(&confirmations::ConfirmationCsvDataSource::exportConfirmations, &confirmations::ConfirmationCsvDataSource::importConfirmationsFromCsv, &confirmations::ConfirmationCsvDataSource::generateEmptyTemplate);
     cfg.withParish = [](const Confirmation &c, const QString &parishId) {
         confirmations::ConfirmationPatch p;
         p.parishId = parishId;

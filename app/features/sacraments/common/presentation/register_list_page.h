@@ -12,6 +12,7 @@
 #include "core/router/router.h"
 #include "core/ui/responsive.h"
 #include "core/utils/cross_platform_file_saver.h"
+#include "core/widgets/csv_mapping_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -134,12 +135,39 @@ struct RegisterListPageConfig {
     std::function<QString()> csvTemplate;
     std::function<T(const T &, const QString &parishId)> withParish;
 
+    // The three CSV callbacks from a register's CSV source: `exportTo(list, parish name)` gives
+    // the chosen path (none when cancelled), `importFrom(parish, text, prompt)` the records (none
+    // when the column mapping was cancelled), `emptyTemplate()` the template.
+    template <typename Export, typename Import>
+    void csvFrom(Export exportTo, Import importFrom, QString (*emptyTemplate)())
+    {
+        auto failed = [](const QString &message) { return std::make_exception_ptr(std::runtime_error(message.toStdString())); };
+        exportCsv = [exportTo, failed](ProviderContainer &, const QList<T> &list, const QString &parishName) {
+            const auto saved = exportTo(list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
+            if (!saved)
+                return QtFuture::makeExceptionalFuture<QString>(failed(saved.error().message()));
+            return QtFuture::makeReadyFuture(saved->value_or(QString()));
+        };
+        importCsv = [importFrom, failed](ProviderContainer &, const QString &text, const QString &parishId, QWidget *context) {
+            CsvMappingPromptImpl prompt(context);
+            const auto read = importFrom(parishId, text, &prompt);
+            if (!read)
+                return QtFuture::makeExceptionalFuture<QList<T>>(failed(read.error().message()));
+            if (!*read)
+                return QtFuture::makeExceptionalFuture<QList<T>>(failed(QStringLiteral("Import cancelled by user")));
+            return QtFuture::makeReadyFuture(QList<T>(**read));
+        };
+        csvTemplate = emptyTemplate;
+    }
+
     QString scanWord; // the recognition service's register word ("chrzest")
     std::function<T(const ParishRecordDto &, const QString &parishId)> fromScan;
 
     std::function<RecordPrintActions<T> &(ProviderContainer &)> printActions;
     // The document a row's print icon makes; empty: the first definition.
     QString recordPrintId;
+    // When set, a row's print icon offers the record documents in a chooser under this title.
+    QString recordPrintChooserTitle;
     // The empty view's wording; unset: the shared one. An action label means "add a record".
     std::function<EmptyStateView::Options(const RegisterEmptyViewArgs &)> emptyView;
     // The search text is stored trimmed and in lower case.
@@ -313,6 +341,16 @@ public:
         const auto definitions = actions.definitions();
         if (definitions.isEmpty())
             return QtFuture::makeReadyFuture();
+        if (!m_cfg.recordPrintChooserTitle.isEmpty()) {
+            QPointer<RegisterListPage> self(this);
+            return selectPrintDefinition<T>(this, definitions, m_cfg.recordPrintChooserTitle)
+                .then(this, [self, record](const std::optional<SacramentPrintDefinition<T>> &chosen) {
+                    if (!chosen || !self || !self->isVisible())
+                        return QtFuture::makeReadyFuture();
+                    return self->m_cfg.printActions(self->m_container).generate(chosen->id, self->printContext(blueGrey), record);
+                })
+                .unwrap();
+        }
         const QString id = m_cfg.recordPrintId.isEmpty() ? definitions.first().id : m_cfg.recordPrintId;
         return actions.generate(id, printContext(blueGrey), record);
     }
