@@ -5,6 +5,7 @@
 #include "features/baptisms/presentation/fake_baptism_repository.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"
+#include "support/shown_dialog.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QApplication>
@@ -60,17 +61,6 @@ struct BaptismUiFixture : SetupFixture {
     }
     baptisms::BaptismNotifier &list() { return baptisms::baptismNotifierProvider(c); }
 };
-
-// The content of the dialog on show, or none.
-template <typename W>
-W *shownDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<ModalDialogHost *>(w); host && host->isVisible() && !host->isClosing())
-            if (auto *found = qobject_cast<W *>(host->content()))
-                return found;
-    return nullptr;
-}
 
 // Answers the open yes-or-no question; its text is returned.
 inline QString answerConfirm(bool yes)

@@ -1,41 +1,14 @@
-#include "core/providers/preferences_provider.h"
 #include "features/baptisms/presentation/baptism_ui_fixture.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
-#include "features/ocr/ocr_fixture.h"
-#include "features/ocr/presentation/helpers/batch_ocr_helper.h"
-#include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/ocr/presentation/widgets/batch_ocr_review_dialog.h"
 #include "support/await_future.h"
+#include "support/loopback_scan_service.h"
 #include "support/registry.h"
 
 // The baptism register with the real scan capture against a fake recognition service.
 struct ScanFixture : BaptismUiFixture {
-    FakeHttpServer service;
-    QTemporaryDir dir;
-    std::shared_ptr<ScriptedFileSelector> files = std::make_shared<ScriptedFileSelector>();
-
-    ScanFixture()
-    {
-        if (!service.listen())
-            qFatal("no loopback port");
-        auto preferences = std::make_shared<InMemoryPreferences>();
-        preferences->setString(OcrEndpointResolver::preferenceKey, service.baseUrl());
-        c.overrideWithValue(ocrEndpointResolverProvider,
-                            std::make_shared<OcrEndpointResolver>(preferences, QString(), QString()));
-        c.overrideWith(singleScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<SingleScanCapture> {
-            return std::make_shared<OcrSingleScanCapture>(c);
-        });
-        c.overrideWith(batchScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<BatchScanCapture> {
-            return std::make_shared<OcrBatchScanCapture>(c);
-        });
-        PlatformFacilities::instance().registerFacility<FileSelector>(files);
-        QFile page(dir.filePath(QStringLiteral("strona.jpg")));
-        page.open(QIODevice::WriteOnly);
-        page.write("JPEGDATA");
-        files->files = {page.fileName()};
-    }
-    ~ScanFixture() { PlatformFacilities::instance().registerFacility<FileSelector>(std::shared_ptr<FileSelector>()); }
+    LoopbackScanService scans{c};
 };
 
 class BaptismScanTest : public QObject {
@@ -47,9 +20,8 @@ private Q_SLOTS:
         ParishRecordDto first = entry(QStringLiteral("Jan"), QStringLiteral("Kowalski"), 0.95, QStringLiteral("21/2024"));
         first.dateOfSacrament = QStringLiteral("12.03.2024");
         first.motherName = QStringLiteral("Anna Kowalska (z d. Nowak)");
-        f.service.respond("POST", "/ocr/process-parish-record", 200,
-                          answerWith({first, entry(QStringLiteral("Ewa"), QStringLiteral("Lis"), 0.6),
-                                      entry(QStringLiteral("Ola"), QStringLiteral("Mak"), 0.9)}));
+        f.scans.answer({first, entry(QStringLiteral("Ewa"), QStringLiteral("Lis"), 0.6),
+                        entry(QStringLiteral("Ola"), QStringLiteral("Mak"), 0.9)});
         UiKitWindow window;
         auto *page = window.show(new BaptismsListPage(f.c, nullptr));
         f.list().getBaptisms(QStringLiteral("test_parish"));
@@ -61,7 +33,7 @@ private Q_SLOTS:
         review->deleteRecord(1); // Ewa Lis is not stored
         awaitFuture(review->handleSave());
         awaitFuture(run);
-        QCOMPARE(f.service.requests.first().query, QStringLiteral("sacrament_type=chrzest"));
+        QCOMPARE(f.scans.service.requests.first().query, QStringLiteral("sacrament_type=chrzest"));
         QStringList stored;
         for (const baptisms::Baptism &b : f.repository->records)
             stored << b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName;
@@ -81,7 +53,7 @@ private Q_SLOTS:
         ParishRecordDto act = entry(QStringLiteral("Zofia"), QStringLiteral("Mazur"), 0.95, QStringLiteral("4/2024"));
         act.dateOfSacrament = QStringLiteral("2024-03-10");
         act.fatherName = QStringLiteral("Piotr");
-        f.service.respond("POST", "/ocr/process-parish-record", 200, answerWith({act}));
+        f.scans.answer({act});
         auto *dialog = new BaptismFormDialog(f.c, std::nullopt);
         std::unique_ptr<QWidget> holder(SetupFixture::themed(dialog, {700, 900}));
         settleEvents(5);

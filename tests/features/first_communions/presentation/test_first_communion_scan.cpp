@@ -1,11 +1,8 @@
-#include "core/providers/preferences_provider.h"
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
-#include "features/ocr/ocr_fixture.h"
-#include "features/ocr/presentation/helpers/batch_ocr_helper.h"
-#include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/ocr/presentation/widgets/batch_ocr_review_dialog.h"
 #include "first_communion_ui_fixture.h"
+#include "support/loopback_scan_service.h"
 #include "support/registry.h"
 
 using first_communions::FirstCommunion;
@@ -14,31 +11,7 @@ namespace {
 
 // The register with the program's scan capture against a recognition service on loopback.
 struct ScanFixture : FirstCommunionUiFixture {
-    FakeHttpServer service;
-    QTemporaryDir dir;
-    std::shared_ptr<ScriptedFileSelector> files = std::make_shared<ScriptedFileSelector>();
-
-    ScanFixture()
-    {
-        if (!service.listen())
-            qFatal("no loopback port");
-        auto preferences = std::make_shared<InMemoryPreferences>();
-        preferences->setString(OcrEndpointResolver::preferenceKey, service.baseUrl());
-        c.overrideWithValue(ocrEndpointResolverProvider,
-                            std::make_shared<OcrEndpointResolver>(preferences, QString(), QString()));
-        c.overrideWith(singleScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<SingleScanCapture> {
-            return std::make_shared<OcrSingleScanCapture>(c);
-        });
-        c.overrideWith(batchScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<BatchScanCapture> {
-            return std::make_shared<OcrBatchScanCapture>(c);
-        });
-        PlatformFacilities::instance().registerFacility<FileSelector>(files);
-        QFile page(dir.filePath(QStringLiteral("strona.jpg")));
-        page.open(QIODevice::WriteOnly);
-        page.write("JPEGDATA");
-        files->files = {page.fileName()};
-    }
-    ~ScanFixture() { PlatformFacilities::instance().registerFacility<FileSelector>(std::shared_ptr<FileSelector>()); }
+    LoopbackScanService scans{c};
 };
 
 } // namespace
@@ -52,9 +25,8 @@ private Q_SLOTS:
         ParishRecordDto first = entry(QStringLiteral("Zofia"), QStringLiteral("Nowak"), 0.95, QStringLiteral("21/2024"));
         first.dateOfSacrament = QStringLiteral("19.05.2024");
         first.fatherName = QStringLiteral("Adam Nowak");
-        f.service.respond("POST", "/ocr/process-parish-record", 200,
-                          answerWith({first, entry(QStringLiteral("Ewa"), QStringLiteral("Lis"), 0.6),
-                                      entry(QStringLiteral("Ola"), QStringLiteral("Mak"), 0.9)}));
+        f.scans.answer({first, entry(QStringLiteral("Ewa"), QStringLiteral("Lis"), 0.6),
+                        entry(QStringLiteral("Ola"), QStringLiteral("Mak"), 0.9)});
         UiKitWindow window;
         auto *page = window.show(new FirstCommunionsListPage(f.c, nullptr));
         f.catchUp();
@@ -66,7 +38,7 @@ private Q_SLOTS:
         awaitFuture(review->handleSave());
         awaitFuture(run);
         f.catchUp();
-        QCOMPARE(f.service.requests.first().query, QStringLiteral("sacrament_type=komunia"));
+        QCOMPARE(f.scans.service.requests.first().query, QStringLiteral("sacrament_type=komunia"));
         QStringList stored;
         for (const FirstCommunion &c : f.list().state().items)
             stored << c.fullName();
@@ -86,7 +58,7 @@ private Q_SLOTS:
         ParishRecordDto act = entry(QStringLiteral("Zofia"), QStringLiteral("Mazur"), 0.95, QStringLiteral("4/2024"));
         act.dateOfSacrament = QStringLiteral("2024-05-19");
         act.motherName = QStringLiteral("Ewa Mazur");
-        f.service.respond("POST", "/ocr/process-parish-record", 200, answerWith({act}));
+        f.scans.answer({act});
         auto *dialog = new FirstCommunionFormDialog(f.c, std::nullopt, QStringLiteral("test_parish"));
         std::unique_ptr<QWidget> holder(SetupFixture::themed(dialog, {700, 900}));
         settleEvents(5);

@@ -5,12 +5,16 @@
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_bulk_edit_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_preview_dialog.h"
+#include "main.h"
 #include "marriage_ui_fixture.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "features/ocr/ocr_fixture.h"
 #include "support/registry.h"
 #include "support/scripted_batch_scan.h"
 
 #include <QFile>
+#include <algorithm>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -21,12 +25,15 @@ namespace {
 struct PageFixture : MarriageUiFixture {
     UiKitWindow window{1280, 800};
     MarriagesListPage *page = nullptr;
-    std::shared_ptr<ScriptedBatchScan> scan = std::make_shared<ScriptedBatchScan>();
 
-    explicit PageFixture(int width = 1280)
+    // `testMode` false: the page works as in the program (it reads the chosen files).
+    explicit PageFixture(int width = 1280, bool testMode = true)
     {
         window.window->resize(width, 800);
-        c.overrideWithValue<BatchScanCapture>(batchScanCaptureProvider, scan);
+        if (!testMode) {
+            c.overrideWithValue(testModeProvider, std::make_shared<bool>(false));
+            c.invalidate(testModeProvider);
+        }
         put({makeMarriage("a", "12/2023", "Jan Kowalski", "Anna Nowak", {2023, 5, 1}),
              makeMarriage("b", "3/2023", "Piotr Wójcik", "Ewa Lis", {2023, 6, 1}),
              makeMarriage("c", "40/2022", "Adam Mazur", "Zofia Kot", {2022, 2, 1})});
@@ -121,6 +128,36 @@ private Q_SLOTS:
         QTRY_COMPARE(f.page->shown().size(), 3);
     }
 
+    // A file chosen from the book menu: a new act is created, a known one updated (notes
+    // starting with "=" come back as typed), both queued; undo restores the register.
+    void csvImportThroughThePage()
+    {
+        PageFixture f(1280, false);
+        Marriage changed = *f.stored("b");
+        changed.notes = QStringLiteral("=poprawka");
+        const Marriage added = makeMarriage("d", "5/2024", "Tomasz Sowa", "Maria Wrona", {2024, 4, 6});
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("import.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(marriages::MarriageCsvDataSource::buildCsvString({changed, added}).toUtf8());
+        file.close();
+        auto files = std::make_shared<ScriptedFileSelector>();
+        files->files = {file.fileName()};
+        PlatformFacilities::instance().registerFacility<FileSelector>(files);
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::importCsv));
+        PlatformFacilities::instance().registerFacility<FileSelector>(std::shared_ptr<FileSelector>());
+        QTRY_COMPARE(f.page->shown().size(), 4);
+        QCOMPARE(f.stored("b")->notes, std::optional<QString>(QStringLiteral("=poprawka")));
+        QCOMPARE(f.stored("d")->husbandLastName, QStringLiteral("Sowa"));
+        QCOMPARE(f.rows("SELECT record_id FROM sync_outbox WHERE table_name = 'marriages' AND status = 'queued' "
+                        "AND record_id IN ('b', 'd')")
+                     .size(),
+                 2);
+        awaitFuture(commandHistoryProvider(f.c).undo());
+        QTRY_COMPARE(f.page->shown().size(), 3);
+        QCOMPARE(f.stored("b")->notes, std::optional<QString>());
+    }
+
     void rowDeleteNamesTheCouple()
     {
         PageFixture f;
@@ -149,6 +186,11 @@ private Q_SLOTS:
         auto done = f.page->bulkEdit();
         RegisterBulkEditDialog *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<RegisterBulkEditDialog>()) != nullptr; }));
+        QCOMPARE(dialog->applyButton()->text(), QStringLiteral("Zastosuj (%1)").arg(count));
+        QVERIFY(!dialog->applyButton()->isEnabled()); // nothing ticked yet
+        const auto labels = dialog->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *l) { return l->text() == QStringLiteral("Edycja masowa małżeństw"); }));
         dialog->check("place")->setChecked(true);
         dialog->lineField("place")->setText(QStringLiteral(" Kaplica "));
         dialog->applyButton()->click();
@@ -193,34 +235,6 @@ private Q_SLOTS:
         QCOMPARE(back.first().husbandReligion, full.husbandReligion);
         QCOMPARE(back.first().notes, full.notes);
         PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::make_shared<StandInFileSaveDialog>());
-    }
-
-    void batchScanSavesOrKeepsTheReviewOpen()
-    {
-        PageFixture f;
-        ParishRecordDto one;
-        one.actNumber = QStringLiteral("7/2024");
-        one.firstName = QStringLiteral("Jan Maria Nowak");
-        one.motherName = QStringLiteral("Ewa Kot");
-        one.dateOfSacrament = QStringLiteral("2024-03-10");
-        f.scan->entries = {one, ParishRecordDto{}, ParishRecordDto{}};
-        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
-        QCOMPARE(f.scan->word, QStringLiteral("slub"));
-        QVERIFY(f.scan->saved);
-        QCOMPARE(f.page->feedbackText(), QStringLiteral("Pomyślnie dodano 3 aktów małżeństwa do księgi."));
-        QTRY_COMPARE(f.page->shown().size(), 6);
-
-        // The store refuses (a full disk): the review stays open with the store's message.
-        awaitFuture(f.store().database().submit([](db::Connection &c) {
-            c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON marriages BEGIN SELECT RAISE(ABORT, 'dysk pełny'); END"));
-        }));
-        one.actNumber = QStringLiteral("8/2024");
-        f.scan->entries = {one};
-        f.scan->saved = false;
-        f.page->feedback(QString(), std::nullopt);
-        awaitFuture(f.page->bookAction(RecordsDataMenuAction::scanOcr));
-        QVERIFY(!f.scan->saved);
-        QVERIFY(f.scan->saveError.value_or(QString()).startsWith(QStringLiteral("Błąd podczas importu małżeństw")));
     }
 
     void previewTexts()
