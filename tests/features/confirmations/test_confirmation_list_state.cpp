@@ -2,6 +2,7 @@
 #include "data/local/database_fixture.h"
 #include "features/confirmations/data/repositories/confirmation_repository_impl.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
+#include "support/manual_register_clock.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -11,34 +12,6 @@ using confirmation_test::act;
 using confirmation_test::localDay;
 
 namespace {
-
-// A clock the test moves by hand; a dropped handle cancels its shot.
-struct ManualClock {
-    struct Pending {
-        qint64 due;
-        std::weak_ptr<void> alive;
-        std::function<void()> fire;
-    };
-    qint64 now = 0;
-    QList<Pending> pending;
-    RegisterDelay delay()
-    {
-        return [this](int ms, std::function<void()> fire) -> std::shared_ptr<void> {
-            auto token = std::make_shared<int>(0);
-            pending.append({now + ms, token, std::move(fire)});
-            return token;
-        };
-    }
-    void advance(qint64 ms)
-    {
-        now += ms;
-        const QList<Pending> due = pending;
-        pending.removeIf([this](const Pending &p) { return p.due <= now; });
-        for (const Pending &p : due)
-            if (p.due <= now && !p.alive.expired())
-                p.fire();
-    }
-};
 
 template <typename T>
 void await(QFuture<T> f)

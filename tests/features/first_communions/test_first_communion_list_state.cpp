@@ -3,6 +3,7 @@
 #include "features/first_communions/data/repositories/first_communion_repository_impl.h"
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "support/await_future.h"
+#include "support/manual_register_clock.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -12,35 +13,6 @@ using first_communion_test::entry;
 using first_communion_test::localDay;
 
 namespace {
-
-// A clock the test moves by hand.
-struct ManualClock {
-    struct Pending {
-        qint64 due;
-        std::weak_ptr<void> alive;
-        std::function<void()> fire;
-    };
-    qint64 now = 0;
-    QList<Pending> pending;
-
-    RegisterDelay delay()
-    {
-        return [this](int ms, std::function<void()> fire) -> std::shared_ptr<void> {
-            auto token = std::make_shared<int>(0);
-            pending.append({now + ms, token, std::move(fire)});
-            return token;
-        };
-    }
-    void advance(qint64 ms)
-    {
-        now += ms;
-        const QList<Pending> due = pending;
-        pending.removeIf([this](const Pending &p) { return p.due <= now; });
-        for (const Pending &p : due)
-            if (p.due <= now && !p.alive.expired())
-                p.fire();
-    }
-};
 
 struct ListFixture {
     TestDatabase t;

@@ -2,6 +2,7 @@
 #include "data/local/database_fixture.h"
 #include "features/first_communions/data/datasources/first_communion_local_datasource.h"
 #include "support/await_future.h"
+#include "support/register_store_fixture.h"
 #include "support/registry.h"
 
 #include <QJsonDocument>
@@ -13,34 +14,8 @@ using first_communion_test::entry;
 
 namespace {
 
-struct Store {
-    TestDatabase t;
-    FirstCommunionLocalDatasource local{*t};
-
-    QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
-    {
-        return t->run([&](db::Connection &c) { return c.query(sql, args); });
-    }
-    QVariantMap row(const QString &id)
-    {
-        const auto found = rows(QStringLiteral("SELECT * FROM first_communions WHERE id = ?"), {id});
-        return found.isEmpty() ? QVariantMap() : found.first();
-    }
-    QList<QVariantMap> outbox() { return rows(QStringLiteral("SELECT * FROM sync_outbox ORDER BY rowid")); }
-    QList<QVariantMap> audit() { return rows(QStringLiteral("SELECT * FROM audit_logs ORDER BY rowid")); }
-    template <typename T>
-    QString errorOf(QFuture<T> f)
-    {
-        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
-        try {
-            f.waitForFinished();
-        } catch (const SorviaException &e) {
-            return e.message();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return {};
-    }
+struct Store : RegisterStoreFixture<FirstCommunionLocalDatasource> {
+    Store() : RegisterStoreFixture(QStringLiteral("first_communions")) {}
 };
 
 QJsonObject payloadOf(const QVariantMap &outboxRow)

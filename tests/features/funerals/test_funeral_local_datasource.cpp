@@ -2,6 +2,7 @@
 #include "data/local/database_fixture.h"
 #include "features/funerals/data/datasources/funeral_local_datasource.h"
 #include "support/await_future.h"
+#include "support/register_store_fixture.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -12,19 +13,9 @@ using funeral_test::localDay;
 
 namespace {
 
-struct Store {
-    TestDatabase t;
-    FuneralLocalDatasource local{*t};
+struct Store : RegisterStoreFixture<FuneralLocalDatasource> {
+    Store() : RegisterStoreFixture(QStringLiteral("funerals")) {}
 
-    QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
-    {
-        return t->run([&](db::Connection &c) { return c.query(sql, args); });
-    }
-    QVariantMap row(const QString &id)
-    {
-        const auto found = rows(QStringLiteral("SELECT * FROM funerals WHERE id = ?"), {id});
-        return found.isEmpty() ? QVariantMap() : found.first();
-    }
     QList<QVariantMap> pending(const QString &id)
     {
         return rows(QStringLiteral("SELECT * FROM sync_outbox WHERE record_id = ? AND status IN ('queued','error')"), {id});
@@ -36,25 +27,9 @@ struct Store {
             out << r.value(QStringLiteral("action")).toString();
         return out;
     }
-    template <typename T>
-    QString errorOf(QFuture<T> f)
-    {
-        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
-        try {
-            f.waitForFinished();
-        } catch (const SorviaException &e) {
-            return e.message();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return {};
-    }
 };
 
-db::JsonObject payloadOf(const QVariantMap &outboxRow)
-{
-    return db::JsonValue::parse(outboxRow.value(QStringLiteral("payload_json")).toString().toUtf8())->toObject();
-}
+using register_store_test::payloadOf;
 
 const QStringList fullPayloadKeys{"id", "parish_id", "funeral_act_number", "deceased_first_name", "deceased_last_name",
                                   "birth_date", "birth_place", "death_place", "cause_of_death", "priest_title",

@@ -1,7 +1,6 @@
 #include "features/baptisms/presentation/baptism_register_ui.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/widgets/csv_mapping_dialog.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
@@ -153,27 +152,7 @@ BaptismsListPage::Config BaptismsListPage::config()
         return RegisterFilterDialog::open(context, current, QStringLiteral("Zakres dat chrztu:"));
     };
 
-    cfg.exportCsv = [](ProviderContainer &, const QList<Baptism> &list, const QString &parishName) -> QFuture<QString> {
-        const auto saved = baptisms::BaptismCsvDataSource::exportBaptismsToCsv(
-            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
-        if (!saved)
-            return QtFuture::makeExceptionalFuture<QString>(
-                std::make_exception_ptr(std::runtime_error(saved.error().message().toStdString())));
-        return QtFuture::makeReadyFuture(saved->value_or(QString()));
-    };
-    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
-                       QWidget *context) -> QFuture<QList<Baptism>> {
-        CsvMappingPromptImpl prompt(context);
-        const auto read = baptisms::BaptismCsvDataSource::importBaptismsFromCsv(parishId, text, &prompt);
-        if (!read)
-            return QtFuture::makeExceptionalFuture<QList<Baptism>>(
-                std::make_exception_ptr(std::runtime_error(read.error().message().toStdString())));
-        if (!*read) // the column mapping was cancelled
-            return QtFuture::makeExceptionalFuture<QList<Baptism>>(
-                std::make_exception_ptr(std::runtime_error("Import cancelled by user")));
-        return async::ready(QList<Baptism>(**read));
-    };
-    cfg.csvTemplate = [] { return baptisms::BaptismCsvDataSource::generateEmptyTemplate(); };
+    cfg.csvFrom(&baptisms::BaptismCsvDataSource::exportBaptismsToCsv, &baptisms::BaptismCsvDataSource::importBaptismsFromCsv, &baptisms::BaptismCsvDataSource::generateEmptyTemplate);
     cfg.withParish = [](const Baptism &b, const QString &parishId) {
         Baptism copy = b;
         copy.parishId = parishId;

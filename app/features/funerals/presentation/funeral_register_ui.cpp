@@ -1,7 +1,6 @@
 #include "features/funerals/presentation/funeral_register_ui.h"
 #include "features/printouts/presentation/print/funeral_print_actions.h"
 
-#include "core/widgets/csv_mapping_dialog.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
 #include "features/funerals/presentation/pages/funerals_list_page.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
@@ -27,12 +26,6 @@ QList<SacramentPrintDefinition<Funeral>> funeralPrintDefinitions()
         {"funeral_consent", "Zgoda na pogrzeb poza parafią zamieszkania", "verified_user", {},
          "Dokument zgody na pogrzeb w innej parafii (A4)", {}},
     };
-}
-
-template <typename T>
-QFuture<T> failedWith(const QString &message)
-{
-    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(std::runtime_error(message.toStdString())));
 }
 
 } // namespace
@@ -114,24 +107,7 @@ FuneralsListPage::Config FuneralsListPage::config()
         return RegisterFilterDialog::open(context, current, QStringLiteral("Zakres dat pogrzebu:"));
     };
 
-    cfg.exportCsv = [](ProviderContainer &, const QList<Funeral> &list, const QString &parishName) -> QFuture<QString> {
-        const auto saved = funerals::FuneralCsvDataSource::exportFuneralsToCsv(
-            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
-        if (!saved)
-            return failedWith<QString>(saved.error().message());
-        return QtFuture::makeReadyFuture(saved->value_or(QString()));
-    };
-    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
-                       QWidget *context) -> QFuture<QList<Funeral>> {
-        CsvMappingPromptImpl prompt(context);
-        const auto read = funerals::FuneralCsvDataSource::importFuneralsFromCsv(parishId, text, &prompt);
-        if (!read)
-            return failedWith<QList<Funeral>>(read.error().message());
-        if (!*read) // the column mapping was cancelled
-            return failedWith<QList<Funeral>>(QStringLiteral("Import cancelled by user"));
-        return async::ready(QList<Funeral>(**read));
-    };
-    cfg.csvTemplate = [] { return funerals::FuneralCsvDataSource::generateEmptyTemplate(); };
+    cfg.csvFrom(&funerals::FuneralCsvDataSource::exportFuneralsToCsv, &funerals::FuneralCsvDataSource::importFuneralsFromCsv, &funerals::FuneralCsvDataSource::generateEmptyTemplate);
     cfg.withParish = [](const Funeral &f, const QString &parishId) {
         funerals::FuneralPatch patch;
         patch.parishId = parishId;

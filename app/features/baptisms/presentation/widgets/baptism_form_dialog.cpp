@@ -88,14 +88,8 @@ QString cap(const QString &part) { return part.left(1).toUpper() + part.mid(1); 
 
 } // namespace
 
-BaptismFormDialog::Buttons BaptismFormDialog::makeButtons(bool isNew)
-{
-    const RegisterFormButtons b = RegisterFormButtons::make(isNew);
-    return {b.scan, b.cancel, b.save};
-}
-
 BaptismFormDialog::BaptismFormDialog(ProviderContainer &container, const std::optional<Baptism> &act, QWidget *parent)
-    : BaptismFormDialog(container, act, makeButtons(!act), parent)
+    : BaptismFormDialog(container, act, RegisterFormButtons::make(!act), parent)
 {
 }
 
@@ -192,17 +186,10 @@ QWidget *BaptismFormDialog::section(const QString &title)
 QWidget *BaptismFormDialog::keyed(const QString &key, QWidget *widget, std::function<QString()> get,
                                   std::function<void(const QString &)> set, bool highlightable)
 {
-    Field f;
-    f.widget = widget;
-    f.get = std::move(get);
-    f.set = std::move(set);
-    QWidget *shown = widget;
-    if (highlightable) {
-        f.highlight = new AiFieldHighlight(widget, false, QStringLiteral("Uzupełniono z dyktowania"), 12);
-        shown = f.highlight;
-    }
-    m_fields.insert(key, f);
-    return shown;
+    if (highlightable)
+        return m_fields.add(key, widget, {.get = std::move(get), .set = std::move(set)});
+    m_fields.keep(key, {.widget = widget, .get = std::move(get), .set = std::move(set)});
+    return widget;
 }
 
 ValidatedTextField *BaptismFormDialog::textField(const QString &key, ValidatedTextField *field)
@@ -791,33 +778,18 @@ void BaptismFormDialog::refresh()
     m_sameAddress->setChecked(m_sameAddressFlag);
     m_motherAddressBox->setVisible(!m_sameAddressFlag);
     m_connectionOtherBox->setVisible(m_connectionType == ParentsConnectionType::other);
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        if (it->highlight)
-            it->highlight->setHighlighted(m_dictationState.isMarked(it.key()));
+    m_fields.showDictated(m_dictationState);
 }
 
 // ---------------------------------------------------------------- field access
 
-QString BaptismFormDialog::text(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? QString() : it->get();
-}
+QString BaptismFormDialog::text(const QString &key) const { return m_fields.text(key); }
 
-void BaptismFormDialog::setText(const QString &key, const QString &value)
-{
-    auto it = m_fields.constFind(key);
-    if (it != m_fields.cend())
-        it->set(value);
-}
+void BaptismFormDialog::setText(const QString &key, const QString &value) { m_fields.setText(key, value); }
 
 ValidatedTextField *BaptismFormDialog::field(const QString &key) const { return m_textFields.value(key); }
 
-AiFieldHighlight *BaptismFormDialog::highlight(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? nullptr : it->highlight;
-}
+AiFieldHighlight *BaptismFormDialog::highlight(const QString &key) const { return m_fields.highlight(key); }
 
 bool BaptismFormDialog::isHighlighted(const QString &key) const { return m_dictationState.isMarked(key); }
 
@@ -980,20 +952,7 @@ QFuture<void> BaptismFormDialog::save()
     return handler->handleFormError(action).then([handler] {});
 }
 
-void BaptismFormDialog::close(bool saved)
-{
-    if (m_closed)
-        return;
-    if (auto *host = ModalDialogHost::of(this)) {
-        m_closed = true;
-        if (m_session)
-            m_session->close();
-        if (saved)
-            host->finish(true);
-        else
-            host->dismiss();
-    }
-}
+void BaptismFormDialog::close(bool saved) { closeRegisterForm(this, m_closed, m_session, saved); }
 
 // ---------------------------------------------------------------- dictation and scan
 

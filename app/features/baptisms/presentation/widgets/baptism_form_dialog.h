@@ -2,6 +2,8 @@
 
 #include "core/capture/scan_ports.h"
 #include "core/widgets/app_dialog.h"
+#include "features/sacraments/common/presentation/register_form_fields.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 #include "core/widgets/dictation_ports.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/baptisms/presentation/notifiers/baptism_form_notifier.h"
@@ -97,21 +99,10 @@ Q_SIGNALS:
     void saved();
 
 private:
-    struct Buttons {
-        QPushButton *scan;
-        QPushButton *cancel;
-        QPushButton *save;
-    };
+    using Buttons = RegisterFormButtons;
     BaptismFormDialog(ProviderContainer &container, const std::optional<baptisms::Baptism> &act, Buttons buttons,
                       QWidget *parent);
-    static Buttons makeButtons(bool isNew);
 
-    struct Field {
-        QWidget *widget = nullptr;
-        AiFieldHighlight *highlight = nullptr;
-        std::function<QString()> get;
-        std::function<void(const QString &)> set;
-    };
 
     QWidget *buildContent();
     QWidget *section(const QString &title);
@@ -147,7 +138,7 @@ private:
     BaptismFormNotifier &m_form;
     QPointer<QObject> m_alive;
 
-    QHash<QString, Field> m_fields;
+    RegisterFormFields m_fields;
     QHash<QString, TextController *> m_controllers;
     QHash<QString, ValidatedTextField *> m_textFields;
     QHash<QString, QWidget *> m_validated; // keyed fields that validate themselves

@@ -8,6 +8,7 @@
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "features/sacraments/common/presentation/register_form_fields.h"
 #include "core/widgets/validated_fields.h"
 #include "data/remote/supabase_client.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
@@ -399,17 +400,4 @@ QFuture<void> ConfirmationEditDialog::save()
     });
 }
 
-void ConfirmationEditDialog::close(bool saved)
-{
-    if (m_closed)
-        return;
-    if (auto *host = ModalDialogHost::of(this)) {
-        m_closed = true;
-        if (m_session)
-            m_session->close();
-        if (saved)
-            host->finish(true);
-        else
-            host->dismiss();
-    }
-}
+void ConfirmationEditDialog::close(bool saved) { closeRegisterForm(this, m_closed, m_session, saved); }

@@ -23,25 +23,9 @@
 
 using confirmations::Confirmation;
 
-ConfirmationFormDialog::Buttons ConfirmationFormDialog::makeButtons()
-{
-    Buttons b;
-    b.scan = new QPushButton(QStringLiteral("Z metryki (OCR)"));
-    b.scan->setObjectName(QStringLiteral("scanButton"));
-    b.scan->setProperty("variant", QStringLiteral("outlined"));
-    b.scan->setIcon(QIcon(sorviaIcon(QStringLiteral("document_scanner"), QColor(0x10, 0x2C, 0x57), 18)));
-    b.cancel = new QPushButton(QStringLiteral("Anuluj"));
-    b.cancel->setObjectName(QStringLiteral("cancelButton"));
-    b.cancel->setProperty("variant", QStringLiteral("text"));
-    b.save = new QPushButton(QStringLiteral("Dodaj"));
-    b.save->setObjectName(QStringLiteral("saveButton"));
-    b.save->setProperty("variant", QStringLiteral("filled"));
-    return b;
-}
-
 ConfirmationFormDialog::ConfirmationFormDialog(ProviderContainer &container, const std::optional<QString> &parishId,
                                                QWidget *parent)
-    : ConfirmationFormDialog(container, parishId, makeButtons(), parent)
+    : ConfirmationFormDialog(container, parishId, RegisterFormButtons::make(true), parent)
 {
 }
 

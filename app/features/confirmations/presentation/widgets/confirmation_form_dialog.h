@@ -3,6 +3,7 @@
 #include "core/capture/scan_ports.h"
 #include "features/confirmations/domain/entities/confirmation.h"
 #include "features/confirmations/presentation/widgets/confirmation_fields_dialog.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 
 #include <QFuture>
 
@@ -37,14 +38,9 @@ public:
     static QString defaultPlace(const QString &name, const QString &city);
 
 private:
-    struct Buttons {
-        QPushButton *scan;
-        QPushButton *cancel;
-        QPushButton *save;
-    };
+    using Buttons = RegisterFormButtons;
     ConfirmationFormDialog(ProviderContainer &container, const std::optional<QString> &parishId, Buttons buttons,
                            QWidget *parent);
-    static Buttons makeButtons();
     QWidget *buildContent();
     void startUp();
     void close(bool saved);

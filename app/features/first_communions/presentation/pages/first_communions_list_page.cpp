@@ -1,6 +1,5 @@
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 
-#include "core/widgets/csv_mapping_dialog.h"
 #include "core/widgets/parish_logo_widget.h"
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"
 #include "features/first_communions/presentation/printouts/first_communion_printouts.h"
@@ -29,12 +28,6 @@ QStringList present(const QList<std::optional<QString>> &values)
 }
 
 QString orDash(const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("—") : text; }
-
-template <typename F>
-QFuture<F> failedWith(const QString &message)
-{
-    return QtFuture::makeExceptionalFuture<F>(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-}
 
 // The page's own messages for the print flows: shown with the page's feedback.
 PrintContext contextFor(ProviderContainer &c, QWidget *page)
@@ -190,24 +183,7 @@ FirstCommunionsListPage::Config FirstCommunionsListPage::config()
         return RegisterFilterDialog::open(context, current, o);
     };
 
-    cfg.exportCsv = [](ProviderContainer &, const QList<FirstCommunion> &list, const QString &parishName) -> QFuture<QString> {
-        const auto saved = first_communions::FirstCommunionCsvDataSource::exportFirstCommunions(
-            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
-        if (!saved)
-            return failedWith<QString>(saved.error().message());
-        return QtFuture::makeReadyFuture(saved->value_or(QString()));
-    };
-    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
-                       QWidget *context) -> QFuture<QList<FirstCommunion>> {
-        CsvMappingPromptImpl prompt(context);
-        const auto read = first_communions::FirstCommunionCsvDataSource::importFirstCommunionsFromCsv(parishId, text, &prompt);
-        if (!read)
-            return failedWith<QList<FirstCommunion>>(read.error().message());
-        if (!*read) // the column mapping was cancelled
-            return failedWith<QList<FirstCommunion>>(QStringLiteral("Import cancelled by user"));
-        return async::ready(QList<FirstCommunion>(**read));
-    };
-    cfg.csvTemplate = [] { return first_communions::FirstCommunionCsvDataSource::generateEmptyTemplate(); };
+    cfg.csvFrom(&first_communions::FirstCommunionCsvDataSource::exportFirstCommunions, &first_communions::FirstCommunionCsvDataSource::importFirstCommunionsFromCsv, &first_communions::FirstCommunionCsvDataSource::generateEmptyTemplate);
     cfg.withParish = [](const FirstCommunion &c, const QString &parishId) { return c.copyWith({.parishId = parishId}); };
     cfg.scanWord = QStringLiteral("komunia");
     cfg.fromScan = &FirstCommunionsListPage::fromScannedEntry;

@@ -95,26 +95,10 @@ std::optional<db::DateTime> FirstCommunionFormDialog::parseDate(const QString &i
     return db::DateTime::parseIso8601(text);
 }
 
-FirstCommunionFormDialog::Buttons FirstCommunionFormDialog::makeButtons(bool isNew)
-{
-    Buttons b;
-    b.scan = new QPushButton(QStringLiteral("Z metryki (OCR)"));
-    b.scan->setObjectName(QStringLiteral("scanButton"));
-    b.scan->setProperty("variant", QStringLiteral("text"));
-    b.scan->setIcon(QIcon(sorviaIcon(QStringLiteral("document_scanner"), QColor(0x10, 0x2C, 0x57), 18)));
-    b.cancel = new QPushButton(QStringLiteral("Anuluj"));
-    b.cancel->setObjectName(QStringLiteral("cancelButton"));
-    b.cancel->setProperty("variant", QStringLiteral("text"));
-    b.save = new QPushButton(isNew ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz"));
-    b.save->setObjectName(QStringLiteral("saveButton"));
-    b.save->setProperty("variant", QStringLiteral("filled"));
-    return b;
-}
-
 FirstCommunionFormDialog::FirstCommunionFormDialog(ProviderContainer &container,
                                                    const std::optional<FirstCommunion> &record,
                                                    const QString &parishId, QWidget *parent)
-    : FirstCommunionFormDialog(container, record, parishId, makeButtons(!record), parent)
+    : FirstCommunionFormDialog(container, record, parishId, RegisterFormButtons::make(!record ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz"), QStringLiteral("text")), parent)
 {
 }
 
@@ -165,24 +149,16 @@ QFuture<bool> FirstCommunionFormDialog::open(ProviderContainer &container, QWidg
 
 // ---------------------------------------------------------------- building
 
-QWidget *FirstCommunionFormDialog::keyed(const QString &key, QWidget *widget, Field field)
-{
-    field.widget = widget;
-    field.highlight = new AiFieldHighlight(widget, false, QStringLiteral("Uzupełniono z dyktowania"), 12);
-    m_fields.insert(key, field);
-    return field.highlight;
-}
-
 QWidget *FirstCommunionFormDialog::textField(const QString &key, const QString &label, const QString &hint)
 {
     auto *f = new ValidatedTextField(m_container, {.fieldKey = key, .label = label, .hint = hint});
-    return keyed(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); }});
+    return m_fields.add(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); }});
 }
 
 QWidget *FirstCommunionFormDialog::nameField(const QString &key, const QString &label)
 {
     auto *f = new ValidatedNameField(m_container, key, label, true);
-    return keyed(key, f,
+    return m_fields.add(key, f,
                  {.get = [f] { return f->text(); },
                   .set = [f](const QString &t) { f->setText(t); },
                   .validate = [f] { return f->validate(); }});
@@ -199,7 +175,7 @@ QWidget *FirstCommunionFormDialog::dateField(const QString &key, const QString &
             return std::nullopt;
         };
     auto *f = new ValidatedDateField(m_container, key, label, controller, validator);
-    return keyed(key, f,
+    return m_fields.add(key, f,
                  {.get = [controller] { return controller->text(); },
                   .set = [controller](const QString &t) { controller->setText(t); },
                   .validate = [f] { return f->validate(); }});
@@ -250,7 +226,7 @@ QWidget *FirstCommunionFormDialog::buildContent()
 
     column->addWidget(sectionHeader(QStringLiteral("Dane w księdze")));
     auto *number = new ValidatedSacramentNumberField(c, QStringLiteral("certificateNumber"), QStringLiteral("zaświadczenia"), true);
-    column->addWidget(keyed(QStringLiteral("certificateNumber"), number,
+    column->addWidget(m_fields.add(QStringLiteral("certificateNumber"), number,
                             {.get = [number] { return number->text(); },
                              .set = [number](const QString &t) { number->setText(t); },
                              .validate = [number] { return number->validate(); }}));
@@ -277,7 +253,7 @@ QWidget *FirstCommunionFormDialog::buildContent()
 
     column->addWidget(sectionHeader(QStringLiteral("Uwagi")));
     auto *notes = new ValidatedNotesField(c, QStringLiteral("Uwagi / adnotacje kanoniczne"));
-    column->addWidget(keyed(QStringLiteral("notes"), notes,
+    column->addWidget(m_fields.add(QStringLiteral("notes"), notes,
                             {.get = [notes] { return notes->text(); },
                              .set = [notes](const QString &t) { notes->setText(t); },
                              .validate = [notes] { return notes->validate(); }}));
@@ -315,26 +291,17 @@ void FirstCommunionFormDialog::fillFromRecord(const FirstCommunion &r)
 
 // ---------------------------------------------------------------- fields
 
-QString FirstCommunionFormDialog::text(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? QString() : it->get();
-}
+QString FirstCommunionFormDialog::text(const QString &key) const { return m_fields.text(key); }
 
-void FirstCommunionFormDialog::setText(const QString &key, const QString &value)
-{
-    auto it = m_fields.constFind(key);
-    if (it != m_fields.cend())
-        it->set(value);
-}
+void FirstCommunionFormDialog::setText(const QString &key, const QString &value) { m_fields.setText(key, value); }
 
-QWidget *FirstCommunionFormDialog::field(const QString &key) const { return m_fields.value(key).widget; }
+QWidget *FirstCommunionFormDialog::field(const QString &key) const { return m_fields.widget(key); }
 
 void FirstCommunionFormDialog::fill(const QString &key, const QString &value)
 {
     setText(key, value);
     m_dictation.mark(key);
-    if (AiFieldHighlight *h = m_fields.value(key).highlight)
+    if (AiFieldHighlight *h = m_fields.highlight(key))
         h->setHighlighted(true);
 }
 
@@ -357,7 +324,7 @@ bool FirstCommunionFormDialog::validateAll()
 {
     m_errors.clear();
     for (const QString &key : fieldKeys()) {
-        const Field f = m_fields.value(key);
+        const Field f = m_fields.field(key);
         if (!f.validate)
             continue;
         if (const auto message = f.validate())
@@ -463,18 +430,7 @@ QFuture<void> FirstCommunionFormDialog::save()
         });
 }
 
-void FirstCommunionFormDialog::close(bool saved)
-{
-    if (m_closed)
-        return;
-    if (auto *host = ModalDialogHost::of(this)) {
-        m_closed = true;
-        if (saved)
-            host->finish(true);
-        else
-            host->dismiss();
-    }
-}
+void FirstCommunionFormDialog::close(bool saved) { closeRegisterForm(this, m_closed, nullptr, saved); }
 
 // ---------------------------------------------------------------- dictation and scan
 
@@ -533,7 +489,7 @@ void FirstCommunionFormDialog::undoDictation()
         return;
     for (const QString &key : fieldKeys()) {
         setText(key, values->value(key).toString());
-        if (AiFieldHighlight *h = m_fields.value(key).highlight)
+        if (AiFieldHighlight *h = m_fields.highlight(key))
             h->setHighlighted(false);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/capture/scan_ports.h"
 #include "core/widgets/app_dialog.h"
+#include "features/sacraments/common/presentation/register_form_fields.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 #include "core/widgets/dictation_ports.h"
 #include "features/first_communions/domain/entities/first_communion.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
@@ -60,24 +62,12 @@ public:
     QPushButton *scanButton() const { return m_scan; }
 
 private:
-    struct Buttons {
-        QPushButton *scan;
-        QPushButton *cancel;
-        QPushButton *save;
-    };
-    struct Field {
-        QWidget *widget = nullptr;
-        AiFieldHighlight *highlight = nullptr;
-        std::function<QString()> get;
-        std::function<void(const QString &)> set;
-        std::function<std::optional<QString>()> validate;
-    };
+    using Buttons = RegisterFormButtons;
+    using Field = RegisterFormFields::Field;
     FirstCommunionFormDialog(ProviderContainer &container, const std::optional<first_communions::FirstCommunion> &record,
                              const QString &parishId, Buttons buttons, QWidget *parent);
-    static Buttons makeButtons(bool isNew);
 
     QWidget *buildContent();
-    QWidget *keyed(const QString &key, QWidget *widget, Field field);
     QWidget *textField(const QString &key, const QString &label, const QString &hint);
     QWidget *nameField(const QString &key, const QString &label);
     QWidget *dateField(const QString &key, const QString &label, bool required);
@@ -91,7 +81,7 @@ private:
     ProviderContainer &m_container;
     std::optional<first_communions::FirstCommunion> m_record;
     QString m_parishId;
-    QHash<QString, Field> m_fields;
+    RegisterFormFields m_fields;
     QHash<QString, QString> m_errors;
     DictationSnapshot m_dictation;
     bool m_closed = false;

@@ -142,15 +142,9 @@ QJsonObject FuneralFormDialog::patchOf(const Funeral &f)
     return p;
 }
 
-FuneralFormDialog::Buttons FuneralFormDialog::makeButtons(bool isNew)
-{
-    const RegisterFormButtons b = RegisterFormButtons::make(isNew);
-    return {b.scan, b.cancel, b.save};
-}
-
 FuneralFormDialog::FuneralFormDialog(ProviderContainer &container, const std::optional<Funeral> &act, QWidget *parent,
                                      std::optional<RecordEditSession::Ports> ports)
-    : FuneralFormDialog(container, act, makeButtons(!act), parent, std::move(ports))
+    : FuneralFormDialog(container, act, RegisterFormButtons::make(!act), parent, std::move(ports))
 {
 }
 
@@ -207,18 +201,10 @@ QFuture<bool> FuneralFormDialog::open(ProviderContainer &container, QWidget *con
 
 // ---------------------------------------------------------------- building
 
-QWidget *FuneralFormDialog::keyed(const QString &key, QWidget *widget, Field field)
-{
-    field.widget = widget;
-    field.highlight = new AiFieldHighlight(widget, false, QStringLiteral("Uzupełniono z dyktowania"), 12);
-    m_fields.insert(key, field);
-    return field.highlight;
-}
-
 QWidget *FuneralFormDialog::textField(const QString &key, const QString &label, const QString &hint, int lines)
 {
     auto *f = new ValidatedTextField(m_container, {.fieldKey = key, .label = label, .lines = lines, .hint = hint});
-    return keyed(key, f,
+    return m_fields.add(key, f,
                  {.get = [f] { return f->text(); },
                   .set = [f](const QString &t) { f->setText(t); },
                   .validate = [f] { return f->validate(); }});
@@ -242,7 +228,7 @@ QWidget *FuneralFormDialog::dateField(const QString &key, const QString &label, 
                                                  controller->setText(day.toString(dayFormat) + QLatin1Char(' ') +
                                                                      self->m_time->time().toString(QStringLiteral("HH:mm")));
                                          });
-    QWidget *shown = keyed(key, field,
+    QWidget *shown = m_fields.add(key, field,
                            {.get = [controller] { return controller->text(); },
                             .set = [controller](const QString &t) { controller->setText(t); },
                             .validate = [field] { return field->validate(); }});
@@ -298,7 +284,7 @@ QWidget *FuneralFormDialog::buildContent()
     column->addWidget(m_dictationButton);
 
     auto validated = [this](const QString &key, ValidatedTextField *f) {
-        return keyed(key, f,
+        return m_fields.add(key, f,
                      {.get = [f] { return f->text(); },
                       .set = [f](const QString &t) { f->setText(t); },
                       .validate = [f] { return f->validate(); }});
@@ -372,7 +358,7 @@ QWidget *FuneralFormDialog::buildContent()
     column->addWidget(textField(QStringLiteral("notes"), QStringLiteral("Uwagi i adnotacje duszpasterskie"),
                                 QStringLiteral("np. Wiek, zaopatrzenie sakramentami, rodzina"), 3));
     // The diocese is kept without a field of its own.
-    m_fields.insert(QStringLiteral("diocese"), Field{.get = [this] { return m_diocese; },
+    m_fields.keep(QStringLiteral("diocese"), Field{.get = [this] { return m_diocese; },
                                                      .set = [this](const QString &t) { m_diocese = t; },
                                                      .validate = {}});
     column->addStretch(1);
@@ -472,42 +458,11 @@ void FuneralFormDialog::startEditSession()
 
 // ---------------------------------------------------------------- field access
 
-QString FuneralFormDialog::text(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? QString() : it->get();
-}
+QString FuneralFormDialog::text(const QString &key) const { return m_fields.text(key); }
 
-void FuneralFormDialog::setText(const QString &key, const QString &value)
-{
-    auto it = m_fields.constFind(key);
-    if (it != m_fields.cend())
-        it->set(value);
-}
+void FuneralFormDialog::setText(const QString &key, const QString &value) { m_fields.setText(key, value); }
 
-AiFieldHighlight *FuneralFormDialog::highlight(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? nullptr : it->highlight;
-}
-
-void FuneralFormDialog::refreshHighlights()
-{
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        if (it->highlight)
-            it->highlight->setHighlighted(m_dictation.isMarked(it.key()));
-}
-
-// ---------------------------------------------------------------- saving
-
-bool FuneralFormDialog::validateAll()
-{
-    bool ok = true;
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        if (it->validate && it->validate())
-            ok = false;
-    return ok;
-}
+AiFieldHighlight *FuneralFormDialog::highlight(const QString &key) const { return m_fields.highlight(key); }
 
 Funeral FuneralFormDialog::buildRecord(const QString &parishId) const
 {
@@ -546,7 +501,7 @@ Funeral FuneralFormDialog::buildRecord(const QString &parishId) const
 
 QFuture<void> FuneralFormDialog::save()
 {
-    if (m_closed || m_saving || !validateAll())
+    if (m_closed || m_saving || !m_fields.validateAll())
         return QtFuture::makeReadyFuture();
     QPointer<FuneralFormDialog> self(this);
     ProviderContainer *c = &m_container;
@@ -597,20 +552,7 @@ QFuture<void> FuneralFormDialog::save()
     return handler->handleFormError(action).then([handler] {});
 }
 
-void FuneralFormDialog::close(bool saved)
-{
-    if (m_closed)
-        return;
-    if (auto *host = ModalDialogHost::of(this)) {
-        m_closed = true;
-        if (m_session)
-            m_session->close();
-        if (saved)
-            host->finish(true);
-        else
-            host->dismiss();
-    }
-}
+void FuneralFormDialog::close(bool saved) { closeRegisterForm(this, m_closed, m_session, saved); }
 
 // ---------------------------------------------------------------- dictation and scan
 
@@ -666,7 +608,7 @@ void FuneralFormDialog::applyDictatedFields(const DictationFieldMap &fields)
         setText(QStringLiteral("notes"), DictationSnapshot::appended(text(QStringLiteral("notes")), *v));
         m_dictation.mark(QStringLiteral("notes"));
     }
-    refreshHighlights();
+    m_fields.showDictated(m_dictation);
 }
 
 void FuneralFormDialog::undoDictation()
@@ -676,7 +618,7 @@ void FuneralFormDialog::undoDictation()
         return;
     for (const QString &key : snapshotKeys)
         setText(key, values->value(key).toString());
-    refreshHighlights();
+    m_fields.showDictated(m_dictation);
 }
 
 int FuneralFormDialog::fillFromScan(const ParishRecordDto &entry)

@@ -2,10 +2,12 @@
 
 #include "core/capture/scan_ports.h"
 #include "core/widgets/app_dialog.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 #include "core/widgets/dictation_ports.h"
 #include "features/funerals/domain/entities/funeral.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
 #include "features/sacraments/common/presentation/record_edit_session.h"
+#include "features/sacraments/common/presentation/register_form_fields.h"
 
 #include <QFuture>
 #include <QHash>
@@ -74,24 +76,12 @@ Q_SIGNALS:
     void saved();
 
 private:
-    struct Buttons {
-        QPushButton *scan;
-        QPushButton *cancel;
-        QPushButton *save;
-    };
-    struct Field {
-        QWidget *widget = nullptr;
-        AiFieldHighlight *highlight = nullptr;
-        std::function<QString()> get;
-        std::function<void(const QString &)> set;
-        std::function<std::optional<QString>()> validate;
-    };
+    using Buttons = RegisterFormButtons;
+    using Field = RegisterFormFields::Field;
     FuneralFormDialog(ProviderContainer &container, const std::optional<funerals::Funeral> &act, Buttons buttons,
                       QWidget *parent, std::optional<RecordEditSession::Ports> ports);
-    static Buttons makeButtons(bool isNew);
 
     QWidget *buildContent();
-    QWidget *keyed(const QString &key, QWidget *widget, Field field);
     QWidget *textField(const QString &key, const QString &label, const QString &hint, int lines = 1);
     QWidget *dateField(const QString &key, const QString &label, const QString &wrongMessage);
     void fillFromAct();
@@ -99,15 +89,13 @@ private:
     void applyParishDefaults();
     void suggestNumber();
     void startEditSession();
-    void refreshHighlights();
-    bool validateAll();
     // The act the fields describe; none (with the message shown) without a parish.
     funerals::Funeral buildRecord(const QString &parishId) const;
     void close(bool saved);
 
     ProviderContainer &m_container;
     std::optional<funerals::Funeral> m_act;
-    QHash<QString, Field> m_fields;
+    RegisterFormFields m_fields;
     QString m_diocese;
     DictationSnapshot m_dictation;
     std::optional<RecordEditSession::Ports> m_ports;

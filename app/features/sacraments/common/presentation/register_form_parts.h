@@ -16,17 +16,19 @@ struct RegisterFormButtons {
     QPushButton *cancel;
     QPushButton *save;
 
-    static RegisterFormButtons make(bool isNew)
+    static RegisterFormButtons make(bool isNew) { return make(isNew ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz")); }
+
+    static RegisterFormButtons make(const QString &saveLabel, const QString &scanVariant = QStringLiteral("outlined"))
     {
         RegisterFormButtons b;
         b.scan = new QPushButton(QStringLiteral("Z metryki (OCR)"));
         b.scan->setObjectName(QStringLiteral("scanButton"));
-        b.scan->setProperty("variant", QStringLiteral("outlined"));
+        b.scan->setProperty("variant", scanVariant);
         b.scan->setIcon(QIcon(sorviaIcon(QStringLiteral("document_scanner"), QColor(0x10, 0x2C, 0x57), 18)));
         b.cancel = new QPushButton(QStringLiteral("Anuluj"));
         b.cancel->setObjectName(QStringLiteral("cancelButton"));
         b.cancel->setProperty("variant", QStringLiteral("text"));
-        b.save = new QPushButton(isNew ? QStringLiteral("Dodaj") : QStringLiteral("Zapisz"));
+        b.save = new QPushButton(saveLabel);
         b.save->setObjectName(QStringLiteral("saveButton"));
         b.save->setProperty("variant", QStringLiteral("filled"));
         return b;

@@ -1,7 +1,6 @@
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/printouts/presentation/print/marriage_print_actions.h"
 
-#include "core/widgets/csv_mapping_dialog.h"
 #include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 #include "features/sacraments/marriages/data/datasources/marriage_csv_data_source.h"
@@ -118,27 +117,7 @@ MarriagesListPage::Config MarriagesListPage::config()
         return RegisterFilterDialog::open(context, current, options);
     };
 
-    cfg.exportCsv = [](ProviderContainer &, const QList<Marriage> &list, const QString &parishName) -> QFuture<QString> {
-        const auto saved = marriages::MarriageCsvDataSource::exportMarriagesToCsv(
-            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName));
-        if (!saved)
-            return QtFuture::makeExceptionalFuture<QString>(
-                std::make_exception_ptr(std::runtime_error(saved.error().message().toStdString())));
-        return QtFuture::makeReadyFuture(saved->value_or(QString()));
-    };
-    cfg.importCsv = [](ProviderContainer &, const QString &text, const QString &parishId,
-                       QWidget *context) -> QFuture<QList<Marriage>> {
-        CsvMappingPromptImpl prompt(context);
-        const auto read = marriages::MarriageCsvDataSource::importMarriagesFromCsv(parishId, text, &prompt);
-        if (!read)
-            return QtFuture::makeExceptionalFuture<QList<Marriage>>(
-                std::make_exception_ptr(std::runtime_error(read.error().message().toStdString())));
-        if (!*read) // the column mapping was cancelled
-            return QtFuture::makeExceptionalFuture<QList<Marriage>>(
-                std::make_exception_ptr(std::runtime_error("Import cancelled by user")));
-        return async::ready(QList<Marriage>(**read));
-    };
-    cfg.csvTemplate = [] { return marriages::MarriageCsvDataSource::generateEmptyTemplate(); };
+    cfg.csvFrom(&marriages::MarriageCsvDataSource::exportMarriagesToCsv, &marriages::MarriageCsvDataSource::importMarriagesFromCsv, &marriages::MarriageCsvDataSource::generateEmptyTemplate);
     cfg.withParish = [](const Marriage &m, const QString &parishId) {
         marriages::MarriagePatch p;
         p.parishId = parishId;

@@ -73,24 +73,8 @@ const QStringList textKeys{"date",          "place",           "priest",        
 
 } // namespace
 
-MarriageEditDialog::Buttons MarriageEditDialog::makeButtons()
-{
-    Buttons b;
-    b.scan = new QPushButton(QStringLiteral("Z metryki (OCR)"));
-    b.scan->setObjectName(QStringLiteral("scanButton"));
-    b.scan->setProperty("variant", QStringLiteral("text"));
-    b.scan->setIcon(QIcon(sorviaIcon(QStringLiteral("document_scanner"), QColor(0x10, 0x2C, 0x57), 18)));
-    b.cancel = new QPushButton(QStringLiteral("Anuluj"));
-    b.cancel->setObjectName(QStringLiteral("cancelButton"));
-    b.cancel->setProperty("variant", QStringLiteral("text"));
-    b.save = new QPushButton(QStringLiteral("Zapisz"));
-    b.save->setObjectName(QStringLiteral("saveButton"));
-    b.save->setProperty("variant", QStringLiteral("filled"));
-    return b;
-}
-
 MarriageEditDialog::MarriageEditDialog(ProviderContainer &container, const std::optional<Marriage> &act, QWidget *parent)
-    : MarriageEditDialog(container, act, makeButtons(), parent)
+    : MarriageEditDialog(container, act, RegisterFormButtons::make(QStringLiteral("Zapisz"), QStringLiteral("text")), parent)
 {
 }
 
@@ -265,14 +249,6 @@ QString MarriageEditDialog::parishText() const
 
 // ---------------------------------------------------------------- building
 
-QWidget *MarriageEditDialog::keyed(const QString &key, QWidget *widget, Field field)
-{
-    field.widget = widget;
-    field.highlight = new AiFieldHighlight(widget, false, QStringLiteral("Uzupełniono z dyktowania"), 12);
-    m_fields.insert(key, field);
-    return field.highlight;
-}
-
 QWidget *MarriageEditDialog::textField(const QString &key, const QString &fieldKey, const QString &label,
                                        Validator validator, int lines, const QString &hint)
 {
@@ -281,14 +257,14 @@ QWidget *MarriageEditDialog::textField(const QString &key, const QString &fieldK
                                                    .validator = std::move(validator),
                                                    .lines = lines,
                                                    .hint = hint});
-    return keyed(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); },
+    return m_fields.add(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); },
                           .validate = [f] { return f->validate(); }});
 }
 
 QWidget *MarriageEditDialog::nameField(const QString &key, const QString &label)
 {
     auto *f = new ValidatedNameField(m_container, key, label, true);
-    return keyed(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); },
+    return m_fields.add(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); },
                           .validate = [f] { return f->validate(); }});
 }
 
@@ -297,7 +273,7 @@ QWidget *MarriageEditDialog::dateField(const QString &key, const QString &fieldK
     auto *controller = new TextController(QString(), this);
     auto *f = new ValidatedDateField(m_container, fieldKey, label, controller,
                                      required ? FormValidators::required(label) : Validator{});
-    return keyed(key, f, {.get = [controller] { return controller->text(); },
+    return m_fields.add(key, f, {.get = [controller] { return controller->text(); },
                           .set = [controller](const QString &t) { controller->setText(t); },
                           .validate = [f] { return f->validate(); }});
 }
@@ -306,7 +282,7 @@ QWidget *MarriageEditDialog::religionField(const QString &key, const QString &la
 {
     auto *controller = new TextController(QString(), this);
     auto *f = new ValidatedReligionSelectField(m_container, key, label, controller);
-    return keyed(key, f,
+    return m_fields.add(key, f,
                  {.get = [controller] { return controller->text(); },
                   .set =
                       [controller, f](const QString &text) {
@@ -383,7 +359,7 @@ QWidget *MarriageEditDialog::buildContent()
     });
     column->addWidget(m_priestCombo);
     auto *priest = new ValidatedNameField(c, QStringLiteral("priest"), QStringLiteral("Kapłan udzielający"), true);
-    m_priestBox = keyed(QStringLiteral("priest"), priest,
+    m_priestBox = m_fields.add(QStringLiteral("priest"), priest,
                         {.get = [priest] { return priest->text(); },
                          .set = [priest](const QString &t) { priest->setText(t); },
                          // Checked only while the free text is the officiant.
@@ -415,7 +391,7 @@ QWidget *MarriageEditDialog::buildContent()
 
     section(QStringLiteral("Uwagi"));
     auto *notes = new ValidatedNotesField(c, QStringLiteral("Notatki"));
-    column->addWidget(keyed(QStringLiteral("notes"), notes,
+    column->addWidget(m_fields.add(QStringLiteral("notes"), notes,
                             {.get = [notes] { return notes->text(); },
                              .set = [notes](const QString &t) { notes->setText(t); },
                              .validate = [notes] { return notes->validate(); }}));
@@ -576,39 +552,14 @@ void MarriageEditDialog::refresh()
     m_priestBox->setVisible(m_otherPriest);
     m_placeCombo->setCurrentIndex(m_placeCombo->findData(m_placeOption));
     m_placeBox->setVisible(m_placeOption == otherPlace);
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        it->highlight->setHighlighted(m_dictation.isMarked(it.key()));
+    m_fields.showDictated(m_dictation);
 }
 
-QString MarriageEditDialog::text(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? QString() : it->get();
-}
+QString MarriageEditDialog::text(const QString &key) const { return m_fields.text(key); }
 
-void MarriageEditDialog::setText(const QString &key, const QString &value)
-{
-    auto it = m_fields.constFind(key);
-    if (it != m_fields.cend())
-        it->set(value);
-}
+void MarriageEditDialog::setText(const QString &key, const QString &value) { m_fields.setText(key, value); }
 
-QWidget *MarriageEditDialog::field(const QString &key) const
-{
-    auto it = m_fields.constFind(key);
-    return it == m_fields.cend() ? nullptr : it->widget;
-}
-
-// ---------------------------------------------------------------- saving
-
-bool MarriageEditDialog::validateAll()
-{
-    bool ok = true;
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        if (it->validate && it->validate())
-            ok = false;
-    return ok;
-}
+QWidget *MarriageEditDialog::field(const QString &key) const { return m_fields.widget(key); }
 
 void MarriageEditDialog::showMessage(const QString &message, bool error)
 {
@@ -636,7 +587,7 @@ QFuture<void> MarriageEditDialog::save()
     // One save at a time: a second press while one runs does nothing.
     if (m_closed || m_saving)
         return QtFuture::makeReadyFuture();
-    if (!validateAll())
+    if (!m_fields.validateAll())
         return QtFuture::makeReadyFuture();
     const QString missingParish = QStringLiteral("Brak ID parafii! Ukończ konfigurację parafii.");
     const auto t = [this](const QString &key) { return text(key); };
@@ -736,20 +687,7 @@ QFuture<void> MarriageEditDialog::store(const Marriage &record, bool isNew)
     });
 }
 
-void MarriageEditDialog::close(bool saved)
-{
-    if (m_closed)
-        return;
-    if (auto *host = ModalDialogHost::of(this)) {
-        m_closed = true;
-        if (m_session)
-            m_session->close();
-        if (saved)
-            host->finish(true);
-        else
-            host->dismiss();
-    }
-}
+void MarriageEditDialog::close(bool saved) { closeRegisterForm(this, m_closed, m_session, saved); }
 
 // ---------------------------------------------------------------- dictation and scan
 

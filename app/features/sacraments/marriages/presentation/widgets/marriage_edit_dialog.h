@@ -3,8 +3,10 @@
 #include "core/capture/scan_ports.h"
 #include "core/validation/form_validators.h"
 #include "core/widgets/app_dialog.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 #include "core/widgets/dictation_ports.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
+#include "features/sacraments/common/presentation/register_form_fields.h"
 #include "features/sacraments/marriages/domain/entities/marriage.h"
 
 #include <QFuture>
@@ -95,24 +97,12 @@ Q_SIGNALS:
     void saved();
 
 private:
-    struct Buttons {
-        QPushButton *scan;
-        QPushButton *cancel;
-        QPushButton *save;
-    };
-    struct Field {
-        QWidget *widget = nullptr;
-        AiFieldHighlight *highlight = nullptr;
-        std::function<QString()> get;
-        std::function<void(const QString &)> set;
-        std::function<std::optional<QString>()> validate;
-    };
+    using Buttons = RegisterFormButtons;
+    using Field = RegisterFormFields::Field;
     MarriageEditDialog(ProviderContainer &container, const std::optional<marriages::Marriage> &act, Buttons buttons,
                        QWidget *parent);
-    static Buttons makeButtons();
 
     QWidget *buildContent();
-    QWidget *keyed(const QString &key, QWidget *widget, Field field);
     QWidget *textField(const QString &key, const QString &fieldKey, const QString &label, Validator validator,
                        int lines = 1, const QString &hint = {});
     QWidget *nameField(const QString &key, const QString &label);
@@ -125,7 +115,6 @@ private:
     void selectDefaultPriest();
     void selectPriest(const ::Priest &priest);
     void refresh();
-    bool validateAll();
     void showMessage(const QString &message, bool error);
     std::optional<QString> parishId() const;
     QFuture<void> store(const marriages::Marriage &record, bool isNew);
@@ -134,7 +123,7 @@ private:
 
     ProviderContainer &m_container;
     std::optional<marriages::Marriage> m_act;
-    QHash<QString, Field> m_fields;
+    RegisterFormFields m_fields;
     std::optional<QString> m_selectedPriestId;
     bool m_otherPriest = false;
     QString m_placeOption;
