@@ -2,24 +2,13 @@
 
 using funerals::Funeral;
 
-QString FuneralBulkEditDialog::summary(qsizetype count)
-{
-    return QStringLiteral("Zaznaczono ") + QString::number(count) + QLatin1Char(' ') +
-           (count == 1 ? QStringLiteral("rekord") : QStringLiteral("rekordów")) +
-           QStringLiteral(". Wybierz pola do zmiany.");
-}
+QString FuneralBulkEditDialog::summary(qsizetype count) { return RegisterBulkEditDialog::Options::recordsSummary(count); }
 
 RegisterBulkEditDialog *FuneralBulkEditDialog::build(int count)
 {
     using K = RegisterBulkEditDialog::Kind;
     return new RegisterBulkEditDialog(
-        {.title = QStringLiteral("Edycja masowa pogrzebów"),
-         .summary = summary(count),
-         .apply = QStringLiteral("Zastosuj (") + QString::number(count) + QLatin1Char(')'),
-         .datePrompt = QStringLiteral("Wybierz nową datę..."),
-         .appendLabel = QStringLiteral("Dopisz do istniejących (zamiast nadpisywać)"),
-         .applyNeedsTick = true,
-         .hideUnticked = true},
+        RegisterBulkEditDialog::Options::ofSections(QStringLiteral("Edycja masowa pogrzebów"), count),
         {{QStringLiteral("priest"), QStringLiteral("Kapłan / Szafarz"), K::text, QStringLiteral("np. ks. Jan Kowalski")},
          {QStringLiteral("date"), QStringLiteral("Data pogrzebu"), K::date},
          {QStringLiteral("burial"), QStringLiteral("Miejsce pochówku"), K::text,

@@ -22,6 +22,23 @@ QString RegisterBulkEditDialog::Options::applyToEntries(qsizetype count)
     return QStringLiteral("Zastosuj dla ") + QString::number(count) + QStringLiteral(" wpisów");
 }
 
+QString RegisterBulkEditDialog::Options::recordsSummary(qsizetype count)
+{
+    return QStringLiteral("Zaznaczono ") + QString::number(count) +
+           (count == 1 ? QStringLiteral(" rekord") : QStringLiteral(" rekordów")) + QStringLiteral(". Wybierz pola do zmiany.");
+}
+
+RegisterBulkEditDialog::Options RegisterBulkEditDialog::Options::ofSections(const QString &title, qsizetype count)
+{
+    return {.title = title,
+            .summary = recordsSummary(count),
+            .apply = QStringLiteral("Zastosuj (") + QString::number(count) + QLatin1Char(')'),
+            .datePrompt = QStringLiteral("Wybierz nową datę..."),
+            .appendLabel = QStringLiteral("Dopisz do istniejących (zamiast nadpisywać)"),
+            .applyNeedsTick = true,
+            .hideUnticked = true};
+}
+
 RegisterBulkEditDialog::RegisterBulkEditDialog(Options options, QList<Field> fields, QString dateTitle, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_fields(std::move(fields)), m_dateTitle(std::move(dateTitle)),
       m_summary(new QLabel(m_options.summary)), m_cancel(new QPushButton(QStringLiteral("Anuluj"))),

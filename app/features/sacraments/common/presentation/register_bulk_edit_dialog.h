@@ -58,6 +58,10 @@ public:
         bool hideUnticked = false;
         // "Zastosuj dla N wpisów"
         static QString applyToEntries(qsizetype count);
+        // The frame of framed sections (title, "Zaznaczono N rekord|rekordów. Wybierz pola do
+        // zmiany.", "Zastosuj (N)"): an unticked section shows its title only, applying needs a tick.
+        static Options ofSections(const QString &title, qsizetype count);
+        static QString recordsSummary(qsizetype count);
     };
 
     RegisterBulkEditDialog(Options options, QList<Field> fields, QString dateTitle, QWidget *parent = nullptr);

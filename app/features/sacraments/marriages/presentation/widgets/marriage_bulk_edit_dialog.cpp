@@ -2,24 +2,13 @@
 
 using marriages::Marriage;
 
-QString MarriageBulkEditDialog::summary(qsizetype count)
-{
-    return QStringLiteral("Zaznaczono ") + QString::number(count) +
-           (count == 1 ? QStringLiteral(" rekord") : QStringLiteral(" rekordów")) +
-           QStringLiteral(". Wybierz pola do zmiany.");
-}
+QString MarriageBulkEditDialog::summary(qsizetype count) { return RegisterBulkEditDialog::Options::recordsSummary(count); }
 
 RegisterBulkEditDialog *MarriageBulkEditDialog::build(int count)
 {
     using K = RegisterBulkEditDialog::Kind;
     return new RegisterBulkEditDialog(
-        {.title = QStringLiteral("Edycja masowa małżeństw"),
-         .summary = summary(count),
-         .apply = QStringLiteral("Zastosuj (") + QString::number(count) + QLatin1Char(')'),
-         .datePrompt = QStringLiteral("Wybierz nową datę..."),
-         .appendLabel = QStringLiteral("Dopisz do istniejących (zamiast nadpisywać)"),
-         .applyNeedsTick = true,
-         .hideUnticked = true},
+        RegisterBulkEditDialog::Options::ofSections(QStringLiteral("Edycja masowa małżeństw"), count),
         {{QStringLiteral("priest"), QStringLiteral("Kapłan / Szafarz"), K::text, QStringLiteral("np. ks. Jan Kowalski")},
          {QStringLiteral("date"), QStringLiteral("Data ślubu"), K::date},
          {QStringLiteral("place"), QStringLiteral("Miejsce ślubu"), K::text, QStringLiteral("np. Kościół parafialny w Krakowie")},
