@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 using confirmations::Confirmation;
 
@@ -244,16 +245,17 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> holder(SetupFixture::themed(d));
         d->setText("bookNumber", "");
         d->setText("lastName", "Nowakowski");
+        // The database is busy for a moment, so the second press comes while the first save
+        // runs (a save that ends at once closes the dialog in the program).
+        auto busy = f.database().submit([](db::Connection &) { QThread::msleep(300); });
         d->save();
         d->save();
         QTRY_COMPARE(f.list().state().items.value(0).lastName, QStringLiteral("Nowakowski"));
         const Confirmation saved = f.list().state().items.first();
         QCOMPARE(saved.parishId, QStringLiteral("test_parish"));
         QVERIFY(!saved.bookNumber); // emptied: none
-        // A busy machine may refuse the first press while the form is still at work; the act is
-        // stored either way, never lost.
         const auto revision = f.rows("SELECT revision FROM confirmations WHERE id = 'a'").first().value("revision").toInt();
-        QVERIFY(revision >= 1);
+        QCOMPARE(revision, 1); // one update, not two
         QCOMPARE(ConfirmationEditDialog::patchOf(saved).value("bookNumber"), QJsonValue(QJsonValue::Null));
         QCOMPARE(ConfirmationEditDialog::patchOf(saved).value("confirmationDate").toString(), QStringLiteral("2024-05-12"));
     }
