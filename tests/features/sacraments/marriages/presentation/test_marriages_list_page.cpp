@@ -10,7 +10,6 @@
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/ocr/ocr_fixture.h"
 #include "support/registry.h"
-#include "support/scripted_batch_scan.h"
 
 #include <QFile>
 #include <algorithm>
