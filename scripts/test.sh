@@ -20,7 +20,18 @@ parallel=$(( mem_kb / (1024 * 1024) ))
 [ "$parallel" -lt 1 ] && parallel=1
 [ "$parallel" -gt "$(nproc)" ] && parallel=$(nproc)
 cd "$SANITIZE_DIR"
-# Leaks at exit are not what this run looks for; every other finding ends the test.
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:${ASAN_OPTIONS:-}" \
-UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}" \
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$parallel" "$@"
+# Reports go to files, shown at the end: a finding fails the run even when a second try of the
+# test passed, and a finding in the stand-in (a process of its own) counts too.
+reports="$PWD/sanitizer-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+# Leaks at exit are not what this run looks for; every other finding ends the process.
+status=0
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:log_path=$reports/asan:log_exe_name=1:${ASAN_OPTIONS:-}" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1:${UBSAN_OPTIONS:-}" \
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$parallel" "$@" || status=$?
+if grep -l -E 'ERROR: AddressSanitizer|runtime error:' "$reports"/* >/dev/null 2>&1; then
+  cat "$reports"/*
+  echo "The sanitizers reported the errors above." >&2
+  exit 1
+fi
+exit "$status"

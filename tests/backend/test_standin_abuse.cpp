@@ -73,6 +73,14 @@ QByteArray requestHead(const QByteArray &method, const QString &path, const QLis
     return head + "\r\n";
 }
 
+// An instrumented gateway (AddressSanitizer) keeps freed blocks in quarantine, up to 256 MB,
+// and carries shadow memory beside the heap: that much more is allowed there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 instrumentationKb = 320 * 1024;
+#else
+constexpr qint64 instrumentationKb = 0;
+#endif
+
 qint64 gatewayMemoryKb()
 {
     QFile state(qEnvironmentVariable("SORVIA_STANDIN_STATE") + QStringLiteral("/state.env"));
@@ -144,7 +152,7 @@ private Q_SLOTS:
         // After every trick above: alive, and its memory within bounds.
         QCOMPARE(http.send("GET", "/auth/v1/settings").status, 200);
         const qint64 kb = gatewayMemoryKb();
-        QVERIFY2(kb > 0 && kb < 256 * 1024, qPrintable(QStringLiteral("%1 kB").arg(kb)));
+        QVERIFY2(kb > 0 && kb < 256 * 1024 + instrumentationKb, qPrintable(QStringLiteral("%1 kB").arg(kb)));
     }
 
     void requestsRefused_data()
@@ -272,7 +280,7 @@ private Q_SLOTS:
         // Alive, served, and not holding what was sent.
         QCOMPARE(http.send("GET", "/rest/v1/baptisms?select=id&limit=1", {}, ownerA.accessToken).status, 200);
         const qint64 after = gatewayMemoryKb();
-        QVERIFY2(after - before < 40 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(after - before)));
+        QVERIFY2(after - before < 40 * 1024 + instrumentationKb, qPrintable(QStringLiteral("grew by %1 kB").arg(after - before)));
     }
 
     void idleAndClosingConnections()
