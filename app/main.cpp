@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "core/startup/app_startup.h"
+#include "core/theme/sorvia_fonts.h"
 #include "sorvia_export.h"
 #include "wiring/production_wiring.h"
 
@@ -16,6 +17,8 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
     // The command-line arguments are handed over but not read.
     Q_UNUSED(argc);
     Q_UNUSED(argv);
+    // The first view needs the shipped fonts; they are read while the services start.
+    startLoadingBrandFonts();
     auto *window = static_cast<QMainWindow *>(hostWindow);
     const bool ownWindow = !window;
     if (ownWindow) {
@@ -28,7 +31,10 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
     StartupServices services = StartupServices::production();
     services.installWiring = &installProductionWiring;
     AppStartup startup(std::move(services), window);
-    if (startup.run() == AppStartup::Outcome::escaped) {
+    const AppStartup::Outcome outcome = startup.run();
+    // Whatever view came up, the fonts' worker is done before the program may end.
+    loadBrandFonts();
+    if (outcome == AppStartup::Outcome::escaped) {
         // Nothing was handed to the window: end the program instead of leaving it running unseen.
         if (ownWindow)
             delete window;

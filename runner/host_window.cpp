@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontDatabase>
 #include <QScreen>
 #include <cstdio>
 
@@ -85,6 +86,8 @@ HostWindow::~HostWindow()
     delete takeCentralWidget();
     if (m_facilities)
         m_facilities->clear();
+    if (m_fontList.joinable())
+        m_fontList.join();
 }
 
 bool HostWindow::create(const QString &title, QPoint origin, QSize size)
@@ -108,6 +111,10 @@ bool HostWindow::startModule()
     QString path = m_project.modulePath();
     if (QDir::isRelativePath(path))
         path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+    // The system's font list takes tens of milliseconds to read the first time: it is read
+    // while the module loads, so that the first view's text finds it ready.
+    if (!m_fontList.joinable())
+        m_fontList = std::thread([] { (void)QFontDatabase::families(); });
     auto module = m_loader(path);
     if (!module) {
         std::fprintf(stderr, "Failed to load the application module %s: %s\n", qPrintable(path),

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class PlatformFacilities;
@@ -52,4 +53,7 @@ private:
     bool m_firstFrameReady = false;
     std::vector<std::function<void()>> m_firstFrameCallbacks;
     std::unique_ptr<QAbstractNativeEventFilter> m_systemMessages;
+    // Reads the system's font list while the module loads; joined before the window goes,
+    // so that it never outlives the application's font database.
+    std::thread m_fontList;
 };

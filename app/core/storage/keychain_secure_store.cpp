@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWaitCondition>
@@ -51,6 +52,21 @@ struct Pending {
 QString defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+// The keyrings of these systems answer over the session bus. Without one announced, asking
+// only has the D-Bus library try to launch a bus (a fork of dbus-launch) before it gives up,
+// on the way to the first window.
+bool keyringReachable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -113,17 +129,30 @@ bool KeychainSecureStore::noKeyring(const Outcome &outcome)
 {
     const bool missing = outcome.timedOut || outcome.error == QKeychain::NoBackendAvailable ||
         outcome.error == QKeychain::NotImplemented || outcome.error == QKeychain::OtherError;
+    if (missing)
+        useFallback();
+    return missing;
+}
+
+bool KeychainSecureStore::keyringInUse()
+{
+    if (!m_useFallback && !keyringReachable())
+        useFallback();
+    return !m_useFallback;
+}
+
+void KeychainSecureStore::useFallback()
+{
     // Many desktops run without a keyring: the file is the normal store there, not a failure.
-    if (missing && !m_useFallback.exchange(true))
+    if (!m_useFallback.exchange(true))
         logInfo(QStringLiteral("No system keyring answered; secrets are kept in a file only this user can read: ") +
                 m_fallback.filePath());
-    return missing;
 }
 
 Result<std::optional<QString>> KeychainSecureStore::tryRead(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_useFallback) {
+    if (keyringInUse()) {
         const Outcome outcome = runJob(Op::read, key, {});
         if (!noKeyring(outcome)) {
             if (outcome.error == QKeychain::NoError)
@@ -145,7 +174,7 @@ std::optional<QString> KeychainSecureStore::read(const QString &key)
 bool KeychainSecureStore::write(const QString &key, const QString &value)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_useFallback) {
+    if (keyringInUse()) {
         const Outcome outcome = runJob(Op::write, key, value);
         if (!noKeyring(outcome))
             return outcome.error == QKeychain::NoError;
@@ -156,7 +185,7 @@ bool KeychainSecureStore::write(const QString &key, const QString &value)
 bool KeychainSecureStore::remove(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_useFallback) {
+    if (keyringInUse()) {
         const Outcome outcome = runJob(Op::remove, key, {});
         if (!noKeyring(outcome)) {
             // A copy left in the file by an earlier run without keyring goes too.

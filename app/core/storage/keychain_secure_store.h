@@ -39,6 +39,8 @@ private:
     Outcome runJob(Op op, const QString &key, const QString &value) const;
     // Whether the outcome means that no keyring is there to ask.
     bool noKeyring(const Outcome &outcome);
+    bool keyringInUse();
+    void useFallback();
 
     QString m_service;
     std::chrono::milliseconds m_timeout;

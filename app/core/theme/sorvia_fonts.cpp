@@ -7,16 +7,15 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
-bool loadBrandFonts()
+namespace {
+
+// The family of the first shipped face that loads, or empty.
+QString registerBrandFaces(const QString &folderPath)
 {
-    static bool loaded = false;
-    static bool attempted = false;
-    if (attempted)
-        return loaded;
-    attempted = true;
-
-    const QDir folder(AssetStore::path(QStringLiteral("assets/fonts")));
+    const QDir folder(folderPath);
     QString family;
     // Only the brand face: the folder also holds the PDF fonts.
     for (const QString &file : folder.entryList({QStringLiteral("Inter-*.otf")}, QDir::Files)) {
@@ -29,10 +28,46 @@ bool loadBrandFonts()
         if (!families.isEmpty() && family.isEmpty())
             family = families.first();
     }
+    return family;
+}
+
+// Touched from the GUI thread only; the faces themselves are read on the worker.
+struct BrandFonts {
+    QFuture<QString> family;
+    bool started = false;
+    bool attempted = false;
+    bool loaded = false;
+};
+
+BrandFonts &brandFonts()
+{
+    static BrandFonts state;
+    return state;
+}
+
+} // namespace
+
+void startLoadingBrandFonts()
+{
+    BrandFonts &state = brandFonts();
+    if (state.started)
+        return;
+    state.started = true;
+    state.family = QtConcurrent::run(registerBrandFaces, AssetStore::path(QStringLiteral("assets/fonts")));
+}
+
+bool loadBrandFonts()
+{
+    BrandFonts &state = brandFonts();
+    if (state.attempted)
+        return state.loaded;
+    startLoadingBrandFonts();
+    const QString family = state.family.result();
+    state.attempted = true;
     if (family.isEmpty())
         return false;
     // The themes name their family; the shipped font stands in under that name.
     QFont::insertSubstitution(QString::fromLatin1(themeFontFamily), family);
-    loaded = true;
+    state.loaded = true;
     return true;
 }
