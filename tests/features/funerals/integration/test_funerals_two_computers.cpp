@@ -165,6 +165,35 @@ private Q_SLOTS:
         otherGivesBack();
     }
 
+    void aBulkDeleteUndoneWithTheBackendDownRestoresEveryAct()
+    {
+        OwnGateway gateway;
+        gateway.start();
+        Lab lab(gateway.url());
+        const Funeral x = lab.act(QStringLiteral("6/2024"));
+        const Funeral y = lab.act(QStringLiteral("7/2024"));
+        QVERIFY(done(lab.ra->repository->add(x)));
+        QVERIFY(done(lab.ra->repository->add(y)));
+        QCOMPARE(synced(*lab.a), QString());
+        QVERIFY(done(lab.ra->repository->removeMany({x.id, y.id})));
+        QCOMPARE(synced(*lab.a), QString());
+        QVERIFY(lab.backendRow(x.id).value(QStringLiteral("is_deleted")).toBool());
+
+        gateway.stop();
+        QVERIFY(done(lab.ra->repository->restore({x, y})));
+        const QString live = QStringLiteral("SELECT count(*) FROM funerals WHERE is_deleted = 0 AND id IN (?, ?)");
+        QCOMPARE(lab.a->value(live, {x.id, y.id}).toInt(), 2);
+        gateway.start();
+        QTRY_VERIFY_WITH_TIMEOUT(lab.a->sync().success, 30000);
+        for (const Funeral &f : {x, y}) {
+            const QJsonObject row = lab.backendRow(f.id);
+            QVERIFY(!row.value(QStringLiteral("is_deleted")).toBool());
+            QCOMPARE(row.value(QStringLiteral("document_number")).toString(), f.funeralActNumber);
+        }
+        QCOMPARE(synced(*lab.b), QString());
+        QCOMPARE(lab.b->value(live, {x.id, y.id}).toInt(), 2);
+    }
+
     void anAddWithTheBackendDownArrivesAfterRestart()
     {
         OwnGateway gateway;
