@@ -22,10 +22,12 @@
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/security/presentation/pages/security_settings_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
+#include "features/settings/presentation/pages/dev_tools_page.h"
 #include "features/security/presentation/pages/setup_2fa_page.h"
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
 #include "features/sync/presentation/pages/full_sync_page.h"
+#include "features/testing/presentation/pages/cross_platform_test_page.h"
 
 namespace {
 
@@ -126,7 +128,8 @@ QList<RouteDef> shellRoutes()
         route("/offerings", "offerings", placeholder("Ofiary")),
         route("/settings", "settings", page<SettingsPage>(),
               {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
-        route("/settings/dev-tools", "devTools", placeholder("Narzędzia deweloperskie")),
+        route("/settings/dev-tools", "devTools",
+              [](const RouteMatch &, RouteContext &) -> QWidget * { return new DevToolsPage(); }),
         route("/settings/masses", "masses", placeholder("Msze święte")),
         route("/settings/masses/add", "addMass", massFormPage(false)),
         route("/settings/masses/:id/edit", "", massFormPage(true)),
@@ -134,7 +137,8 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new ParishSetupStepperPage(ctx.container); }),
         route("/funerals", "funerals",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeFuneralsListPage(ctx.container, &ctx.router); }),
-        route("/settings/cross-platform-test", "crossPlatformTest", placeholder("Test zgodności platform")),
+        route("/settings/cross-platform-test", "crossPlatformTest",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new CrossPlatformTestPage(ctx.container); }),
         route("/admin/ocr", "ocrTest",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new OcrTestPage(ctx.container); }),
         route("/parish/parishioners", "registeredParishioners",

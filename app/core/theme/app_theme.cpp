@@ -281,6 +281,12 @@ QString SorviaTheme::styleSheet() const
     rule("#placeholderCard", QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
                                  .arg(cssColor(c.card), cssColor(c.divider))
                                  .arg(k.radiusMd));
+    // Cards of the diagnostics page.
+    rule("#crossPlatformTestPage QFrame[variant=\"card\"], #crossPlatformTestPage QPushButton#actionCard",
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px; text-align: left;")
+             .arg(cssColor(c.card), cssColor(c.divider))
+             .arg(k.radiusMd));
+    rule("#crossPlatformTestPage QPushButton#actionCard:hover", QStringLiteral("background: %1;").arg(cssColor(c.hover)));
     rule("IconView#placeholderIcon", QStringLiteral("color: %1;").arg(cssColor(dark ? c.primary : k.coffeeBrown)));
 
     // Side menu.

@@ -9,6 +9,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 SnackBarMessenger::SnackBarMessenger(bool autoHide, QObject *parent) : QObject(parent), m_autoHide(autoHide)
 {
@@ -18,14 +19,29 @@ SnackBarMessenger::SnackBarMessenger(bool autoHide, QObject *parent) : QObject(p
 
 void SnackBarMessenger::show(const QString &text, std::chrono::milliseconds duration) { show(Message{text, duration}); }
 
-void SnackBarMessenger::show(Message message)
+void SnackBarMessenger::show(Message message) { show(std::move(message), {}); }
+
+void SnackBarMessenger::show(Message message, std::function<void()> onAction)
 {
     const auto duration = message.duration;
+    const bool persistent = !message.actionLabel.isEmpty();
     m_current = std::move(message);
+    m_onAction = std::move(onAction);
     m_timer.stop();
-    if (m_autoHide)
+    if (m_autoHide && !persistent)
         m_timer.start(duration);
     Q_EMIT changed();
+}
+
+void SnackBarMessenger::triggerAction()
+{
+    if (!m_current || m_current->actionLabel.isEmpty())
+        return;
+    // The action may show the next message: take it before hiding this one.
+    const std::function<void()> action = std::move(m_onAction);
+    hideCurrent();
+    if (action)
+        action();
 }
 
 void SnackBarMessenger::showSuccess(const QString &text, std::chrono::milliseconds duration)
@@ -59,6 +75,7 @@ void SnackBarMessenger::hideCurrent()
     if (!m_current)
         return;
     m_current.reset();
+    m_onAction = {};
     Q_EMIT changed();
 }
 
@@ -68,7 +85,7 @@ const Provider<SnackBarMessenger> snackBarMessengerProvider{
 
 SnackBarOverlay::SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent)
     : QWidget(parent), m_messenger(&messenger), m_message(new QLabel), m_busy(new BusyIndicator(16, 2, Qt::white, true)),
-      m_home(parent)
+      m_action(new QPushButton), m_home(parent)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -79,6 +96,14 @@ SnackBarOverlay::SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent)
     row->setContentsMargins(16, 12, 16, 12);
     row->addWidget(m_busy);
     row->addWidget(m_message, 1);
+    m_action->setObjectName(QStringLiteral("snackBarAction"));
+    m_action->setFlat(true);
+    m_action->setCursor(Qt::PointingHandCursor);
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        if (m_messenger)
+            m_messenger->triggerAction();
+    });
+    row->addWidget(m_action);
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
     const SorviaShadow s = SorviaTokens::light().shadowLg.first();
@@ -121,6 +146,8 @@ void SnackBarOverlay::refresh()
         const SnackBarMessenger::Message &message = *m_messenger->current();
         m_message->setText(message.text);
         m_busy->setVisible(message.busy);
+        m_action->setText(message.actionLabel);
+        m_action->setVisible(!message.actionLabel.isEmpty());
         const QColor background =
             message.background.isValid() ? message.background : SnackBarMessenger::colourOf(message.kind);
         // A coloured message carries white text; a plain one keeps the theme's look.

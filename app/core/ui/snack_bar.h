@@ -9,9 +9,11 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 // The one snack bar of the application: at most one message at a time, replaced by the
 // next and hidden after its duration (never by a timer in test mode).
@@ -28,6 +30,8 @@ public:
         QColor background = {};
         // A small progress circle before the text (work still running).
         bool busy = false;
+        // A button at the end; a message with one stays until it is used or replaced.
+        QString actionLabel = {};
         bool operator==(const Message &) const = default;
     };
     static QColor colourOf(Kind kind);
@@ -37,6 +41,9 @@ public:
     const std::optional<Message> &current() const { return m_current; }
     void show(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
     void show(Message message);
+    // The action runs when the message's button is used (then the message goes).
+    void show(Message message, std::function<void()> onAction);
+    void triggerAction();
     void showSuccess(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
     void showFailure(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
     void hideCurrent();
@@ -46,6 +53,7 @@ Q_SIGNALS:
 
 private:
     std::optional<Message> m_current;
+    std::function<void()> m_onAction;
     QTimer m_timer;
     bool m_autoHide;
 };
@@ -71,5 +79,6 @@ private:
     QPointer<SnackBarMessenger> m_messenger;
     QLabel *m_message;
     QWidget *m_busy;
+    QPushButton *m_action;
     QPointer<QWidget> m_home; // the window it belongs to; an open dialog over it lends its own
 };
