@@ -272,6 +272,33 @@ private Q_SLOTS:
         QCOMPARE(snack->parentWidget(), w.get());
         QVERIFY(snack->isVisible());
     }
+
+    // A message with an action stays until the action is used, which runs it and hides the bar.
+    void anActionMessageStaysUntilUsed()
+    {
+        UiKitWindow w(1000, 700);
+        SnackBarMessenger messenger(true);
+        auto *snack = new SnackBarOverlay(messenger, w.get());
+        w.showEmpty();
+        int runs = 0;
+        SnackBarMessenger::Message message{QStringLiteral("Dokument gotowy"), std::chrono::milliseconds(0)};
+        message.actionLabel = QStringLiteral("Pokaż");
+        messenger.show(message, [&] { ++runs; });
+        UiKitWindow::settle();
+        QVERIFY(messenger.current());
+        auto *action = snack->findChild<QPushButton *>(QStringLiteral("snackBarAction"));
+        QVERIFY(action->isVisible());
+        QCOMPARE(action->text(), QStringLiteral("Pokaż"));
+        action->click();
+        QCOMPARE(runs, 1);
+        QVERIFY(!messenger.current());
+
+        messenger.show(message, [&] { ++runs; });
+        messenger.show(QStringLiteral("Zwykła wiadomość"));
+        QVERIFY(action->isHidden());
+        messenger.triggerAction(); // the replaced message's action is gone with it
+        QCOMPARE(runs, 1);
+    }
 };
 
 SORVIA_TEST(DialogsTest)

@@ -50,11 +50,12 @@ struct FakeDiagnosticsClock {
         for (const auto &p : pending)
             p->finish();
     }
-    std::chrono::milliseconds waited() const
+    // The waits asked for so far, in milliseconds.
+    QList<qint64> waits() const
     {
-        std::chrono::milliseconds total{0};
+        QList<qint64> out;
         for (auto w : state->waits)
-            total += w;
-        return total;
+            out << w.count();
+        return out;
     }
 };

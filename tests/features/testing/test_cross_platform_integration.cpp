@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,8 +87,7 @@ private Q_SLOTS:
 
         QCOMPARE(results.keys(), QStringList({"parishConfig", "funeralDocuments", "realtimeSync", "documentConsistency",
                                               "summary"}));
-        QCOMPARE(fake.state->waits, QList<std::chrono::milliseconds>({500ms, 800ms, 300ms, 300ms, 300ms, 200ms, 200ms, 200ms,
-                                                                      200ms, 200ms}));
+        QCOMPARE(fake.waits(), QList<qint64>({500, 800, 300, 300, 300, 200, 200, 200, 200, 200}));
         const db::JsonObject summary = results.value("summary").toObject();
         QCOMPARE(summary.value("totalDuration").toInteger(), 3200);
         QCOMPARE(summary.value("testDate").toString(), kStartIso);

@@ -140,7 +140,7 @@ private Q_SLOTS:
                 {"certificate", [&] { f.page->testFuneralCertificateDocument(); }}};
             actions.value(action)();
             QCOMPARE(f.bar(), first);
-            QCOMPARE(f.fake.state->waits, QList<std::chrono::milliseconds>{std::chrono::milliseconds(waitMs)});
+            QCOMPARE(f.fake.waits(), QList<qint64>{waitMs});
             if (leave)
                 delete f.page;
             f.fake.release();
@@ -166,7 +166,7 @@ private Q_SLOTS:
         PageFixture f;
         f.page->compareDocuments();
         QCOMPARE(f.bar(), QString("Porównywanie dokumentów..."));
-        QCOMPARE(f.fake.state->waits, QList<std::chrono::milliseconds>{1000ms});
+        QCOMPARE(f.fake.waits(), QList<qint64>{1000});
         QTRY_VERIFY(shownDialog<AppDialog>());
         AppDialog *dialog = shownDialog<AppDialog>();
         QCOMPARE(dialog->titleLabel()->text(), QString("Porównanie dokumentów"));

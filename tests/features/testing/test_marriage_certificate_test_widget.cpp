@@ -1,5 +1,6 @@
 #include "fake_diagnostics_clock.h"
-#include "features/parish_setup/support/setup_fixture.h"
+#include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/support/parish_container.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 #include "features/testing/presentation/widgets/marriage_certificate_test_widget.h"
 #include "support/await_future.h"
@@ -11,16 +12,22 @@
 namespace {
 
 // The panel over the register's real store in a fresh local database (test mode: nothing is
-// sent), for the parish being set up.
-struct PanelFixture : SetupFixture {
+// sent), for the parish being set up; without a parish the setup state never loads.
+struct PanelFixture : ParishContainer {
     FakeDiagnosticsClock fake;
 
     explicit PanelFixture(bool withParish = true)
     {
         c.overrideWithValue(diagnosticsClockProvider, std::make_shared<DiagnosticsClock>(fake.clock()));
-        if (!withParish)
+        if (!withParish) {
             c.overrideWithValue(parishSetupNotifierProvider, std::make_shared<ParishSetupNotifier>(c, false));
+            return;
+        }
+        ParishSetupNotifier &setup = parishSetupNotifierProvider(c);
+        if (!QTest::qWaitFor([&] { return setup.status() == ParishSetupNotifier::Status::Data; }, 5000))
+            qWarning("the setup state did not load");
     }
+    QString parishId() { return parishSetupNotifierProvider(c).parishConfiguration()->id; }
     QList<QVariantMap> marriagesWith(const QString &number)
     {
         return rows(QStringLiteral("SELECT * FROM marriages WHERE certificate_number = ?"), {number});
@@ -42,9 +49,9 @@ private Q_SLOTS:
         const QList<QVariantMap> saved = f.marriagesWith("TEST-12345");
         QCOMPARE(saved.size(), 1);
         const QString id = saved.first().value("id").toString();
-        QCOMPARE(saved.first().value("parish_id").toString(), f.configuration().id);
+        QCOMPARE(saved.first().value("parish_id").toString(), f.parishId());
         QCOMPARE(saved.first().value("husband_last_name").toString(), QString("Husband"));
-        QCOMPARE(f.fake.state->waits, QList<std::chrono::milliseconds>{std::chrono::milliseconds(2000)});
+        QCOMPARE(f.fake.waits(), QList<qint64>{2000});
         QVERIFY(!panel.errorText());
         QCOMPARE(*panel.resultText(), QString("✅ Małżeństwo zapisane pomyślnie!\nID: %1\nNumer świadectwa: \"TEST-12345\"\n"
                                               "\n\n🔍 WERYFIKACJA ZAKOŃCZONA: ✅ WSZYSTKO SIĘ ZGADZA\n"
@@ -92,6 +99,7 @@ private Q_SLOTS:
         PanelFixture f(false);
         MarriageCertificateTestWidget panel(f.c);
         awaitFuture(panel.testMarriageSave());
+        QVERIFY(panel.errorText());
         QCOMPARE(*panel.errorText(),
                  QString("Nieoczekiwany błąd: Exception: Brak ID parafii! Ukończ konfigurację parafii przed testem."));
         QVERIFY(!panel.resultText());
