@@ -233,15 +233,35 @@ void CrossPlatformTestPage::showTab(int index)
     m_scroll->setWidget(view);
 }
 
+QVBoxLayout *CrossPlatformTestPage::tabView(QWidget *&view, const QString &name, const QString &heading,
+                                            const QString &description)
+{
+    view = new QWidget;
+    view->setObjectName(name);
+    QVBoxLayout *v = column(view);
+    v->addWidget(introCard(heading, description, view));
+    return v;
+}
+
+void CrossPlatformTestPage::addActionCards(QVBoxLayout *layout, const QList<ActionCard> &actions)
+{
+    auto *cards = new QVBoxLayout();
+    cards->setSpacing(8);
+    for (const ActionCard &a : actions) {
+        QPushButton *row = actionCard(a.icon, a.colour, a.title, a.subtitle, a.trailing, layout->parentWidget());
+        connect(row, &QPushButton::clicked, this, a.run);
+        cards->addWidget(row);
+    }
+    layout->addLayout(cards);
+}
+
 QWidget *CrossPlatformTestPage::buildSyncTab()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("syncTab"));
-    QVBoxLayout *v = column(view);
-    v->addWidget(introCard(QStringLiteral("Synchronizacja Realtime"),
-                           QStringLiteral("Testuj synchronizację danych między urządzeniami w czasie rzeczywistym. Otwórz "
-                                          "aplikację na kilku urządzeniach i obserwuj jak zmiany są synchronizowane."),
-                           view));
+    QWidget *view = nullptr;
+    QVBoxLayout *v = tabView(view, QStringLiteral("syncTab"), QStringLiteral("Synchronizacja Realtime"),
+                             QStringLiteral("Testuj synchronizację danych między urządzeniami w czasie rzeczywistym. "
+                                            "Otwórz aplikację na kilku urządzeniach i obserwuj jak zmiany są "
+                                            "synchronizowane."));
     auto *panel = new RealtimeSyncTestWidget(supabaseProvider(m_container), view);
     panel->setFixedHeight(600);
     v->addWidget(panel);
@@ -251,43 +271,31 @@ QWidget *CrossPlatformTestPage::buildSyncTab()
 
 QWidget *CrossPlatformTestPage::buildIntegrationTab()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("integrationTab"));
-    QVBoxLayout *v = column(view);
-    v->addWidget(introCard(QStringLiteral("Testy Integracji Wieloplatformowej"),
-                           QStringLiteral("Kompleksowe testy integracji danych, konfiguracji parafii oraz wyświetlania logo i "
-                                          "podpisu."),
-                           view));
+    QWidget *view = nullptr;
+    QVBoxLayout *v = tabView(view, QStringLiteral("integrationTab"), QStringLiteral("Testy Integracji Wieloplatformowej"),
+                             QStringLiteral("Kompleksowe testy integracji danych, konfiguracji parafii oraz "
+                                            "wyświetlania logo i podpisu."));
     v->addWidget(new CrossPlatformTestWidget(m_container, view));
     v->addWidget(new MarriageCertificateTestWidget(m_container, view));
-    auto *cards = new QVBoxLayout();
-    cards->setSpacing(8);
-    QPushButton *sync = actionCard(QStringLiteral("cloud_download"), blue, QStringLiteral("Wymuś synchronizację"),
-                                   QStringLiteral("Pobierz najnowsze dane z serwera"), QStringLiteral("arrow_forward"), view);
-    connect(sync, &QPushButton::clicked, this, &CrossPlatformTestPage::forceSync);
-    QPushButton *config = actionCard(QStringLiteral("refresh"), green, QStringLiteral("Odśwież konfigurację"),
-                                     QStringLiteral("Załaduj ponownie ustawienia parafii"), QStringLiteral("arrow_forward"), view);
-    connect(config, &QPushButton::clicked, this, &CrossPlatformTestPage::refreshConfiguration);
-    QPushButton *report = actionCard(QStringLiteral("bug_report"), orange, QStringLiteral("Raport błędów"),
-                                     QStringLiteral("Wygeneruj raport diagnostyczny"), QStringLiteral("arrow_forward"), view);
-    connect(report, &QPushButton::clicked, this, &CrossPlatformTestPage::generateErrorReport);
-    cards->addWidget(sync);
-    cards->addWidget(config);
-    cards->addWidget(report);
-    v->addLayout(cards);
+    const QString forward = QStringLiteral("arrow_forward");
+    addActionCards(v, {{QStringLiteral("cloud_download"), blue, QStringLiteral("Wymuś synchronizację"),
+                        QStringLiteral("Pobierz najnowsze dane z serwera"), forward, &CrossPlatformTestPage::forceSync},
+                       {QStringLiteral("refresh"), green, QStringLiteral("Odśwież konfigurację"),
+                        QStringLiteral("Załaduj ponownie ustawienia parafii"), forward,
+                        &CrossPlatformTestPage::refreshConfiguration},
+                       {QStringLiteral("bug_report"), orange, QStringLiteral("Raport błędów"),
+                        QStringLiteral("Wygeneruj raport diagnostyczny"), forward,
+                        &CrossPlatformTestPage::generateErrorReport}});
     v->addStretch();
     return view;
 }
 
 QWidget *CrossPlatformTestPage::buildAssetsTab()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("assetsTab"));
-    QVBoxLayout *v = column(view);
-    v->addWidget(introCard(QStringLiteral("Testowanie Zasobów"),
-                           QStringLiteral("Testuj ładowanie logo i podpisu. Sprawdź czy zasoby są poprawnie wczytywane na "
-                                          "różnych platformach."),
-                           view));
+    QWidget *view = nullptr;
+    QVBoxLayout *v = tabView(view, QStringLiteral("assetsTab"), QStringLiteral("Testowanie Zasobów"),
+                             QStringLiteral("Testuj ładowanie logo i podpisu. Sprawdź czy zasoby są poprawnie "
+                                            "wczytywane na różnych platformach."));
     const DiagnosticsAssetPanels &panels = diagnosticsAssetPanelsProvider(m_container);
     v->addWidget(assetPanel(panels.quickAssetTest, QStringLiteral("🧪 Szybkie testowanie assetów"), m_container, view));
     v->addWidget(assetPanel(panels.assetDiagnostic, QStringLiteral("🔍 Diagnostyka Assetów"), m_container, view));
@@ -297,40 +305,29 @@ QWidget *CrossPlatformTestPage::buildAssetsTab()
 
 QWidget *CrossPlatformTestPage::buildDocumentsTab()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("documentsTab"));
-    QVBoxLayout *v = column(view);
-    v->addWidget(introCard(QStringLiteral("Testowanie Dokumentów"),
-                           QStringLiteral("Generuj i testuj dokumenty pogrzebowe. Sprawdź czy logo i podpis są poprawnie "
-                                          "wyświetlane."),
-                           view));
-    auto *cards = new QVBoxLayout();
-    cards->setSpacing(8);
-    QPushButton *consent =
-        actionCard(QStringLiteral("description"), blue, QStringLiteral("Zgoda na pogrzeb"),
-                   QStringLiteral("Wygeneruj dokument \"Zgoda na pogrzeb poza parafią\""), QStringLiteral("picture_as_pdf"), view);
-    connect(consent, &QPushButton::clicked, this, &CrossPlatformTestPage::testFuneralConsentDocument);
-    QPushButton *certificate = actionCard(QStringLiteral("verified"), green, QStringLiteral("Certyfikat pogrzebowy"),
-                                          QStringLiteral("Wygeneruj certyfikat pogrzebowy"), QStringLiteral("picture_as_pdf"), view);
-    connect(certificate, &QPushButton::clicked, this, &CrossPlatformTestPage::testFuneralCertificateDocument);
-    QPushButton *compare = actionCard(QStringLiteral("compare_arrows"), orange, QStringLiteral("Porównanie dokumentów"),
-                                      QStringLiteral("Porównaj layout różnych dokumentów"), QStringLiteral("analytics"), view);
-    connect(compare, &QPushButton::clicked, this, &CrossPlatformTestPage::compareDocuments);
-    cards->addWidget(consent);
-    cards->addWidget(certificate);
-    cards->addWidget(compare);
-    v->addLayout(cards);
+    QWidget *view = nullptr;
+    QVBoxLayout *v = tabView(view, QStringLiteral("documentsTab"), QStringLiteral("Testowanie Dokumentów"),
+                             QStringLiteral("Generuj i testuj dokumenty pogrzebowe. Sprawdź czy logo i podpis są "
+                                            "poprawnie wyświetlane."));
+    const QString pdf = QStringLiteral("picture_as_pdf");
+    addActionCards(v, {{QStringLiteral("description"), blue, QStringLiteral("Zgoda na pogrzeb"),
+                        QStringLiteral("Wygeneruj dokument \"Zgoda na pogrzeb poza parafią\""), pdf,
+                        &CrossPlatformTestPage::testFuneralConsentDocument},
+                       {QStringLiteral("verified"), green, QStringLiteral("Certyfikat pogrzebowy"),
+                        QStringLiteral("Wygeneruj certyfikat pogrzebowy"), pdf,
+                        &CrossPlatformTestPage::testFuneralCertificateDocument},
+                       {QStringLiteral("compare_arrows"), orange, QStringLiteral("Porównanie dokumentów"),
+                        QStringLiteral("Porównaj layout różnych dokumentów"), QStringLiteral("analytics"),
+                        &CrossPlatformTestPage::compareDocuments}});
     v->addStretch();
     return view;
 }
 
 QWidget *CrossPlatformTestPage::buildDiagnosticsTab()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("diagnosticsTab"));
-    QVBoxLayout *v = column(view);
-    v->addWidget(introCard(QStringLiteral("Diagnostyka Systemu"),
-                           QStringLiteral("Szczegółowe informacje o systemie, konfiguracji i potencjalnych problemach."), view));
+    QWidget *view = nullptr;
+    QVBoxLayout *v = tabView(view, QStringLiteral("diagnosticsTab"), QStringLiteral("Diagnostyka Systemu"),
+                             QStringLiteral("Szczegółowe informacje o systemie, konfiguracji i potencjalnych problemach."));
     const QString today =
         DiagnosticsClock::localText(m_clock.now()).left(10); // yyyy-MM-dd
     v->addWidget(statusCard(QStringLiteral("Informacje o Systemie"),

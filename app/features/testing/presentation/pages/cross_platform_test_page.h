@@ -3,9 +3,11 @@
 #include "core/providers/provider_container.h"
 #include "features/testing/presentation/providers/diagnostics_clock.h"
 
+#include <QColor>
 #include <QWidget>
 
 class QScrollArea;
+class QVBoxLayout;
 class QTabBar;
 
 // "/settings/cross-platform-test": the operators' test panels and status cards on five tabs.
@@ -31,7 +33,19 @@ public:
     void generateErrorReport();
 
 private:
+    struct ActionCard {
+        QString icon;
+        QColor colour;
+        QString title;
+        QString subtitle;
+        QString trailing;
+        void (CrossPlatformTestPage::*run)();
+    };
+
     void showTab(int index);
+    // A tab's scrolling column, begun with its introduction card.
+    QVBoxLayout *tabView(QWidget *&view, const QString &name, const QString &heading, const QString &description);
+    void addActionCards(QVBoxLayout *layout, const QList<ActionCard> &actions);
     QWidget *buildSyncTab();
     QWidget *buildIntegrationTab();
     QWidget *buildAssetsTab();
