@@ -1,5 +1,6 @@
 #include "core/router/app_routes.h"
 #include "core/ui/placeholder_page.h"
+#include "core/utils/product_info.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/app_dialog.h"
 #include "fake_diagnostics_clock.h"
@@ -26,30 +27,34 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kReport = QStringLiteral("RAPORT DIAGNOSTYCZNY - APLIKACJA PARAFIALNA\n"
-                                       "==========================================\n"
-                                       "\n"
-                                       "Data: 2026-03-14 09:05:03.120\n"
-                                       "Platforma: Web\n"
-                                       "Wersja: 1.0.0\n"
-                                       "URL: https://sorvia.pl\n"
-                                       "\n"
-                                       "STATUS KOMPONENTÓW:\n"
-                                       "- Konfiguracja parafii: OK\n"
-                                       "- Synchronizacja realtime: AKTYWNA\n"
-                                       "- Logo: ZAŁADOWANE\n"
-                                       "- Podpis: ZAŁADOWANY\n"
-                                       "- Dokumenty: STANDARYZOWANE\n"
-                                       "\n"
-                                       "PODSUMOWANIE TESTÓW:\n"
-                                       "- Testy integracji: ZDANE\n"
-                                       "- Testy synchronizacji: ZDANE\n"
-                                       "- Testy dokumentów: W TRAKCIE\n"
-                                       "\n"
-                                       "ZALECENIA:\n"
-                                       "- Monitorować synchronizację w czasie rzeczywistym\n"
-                                       "- Regularnie testować generowanie dokumentów\n"
-                                       "- Weryfikować spójność danych między urządzeniami\n");
+QString report()
+{
+    return QStringLiteral("RAPORT DIAGNOSTYCZNY - APLIKACJA PARAFIALNA\n"
+                          "==========================================\n"
+                          "\n"
+                          "Data: 2026-03-14 09:05:03.120\n"
+                          "Platforma: Web\n"
+                          "Wersja: 1.0.0\n"
+                          "URL: %1\n"
+                          "\n"
+                          "STATUS KOMPONENTÓW:\n"
+                          "- Konfiguracja parafii: OK\n"
+                          "- Synchronizacja realtime: AKTYWNA\n"
+                          "- Logo: ZAŁADOWANE\n"
+                          "- Podpis: ZAŁADOWANY\n"
+                          "- Dokumenty: STANDARYZOWANE\n"
+                          "\n"
+                          "PODSUMOWANIE TESTÓW:\n"
+                          "- Testy integracji: ZDANE\n"
+                          "- Testy synchronizacji: ZDANE\n"
+                          "- Testy dokumentów: W TRAKCIE\n"
+                          "\n"
+                          "ZALECENIA:\n"
+                          "- Monitorować synchronizację w czasie rzeczywistym\n"
+                          "- Regularnie testować generowanie dokumentów\n"
+                          "- Weryfikować spójność danych między urządzeniami\n")
+        .arg(productWebAddress());
+}
 
 // The page over a signed-in container with a loopback backend, on a fake clock.
 struct PageFixture : SetupFixture {
@@ -85,9 +90,9 @@ private Q_SLOTS:
     void errorReportIsTheFixedTextWithTheTime()
     {
         FakeDiagnosticsClock fake;
-        QCOMPARE(CrossPlatformTestPage::errorReport(fake.state->now), kReport);
+        QCOMPARE(CrossPlatformTestPage::errorReport(fake.state->now), report());
         const QString later = CrossPlatformTestPage::errorReport(fake.state->now + 1s + std::chrono::microseconds(7));
-        QCOMPARE(later, QString(kReport).replace("09:05:03.120", "09:05:04.120007"));
+        QCOMPARE(later, QString(report()).replace("09:05:03.120", "09:05:04.120007"));
     }
 
     void copyPutsTheReportOnTheClipboardAndCloses()
@@ -99,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->titleLabel()->text(), QString("Raport diagnostyczny"));
         dialog->findChild<QPushButton *>("copyReport")->click();
-        QCOMPARE(QGuiApplication::clipboard()->text(), kReport);
+        QCOMPARE(QGuiApplication::clipboard()->text(), report());
         QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), 24);
         QTRY_VERIFY(!shownDialog<AppDialog>());
         QCOMPARE(f.bar(), QString("Raport skopiowany do schowka"));
