@@ -319,7 +319,7 @@ QString PriestsManagementDialog::deleteQuestion(const Priest &priest)
     return message + QStringLiteral("\n\nTa operacja przeniesie wpis do kosza.");
 }
 
-QFuture<void> PriestsManagementDialog::confirmDelete(const Priest &priest)
+QFuture<void> PriestsManagementDialog::confirmDelete(Priest priest)
 {
     const std::optional<QString> parish = parishId();
     if (!parish)

@@ -44,7 +44,8 @@ public:
     QFuture<void> submitForm();
     void editPriest(const Priest &priest);
     void clearForm();
-    QFuture<void> confirmDelete(const Priest &priest);
+    // By value: the list the priest came from is replaced while the coroutine waits.
+    QFuture<void> confirmDelete(Priest priest);
 
     // The confirmation text of a deletion.
     static QString deleteQuestion(const Priest &priest);
