@@ -1,4 +1,5 @@
 #include "features/families/domain/services/household_roles.h"
+#include "support/family_household.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -6,25 +7,6 @@
 using families::FamilyMember;
 
 namespace {
-
-// "Imię|funkcja|rola" per member; the role part may be empty.
-QList<FamilyMember> household(const QStringList &specs)
-{
-    QList<FamilyMember> list;
-    int n = 0;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char('|'));
-        FamilyMember m = FamilyMember::initial(QStringLiteral("f"));
-        m.id = QStringLiteral("m%1").arg(n++);
-        m.firstName = parts.value(0);
-        m.lastName = QStringLiteral("Nowak");
-        m.function = parts.value(1);
-        if (!parts.value(2).isEmpty())
-            m.memberRole = parts.value(2);
-        list << m;
-    }
-    return list;
-}
 
 QString names(const QList<FamilyMember> &list)
 {
@@ -70,7 +52,7 @@ private slots:
         QFETCH(QString, wife);
         QFETCH(QString, children);
         QFETCH(QString, others);
-        const auto roles = families::householdRoles(household(members));
+        const auto roles = families::householdRoles(nowakHousehold(members));
         QCOMPARE(roles.husband ? roles.husband->firstName : QString(), husband);
         QCOMPARE(roles.wife ? roles.wife->firstName : QString(), wife);
         QCOMPARE(names(roles.children), children);
@@ -79,7 +61,7 @@ private slots:
 
     void weddingDateIsTheHusbandsElseTheWifes()
     {
-        auto list = household({"Jan|Ojciec|", "Anna|Matka|"});
+        auto list = nowakHousehold({"Jan|Ojciec|", "Anna|Matka|"});
         list[1].weddingDate = db::DateTime::fromMSecs(1'000'000'000'000, true);
         QCOMPARE(families::householdRoles(list).weddingDate, list[1].weddingDate);
         list[0].weddingDate = db::DateTime::fromMSecs(2'000'000'000'000, true);

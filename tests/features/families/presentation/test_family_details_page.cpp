@@ -6,6 +6,7 @@
 #include "features/families/presentation/printouts/family_card_pdf.h"
 #include "features/families/presentation/widgets/family_card_sheet_view.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "support/family_household.h"
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
@@ -30,25 +31,6 @@ struct RecordingCard : families::FamilyCardPdfGenerator {
         return QtFuture::makeReadyFuture(QByteArray("%PDF-1.4 karta"));
     }
 };
-
-// "Imię|funkcja|rola" per member.
-QList<FamilyMember> household(const QStringList &specs)
-{
-    QList<FamilyMember> out;
-    int n = 0;
-    for (const QString &spec : specs) {
-        const QStringList p = spec.split(QLatin1Char('|'));
-        FamilyMember m = FamilyMember::initial(QStringLiteral("f"));
-        m.id = QStringLiteral("m%1").arg(n++);
-        m.firstName = p.value(0);
-        m.lastName = QStringLiteral("Nowak");
-        m.function = p.value(1);
-        if (!p.value(2).isEmpty())
-            m.memberRole = p.value(2);
-        out << m;
-    }
-    return out;
-}
 
 QString nameIn(const QVariant &map) { return map.isNull() ? QStringLiteral("-") : map.toMap().value("firstName").toString(); }
 
@@ -111,7 +93,7 @@ private Q_SLOTS:
         f.addressPostalCode = QStringLiteral("00-001");
         f.addressCity = QStringLiteral("Kraków");
         const QDateTime now(QDate(2025, 1, 6), QTime(10, 0));
-        const QVariantMap data = FamilyDetailsPage::familyCardData(f, household(members), now);
+        const QVariantMap data = FamilyDetailsPage::familyCardData(f, nowakHousehold(members), now);
         QCOMPARE(data.keys(), (QStringList{"address", "couples", "notes", "otherResidents", "phone", "surname", "visitDate"}));
         QCOMPARE(data.value("address").toString(), QStringLiteral("Lipowa, 7/3, 00-001 Kraków"));
         QCOMPARE(data.value("phone").toString(), QString());

@@ -1174,18 +1174,6 @@ int BaptismFormDialog::fillFromScan(const ParishRecordDto &entry)
 
 QFuture<void> BaptismFormDialog::openOcrSheet()
 {
-    if (m_closed)
-        return QtFuture::makeReadyFuture();
-    QPointer<BaptismFormDialog> self(this);
-    return singleScanCaptureProvider(m_container)
-        .pickAndProcessSingleRecordOcr(
-            this,
-            [self](const ParishRecordDto &entry) {
-                if (!self || self->m_closed)
-                    return;
-                const int filled = self->fillFromScan(entry);
-                SorviaToast::info(self, QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) +
-                                            QStringLiteral(" pól aktu metrykalnego. Sprawdź i zapisz."));
-            },
-            QStringLiteral("chrzest"));
+    return scanIntoRegisterForm(this, m_container, QStringLiteral("chrzest"), [this] { return m_closed; },
+                                [this](const ParishRecordDto &entry) { SorviaToast::info(this, scanFilledText(fillFromScan(entry), QStringLiteral("aktu metrykalnego. Sprawdź i zapisz."))); });
 }

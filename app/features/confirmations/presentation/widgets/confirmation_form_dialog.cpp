@@ -278,19 +278,6 @@ int ConfirmationFormDialog::fillFromScan(const ParishRecordDto &entry)
 
 QFuture<void> ConfirmationFormDialog::openOcrSheet()
 {
-    if (m_closed)
-        return QtFuture::makeReadyFuture();
-    QPointer<ConfirmationFormDialog> self(this);
-    return singleScanCaptureProvider(m_container)
-        .pickAndProcessSingleRecordOcr(
-            this,
-            [self](const ParishRecordDto &entry) {
-                if (!self || self->m_closed)
-                    return;
-                const int filled = self->fillFromScan(entry);
-                self->snack(QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) +
-                                QStringLiteral(" pól aktu bierzmowania."),
-                            false);
-            },
-            QStringLiteral("bierzmowanie"));
+    return scanIntoRegisterForm(this, m_container, QStringLiteral("bierzmowanie"), [this] { return m_closed; },
+                                [this](const ParishRecordDto &entry) { snack(scanFilledText(fillFromScan(entry), QStringLiteral("aktu bierzmowania.")), false); });
 }

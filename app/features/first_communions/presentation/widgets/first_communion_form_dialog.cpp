@@ -513,19 +513,6 @@ int FirstCommunionFormDialog::fillFromScan(const ParishRecordDto &entry)
 
 QFuture<void> FirstCommunionFormDialog::openOcrSheet()
 {
-    if (m_closed)
-        return QtFuture::makeReadyFuture();
-    QPointer<FirstCommunionFormDialog> self(this);
-    return singleScanCaptureProvider(m_container)
-        .pickAndProcessSingleRecordOcr(
-            this,
-            [self](const ParishRecordDto &entry) {
-                if (!self || self->m_closed)
-                    return;
-                const int filled = self->fillFromScan(entry);
-                self->snack(QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) +
-                                QStringLiteral(" pól aktu I Komunii."),
-                            std::nullopt);
-            },
-            QStringLiteral("komunia"));
+    return scanIntoRegisterForm(this, m_container, QStringLiteral("komunia"), [this] { return m_closed; },
+                                [this](const ParishRecordDto &entry) { snack(scanFilledText(fillFromScan(entry), QStringLiteral("aktu I Komunii.")), std::nullopt); });
 }

@@ -641,18 +641,6 @@ int FuneralFormDialog::fillFromScan(const ParishRecordDto &entry)
 
 QFuture<void> FuneralFormDialog::openOcrSheet()
 {
-    if (m_closed)
-        return QtFuture::makeReadyFuture();
-    QPointer<FuneralFormDialog> self(this);
-    return singleScanCaptureProvider(m_container)
-        .pickAndProcessSingleRecordOcr(
-            this,
-            [self](const ParishRecordDto &entry) {
-                if (!self || self->m_closed)
-                    return;
-                const int filled = self->fillFromScan(entry);
-                SorviaToast::info(self, QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) +
-                                            QStringLiteral(" pól aktu zgonu."));
-            },
-            QStringLiteral("zgon"));
+    return scanIntoRegisterForm(this, m_container, QStringLiteral("zgon"), [this] { return m_closed; },
+                                [this](const ParishRecordDto &entry) { SorviaToast::info(this, scanFilledText(fillFromScan(entry), QStringLiteral("aktu zgonu."))); });
 }

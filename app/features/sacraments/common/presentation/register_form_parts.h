@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/capture/scan_ports.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/modal_dialog_host.h"
 
 #include <QFuture>
 #include <QIcon>
+#include <QPointer>
 #include <QPushButton>
 
 #include <any>
+#include <functional>
 
 // The three actions of a register's form: "Z metryki (OCR)", "Anuluj" and "Dodaj" (a new
 // act) or "Zapisz".
@@ -42,4 +45,28 @@ inline QFuture<bool> showRegisterForm(QWidget *context, QWidget *form)
         const bool *saved = std::any_cast<bool>(&result);
         return saved && *saved;
     });
+}
+
+// Reads one scanned act into an open register form. The entry reaches `apply` only while the
+// form still exists and `closed` says it is open: the recognition may outlive either.
+inline QFuture<void> scanIntoRegisterForm(QWidget *form, ProviderContainer &container, const QString &sacramentType,
+                                          std::function<bool()> closed,
+                                          std::function<void(const ParishRecordDto &)> apply)
+{
+    if (closed())
+        return QtFuture::makeReadyFuture();
+    QPointer<QWidget> alive(form);
+    return singleScanCaptureProvider(container).pickAndProcessSingleRecordOcr(
+        form,
+        [alive, closed = std::move(closed), apply = std::move(apply)](const ParishRecordDto &entry) {
+            if (alive && !closed())
+                apply(entry);
+        },
+        sacramentType);
+}
+
+// "Odczyt skanu: Wypełniono N pól " + what, e.g. "aktu ślubu."
+inline QString scanFilledText(int filled, const QString &what)
+{
+    return QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) + QStringLiteral(" pól ") + what;
 }

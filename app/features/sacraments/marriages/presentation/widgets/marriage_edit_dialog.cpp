@@ -837,19 +837,6 @@ int MarriageEditDialog::fillFromScan(const ParishRecordDto &entry)
 
 QFuture<void> MarriageEditDialog::openOcrSheet()
 {
-    if (m_closed)
-        return QtFuture::makeReadyFuture();
-    QPointer<MarriageEditDialog> self(this);
-    return singleScanCaptureProvider(m_container)
-        .pickAndProcessSingleRecordOcr(
-            this,
-            [self](const ParishRecordDto &entry) {
-                if (!self || self->m_closed)
-                    return;
-                const int filled = self->fillFromScan(entry);
-                self->showMessage(QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) +
-                                      QStringLiteral(" pól aktu ślubu."),
-                                  false);
-            },
-            QStringLiteral("slub"));
+    return scanIntoRegisterForm(this, m_container, QStringLiteral("slub"), [this] { return m_closed; },
+                                [this](const ParishRecordDto &entry) { showMessage(scanFilledText(fillFromScan(entry), QStringLiteral("aktu ślubu.")), false); });
 }
