@@ -8,7 +8,18 @@ bash scripts/setup.sh
 bash scripts/build.sh
 # A test that fails is run once more before it counts: a timing-sensitive test on a busy machine
 # then does not sink the whole run (its first failure stays in the output).
-(cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@")
+# The failed checks are repeated at the very end, where a shortened log still shows them.
+failed_checks() {
+  grep -h -A4 -E '^(FAIL!|XPASS|QFATAL)|Received signal' "$1"/Testing/Temporary/LastTest*.log 2>/dev/null | head -120 || true
+}
+status=0
+(cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@") ||
+  status=$?
+if [ "$status" -ne 0 ]; then
+  echo "Failed checks:" >&2
+  failed_checks "${BUILD_DIR:-build}" >&2
+  exit "$status"
+fi
 
 [ "${SORVIA_SANITIZE:-0}" = "1" ] || exit 0
 SANITIZE_DIR="${SANITIZE_BUILD_DIR:-build-asan}"
@@ -25,10 +36,10 @@ cd "$SANITIZE_DIR"
 reports="$PWD/sanitizer-reports"
 rm -rf "$reports" && mkdir -p "$reports"
 # Leaks at exit are not what this run looks for; every other finding ends the process.
-status=0
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:log_path=$reports/asan:log_exe_name=1:${ASAN_OPTIONS:-}" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1:${UBSAN_OPTIONS:-}" \
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$parallel" "$@" || status=$?
+[ "$status" -eq 0 ] || { echo "Failed checks:" >&2; failed_checks . >&2; }
 if grep -l -E 'ERROR: AddressSanitizer|runtime error:' "$reports"/* >/dev/null 2>&1; then
   cat "$reports"/*
   echo "The sanitizers reported the errors above." >&2

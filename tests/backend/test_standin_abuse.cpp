@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
@@ -326,11 +327,14 @@ private Q_SLOTS:
         };
         // An identifier that cannot be one is refused without being remembered.
         QCOMPARE(grant(QString(10000, 'x') + "@example.com", "wrong", {}).status, 400);
-        // Spraying one password over many identifiers from one address.
+        // Spraying one password over many identifiers from one address (a loopback address of
+        // its own, so that a second run against the same stand-in starts unlimited).
+        const quint32 random = QRandomGenerator::global()->bounded(255u * 256u);
+        const QString sprayer = QStringLiteral("127.%1.%2.2").arg(1 + random / 256).arg(random % 256);
         const Account victim = http.signUp("abuse-spray");
         for (int i = 0; i < 50; ++i)
-            QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", "127.0.0.2").status, 400);
-        QCOMPARE(grant(victim.email, "secret123", "127.0.0.2").status, 429);
+            QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 400);
+        QCOMPARE(grant(victim.email, "secret123", sprayer).status, 429);
         // Other addresses sign in as before.
         QCOMPARE(http.signIn(victim.email).accessToken.isEmpty(), false);
 

@@ -41,8 +41,9 @@ private Q_SLOTS:
         QCOMPARE(theirs.object().value("expires_at").toString(), mine.object().value("expires_at").toString());
         QCOMPARE(call("refreshLock", target, editor).object().value("ok").toBool(), false);
         QCOMPARE(call("refreshLock", target, owner).object().value("ok").toBool(), true);
-        // The lock lives 2 s in the test run; once it has expired the other user gets it.
-        QTest::qWait(2300);
+        // The lock lives 4 s in the test run (room for the calls above on a slow machine); once it
+        // has expired the other user gets it.
+        QTest::qWait(4300);
         QCOMPARE(call("acquireLock", target, editor).object().value("ok").toBool(), true);
         QCOMPARE(call("acquireLock", target, owner).object().value("ok").toBool(), false);
         QCOMPARE(call("releaseLock", target, editor).object().value("ok").toBool(), true);

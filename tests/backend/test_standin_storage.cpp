@@ -72,7 +72,7 @@ private Q_SLOTS:
         const QString path = backup("20240103T100000Z");
         QCOMPARE(http.send("POST", "/storage/v1/object/sorvia-backups/" + path, "zipdata", owner.accessToken).status, 200);
         HttpResult signedUrl = http.json("POST", "/storage/v1/object/sign/sorvia-backups/" + path,
-                                         QJsonObject{{"expiresIn", 1}}, owner.accessToken);
+                                         QJsonObject{{"expiresIn", 2}}, owner.accessToken);
         QCOMPARE(signedUrl.status, 200);
         const QString address = "/storage/v1" + signedUrl.object().value("signedURL").toString();
         HttpResult fetched = http.send("GET", address, {}, {}, {}, false);
@@ -82,7 +82,8 @@ private Q_SLOTS:
         QString other = address;
         other.replace("20240103T100000Z", "20240104T100000Z");
         QCOMPARE(http.send("GET", other, {}, {}, {}, false).status, 400);
-        QTest::qWait(2100);
+        // Expiry is counted in whole seconds: two of them leave at least one for the fetch above.
+        QTest::qWait(3100);
         HttpResult expired = http.send("GET", address, {}, {}, {}, false);
         QCOMPARE(expired.status, 400);
         QCOMPARE(expired.object().value("error").toString(), QStringLiteral("InvalidJWT"));

@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 // The keys of a JSON object, nested objects and arrays' first elements included.
 QStringList shapeOf(const QJsonValue &value, const QString &prefix = {})
@@ -43,19 +46,26 @@ private:
 private Q_SLOTS:
     void takenAddressLooksLikeANewOne()
     {
-        const QString email = uniqueId("taken-") + "@example.com";
-        qint64 fresh = 0, taken = 0;
-        const HttpResult first = signUp(email, &fresh);
-        const HttpResult second = signUp(email, &taken);
-        QCOMPARE(first.status, 200);
-        QCOMPARE(second.status, 200);
-        QCOMPARE(shapeOf(second.object()), shapeOf(first.object()));
-        QVERIFY(second.object().value("id") != first.object().value("id"));
-        QVERIFY(!first.object().contains("access_token"));
-        // Both answers hash a password; neither is much quicker.
+        // Both answers hash a password; neither is much quicker. The quickest of a few tries of
+        // each is compared, so that a busy moment of the machine does not decide.
+        qint64 fresh = std::numeric_limits<qint64>::max(), taken = fresh;
+        for (int i = 0; i < 3; ++i) {
+            const QString email = uniqueId("taken-") + "@example.com";
+            qint64 freshMs = 0, takenMs = 0;
+            const HttpResult first = signUp(email, &freshMs);
+            const HttpResult second = signUp(email, &takenMs);
+            QCOMPARE(first.status, 200);
+            QCOMPARE(second.status, 200);
+            QCOMPARE(shapeOf(second.object()), shapeOf(first.object()));
+            QVERIFY(second.object().value("id") != first.object().value("id"));
+            QVERIFY(!first.object().contains("access_token"));
+            StandinSql sql;
+            QCOMPARE(sql.scalar("SELECT count(*) FROM private.mail_log WHERE to_email = $1", {email.toUtf8()}),
+                     QStringLiteral("1"));
+            fresh = std::min(fresh, freshMs);
+            taken = std::min(taken, takenMs);
+        }
         QVERIFY2(taken * 3 >= fresh && fresh * 3 >= taken, qPrintable(QStringLiteral("%1 ms / %2 ms").arg(fresh).arg(taken)));
-        StandinSql sql;
-        QCOMPARE(sql.scalar("SELECT count(*) FROM private.mail_log WHERE to_email = $1", {email.toUtf8()}), QStringLiteral("1"));
     }
 
     void confirmationLinkSignsInOnce()

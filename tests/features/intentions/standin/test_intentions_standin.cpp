@@ -178,7 +178,11 @@ private slots:
         QCOMPARE(p.local(*p.a, QStringLiteral("description"), i.id), QStringLiteral("poprawiona"));
         QCOMPARE(p.backend(QStringLiteral("description"), i.id), QStringLiteral("poprawiona"));
         QCOMPARE(p.local(*p.a, QStringLiteral("is_deleted"), gone.id), QStringLiteral("1"));
-        QCOMPARE(p.backend(QStringLiteral("is_deleted"), gone.id), QStringLiteral("true"));
+        // Removed before its first push, the record either arrives removed or never reaches the
+        // backend (its queued insert became a tombstone, which the backend accepts and drops):
+        // never as a live record.
+        const QString goneOnBackend = p.backend(QStringLiteral("is_deleted"), gone.id);
+        QVERIFY2(goneOnBackend.isEmpty() || goneOnBackend == QStringLiteral("true"), qPrintable(goneOnBackend));
     }
 
     void signOutClosesTheSubscription()

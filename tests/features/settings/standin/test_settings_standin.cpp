@@ -172,14 +172,17 @@ private Q_SLOTS:
                  qPrintable(copy));
 
         const QString key = parish_asset_path::objectKey(parish_asset_path::Asset::Logo, png, ".png");
-        QCOMPARE(sql.scalar("SELECT logo_path FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}), key);
+        // The engine carries the saved row on its own time.
+        QTRY_COMPARE_WITH_TIMEOUT(sql.scalar("SELECT logo_path FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}),
+                                  key, 15000);
         const HttpResult object = http.send("GET", "/storage/v1/object/parish-assets/" + key, {}, account.accessToken);
         QCOMPARE(object.status, 200);
         QCOMPARE(object.body, png);
-        const auto local = computer.rows("SELECT logo_path, is_synced FROM parish_configurations WHERE id = ?", {parishId});
+        const QString localRow = "SELECT logo_path, is_synced FROM parish_configurations WHERE id = ?";
+        QTRY_COMPARE_WITH_TIMEOUT(computer.rows(localRow, {parishId}).value(0).value("is_synced").toInt(), 1, 15000);
+        const auto local = computer.rows(localRow, {parishId});
         QCOMPARE(local.size(), 1);
         QCOMPARE(local.first().value("logo_path").toString(), key);
-        QCOMPARE(local.first().value("is_synced").toInt(), 1);
         // Reading the key needs no download: the upload left a local copy.
         QVERIFY(QFile::exists(appData.path() + "/parish_assets/logos/" + key.section('/', -1)));
         awaitFuture(logo.loadLogo());
