@@ -27,6 +27,30 @@ const QString kParish = QStringLiteral("bench-parish");
 double g_pagedSeconds = 0;
 double g_copySeconds = 0;
 
+// Rows of a page by its Content-Range ("0-499/*").
+qsizetype rowsIn(const QByteArray &range)
+{
+    const QByteArray span = range.left(range.indexOf('/'));
+    const qsizetype dash = span.indexOf('-');
+    return dash > 0 ? span.mid(dash + 1).toLongLong() - span.left(dash).toLongLong() + 1 : 0;
+}
+
+// The last row of a page, for the key of the next one: what is measured is the gateway serving
+// the pages, not this client turning every row into objects. A row starts with its first key;
+// that text cannot occur unescaped inside a string, so the last occurrence starts the last row
+// (or a nested object, when the whole page is read instead).
+QJsonObject lastRow(const QByteArray &body)
+{
+    const qsizetype firstKeyEnd = body.indexOf(':');
+    const qsizetype start = firstKeyEnd > 1 ? body.lastIndexOf(body.mid(1, firstKeyEnd)) : -1;
+    if (start > 0 && body.endsWith(']')) {
+        const QJsonDocument row = QJsonDocument::fromJson(body.mid(start, body.size() - 1 - start));
+        if (row.isObject())
+            return row.object();
+    }
+    return QJsonDocument::fromJson(body).array().last().toObject();
+}
+
 void pagedPull(benchmark::State &state)
 {
     QNetworkAccessManager net;
@@ -46,12 +70,13 @@ void pagedPull(benchmark::State &state)
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             loop.exec();
-            const QJsonArray page = QJsonDocument::fromJson(reply->readAll()).array();
+            const QByteArray body = reply->readAll();
+            const qsizetype count = rowsIn(reply->rawHeader("Content-Range"));
             reply->deleteLater();
-            rows += page.size();
-            if (page.size() < kPage)
+            rows += count;
+            if (count < kPage)
                 break;
-            const QJsonObject last = page.last().toObject();
+            const QJsonObject last = lastRow(body);
             const QString at = QString::fromLatin1(QUrl::toPercentEncoding(last.value("updated_at").toString()));
             const QString id = QString::fromLatin1(QUrl::toPercentEncoding(last.value("id").toString()));
             after = QStringLiteral("&updated_at=gte.%1&or=(updated_at.gt.%1,id.gt.%2)").arg(at, id);

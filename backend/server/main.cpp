@@ -16,6 +16,9 @@
 #include <QTcpServer>
 #include <csignal>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 int fail(const QString &message)
@@ -51,6 +54,12 @@ int makeOperator(const StandinSettings &settings, const QString &email)
 
 int main(int argc, char **argv)
 {
+#if defined(__GLIBC__)
+    // A read page is a few large buffers (the database's rows, the answer, the socket's copy):
+    // kept on the heap and not handed back after every request, they cost no fresh page faults.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+#endif
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString command = QStringLiteral("serve");

@@ -110,6 +110,66 @@ std::expected<PgResult, PgError> PgConnection::exec(const QByteArray &sql, const
     return std::unexpected(error);
 }
 
+std::vector<std::expected<PgResult, PgError>> PgConnection::pipeline(const QList<Statement> &statements)
+{
+    std::vector<std::expected<PgResult, PgError>> results;
+    auto failAll = [&] {
+        const PgError error = errorOf(nullptr);
+        while (results.size() < size_t(statements.size()))
+            results.emplace_back(std::unexpected(error));
+    };
+    if (PQenterPipelineMode(m_conn) != 1) {
+        failAll();
+        return results;
+    }
+    bool sent = true;
+    for (const Statement &s : statements) {
+        std::vector<const char *> values;
+        std::vector<int> lengths;
+        for (const auto &p : s.params) {
+            values.push_back(p ? p->constData() : nullptr);
+            lengths.push_back(p ? int(p->size()) : 0);
+        }
+        if (PQsendQueryParams(m_conn, s.sql.constData(), int(values.size()), nullptr, values.data(), lengths.data(),
+                              nullptr, 0) != 1) {
+            sent = false;
+            break;
+        }
+    }
+    if (!sent || PQpipelineSync(m_conn) != 1) {
+        // The connection is left in an unknown state: the pool drops it (not idle).
+        PQexitPipelineMode(m_conn);
+        failAll();
+        return results;
+    }
+    std::optional<PgError> aborted;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        PGresult *result = PQgetResult(m_conn);
+        // Each statement's result is followed by a null that ends it.
+        while (PGresult *extra = result ? PQgetResult(m_conn) : nullptr)
+            PQclear(extra);
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.emplace_back(PgResult(result));
+            continue;
+        }
+        if (status != PGRES_PIPELINE_ABORTED || !aborted)
+            aborted = errorOf(status == PGRES_PIPELINE_ABORTED ? nullptr : result);
+        results.emplace_back(std::unexpected(*aborted));
+        if (result)
+            PQclear(result);
+    }
+    // The sync's own result, then back to one statement at a time.
+    while (PGresult *rest = PQgetResult(m_conn)) {
+        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+        PQclear(rest);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(m_conn);
+    return results;
+}
+
 std::expected<void, PgError> PgConnection::command(const QByteArray &sql)
 {
     PGresult *result = PQexec(m_conn, sql.constData());
@@ -152,22 +212,33 @@ void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
 }
 
 std::expected<PgTransaction, PgError> PgTransaction::begin(PgPool::Lease &&lease, const QByteArray &claimsJson,
-                                                          bool oneSnapshot)
+                                                          bool oneSnapshot, const QString &sessionId)
 {
     PgTransaction tx(std::move(lease));
-    if (auto r = tx.m_lease->command(oneSnapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN"); !r)
-        return std::unexpected(r.error());
+    // One round trip: the claims (only while the session lives, read as the gateway), then the role.
+    QList<PgConnection::Statement> steps{{oneSnapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}}};
     if (!claimsJson.isEmpty()) {
-        if (auto r = tx.m_lease->command("SET LOCAL ROLE authenticated; SET LOCAL statement_timeout = '15s'"); !r)
-            return std::unexpected(r.error());
-        if (auto r = tx.exec("SELECT set_config('request.jwt.claims', $1, true)", {claimsJson}); !r)
-            return std::unexpected(r.error());
+        if (sessionId.isEmpty())
+            steps.append(PgConnection::Statement{"SELECT set_config('request.jwt.claims', $1, true)", {claimsJson}});
+        else
+            steps.append(PgConnection::Statement{
+                "SELECT set_config('request.jwt.claims', $1, true) FROM auth.sessions WHERE id = $2::uuid",
+                {claimsJson, sessionId.toUtf8()}});
+        steps.append(PgConnection::Statement{
+            "SELECT set_config('role', 'authenticated', true), set_config('statement_timeout', '15s', true)", {}});
     }
+    const auto results = tx.m_lease->pipeline(steps);
+    for (const auto &r : results)
+        if (!r)
+            return std::unexpected(r.error());
+    if (!sessionId.isEmpty() && !claimsJson.isEmpty() && results[1]->rows() != 1)
+        tx.m_sessionEnded = true;
     return tx;
 }
 
 PgTransaction::PgTransaction(PgTransaction &&other) noexcept
-    : m_lease(std::move(other.m_lease)), m_open(std::exchange(other.m_open, false))
+    : m_lease(std::move(other.m_lease)), m_open(std::exchange(other.m_open, false)),
+      m_sessionEnded(other.m_sessionEnded)
 {
 }
 
@@ -181,4 +252,16 @@ std::expected<void, PgError> PgTransaction::commit()
 {
     m_open = false;
     return m_lease->command("COMMIT");
+}
+
+std::expected<PgResult, PgError> PgTransaction::execAndCommit(const QByteArray &sql, const PgParams &params)
+{
+    auto results = m_lease->pipeline({{sql, params}, {"COMMIT", {}}});
+    // A failed statement leaves the transaction to the rollback.
+    m_open = !results[0] || !results[1];
+    if (!results[0])
+        return std::unexpected(results[0].error());
+    if (!results[1])
+        return std::unexpected(results[1].error());
+    return std::move(*results[0]);
 }

@@ -56,6 +56,13 @@ public:
     PgConnection &operator=(const PgConnection &) = delete;
 
     std::expected<PgResult, PgError> exec(const QByteArray &sql, const PgParams &params = {});
+    struct Statement {
+        QByteArray sql;
+        PgParams params;
+    };
+    // Sends the statements together and waits once for all their results (one round trip);
+    // after a failed one the rest are not run and answer its error.
+    std::vector<std::expected<PgResult, PgError>> pipeline(const QList<Statement> &statements);
     // Runs SQL text that holds no request input (session settings, BEGIN, COMMIT).
     std::expected<void, PgError> command(const QByteArray &sql);
     bool healthy() const;
@@ -98,9 +105,10 @@ private:
 class PgTransaction {
 public:
     // claimsJson empty: runs as the gateway itself (no role switch). oneSnapshot: every statement
-    // of the transaction sees the same data (REPEATABLE READ).
+    // of the transaction sees the same data (REPEATABLE READ). sessionId set: the caller's auth
+    // session is checked in the same round trip (see sessionEnded()).
     static std::expected<PgTransaction, PgError> begin(PgPool::Lease &&lease, const QByteArray &claimsJson,
-                                                       bool oneSnapshot = false);
+                                                       bool oneSnapshot = false, const QString &sessionId = {});
     PgTransaction(PgTransaction &&other) noexcept;
     ~PgTransaction();
 
@@ -109,9 +117,14 @@ public:
         return m_lease->exec(sql, params);
     }
     std::expected<void, PgError> commit();
+    // The last statement and the commit in one round trip.
+    std::expected<PgResult, PgError> execAndCommit(const QByteArray &sql, const PgParams &params = {});
+    // The checked auth session no longer exists: nothing of the caller may run.
+    bool sessionEnded() const { return m_sessionEnded; }
 
 private:
     explicit PgTransaction(PgPool::Lease &&lease) : m_lease(std::move(lease)) {}
     PgPool::Lease m_lease;
     bool m_open = true;
+    bool m_sessionEnded = false;
 };

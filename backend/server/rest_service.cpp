@@ -1,7 +1,10 @@
 #include "rest_service.h"
 
+#include "page_json.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QSet>
 
 using sql_text::ident;
@@ -138,39 +141,55 @@ std::expected<PgTransaction, HttpReply> RestService::begin(const Caller &caller,
     auto lease = m_pool.acquire();
     if (!lease)
         return std::unexpected(error(503, "PGRST000", "Database connection failed", lease.error()));
-    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson, oneSnapshot);
+    const QString session = caller.sessionChecked ? QString()
+                                                  : QUuid::fromString(caller.sessionId).toString(QUuid::WithoutBraces);
+    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson, oneSnapshot, session);
     if (!tx)
         return std::unexpected(fromPg(tx.error()));
+    if (tx->sessionEnded())
+        return std::unexpected(callerFailure(CallerFailure::SessionEnded));
+    m_sessionVerified = true;
     return std::move(*tx);
 }
 
 HttpReply RestService::handle(const HttpRequestData &request, const QString &subPath)
 {
     m_requestClock.start();
-    auto caller = m_gate.resolve(request);
+    // The auth session is checked in the request's transaction; an answer made without one
+    // checks it on its own, so an ended session always answers 401.
+    auto caller = m_gate.resolve(request, TokenGate::Session::Deferred);
     if (!caller)
         return callerFailure(caller.error());
+    m_sessionVerified = caller->anon || caller->sessionChecked;
+    HttpReply reply = dispatch(*caller, request, subPath);
+    if (!m_sessionVerified && !m_gate.sessionAlive(caller->sessionId))
+        return callerFailure(CallerFailure::SessionEnded);
+    return reply;
+}
+
+HttpReply RestService::dispatch(const Caller &caller, const HttpRequestData &request, const QString &subPath)
+{
     const bool isRpc = subPath.startsWith(QLatin1String("rpc/"));
     const QString name = isRpc ? subPath.mid(4) : subPath;
-    if (caller->anon)
+    if (caller.anon)
         return error(401, "42501",
                      isRpc ? QStringLiteral("permission denied for function ") + name : deniedMessage(name));
     if (isRpc) {
         if (request.method != "POST")
             return error(405, "PGRST101", "Only POST is allowed for procedures");
-        return rpc(*caller, name, request);
+        return rpc(caller, name, request);
     }
     const TableInfo *table = m_catalogue.table(name);
     if (!table)
         return error(404, "42P01", QStringLiteral("relation \"public.%1\" does not exist").arg(name));
     if (request.method == "GET" || request.method == "HEAD")
-        return read(*caller, *table, request);
+        return read(caller, *table, request);
     if (request.method == "POST")
-        return insert(*caller, *table, request);
+        return insert(caller, *table, request);
     if (request.method == "PATCH")
-        return update(*caller, *table, request);
+        return update(caller, *table, request);
     if (request.method == "DELETE")
-        return remove(*caller, *table, request);
+        return remove(caller, *table, request);
     return error(405, "PGRST101", "Unsupported method");
 }
 
@@ -359,7 +378,9 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     const QString whereText = *where;
     const sql_text::Params filterParams = params;
     const std::optional<QList<const ColumnInfo *>> keyColumns = continuationKey(table, request.queryValue("order"));
-    const bool paged = keyColumns && limit && *limit > 0;
+    // Bookmarks serve callers that page by offset; a caller paging by key never asks for one.
+    const bool offsetPaging = request.hasQuery("offset") || !range.isEmpty();
+    const bool paged = offsetPaging && keyColumns && limit && *limit > 0;
     const QByteArray query = paged ? queryIdentity(caller, table, whereText, *order, filterParams) : QByteArray();
 
     auto tx = begin(caller, paged);
@@ -413,19 +434,20 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     if (paged)
         for (const ColumnInfo *c : *keyColumns)
             keyItems += ", t." + ident(c->name) + "::text";
-    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting;
-    // PostgreSQL writes each row's JSON itself, as it does for the rows a write returns.
-    const QString sql = QStringLiteral("SELECT row_to_json(x)::text%1 FROM (SELECT t.* FROM public.%2 t%3%4%5) t "
-                                       "CROSS JOIN LATERAL (SELECT %6) x")
-                            .arg(keyItems, ident(table.name), filter, *order, paging, *items);
+    // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
+    // The answer's JSON is written from the values' text (page_json), without a JSON value per row.
+    const QString sql = QStringLiteral("SELECT %1%2 FROM (SELECT t.* FROM public.%3 t%4%5%6) t")
+                            .arg(*items, keyItems, ident(table.name), filter, *order, paging);
 
-    auto result = tx->exec(sql.toUtf8(), params.values());
+    const bool countExact = preferOf(request).countExact;
+    auto result = paged || countExact ? tx->exec(sql.toUtf8(), params.values())
+                                      : tx->execAndCommit(sql.toUtf8(), params.values());
     if (!result)
         return fromPg(result.error());
     const qint64 returned = result->rows();
-    const int shown = 1;
+    const int shown = result->columns() - (paged ? int(keyColumns->size()) : 0);
     QByteArray total = "*";
-    if (preferOf(request).countExact) {
+    if (countExact) {
         auto counted = tx->exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
                                 filterParams.values());
         if (!counted)
@@ -452,7 +474,8 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
             m_bookmarks.remember(query, offset + returned, std::move(next));
         }
     }
-    (void)tx->commit();
+    if (paged || countExact)
+        (void)tx->commit();
     forgetOldWrites();
 
     HttpReply reply;
@@ -460,10 +483,10 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         if (returned != 1)
             return error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                          QStringLiteral("The result contains %1 rows").arg(returned));
-        reply = HttpReply::raw(200, result->value(0, 0));
+        reply = HttpReply::raw(200, page_json::object(*result, 0, shown));
         reply.contentType = "application/vnd.pgrst.object+json";
     } else {
-        reply = HttpReply::raw(200, jsonArray(returned, [&](qsizetype r) { return result->view(int(r), 0); }));
+        reply = HttpReply::raw(200, page_json::array(*result, shown));
     }
     const QByteArray span = returned > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + returned - 1)
                                          : QByteArray("*");

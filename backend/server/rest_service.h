@@ -49,6 +49,7 @@ private:
         qint64 offset = 0;
     };
 
+    HttpReply dispatch(const Caller &caller, const HttpRequestData &request, const QString &subPath);
     HttpReply read(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
     HttpReply insert(const Caller &caller, const TableInfo &table, const HttpRequestData &request);
     // Inserts and upserts: rows with the same keys in one statement each, or (oneByOne) a
@@ -94,4 +95,6 @@ private:
     PageBookmarks m_bookmarks;
     QElapsedTimer m_pruneClock;
     QElapsedTimer m_requestClock;
+    // The current request's auth session was found alive in its transaction.
+    bool m_sessionVerified = false;
 };

@@ -57,7 +57,12 @@ QString writeExpression(ColumnType type, const QString &placeholder)
 QString readExpression(const ColumnInfo &column, const QString &alias)
 {
     const QString ref = alias + '.' + ident(column.name);
-    QString expr = column.type == ColumnType::Timestamptz ? QStringLiteral("app.iso(%1)").arg(ref) : ref;
+    QString expr = ref;
+    if (column.type == ColumnType::Timestamptz)
+        expr = QStringLiteral("app.iso(%1)").arg(ref);
+    else if (column.type == ColumnType::Timestamp || column.type == ColumnType::Date)
+        expr = QStringLiteral("to_json(%1)").arg(ref); // JSON's own form of these, not their text
+
     if (column.operatorOnly)
         expr = QStringLiteral("CASE WHEN (SELECT app.is_operator()) THEN %1 END").arg(expr);
     return expr;

@@ -30,7 +30,7 @@ bool TokenGate::sessionAlive(const QString &sessionId) const
     return result && result->rows() == 1;
 }
 
-std::expected<Caller, CallerFailure> TokenGate::fromToken(const QByteArray &token) const
+std::expected<Caller, CallerFailure> TokenGate::fromToken(const QByteArray &token, Session session) const
 {
     auto claims = m_jwt.verify(token);
     if (!claims)
@@ -49,17 +49,20 @@ std::expected<Caller, CallerFailure> TokenGate::fromToken(const QByteArray &toke
     caller.userId = claims->value("sub").toString();
     caller.sessionId = claims->value("session_id").toString();
     caller.email = claims->value("email").toString();
-    if (!sessionAlive(caller.sessionId))
+    if (QUuid::fromString(caller.sessionId).isNull())
+        return std::unexpected(CallerFailure::SessionEnded);
+    caller.sessionChecked = session == Session::Checked;
+    if (caller.sessionChecked && !sessionAlive(caller.sessionId))
         return std::unexpected(CallerFailure::SessionEnded);
     caller.claimsJson = QJsonDocument(*claims).toJson(QJsonDocument::Compact);
     return caller;
 }
 
-std::expected<Caller, CallerFailure> TokenGate::resolve(const HttpRequestData &request) const
+std::expected<Caller, CallerFailure> TokenGate::resolve(const HttpRequestData &request, Session session) const
 {
     const QByteArray apiKey = request.header("apikey").trimmed();
     if (!apiKeyValid(apiKey))
         return std::unexpected(CallerFailure::InvalidApiKey);
     const QByteArray bearer = bearerOf(request);
-    return fromToken(bearer.isEmpty() ? apiKey : bearer);
+    return fromToken(bearer.isEmpty() ? apiKey : bearer, session);
 }

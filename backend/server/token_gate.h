@@ -16,6 +16,8 @@ struct Caller {
     QString sessionId;
     QString email;
     qint64 expiresAt = 0;
+    // False when the auth session is still to be checked (in the request's own transaction).
+    bool sessionChecked = true;
 };
 
 enum class CallerFailure { InvalidApiKey, TokenExpired, TokenInvalid, SessionEnded };
@@ -26,10 +28,12 @@ public:
 
     // The apikey header decides whether the request is let in at all; the bearer token
     // (else the apikey) decides the identity.
-    std::expected<Caller, CallerFailure> resolve(const HttpRequestData &request) const;
+    // Deferred: the auth session is left to the caller's transaction (PgTransaction::begin).
+    enum class Session { Checked, Deferred };
+    std::expected<Caller, CallerFailure> resolve(const HttpRequestData &request, Session session = Session::Checked) const;
     bool apiKeyValid(const QByteArray &apiKey) const;
     // An access token (or the anon key) on its own, as the realtime socket presents it.
-    std::expected<Caller, CallerFailure> fromToken(const QByteArray &token) const;
+    std::expected<Caller, CallerFailure> fromToken(const QByteArray &token, Session session = Session::Checked) const;
 
     static QByteArray bearerOf(const HttpRequestData &request);
     bool sessionAlive(const QString &sessionId) const;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "pg_client.h"
+
+#include <QByteArray>
+
+// Rows of a read as the REST answer carries them, written straight from the database's text
+// values: keys in column order, numbers and booleans bare, json as is, the rest as strings
+// (the same text row_to_json writes for these types).
+namespace page_json {
+
+// The first `columns` columns of every row, as one JSON array.
+QByteArray array(const PgResult &result, int columns);
+// One row as a JSON object.
+QByteArray object(const PgResult &result, int row, int columns);
+
+} // namespace page_json
