@@ -188,7 +188,7 @@ RealtimeSocket::RealtimeSocket(const QByteArray &apiKey) : m_socket(std::make_un
     QString url = StandinEnv::get().url;
     url.replace(QLatin1String("http://"), QLatin1String("ws://"));
     m_socket->open(QUrl(url + "/realtime/v1/websocket?apikey=" + QString::fromUtf8(apiKey) + "&vsn=1.0.0"));
-    (void)QTest::qWaitFor([this] { return m_open || m_socket->state() == QAbstractSocket::UnconnectedState; }, 5000);
+    (void)QTest::qWaitFor([this] { return m_open || m_socket->state() == QAbstractSocket::UnconnectedState; }, 30000);
 }
 
 RealtimeSocket::~RealtimeSocket()

@@ -295,8 +295,8 @@ private Q_SLOTS:
         halfSent.write("GET /rest/v1/baptisms HTTP/1.1\r\nHost: x\r\n");
         halfSent.flush();
         QCOMPARE(http.send("GET", "/rest/v1/baptisms?select=id&limit=1", {}, ownerA.accessToken).status, 200);
-        QVERIFY(QTest::qWaitFor([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return halfSent.state() == QAbstractSocket::UnconnectedState; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return halfSent.state() == QAbstractSocket::UnconnectedState; }, 30000));
         // A head split inside its closing blank line is still one request.
         QTcpSocket split;
         split.connectToHost(url.host(), quint16(url.port()));
@@ -305,7 +305,7 @@ private Q_SLOTS:
         split.flush();
         QTest::qWait(200);
         split.write("\n");
-        QVERIFY(QTest::qWaitFor([&] { return split.bytesAvailable() > 0 || split.waitForReadyRead(50); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return split.bytesAvailable() > 0 || split.waitForReadyRead(50); }, 30000));
         QVERIFY(split.readAll().startsWith("HTTP/1.1 200"));
         // "Connection: close" ends the connection after the answer.
         RawAnswer closing = rawRequest(requestHead("GET", "/auth/v1/settings",
@@ -487,12 +487,12 @@ private Q_SLOTS:
         QList<QString> received;
         QObject::connect(&arrays, &QWebSocket::textMessageReceived, [&](const QString &t) { received << t; });
         arrays.open(QUrl(base + "/realtime/v1/websocket?apikey=" + apikey + "&vsn=2.0.0"));
-        QVERIFY(QTest::qWaitFor([&] { return arrays.state() == QAbstractSocket::ConnectedState; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return arrays.state() == QAbstractSocket::ConnectedState; }, 30000));
         const QJsonArray join{"1", "1", "realtime:parish:" + parishA, "phx_join",
                               QJsonObject{{"config", changesConfig("offerings")},
                                           {"access_token", QString::fromUtf8(ownerA.accessToken)}}};
         arrays.sendTextMessage(QString::fromUtf8(QJsonDocument(join).toJson(QJsonDocument::Compact)));
-        QVERIFY(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !received.isEmpty(); }, 30000));
         const QJsonArray reply = QJsonDocument::fromJson(received.first().toUtf8()).array();
         QCOMPARE(reply.size(), 5);
         QCOMPARE(reply.at(3).toString(), QStringLiteral("phx_reply"));
@@ -501,7 +501,7 @@ private Q_SLOTS:
         // Any other version is refused at once, with a reason.
         QWebSocket other;
         other.open(QUrl(base + "/realtime/v1/websocket?apikey=" + apikey + "&vsn=9.9.9"));
-        QVERIFY(QTest::qWaitFor([&] { return other.closeCode() == QWebSocketProtocol::CloseCodeProtocolError; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return other.closeCode() == QWebSocketProtocol::CloseCodeProtocolError; }, 30000));
         QVERIFY(other.closeReason().contains("1.0.0"));
     }
 

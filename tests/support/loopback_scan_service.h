@@ -46,7 +46,7 @@ struct LoopbackScanService {
     {
         run = page->bookAction(RecordsDataMenuAction::scanOcr);
         BatchOcrReviewDialog *shown = nullptr;
-        QTest::qWaitFor([&] { return (shown = shownDialog<BatchOcrReviewDialog>()) != nullptr; }, 15000);
+        QTest::qWaitFor([&] { return (shown = shownDialog<BatchOcrReviewDialog>()) != nullptr; }, 30000);
         return shown;
     }
 

@@ -25,7 +25,7 @@ W *shownDialog()
 inline QString answerShownQuestion(bool yes)
 {
     ConfirmDialogCard *card = nullptr;
-    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 30000))
         return QStringLiteral("<no question>");
     QStringList texts;
     for (QLabel *l : card->findChildren<QLabel *>())

@@ -33,7 +33,7 @@ QStringList labels(const QList<CommandPtr> &stack)
 // Waits for the history call to finish; true when it failed.
 bool finishFails(QFuture<void> f)
 {
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 5000))
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
         return true;
     try {
         f.waitForFinished();

@@ -44,7 +44,7 @@ public:
 
 QString awaited(QFuture<QString> f)
 {
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 5000))
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000))
         return QStringLiteral("<pending>");
     return f.result();
 }

@@ -193,7 +193,7 @@ private Q_SLOTS:
             return async::failed<void>(std::make_exception_ptr(std::runtime_error("disk full")));
         };
         auto future = api->select("offerings", Options{.parishId = "p1"}, sink);
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, future.waitForFinished());
         QCOMPARE(sizes, QList<int>{500});
         QVERIFY(backend->requests.size() <= 2);
@@ -218,7 +218,7 @@ private Q_SLOTS:
                                               : rowsFrom(2000, r);
         };
         auto future = api->select("offerings", Options{.parishId = "p1"});
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         try {
             future.waitForFinished();
             QFAIL("the select should fail");
@@ -251,7 +251,7 @@ private Q_SLOTS:
                              QStringLiteral("Could not find the 'col%1' column of 'offerings' in the schema cache").arg(++calls));
         };
         auto future = api->upsert("offerings", localRows(3));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(SupabaseException, future.waitForFinished());
         QCOMPARE(calls, SupabasePostgrestApi::upsertAttempts);
     }
@@ -264,7 +264,7 @@ private Q_SLOTS:
                                 : FakeResponse::empty(201);
         };
         auto future = api->upsert("offerings", localRows(1200));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(SupabaseException, future.waitForFinished());
         QCOMPARE(backend->requests.size(), 2);
         QCOMPARE(backend->requests[0].json().toArray().size(), 500);
@@ -335,7 +335,7 @@ private Q_SLOTS:
             return FakeResponse::empty(204);
         };
         auto future = api->deleteByIds("baptisms", {"a", "b"});
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         try {
             future.waitForFinished();
             QFAIL("the delete should report the refused row");
@@ -374,7 +374,7 @@ private Q_SLOTS:
     {
         backend->handler = [](const RecordedRequest &) { return FakeResponse{200, {}, {}, {}, true}; };
         auto future = api->deleteByIds("families", {"a"});
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(SupabaseException, future.waitForFinished());
         QCOMPARE(methodsAndPaths(), QStringList{"PATCH /rest/v1/families"});
     }

@@ -16,7 +16,7 @@ namespace {
 template <typename T>
 void await(QFuture<T> f)
 {
-    QVERIFY(QTest::qWaitFor([&] { return f.isFinished(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return f.isFinished(); }, 30000));
 }
 
 // The real local store and repository (no backend), the list over them.

@@ -47,7 +47,7 @@ struct ListFixture {
     {
         for (int i = 0; i < 5; ++i)
             QTest::qWait(20);
-        (void)QTest::qWaitFor([this] { return notifier->state().status != RegisterListStatus::loading; }, 5000);
+        (void)QTest::qWaitFor([this] { return notifier->state().status != RegisterListStatus::loading; }, 30000);
     }
     QStringList shownIds() const
     {

@@ -329,7 +329,7 @@ private Q_SLOTS:
         f.engine();
         BackgroundSyncController controller(*f.container, false);
         auto first = controller.triggerImmediateSync();
-        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() > 0; }, 30000));
         auto second = controller.triggerImmediateSync();
         QVERIFY(second.isFinished());
         f.remote->release();

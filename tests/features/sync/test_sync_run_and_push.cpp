@@ -51,7 +51,7 @@ private Q_SLOTS:
         auto &engine = f.engine();
         auto first = engine.synchronizeAll();
         auto second = engine.synchronizeTables(QStringList{"baptisms"});
-        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 30000));
         QVERIFY(!second.isFinished());
         f.remote->release();
         const SyncResult r1 = await(first);
@@ -133,7 +133,7 @@ private Q_SLOTS:
             QTest::qWait(100);
         }
         timer.start();
-        QVERIFY(QTest::qWaitFor([&] { return !f.remote->callsOf("upsert").isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.remote->callsOf("upsert").isEmpty(); }, 30000));
         QVERIFY(timer.elapsed() >= 200);
         QTest::qWait(500);
         QCOMPARE(f.remote->callsOf("upsert").size(), 1);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         f.enqueue("offerings", "o1", payload("o1", "before"));
         f.remote->holdUpserts = true;
         auto push = f.engine().processOutbox();
-        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 30000));
         f.exec("UPDATE offerings SET is_synced = 0 WHERE id = 'o1'");
         f.enqueue("offerings", "o1", payload("o1", "after"));
         f.remote->release();

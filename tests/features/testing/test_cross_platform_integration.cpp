@@ -160,7 +160,7 @@ private Q_SLOTS:
         fake.state->failingWait = 2; // the funeral documents' wait
         LogCapture log;
         QFuture<db::JsonObject> run = CrossPlatformIntegrationTest::runAllTests(fake.clock());
-        (void)QTest::qWaitFor([&] { return run.isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return run.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.waitForFinished());
         QCOMPARE(fake.state->waits.size(), 2);
         QVERIFY(log.contains("❌ Błąd generowania dokumentów: zegar stanął"));

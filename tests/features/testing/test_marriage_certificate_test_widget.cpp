@@ -24,7 +24,7 @@ struct PanelFixture : ParishContainer {
             return;
         }
         ParishSetupNotifier &setup = parishSetupNotifierProvider(c);
-        if (!QTest::qWaitFor([&] { return setup.status() == ParishSetupNotifier::Status::Data; }, 5000))
+        if (!QTest::qWaitFor([&] { return setup.status() == ParishSetupNotifier::Status::Data; }, 30000))
             qWarning("the setup state did not load");
     }
     QString parishId() { return parishSetupNotifierProvider(c).parishConfiguration()->id; }

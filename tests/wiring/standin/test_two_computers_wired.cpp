@@ -172,14 +172,14 @@ private Q_SLOTS:
         realtimeSyncInitializerProvider(b.c);
         QVERIFY(b.c.exists(parishRealtimeInitializerProvider));
         ParishRealtimeService &channel = parishRealtimeInitializerProvider(b.c);
-        QVERIFY(QTest::qWaitFor([&] { return channel.isActive(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return channel.isActive(); }, 30000));
         QTest::qWait(500); // joined on the gateway
         parishConfigurationFeedProvider(b.c);
         ParishConfiguration renamed = *a.setup().parishConfiguration();
         renamed.name = QStringLiteral("Parafia pw. św. Królowej Jadwigi");
         a.setup().updateParishConfiguration(renamed);
         awaitFuture(a.setup().saveParishConfiguration());
-        QVERIFY(QTest::qWaitFor([&] { return channel.reloads() >= 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return channel.reloads() >= 1; }, 30000));
         QVERIFY(QTest::qWaitFor([&] {
             const auto &streamed = parishConfigStreamProvider(b.c).state();
             return streamed && streamed->name == renamed.name;

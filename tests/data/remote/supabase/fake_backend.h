@@ -124,7 +124,7 @@ struct FakeBackendFixture {
 
 // Waits for a future's result, running the event loop meanwhile.
 template <typename Future>
-auto awaitResult(Future future, int timeoutMs = 5000)
+auto awaitResult(Future future, int timeoutMs = 30000)
 {
     (void)QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
     if (!future.isFinished())

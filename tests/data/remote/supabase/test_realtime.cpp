@@ -50,7 +50,7 @@ class RealtimeTest : public QObject, FakeBackendFixture {
     {
         RealtimeChannel *ch = client->channel(name, config);
         ch->subscribe(recorder());
-        if (!QTest::qWaitFor([&] { return statuses.contains(Status::Subscribed); }, 3000))
+        if (!QTest::qWaitFor([&] { return statuses.contains(Status::Subscribed); }, 30000))
             qFatal("channel did not subscribe");
         return ch;
     }

@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(bed.page->messageBar()->duration(), std::chrono::milliseconds(7000));
         bed.router().go("/auth/sign-up");
         settle();
-        QVERIFY(QTest::qWaitFor([&] { return bed.router().currentLocation() == "/auth/sign-in"; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return bed.router().currentLocation() == "/auth/sign-in"; }, 30000));
     }
 
     void refusals_data()

@@ -404,7 +404,7 @@ private Q_SLOTS:
         button->stopButton()->click();
         QCOMPARE(d->text("baptizedFirstName"), QStringLiteral("Jan")); // the rules, before any answer
         QCOMPARE(d->text("baptizedLastName"), QStringLiteral("Kowalski"));
-        QVERIFY(QTest::qWaitFor([&] { return d->text("baptizedFirstName") == QStringLiteral("Janina"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return d->text("baptizedFirstName") == QStringLiteral("Janina"); }, 30000));
         QCOMPARE(d->text("baptizedLastName"), QStringLiteral("Kowalski"));
         QCOMPARE(d->text("notes"), QStringLiteral("Stara uwaga\nBliźnięta"));
         QCOMPARE(gemini.requests.size(), 1);

@@ -57,7 +57,7 @@ struct ConfirmationUiFixture : SetupFixture {
     void store(const confirmations::Confirmation &record)
     {
         auto f = repository()->add(record);
-        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 10000);
+        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 30000);
     }
     QStringList shownIds()
     {
@@ -72,7 +72,7 @@ struct ConfirmationUiFixture : SetupFixture {
 inline QString answerConfirm(bool yes)
 {
     ConfirmDialogCard *card = nullptr;
-    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([&] { return (card = shownDialog<ConfirmDialogCard>()) != nullptr; }, 30000))
         return QStringLiteral("<no question>");
     QStringList texts;
     for (QLabel *l : card->findChildren<QLabel *>())

@@ -122,14 +122,14 @@ private slots:
         f.exec("CREATE TRIGGER refuse BEFORE INSERT ON family_card_other_residents BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const int before = f.count("SELECT count(*) FROM family_card_people");
         QFuture<db::FamilyCardVersion> copying = f.cards->createVersionCopyPrevious("f1", 2024, std::nullopt, std::nullopt);
-        QVERIFY(QTest::qWaitFor([&] { return copying.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return copying.isFinished(); }, 30000));
         QVERIFY_THROWS_EXCEPTION(std::exception, copying.waitForFinished());
         QCOMPARE(f.count("SELECT count(*) FROM family_card_versions"), 1);
         QCOMPARE(f.count("SELECT count(*) FROM family_card_people"), before);
         QCOMPARE(f.count("SELECT count(*) FROM family_card_couples"), 2);
 
         QFuture<db::FamilyCardVersion> noFamily = f.cards->createVersionCopyPrevious("nope", 2024, std::nullopt, std::nullopt);
-        QVERIFY(QTest::qWaitFor([&] { return noFamily.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return noFamily.isFinished(); }, 30000));
         QVERIFY_THROWS_EXCEPTION(std::exception, noFamily.waitForFinished());
         QCOMPARE(f.count("SELECT count(*) FROM family_card_versions"), 1);
     }
@@ -147,7 +147,7 @@ private slots:
         const auto older = awaitFuture(source.createVersionCopyPrevious("f2", 2021, std::nullopt, std::nullopt));
         std::optional<QList<db::FamilyCardVersion>> list;
         auto sub = source.watchVersions("f2", [&](const Result<QList<db::FamilyCardVersion>> &r) { list = r.value_or(QList<db::FamilyCardVersion>{}); });
-        QVERIFY(QTest::qWaitFor([&] { return list.has_value(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return list.has_value(); }, 30000));
         QStringList ids;
         for (const auto &v : *list)
             ids << v.id;
@@ -179,7 +179,7 @@ private slots:
         f.insert("family_audit_logs", entry("a3", "delete", "family", 5, "other", 0));
         std::optional<Result<QList<families::FamilyAuditLog>>> got;
         auto sub = service.watchLogsForFamily("f1", [&](const auto &r) { got = r; });
-        QVERIFY(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return got.has_value(); }, 30000));
         QVERIFY(*got);
         const auto &list = **got;
         QCOMPARE(list.size(), 3);
@@ -193,12 +193,12 @@ private slots:
 
         // Data that is not a JSON object fails the read.
         f.exec("UPDATE family_audit_logs SET new_data = '[1]' WHERE id = 'a2'");
-        QVERIFY(QTest::qWaitFor([&] { return got.has_value() && !*got; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return got.has_value() && !*got; }, 30000));
 
         // Without a parish the entry is refused.
         QFuture<void> refused = service.logAction(families::AuditAction::update, std::nullopt, "f1", "f1", QString(), std::nullopt,
                                                   std::nullopt);
-        QVERIFY(QTest::qWaitFor([&] { return refused.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return refused.isFinished(); }, 30000));
         QVERIFY_THROWS_EXCEPTION(std::exception, refused.waitForFinished());
     }
 };

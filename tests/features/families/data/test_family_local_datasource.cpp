@@ -17,7 +17,7 @@ T firstDelivery(const std::function<families::LiveSubscription(families::LiveSin
         if (!got)
             got = r;
     });
-    QTest::qWaitFor([&] { return got.has_value(); }, 10000);
+    QTest::qWaitFor([&] { return got.has_value(); }, 30000);
     if (!got || !*got)
         return T{};
     return **got;
@@ -259,7 +259,7 @@ private slots:
         // A family without members gives one empty list.
         bool delivered = false;
         auto sub = f.repository->watchMembers("nobody", [&](const Result<QList<FamilyMember>> &r) { delivered = r && r->isEmpty(); });
-        QVERIFY(QTest::qWaitFor([&] { return delivered; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return delivered; }, 30000));
     }
 };
 

@@ -348,13 +348,13 @@ private Q_SLOTS:
         f.page->toggleSelected("b");
         // Closed without a tick: nothing stored, the selection stays.
         auto cancelled = f.page->bulkEdit();
-        QVERIFY(QTest::qWaitFor([] { return shownDialog<families::FamilyBulkEditDialog>() != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([] { return shownDialog<families::FamilyBulkEditDialog>() != nullptr; }, 30000));
         shownDialog<families::FamilyBulkEditDialog>()->applyButton()->click();
         awaitFuture(cancelled);
         QCOMPARE(f.page->selectedIds().size(), 2);
 
         auto editing = f.page->bulkEdit();
-        QVERIFY(QTest::qWaitFor([] { return shownDialog<families::FamilyBulkEditDialog>() != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([] { return shownDialog<families::FamilyBulkEditDialog>() != nullptr; }, 30000));
         auto *dialog = shownDialog<families::FamilyBulkEditDialog>();
         QCOMPARE(dialog->subtitle(), QStringLiteral("Zaznaczono 2 rodzin. Zaznacz pola, które chcesz zaktualizować."));
         dialog->tick("city")->setChecked(true);

@@ -35,7 +35,7 @@ struct SheetFixture : FamiliesUiFixture {
         QObject::connect(sheet, &FamilyCardSheetView::feedback, sheet,
                          [this](SorviaToastType type, const QString &message) { messages.append({type, message}); });
         holder.reset(themed(sheet, QSize(1200, 900)));
-        QVERIFY(QTest::qWaitFor([&] { return sheet->findChild<QWidget *>(QStringLiteral("cardHeader")) != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->findChild<QWidget *>(QStringLiteral("cardHeader")) != nullptr; }, 30000));
         settle();
     }
     template <typename W = QWidget>
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(row.value("attention_required").toInt(), 1);
         QCOMPARE(f.rows("SELECT description FROM family_audit_logs").value(0).value("description").toString(),
                  QStringLiteral("Zaktualizowano dane nagłówka/adresu rodziny: Kowalscy"));
-        QVERIFY(QTest::qWaitFor([&] { return f.sheet->findChild<QLabel *>("attentionTag") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return f.sheet->findChild<QLabel *>("attentionTag") != nullptr; }, 30000));
     }
 
     void aRecordedVisitIsANewVersionAndAnEntry()

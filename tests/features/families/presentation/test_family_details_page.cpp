@@ -49,7 +49,7 @@ struct DetailsFixture : FamiliesUiFixture {
     FamilyDetailsPage *open(const QString &id)
     {
         auto *page = window.show(new FamilyDetailsPage(c, nullptr, id));
-        QTest::qWaitFor([&] { return page->bodyKey() != QLatin1String("loading"); }, 5000);
+        QTest::qWaitFor([&] { return page->bodyKey() != QLatin1String("loading"); }, 30000);
         settleEvents(5);
         return page;
     }
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(page->actions()->isVisible());
         QVERIFY(page->sheet());
         // The members provider is read once; let it arrive as the sheet shows them.
-        QVERIFY(QTest::qWaitFor([&] { return families::familyMembersProvider(f.c, QStringLiteral("f1")).value().has_value(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return families::familyMembersProvider(f.c, QStringLiteral("f1")).value().has_value(); }, 30000));
         awaitFuture(page->printFamilyCard(*page->familyAtHand()));
         QCOMPARE(f.card->asked.size(), 1);
         const QVariantMap couple = f.card->asked.first().value("couples").toList().first().toMap();

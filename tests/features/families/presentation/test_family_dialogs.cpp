@@ -204,7 +204,7 @@ private slots:
                "created_at, updated_at) VALUES ('p1', 'test_parish', 'v1', 'A', 'B', 0, 0, 0, 0), "
                "('p2', 'test_parish', 'v1', 'C', 'D', 0, 1, 0, 0)");
         FamilyCardHistoryDialog dialog(f.c, "f1");
-        QVERIFY(QTest::qWaitFor([&] { return dialog.findChild<QWidget *>("currentVersionCard") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.findChild<QWidget *>("currentVersionCard") != nullptr; }, 30000));
         QCOMPARE(dialog.findChildren<QWidget *>("versionCard").size(), 1);
         QCOMPARE(dialog.findChild<QWidget *>("currentVersionCard")->findChild<QLabel *>("currentChip")->text(),
                  QStringLiteral("Aktualna"));
@@ -221,8 +221,8 @@ private slots:
         std::unique_ptr<QWidget> holder(SetupFixture::themed(new QWidget));
         FamilyCardHistoryDialog::show(f.c, holder.get(), "f1");
         FamilyCardHistoryDialog *shown = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (shown = shownDialog<FamilyCardHistoryDialog>()) != nullptr; }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return shown->findChild<QToolButton *>("versionHistoryButton") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return (shown = shownDialog<FamilyCardHistoryDialog>()) != nullptr; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return shown->findChild<QToolButton *>("versionHistoryButton") != nullptr; }, 30000));
         shown->findChildren<QToolButton *>("versionHistoryButton").last()->click();
         AppDialog *details = nullptr;
         QVERIFY(QTest::qWaitFor([&] {

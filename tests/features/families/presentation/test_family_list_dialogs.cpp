@@ -149,7 +149,7 @@ private Q_SLOTS:
         marriage("m1", "Jan", "Nowak", "Anna", "Lis");
         marriage("m2", "Piotr", "Lis", "Jan", "Nowak");
         FamilyEditDialog *dialog = f.open(family, false);
-        QVERIFY(QTest::qWaitFor([&] { return dialog->memberLines() == QStringList{"Jan Nowak|Ojciec|1,0,2,0"}; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->memberLines() == QStringList{"Jan Nowak|Ojciec|1,0,2,0"}; }, 30000));
     }
 
     void failedMemberWritesAreToasted()

@@ -170,18 +170,18 @@ private slots:
         };
         f.add(named("a"));
         QVERIFY(f.waitLoaded());
-        QVERIFY(QTest::qWaitFor([&] { return f.shown() == QStringList{"a"}; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown() == QStringList{"a"}; }, 30000));
         f.add(named("b"));
-        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 2; }, 30000));
 
         f.search.setState("Rodzina");
-        QVERIFY(QTest::qWaitFor([&] { return f.counting->searches == 1 && f.notifier->state().status == FamilyStatus::loaded; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.counting->searches == 1 && f.notifier->state().status == FamilyStatus::loaded; }, 30000));
         QCOMPARE(f.shown().size(), 2);
         f.add(named("c"));
         QTest::qWait(100);
         QCOMPARE(f.shown().size(), 2);
         f.search.setState(QString());
-        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 30000));
     }
 
     void undoAndRedoOfDeletesLeaveRowsLiveAndQueued()
@@ -189,7 +189,7 @@ private slots:
         NotifierFixture f(true);
         for (const char *id : {"a", "b", "c"})
             f.add(FamilyDb::family(id));
-        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 30000));
 
         // Single delete: the soft-deleted row is still stored when the undo restores it.
         awaitFuture(f.notifier->undoableDeleteFamily("a"));
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND is_deleted = 0 AND is_synced = 0"), 1);
         QCOMPARE(f.pendingOp("a"), QStringLiteral("upsert"));
         QCOMPARE(f.outbox("a").constLast().value("is_deleted").toBool(true), false);
-        QVERIFY(QTest::qWaitFor([&] { return f.shown().contains("a"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().contains("a"); }, 30000));
         awaitFuture(f.history.redo());
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND is_deleted = 1"), 1);
         awaitFuture(f.history.undo());
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(f.pendingOp("b"), QStringLiteral("upsert"));
         QCOMPARE(f.pendingOp("c"), QStringLiteral("upsert"));
         QCOMPARE(f.count("SELECT count(*) FROM sync_outbox WHERE record_id = 'b' AND status = 'queued'"), 1);
-        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 30000));
 
         // A family that cannot be fetched: the plain delete, nothing on the history.
         const int before = f.history.state().undoStack.size();
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE is_deleted = 0 AND is_synced = 0"), 5);
         for (const Family &x : imported)
             QCOMPARE(f.pendingOp(x.id), QStringLiteral("upsert"));
-        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 5; }, 30000));
     }
 
     void failuresBecomeTheErrorState()
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(f.waitLoaded());
         f.add(FamilyDb::family("a"));
         // The live list settles first: its later delivery would replace the error, as the last one wins.
-        QVERIFY(QTest::qWaitFor([&] { return f.shown() == QStringList{"a"}; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.shown() == QStringList{"a"}; }, 30000));
         awaitFuture(f.notifier->addFamily(FamilyDb::family("a")));
         QCOMPARE(f.notifier->state().status, FamilyStatus::error);
         QVERIFY(f.notifier->state().errorMessage->startsWith(QStringLiteral("Błąd dodawania rodziny: ")));

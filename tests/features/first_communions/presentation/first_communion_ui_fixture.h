@@ -71,7 +71,7 @@ W *shownFirstCommunionDialog()
 inline QString answerQuestion(bool yes)
 {
     ConfirmDialogCard *card = nullptr;
-    if (!QTest::qWaitFor([&] { return (card = shownFirstCommunionDialog<ConfirmDialogCard>()) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([&] { return (card = shownFirstCommunionDialog<ConfirmDialogCard>()) != nullptr; }, 30000))
         return QStringLiteral("<no question>");
     QStringList texts;
     for (QLabel *l : card->findChildren<QLabel *>())

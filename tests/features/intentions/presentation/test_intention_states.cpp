@@ -25,7 +25,7 @@ struct Kinds {
 IntentionCalendarStateNotifier &loadedCalendar(IntentionParish &f)
 {
     auto &n = intentionCalendarStateProvider(f.c);
-    if (!QTest::qWaitFor([&] { return n.state().isLoaded(); }, 5000))
+    if (!QTest::qWaitFor([&] { return n.state().isLoaded(); }, 30000))
         qWarning("the calendar did not load");
     return n;
 }

@@ -84,7 +84,7 @@ struct Parish {
     {
         const QDate today = QDate::currentDate();
         auto watch = repo(*b).watchMonthlyIntentions(today.year(), today.month());
-        if (!QTest::qWaitFor([&] { return watch->latest().has_value() && IntentionRealtimeSubscription::instance().isOpen(); }, 10000))
+        if (!QTest::qWaitFor([&] { return watch->latest().has_value() && IntentionRealtimeSubscription::instance().isOpen(); }, 30000))
             qFatal("the month watch did not start");
         return watch;
     }

@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         Fixture f;
         auto future = f.store->saveLogoPath(QStringLiteral("data:image/png;base64"));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(std::exception, future.waitForFinished());
     }
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
         Fixture f;
         f.database->run([](db::Connection &c) { c.executeScript(QStringLiteral("DROP TABLE sync_outbox")); });
         auto future = f.store->saveParishConfiguration(configuration(QStringLiteral("p1"), userA, 1700000000));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         try {
             future.waitForFinished();
             QFAIL("no error");

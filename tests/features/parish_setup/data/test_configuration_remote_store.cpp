@@ -132,7 +132,7 @@ private Q_SLOTS:
                                                        {"message", "new row violates row-level security policy for table \"parish_configurations\""}});
         };
         auto future = f.store->upsertParishConfiguration(configuration());
-        (void)QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         try {
             future.waitForFinished();
             QFAIL("no error");

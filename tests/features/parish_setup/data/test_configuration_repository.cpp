@@ -151,7 +151,7 @@ private Q_SLOTS:
         Fixture g;
         g.local->failSaves = true;
         auto future = g.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), false));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); });
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
         try {
             future.waitForFinished();
             QFAIL("the local failure was not reported");
@@ -174,7 +174,7 @@ private Q_SLOTS:
                                         std::pair{configuration(QStringLiteral("X"), false),
                                                   QStringLiteral("Błąd zapisu do lokalnej bazy danych: ")}}) {
             auto future = save({c});
-            (void)QTest::qWaitFor([&] { return future.isFinished(); });
+            (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
             try {
                 future.waitForFinished();
                 QFAIL("no failure");

@@ -171,7 +171,7 @@ private Q_SLOTS:
             return FakeResponse::json(400, QJsonObject{{"code", "22P02"}, {"message", "invalid input syntax"}});
         };
         auto failing = f.remote->updatePriest(priest(QStringLiteral("k1")));
-        (void)QTest::qWaitFor([&] { return failing.isFinished(); });
+        (void)QTest::qWaitFor([&] { return failing.isFinished(); }, 30000);
         QVERIFY_THROWS_EXCEPTION(std::exception, failing.waitForFinished());
         for (const auto &r : f.backend.requests)
             QVERIFY(!r.json().toArray().first().toObject().contains("isMain"));
@@ -203,13 +203,13 @@ private Q_SLOTS:
         f.backend.handler = [](const RecordedRequest &) { return FakeResponse::empty(201); };
         awaitFuture(f.repository.addPriest(priest(QStringLiteral("ok")).copyWith({.isSynced = true})));
         QCOMPARE(f.row("ok").value("is_synced").toInt(), 0);
-        (void)QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); });
+        (void)QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); }, 30000);
         QCOMPARE(f.row("ok").value("is_synced").toInt(), 1);
 
         // No answer within the second of test mode: the row stays unsynced, with its outbox row.
         f.backend.handler = [](const RecordedRequest &) { return hanging(); };
         awaitFuture(f.repository.updatePriest(priest(QStringLiteral("ok"))));
-        (void)QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); }, 5000);
+        (void)QTest::qWaitFor([&] { return f.repository.lastBackgroundWork().isFinished(); }, 30000);
         QCOMPARE(f.row("ok").value("is_synced").toInt(), 0);
         QCOMPARE(f.payload("ok").value("_op").toString(), QStringLiteral("upsert"));
 

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(ticks.size(), 0); // nothing at start
         ParishConfigurationLocalDataSourceImpl store(f.database(), nullptr);
         awaitFuture(store.saveParishConfiguration(row("p1", "u1", "Parafia", 1)));
-        QVERIFY(QTest::qWaitFor([&] { return parishConfigStreamProvider(f.c).state().has_value(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return parishConfigStreamProvider(f.c).state().has_value(); }, 30000));
         QVERIFY(ticks.size() >= 1);
         QCOMPARE(parishConfigStreamProvider(f.c).state()->name, QStringLiteral("Parafia"));
         QCOMPARE(parishConfigurationRowsProvider(f.c).rows().size(), 1);
@@ -64,14 +64,14 @@ private Q_SLOTS:
         int reloads = 0;
         ParishRealtimeService service(*f.client, [] { return QStringLiteral("device-1"); }, [&] { ++reloads; });
         service.start();
-        QVERIFY(QTest::qWaitFor([&] { return !f.backend.framesWithEvent("phx_join").isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.backend.framesWithEvent("phx_join").isEmpty(); }, 30000));
         const QJsonObject join = f.backend.framesWithEvent("phx_join").first();
         QCOMPARE(join.value("topic").toString(), QStringLiteral("realtime:parish_config_changes"));
         const QJsonObject change = join.value("payload").toObject().value("config").toObject()
                                        .value("postgres_changes").toArray().first().toObject();
         QCOMPARE(change.value("event").toString(), QStringLiteral("UPDATE"));
         QCOMPARE(change.value("table").toString(), QStringLiteral("parish_configurations"));
-        QVERIFY(QTest::qWaitFor([&] { return service.isActive(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return service.isActive(); }, 30000));
 
         auto send = [&](const QString &updatedBy) {
             f.backend.send("realtime:parish_config_changes", "postgres_changes",

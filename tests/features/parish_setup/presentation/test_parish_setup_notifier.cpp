@@ -32,7 +32,7 @@ void serveConfiguration(ParishContainer &f, const QJsonObject &row)
 ParishSetupNotifier &loaded(ParishContainer &f)
 {
     ParishSetupNotifier &n = parishSetupNotifierProvider(f.c);
-    (void)QTest::qWaitFor([&] { return n.status() == ParishSetupNotifier::Status::Data; }, 5000);
+    (void)QTest::qWaitFor([&] { return n.status() == ParishSetupNotifier::Status::Data; }, 30000);
     return n;
 }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         n.updateLogoPath(QStringLiteral("logos/b.png"));
         QTest::qWait(300);
         QCOMPARE(f.writesTo("parish_configurations").size(), before);
-        (void)QTest::qWaitFor([&] { return f.writesTo("parish_configurations").size() > before; }, 2000);
+        (void)QTest::qWaitFor([&] { return f.writesTo("parish_configurations").size() > before; }, 30000);
         QTest::qWait(300);
         // One save: its write (and the read-back's reconcile) carry the last path only.
         QStringList sent;

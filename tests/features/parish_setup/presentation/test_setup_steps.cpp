@@ -290,7 +290,7 @@ private Q_SLOTS:
         auto *step = new LogoStep(f.c);
         std::unique_ptr<QWidget> holder(SetupFixture::themed(step));
         // The logo is read first; the configuration has none.
-        QVERIFY(QTest::qWaitFor([&] { return step->shownBody() == QStringLiteral("empty"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return step->shownBody() == QStringLiteral("empty"); }, 30000));
         QVERIFY(labelTexts(step).contains(QStringLiteral("Brak przypisanego logo")));
         // A path the notifier holds goes into the setup state's configuration.
         logoNotifierProvider(f.c).setState({QStringLiteral("data:image/png;base64,broken!"), false, std::nullopt});

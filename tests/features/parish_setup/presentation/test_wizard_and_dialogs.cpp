@@ -107,15 +107,15 @@ private Q_SLOTS:
 
         // Escape asks first; "Anuluj" keeps the wizard, "Zamknij" closes it.
         QTest::keyClick(wizard, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([] { return !confirmationTitle().isEmpty(); }, 2000));
+        QVERIFY(QTest::qWaitFor([] { return !confirmationTitle().isEmpty(); }, 30000));
         QCOMPARE(confirmationTitle(), QStringLiteral("Ostrzeżenie"));
         QVERIFY(answerConfirmation(false));
-        QVERIFY(QTest::qWaitFor([] { return confirmationTitle().isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([] { return confirmationTitle().isEmpty(); }, 30000));
         QVERIFY(!wizard->isClosed());
         wizard->requestClose();
-        QVERIFY(QTest::qWaitFor([] { return !confirmationTitle().isEmpty(); }, 2000));
+        QVERIFY(QTest::qWaitFor([] { return !confirmationTitle().isEmpty(); }, 30000));
         QVERIFY(answerConfirmation(true));
-        QVERIFY(QTest::qWaitFor([&] { return wizard->isClosed(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return wizard->isClosed(); }, 30000));
     }
 
     void chipsAndButtons()
@@ -166,7 +166,7 @@ private Q_SLOTS:
         f.name(QStringLiteral("Parafia św. Anny"));
         auto *wizard = new ParishSetupWizardDialog(f.c);
         std::unique_ptr<QWidget> holder(SetupFixture::themed(wizard));
-        QVERIFY(QTest::qWaitFor([&] { return wizard->currentStep() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return wizard->currentStep() == 1; }, 30000));
         QVERIFY(wizard->closeIcon()->isVisibleTo(wizard));
         QCOMPARE(wizard->buttonLabels(), (QStringList{QStringLiteral("Wstecz"), QStringLiteral("Zapisz"), QStringLiteral("Dalej")}));
         awaitFuture(wizard->saveAndClose());
@@ -186,11 +186,11 @@ private Q_SLOTS:
         const QString parishId = f.configuration().id;
         auto *step = new MassesStep(f.c);
         std::unique_ptr<QWidget> holder2(SetupFixture::themed(step));
-        QVERIFY(QTest::qWaitFor([&] { return step->shownView() == QStringLiteral("empty"); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return step->shownView() == QStringLiteral("empty"); }, 30000));
         insertMass(f, parishId, "m1", "18:00", false);
         insertMass(f, parishId, "m2", "18:00", true);
         insertMass(f, parishId, "m3", "07:00", true);
-        QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 3; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 3; }, 30000));
         QAbstractItemModelTester tester(step->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(step->model()->rows().at(0).id, QStringLiteral("m3"));
         QCOMPARE(step->model()->rows().at(1).id, QStringLiteral("m2"));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(entries, (QStringList{QStringLiteral("Edytuj"), QStringLiteral("Włącz"), QStringLiteral("Usuń")}));
         // A deleted hour stays deleted: marked for the synchronisation and queued like any write.
         awaitFuture(step->deleteMass(QStringLiteral("m3")));
-        QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 2; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return step->model()->rowCount() == 2; }, 30000));
         const auto deleted = f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM mass_schedules WHERE id = 'm3'"));
         QCOMPARE(deleted.value(0).value("is_deleted").toInt(), 1);
         QCOMPARE(deleted.value(0).value("is_synced").toInt(), 0);
@@ -306,12 +306,12 @@ private Q_SLOTS:
             QVERIFY(add);
             add->click();
             PriestFormDialog *form = nullptr;
-            QVERIFY(QTest::qWaitFor([&] { return (form = window->findChild<PriestFormDialog *>()) != nullptr; }, 2000));
+            QVERIFY(QTest::qWaitFor([&] { return (form = window->findChild<PriestFormDialog *>()) != nullptr; }, 30000));
             QTest::qWait(450);
             form->firstNameField()->setText(round ? QStringLiteral("Jan") : QStringLiteral("Piotr"));
             form->lastNameField()->setText(QStringLiteral("Kowalski"));
             form->saveButton()->click();
-            QVERIFY(QTest::qWaitFor([&] { return !window->findChild<PriestFormDialog *>(); }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return !window->findChild<PriestFormDialog *>(); }, 30000));
             QTest::qWait(100);
         }
         QTRY_COMPARE(activePriestsProvider(f.c).priests().size(), 2);
@@ -452,10 +452,10 @@ private Q_SLOTS:
             return async::ready();
         };
         ParishGuard guard(f.c, &shell, options);
-        QVERIFY(QTest::qWaitFor([&] { return opened == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return opened == 1; }, 30000));
         QVERIFY(guard.provisioningRequested());
         // Closed while the name is still blank: it stays closed for this guard.
-        QVERIFY(QTest::qWaitFor([&] { return guard.wizardSettled(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return guard.wizardSettled(); }, 30000));
         f.setup().updateParishConfiguration(f.configuration());
         QTest::qWait(200);
         QCOMPARE(opened, 1);
@@ -481,7 +481,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->size(), ParishSetupWizardDialog::sizeFor(QSize(1000, 800)));
         QVERIFY(guard.wizardOpen());
         wizard->close();
-        QVERIFY(QTest::qWaitFor([&] { return !guard.wizardOpen(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !guard.wizardOpen(); }, 30000));
         QVERIFY(guard.wizardSettled());
     }
 

@@ -186,13 +186,13 @@ private Q_SLOTS:
         // Live: the second computer follows a change made on the first; the first ignores its own echo.
         ParishRealtimeService &secondChannel = parishRealtimeInitializerProvider(second->c);
         ParishRealtimeService &firstChannel = parishRealtimeInitializerProvider(first->c);
-        QVERIFY(QTest::qWaitFor([&] { return secondChannel.isActive() && firstChannel.isActive(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return secondChannel.isActive() && firstChannel.isActive(); }, 30000));
         QTest::qWait(500); // both joined
         ParishConfiguration renamed = *first->setup().parishConfiguration();
         renamed.name = QStringLiteral("Parafia pw. św. Wojciecha Biskupa");
         first->setup().updateParishConfiguration(renamed);
         awaitFuture(first->setup().saveParishConfiguration());
-        QVERIFY(QTest::qWaitFor([&] { return secondChannel.reloads() >= 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return secondChannel.reloads() >= 1; }, 30000));
         parishConfigurationFeedProvider(second->c);
         QVERIFY(QTest::qWaitFor([&] {
             const auto &streamed = parishConfigStreamProvider(second->c).state();

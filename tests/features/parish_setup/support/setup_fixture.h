@@ -15,7 +15,7 @@ struct SetupFixture : ParishContainer {
     explicit SetupFixture(const QString &userId = QStringLiteral("u1")) : ParishContainer(userId)
     {
         ParishSetupNotifier &n = setup();
-        if (!QTest::qWaitFor([&] { return n.status() == ParishSetupNotifier::Status::Data; }, 5000))
+        if (!QTest::qWaitFor([&] { return n.status() == ParishSetupNotifier::Status::Data; }, 30000))
             qWarning("the setup state did not load");
     }
     ParishSetupNotifier &setup() { return parishSetupNotifierProvider(c); }

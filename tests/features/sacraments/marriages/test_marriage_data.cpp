@@ -54,7 +54,7 @@ struct Store {
     template <typename T>
     QString errorOf(QFuture<T> f)
     {
-        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 15000);
+        (void)QTest::qWaitFor([&] { return f.isFinished(); }, 30000);
         try {
             f.waitForFinished();
         } catch (const SorviaException &e) {

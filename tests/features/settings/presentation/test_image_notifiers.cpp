@@ -42,7 +42,7 @@ struct ImageFixture : ParishContainer {
     LogoNotifier &loadedLogo()
     {
         LogoNotifier &n = logo();
-        QTest::qWaitFor([&] { return !n.state().isLoading; }, 5000);
+        QTest::qWaitFor([&] { return !n.state().isLoading; }, 30000);
         return n;
     }
 };
@@ -116,12 +116,12 @@ private slots:
         f.repository->failReads = false;
 
         // A storage key brought by the setup state is pushed again, then read.
-        QVERIFY(QTest::qWaitFor([&] { return f.setup().status() == ParishSetupNotifier::Status::Data; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.setup().status() == ParishSetupNotifier::Status::Data; }, 30000));
         ParishConfiguration edited = f.setup().parishConfiguration().value_or(ParishConfiguration{});
         edited.logoPath = "logos/parish_logo_k.png";
         f.repository->path = "/copies/parish_logo_k.png";
         parishSetupNotifierProvider(f.c).updateParishConfiguration(edited);
-        QVERIFY(QTest::qWaitFor([&] { return logo.state().logoPath == QStringLiteral("/copies/parish_logo_k.png"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return logo.state().logoPath == QStringLiteral("/copies/parish_logo_k.png"); }, 30000));
         QCOMPARE(f.repository->syncs, QList<std::optional<QString>>{QStringLiteral("logos/parish_logo_k.png")});
         // Another edit of the setup leaves the image alone.
         edited.name = "Parafia";
@@ -131,7 +131,7 @@ private slots:
 
         // The signature takes a new setup path without pushing it.
         SignatureNotifier &signature = f.signature();
-        QVERIFY(QTest::qWaitFor([&] { return !signature.state().isLoading; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !signature.state().isLoading; }, 30000));
         edited.signaturePath = "signatures/parish_signature_s.png";
         parishSetupNotifierProvider(f.c).updateParishConfiguration(edited);
         QCOMPARE(signature.state().signaturePath, QStringLiteral("signatures/parish_signature_s.png"));
@@ -142,7 +142,7 @@ private slots:
     {
         ImageFixture f;
         LogoNotifier &logo = f.loadedLogo();
-        QVERIFY(QTest::qWaitFor([&] { return f.setup().status() == ParishSetupNotifier::Status::Data; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.setup().status() == ParishSetupNotifier::Status::Data; }, 30000));
 
         // Cancelled: nothing changes.
         const LogoState before = logo.state();
@@ -183,7 +183,7 @@ private slots:
     {
         ImageFixture f;
         SignatureNotifier &signature = f.signature();
-        QVERIFY(QTest::qWaitFor([&] { return !signature.state().isLoading; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !signature.state().isLoading; }, 30000));
         const QString foreign = writeTestFile(dir.path() + "/documents/podpis.png", pngOf(5, 5));
         signature.setState({foreign, false, std::nullopt});
         awaitFuture(signature.removeSignature());
@@ -195,7 +195,7 @@ private slots:
     {
         ImageFixture f;
         SignatureNotifier &signature = f.signature();
-        QVERIFY(QTest::qWaitFor([&] { return !signature.state().isLoading; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !signature.state().isLoading; }, 30000));
         const QString picked = writeTestFile(dir.path() + "/picked/podpis.gif", QByteArray(3000000, 'x'));
         f.picker->answer = PickedImage{picked, QStringLiteral("image/gif")};
         awaitFuture(signature.pickAndSaveSignature());

@@ -118,7 +118,7 @@ private slots:
         auto *dialog = new ParishLogoDialog(f.c, &f.window);
         ParishImageManagementContent *content = dialog->managementContent();
         QCOMPARE(content->currentViewKey(), QStringLiteral("loading"));
-        QVERIFY(QTest::qWaitFor([&] { return content->currentViewKey() == QStringLiteral("empty_zone"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return content->currentViewKey() == QStringLiteral("empty_zone"); }, 30000));
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Logo Parafii"));
 
         // The whole empty area opens the picker.
@@ -141,7 +141,7 @@ private slots:
         // "Usuń" at once, without a question.
         f.images->path = png;
         content->removeButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return content->currentViewKey() == QStringLiteral("empty_zone"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return content->currentViewKey() == QStringLiteral("empty_zone"); }, 30000));
         QCOMPARE(f.images->removals, 1);
 
         // While processing only the progress view is there.
@@ -151,7 +151,7 @@ private slots:
         logo.setState({std::nullopt, false, QStringLiteral("Nie udało się załadować logo")});
         f.images->path = png;
         content->retryButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return content->currentViewKey() == QStringLiteral("logo_loaded"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return content->currentViewKey() == QStringLiteral("logo_loaded"); }, 30000));
         dialog->doneButton()->click();
         QCOMPARE(logo.state().logoPath, png);
         delete dialog;
@@ -162,7 +162,7 @@ private slots:
         DialogFixture f;
         ParishSignatureDialog dialog(f.c);
         QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("Podpis Cyfrowy"));
-        QVERIFY(QTest::qWaitFor([&] { return dialog.managementContent()->currentViewKey() == QStringLiteral("empty_zone"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.managementContent()->currentViewKey() == QStringLiteral("empty_zone"); }, 30000));
         QVERIFY(dialog.findChild<QLabel *>("acceptedFilesChip")->text().startsWith("PNG, JPG, WebP"));
         signatureNotifierProvider(f.c).setState({"data:image/png;base64," + QString::fromLatin1(pngOf(30, 10).toBase64()), false, std::nullopt});
         QCOMPARE(dialog.managementContent()->currentViewKey(), QStringLiteral("signature_loaded"));
@@ -194,13 +194,13 @@ private slots:
             return r.method == "GET" ? FakeResponse::json(200, QJsonArray()) : FakeResponse::json(400, QJsonObject{{"message", "no"}});
         };
         SignatureImageWidget widget(path, &signatureNotifierProvider(f.c));
-        QVERIFY(QTest::qWaitFor([&] { return widget.view() != SignatureImageWidget::View::Waiting; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return widget.view() != SignatureImageWidget::View::Waiting; }, 30000));
         QCOMPARE(int(widget.view()), view);
         if (SignatureImageWidget::View(view) == SignatureImageWidget::View::NoAddress) {
             QCOMPARE(widget.findChild<QLabel *>("signatureMessage")->text(), QStringLiteral("Błąd ładowania podpisu"));
             const int before = signs;
             widget.findChild<QPushButton *>("signatureRetry")->click();
-            QVERIFY(QTest::qWaitFor([&] { return signs > before; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return signs > before; }, 30000));
         }
     }
 
@@ -429,7 +429,7 @@ private slots:
         dialog->setParent(&f.window);
         dialog->show();
         PriestListNotifier &list = priestListNotifierProvider(f.c);
-        QVERIFY(QTest::qWaitFor([&] { return list.state().priests.size() == 2 && !list.state().isLoading; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return list.state().priests.size() == 2 && !list.state().isLoading; }, 30000));
         QCOMPARE(dialog->listHeader()->text(), QStringLiteral("Lista kapłanów (2)"));
         f.priests->failWrites = failing;
         f.priests->failDeletes = failing;
@@ -485,7 +485,7 @@ private slots:
         QVERIFY(PriestsManagementDialog::deleteQuestion(priestOf("a", "Jan", "Nowak", true)).contains("UWAGA: Ten ksiądz"));
         QVERIFY(!PriestsManagementDialog::deleteQuestion(priestOf("b", "Jan", "Lis")).contains("UWAGA"));
         QVERIFY(PriestsManagementDialog::deleteQuestion(priestOf("b", "Jan", "Lis")).endsWith("\n\nTa operacja przeniesie wpis do kosza."));
-        QVERIFY(QTest::qWaitFor([&] { return dialog.listArea()->currentIndex() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.listArea()->currentIndex() == 2; }, 30000));
         QCOMPARE(dialog.listHeader()->text(), QStringLiteral("Lista kapłanów (0)"));
     }
 

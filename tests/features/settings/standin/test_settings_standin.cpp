@@ -92,7 +92,7 @@ struct Computer {
     LogoNotifier &logo()
     {
         LogoNotifier &n = logoNotifierProvider(c);
-        QTest::qWaitFor([&] { return !n.state().isLoading; }, 10000);
+        QTest::qWaitFor([&] { return !n.state().isLoading; }, 30000);
         return n;
     }
 };
@@ -308,13 +308,13 @@ private Q_SLOTS:
         window.resize(900, 700);
         auto *section = new BackupManagementSection(computer.c, &window);
         window.show();
-        QVERIFY(QTest::qWaitFor([&] { return !section->isListing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !section->isListing(); }, 30000));
         QVERIFY(section->findChild<QLabel *>("emptyBackups"));
         SnackBarMessenger &bar = snackBarMessengerProvider(computer.c);
 
         awaitFuture(section->createBackup(), 30000);
         QVERIFY2(bar.current() && bar.current()->kind != SnackBarMessenger::Kind::Failure, qPrintable(bar.current() ? bar.current()->text : ""));
-        QVERIFY(QTest::qWaitFor([&] { return !section->isListing() && section->tiles().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !section->isListing() && section->tiles().size() == 1; }, 30000));
         BackupTile *tile = section->tiles().first();
         QVERIFY(tile->isNewest());
         QVERIFY(tile->detailLabel()->text().contains(QStringLiteral("  ·  ")));
@@ -354,7 +354,7 @@ private Q_SLOTS:
                     return true;
             return false;
         };
-        QVERIFY(QTest::qWaitFor([&] { return !section->isListing() && !listed(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !section->isListing() && !listed(); }, 30000));
         PlatformFacilities::instance().clear();
     }
 

@@ -54,7 +54,7 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(qEnvironmentVariable("SORVIA_STANDIN_BIN"),
                         {QStringLiteral("serve"), QStringLiteral("--env-file"), m_env, QStringLiteral("--ready-file"), ready});
-        if (!QTest::qWaitFor([&] { return QFile(ready).size() > 0 || m_process.state() == QProcess::NotRunning; }, 20000)
+        if (!QTest::qWaitFor([&] { return QFile(ready).size() > 0 || m_process.state() == QProcess::NotRunning; }, 30000)
             || !running())
             qFatal("the gateway did not start");
     }

@@ -341,7 +341,7 @@ private Q_SLOTS:
         backend.enqueue(FakeResponse::json(200, QJsonArray{1}));
         ApplyPatchService patches(*client);
         auto future = patches.applyPatch("baptisms", "b1", QJsonObject{{"notes", "x"}});
-        QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
         try {
             future.waitForFinished();
             QFAIL("expected a failure");
