@@ -162,6 +162,14 @@ private Q_SLOTS:
         ParishSetupNotifier &n = loaded(f);
         awaitFuture(n.saveParishConfiguration());
         QCOMPARE(n.data()->error, std::optional<QString>(QStringLiteral("Nazwa parafii jest wymagana")));
+        // Saved under the placeholder, the parish would still not count as set up.
+        ParishConfiguration placeholder = *n.data()->parishConfiguration;
+        placeholder.name = QStringLiteral(" Veru Dirudid");
+        n.updateParishConfiguration(placeholder);
+        const qsizetype before = f.writesTo("parish_configurations").size();
+        awaitFuture(n.saveParishConfiguration());
+        QCOMPARE(n.data()->error, std::optional<QString>(QStringLiteral("Nazwa parafii jest wymagana")));
+        QCOMPARE(f.writesTo("parish_configurations").size(), before);
 
         ParishContainer guest{QString()};
         ParishSetupNotifier &g = loaded(guest);

@@ -94,6 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::newRow("blank name") << "name" << "   " << "Nazwa parafii jest wymagana";
+        QTest::newRow("placeholder name") << "name" << "Veru Dirudid" << "Wpisz nazwę swojej parafii";
+        QTest::newRow("placeholder name in blanks") << "name" << " Veru Dirudid " << "Wpisz nazwę swojej parafii";
         QTest::newRow("e-mail without dot") << "email" << "biuro@parafia" << "Wprowadź poprawny adres e-mail";
         QTest::newRow("e-mail with trailing text") << "email" << "a@b.pl xyz" << "";
         QTest::newRow("short account") << "accountNumber" << "PL 61 1090 1014" << "Zbyt krótki numer konta";
@@ -114,6 +116,24 @@ private Q_SLOTS:
         QCOMPARE(error->isVisibleTo(step), !message.isEmpty());
         if (!message.isEmpty())
             QCOMPARE(error->text(), message);
+    }
+
+    // A new account's parish carries the placeholder name: the field stays empty, also after the
+    // step catches up with the setup state, so "Dalej" asks for the parish's own name.
+    void placeholderNameIsNeverOfferedAsTheName()
+    {
+        SetupFixture f;
+        f.name(QStringLiteral("Veru Dirudid"));
+        auto *step = new ParishDetailsStep(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(step));
+        SetupFixture::settle();
+        QLineEdit *name = step->field(QStringLiteral("name"));
+        QCOMPARE(name->text(), QString());
+        awaitFuture(f.setup().reload());
+        SetupFixture::settle();
+        QCOMPARE(name->text(), QString());
+        QVERIFY(!step->validate());
+        QCOMPARE(step->findChild<QLabel *>(QStringLiteral("nameError"))->text(), QStringLiteral("Nazwa parafii jest wymagana"));
     }
 
     void typingUpdatesTheSetupStateAndSearches()

@@ -289,7 +289,10 @@ QFuture<void> ParishSetupNotifier::saveParishConfiguration()
         publishData(refused);
         co_return;
     }
-    if (taken.parishConfiguration->name.isEmpty()) {
+    // Saved under the placeholder name, the parish would still count as not set up and the
+    // wizard would open again: it is refused like an empty name.
+    if (taken.parishConfiguration->name.isEmpty() ||
+        taken.parishConfiguration->name.trimmed() == unnamedParishConfigurationName) {
         ParishSetupState refused = taken;
         refused.error = QStringLiteral("Nazwa parafii jest wymagana");
         publishData(refused);

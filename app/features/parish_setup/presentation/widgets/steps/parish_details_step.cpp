@@ -72,6 +72,15 @@ Field memberOf(const QString &name)
     return members.value(name, nullptr);
 }
 
+// What a field shows of a configuration. The placeholder a new account's parish carries is no
+// name to edit: the field stays empty, so the user types the parish's own name.
+QString fieldText(const ParishConfiguration &config, const QString &name)
+{
+    if (name != QLatin1String("name"))
+        return (config.*memberOf(name)).value_or(QString());
+    return config.name.trimmed() == unnamedParishConfigurationName ? QString() : config.name;
+}
+
 QString operatorContactEmail()
 {
     const auto configured = Environment::cleanEnv(Environment::fromDotEnv(QStringLiteral("SORVIA_OPERATOR_EMAIL")));
@@ -447,12 +456,7 @@ void ParishDetailsStep::buildForm()
     const auto config = configuration();
     for (const FieldSpec &field : fieldSpecs) {
         const QString name = QString::fromLatin1(field.name);
-        QString value;
-        if (config)
-            value = name == QLatin1String("name") ? config->name : ((*config).*memberOf(name)).value_or(QString());
-        // The placeholder a new account's parish carries is no name to edit.
-        if (name == QLatin1String("name") && value.trimmed() == unnamedParishConfigurationName)
-            value.clear();
+        QString value = config ? fieldText(*config, name) : QString();
         if (name == QLatin1String("addressCountry") && value.trimmed().isEmpty())
             value = QStringLiteral("Polska");
         m_fields[name]->setText(value);
@@ -482,10 +486,11 @@ void ParishDetailsStep::syncControllersWithConfig(const ParishConfiguration &c)
     try {
         for (const FieldSpec &field : fieldSpecs) {
             const QString name = QString::fromLatin1(field.name);
-            QString value = name == QLatin1String("name") ? c.name : (c.*memberOf(name)).value_or(QString());
+            QString value = fieldText(c, name);
             if (name == QLatin1String("addressCountry") && value.isEmpty())
                 value = QStringLiteral("Polska");
-            if (m_fields[name]->text() != value)
+            // What the user typed (the placeholder included) is left as typed.
+            if (m_fields[name]->text() != value && !(name == QLatin1String("name") && m_fields[name]->text() == c.name))
                 m_fields[name]->setText(value);
         }
     } catch (...) {
@@ -758,6 +763,8 @@ std::optional<QString> ParishDetailsStep::validateName(const QString &text, bool
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Nazwa parafii jest wymagana");
+    if (text.trimmed() == unnamedParishConfigurationName)
+        return QStringLiteral("Wpisz nazwę swojej parafii");
     if (claimedByAnother)
         return QStringLiteral("Ta parafia jest już zarejestrowana w Sorvia.");
     return std::nullopt;
