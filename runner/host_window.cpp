@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <cstdio>
 
@@ -86,8 +88,8 @@ HostWindow::~HostWindow()
     delete takeCentralWidget();
     if (m_facilities)
         m_facilities->clear();
-    if (m_fontList.joinable())
-        m_fontList.join();
+    if (m_warmUp.joinable())
+        m_warmUp.join();
 }
 
 bool HostWindow::create(const QString &title, QPoint origin, QSize size)
@@ -111,10 +113,14 @@ bool HostWindow::startModule()
     QString path = m_project.modulePath();
     if (QDir::isRelativePath(path))
         path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
-    // The system's font list takes tens of milliseconds to read the first time: it is read
-    // while the module loads, so that the first view's text finds it ready.
-    if (!m_fontList.joinable())
-        m_fontList = std::thread([] { (void)QFontDatabase::families(); });
+    // The system's font list takes tens of milliseconds to read the first time, and the first
+    // image read loads every image format plugin: both happen while the module loads, so that
+    // the first view finds them ready. The program's icon is that first image.
+    if (!m_warmUp.joinable())
+        m_warmUp = std::thread([this] {
+            (void)QFontDatabase::families();
+            m_icon = QImage(QStringLiteral(":/runner/app_icon.png"));
+        });
     auto module = m_loader(path);
     if (!module) {
         std::fprintf(stderr, "Failed to load the application module %s: %s\n", qPrintable(path),
@@ -152,6 +158,10 @@ void HostWindow::finishFirstFrame()
         return;
     m_firstFrameReady = true;
     show();
+    if (m_warmUp.joinable())
+        m_warmUp.join();
+    if (!m_icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(std::exchange(m_icon, {}))));
     const auto callbacks = std::exchange(m_firstFrameCallbacks, {});
     for (const auto &callback : callbacks)
         callback();

@@ -5,7 +5,6 @@
 #include "host_window.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #ifdef Q_OS_WIN
 #include "windows_platform.h"
@@ -26,7 +25,6 @@ int main(int argc, char **argv)
     // the running one takes it.
     if (SingleInstanceDeepLinks::forwardToRunningInstance(QCoreApplication::arguments()))
         return 0;
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/runner/app_icon.png")));
 
     EngineProject project(QStringLiteral("data"));
     project.setEntryPointArguments(commandLineArguments(QCoreApplication::arguments()));
