@@ -181,8 +181,8 @@ void restPagesOnly(benchmark::State &state)
     }
 }
 
-// Writing the pages into an empty database alone (pages read beforehand): what the client's
-// side of the pull costs.
+// Writing the pages into an empty database alone (pages read beforehand, written in the engine's
+// transactions): what the client's side of the pull costs.
 void applyPagesOnly(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -198,9 +198,19 @@ void applyPagesOnly(benchmark::State &state)
         const PulledRowApplier applier(*db::schemaTable(u"baptisms"), kParish, PullAuditUser{});
         const auto start = std::chrono::steady_clock::now();
         qint64 rows = 0;
-        for (const QList<QJsonObject> &page : std::as_const(pages)) {
-            computer.database->run([&](db::Connection &c) { applier.apply(c, page); });
-            rows += page.size();
+        // In transactions of the engine's size.
+        for (qsizetype first = 0; first < pages.size();) {
+            qsizetype end = first;
+            for (int batchRows = 0; end < pages.size() && batchRows < ImprovedSyncService::pullBatchRows; ++end)
+                batchRows += int(pages[end].size());
+            computer.database->run([&](db::Connection &c) {
+                c.transaction([&] {
+                    for (qsizetype i = first; i < end; ++i)
+                        applier.apply(c, pages[i]);
+                });
+            });
+            for (; first < end; ++first)
+                rows += pages[first].size();
         }
         g_applySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(g_applySeconds);

@@ -720,6 +720,13 @@ std::optional<std::pair<db::DateTime, PostgrestKeyCursor>> pageCursor(const QLis
     return std::nullopt;
 }
 
+// Runs `start` once `before` has finished; an error of `before` ends it instead.
+async::Async<void> startAfter(QFuture<void> before, std::function<void()> start)
+{
+    co_await before;
+    start();
+}
+
 // Saves the watermark (whole seconds) with the exact place; inside the transaction of the rows
 // it covers, so it never moves past a row that was not written.
 void saveWatermark(db::Connection &c, const QString &table, const db::DateTime &instant,
@@ -864,6 +871,8 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 // Pages received and not yet written.
                 QList<QList<QJsonObject>> pending;
                 int pendingRows = 0;
+                // The batch the database is writing now.
+                QFuture<void> writing = async::ready();
             };
             auto progress = std::make_shared<Progress>();
             // Rows kept back by earlier pulls go first, so a newer row of the same record wins.
@@ -915,6 +924,8 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                     }
                 });
             };
+            // The next batch is read while the one before it is written: a full batch waits only
+            // for the write before it, so at most two batches are held at once.
             PostgrestApi::PageSink applyPage = [this, progress, table, flush](QList<QJsonObject> page) {
                 progress->rows += int(page.size());
                 status().recordPullProgress(table, progress->rows);
@@ -923,10 +934,17 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 progress->pending << std::move(page);
                 if (!last && progress->pendingRows < pullBatchRows)
                     return async::ready();
-                return flush();
+                return startAfter(progress->writing, [progress, flush, alive = QPointer(this)] {
+                           if (!alive)
+                               throw async::CancelledError();
+                           progress->writing = flush();
+                       })
+                    .future();
             };
             QFuture<QList<QJsonObject>> reading = api().select(table, options, applyPage);
             co_await reading;
+            QFuture<void> written = progress->writing;
+            co_await written;
             // The pages of a read that ended on a full page.
             QFuture<void> rest = flush();
             co_await rest;

@@ -43,7 +43,7 @@ public:
     // watermark: one wrong clock on the backend side must not hide every later change.
     static constexpr int clockSkewSeconds = 300;
     // Pulled rows written in one transaction (whole pages).
-    static constexpr int pullBatchRows = 2000;
+    static constexpr int pullBatchRows = 5000;
     static inline const QString logName = QStringLiteral("ImprovedSyncService");
     static inline const QString offlineMessage = QStringLiteral("Brak połączenia z internetem");
 

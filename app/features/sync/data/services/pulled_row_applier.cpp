@@ -8,6 +8,7 @@
 #include "data/local/sql_values.h"
 #include "data/local/database_errors.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -216,6 +217,18 @@ std::optional<QVariant> mapValue(const db::ColumnDef &column, const QJsonValue &
     if (value.isBool())
         return QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
     return value.toString();
+}
+
+// A UUID (version 7) that starts with the time: the audit rows of one pull land at the end of
+// their key index instead of all over it.
+QString timeOrderedId()
+{
+    QUuid id = QUuid::createUuid();
+    const quint64 ms = quint64(QDateTime::currentMSecsSinceEpoch());
+    id.data1 = quint32(ms >> 16);
+    id.data2 = quint16(ms);
+    id.data3 = quint16(0x7000 | (id.data3 & 0x0fff));
+    return id.toString(QUuid::WithoutBraces);
 }
 
 // The act number column of each register.
@@ -681,7 +694,7 @@ void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, cons
              def.columnIndexBySqlName(u"record_id"),   def.columnIndexBySqlName(u"new_values"),
              def.columnIndexBySqlName(u"old_values"),  def.columnIndexBySqlName(u"created_at")};
         PulledValues audit(def);
-        audit.set(at.id, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        audit.set(at.id, timeOrderedId());
         audit.set(at.parishId, idText(pulled.value(QStringLiteral("parish_id"))));
         audit.set(at.userId, m_user.userId);
         audit.set(at.userEmail, m_user.email ? QVariant(*m_user.email) : QVariant());
