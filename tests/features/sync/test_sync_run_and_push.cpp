@@ -295,6 +295,29 @@ private Q_SLOTS:
         QCOMPARE(f.value("SELECT is_synced FROM offerings WHERE id = 'o1'").toInt(), 1);
     }
 
+    // A push asked for while one is in flight waits for it: two pushes at once could carry two
+    // payloads of one record, and the backend would keep whichever arrived last.
+    void pushesDoNotOverlap()
+    {
+        SyncFixture f;
+        f.insertRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}});
+        f.enqueue("offerings", "o1", payload("o1", "before"));
+        f.remote->holdUpserts = true;
+        auto first = f.engine().processOutbox();
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 30000));
+        f.enqueue("offerings", "o1", payload("o1", "after"));
+        auto second = f.engine().processOutbox();
+        QTest::qWait(300);
+        QCOMPARE(f.remote->callsOf("upsert").size(), 1);
+        f.remote->release();
+        QCOMPARE(await(first), 1);
+        await(second); // the newer payload goes with it, or with the engine's own push before it
+        const auto upserts = f.remote->callsOf("upsert");
+        QCOMPARE(upserts.size(), 2);
+        QCOMPARE(upserts.last().rows[0].value("name").toString(), QString("after"));
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE status IN ('queued', 'error')").toInt(), 0);
+    }
+
     void refusedRowsStayPendingTheOthersAreSent()
     {
         SyncFixture f;

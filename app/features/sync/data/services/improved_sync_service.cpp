@@ -221,7 +221,31 @@ QFuture<SyncResult> ImprovedSyncService::synchronizeTables(std::optional<QString
     return runTables(std::move(tables));
 }
 
-QFuture<int> ImprovedSyncService::processOutbox() { return runOutbox(); }
+QFuture<int> ImprovedSyncService::processOutbox() { return runOutboxAlone(); }
+
+Async<int> ImprovedSyncService::runOutboxAlone()
+{
+    auto self = shared_from_this();
+    // One push at a time: two pushes in flight could carry two payloads of one record, and the
+    // backend would keep whichever arrived last, an older one over a newer. A later call waits.
+    while (m_outboxRunning) {
+        const QFuture<void> running = m_outboxRunning->future();
+        co_await running;
+    }
+    m_outboxRunning = std::make_shared<QPromise<void>>();
+    m_outboxRunning->start();
+    std::exception_ptr failure;
+    int written = 0;
+    try {
+        written = co_await runOutbox();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::exchange(m_outboxRunning, nullptr)->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return written;
+}
 
 // ---- the run ------------------------------------------------------------------------------
 

@@ -66,6 +66,7 @@ public:
 
 private:
     async::Async<SyncResult> runTables(std::optional<QStringList> tables);
+    async::Async<int> runOutboxAlone();
     async::Async<int> runOutbox();
     async::Async<int> pushGroup(QString table, QList<QVariantMap> rows);
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
@@ -97,6 +98,8 @@ private:
     QPointer<ProviderContainer> m_container;
     bool m_syncInProgress = false;
     std::shared_ptr<QPromise<void>> m_runCompleter;
+    // Set while a push runs; finished when it ends.
+    std::shared_ptr<QPromise<void>> m_outboxRunning;
     QHash<QString, QFuture<void>> m_tableLocks;
     QTimer m_outboxDebounce;
     async::Sleeper m_sleeper;
