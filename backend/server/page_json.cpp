@@ -1,12 +1,15 @@
 #include "page_json.h"
 
+#include <libpq-fe.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace page_json {
 namespace {
 
-enum class Kind { String, Number, Boolean, Json };
+enum class Kind { String, Number, Boolean, Json, Instant };
 
 // Type ids (pg_type.oid) written other than as a string.
 Kind kindOf(unsigned oid)
@@ -15,70 +18,123 @@ Kind kindOf(unsigned oid)
     case 16: return Kind::Boolean;
     case 20: case 21: case 23: case 26: case 700: case 701: case 1700: return Kind::Number;
     case 114: case 3802: return Kind::Json;
+    case 1184: return Kind::Instant;
     default: return Kind::String;
     }
 }
 
-// A buffer written through a pointer: a page is tens of thousands of small pieces.
+// Bytes a JSON string needs escaped, as PostgreSQL escapes them (0: written as is).
+struct EscapeTable {
+    char code[256] = {};
+    constexpr EscapeTable()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            code[c] = 'u';
+        code[int('"')] = '"';
+        code[int('\\')] = '\\';
+        code[int('\b')] = 'b';
+        code[int('\f')] = 'f';
+        code[int('\n')] = 'n';
+        code[int('\r')] = 'r';
+        code[int('\t')] = 't';
+    }
+};
+constexpr EscapeTable kEscape;
+
+// A buffer written through a raw pointer: a page is tens of thousands of small pieces. Each
+// piece first makes room for its largest form, then writes unchecked.
 class Out {
 public:
-    explicit Out(qsizetype expected) { m_bytes.resize(std::max<qsizetype>(expected, 64)); }
-    void put(char c)
+    explicit Out(qsizetype expected)
     {
-        room(1);
-        m_bytes.data()[m_used++] = c;
+        m_bytes.resize(std::max<qsizetype>(expected, 256));
+        m_begin = m_bytes.data();
+        m_at = m_begin;
+        m_end = m_begin + m_bytes.size();
     }
+    void room(qsizetype more)
+    {
+        if (m_end - m_at >= more)
+            return;
+        const qsizetype used = m_at - m_begin;
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + more));
+        m_begin = m_bytes.data();
+        m_at = m_begin + used;
+        m_end = m_begin + m_bytes.size();
+    }
+    // The writes below assume room() was made for them.
+    void put(char c) { *m_at++ = c; }
     void put(const char *data, qsizetype size)
     {
-        room(size);
-        std::memcpy(m_bytes.data() + m_used, data, size_t(size));
-        m_used += size;
+        std::memcpy(m_at, data, size_t(size));
+        m_at += size;
     }
     void put(QByteArrayView text) { put(text.data(), text.size()); }
-    // The text as a JSON string, escaped as PostgreSQL escapes it.
+    static qsizetype stringRoom(qsizetype size) { return 6 * size + 2; }
     void putString(const char *text, qsizetype size)
     {
         static const char hex[] = "0123456789abcdef";
-        room(size + 2);
         put('"');
-        qsizetype plain = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\')
+        const char *plain = text;
+        const char *end = text + size;
+        for (const char *p = text; p < end; ++p) {
+            const char code = kEscape.code[static_cast<unsigned char>(*p)];
+            if (!code)
                 continue;
-            put(text + plain, i - plain);
-            plain = i + 1;
-            switch (c) {
-            case '"': put("\\\"", 2); break;
-            case '\\': put("\\\\", 2); break;
-            case '\b': put("\\b", 2); break;
-            case '\f': put("\\f", 2); break;
-            case '\n': put("\\n", 2); break;
-            case '\r': put("\\r", 2); break;
-            case '\t': put("\\t", 2); break;
-            default: {
-                const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
-                put(escaped, 6);
-            }
+            put(plain, p - plain);
+            plain = p + 1;
+            put('\\');
+            if (code == 'u') {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                const char escaped[5] = {'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+                put(escaped, 5);
+            } else {
+                put(code);
             }
         }
-        put(text + plain, size - plain);
+        put(plain, end - plain);
         put('"');
     }
+    // A timestamptz as PostgreSQL writes it in a UTC session ("2024-01-02 03:04:05.6+00", " BC"
+    // after BC years) in the answers' form: "2024-01-02T03:04:05.600Z", microseconds only when
+    // the instant has them; infinite instants are null (as app.iso writes them).
+    void putInstant(QByteArrayView text)
+    {
+        if (text == "infinity" || text == "-infinity") {
+            put("null", 4);
+            return;
+        }
+        if (text.endsWith(" BC"))
+            text.chop(3);
+        const qsizetype space = text.indexOf(' ');
+        const qsizetype zone = text.lastIndexOf('+');
+        if (space <= 0 || zone < space + 9 || text.sliced(zone) != "+00") {
+            putString(text.data(), text.size()); // not a UTC session's text: never expected
+            return;
+        }
+        put('"');
+        put(text.data(), space);
+        put('T');
+        put(text.data() + space + 1, 8);
+        const qsizetype fraction = space + 9 < zone && text[space + 9] == '.' ? zone - space - 10 : 0;
+        put('.');
+        put(text.data() + space + 10, fraction);
+        for (qsizetype digits = fraction; digits < (fraction > 3 ? 6 : 3); ++digits)
+            put('0');
+        put("Z\"", 2);
+    }
+    qsizetype size() const { return m_at - m_begin; }
     QByteArray take()
     {
-        m_bytes.truncate(m_used);
+        m_bytes.truncate(m_at - m_begin);
         return std::move(m_bytes);
     }
 
 private:
-    void room(qsizetype more)
-    {
-        if (m_used + more > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + more));
-    }
     QByteArray m_bytes;
-    qsizetype m_used = 0;
+    char *m_begin = nullptr;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
 };
 
 struct Columns {
@@ -93,7 +149,7 @@ Columns columnsOf(const PgResult &result, int count)
     columns.kinds.reserve(size_t(count));
     for (int c = 0; c < count; ++c) {
         const QByteArray name = result.columnName(c);
-        Out key(name.size() + 3);
+        Out key(Out::stringRoom(name.size()) + 1);
         key.putString(name.constData(), name.size());
         key.put(':');
         columns.keys.push_back(key.take());
@@ -102,50 +158,53 @@ Columns columnsOf(const PgResult &result, int count)
     return columns;
 }
 
-void writeRow(Out &out, const PgResult &result, int row, const Columns &columns)
+void writeRow(Out &out, const pg_result *result, int row, const Columns &columns)
 {
+    out.room(1);
     out.put('{');
-    for (size_t c = 0; c < columns.keys.size(); ++c) {
-        if (c > 0)
-            out.put(',');
-        out.put(columns.keys[c]);
-        if (result.isNull(row, int(c))) {
+    const int count = int(columns.keys.size());
+    for (int c = 0; c < count; ++c) {
+        const QByteArray &key = columns.keys[size_t(c)];
+        if (PQgetisnull(result, row, c)) {
+            out.room(key.size() + 5);
+            if (c > 0)
+                out.put(',');
+            out.put(key);
             out.put("null", 4);
             continue;
         }
-        const QByteArrayView text = result.view(row, int(c));
-        switch (columns.kinds[c]) {
+        const char *value = PQgetvalue(result, row, c);
+        const qsizetype size = PQgetlength(result, row, c);
+        out.room(key.size() + 1 + Out::stringRoom(size) + 8);
+        if (c > 0)
+            out.put(',');
+        out.put(key);
+        switch (columns.kinds[size_t(c)]) {
         case Kind::Boolean:
-            out.put(text == "t" ? QByteArrayView("true") : QByteArrayView("false"));
+            out.put(*value == 't' ? QByteArrayView("true") : QByteArrayView("false"));
             break;
-        case Kind::Number:
+        case Kind::Number: {
             // NaN and the infinities are no JSON numbers.
+            const QByteArrayView text(value, size);
             if (text == "NaN" || text == "Infinity" || text == "-Infinity")
-                out.putString(text.data(), text.size());
+                out.putString(value, size);
             else
-                out.put(text);
+                out.put(value, size);
             break;
+        }
         case Kind::Json:
-            out.put(text);
+            out.put(value, size);
             break;
         case Kind::String:
-            out.putString(text.data(), text.size());
+            out.putString(value, size);
+            break;
+        case Kind::Instant:
+            out.putInstant(QByteArrayView(value, size));
             break;
         }
     }
+    out.room(1);
     out.put('}');
-}
-
-qsizetype expectedSize(const PgResult &result, int firstRow, int rows, const Columns &columns)
-{
-    qsizetype keys = 0;
-    for (const QByteArray &k : columns.keys)
-        keys += k.size() + 3;
-    qsizetype size = 2 + qsizetype(rows) * (keys + 3);
-    for (int r = firstRow; r < firstRow + rows; ++r)
-        for (size_t c = 0; c < columns.keys.size(); ++c)
-            size += result.view(r, int(c)).size();
-    return size + size / 16;
 }
 
 } // namespace
@@ -153,23 +212,30 @@ qsizetype expectedSize(const PgResult &result, int firstRow, int rows, const Col
 QByteArray array(const PgResult &result, int columns)
 {
     const Columns cols = columnsOf(result, columns);
+    const pg_result *raw = result.raw();
     const int rows = result.rows();
-    Out out(expectedSize(result, 0, rows, cols));
+    Out out(4096);
+    out.room(1);
     out.put('[');
     for (int r = 0; r < rows; ++r) {
-        if (r > 0)
+        if (r > 0) {
+            out.room(1);
             out.put(',');
-        writeRow(out, result, r, cols);
+        }
+        writeRow(out, raw, r, cols);
+        // The first row tells the size of the rest.
+        if (r == 0)
+            out.room(out.size() * rows + out.size() / 4 * rows);
     }
+    out.room(1);
     out.put(']');
     return out.take();
 }
 
 QByteArray object(const PgResult &result, int row, int columns)
 {
-    const Columns cols = columnsOf(result, columns);
-    Out out(expectedSize(result, row, 1, cols));
-    writeRow(out, result, row, cols);
+    Out out(1024);
+    writeRow(out, result.raw(), row, columnsOf(result, columns));
     return out.take();
 }
 

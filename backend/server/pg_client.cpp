@@ -211,52 +211,106 @@ void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
         m_idle.push_back(std::move(conn));
 }
 
+QList<PgConnection::Statement> PgTransaction::setup(const QByteArray &beginSql, const QByteArray &claimsJson,
+                                                   const QString &sessionId)
+{
+    // The claims are set only while the session lives (read as the gateway), then the role.
+    QList<PgConnection::Statement> steps{{beginSql, {}}};
+    if (claimsJson.isEmpty())
+        return steps;
+    if (sessionId.isEmpty())
+        steps.append(PgConnection::Statement{"SELECT set_config('request.jwt.claims', $1, true)", {claimsJson}});
+    else
+        steps.append(PgConnection::Statement{
+            "SELECT set_config('request.jwt.claims', $1, true) FROM auth.sessions WHERE id = $2::uuid",
+            {claimsJson, sessionId.toUtf8()}});
+    steps.append(PgConnection::Statement{
+        "SELECT set_config('role', 'authenticated', true), set_config('statement_timeout', '15s', true)", {}});
+    return steps;
+}
+
 std::expected<PgTransaction, PgError> PgTransaction::begin(PgPool::Lease &&lease, const QByteArray &claimsJson,
                                                           bool oneSnapshot, const QString &sessionId)
 {
     PgTransaction tx(std::move(lease));
-    // One round trip: the claims (only while the session lives, read as the gateway), then the role.
-    QList<PgConnection::Statement> steps{{oneSnapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}}};
-    if (!claimsJson.isEmpty()) {
-        if (sessionId.isEmpty())
-            steps.append(PgConnection::Statement{"SELECT set_config('request.jwt.claims', $1, true)", {claimsJson}});
-        else
-            steps.append(PgConnection::Statement{
-                "SELECT set_config('request.jwt.claims', $1, true) FROM auth.sessions WHERE id = $2::uuid",
-                {claimsJson, sessionId.toUtf8()}});
-        steps.append(PgConnection::Statement{
-            "SELECT set_config('role', 'authenticated', true), set_config('statement_timeout', '15s', true)", {}});
-    }
-    const auto results = tx.m_lease->pipeline(steps);
-    for (const auto &r : results)
-        if (!r)
-            return std::unexpected(r.error());
-    if (!sessionId.isEmpty() && !claimsJson.isEmpty() && results[1]->rows() != 1)
-        tx.m_sessionEnded = true;
+    tx.m_pending = setup(oneSnapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", claimsJson, sessionId);
+    tx.m_checksSession = !sessionId.isEmpty() && !claimsJson.isEmpty();
+    // One round trip.
+    auto results = tx.send({});
+    if (!results.empty() && !tx.m_sessionEnded)
+        return std::unexpected(results.front().error());
     return tx;
+}
+
+PgTransaction PgTransaction::beginReading(PgPool::Lease &&lease, const QByteArray &claimsJson, bool oneSnapshot,
+                                          const QString &sessionId)
+{
+    PgTransaction tx(std::move(lease));
+    tx.m_pending = setup(oneSnapshot ? "BEGIN READ ONLY ISOLATION LEVEL REPEATABLE READ" : "BEGIN READ ONLY",
+                         claimsJson, sessionId);
+    tx.m_checksSession = !sessionId.isEmpty() && !claimsJson.isEmpty();
+    return tx;
+}
+
+std::vector<std::expected<PgResult, PgError>> PgTransaction::send(QList<PgConnection::Statement> statements)
+{
+    if (m_pending.isEmpty() && statements.size() == 1) {
+        std::vector<std::expected<PgResult, PgError>> one;
+        one.push_back(m_lease->exec(statements.first().sql, statements.first().params));
+        return one;
+    }
+    const qsizetype setupSteps = m_pending.size();
+    QList<PgConnection::Statement> all = std::exchange(m_pending, {});
+    all.append(statements);
+    auto results = m_lease->pipeline(all);
+    // A failed setup step fails every statement behind it; a missing session row means the
+    // statements ran without the caller's claims: none of their answers may be used.
+    std::optional<PgError> failed;
+    for (qsizetype i = 0; i < setupSteps && !failed; ++i)
+        if (!results[size_t(i)])
+            failed = results[size_t(i)].error();
+    if (!failed && m_checksSession && setupSteps > 1 && results[1]->rows() != 1) {
+        m_sessionEnded = true;
+        failed = PgError{"28000", QStringLiteral("JWT session ended"), {}, {}};
+    }
+    std::vector<std::expected<PgResult, PgError>> answers;
+    for (qsizetype i = setupSteps; i < qsizetype(results.size()); ++i)
+        answers.push_back(failed ? std::expected<PgResult, PgError>(std::unexpected(*failed)) : std::move(results[size_t(i)]));
+    if (failed && statements.isEmpty())
+        answers.push_back(std::unexpected(*failed));
+    return answers;
+}
+
+std::expected<PgResult, PgError> PgTransaction::exec(const QByteArray &sql, const PgParams &params)
+{
+    return std::move(send({{sql, params}}).front());
 }
 
 PgTransaction::PgTransaction(PgTransaction &&other) noexcept
     : m_lease(std::move(other.m_lease)), m_open(std::exchange(other.m_open, false)),
-      m_sessionEnded(other.m_sessionEnded)
+      m_sessionEnded(other.m_sessionEnded), m_pending(std::move(other.m_pending)),
+      m_checksSession(other.m_checksSession)
 {
 }
 
 PgTransaction::~PgTransaction()
 {
-    if (m_open)
+    // Nothing was sent of a transaction whose setup still waits.
+    if (m_open && m_pending.isEmpty())
         (void)m_lease->command("ROLLBACK");
 }
 
 std::expected<void, PgError> PgTransaction::commit()
 {
     m_open = false;
+    if (!m_pending.isEmpty())
+        return {};
     return m_lease->command("COMMIT");
 }
 
 std::expected<PgResult, PgError> PgTransaction::execAndCommit(const QByteArray &sql, const PgParams &params)
 {
-    auto results = m_lease->pipeline({{sql, params}, {"COMMIT", {}}});
+    auto results = send({{sql, params}, {"COMMIT", {}}});
     // A failed statement leaves the transaction to the rollback.
     m_open = !results[0] || !results[1];
     if (!results[0])

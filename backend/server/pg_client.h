@@ -42,6 +42,7 @@ public:
     unsigned type(int column) const;
     QByteArray columnName(int column) const;
     qint64 affected() const;
+    const pg_result *raw() const { return m_result; }
 
 private:
     pg_result *m_result = nullptr;
@@ -109,13 +110,15 @@ public:
     // session is checked in the same round trip (see sessionEnded()).
     static std::expected<PgTransaction, PgError> begin(PgPool::Lease &&lease, const QByteArray &claimsJson,
                                                        bool oneSnapshot = false, const QString &sessionId = {});
+    // A read-only transaction whose setup (and session check) travels with its first statement.
+    // When the session has ended that statement ran without the caller's claims: its answer is
+    // an error and sessionEnded() is true.
+    static PgTransaction beginReading(PgPool::Lease &&lease, const QByteArray &claimsJson, bool oneSnapshot,
+                                      const QString &sessionId);
     PgTransaction(PgTransaction &&other) noexcept;
     ~PgTransaction();
 
-    std::expected<PgResult, PgError> exec(const QByteArray &sql, const PgParams &params = {})
-    {
-        return m_lease->exec(sql, params);
-    }
+    std::expected<PgResult, PgError> exec(const QByteArray &sql, const PgParams &params = {});
     std::expected<void, PgError> commit();
     // The last statement and the commit in one round trip.
     std::expected<PgResult, PgError> execAndCommit(const QByteArray &sql, const PgParams &params = {});
@@ -124,7 +127,13 @@ public:
 
 private:
     explicit PgTransaction(PgPool::Lease &&lease) : m_lease(std::move(lease)) {}
+    static QList<PgConnection::Statement> setup(const QByteArray &beginSql, const QByteArray &claimsJson,
+                                                const QString &sessionId);
+    // Runs the setup still to send and the statements in one round trip.
+    std::vector<std::expected<PgResult, PgError>> send(QList<PgConnection::Statement> statements);
     PgPool::Lease m_lease;
     bool m_open = true;
+    QList<PgConnection::Statement> m_pending;
+    bool m_checksSession = false;
     bool m_sessionEnded = false;
 };

@@ -141,15 +141,18 @@ std::expected<PgTransaction, HttpReply> RestService::begin(const Caller &caller,
     auto lease = m_pool.acquire();
     if (!lease)
         return std::unexpected(error(503, "PGRST000", "Database connection failed", lease.error()));
-    const QString session = caller.sessionChecked ? QString()
-                                                  : QUuid::fromString(caller.sessionId).toString(QUuid::WithoutBraces);
-    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson, oneSnapshot, session);
+    auto tx = PgTransaction::begin(std::move(*lease), caller.claimsJson, oneSnapshot, sessionToCheck(caller));
     if (!tx)
         return std::unexpected(fromPg(tx.error()));
     if (tx->sessionEnded())
         return std::unexpected(callerFailure(CallerFailure::SessionEnded));
     m_sessionVerified = true;
     return std::move(*tx);
+}
+
+QString RestService::sessionToCheck(const Caller &caller)
+{
+    return caller.sessionChecked ? QString() : QUuid::fromString(caller.sessionId).toString(QUuid::WithoutBraces);
 }
 
 HttpReply RestService::handle(const HttpRequestData &request, const QString &subPath)
@@ -202,7 +205,7 @@ std::expected<QString, HttpReply> RestService::selectList(const TableInfo &table
     for (const SelectNode &node : *nodes) {
         if (node.star) {
             for (const ColumnInfo &c : table.columns)
-                items << sql_text::readExpression(c, "t") + " AS " + ident(c.name);
+                items << sql_text::answerExpression(c, "t") + " AS " + ident(c.name);
         } else if (!node.relation.isEmpty()) {
             // One-level embedding: only the campaign's milestones and donor wall, through campaign_id.
             const TableInfo *child = m_catalogue.table(node.relation);
@@ -229,7 +232,7 @@ std::expected<QString, HttpReply> RestService::selectList(const TableInfo &table
                                     "WHERE e.campaign_id = t.id ORDER BY e.created_at, e.id) x) AS %3")
                          .arg(childItems.join(", "), ident(child->name), ident(child->name));
         } else if (const ColumnInfo *c = table.column(node.column)) {
-            items << sql_text::readExpression(*c, "t") + " AS " + ident(c->name);
+            items << sql_text::answerExpression(*c, "t") + " AS " + ident(c->name);
         } else {
             return std::unexpected(
                 error(400, "42703", QStringLiteral("column %1.%2 does not exist").arg(table.name, node.column)));
@@ -383,9 +386,13 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     const bool paged = offsetPaging && keyColumns && limit && *limit > 0;
     const QByteArray query = paged ? queryIdentity(caller, table, whereText, *order, filterParams) : QByteArray();
 
-    auto tx = begin(caller, paged);
-    if (!tx)
-        return tx.error();
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return error(503, "PGRST000", "Database connection failed", lease.error());
+    // The transaction's setup travels with the first statement (one round trip when no
+    // bookmark is involved).
+    auto tx = PgTransaction::beginReading(std::move(*lease), caller.claimsJson, paged, sessionToCheck(caller));
+    auto failed = [&](const PgError &e) { return tx.sessionEnded() ? callerFailure(CallerFailure::SessionEnded) : fromPg(e); };
 
     // A page that follows one read before starts after that page's last row, when the rows
     // before it are provably the same as then; otherwise the rows before it are counted.
@@ -403,9 +410,9 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
             probe += QStringLiteral(", EXISTS (SELECT 1 FROM public.%1 t%2 t.%3 IS NULL)")
                          .arg(ident(table.name), whereText.isEmpty() ? QStringLiteral(" WHERE") : whereText + " AND",
                               ident(keyColumns->first()->name));
-        auto probed = tx->exec(probe.toUtf8(), probeParams.values());
+        auto probed = tx.exec(probe.toUtf8(), probeParams.values());
         if (!probed)
-            return fromPg(probed.error());
+            return failed(probed.error());
         access = probed->value(0, 1);
         snapshot = probed->value(0, 2);
         const bool unsortedRows = keyColumns->size() > 1 && probed->value(0, 3) == "t";
@@ -440,15 +447,16 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
                             .arg(*items, keyItems, ident(table.name), filter, *order, paging);
 
     const bool countExact = preferOf(request).countExact;
-    auto result = paged || countExact ? tx->exec(sql.toUtf8(), params.values())
-                                      : tx->execAndCommit(sql.toUtf8(), params.values());
+    auto result = paged || countExact ? tx.exec(sql.toUtf8(), params.values())
+                                      : tx.execAndCommit(sql.toUtf8(), params.values());
     if (!result)
-        return fromPg(result.error());
+        return failed(result.error());
+    m_sessionVerified = true;
     const qint64 returned = result->rows();
     const int shown = result->columns() - (paged ? int(keyColumns->size()) : 0);
     QByteArray total = "*";
     if (countExact) {
-        auto counted = tx->exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
+        auto counted = tx.exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
                                 filterParams.values());
         if (!counted)
             return fromPg(counted.error());
@@ -463,7 +471,7 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         }
         if (next.key.size() == keyColumns->size()) {
             if (snapshot.isEmpty()) {
-                auto taken = tx->exec(QStringLiteral("SELECT pg_current_snapshot()::text, %1").arg(accessText()).toUtf8());
+                auto taken = tx.exec(QStringLiteral("SELECT pg_current_snapshot()::text, %1").arg(accessText()).toUtf8());
                 if (!taken)
                     return fromPg(taken.error());
                 snapshot = taken->value(0, 0);
@@ -475,7 +483,7 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         }
     }
     if (paged || countExact)
-        (void)tx->commit();
+        (void)tx.commit();
     forgetOldWrites();
 
     HttpReply reply;
@@ -604,13 +612,12 @@ std::expected<QList<QByteArray>, PgError> RestService::runWrite(PgTransaction &t
             *affected = result->affected();
         return rows;
     }
-    const QString sql = QStringLiteral("WITH w AS (%1 RETURNING t.*) SELECT row_to_json(r)::text FROM (SELECT %2 FROM w t) r")
-                            .arg(dml, selectList);
+    const QString sql = QStringLiteral("WITH w AS (%1 RETURNING t.*) SELECT %2 FROM w t").arg(dml, selectList);
     auto result = tx.exec(sql.toUtf8(), params.values());
     if (!result)
         return std::unexpected(result.error());
     for (int i = 0; i < result->rows(); ++i)
-        rows << result->value(i, 0);
+        rows << page_json::object(*result, i, result->columns());
     if (affected)
         *affected = result->rows();
     return rows;

@@ -81,6 +81,8 @@ private:
     static Prefer preferOf(const HttpRequestData &request);
     static bool wantsObject(const HttpRequestData &request);
     std::expected<PgTransaction, HttpReply> begin(const Caller &caller, bool oneSnapshot = false);
+    // The auth session a transaction of this caller checks (empty: already checked).
+    static QString sessionToCheck(const Caller &caller);
     // The sort columns a page can be continued after (none: pages are always counted out).
     std::optional<QList<const ColumnInfo *>> continuationKey(const TableInfo &table, const QString &order) const;
     static QByteArray queryIdentity(const Caller &caller, const TableInfo &table, const QString &where,

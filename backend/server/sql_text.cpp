@@ -54,18 +54,29 @@ QString writeExpression(ColumnType type, const QString &placeholder)
     return placeholder + QStringLiteral("::") + TableCatalogue::castOf(type);
 }
 
-QString readExpression(const ColumnInfo &column, const QString &alias)
+namespace {
+QString columnExpression(const ColumnInfo &column, const QString &alias, bool instantsAsText)
 {
     const QString ref = alias + '.' + ident(column.name);
     QString expr = ref;
-    if (column.type == ColumnType::Timestamptz)
+    if (column.type == ColumnType::Timestamptz && instantsAsText)
         expr = QStringLiteral("app.iso(%1)").arg(ref);
     else if (column.type == ColumnType::Timestamp || column.type == ColumnType::Date)
         expr = QStringLiteral("to_json(%1)").arg(ref); // JSON's own form of these, not their text
-
     if (column.operatorOnly)
         expr = QStringLiteral("CASE WHEN (SELECT app.is_operator()) THEN %1 END").arg(expr);
     return expr;
+}
+} // namespace
+
+QString readExpression(const ColumnInfo &column, const QString &alias)
+{
+    return columnExpression(column, alias, true);
+}
+
+QString answerExpression(const ColumnInfo &column, const QString &alias)
+{
+    return columnExpression(column, alias, false);
 }
 
 } // namespace sql_text

@@ -32,8 +32,12 @@ private:
 std::optional<QByteArray> fromJson(ColumnType type, const QJsonValue &value);
 // The expression that writes a parameter into a column of that type.
 QString writeExpression(ColumnType type, const QString &placeholder);
-// The expression a column is read through (instants as "…Z", operator-only columns hidden).
+// The expression a column is read through when PostgreSQL writes the JSON (instants as "…Z",
+// operator-only columns hidden).
 QString readExpression(const ColumnInfo &column, const QString &alias);
+// The same for an answer the gateway writes (page_json): instants stay timestamptz, which the
+// writer puts in the "…Z" form itself.
+QString answerExpression(const ColumnInfo &column, const QString &alias);
 // An UTC instant, milliseconds, "Z".
 QString isoMillis(qint64 epochMillis);
 
