@@ -1,21 +1,27 @@
 -- Access functions. They read the tables as their owner (no row security), with a
 -- pinned search_path, and answer for the identity of the current request.
 
+-- The two that every read policy asks once per statement are PL/pgSQL: it keeps their plans for
+-- the session, where an SQL function's query is planned again for every statement that calls it.
 CREATE OR REPLACE FUNCTION app.is_operator() RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT coalesce((SELECT u.raw_app_meta_data ->> 'role' = 'superadmin'
-                     FROM auth.users u WHERE u.id::text = auth.uid()), false)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  RETURN coalesce((SELECT u.raw_app_meta_data ->> 'role' = 'superadmin'
+                     FROM auth.users u WHERE u.id::text = auth.uid()), false);
+END
 $$;
 
 -- Parishes the caller holds any role in, and those they may write.
 CREATE OR REPLACE FUNCTION app.readable_parishes() RETURNS text[]
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT coalesce(array_agg(DISTINCT pid), '{}') FROM (
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  RETURN (SELECT coalesce(array_agg(DISTINCT pid), '{}') FROM (
     SELECT p.id AS pid FROM public.parishes p WHERE p.user_id = auth.uid()
     UNION SELECT c.id FROM public.parish_configurations c WHERE c.user_id = auth.uid()
     UNION SELECT g.parish_id FROM public.user_parish_permissions g
            WHERE g.user_id = auth.uid() AND g.permission_level IN ('owner', 'editor', 'viewer')
-  ) s
+  ) s);
+END
 $$;
 
 CREATE OR REPLACE FUNCTION app.writable_parishes() RETURNS text[]
