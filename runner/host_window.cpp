@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
@@ -113,13 +114,15 @@ bool HostWindow::startModule()
     QString path = m_project.modulePath();
     if (QDir::isRelativePath(path))
         path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
-    // The system's font list takes tens of milliseconds to read the first time, and the first
-    // image read loads every image format plugin: both happen while the module loads, so that
-    // the first view finds them ready. The program's icon is that first image.
+    // The system's font list takes tens of milliseconds to read the first time: it is read
+    // while the module loads, so that the first view's text finds it ready; so is the icon.
     if (!m_warmUp.joinable())
         m_warmUp = std::thread([this] {
             (void)QFontDatabase::families();
-            m_icon = QImage(QStringLiteral(":/runner/app_icon.png"));
+            // Read as PNG: probing the content first loads every image format plugin.
+            QImageReader icon(QStringLiteral(":/runner/app_icon.png"), "png");
+            icon.setAutoDetectImageFormat(false);
+            m_icon = icon.read();
         });
     auto module = m_loader(path);
     if (!module) {

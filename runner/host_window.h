@@ -54,9 +54,8 @@ private:
     bool m_firstFrameReady = false;
     std::vector<std::function<void()>> m_firstFrameCallbacks;
     std::unique_ptr<QAbstractNativeEventFilter> m_systemMessages;
-    // Reads the system's font list and the program's icon (loading the image plugins) while the
-    // module loads; joined once the window shows, or before it goes, so that it never outlives
-    // the application's font database.
+    // Reads the system's font list and the program's icon while the module loads; joined once
+    // the window shows, or before it goes, so that it never outlives the application's font database.
     std::thread m_warmUp;
     QImage m_icon;
 };

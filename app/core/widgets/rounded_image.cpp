@@ -1,5 +1,6 @@
 #include "core/widgets/rounded_image.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +9,9 @@ RoundedImage::RoundedImage(const QString &path, QSize size, qreal radius, QWidge
     : QWidget(parent), m_radius(radius)
 {
     setFixedSize(size);
-    QImageReader reader(path);
+    // Read as its suffix says: probing the content first loads every image format plugin.
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (!image.isNull()) {
         // Cropped to fill, at the screen's density.
