@@ -25,7 +25,7 @@ struct PanelFixture : ParishContainer {
         }
         ParishSetupNotifier &setup = parishSetupNotifierProvider(c);
         if (!QTest::qWaitFor([&] { return setup.status() == ParishSetupNotifier::Status::Data; }, 30000))
-            qWarning("the setup state did not load");
+            qFatal("the setup state did not load");
     }
     QString parishId() { return parishSetupNotifierProvider(c).parishConfiguration()->id; }
     QList<QVariantMap> marriagesWith(const QString &number)

@@ -26,7 +26,7 @@ IntentionCalendarStateNotifier &loadedCalendar(IntentionParish &f)
 {
     auto &n = intentionCalendarStateProvider(f.c);
     if (!QTest::qWaitFor([&] { return n.state().isLoaded(); }, 30000))
-        qWarning("the calendar did not load");
+        qFatal("the calendar did not load");
     return n;
 }
 

@@ -15,8 +15,9 @@ struct SetupFixture : ParishContainer {
     explicit SetupFixture(const QString &userId = QStringLiteral("u1")) : ParishContainer(userId)
     {
         ParishSetupNotifier &n = setup();
+        // Without the state the helpers below would read an empty configuration: stop here.
         if (!QTest::qWaitFor([&] { return n.status() == ParishSetupNotifier::Status::Data; }, 30000))
-            qWarning("the setup state did not load");
+            qFatal("the setup state did not load");
     }
     ParishSetupNotifier &setup() { return parishSetupNotifierProvider(c); }
     ParishConfiguration configuration() { return *setup().parishConfiguration(); }
