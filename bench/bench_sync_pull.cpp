@@ -196,6 +196,7 @@ void applyPagesOnly(benchmark::State &state)
         options.parishId = kParish;
         wait(postgrestApiProvider(*computer.container).select(QStringLiteral("baptisms"), options, keep));
         const PulledRowApplier applier(*db::schemaTable(u"baptisms"), kParish, PullAuditUser{});
+        computer.database->run([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); });
         const auto start = std::chrono::steady_clock::now();
         qint64 rows = 0;
         // In transactions of the engine's size.

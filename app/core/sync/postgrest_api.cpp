@@ -9,6 +9,7 @@
 #include "data/remote/supabase_client.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 using async::Async;
@@ -60,8 +61,6 @@ void logUpsertError(const QString &table, const std::optional<SupabaseError> &er
     line.add(QStringLiteral("message"), error ? error->message : text);
     logApiLine(line);
 }
-
-SupabaseError errorOfResult(const PostgrestResult &r) { return r.error(); }
 
 // {id?, is_deleted: true, updated_at, updated_by}: the soft-delete marks and the tombstone.
 QJsonObject deletionMarks(const QString &id, const QString &device, const QString &now = nowUtcIso())
@@ -168,6 +167,64 @@ Async<void> SupabasePostgrestApi::refreshSession()
 
 // ---- select -------------------------------------------------------------------------------
 
+namespace {
+
+// The key of the last row of a full page, found without building the page's rows: the
+// objects of the top-level array are counted by their braces (outside strings) and only the
+// last one is read. Nothing for a page that is not full or not an array of objects.
+std::optional<PostgrestKeyCursor> lastRowKeyOfFullPage(const QByteArray &body)
+{
+    const char *d = body.constData();
+    const qsizetype n = body.size();
+    qsizetype i = 0;
+    while (i < n && (d[i] == ' ' || d[i] == '\n' || d[i] == '\r' || d[i] == '\t'))
+        ++i;
+    if (i == n || d[i] != '[')
+        return std::nullopt;
+    int depth = 0;
+    int objects = 0;
+    qsizetype lastStart = -1;
+    bool inString = false;
+    bool escaped = false;
+    for (; i < n; ++i) {
+        const char c = d[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (depth == 1) {
+                if (c != '{')
+                    return std::nullopt;
+                lastStart = i;
+                ++objects;
+            }
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0)
+                break;
+            if (depth == 1 && objects == SupabasePostgrestApi::pageSize) {
+                const QJsonObject last = QJsonDocument::fromJson(body.mid(lastStart, i + 1 - lastStart)).object();
+                const QJsonValue at = last.value(QStringLiteral("updated_at"));
+                const QJsonValue id = last.value(QStringLiteral("id"));
+                if (!at.isString() || !id.isString())
+                    return std::nullopt;
+                return PostgrestKeyCursor{at.toString(), id.toString()};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 // Runs the operation; when it fails for an expired or refused session, refreshes the session
 // and runs the whole operation once more. Every other error goes to the caller.
 void SupabasePostgrestApi::stopIfGone(const std::weak_ptr<const bool> &alive)
@@ -248,7 +305,7 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
     // The next page is asked for while the sink takes the previous one; a page is handed over
     // only after the one before it was taken, so the order holds and a failure stops the read.
     QFuture<void> taking = async::ready();
-    for (;;) {
+    auto ask = [&](const std::optional<PostgrestKeyCursor> &from) {
         PostgrestFilterBuilder b = m_client->from(table).select(QStringLiteral("*"));
         // Deleted rows carry the deletions of the other computers. Only a first pull into a
         // table that holds nothing yet can do without them.
@@ -256,10 +313,10 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             b.eq(QStringLiteral("is_deleted"), false);
         if (!options.isParishes && options.parishId)
             b.eq(QStringLiteral("parish_id"), *options.parishId);
-        if (after) {
-            b.gte(QStringLiteral("updated_at"), after->updatedAt)
-                .orFilter({PostgrestCondition::gt(QStringLiteral("updated_at"), after->updatedAt),
-                           PostgrestCondition::gt(QStringLiteral("id"), after->id)});
+        if (from) {
+            b.gte(QStringLiteral("updated_at"), from->updatedAt)
+                .orFilter({PostgrestCondition::gt(QStringLiteral("updated_at"), from->updatedAt),
+                           PostgrestCondition::gt(QStringLiteral("id"), from->id)});
         } else if (incremental) {
             b.gt(QStringLiteral("updated_at"), *options.updatedAfter);
         }
@@ -269,11 +326,23 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             .order(QStringLiteral("id"), PostgrestOrder{true, false})
             .limit(pageSize)
             .timeout(m_timeoutMs);
-        const PostgrestResult r = co_await b.execute();
+        return b.executeRaw();
+    };
+    QFuture<SupabaseResult<QByteArray>> asked = ask(after);
+    for (;;) {
+        const SupabaseResult<QByteArray> r = co_await asked;
         stopIfGone(alive);
         if (!r)
-            throw SupabaseException(errorOfResult(r));
-        const QJsonArray page = r->data.toArray();
+            throw SupabaseException(r.error());
+        // A page the sink already refused ends the read before anything more is asked for.
+        if (taking.isFinished())
+            co_await taking;
+        // The next page is asked for from the last row of this one before the whole page is
+        // read, so reading it overlaps the backend's work on the next.
+        const std::optional<PostgrestKeyCursor> guessed = lastRowKeyOfFullPage(*r);
+        if (guessed)
+            asked = ask(guessed);
+        const QJsonArray page = QJsonDocument::fromJson(*r).array();
         if (page.isEmpty())
             break;
         QList<QJsonObject> pageRows;
@@ -296,6 +365,9 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         }
         if (page.size() < pageSize || !canGoOn)
             break;
+        // A page the quick look misread is asked for again from the place it really ends.
+        if (guessed != after)
+            asked = ask(after);
     }
     co_await taking;
     co_return rows;

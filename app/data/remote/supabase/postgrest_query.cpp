@@ -253,26 +253,53 @@ HttpRequest PostgrestFilterBuilder::request() const
     return r;
 }
 
-QFuture<PostgrestResult> PostgrestFilterBuilder::execute() const
+namespace {
+// The body of an answer, or the error it carries.
+SupabaseResult<QByteArray> bodyOf(const HttpResponse &resp)
+{
+    if (!resp.answered())
+        return std::unexpected(resp.transportFailure());
+    if (!resp.success())
+        return std::unexpected(SupabaseError::fromHttp(SupabaseErrorKind::Postgrest, resp.status, resp.body));
+    return resp.body;
+}
+} // namespace
+
+SupabaseResult<HttpRequest> PostgrestFilterBuilder::sendable() const
 {
     if (!m_client || m_client->isPlaceholder())
-        return readyFuture<PostgrestResult>(std::unexpected(SupabaseError::notConfigured()));
+        return std::unexpected(SupabaseError::notConfigured());
     for (const QString &segment : m_path)
         if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return readyFuture<PostgrestResult>(
-                std::unexpected(SupabaseError::invalidInput(QStringLiteral("Nieprawidłowa nazwa tabeli lub procedury."))));
+            return std::unexpected(SupabaseError::invalidInput(QStringLiteral("Nieprawidłowa nazwa tabeli lub procedury.")));
     HttpRequest r = request();
     r.headers.append(m_client->credentialHeaders());
+    return r;
+}
+
+QFuture<SupabaseResult<QByteArray>> PostgrestFilterBuilder::executeRaw() const
+{
+    using Raw = SupabaseResult<QByteArray>;
+    const SupabaseResult<HttpRequest> r = sendable();
+    if (!r)
+        return readyFuture<Raw>(std::unexpected(r.error()));
+    return m_client->http().sendMapped<Raw>(*r, [](const HttpResponse &resp) { return bodyOf(resp); });
+}
+
+QFuture<PostgrestResult> PostgrestFilterBuilder::execute() const
+{
+    const SupabaseResult<HttpRequest> r = sendable();
+    if (!r)
+        return readyFuture<PostgrestResult>(std::unexpected(r.error()));
     const bool maybeSingle = m_maybeSingle;
     const bool counted = m_count != PostgrestCount::None;
-    return m_client->http().sendMapped<PostgrestResult>(r, [maybeSingle, counted](const HttpResponse &resp) -> PostgrestResult {
-        if (!resp.answered())
-            return std::unexpected(resp.transportFailure());
-        if (!resp.success())
-            return std::unexpected(SupabaseError::fromHttp(SupabaseErrorKind::Postgrest, resp.status, resp.body));
+    return m_client->http().sendMapped<PostgrestResult>(*r, [maybeSingle, counted](const HttpResponse &resp) -> PostgrestResult {
+        const SupabaseResult<QByteArray> body = bodyOf(resp);
+        if (!body)
+            return std::unexpected(body.error());
         PostgrestResponse out;
         out.status = resp.status;
-        out.data = parseBody(resp.body);
+        out.data = parseBody(*body);
         if (counted)
             out.count = totalFromContentRange(resp.header("content-range"));
         if (maybeSingle && out.data.isArray()) {

@@ -64,8 +64,12 @@ public:
     // The request as it would go out, without the credentials headers.
     HttpRequest request() const;
     QFuture<PostgrestResult> execute() const;
+    // The answer's body as it came, for a caller that reads it in its own way.
+    QFuture<SupabaseResult<QByteArray>> executeRaw() const;
 
 private:
+    // The request with its credentials, or why it cannot be sent.
+    SupabaseResult<HttpRequest> sendable() const;
     friend class PostgrestQueryBuilder;
     friend class SupabaseClient;
     PostgrestFilterBuilder(QPointer<SupabaseClient> client, QStringList path, QByteArray method);
