@@ -30,19 +30,22 @@ void fillValid(ConfirmationFormDialog *d)
     d->setText("confirmationDate", "12.05.2024");
 }
 
-// The backend's calls of the edit session, recorded.
+// The backend's calls of the edit session, recorded. The ports share the record: a session
+// still finishing a step when its test ends gives everything back later, in the next test.
 struct RecordedPorts {
-    QStringList calls;
+    std::shared_ptr<QStringList> shared = std::make_shared<QStringList>();
+    QStringList &calls = *shared;
     RecordEditSession::Ports ports()
     {
         RecordEditSession::Ports p;
-        p.subscribe = [this] { calls << "subscribe"; return QtFuture::makeReadyFuture(); };
-        p.track = [this](const QJsonObject &) { calls << "track"; return QtFuture::makeReadyFuture(); };
-        p.untrack = [this] { calls << "untrack"; };
-        p.leave = [this] { calls << "leave"; };
-        p.acquireLock = [this] { calls << "lock"; return QtFuture::makeReadyFuture(true); };
-        p.refreshLock = [this] { calls << "refresh"; };
-        p.releaseLock = [this] { calls << "release"; };
+        auto log = shared;
+        p.subscribe = [log] { *log << "subscribe"; return QtFuture::makeReadyFuture(); };
+        p.track = [log](const QJsonObject &) { *log << "track"; return QtFuture::makeReadyFuture(); };
+        p.untrack = [log] { *log << "untrack"; };
+        p.leave = [log] { *log << "leave"; };
+        p.acquireLock = [log] { *log << "lock"; return QtFuture::makeReadyFuture(true); };
+        p.refreshLock = [log] { *log << "refresh"; };
+        p.releaseLock = [log] { *log << "release"; };
         return p;
     }
 };
