@@ -3,6 +3,8 @@
 #include "data/local/connection.h"
 #include "data/local/database_errors.h"
 
+#include <QCoreApplication>
+#include <QList>
 #include <QPromise>
 
 namespace db {
@@ -11,6 +13,32 @@ namespace {
 std::exception_ptr closedError()
 {
     return std::make_exception_ptr(DatabaseException(QStringLiteral("Baza danych została zamknięta.")));
+}
+
+// Workers whose thread was started. A database is closed without waiting, so a worker may still
+// be opening or closing when the program ends: the application's teardown lets them finish
+// before the statics their work reads are destroyed. Never destroyed itself for the same reason.
+struct StartedWorkers {
+    std::mutex mutex;
+    QList<DatabaseWorker *> workers;
+};
+StartedWorkers &startedWorkers()
+{
+    static auto *started = new StartedWorkers;
+    return *started;
+}
+
+void finishStartedWorkers()
+{
+    QList<DatabaseWorker *> workers;
+    {
+        std::lock_guard lock(startedWorkers().mutex);
+        workers = startedWorkers().workers;
+    }
+    for (DatabaseWorker *worker : std::as_const(workers)) {
+        (void)worker->close();
+        worker->wait();
+    }
 }
 } // namespace
 
@@ -22,6 +50,10 @@ DatabaseWorker::DatabaseWorker(const QString &scope) : m_scope(scope)
 
 DatabaseWorker::~DatabaseWorker()
 {
+    {
+        std::lock_guard lock(startedWorkers().mutex);
+        startedWorkers().workers.removeOne(this);
+    }
     if (isRunning()) {
         {
             std::lock_guard lock(m_mutex);
@@ -42,6 +74,12 @@ void DatabaseWorker::post(Job job)
             if (!m_started) {
                 m_started = true;
                 lock.unlock();
+                {
+                    static std::once_flag atTeardown;
+                    std::call_once(atTeardown, [] { qAddPostRoutine(finishStartedWorkers); });
+                    std::lock_guard started(startedWorkers().mutex);
+                    startedWorkers().workers.append(this);
+                }
                 start();
             }
             m_wake.notify_one();
