@@ -12,7 +12,7 @@
 // the QApplication and runs the message loop; the entry builds the first view and returns
 // 0 (anything else ends the program with 1). argv holds the command-line arguments without
 // the program path, as UTF-8, and ends with a null pointer. hostWindow is the program's
-// main window, a QMainWindow * (may be null: the module then makes its own); it is still
-// hidden and shows itself once the module's view is ready. The platform facilities are
-// registered before the entry is called.
+// main window, a QMainWindow * (may be null: the module then makes its own); it already shows
+// the program's launch screen, which the module's view replaces as the central widget. The
+// platform facilities are registered before the entry is called.
 extern "C" SORVIA_APP_EXPORT int sorvia_app_main(int argc, const char *const *argv, void *hostWindow);

@@ -1,13 +1,17 @@
 #include "host_window.h"
 
 #include "core/platform/platform_facilities.h"
+#include "core/theme/splash_mark.h"
+#include "core/theme/system_theme.h"
 #include "facility_registration.h"
+#include "launch_screen.h"
 #include "window_geometry.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
@@ -106,14 +110,6 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size)
     m_systemMessages = std::make_unique<SystemMessageFilter>(this);
     qApp->installNativeEventFilter(m_systemMessages.get());
 #endif
-    return startModule();
-}
-
-bool HostWindow::startModule()
-{
-    QString path = m_project.modulePath();
-    if (QDir::isRelativePath(path))
-        path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
     // The system's font list takes tens of milliseconds to read the first time: it is read
     // while the module loads, so that the first view's text finds it ready; so is the icon.
     if (!m_warmUp.joinable())
@@ -124,6 +120,41 @@ bool HostWindow::startModule()
             icon.setAutoDetectImageFormat(false);
             m_icon = icon.read();
         });
+    // Loading the module takes longer than showing a window: the window opens at once with the
+    // splash page's look, and the module is loaded and started into it once that is on screen.
+    const QString logo = QFileInfo(modulePath()).dir().filePath(QString::fromLatin1(SplashMark::logoAsset));
+    auto *launch = new LaunchScreen(logo, systemPrefersDark());
+    launch->whenFirstPainted([this] { startModule(); });
+    setCentralWidget(launch);
+    show();
+    return true;
+}
+
+QString HostWindow::modulePath() const
+{
+    const QString &path = m_project.modulePath();
+    return QDir::isRelativePath(path) ? QDir(QCoreApplication::applicationDirPath()).filePath(path) : path;
+}
+
+void HostWindow::startModule()
+{
+    if (m_moduleStarting)
+        return;
+    m_moduleStarting = true;
+    if (!loadAndStartModule()) {
+        // Nothing to show: the window goes and the program ends with 1.
+        hide();
+        Q_EMIT moduleFailed();
+        return;
+    }
+    // The first pass of the message loop after the module built its view stands for its
+    // first frame: the view's pending polish and layout work is done by then.
+    QMetaObject::invokeMethod(this, &HostWindow::finishFirstFrame, Qt::QueuedConnection);
+}
+
+bool HostWindow::loadAndStartModule()
+{
+    const QString path = modulePath();
     auto module = m_loader(path);
     if (!module) {
         std::fprintf(stderr, "Failed to load the application module %s: %s\n", qPrintable(path),
@@ -147,11 +178,6 @@ bool HostWindow::startModule()
         std::fprintf(stderr, "The application module %s did not start\n", qPrintable(path));
         return false;
     }
-
-    // The first pass of the message loop after the module built its view stands for the
-    // first frame: the view's pending polish and layout work is done by then, so the window
-    // opens complete. The call is queued, so it is pending even if the module already drew.
-    QMetaObject::invokeMethod(this, &HostWindow::finishFirstFrame, Qt::QueuedConnection);
     return true;
 }
 
@@ -160,7 +186,6 @@ void HostWindow::finishFirstFrame()
     if (m_firstFrameReady)
         return;
     m_firstFrameReady = true;
-    show();
     if (m_warmUp.joinable())
         m_warmUp.join();
     if (!m_icon.isNull())

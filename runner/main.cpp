@@ -30,6 +30,7 @@ int main(int argc, char **argv)
     project.setEntryPointArguments(commandLineArguments(QCoreApplication::arguments()));
 
     HostWindow window(project);
+    QObject::connect(&window, &HostWindow::moduleFailed, &application, [] { QCoreApplication::exit(1); });
     if (!window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window.setQuitOnClose(true);

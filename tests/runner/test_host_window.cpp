@@ -1,9 +1,14 @@
 #include "core/platform/platform_facilities.h"
 #include "core/platform/window_manager.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/splash_mark.h"
 #include "host_window.h"
+#include "launch_screen.h"
 #include "support/registry.h"
+#include "support/shell_fixture.h"
 #include "system_fonts.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -54,29 +59,65 @@ private Q_SLOTS:
         m_registry.clear();
     }
 
-    void hiddenUntilTheFirstFrame()
+    void opensOnTheLaunchScreenThenStartsTheModule()
     {
         HostWindow window(EngineProject(QStringLiteral("data")), fakeModule());
         QVERIFY(window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
         QCOMPARE(window.windowTitle(), QStringLiteral("sorvia_app"));
-        QCOMPARE(moduleCall.calls, 1);
-        QCOMPARE(moduleCall.hostWindow, static_cast<void *>(static_cast<QMainWindow *>(&window)));
-        // Facilities are in place before the module starts.
-        QVERIFY(m_registry.get<WindowManager>());
-
-        QVERIFY(!window.isVisible());
+        // Shown at once; the module waits until the launch screen is on screen.
+        QVERIFY(window.isVisible());
+        QVERIFY(qobject_cast<LaunchScreen *>(window.centralWidget()));
+        QCOMPARE(moduleCall.calls, 0);
         QVERIFY(!window.isFirstFrameReady());
+
+        QTRY_COMPARE(moduleCall.calls, 1);
+        QCOMPARE(moduleCall.hostWindow, static_cast<void *>(static_cast<QMainWindow *>(&window)));
+        // Facilities are in place before the module starts; its view replaced the launch screen.
+        QVERIFY(m_registry.get<WindowManager>());
+        QCOMPARE(qobject_cast<QLabel *>(window.centralWidget())->text(), QStringLiteral("Sorvia"));
         bool readyCalled = false;
         m_registry.get<WindowManager>()->waitUntilReadyToShow([&] { readyCalled = true; });
-        QVERIFY(!readyCalled);
-
-        QTRY_VERIFY(window.isVisible());
-        QVERIFY(readyCalled);
+        QTRY_VERIFY(readyCalled);
+        QVERIFY(window.isFirstFrameReady());
         QVERIFY(m_registry.get<WindowManager>()->isVisible());
         // Asked after the first frame, the callback runs at once.
         bool lateCalled = false;
         m_registry.get<WindowManager>()->waitUntilReadyToShow([&] { lateCalled = true; });
         QVERIFY(lateCalled);
+    }
+
+    // The splash page takes over from the launch screen with its logo in the same place and
+    // the same pixels around it, in both looks and at an odd size.
+    void launchScreenMatchesTheSplashPage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light") << false << QSize(1280, 720);
+        QTest::newRow("dark, odd size") << true << QSize(801, 599);
+    }
+    void launchScreenMatchesTheSplashPage()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        ShellFixture shell(AuthState::loading());
+        QWidget *page = shell.show(size.width(), size.height());
+        installTheme(page, dark ? darkTheme() : lightTheme());
+        QCOMPARE(shell.router().currentLocation(), QStringLiteral("/splash"));
+        auto *logo = page->findChild<QWidget *>(QStringLiteral("splashLogo"));
+        QVERIFY(logo);
+
+        LaunchScreen launch(QDir(qEnvironmentVariable("SORVIA_DATA_DIR")).filePath(QString::fromLatin1(SplashMark::logoAsset)),
+                            dark);
+        launch.resize(size);
+        const QImage expected = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage actual = launch.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(launch.logoGeometry(), logo->geometry());
+        QCOMPARE(actual.pixel(2, 2), SplashMark::background(dark).rgb());
+        QCOMPARE(expected.pixel(2, 2), SplashMark::background(dark).rgb());
+        QVERIFY(actual.pixel(logo->geometry().center()) != SplashMark::background(dark).rgb()); // the logo is drawn
+        // The logo with its shadow's sides and top; the indicator starts below.
+        const QRect around = logo->geometry().adjusted(-24, -16, 24, 0);
+        QCOMPARE(actual.copy(around), expected.copy(around));
     }
 
     void handsTheArgumentsToTheModule()
@@ -85,6 +126,7 @@ private Q_SLOTS:
         project.setEntryPointArguments({"--parafia", "\xC5\x81\xC3\xB3\x64\xC5\xBA", ""});
         HostWindow window(project, fakeModule());
         QVERIFY(window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
+        QTRY_COMPARE(moduleCall.calls, 1);
         QCOMPARE(moduleCall.arguments,
                  (std::vector<std::string>{"--parafia", "\xC5\x81\xC3\xB3\x64\xC5\xBA", ""}));
     }
@@ -107,9 +149,11 @@ private Q_SLOTS:
             return ApplicationModule{&fakeModuleEntry, &m_registry};
         };
         HostWindow window(EngineProject(QStringLiteral("data")), loader);
-        QVERIFY(!window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
-        QCoreApplication::processEvents();
+        QSignalSpy failed(&window, &HostWindow::moduleFailed);
+        QVERIFY(window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
+        QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!window.isVisible());
+        QVERIFY(!window.isFirstFrameReady());
     }
 
     void closingTheWindowReleasesTheFacilities()
@@ -117,7 +161,7 @@ private Q_SLOTS:
         {
             HostWindow window(EngineProject(QStringLiteral("data")), fakeModule());
             QVERIFY(window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
-            QVERIFY(!m_registry.registrationOrder().isEmpty());
+            QTRY_VERIFY(!m_registry.registrationOrder().isEmpty());
         }
         QVERIFY(m_registry.registrationOrder().isEmpty());
         QVERIFY(!m_registry.get<WindowManager>());

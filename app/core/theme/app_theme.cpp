@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/config/asset_store.h"
+#include "core/theme/splash_mark.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -272,7 +273,7 @@ QString SorviaTheme::styleSheet() const
     rule("QMenu::item:selected", QStringLiteral("background: %1; color: %2;").arg(cssColor(c.selectedFill), cssColor(c.selectedText)));
 
     // Pages and frames.
-    rule("#splashPage", QStringLiteral("background: %1;").arg(dark ? "#0D1B2A" : "#102C57"));
+    rule("#splashPage", QStringLiteral("background: %1;").arg(SplashMark::background(dark).name()));
     rule("#routerOutlet, #shellBody, #routedPage", QStringLiteral("background: %1;").arg(cssColor(c.surface)));
     rule("QLabel#pageTitle", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
     rule("QLabel#pageText", QStringLiteral("color: %1;").arg(cssColor(c.smallBody)));

@@ -2,10 +2,6 @@
 
 #include "core/utils/secure_logger.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-#include <QSettings>
-
 QString themeModeName(ThemeMode mode)
 {
     switch (mode) {
@@ -29,20 +25,6 @@ void ThemeNotifier::setTheme(ThemeMode mode)
     SecureLoggerImpl::write(QStringLiteral("ThemeNotifier: Theme set to: ") + themeModeName(m_state));
     if (changed)
         Q_EMIT stateChanged();
-}
-
-bool systemPrefersDark()
-{
-#ifdef Q_OS_WIN
-    const QSettings personalize(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-        QSettings::NativeFormat);
-    const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
-    if (light.isValid())
-        return light.toInt() == 0;
-#endif
-    // Elsewhere the platform's own palette tells: dark windows have a dark window colour.
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 bool isDarkMode(ThemeMode mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/theme/system_theme.h"
 
 #include <QObject>
 #include <QString>
@@ -25,8 +26,6 @@ private:
     ThemeMode m_state = ThemeMode::system;
 };
 
-// Whether the operating system asks for dark windows.
-bool systemPrefersDark();
 // Whether the mode shows the dark theme.
 bool isDarkMode(ThemeMode mode);
 

@@ -4,15 +4,14 @@
 #include "core/providers/session_state.h"
 #include "core/router/app_routes.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/splash_mark.h"
 #include "core/utils/secure_logger.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/rounded_image.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "main.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -26,42 +25,46 @@ SplashPage::SplashPage(ProviderContainer &container, Router &router, QWidget *pa
     setObjectName(QStringLiteral("splashPage"));
     setAttribute(Qt::WA_StyledBackground);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    column->addStretch(1);
+    // Placed by hand from the shared column, where the program's launch screen drew the logo.
+    m_logo = new RoundedImage(AssetStore::path(QString::fromLatin1(SplashMark::logoAsset)),
+                              QSize(SplashMark::logoSide, SplashMark::logoSide), SplashMark::logoRadius, this);
+    m_logo->setObjectName(QStringLiteral("splashLogo"));
+    m_logo->setGraphicsEffect(SplashMark::makeLogoShadow(m_logo));
 
-    auto *logo = new RoundedImage(AssetStore::path(QStringLiteral("assets/images/sorvia.png")), QSize(76, 76), 18);
-    logo->setObjectName(QStringLiteral("splashLogo"));
-    auto *shadow = new QGraphicsDropShadowEffect(logo);
-    shadow->setColor(QColor(0, 0, 0, 77));
-    shadow->setOffset(0, 8);
-    shadow->setBlurRadius(24);
-    logo->setGraphicsEffect(shadow);
-    column->addWidget(logo, 0, Qt::AlignHCenter);
-    column->addSpacing(18);
+    m_indicator = new BusyIndicator(SplashMark::indicatorSide, 2.5, ivory, !testModeProvider(container), this);
 
-    column->addWidget(new BusyIndicator(32, 2.5, ivory, !testModeProvider(container)), 0, Qt::AlignHCenter);
-    column->addSpacing(16);
-
-    auto *name = new QLabel(QStringLiteral("Sorvia"));
-    name->setObjectName(QStringLiteral("splashName"));
+    m_name = new QLabel(QStringLiteral("Sorvia"), this);
+    m_name->setObjectName(QStringLiteral("splashName"));
     QFont nameFont = themeFont(18, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    name->setFont(nameFont);
-    name->setStyleSheet(QStringLiteral("color: #FEFAF6; background: transparent;"));
-    column->addWidget(name, 0, Qt::AlignHCenter);
-    column->addSpacing(4);
+    m_name->setFont(nameFont);
+    m_name->setAlignment(Qt::AlignCenter);
+    m_name->setStyleSheet(QStringLiteral("color: #FEFAF6; background: transparent;"));
 
-    auto *subtitle = new QLabel(QStringLiteral("System Kancelaryjny Sorvia"));
-    subtitle->setObjectName(QStringLiteral("splashSubtitle"));
-    subtitle->setFont(themeFont(13)); // 12.5 px, the nearest whole pixel size
-    subtitle->setStyleSheet(QStringLiteral("color: rgba(254, 250, 246, 0.7); background: transparent;"));
-    column->addWidget(subtitle, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    m_subtitle = new QLabel(QStringLiteral("System Kancelaryjny Sorvia"), this);
+    m_subtitle->setObjectName(QStringLiteral("splashSubtitle"));
+    m_subtitle->setFont(themeFont(13)); // 12.5 px, the nearest whole pixel size
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(254, 250, 246, 0.7); background: transparent;"));
+    placeColumn();
 
     // Only changes count: the state seen now is the redirect's business.
     connect(&sessionStateProvider(container), &SessionState::authChanged, this, &SplashPage::onAuthChanged);
+}
+
+void SplashPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeColumn();
+}
+
+void SplashPage::placeColumn()
+{
+    const SplashMark::Column c = SplashMark::column(size());
+    m_logo->move(c.logo.topLeft());
+    m_indicator->setGeometry(c.indicator);
+    m_name->setGeometry(0, c.nameTop, width(), SplashMark::nameHeight);
+    m_subtitle->setGeometry(0, c.subtitleTop, width(), SplashMark::subtitleHeight);
 }
 
 bool SplashPage::isShown() const { return m_router && m_router->currentPage() == this; }
