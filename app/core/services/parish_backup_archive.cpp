@@ -7,6 +7,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
+#include <zlib.h>
 
 namespace {
 
@@ -74,9 +75,14 @@ Result<QList<ParishBackupEntry>> ParishBackupArchive::decode(const QByteArray &z
             if (!file.open(QIODevice::ReadOnly))
                 return fail(readError(file.getZipError()));
             entry.data = file.readAll();
-            file.close(); // checks the CRC
+            file.close(); // checks the CRC, but only of an entry read to its end
             if (file.getZipError() != UNZ_OK)
                 return fail(readError(file.getZipError()));
+            // A forged size or header length makes the reader stop early without an error:
+            // an entry counts only when it is whole.
+            const auto crc = crc32_z(0, reinterpret_cast<const Bytef *>(entry.data.constData()), size_t(entry.data.size()));
+            if (quint64(entry.data.size()) != info.uncompressedSize || quint32(crc) != info.crc)
+                return fail(readError(UNZ_BADZIPFILE));
         }
         entries.append(std::move(entry));
     }

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfileinfo.h>
@@ -81,18 +82,22 @@ class ParishBackupServiceTest : public QObject {
     std::unique_ptr<TestDatabase> m_source;
     std::shared_ptr<MemoryBackupBackend> m_backend;
 
+    // Stops the run when no archive came (a failure, or a wait that ran out): the callers read
+    // the archive at once, and an absent one must never be read as one.
     ParishBackupListItem makeBackup()
     {
         ParishBackupServiceImpl service(**m_source, m_backend, fixedClock(backupTime));
         auto item = awaitFuture(service.createBackup());
-        if (!item)
-            qWarning() << item.error().message();
-        return item ? *item : ParishBackupListItem{};
+        if (!item || !item->bytes)
+            qFatal("the backup was not made: %s", item ? "no archive" : qPrintable(item.error().message()));
+        return *item;
     }
 
     static QByteArray rebuild(const QByteArray &zip, const std::function<void(QList<ParishBackupEntry> &)> &change)
     {
         auto entries = ParishBackupArchive::decode(zip);
+        if (!entries)
+            qFatal("the genuine archive was not read: %s", qPrintable(entries.error().message()));
         change(*entries);
         return *ParishBackupArchive::encode(*entries, backupTime);
     }
@@ -355,6 +360,12 @@ private Q_SLOTS:
         QTest::newRow("no manifest") << "manifest" << "Brak manifest.json w kopii zapasowej";
         QTest::newRow("manifest type") << "manifestType" << "pola \"parishId\"";
         QTest::newRow("not a ZIP") << "zip" << "nie jest poprawnym archiwum ZIP";
+        // The container itself forged: refused as a whole, never read past its end nor taken in part.
+        QTest::newRow("cut short") << "cut" << "nie jest poprawnym archiwum ZIP";
+        QTest::newRow("directory past the end") << "directoryOffset" << "nie jest poprawnym archiwum ZIP";
+        QTest::newRow("entry count too high") << "entryCount" << "nie jest poprawnym archiwum ZIP";
+        QTest::newRow("entry size forged") << "compressedSize" << "nie jest poprawnym archiwum ZIP";
+        QTest::newRow("header length forged") << "extraLength" << "nie jest poprawnym archiwum ZIP";
     }
     void tamperedArchiveIsRefused()
     {
@@ -363,8 +374,26 @@ private Q_SLOTS:
         seedParish(**m_source);
         const QByteArray genuine = *makeBackup().bytes;
         QByteArray zip;
+        // Offsets in the end record and in the first entry's headers (little-endian fields).
+        const qsizetype endRecord = genuine.lastIndexOf(QByteArray("PK\x05\x06", 4));
+        const qsizetype directory = qFromLittleEndian<quint32>(genuine.constData() + endRecord + 16);
+        const auto patch = [&](qsizetype at, auto value) {
+            zip = genuine;
+            qToLittleEndian(value, zip.data() + at);
+        };
         if (tampering == "zip") {
             zip = "PK\x03\x04 not really";
+        } else if (tampering == "cut") {
+            zip = genuine.left(directory + 10);
+        } else if (tampering == "directoryOffset") {
+            patch(endRecord + 16, quint32(genuine.size()));
+        } else if (tampering == "entryCount") {
+            patch(endRecord + 8, quint16(0xffff));
+            qToLittleEndian(quint16(0xffff), zip.data() + endRecord + 10);
+        } else if (tampering == "compressedSize") {
+            patch(directory + 20, quint32(0));
+        } else if (tampering == "extraLength") {
+            patch(28, quint16(0xffff));
         } else {
             zip = rebuild(genuine, [&](QList<ParishBackupEntry> &entries) {
                 for (auto &e : entries) {
