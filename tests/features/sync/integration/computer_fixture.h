@@ -14,6 +14,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 // A gateway of the test's own over the fixture's database, on a fixed port, so that a test can
 // stop it and start it again while the computers keep its address.
 class OwnGateway {
@@ -52,6 +56,13 @@ public:
         const QString ready = m_dir.filePath(QStringLiteral("ready"));
         QFile::remove(ready);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test killed from outside must not leave its gateway behind: it would hold the output
+        // pipe the test runner waits on until the test's timeout.
+        m_process.setChildProcessModifier([parent = getpid()] {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(1);
+        });
         m_process.start(qEnvironmentVariable("SORVIA_STANDIN_BIN"),
                         {QStringLiteral("serve"), QStringLiteral("--env-file"), m_env, QStringLiteral("--ready-file"), ready});
         if (!QTest::qWaitFor([&] { return QFile(ready).size() > 0 || m_process.state() == QProcess::NotRunning; }, 30000)
