@@ -11,12 +11,14 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 # Debug info names the build folder; without this every clone's objects miss the cache.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
-# One compiler takes up to 1.4 GB on the heaviest test file: never start more than memory holds.
+# Never start more compilers than memory holds. The heaviest test file takes 1.7 GB to compile
+# (2.2 GB instrumented, Debug: the sanitizer build asks for more with JOB_MEMORY_MB); most take far
+# less, so a job is reckoned at 1.5 GB.
 jobs() {
   local cores mem_kb by_mem
   cores=$(nproc)
   mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
-  by_mem=$(( mem_kb / (1536 * 1024) ))
+  by_mem=$(( mem_kb / (${JOB_MEMORY_MB:-1536} * 1024) ))
   [ "$by_mem" -lt 1 ] && by_mem=1
   [ "$by_mem" -lt "$cores" ] && echo "$by_mem" || echo "$cores"
 }

@@ -23,8 +23,9 @@ fi
 
 [ "${SORVIA_SANITIZE:-0}" = "1" ] || exit 0
 SANITIZE_DIR="${SANITIZE_BUILD_DIR:-build-asan}"
+# An instrumented compile of the heaviest file peaks at 2.2 GB: 2.5 GB a job.
 BUILD_DIR="$SANITIZE_DIR" BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DSORVIA_SANITIZE=ON -DSORVIA_BUILD_BENCH=OFF" \
-  bash scripts/build.sh
+  JOB_MEMORY_MB=2560 bash scripts/build.sh
 # An instrumented test takes about twice the memory: no more at once than memory holds.
 mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
 parallel=$(( mem_kb / (1024 * 1024) ))
