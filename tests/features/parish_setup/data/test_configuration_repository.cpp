@@ -43,7 +43,9 @@ struct Fixture {
 class ParishConfigurationRepositoryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void unsyncedLocalWinsOverANewerBackendRow()
+    // An unsynced local copy is read as it is and left to its outbox row: neither sent from
+    // here nor saved over, so a newer local save made meanwhile stays.
+    void unsyncedLocalWaitsForTheOutbox()
     {
         Fixture f;
         f.local->stored = configuration(QStringLiteral("Lokalna"), false);
@@ -53,10 +55,9 @@ private Q_SLOTS:
 
         const auto read = f.readAndReconcile();
         QCOMPARE(read->name, QStringLiteral("Lokalna"));
-        QCOMPARE(f.remote->upserts.size(), 1);
-        QCOMPARE(f.remote->upserts.first().name, QStringLiteral("Lokalna"));
-        QCOMPARE(f.local->stored->name, QStringLiteral("Lokalna"));
-        QVERIFY(f.local->stored->isSynced);
+        QVERIFY(f.remote->upserts.isEmpty());
+        QVERIFY(f.local->saves.isEmpty());
+        QVERIFY(!f.local->stored->isSynced);
     }
 
     void syncedLocalTakesTheBackendRowWithItsOwnShortName()

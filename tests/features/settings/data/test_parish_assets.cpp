@@ -1,7 +1,9 @@
 #include "core/services/parish_asset_url_cache.h"
 #include "core/services/user_scope_controller.h"
 #include "core/utils/parish_asset_path.h"
+#include "data/local/database_fixture.h"
 #include "data/remote/supabase/fake_backend.h"
+#include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/support/fake_configuration_stores.h"
 #include "features/parish_setup/support/signed_in_client.h"
 #include "features/settings/data/repositories/logo_repository_impl.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +81,50 @@ int countRequests(const FakeBackend &backend, const QByteArray &method, const QB
         if (r.method == method && r.path.contains(pathPart))
             ++n;
     return n;
+}
+
+// The real local store over a database of its own, holding one synchronised configuration.
+struct StoredConfiguration {
+    TestDatabase database;
+    std::shared_ptr<ParishConfigurationLocalDataSourceImpl> local;
+
+    explicit StoredConfiguration(SupabaseClient *client)
+        : local(std::make_shared<ParishConfigurationLocalDataSourceImpl>(*database, client))
+    {
+        ParishConfiguration c;
+        c.id = QStringLiteral("p1");
+        c.userId = QStringLiteral("u1");
+        c.name = QStringLiteral("Parafia św. Jakuba");
+        c.signaturePath = QStringLiteral("signatures/s.png");
+        c.isSynced = true;
+        awaitFuture(local->saveParishConfiguration(c));
+        database->run([](db::Connection &conn) { conn.execute(QStringLiteral("DELETE FROM sync_outbox")); });
+    }
+    QVariantMap row()
+    {
+        return database->run([](db::Connection &c) {
+            return c.query(QStringLiteral("SELECT * FROM parish_configurations WHERE id = 'p1'")).value(0);
+        });
+    }
+    // The configuration's pending outbox rows, as payloads.
+    QList<QJsonObject> pending()
+    {
+        const auto rows = database->run([](db::Connection &c) {
+            return c.query(QStringLiteral("SELECT payload_json FROM sync_outbox WHERE record_id = 'p1' "
+                                          "AND status IN ('queued', 'error')"));
+        });
+        QList<QJsonObject> payloads;
+        for (const auto &r : rows)
+            payloads << QJsonDocument::fromJson(r.value("payload_json").toString().toUtf8()).object();
+        return payloads;
+    }
+};
+
+QString closedPortUrl()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
 }
 
 } // namespace
@@ -272,9 +320,8 @@ private slots:
         backend.handler = [](const RecordedRequest &) { return FakeResponse::json(404, QJsonObject{{"message", "not found"}}); };
         auto client = signedInClient(backend.url(), testAnonKey, "u1");
         auto local = std::make_shared<PathKeepingLocalStore>();
-        auto remote = std::make_shared<FakeRemoteConfigurationStore>();
-        LogoRepositoryImpl logos(local, remote, client.get());
-        SignatureRepositoryImpl signatures(local, remote, client.get());
+        LogoRepositoryImpl logos(local, client.get());
+        SignatureRepositoryImpl signatures(local, client.get());
 
         QCOMPARE(*awaitFuture(logos.getLogoPath()), std::optional<QString>());
         local->stored = std::nullopt;
@@ -329,109 +376,129 @@ private slots:
                 return async::failed<std::optional<QString>>(std::make_exception_ptr(std::runtime_error("disk")));
             }
         };
-        LogoRepositoryImpl failing(std::make_shared<Throwing>(), remote, client.get());
+        LogoRepositoryImpl failing(std::make_shared<Throwing>(), client.get());
         const auto result = awaitFuture(failing.getLogoPath());
         QVERIFY(!result);
         QCOMPARE(result.error(), CacheFailure("Cache Failure"));
     }
 
-    // Saving: upload under the content key, backend configuration with the key, local row synced.
-    void savesAndPushes()
+    // Saving a picked file: whatever storage answers, the configuration is written locally with
+    // its outbox row and never sent to the backend table directly.
+    void savesTheImageWithItsOutboxRow_data()
     {
+        QTest::addColumn<int>("asset");
+        QTest::addColumn<QString>("storage");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("logo uploaded") << int(Asset::Logo) << "ok" << "key";
+        QTest::newRow("signature uploaded") << int(Asset::Signature) << "ok" << "key";
+        QTest::newRow("logo refused") << int(Asset::Logo) << "refused" << "inline";
+        QTest::newRow("logo unreachable") << int(Asset::Logo) << "unreachable" << "picked";
+        QTest::newRow("signature unreachable") << int(Asset::Signature) << "unreachable" << "inline";
+    }
+    void savesTheImageWithItsOutboxRow()
+    {
+        QFETCH(int, asset);
+        QFETCH(QString, storage);
+        QFETCH(QString, stored);
+        const bool logo = Asset(asset) == Asset::Logo;
         FakeBackend backend;
-        bool refuseUploads = false;
-        backend.handler = [&](const RecordedRequest &r) {
-            if (refuseUploads && r.path.contains("/storage/"))
+        backend.handler = [&](const RecordedRequest &) {
+            if (storage == "refused")
                 return FakeResponse::json(403, QJsonObject{{"message", "new row violates row-level security policy"}});
             return FakeResponse::json(200, QJsonObject{{"Key", "parish-assets/x"}, {"Id", "1"}});
         };
-        auto client = signedInClient(backend.url(), testAnonKey, "u1");
-        auto local = std::make_shared<PathKeepingLocalStore>();
-        auto remote = std::make_shared<FakeRemoteConfigurationStore>();
-        LogoRepositoryImpl logos(local, remote, client.get());
+        auto client = signedInClient(storage == "unreachable" ? closedPortUrl() : backend.url(), testAnonKey, "u1");
+        StoredConfiguration f(client.get());
 
         const QByteArray png = pngBytes();
-        const QString picked = writeFile(root.path() + "/parish_assets/guest/logos/parish_logo_1.png", png);
-        const QString key = parish_asset_path::objectKey(Asset::Logo, png, ".png");
-        QVERIFY(awaitFuture(logos.saveLogoPath(picked)).has_value());
-        QCOMPARE(countRequests(backend, "POST", "/object/parish-assets/" + key.toUtf8()), 1);
-        QCOMPARE(remote->upserts.size(), 1);
-        QCOMPARE(remote->upserts.last().logoPath, key);
-        QCOMPARE(remote->upserts.last().userId, QStringLiteral("u1"));
-        QCOMPARE(local->stored->logoPath, key);
-        QVERIFY(local->stored->isSynced);
-        QVERIFY(QFile::exists(root.path() + "/parish_assets/logos/" + key.section('/', -1)));
+        const QString picked = writeFile(root.path() + (logo ? "/parish_assets/guest/logos/parish_logo_1.png"
+                                                             : "/parish_assets/guest/signatures/parish_signature_1.png"),
+                                         png);
+        const QString key = parish_asset_path::objectKey(Asset(asset), png, ".png");
+        const QString inlined = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+        const QString expected = stored == "key" ? key : stored == "inline" ? inlined : picked;
+        const QString column = logo ? "logo_path" : "signature_path";
+
+        if (logo) {
+            LogoRepositoryImpl logos(f.local, client.get());
+            QVERIFY(awaitFuture(logos.saveLogoPath(picked)).has_value());
+        } else {
+            SignatureRepositoryImpl signatures(f.local, client.get());
+            QVERIFY(awaitFuture(signatures.saveSignaturePath(picked)).has_value());
+        }
+        const QVariantMap row = f.row();
+        QCOMPARE(row.value(column).toString(), expected);
+        QCOMPARE(row.value("is_synced").toInt(), 0);
+        QCOMPARE(row.value("name").toString(), QStringLiteral("Parafia św. Jakuba"));
+        const auto pending = f.pending();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.first().value(column).toString(), expected);
+        QCOMPARE(countRequests(backend, "POST", "/rest/v1/") + countRequests(backend, "PATCH", "/rest/v1/"), 0);
+        if (storage != "unreachable")
+            QCOMPARE(countRequests(backend, "POST", "/object/parish-assets/" + key.toUtf8()), 1);
+        QCOMPARE(QFile::exists(root.path() + (logo ? "/parish_assets/logos/" : "/parish_assets/signatures/") + key.section('/', -1)),
+                 stored == "key");
+    }
+
+    // Data URIs, foreign files, keys sent again and removals, each through the outbox alone.
+    void otherPathsAndRemoval()
+    {
+        FakeBackend backend;
+        backend.handler = [](const RecordedRequest &) {
+            return FakeResponse::json(200, QJsonObject{{"Key", "parish-assets/x"}, {"Id", "1"}});
+        };
+        auto client = signedInClient(backend.url(), testAnonKey, "u1");
+        StoredConfiguration f(client.get());
+        LogoRepositoryImpl logos(f.local, client.get());
 
         // A data URI becomes a key of its type, without a local copy.
         const QString webp = "data:image/webp;base64," + QString::fromLatin1(QByteArray("webp-bytes").toBase64());
         QVERIFY(awaitFuture(logos.saveLogoPath(webp)).has_value());
         const QString webpKey = parish_asset_path::objectKey(Asset::Logo, "webp-bytes", ".webp");
-        QCOMPARE(local->stored->logoPath, webpKey);
+        QCOMPARE(f.row().value("logo_path").toString(), webpKey);
+        QCOMPARE(f.pending().value(0).value("logo_path").toString(), webpKey);
         QVERIFY(!QFile::exists(root.path() + "/parish_assets/logos/" + webpKey.section('/', -1)));
 
-        // A refused upload sends the image inline, typed after its extension whatever its case.
-        refuseUploads = true;
-        const QString upper = writeFile(root.path() + "/parish_assets/guest/logos/parish_logo_2.JPG", png);
-        QVERIFY(awaitFuture(logos.saveLogoPath(upper)).has_value());
-        QCOMPARE(remote->upserts.last().logoPath, "data:image/jpeg;base64," + QString::fromLatin1(png.toBase64()));
+        // A stored key sent again is already what the outbox carries: nothing new is written.
+        const QVariant updated = f.row().value("updated_at");
+        awaitFuture(logos.syncLogoWithRemote());
+        QCOMPARE(f.row().value("updated_at"), updated);
 
         // A path outside our folder (synced from elsewhere) is neither read nor uploaded.
-        refuseUploads = false;
         const int uploadsBefore = countRequests(backend, "POST", "/object/parish-assets/");
-        const QString foreign = writeFile(root.path() + "/elsewhere/secret.png", png);
+        const QString foreign = writeFile(root.path() + "/elsewhere/secret.png", pngBytes());
         QVERIFY(awaitFuture(logos.saveLogoPath(foreign)).has_value());
         QCOMPARE(countRequests(backend, "POST", "/object/parish-assets/"), uploadsBefore);
-        QCOMPARE(remote->upserts.last().logoPath, foreign);
-        QVERIFY(QFile::exists(foreign));
+        QCOMPARE(f.row().value("logo_path").toString(), foreign);
 
-        // The backend cannot be reached: the new path stays locally, unsynchronised.
-        remote->failUpserts = true;
-        const QString third = writeFile(root.path() + "/parish_assets/guest/logos/parish_logo_3.png", pngBytes(5, 5));
-        QVERIFY(awaitFuture(logos.saveLogoPath(third)).has_value());
-        QCOMPARE(local->stored->logoPath, third);
-        QVERIFY(!local->stored->isSynced);
-        remote->failUpserts = false;
-
-        // Removal sends a configuration without logo and keeps the signature.
-        local->stored->signaturePath = "signatures/s.png";
+        // Removal keeps the signature; the pending row carries the configuration without logo.
         QVERIFY(awaitFuture(logos.removeLogo()).has_value());
-        QCOMPARE(remote->upserts.last().logoPath, std::nullopt);
-        QCOMPARE(remote->upserts.last().signaturePath, QStringLiteral("signatures/s.png"));
-        QVERIFY(local->stored->isSynced);
+        QVERIFY(f.row().value("logo_path").isNull());
+        const auto pending = f.pending();
+        QCOMPARE(pending.size(), 1);
+        QVERIFY(pending.first().value("logo_path").isNull());
+        QCOMPARE(pending.first().value("signature_path").toString(), QStringLiteral("signatures/s.png"));
+        QCOMPARE(countRequests(backend, "POST", "/rest/v1/") + countRequests(backend, "PATCH", "/rest/v1/"), 0);
+    }
+
+    // A logo picked while the one before is still uploading wins; a failed local save is reported.
+    void aNewerPickWinsOverAnUploadInFlight()
+    {
+        FakeBackend backend;
+        auto local = std::make_shared<PathKeepingLocalStore>();
+        backend.handler = [&](const RecordedRequest &) {
+            local->stored->logoPath = QStringLiteral("logos/parish_logo_newer.png");
+            return FakeResponse::json(200, QJsonObject{{"Key", "parish-assets/x"}, {"Id", "1"}});
+        };
+        auto client = signedInClient(backend.url(), testAnonKey, "u1");
+        LogoRepositoryImpl logos(local, client.get());
+        const QString picked = writeFile(root.path() + "/parish_assets/guest/logos/parish_logo_1.png", pngBytes());
+        QVERIFY(awaitFuture(logos.saveLogoPath(picked)).has_value());
+        QCOMPARE(countRequests(backend, "POST", "/object/parish-assets/"), 1);
+        QCOMPARE(local->stored->logoPath, QStringLiteral("logos/parish_logo_newer.png"));
 
         local->failSaves = true;
-        QCOMPARE(awaitFuture(logos.saveLogoPath(third)).error(), CacheFailure("Cache Failure"));
-    }
-
-    // Nobody to own the configuration on the backend: nothing was sent, so it stays for the outbox.
-    void withoutUserTheConfigurationStaysUnsynced_data()
-    {
-        QTest::addColumn<int>("asset");
-        QTest::newRow("logo") << int(Asset::Logo);
-        QTest::newRow("signature") << int(Asset::Signature);
-    }
-    void withoutUserTheConfigurationStaysUnsynced()
-    {
-        QFETCH(int, asset);
-        FakeBackend backend;
-        backend.handler = [](const RecordedRequest &) { return FakeResponse::json(401, QJsonObject{{"message", "no session"}}); };
-        SupabaseClient client(backend.url(), testAnonKey, testModeOptions());
-        auto local = std::make_shared<PathKeepingLocalStore>();
-        local->stored->userId = std::nullopt;
-        auto remote = std::make_shared<FakeRemoteConfigurationStore>();
-        const QString key = "logos/parish_logo_abc.png";
-        const QString signatureKey = "signatures/parish_signature_abc.png";
-        if (Asset(asset) == Asset::Logo) {
-            LogoRepositoryImpl logos(local, remote, &client);
-            QVERIFY(awaitFuture(logos.saveLogoPath(key)).has_value());
-            QCOMPARE(local->stored->logoPath, key);
-        } else {
-            SignatureRepositoryImpl signatures(local, remote, &client);
-            QVERIFY(awaitFuture(signatures.saveSignaturePath(signatureKey)).has_value());
-            QCOMPARE(local->stored->signaturePath, signatureKey);
-        }
-        QVERIFY(remote->upserts.isEmpty());
-        QVERIFY(!local->stored->isSynced);
+        QCOMPARE(awaitFuture(logos.saveLogoPath(picked)).error(), CacheFailure("Cache Failure"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/settings/presentation/providers/image_picker.h"
+#include "features/sync/data/services/improved_sync_service.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/parish_setup/support/signed_in_client.h"
@@ -69,6 +70,8 @@ struct Computer {
         c.overrideWithValue<ImagePicker>(imagePickerProvider, picker);
         static_cast<SupabasePostgrestApi &>(postgrestApiProvider(c)).setRequestTimeoutMs(15000);
         sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));
+        // The engine, as the program runs it: the only writer of the backend's synced tables.
+        improvedSyncServiceProvider(c);
     }
     ~Computer()
     {
@@ -228,7 +231,8 @@ private Q_SLOTS:
         const QString objectsBefore = sql.scalar("SELECT count(*) FROM private.storage_objects WHERE bucket = 'parish-assets'");
         awaitFuture(logoRepositoryProvider(computer.c)->syncLogoWithRemote());
         QCOMPARE(sql.scalar("SELECT count(*) FROM private.storage_objects WHERE bucket = 'parish-assets'"), objectsBefore);
-        QCOMPARE(sql.scalar("SELECT logo_path FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}), foreign);
+        QTRY_COMPARE_WITH_TIMEOUT(sql.scalar("SELECT logo_path FROM public.parish_configurations WHERE id = $1", {parishId.toUtf8()}),
+                                  foreign, 15000);
         awaitFuture(logo.removeLogo());
         QVERIFY(QFile::exists(foreign));
         QCOMPARE(logo.state().logoPath, std::nullopt);

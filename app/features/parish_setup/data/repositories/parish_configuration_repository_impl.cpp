@@ -22,9 +22,13 @@ ParishConfiguration synced(ParishConfiguration c, bool flag)
 // sync flag and on the module rule; timestamps are not compared.
 QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfiguration l)
 {
+    // An unsynced local copy waits in the outbox for the engine. Sent and marked synced from
+    // here, a copy read before a newer local save would overwrite it on both sides.
+    if (!l.isSynced)
+        co_return;
     try {
         const std::optional<ParishConfiguration> r = co_await remote->getParishConfiguration();
-        if (!r || !l.isSynced) {
+        if (!r) {
             co_await remote->upsertParishConfiguration(l);
             co_await local->saveParishConfiguration(synced(l, true));
             co_return;

@@ -5,9 +5,8 @@
 
 class LogoRepositoryImpl : public LogoRepository {
 public:
-    LogoRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local,
-                       std::shared_ptr<ParishConfigurationRemoteDataSource> remote, SupabaseClient *client)
-        : m_store(std::make_shared<ParishImageStore>(ParishImageStore::Asset::Logo, std::move(local), std::move(remote), client))
+    LogoRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local, SupabaseClient *client)
+        : m_store(std::make_shared<ParishImageStore>(ParishImageStore::Asset::Logo, std::move(local), client))
     {
     }
     QFuture<Result<std::optional<QString>>> getLogoPath() override { return m_store->get(); }

@@ -3,7 +3,6 @@
 #include "core/utils/future_coroutine.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
-#include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
 #include "features/settings/data/services/parish_asset_service.h"
 
@@ -41,8 +40,8 @@ std::optional<QString> &pathOf(ParishConfiguration &c, parish_asset_path::Asset 
 } // namespace
 
 ParishImageStore::ParishImageStore(Asset asset, std::shared_ptr<ParishConfigurationLocalDataSource> local,
-                                   std::shared_ptr<ParishConfigurationRemoteDataSource> remote, SupabaseClient *client)
-    : m_asset(asset), m_local(std::move(local)), m_remote(std::move(remote)), m_client(client)
+                                   SupabaseClient *client)
+    : m_asset(asset), m_local(std::move(local)), m_client(client)
 {
 }
 
@@ -174,8 +173,8 @@ QFuture<Result<Unit>> ParishImageStore::save(QString path)
         co_return fail(cacheFailure);
     }
     try {
-        auto pushing = pushToRemote(path);
-        co_await pushing;
+        auto publishing = publish(path);
+        co_await publishing;
     } catch (...) {
         // Only the signature side lets a failed read of the configuration through.
         co_return fail(cacheFailure);
@@ -188,14 +187,9 @@ QFuture<Result<Unit>> ParishImageStore::remove()
     auto self = shared_from_this();
     try {
         m_pathCache.clear();
+        // The removal's own save queues the configuration for the engine.
         auto removing = removeLocally();
         co_await removing;
-    } catch (...) {
-        co_return fail(cacheFailure);
-    }
-    try {
-        auto pushing = pushToRemote(std::nullopt);
-        co_await pushing;
     } catch (...) {
         co_return fail(cacheFailure);
     }
@@ -214,8 +208,8 @@ QFuture<void> ParishImageStore::sync(std::optional<QString> path)
         const std::optional<QString> chosen = path ? path : pathOf(copy, m_asset);
         if (!chosen)
             co_return;
-        auto pushing = pushToRemote(chosen);
-        co_await pushing;
+        auto publishing = publish(*chosen);
+        co_await publishing;
     } catch (...) {
         // Never reported: the outbox carries the configuration later.
     }
@@ -249,6 +243,7 @@ QFuture<std::optional<QString>> ParishImageStore::upload(QString path)
         const QString key = parish_asset_path::objectKey(m_asset, bytes, extension);
         const QString mimeType = parish_asset_path::mimeTypeForExtension(extension);
         bool uploaded = false;
+        bool answered = false;
         if (m_client && !m_client->isPlaceholder()) {
             StorageFileOptions options;
             options.contentType = mimeType;
@@ -257,7 +252,12 @@ QFuture<std::optional<QString>> ParishImageStore::upload(QString path)
             auto sending = m_client->storage().from(parish_asset_path::bucket).upload(key, bytes, options);
             const auto result = co_await sending;
             uploaded = result.has_value();
+            answered = uploaded || !result.error().isTransport();
         }
+        // Storage out of reach: the logo keeps its stored path, for the run after the next sign-in
+        // to upload; a refused upload, and the signature, travel inline.
+        if (!answered && m_asset == Asset::Logo)
+            co_return std::nullopt;
         if (!uploaded)
             co_return QStringLiteral("data:") + mimeType + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
         if (!dataUri) {
@@ -273,75 +273,41 @@ QFuture<std::optional<QString>> ParishImageStore::upload(QString path)
     }
 }
 
-QFuture<void> ParishImageStore::pushToRemote(std::optional<QString> path)
+QFuture<void> ParishImageStore::publish(QString path)
 {
     auto self = shared_from_this();
-    const bool logo = m_asset == Asset::Logo;
-    std::optional<ParishConfiguration> read;
-    std::optional<ParishConfiguration> working;
+    std::optional<ParishConfiguration> current;
     std::optional<QString> uploaded;
-    bool failed = false;
     try {
         auto reading = m_local->getParishConfiguration();
-        read = co_await reading;
-        if (!read)
+        const std::optional<ParishConfiguration> before = co_await reading;
+        if (!before)
             co_return;
-        working = *read;
-        working->isSynced = false;
-        if (path) {
-            auto uploading = upload(*path);
-            uploaded = co_await uploading;
-        }
+        ParishConfiguration read = *before;
+        const std::optional<QString> was = pathOf(read, m_asset);
+        auto uploading = upload(path);
+        uploaded = co_await uploading;
+        // An upload that gave nothing must not replace the stored image with an empty one.
+        if (!uploaded)
+            co_return;
+        auto rereading = m_local->getParishConfiguration();
+        current = co_await rereading;
+        // A save that came in meanwhile has queued its own image; this one is stale.
+        if (!current || pathOf(*current, m_asset) != was || pathOf(*current, m_asset) == uploaded)
+            co_return;
     } catch (...) {
-        if (!logo)
+        if (m_asset == Asset::Signature)
             throw;
-        failed = true;
-    }
-    std::optional<QString> userId;
-    if (!failed) {
-        try {
-            const auto user = m_client && !m_client->isPlaceholder() ? m_client->auth().currentUser() : std::nullopt;
-            userId = user && !user->id.isEmpty() ? std::optional<QString>(user->id) : working->userId;
-        } catch (...) {
-            if (!logo)
-                throw;
-            failed = true;
-        }
-    }
-    // An upload that gave nothing must not replace the stored image with an empty one, and a
-    // configuration without an owner never reached the backend: both stay for the outbox.
-    if (!failed && ((path && !uploaded) || !userId || userId->isEmpty()))
-        failed = true;
-    if (!failed) {
-        try {
-            ParishConfiguration sent = *working;
-            sent.userId = userId;
-            pathOf(sent, m_asset) = uploaded;
-            auto upserting = m_remote->upsertParishConfiguration(sent);
-            co_await upserting;
-            ParishConfiguration synced = *working;
-            pathOf(synced, m_asset) = uploaded;
-            synced.isSynced = true;
-            auto saving = m_local->saveParishConfiguration(synced);
-            co_await saving;
-        } catch (...) {
-            failed = true;
-        }
-    }
-    if (!failed || !read)
         co_return;
-    ParishConfiguration fallback = working ? *working : *read;
-    fallback.isSynced = false;
-    if (!path)
-        pathOf(fallback, m_asset) = std::nullopt;
-    else if (logo || !uploaded)
-        pathOf(fallback, m_asset) = pathOf(*read, m_asset);
-    else
-        pathOf(fallback, m_asset) = uploaded;
+    }
+    // The backend learns the key from this save's outbox row: the engine is its only writer.
+    pathOf(*current, m_asset) = uploaded;
+    current->updatedAt = db::DateTime::nowUtc();
+    current->isSynced = false;
     try {
-        auto saving = m_local->saveParishConfiguration(fallback);
+        auto saving = m_local->saveParishConfiguration(*current);
         co_await saving;
     } catch (...) {
-        // Nothing is reported; the configuration stays as the earlier local save left it.
+        // The path saved before stays, with its own outbox row.
     }
 }

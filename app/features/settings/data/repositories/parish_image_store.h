@@ -14,19 +14,19 @@
 #include <optional>
 
 class ParishConfigurationLocalDataSource;
-class ParishConfigurationRemoteDataSource;
 class SupabaseClient;
 
 // What the logo and signature repositories share: resolving a stored path to something that
-// shows at once, uploading an image under its content key and pushing the configuration. The
-// two sides differ only where `asset` says so (key folder, bare Base64, the failure branch).
+// shows at once, uploading an image under its content key and storing that key in the
+// configuration, whose outbox row the engine pushes. The two sides differ only where `asset`
+// says so (key folder, bare Base64, what an unreachable storage leaves).
 class ParishImageStore : public std::enable_shared_from_this<ParishImageStore> {
 public:
     using Asset = parish_asset_path::Asset;
     static constexpr int pathCacheSeconds = 300;
 
     ParishImageStore(Asset asset, std::shared_ptr<ParishConfigurationLocalDataSource> local,
-                     std::shared_ptr<ParishConfigurationRemoteDataSource> remote, SupabaseClient *client);
+                     SupabaseClient *client);
 
     QFuture<Result<std::optional<QString>>> get();
     QFuture<Result<Unit>> save(QString path);
@@ -46,7 +46,7 @@ private:
     QFuture<QString> ensureLocal(QString path);
     QFuture<std::optional<QString>> resolveFromStorage(QString key);
     QFuture<std::optional<QString>> upload(QString path);
-    QFuture<void> pushToRemote(std::optional<QString> path);
+    QFuture<void> publish(QString path);
 
     QFuture<std::optional<QString>> storedPath();
     QFuture<void> storeLocally(QString path);
@@ -54,7 +54,6 @@ private:
 
     Asset m_asset;
     std::shared_ptr<ParishConfigurationLocalDataSource> m_local;
-    std::shared_ptr<ParishConfigurationRemoteDataSource> m_remote;
     QPointer<SupabaseClient> m_client;
     QHash<QString, QDateTime> m_pathCache;
     std::function<QDateTime()> m_clock;

@@ -5,10 +5,8 @@
 
 class SignatureRepositoryImpl : public SignatureRepository {
 public:
-    SignatureRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local,
-                            std::shared_ptr<ParishConfigurationRemoteDataSource> remote, SupabaseClient *client)
-        : m_store(std::make_shared<ParishImageStore>(ParishImageStore::Asset::Signature, std::move(local), std::move(remote),
-                                                     client))
+    SignatureRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local, SupabaseClient *client)
+        : m_store(std::make_shared<ParishImageStore>(ParishImageStore::Asset::Signature, std::move(local), client))
     {
     }
     QFuture<Result<std::optional<QString>>> getSignaturePath() override { return m_store->get(); }

@@ -12,15 +12,13 @@
 const Provider<std::shared_ptr<LogoRepository>> logoRepositoryProvider{
     "logoRepositoryProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<LogoRepository>>(std::make_shared<LogoRepositoryImpl>(
-            c.watch(parishConfigurationLocalDataSourceProvider), c.watch(parishConfigurationRemoteDataSourceProvider),
-            &c.watch(supabaseProvider)));
+            c.watch(parishConfigurationLocalDataSourceProvider), &c.watch(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<SignatureRepository>> signatureRepositoryProvider{
     "signatureRepositoryProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<SignatureRepository>>(std::make_shared<SignatureRepositoryImpl>(
-            c.watch(parishConfigurationLocalDataSourceProvider), c.watch(parishConfigurationRemoteDataSourceProvider),
-            &c.watch(supabaseProvider)));
+            c.watch(parishConfigurationLocalDataSourceProvider), &c.watch(supabaseProvider)));
     }};
 
 const Provider<GetLogoPath> getLogoPathProvider{

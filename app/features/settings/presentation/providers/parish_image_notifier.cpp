@@ -6,6 +6,8 @@
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
+#include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/settings/presentation/providers/error_clear_timer.h"
 #include "features/settings/presentation/providers/image_picker.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
@@ -218,12 +220,24 @@ QFuture<void> ParishImageNotifier::pickAndSave()
             setImageState(next);
             co_return;
         }
-        m_lastSetupPath = path;
+        // The setup saves its whole configuration a moment later: it must carry what the table
+        // holds now (the storage key once uploaded), not the local copy shown here.
+        std::optional<QString> stored;
+        try {
+            auto &local = parishConfigurationLocalDataSourceProvider(*m_container);
+            auto reading = logo ? local->getLogoPath() : local->getSignaturePath();
+            stored = co_await reading;
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        const QString setupPath = stored.value_or(path);
+        m_lastSetupPath = setupPath;
         if (logo)
-            parishSetupNotifierProvider(*m_container).updateLogoPath(path);
+            parishSetupNotifierProvider(*m_container).updateLogoPath(setupPath);
         setImageState({path, false, std::nullopt});
         if (!logo)
-            parishSetupNotifierProvider(*m_container).updateSignaturePath(path);
+            parishSetupNotifierProvider(*m_container).updateSignaturePath(setupPath);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
