@@ -6,7 +6,6 @@
 #include "support/registry.h"
 #include "wiring/production_wiring.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using intentions::Intention;
@@ -121,17 +120,20 @@ private slots:
         OwnGateway gateway;
         gateway.start();
         Parish p(gateway.url());
-        gateway.stop();
+        // The backend takes connections and never answers: an add that waited on the network
+        // would not finish before its requests time out (15 s, beyond await's 10 s).
+        gateway.pause();
         const Intention i = p.intention(QStringLiteral("i2"), QStringLiteral("O zdrowie"));
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(await(p.repo(*p.a).addIntention(i)));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QTest::qWait(1500); // the background push gives up
         QCOMPARE(p.local(*p.a, QStringLiteral("is_synced"), i.id), QStringLiteral("0"));
-        QCOMPARE(p.a->value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = ?"), {i.id}).toInt(), 1);
+        QCOMPARE(p.a->value(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE record_id = ? "
+                                           "AND status IN ('queued', 'error')"),
+                            {i.id})
+                     .toInt(),
+                 1);
+        QCOMPARE(p.backend(QStringLiteral("description"), i.id), QString());
 
-        gateway.start();
+        gateway.resume();
         QTRY_VERIFY_WITH_TIMEOUT(p.a->sync().success, 30000);
         QCOMPARE(p.local(*p.a, QStringLiteral("is_synced"), i.id), QStringLiteral("1"));
         QCOMPARE(p.backend(QStringLiteral("description"), i.id), QStringLiteral("O zdrowie"));

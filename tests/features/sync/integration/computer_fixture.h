@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 // A gateway of the test's own over the fixture's database, on a fixed port, so that a test can
@@ -68,6 +69,17 @@ public:
         if (!QTest::qWaitFor([&] { return QFile(ready).size() > 0 || m_process.state() == QProcess::NotRunning; }, 30000)
             || !running())
             qFatal("the gateway did not start");
+    }
+    // Frozen: connections are still taken, but nothing is answered until resume().
+    void pause()
+    {
+        if (running())
+            ::kill(pid_t(m_process.processId()), SIGSTOP);
+    }
+    void resume()
+    {
+        if (running())
+            ::kill(pid_t(m_process.processId()), SIGCONT);
     }
     // Abrupt, as a crash or a cut cable: answers in flight are lost.
     void stop()
