@@ -258,6 +258,32 @@ private Q_SLOTS:
         QCOMPARE(setup_widgets::formatDays(stored), shown);
     }
 
+    void summaryAddressJoinsOnlyFilledParts_data()
+    {
+        QTest::addColumn<QString>("postalCode");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("street");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all") << "80-001" << "Gdańsk" << "ul. Długa 1" << "80-001 Gdańsk, ul. Długa 1";
+        QTest::newRow("no street") << "80-001" << "Gdańsk" << "" << "80-001 Gdańsk";
+        QTest::newRow("no postal code") << "" << "Gdańsk" << "ul. Długa 1" << "Gdańsk, ul. Długa 1";
+        QTest::newRow("street only") << "" << "" << "ul. Długa 1" << "ul. Długa 1";
+        QTest::newRow("blank parts") << "  " << "Gdańsk " << " " << "Gdańsk";
+        QTest::newRow("none") << "" << "" << "" << "-";
+    }
+    void summaryAddressJoinsOnlyFilledParts()
+    {
+        QFETCH(QString, postalCode);
+        QFETCH(QString, city);
+        QFETCH(QString, street);
+        QFETCH(QString, shown);
+        ParishConfiguration c;
+        c.addressPostalCode = postalCode;
+        c.addressCity = city.isEmpty() ? std::nullopt : std::optional<QString>(city);
+        c.addressStreet = street;
+        QCOMPARE(SummaryStep::detailRows(c).value(3), qMakePair(QStringLiteral("Adres:"), shown));
+    }
+
     void summaryTextsAndValidation()
     {
         ParishConfiguration c;
@@ -273,7 +299,7 @@ private Q_SLOTS:
         const auto rows = SummaryStep::detailRows(c);
         QCOMPARE(rows[1], qMakePair(QStringLiteral("Diecezja:"), QString()));
         QCOMPARE(rows[2], qMakePair(QStringLiteral("Dekanat:"), QStringLiteral("-")));
-        QCOMPARE(rows[3].second, QStringLiteral(" , "));
+        QCOMPARE(rows[3].second, QStringLiteral("-"));
         QCOMPARE(rows[6].second, QStringLiteral("Podano"));
         QCOMPARE(SummaryStep::domainOf(QStringLiteral("https://sorvia.pl")), QStringLiteral("sorvia.pl"));
 

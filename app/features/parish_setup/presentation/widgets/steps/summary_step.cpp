@@ -31,6 +31,22 @@ const db::MassSchedulesTable &schedules()
     return t;
 }
 QString orDash(const std::optional<QString> &v) { return v ? *v : QStringLiteral("-"); }
+
+// "80-001 Gdańsk, ul. Długa 1" from the parts that are filled in; none at all gives the dash.
+QString addressText(const ParishConfiguration &c)
+{
+    auto filled = [](const std::optional<QString> &v) { return v ? v->trimmed() : QString(); };
+    QStringList place;
+    for (const QString &part : {filled(c.addressPostalCode), filled(c.addressCity)})
+        if (!part.isEmpty())
+            place << part;
+    QStringList parts;
+    if (!place.isEmpty())
+        parts << place.join(QLatin1Char(' '));
+    if (const QString street = filled(c.addressStreet); !street.isEmpty())
+        parts << street;
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
+}
 } // namespace
 
 SummaryStep::SummaryStep(ProviderContainer &container, QWidget *parent)
@@ -73,8 +89,7 @@ QList<QPair<QString, QString>> SummaryStep::detailRows(const ParishConfiguration
         {QStringLiteral("Nazwa:"), c.name},
         {QStringLiteral("Diecezja:"), orDash(c.diocese)},
         {QStringLiteral("Dekanat:"), orDash(c.deanery)},
-        {QStringLiteral("Adres:"), c.addressPostalCode.value_or(QString()) + QLatin1Char(' ') + c.addressCity.value_or(QString()) +
-                                       QStringLiteral(", ") + c.addressStreet.value_or(QString())},
+        {QStringLiteral("Adres:"), addressText(c)},
         {QStringLiteral("Telefon:"), orDash(c.phoneNumber)},
         {QStringLiteral("E-mail:"), orDash(c.email)},
         {QStringLiteral("Konto:"), c.accountNumber && !c.accountNumber->isEmpty() ? QStringLiteral("Podano") : QStringLiteral("-")},
