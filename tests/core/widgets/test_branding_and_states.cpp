@@ -2,6 +2,7 @@
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/parish_logo_widget.h"
+#include "core/widgets/rounded_pixmap.h"
 #include "core/widgets/shimmer_loading.h"
 #include "core/widgets/status_badge.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
@@ -107,6 +108,32 @@ private Q_SLOTS:
         // A storage path waits for its signed address (none here) behind the placeholder.
         QCOMPARE(logo->resolvedPath(), QStringLiteral("logos/p1.png"));
         QVERIFY(logo->showsPlaceholder());
+    }
+
+    // The same logo drawn at several sizes is read once; a file changed in place is read anew,
+    // and no copy is made larger than the file itself.
+    void croppedImagesAreReadOnceAndFollowTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("logo.png"));
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(path));
+
+        const QPixmap first = readCroppedImage(path, QSize(4, 4));
+        QCOMPARE(first.size(), QSize(10, 10)); // 2.5 times, not 3: the file has no more
+        QCOMPARE(readCroppedImage(path, QSize(4, 4)).cacheKey(), first.cacheKey());
+        QCOMPARE(readCroppedImage(path, QSize(2, 2)).size(), QSize(6, 6));
+
+        QImage blue(10, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(readCroppedImage(path, QSize(4, 4)).toImage().pixel(5, 5), qRgb(0, 0, 255));
+        QVERIFY(readCroppedImage(dir.filePath(QStringLiteral("missing.png")), QSize(4, 4)).isNull());
     }
 
     void ihsStroke()
