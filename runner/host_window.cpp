@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -127,6 +128,9 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size)
     launch->whenFirstPainted([this] { startModule(); });
     setCentralWidget(launch);
     show();
+    // A window that is never drawn (started minimised, a platform that draws nothing) must not
+    // keep the module waiting.
+    QTimer::singleShot(moduleStartFallbackMs, this, &HostWindow::startModule);
     return true;
 }
 

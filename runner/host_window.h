@@ -20,13 +20,15 @@ class QAbstractNativeEventFilter;
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int moduleStartFallbackMs = 1000;
+
     explicit HostWindow(EngineProject project, ModuleLoader loader = loadApplicationModule,
                         QWidget *parent = nullptr);
     ~HostWindow() override;
 
     // Places the window (origin and size scaled by the monitor's dpi over 96) and shows it on
-    // the launch screen; once that is on screen the module is loaded and started in it, and
-    // moduleFailed() is emitted when it cannot be.
+    // the launch screen; once that is on screen (at the latest after moduleStartFallbackMs) the
+    // module is loaded and started in it, and moduleFailed() is emitted when it cannot be.
     bool create(const QString &title, QPoint origin, QSize size);
     // Closing the window then ends the message loop with 0.
     void setQuitOnClose(bool quitOnClose) { m_quitOnClose = quitOnClose; }

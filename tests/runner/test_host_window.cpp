@@ -120,6 +120,14 @@ private Q_SLOTS:
         QCOMPARE(actual.copy(around), expected.copy(around));
     }
 
+    void startsTheModuleEvenWhenTheWindowIsNeverDrawn()
+    {
+        HostWindow window(EngineProject(QStringLiteral("data")), fakeModule());
+        QVERIFY(window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
+        window.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(moduleCall.calls, 1, 10 * HostWindow::moduleStartFallbackMs);
+    }
+
     void handsTheArgumentsToTheModule()
     {
         EngineProject project(QStringLiteral("data"));
