@@ -11,8 +11,7 @@ namespace {
 
 class LaunchLogo : public QWidget {
 public:
-    LaunchLogo(const QString &path, QWidget *parent)
-        : QWidget(parent), m_image(readCroppedImage(path, QSize(SplashMark::logoSide, SplashMark::logoSide)))
+    LaunchLogo(const QString &path, QWidget *parent) : QWidget(parent), m_path(path)
     {
         setFixedSize(SplashMark::logoSide, SplashMark::logoSide);
         // The same shadow as the page's, drawn by the same effect, so that nothing changes at the swap.
@@ -22,11 +21,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Read for the first frame, not before the window is asked for: the window system maps
+        // it meanwhile.
+        if (!m_path.isEmpty())
+            m_image = readCroppedImage(std::exchange(m_path, {}), size());
         QPainter painter(this);
         paintRounded(painter, QRectF(rect()), m_image, SplashMark::logoRadius);
     }
 
 private:
+    QString m_path;
     QPixmap m_image;
 };
 
