@@ -1,6 +1,7 @@
 // The engine's first pull of 100 000 baptisms from the local backend stand-in into an empty
 // database (pages of 500, applied as they arrive, with the sync overlay watching), beside the
-// floor of the same work: COPY of the rows out of PostgreSQL plus a plain SQLite insert of them.
+// floor of the same work: COPY of the rows out of PostgreSQL plus a plain SQLite insert of them
+// into the same table with the same indexes.
 // Starts its own throw-away stand-in; prints the ratio.
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
@@ -235,6 +236,10 @@ void copyAndSqliteInsert(benchmark::State &state)
         sqlite3_open(QDir(dir.path()).filePath("raw.sqlite").toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
         sqlite3_exec(db, db::schemaTable(u"baptisms")->createTableSql().toUtf8().constData(), nullptr, nullptr, nullptr);
+        // The same indexes the program's table has: the floor inserts into what the pull inserts into.
+        for (const db::IndexDef &index : db::creationIndexes())
+            if (qstrcmp(index.table, "baptisms") == 0)
+                sqlite3_exec(db, index.createSql().toUtf8().constData(), nullptr, nullptr, nullptr);
         const QByteArray insert = QStringLiteral("INSERT INTO baptisms (%1) VALUES (%2)")
                                       .arg(columns.join(','), QStringList(columns.size(), "?").join(','))
                                       .toUtf8();

@@ -209,6 +209,37 @@ private Q_SLOTS:
         QCOMPARE(parish.value("parish_id").toString(), QString("p1"));
     }
 
+    // Texts are stored exactly as the backend sent them, whatever else the row holds around them.
+    void pulledTextsKeepTheirForm_data()
+    {
+        QTest::addColumn<QJsonValue>("description");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Polish letters and emoji") << QJsonValue("Łódź – ślub 🎉 \"cytat\"\n") << "Łódź – ślub 🎉 \"cytat\"\n";
+        QTest::newRow("empty text") << QJsonValue("") << "";
+        QTest::newRow("number in a text column") << QJsonValue(12.5) << "12.5";
+        QTest::newRow("flag in a text column") << QJsonValue(true) << "true";
+        QTest::newRow("object in a text column") << QJsonValue(QJsonObject{{"a", 1}}) << "{\"a\":1}";
+        const QString longText = QString(3000, QChar(u'ż'));
+        QTest::newRow("long text before other texts") << QJsonValue(longText) << longText;
+    }
+    void pulledTextsKeepTheirForm()
+    {
+        QFETCH(QJsonValue, description);
+        QFETCH(QString, stored);
+        SyncFixture f;
+        f.configureParish();
+        f.remote->put("offerings", remoteRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}, {"amount", 3},
+                                                           {"description", description}, {"donor_name", "Zofia Wąs"},
+                                                           {"payment_reference", "ref/1"}}));
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        const auto row = f.query("SELECT description, donor_name, payment_reference, amount FROM offerings").value(0);
+        QCOMPARE(row.value("description").toString(), stored);
+        QVERIFY(!row.value("description").isNull());
+        QCOMPARE(row.value("donor_name").toString(), QString("Zofia Wąs"));
+        QCOMPARE(row.value("payment_reference").toString(), QString("ref/1"));
+        QCOMPARE(row.value("amount").toDouble(), 3.0);
+    }
+
     // Rows of one page need not share their keys: each value lands in its own column.
     void rowsOfAPageWithOtherKeys()
     {

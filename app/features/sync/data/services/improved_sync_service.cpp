@@ -20,6 +20,7 @@
 #include "core/providers/selected_parish_id_provider.h"
 
 #include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <stdexcept>
@@ -165,6 +166,7 @@ ImprovedSyncService::ImprovedSyncService(ProviderContainer &container, QObject *
 {
     m_outboxDebounce.setSingleShot(true);
     m_outboxDebounce.setInterval(outboxDebounceMs);
+    m_preparePool.setMaxThreadCount(2);
     connect(&m_outboxDebounce, &QTimer::timeout, this, [this] {
         // Nobody waits for this push; a failure goes to the error guard.
         QFuture<int> push = processOutbox();
@@ -744,11 +746,21 @@ std::optional<std::pair<db::DateTime, PostgrestKeyCursor>> pageCursor(const QLis
     return std::nullopt;
 }
 
-// Runs `start` once `before` has finished; an error of `before` ends it instead.
-async::Async<void> startAfter(QFuture<void> before, std::function<void()> start)
+// The pages of one batch, checked and converted off the database thread.
+using PreparedBatch = QList<PulledRows>;
+
+// Runs `start` with the prepared pages once `before` has finished; an error of `before` ends
+// it instead.
+async::Async<void> startAfter(QFuture<void> before, QList<QFuture<PulledRows>> prepared,
+                              std::function<void(PreparedBatch)> start)
 {
     co_await before;
-    start();
+    PreparedBatch rows;
+    for (const QFuture<PulledRows> &page : prepared) {
+        QFuture<PulledRows> ready = page;
+        rows << co_await ready;
+    }
+    start(std::move(rows));
 }
 
 // Saves the watermark (whole seconds) with the exact place; inside the transaction of the rows
@@ -892,8 +904,9 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             struct Progress {
                 int rows = 0;
                 QList<PulledRowRefusal> refused;
-                // Pages received and not yet written.
+                // Pages received and not yet written, and their rows being prepared.
                 QList<QList<QJsonObject>> pending;
+                QList<QFuture<PulledRows>> preparing;
                 int pendingRows = 0;
                 // The batch the database is writing now.
                 QFuture<void> writing = async::ready();
@@ -911,10 +924,10 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             const db::DateTime limit = db::DateTime::fromMicros(
                 (QDateTime::currentMSecsSinceEpoch() + qint64(clockSkewSeconds) * 1000) * 1000, true);
             // Several pages go into one transaction (fewer commits); each page still moves the
-            // progress, and the watermark moves only with the commit that holds its rows.
-            auto flush = [this, applier, progress, table, limit]() -> QFuture<void> {
-                QList<QList<QJsonObject>> pages = std::exchange(progress->pending, {});
-                progress->pendingRows = 0;
+            // progress, and the watermark moves only with the commit that holds its rows. The
+            // rows of a batch are checked and converted on a worker thread meanwhile.
+            auto flush = [this, applier, progress, table, limit](QList<QList<QJsonObject>> pages,
+                                                                 PreparedBatch prepared) -> QFuture<void> {
                 if (!applier || pages.isEmpty())
                     return async::ready();
                 struct BatchDone {
@@ -922,12 +935,12 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                     std::optional<db::DateTime> saved;
                 };
                 QFuture<BatchDone> job =
-                    database().submit([applier = *applier, pages, table, limit](db::Connection &c) {
+                    database().submit([applier = *applier, pages, prepared, table, limit](db::Connection &c) {
                         BatchDone done;
                         c.transaction([&] {
-                            for (const QList<QJsonObject> &page : pages) {
-                                done.refused << applier.apply(c, page).refused;
-                                if (const auto cursor = pageCursor(page, limit)) {
+                            for (qsizetype i = 0; i < pages.size(); ++i) {
+                                done.refused << applier.apply(c, prepared.at(i)).refused;
+                                if (const auto cursor = pageCursor(pages.at(i), limit)) {
                                     saveWatermark(c, table, cursor->first, cursor->second);
                                     done.saved = cursor->first;
                                 }
@@ -948,30 +961,44 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                     }
                 });
             };
-            // The next batch is read while the one before it is written: a full batch waits only
-            // for the write before it, so at most two batches are held at once.
-            PostgrestApi::PageSink applyPage = [this, progress, table, flush](QList<QJsonObject> page) {
+            // Starts the batch held so far: written after the batch before it, once its rows are
+            // prepared (page by page, as they arrive). The returned future finishes when that
+            // write may begin, so at most two batches are held at once.
+            auto startBatch = [this, applier, progress, flush]() -> QFuture<void> {
+                QList<QList<QJsonObject>> pages = std::exchange(progress->pending, {});
+                QList<QFuture<PulledRows>> prepared = std::exchange(progress->preparing, {});
+                progress->pendingRows = 0;
+                if (!applier || pages.isEmpty())
+                    return progress->writing;
+                return startAfter(progress->writing, prepared,
+                                  [progress, flush, pages, alive = QPointer(this)](PreparedBatch rows) {
+                                      if (!alive)
+                                          throw async::CancelledError();
+                                      progress->writing = flush(pages, std::move(rows));
+                                  })
+                    .future();
+            };
+            // The next batch is read while the one before it is written.
+            PostgrestApi::PageSink applyPage = [progress, table, startBatch, applier, this](QList<QJsonObject> page) {
                 progress->rows += int(page.size());
                 status().recordPullProgress(table, progress->rows);
                 const bool last = page.size() < SupabasePostgrestApi::pageSize;
+                if (applier)
+                    progress->preparing << QtConcurrent::run(&m_preparePool,
+                                                             [applier = *applier, page] { return applier.prepare(page); });
                 progress->pendingRows += int(page.size());
                 progress->pending << std::move(page);
                 if (!last && progress->pendingRows < pullBatchRows)
                     return async::ready();
-                return startAfter(progress->writing, [progress, flush, alive = QPointer(this)] {
-                           if (!alive)
-                               throw async::CancelledError();
-                           progress->writing = flush();
-                       })
-                    .future();
+                return startBatch();
             };
             QFuture<QList<QJsonObject>> reading = api().select(table, options, applyPage);
             co_await reading;
+            // The pages of a read that ended on a full page.
+            QFuture<void> started = startBatch();
+            co_await started;
             QFuture<void> written = progress->writing;
             co_await written;
-            // The pages of a read that ended on a full page.
-            QFuture<void> rest = flush();
-            co_await rest;
 
             try {
                 status().recordPullRefusals(table, progress->refused);

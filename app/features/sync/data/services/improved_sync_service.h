@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -101,6 +102,9 @@ private:
     // Set while a push runs; finished when it ends.
     std::shared_ptr<QPromise<void>> m_outboxRunning;
     QHash<QString, QFuture<void>> m_tableLocks;
+    // Pulled pages are checked and converted here: few threads, so the memory the batches
+    // before gave back is used again.
+    QThreadPool m_preparePool;
     QTimer m_outboxDebounce;
     async::Sleeper m_sleeper;
     bool m_checkConnectivity;

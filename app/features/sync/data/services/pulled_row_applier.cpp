@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QStringEncoder>
 #include <QUuid>
 
 #include <bit>
@@ -36,32 +37,85 @@ const db::TableInfo &parishesTable()
 
 } // namespace
 
-// One pulled row's values by column position: the write path of a pull without a map lookup
-// per column (a pull writes hundreds of thousands of rows).
+// One pulled row's values by column position, converted once: the texts as UTF-8 in one buffer
+// of the row, bound from there; numbers as numbers (a pull holds and writes thousands of rows).
 class PulledValues final : public db::WriteSource {
 public:
-    explicit PulledValues(const db::TableDef &table) : WriteSource(table), m_values(table.columnCount()) {}
-
-    void set(int column, QVariant value)
+    explicit PulledValues(const db::TableDef &table) : WriteSource(table), m_slots(table.columnCount())
     {
-        const quint64 bit = quint64(1) << column;
-        m_present |= bit;
-        if (!value.isValid() || value.isNull())
-            m_null |= bit;
-        else
-            m_null &= ~bit;
-        m_values[column] = std::move(value);
+        m_text.reserve(1024);
+    }
+
+    void setInt(int column, qint64 v)
+    {
+        Slot &slot = take(column, false);
+        slot.kind = Slot::Int;
+        slot.i = v;
+    }
+    void setReal(int column, double v)
+    {
+        Slot &slot = take(column, false);
+        slot.kind = Slot::Real;
+        slot.d = v;
+    }
+    void setText(int column, QByteArrayView utf8)
+    {
+        Slot &slot = take(column, false);
+        slot.kind = Slot::Text;
+        slot.length = qint32(utf8.size());
+        slot.i = m_text.size();
+        m_text.append(utf8);
+    }
+    void setText(int column, QStringView text)
+    {
+        Slot &slot = take(column, false);
+        slot.kind = Slot::Text;
+        const qsizetype start = m_text.size();
+        m_text.resize(start + text.size() * 3);
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        char *end = utf8.appendToBuffer(m_text.data() + start, text);
+        m_text.truncate(end - m_text.constData());
+        slot.length = qint32(end - m_text.constData() - start);
+        slot.i = start;
+    }
+    void setNull(int column)
+    {
+        Slot &slot = take(column, true);
+        slot.kind = Slot::Null;
     }
     bool has(int column) const { return (m_present >> column) & 1; }
-    const QVariant &value(int column) const { return m_values[column]; }
+    // The value as a variant, for comparisons and messages.
+    QVariant value(int column) const
+    {
+        const Slot &slot = m_slots[column];
+        switch (slot.kind) {
+        case Slot::Int: return slot.i;
+        case Slot::Real: return slot.d;
+        case Slot::Text: return QString::fromUtf8(m_text.constData() + slot.i, slot.length);
+        case Slot::Null: break;
+        }
+        return {};
+    }
 
+    // Texts are bound without a copy: this object outlives the statement's step.
     void bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const override
     {
         const quint64 toBind = columns & m_present;
         for (int i = 0; i < m_table->columnCount(); ++i) {
             const quint64 bit = quint64(1) << i;
-            if (toBind & bit)
-                db::sql::bindVariant(stmt, firstParam + std::popcount(columns & (bit - 1)), m_values[i]);
+            if (!(toBind & bit))
+                continue;
+            const int param = firstParam + std::popcount(columns & (bit - 1));
+            const Slot &slot = m_slots[i];
+            switch (slot.kind) {
+            case Slot::Int: sqlite3_bind_int64(stmt, param, slot.i); break;
+            case Slot::Real: sqlite3_bind_double(stmt, param, slot.d); break;
+            case Slot::Text:
+                sqlite3_bind_text(stmt, param, slot.length ? m_text.constData() + slot.i : "", slot.length,
+                                  SQLITE_STATIC);
+                break;
+            case Slot::Null: sqlite3_bind_null(stmt, param); break;
+            }
         }
     }
     QString textForm() const override
@@ -69,8 +123,7 @@ public:
         QStringList parts;
         for (int i = 0; i < m_table->columnCount(); ++i)
             if (has(i))
-                parts << QString::fromLatin1(m_table->columns[i].fieldName) + QStringLiteral(": ")
-                             + m_values[i].toString();
+                parts << QString::fromLatin1(m_table->columns[i].fieldName) + QStringLiteral(": ") + value(i).toString();
         return QString::fromLatin1(m_table->rowClass) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
                + QLatin1Char(')');
     }
@@ -82,7 +135,7 @@ protected:
     {
         if (m_null & (quint64(1) << column))
             return std::nullopt;
-        const QString text = m_values[column].toString();
+        const QString text = value(column).toString();
         switch (m_table->columns[column].converter) {
         case db::ConverterKind::ModulesEnabled:
             if (auto r = db::ModulesEnabledConverter::fromSql(text); !r)
@@ -98,8 +151,48 @@ protected:
     }
 
 private:
-    QList<QVariant> m_values;
+    struct Slot {
+        enum Kind : quint8 { Null, Int, Real, Text } kind = Null;
+        qint32 length = 0;
+        union {
+            qint64 i = 0; // a number, or where a text starts in m_text
+            double d;
+        };
+    };
+    Slot &take(int column, bool isNull)
+    {
+        const quint64 bit = quint64(1) << column;
+        m_present |= bit;
+        if (isNull)
+            m_null |= bit;
+        else
+            m_null &= ~bit;
+        return m_slots[column];
+    }
+
+    QList<Slot> m_slots;
+    QByteArray m_text;
 };
+
+// One pulled row checked and converted before the database sees it, with what the checks
+// found; the write applies them in the order the conflict rules need.
+struct PreparedPulledRow {
+    QJsonObject json;
+    QString id;
+    // Refused before anything local is looked at (no id, another parish).
+    std::optional<PulledRowRefusal> refused;
+    // Refused unless a pending local change keeps the record (a value that does not fit).
+    std::optional<PulledRowRefusal> valueRefused;
+    bool markedDeleted = false;
+    std::unique_ptr<PulledValues> values;
+    // The audit row's time-ordered id and the pulled side of its values.
+    QByteArray auditId;
+    QByteArray auditParish;
+    QByteArray auditNew;
+};
+
+PulledRows::PulledRows() = default;
+qsizetype PulledRows::size() const { return m_rows ? qsizetype(m_rows->size()) : 0; }
 
 namespace {
 
@@ -164,9 +257,9 @@ std::optional<db::DateTime> parseBackendInstant(QStringView t)
     return db::DateTime::fromMicros(seconds * 1000000 + micros, true);
 }
 
-// A pulled value as the column stores it; nothing when it does not fit the column (text in a
-// number column, a flag that is no boolean, an unreadable date).
-std::optional<QVariant> mapValue(const db::ColumnDef &column, const QJsonValue &value)
+// Stores a pulled value as its column stores it; false when it does not fit the column (text
+// in a number column, a flag that is no boolean, an unreadable date).
+bool mapValue(PulledValues &out, int index, const db::ColumnDef &column, const QJsonValue &value)
 {
     using db::ValueType;
     switch (column.type) {
@@ -174,49 +267,63 @@ std::optional<QVariant> mapValue(const db::ColumnDef &column, const QJsonValue &
         if (value.isString()) {
             const auto parsed = parsePulledInstant(value.toString());
             if (!parsed)
-                return std::nullopt;
-            return QVariant::fromValue(*parsed);
+                return false;
+            out.setInt(index, parsed->storedSeconds());
+            return true;
         }
-        if (value.isDouble())
-            return qint64(value.toDouble());
-        return std::nullopt;
+        if (value.isDouble()) {
+            out.setInt(index, qint64(value.toDouble()));
+            return true;
+        }
+        return false;
     case ValueType::Boolean:
-        if (value.isBool())
-            return qint64(value.toBool() ? 1 : 0);
+        if (value.isBool()) {
+            out.setInt(index, value.toBool() ? 1 : 0);
+            return true;
+        }
         if (value.isDouble()) {
             const double d = value.toDouble();
             if (d != 0 && d != 1)
-                return std::nullopt;
-            return qint64(d != 0 ? 1 : 0);
+                return false;
+            out.setInt(index, d != 0 ? 1 : 0);
+            return true;
         }
         if (value.isString()) {
             const QString t = value.toString().toLower();
-            if (t == QLatin1String("true") || t == QLatin1String("1"))
-                return qint64(1);
-            if (t == QLatin1String("false") || t == QLatin1String("0"))
-                return qint64(0);
+            if (t == QLatin1String("true") || t == QLatin1String("1")) {
+                out.setInt(index, 1);
+                return true;
+            }
+            if (t == QLatin1String("false") || t == QLatin1String("0")) {
+                out.setInt(index, 0);
+                return true;
+            }
         }
-        return std::nullopt;
+        return false;
     case ValueType::Integer:
-        if (value.isDouble())
-            return qint64(value.toDouble());
-        return std::nullopt;
+        if (!value.isDouble())
+            return false;
+        out.setInt(index, qint64(value.toDouble()));
+        return true;
     case ValueType::Real:
-        if (value.isDouble())
-            return value.toDouble();
-        return std::nullopt;
+        if (!value.isDouble())
+            return false;
+        out.setReal(index, value.toDouble());
+        return true;
     case ValueType::Text:
         break;
     }
-    if (value.isObject() || value.isArray()) {
-        const QJsonDocument doc = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
-        return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
-    }
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    if (value.isBool())
-        return QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-    return value.toString();
+    if (value.isObject())
+        out.setText(index, QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    else if (value.isArray())
+        out.setText(index, QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    else if (value.isDouble())
+        out.setText(index, QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    else if (value.isBool())
+        out.setText(index, QByteArrayView(value.toBool() ? "true" : "false"));
+    else
+        out.setText(index, value.toString());
+    return true;
 }
 
 // A UUID (version 7) that starts with the time: the audit rows of one pull land at the end of
@@ -292,48 +399,70 @@ QJsonValue localJoined(const QVariant &first, const QVariant &last)
     return first.toString() + QLatin1Char(' ') + last.toString();
 }
 
-// Keys in the order the audit view shows them: values of the pulled row, then of the local row.
-QPair<QString, QString> auditValues(const QString &table, const QJsonObject &p, const std::optional<QVariantMap> &l)
+using AuditEntries = QList<QPair<QString, QJsonValue>>;
+
+// Keys keep their order: built by hand, each value escaped as a JSON string.
+QString encodeAudit(const AuditEntries &entries)
 {
-    QList<QPair<QString, QJsonValue>> pulled, local;
-    auto lv = [&](const char *column) { return l ? l->value(QLatin1String(column)) : QVariant(); };
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += escapeJson(entries[i].first) + QLatin1Char(':');
+        out += entries[i].second.isNull() ? QStringLiteral("null") : escapeJson(entries[i].second.toString());
+    }
+    return out + QLatin1Char('}');
+}
+
+const char *const registerAuditPairs[] = {"certificate_number:certificateNumber", "book_number:bookNumber",
+                                          "page_number:pageNumber", "entry_number_in_book:entryNumber"};
+
+// The pulled row's side of the audit values, keys in the order the audit view shows them.
+QString auditPulledValues(const QString &table, const QJsonObject &p)
+{
+    AuditEntries pulled;
+    auto pv = [&](const char *column) { return p.value(QLatin1StringView(column)); };
     if (table == QLatin1String("baptisms")) {
-        pulled = {{QStringLiteral("baptismNumber"), textValue(p.value("baptism_number"))},
-                  {QStringLiteral("baptized"), joined(p.value("baptized_first_name"), p.value("baptized_last_name"))},
-                  {QStringLiteral("baptismDate"), textValue(p.value("baptism_date"))}};
+        pulled = {{QStringLiteral("baptismNumber"), textValue(pv("baptism_number"))},
+                  {QStringLiteral("baptized"), joined(pv("baptized_first_name"), pv("baptized_last_name"))},
+                  {QStringLiteral("baptismDate"), textValue(pv("baptism_date"))}};
+    } else if (table == QLatin1String("marriages")) {
+        pulled = {{QStringLiteral("certificateNumber"), textValue(pv("certificate_number"))}};
+    } else if (table == QLatin1String("funerals")) {
+        pulled = {{QStringLiteral("funeralDate"), textValue(pv("funeral_date"))},
+                  {QStringLiteral("deceased"), joined(pv("deceased_first_name"), pv("deceased_last_name"))}};
+    } else {
+        for (const char *pair : registerAuditPairs) {
+            const QStringList parts = QString::fromLatin1(pair).split(QLatin1Char(':'));
+            pulled.append({parts[1], textValue(p.value(parts[0]))});
+        }
+    }
+    return encodeAudit(pulled);
+}
+
+// The local record's side, the same keys.
+QString auditLocalValues(const QString &table, const QVariantMap &l)
+{
+    AuditEntries local;
+    auto lv = [&](const char *column) { return l.value(QLatin1String(column)); };
+    if (table == QLatin1String("baptisms")) {
         local = {{QStringLiteral("baptismNumber"), localText(lv("baptism_number"))},
                  {QStringLiteral("baptized"), localJoined(lv("baptized_first_name"), lv("baptized_last_name"))},
                  {QStringLiteral("baptismDate"), lv("baptism_date").isNull() ? QJsonValue(QJsonValue::Null)
                                                                              : QJsonValue(localDateText(lv("baptism_date")))}};
     } else if (table == QLatin1String("marriages")) {
-        pulled = {{QStringLiteral("certificateNumber"), textValue(p.value("certificate_number"))}};
         local = {{QStringLiteral("certificateNumber"), localText(lv("certificate_number"))}};
     } else if (table == QLatin1String("funerals")) {
-        pulled = {{QStringLiteral("funeralDate"), textValue(p.value("funeral_date"))},
-                  {QStringLiteral("deceased"), joined(p.value("deceased_first_name"), p.value("deceased_last_name"))}};
         local = {{QStringLiteral("funeralDate"), lv("funeral_date").isNull() ? QJsonValue(QJsonValue::Null)
                                                                              : QJsonValue(localDateText(lv("funeral_date")))},
                  {QStringLiteral("deceased"), localJoined(lv("deceased_first_name"), lv("deceased_last_name"))}};
     } else {
-        for (const char *pair : {"certificate_number:certificateNumber", "book_number:bookNumber",
-                                 "page_number:pageNumber", "entry_number_in_book:entryNumber"}) {
+        for (const char *pair : registerAuditPairs) {
             const QStringList parts = QString::fromLatin1(pair).split(QLatin1Char(':'));
-            pulled.append({parts[1], textValue(p.value(parts[0]))});
-            local.append({parts[1], localText(l ? l->value(parts[0]) : QVariant())});
+            local.append({parts[1], localText(l.value(parts[0]))});
         }
     }
-    auto encode = [](const QList<QPair<QString, QJsonValue>> &entries) {
-        // Keys keep their order: built by hand, each value escaped as a JSON string.
-        QString out = QStringLiteral("{");
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (i)
-                out += QLatin1Char(',');
-            out += escapeJson(entries[i].first) + QLatin1Char(':');
-            out += entries[i].second.isNull() ? QStringLiteral("null") : escapeJson(entries[i].second.toString());
-        }
-        return out + QLatin1Char('}');
-    };
-    return {encode(pulled), l ? encode(local) : QString()};
+    return encodeAudit(local);
 }
 
 QString columnList(const char *table)
@@ -366,10 +495,6 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
     : m_table(table), m_tableName(QString::fromLatin1(table.sqlName)), m_parishId(std::move(currentParishId)),
       m_user(std::move(user))
 {
-    auto columns = std::make_shared<QHash<QString, int>>();
-    for (int i = 0; i < table.columnCount(); ++i)
-        columns->insert(QString::fromLatin1(table.columns[i].sqlName), i);
-    m_columns = columns;
     m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
     m_parishScoped = table.columnIndexBySqlName(u"parish_id") >= 0 && m_tableName != QLatin1String("parishes")
                      && m_tableName != QLatin1String("parish_configurations");
@@ -386,36 +511,21 @@ QString shortText(const QString &text) { return text.size() > 200 ? text.left(20
 
 } // namespace
 
-void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns,
-                                 const QString &id) const
+void PulledRowApplier::mapValues(const QJsonObject &row, PulledValues &values, const QString &id) const
 {
-    qsizetype place = 0;
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++place) {
-        const QString key = it.key();
-        int column = -1;
-        if (place < keyColumns.keys.size() && keyColumns.keys[place] == key) {
-            column = keyColumns.columns[place];
-        } else {
-            const auto index = m_columns->constFind(key);
-            column = index != m_columns->constEnd() ? *index : -1;
-            if (place < keyColumns.keys.size()) {
-                keyColumns.keys[place] = key;
-                keyColumns.columns[place] = column;
-            } else {
-                keyColumns.keys.append(key);
-                keyColumns.columns.append(column);
-            }
-        }
-        if (column < 0)
+    // By the table's columns: keys the table does not have are ignored, and a key is found
+    // without making a string of it.
+    for (int column = 0; column < m_table.columnCount(); ++column) {
+        const auto it = row.constFind(QLatin1StringView(m_table.columns[column].sqlName));
+        if (it == row.constEnd())
             continue;
         const QJsonValue value = it.value();
         if (value.isNull() || value.isUndefined())
             continue;
-        auto mapped = mapValue(m_table.columns[column], value);
-        if (!mapped)
+        if (!mapValue(values, column, m_table.columns[column], value))
             throw refusal(m_tableName, id,
-                          QStringLiteral("Wartość pola \"%1\" nie pasuje do kolumny; wiersz pominięto.").arg(key));
-        values.set(column, std::move(*mapped));
+                          QStringLiteral("Wartość pola \"%1\" nie pasuje do kolumny; wiersz pominięto.")
+                              .arg(QLatin1StringView(m_table.columns[column].sqlName)));
     }
 }
 
@@ -439,35 +549,107 @@ struct PulledRowApplier::Batch {
     // Ids of rows kept back by earlier pulls of this table.
     QSet<QString> kept;
     Existing existing;
-    KeyColumns keyColumns;
+    // The audit rows' time, once per call.
+    qint64 auditTime = 0;
 };
 
-PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const
+PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, const PulledRows &rows) const
 {
-    QStringList ids;
-    for (const QJsonObject &row : rows)
-        if (const QJsonValue id = row.value(QStringLiteral("id")); id.isString() && !id.toString().isEmpty())
-            ids << id.toString();
+    QVariantList args;
+    for (const PreparedPulledRow &row : *rows.m_rows)
+        if (!row.id.isEmpty())
+            args << row.id;
     Existing existing;
-    if (ids.isEmpty())
+    if (args.isEmpty())
         return existing;
     QString columns = isAuditedRegister(m_tableName) ? QStringLiteral("id, ") + columnList(m_table.sqlName)
                                                      : QStringLiteral("id");
     if (m_parishScoped)
         columns += QStringLiteral(", parish_id");
-    QVariantList args;
-    for (const QString &id : ids)
-        args << id;
     const auto found = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE id IN (%3)")
                                    .arg(columns, db::quoteIdentifier(m_tableName),
-                                        QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                                        QStringList(args.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                args);
     for (const QVariantMap &row : found)
         existing.insert(row.value(QStringLiteral("id")).toString(), row);
     return existing;
 }
 
+PulledRows PulledRowApplier::prepare(const QList<QJsonObject> &rows) const
+{
+    PulledRows out;
+    out.m_rows = std::make_shared<std::vector<PreparedPulledRow>>();
+    out.m_rows->reserve(rows.size());
+    const bool audited = isAuditedRegister(m_tableName);
+    const int deletedColumn = m_table.columnIndexBySqlName(u"is_deleted");
+    const int syncedColumn = m_table.columnIndexBySqlName(u"is_synced");
+    for (const QJsonObject &json : rows) {
+        PreparedPulledRow &row = out.m_rows->emplace_back();
+        row.json = json;
+        const QJsonValue idValue = json.value(QLatin1StringView("id"));
+        // Ids are texts made by the program; anything else cannot name a local record.
+        if (!idValue.isString() || idValue.toString().isEmpty()) {
+            row.refused = refusal(m_tableName, idValue.isString() ? QString() : QStringLiteral("(nieprawidłowy)"),
+                                  QStringLiteral("Wiersz bez poprawnego identyfikatora; pominięto."));
+            continue;
+        }
+        row.id = idValue.toString();
+        const QJsonValue parish = json.value(QLatin1StringView("parish_id"));
+        if (m_parishScoped && (!parish.isString() || !m_parishId || parish.toString() != *m_parishId)) {
+            row.refused = refusal(m_tableName, row.id, QStringLiteral("Wiersz należy do innej parafii; pominięto."));
+            continue;
+        }
+        try {
+            const QJsonValue deleted = json.value(QLatin1StringView("is_deleted"));
+            if (deletedColumn >= 0 && !deleted.isNull() && !deleted.isUndefined()) {
+                PulledValues flag(m_table);
+                if (!mapValue(flag, deletedColumn, m_table.columns[deletedColumn], deleted))
+                    throw refusal(m_tableName, row.id,
+                                  QStringLiteral("Wartość pola \"is_deleted\" nie pasuje do kolumny; wiersz pominięto."));
+                row.markedDeleted = flag.value(deletedColumn).toLongLong() == 1;
+            }
+            if (row.markedDeleted)
+                continue;
+            auto values = std::make_unique<PulledValues>(m_table);
+            mapValues(json, *values, row.id);
+            // The row now equals the backend's copy: it must not go back up as a local change.
+            values->setInt(syncedColumn, 1);
+            if (m_tableName == QLatin1String("parishes")) {
+                const qint64 now = db::DateTime::nowUtc().storedSeconds();
+                auto setDefault = [&](QStringView key, auto set) {
+                    const int column = m_table.columnIndexBySqlName(key);
+                    if (column >= 0 && !values->has(column))
+                        set(column);
+                };
+                for (QStringView key : {u"is_deleted", u"revision"})
+                    setDefault(key, [&](int column) { values->setInt(column, 0); });
+                for (QStringView key : {u"created_at", u"updated_at"})
+                    setDefault(key, [&](int column) { values->setInt(column, now); });
+                for (QStringView key : {u"city", u"postal_code", u"name"})
+                    setDefault(key, [&](int column) { values->setText(column, QByteArrayView("")); });
+                if (m_parishId)
+                    setDefault(u"parish_id", [&](int column) { values->setText(column, *m_parishId); });
+            }
+            row.values = std::move(values);
+        } catch (const PulledRowRefusal &refused) {
+            row.valueRefused = refused;
+            continue;
+        }
+        if (audited) {
+            row.auditId = timeOrderedId().toUtf8();
+            row.auditParish = idText(parish).toUtf8();
+            row.auditNew = auditPulledValues(m_tableName, json).toUtf8();
+        }
+    }
+    return out;
+}
+
 PulledRowsOutcome PulledRowApplier::apply(db::Connection &c, const QList<QJsonObject> &rows) const
+{
+    return applyRows(c, prepare(rows), false);
+}
+
+PulledRowsOutcome PulledRowApplier::apply(db::Connection &c, const PulledRows &rows) const
 {
     return applyRows(c, rows, false);
 }
@@ -484,12 +666,14 @@ PulledRowsOutcome PulledRowApplier::applyKept(db::Connection &c) const
     }
     if (rows.isEmpty())
         return {};
-    return applyRows(c, rows, true);
+    return applyRows(c, prepare(rows), true);
 }
 
-PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const QList<QJsonObject> &rows, bool fromStore) const
+PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const PulledRows &rows, bool fromStore) const
 {
     PulledRowsOutcome outcome;
+    if (!rows.m_rows)
+        return outcome;
     c.transaction([&] {
         Batch batch;
         for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ? "
@@ -500,10 +684,10 @@ PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const QList<QJs
              c.query(QStringLiteral("SELECT record_id FROM sync_pull_conflicts WHERE table_name = ?"), {m_tableName}))
             batch.kept.insert(r.value(QStringLiteral("record_id")).toString());
         batch.existing = loadExisting(c, rows);
+        batch.auditTime = db::DateTime::nowLocal().storedSeconds();
         bool written = false;
-        for (const QJsonObject &row : rows) {
-            const QJsonValue idValue = row.value(QStringLiteral("id"));
-            const QString id = idValue.isString() ? idValue.toString() : QString();
+        for (PreparedPulledRow &row : *rows.m_rows) {
+            const QString &id = row.id;
             try {
                 if (applyOne(c, row, batch)) {
                     written = true;
@@ -516,7 +700,7 @@ PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const QList<QJs
             } catch (const PulledRowRefusal &refused) {
                 outcome.refused << refused;
                 if (refused.kept) {
-                    keep(c, row, refused);
+                    keep(c, row.json, refused);
                     batch.kept.insert(id);
                 } else if (batch.kept.remove(id)) {
                     c.execute(QStringLiteral("DELETE FROM sync_pull_conflicts WHERE table_name = ? AND record_id = ?"),
@@ -546,21 +730,12 @@ void PulledRowApplier::keep(db::Connection &c, const QJsonObject &row, const Pul
                db::DateTime::nowUtc().storedSeconds()});
 }
 
-bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch &batch) const
+bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch &batch) const
 {
-    const db::TableInfo &table = *m_info;
-    const QJsonValue idValue = row.value(QStringLiteral("id"));
-    // Ids are texts made by the program; anything else cannot name a local record.
-    if (!idValue.isString() || idValue.toString().isEmpty())
-        throw refusal(m_tableName, idValue.isString() ? QString() : QStringLiteral("(nieprawidłowy)"),
-                      QStringLiteral("Wiersz bez poprawnego identyfikatora; pominięto."));
-    const QString id = idValue.toString();
+    if (row.refused)
+        throw *row.refused;
+    const QString &id = row.id;
     const QString parishText = QStringLiteral("parish_id");
-    if (m_parishScoped) {
-        const QJsonValue parish = row.value(parishText);
-        if (!parish.isString() || !m_parishId || parish.toString() != *m_parishId)
-            throw refusal(m_tableName, id, QStringLiteral("Wiersz należy do innej parafii; pominięto."));
-    }
     const auto known = batch.existing.constFind(id);
     const bool exists = known != batch.existing.constEnd();
     // A record of another parish that happens to share the id is never moved into this one.
@@ -569,21 +744,12 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch
         throw refusal(m_tableName, id, QStringLiteral("Identyfikator należy do rekordu innej parafii; pominięto."));
     if (batch.pending.contains(id))
         return false;
-
-    const int deletedColumn = m_table.columnIndexBySqlName(u"is_deleted");
-    const QJsonValue deleted = row.value(QStringLiteral("is_deleted"));
-    bool markedDeleted = false;
-    if (deletedColumn >= 0 && !deleted.isNull() && !deleted.isUndefined()) {
-        const auto flag = mapValue(m_table.columns[deletedColumn], deleted);
-        if (!flag)
-            throw refusal(m_tableName, id,
-                          QStringLiteral("Wartość pola \"is_deleted\" nie pasuje do kolumny; wiersz pominięto."));
-        markedDeleted = flag->toLongLong() == 1;
-    }
-    if (markedDeleted) {
+    if (row.valueRefused)
+        throw *row.valueRefused;
+    if (row.markedDeleted) {
         if (exists) {
             try {
-                c.deleteById(table, id);
+                c.deleteById(*m_info, id);
                 batch.existing.remove(id);
             } catch (...) {
             }
@@ -591,28 +757,7 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch
         return false;
     }
 
-    PulledValues values(m_table);
-    mapValues(row, values, batch.keyColumns, id);
-    // The row now equals the backend's copy: it must not go back up as a local change.
-    values.set(m_table.columnIndexBySqlName(u"is_synced"), qint64(1));
-    if (m_tableName == QLatin1String("parishes")) {
-        const qint64 now = db::DateTime::nowUtc().storedSeconds();
-        auto setDefault = [&](QStringView key, const QVariant &v) {
-            const int column = m_table.columnIndexBySqlName(key);
-            if (column >= 0 && !values.has(column))
-                values.set(column, v);
-        };
-        setDefault(u"is_deleted", qint64(0));
-        setDefault(u"created_at", now);
-        setDefault(u"updated_at", now);
-        setDefault(u"revision", qint64(0));
-        setDefault(u"city", QString(""));
-        setDefault(u"postal_code", QString(""));
-        setDefault(u"name", QString(""));
-        if (m_parishId)
-            setDefault(u"parish_id", *m_parishId);
-    }
-
+    PulledValues &values = *row.values;
     // A new record whose backend copy leaves a required text column empty (a column the backend
     // does not keep, such as a funeral's priest title) takes the empty text rather than being refused.
     if (!exists)
@@ -620,10 +765,9 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch
             const db::ColumnDef &def = m_table.columns[column];
             if (!def.nullable && def.type == db::ValueType::Text && def.defaultValue.kind == db::DefaultKind::None
                 && !values.has(column))
-                values.set(column, QString(""));
+                values.setText(column, QByteArrayView(""));
         }
 
-    const std::optional<QVariantMap> before = exists ? std::optional<QVariantMap>(*known) : std::nullopt;
     bool failed = false, taken = false;
     QString message;
     try {
@@ -638,7 +782,7 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch
         message = QString::fromUtf8(e.what());
     }
     if (failed) {
-        PulledRowRefusal refused{m_tableName, id, QString(), actNumberOf(row), true};
+        PulledRowRefusal refused{m_tableName, id, QString(), actNumberOf(row.json), true};
         if (refused.actNumber && taken)
             refused.reason = QStringLiteral("Numer aktu %1 jest już zajęty przez akt wpisany na tym komputerze, który "
                                             "nie został jeszcze wysłany. Zmień numer lokalnego aktu, a akt z serwera "
@@ -650,10 +794,10 @@ bool PulledRowApplier::applyOne(db::Connection &c, const QJsonObject &row, Batch
                                  .arg(shortText(message));
         throw refused;
     }
+    if (isAuditedRegister(m_tableName))
+        writeAudit(c, row, exists ? &*known : nullptr, batch.auditTime);
     if (!exists)
         batch.existing.insert(id, QVariantMap());
-    if (isAuditedRegister(m_tableName))
-        writeAudit(c, before ? QStringLiteral("sync_update") : QStringLiteral("sync_insert"), row, before, id);
     return true;
 }
 
@@ -679,11 +823,10 @@ bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, cons
     return c.updateValues(values, {QStringLiteral("id = ? AND NOT (") + sameSql + QLatin1Char(')'), args}) > 0;
 }
 
-void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
-                                  const std::optional<QVariantMap> &local, const QString &recordId) const
+void PulledRowApplier::writeAudit(db::Connection &c, const PreparedPulledRow &row, const QVariantMap *local,
+                                  qint64 createdAt) const
 {
     try {
-        const auto [newValues, oldValues] = auditValues(m_tableName, pulled, local);
         // Written by column place: one audit row per pulled register row.
         const db::TableDef &def = auditTable().def();
         static const struct {
@@ -694,16 +837,22 @@ void PulledRowApplier::writeAudit(db::Connection &c, const QString &action, cons
              def.columnIndexBySqlName(u"record_id"),   def.columnIndexBySqlName(u"new_values"),
              def.columnIndexBySqlName(u"old_values"),  def.columnIndexBySqlName(u"created_at")};
         PulledValues audit(def);
-        audit.set(at.id, timeOrderedId());
-        audit.set(at.parishId, idText(pulled.value(QStringLiteral("parish_id"))));
-        audit.set(at.userId, m_user.userId);
-        audit.set(at.userEmail, m_user.email ? QVariant(*m_user.email) : QVariant());
-        audit.set(at.action, action);
-        audit.set(at.affectedTable, m_tableName);
-        audit.set(at.recordId, recordId);
-        audit.set(at.newValues, newValues);
-        audit.set(at.oldValues, local ? QVariant(oldValues) : QVariant());
-        audit.set(at.createdAt, QVariant::fromValue(db::DateTime::nowLocal()));
+        audit.setText(at.id, row.auditId);
+        audit.setText(at.parishId, row.auditParish);
+        audit.setText(at.userId, m_user.userId);
+        if (m_user.email)
+            audit.setText(at.userEmail, *m_user.email);
+        else
+            audit.setNull(at.userEmail);
+        audit.setText(at.action, QByteArrayView(local ? "sync_update" : "sync_insert"));
+        audit.setText(at.affectedTable, m_tableName);
+        audit.setText(at.recordId, row.id);
+        audit.setText(at.newValues, row.auditNew);
+        if (local)
+            audit.setText(at.oldValues, auditLocalValues(m_tableName, *local));
+        else
+            audit.setNull(at.oldValues);
+        audit.setInt(at.createdAt, createdAt);
         c.insertValues(audit, db::InsertMode::Insert, false);
     } catch (...) {
         // The audit trail never stops a pull.

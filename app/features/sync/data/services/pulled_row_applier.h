@@ -12,12 +12,27 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
 class TableInfo;
 }
 class PulledValues;
+struct PreparedPulledRow;
+class PulledRowApplier;
+
+// Pulled rows checked and converted for the write, made without the database (on any thread).
+// Copies share the rows; one set is written once.
+class PulledRows {
+public:
+    PulledRows();
+    qsizetype size() const;
+
+private:
+    friend class PulledRowApplier;
+    std::shared_ptr<std::vector<PreparedPulledRow>> m_rows;
+};
 
 // Who the audit rows of pulled register changes name.
 struct PullAuditUser {
@@ -40,7 +55,10 @@ class PulledRowApplier {
 public:
     PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user);
 
+    // Checks and converts the rows; reads nothing local, so it may run off the database thread.
+    PulledRows prepare(const QList<QJsonObject> &rows) const;
     // Applies the rows in order.
+    PulledRowsOutcome apply(db::Connection &c, const PulledRows &rows) const;
     PulledRowsOutcome apply(db::Connection &c, const QList<QJsonObject> &rows) const;
     // Writes again the rows kept back by earlier pulls of this table; those that fit leave the store.
     PulledRowsOutcome applyKept(db::Connection &c) const;
@@ -52,31 +70,24 @@ private:
     // What the table holds of the rows of one batch: id → the audited fields (none for others)
     // and the parish_id.
     using Existing = QHash<QString, QVariantMap>;
-    Existing loadExisting(db::Connection &c, const QList<QJsonObject> &rows) const;
-    // The column of each key place of the row before: the rows of one batch share their keys,
-    // so a key is looked up only where it differs from the one the row before had there.
-    struct KeyColumns {
-        QList<QString> keys;
-        QList<int> columns;
-    };
+    Existing loadExisting(db::Connection &c, const PulledRows &rows) const;
     struct Batch;
-    PulledRowsOutcome applyRows(db::Connection &c, const QList<QJsonObject> &rows, bool fromStore) const;
+    PulledRowsOutcome applyRows(db::Connection &c, const PulledRows &rows, bool fromStore) const;
     // Whether the row was written (false: kept back by a pending local change, a deletion, or
     // equal to the stored row). Throws PulledRowRefusal for a refused row.
-    bool applyOne(db::Connection &c, const QJsonObject &row, Batch &batch) const;
+    bool applyOne(db::Connection &c, PreparedPulledRow &row, Batch &batch) const;
     // One pulled row as local column values (the columns the table has, nulls left out).
     // Throws PulledRowRefusal for a value that does not fit its column.
-    void mapValues(const QJsonObject &row, PulledValues &values, KeyColumns &keyColumns, const QString &id) const;
+    void mapValues(const QJsonObject &row, PulledValues &values, const QString &id) const;
     // Whether anything changed (an update that finds the row equal changes nothing).
     bool write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const;
     void keep(db::Connection &c, const QJsonObject &row, const PulledRowRefusal &refusal) const;
     std::optional<QString> actNumberOf(const QJsonObject &row) const;
-    void writeAudit(db::Connection &c, const QString &action, const QJsonObject &pulled,
-                    const std::optional<QVariantMap> &local, const QString &recordId) const;
+    // `local`: the record before the write, none for a new one.
+    void writeAudit(db::Connection &c, const PreparedPulledRow &row, const QVariantMap *local, qint64 createdAt) const;
 
     const db::TableDef &m_table;
     QString m_tableName;
-    std::shared_ptr<const QHash<QString, int>> m_columns;
     std::shared_ptr<const db::TableInfo> m_info;
     std::optional<QString> m_parishId;
     PullAuditUser m_user;
