@@ -15,14 +15,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Starts the program and waits for its "shown"; the seconds it took, or -1.
-double timedStart(const QString &program, const QStringList &arguments, const QString &home, const QString &until)
+// CPU seconds of the children waited for so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Start {
+    double seconds = -1; // until "shown", or -1
+    double cpuSeconds = 0; // the process's own CPU time, steadier than the wall time on a busy machine
+};
+
+// Starts the program and waits for its "shown".
+Start timedStart(const QString &program, const QStringList &arguments, const QString &home, const QString &until)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,26 +48,31 @@ double timedStart(const QString &program, const QStringList &arguments, const QS
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || !process.readAllStandardOutput().contains("shown"))
-        return -1;
-    return clock.nsecsElapsed() / 1e9;
+        return {};
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    return {seconds, childrenCpuSeconds() - cpuBefore};
 }
 
 void run(benchmark::State &state, const QString &program, const QStringList &arguments,
          const QString &until = QStringLiteral("1"))
 {
     QTemporaryDir home;
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        const double seconds = timedStart(program, arguments, home.path(), until);
-        if (seconds < 0) {
+        const Start start = timedStart(program, arguments, home.path(), until);
+        if (start.seconds < 0) {
             state.SkipWithError("the window did not show");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(start.seconds);
+        cpuSeconds += start.cpuSeconds;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FirstWindow_Program(benchmark::State &state)
