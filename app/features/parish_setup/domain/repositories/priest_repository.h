@@ -5,13 +5,12 @@
 #include <QFuture>
 #include <QList>
 
-// The parish's priests: written locally first, then sent to the backend in the background.
-// Local database errors are thrown; backend problems never reach the caller.
+// The parish's priests, kept in the local table that the synchronisation engine carries both
+// ways. Local database errors are thrown; the backend is never waited for.
 class PriestRepository {
 public:
     virtual ~PriestRepository() = default;
-    // Pulls the backend's priests of the parish into the local table when it answers, then
-    // gives the local ones.
+    // The parish's priests not marked deleted.
     virtual QFuture<QList<Priest>> listPriests(const QString &parishId) = 0;
     virtual QFuture<void> addPriest(const Priest &priest) = 0;
     virtual QFuture<void> updatePriest(const Priest &priest) = 0;

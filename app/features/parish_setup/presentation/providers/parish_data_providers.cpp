@@ -8,7 +8,6 @@
 #include "features/parish_setup/data/datasources/local/priests_local_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_table_api.h"
-#include "features/parish_setup/data/datasources/remote/priests_remote_data_source.h"
 #include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
 #include "features/parish_setup/data/repositories/priest_repository_impl.h"
 
@@ -70,16 +69,9 @@ const Provider<Shared<PriestsLocalDataSource>> priestsLocalDataSourceProvider{
         return hold<PriestsLocalDataSource>(std::make_shared<PriestsLocalDataSourceImpl>(c.watch(appDatabaseProvider)));
     }};
 
-const Provider<Shared<PriestsRemoteDataSource>> priestsRemoteDataSourceProvider{
-    "priestsRemoteDataSourceProvider", [](ProviderContainer &c) {
-        c.watch(supabaseProvider);
-        return hold<PriestsRemoteDataSource>(std::make_shared<PriestsRemoteDataSourceImpl>(c.watch(parishTableApiProvider)));
-    }};
-
 const Provider<Shared<PriestRepository>> priestRepositoryProvider{
     "priestRepositoryProvider", [](ProviderContainer &c) {
-        return hold<PriestRepository>(std::make_shared<PriestRepositoryImpl>(c.watch(priestsLocalDataSourceProvider),
-                                                                             c.watch(priestsRemoteDataSourceProvider)));
+        return hold<PriestRepository>(std::make_shared<PriestRepositoryImpl>(c.watch(priestsLocalDataSourceProvider)));
     }};
 
 const Provider<ListPriests> listPriestsProvider{

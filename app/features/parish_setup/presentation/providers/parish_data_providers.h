@@ -12,7 +12,6 @@ class ParishTableApi;
 class ParishConfigurationLocalDataSource;
 class ParishConfigurationRemoteDataSource;
 class PriestsLocalDataSource;
-class PriestsRemoteDataSource;
 
 // The stores, repositories and use cases of the parish setup. Each follows its dependencies:
 // a new database scope gives new stores, repositories and use cases. The stores and
@@ -34,7 +33,6 @@ extern const Provider<GetParishConfiguration> getParishConfigurationProvider;
 extern const Provider<SaveParishConfiguration> saveParishConfigurationProvider;
 
 extern const Provider<Shared<PriestsLocalDataSource>> priestsLocalDataSourceProvider;
-extern const Provider<Shared<PriestsRemoteDataSource>> priestsRemoteDataSourceProvider;
 extern const Provider<Shared<PriestRepository>> priestRepositoryProvider;
 extern const Provider<ListPriests> listPriestsProvider;
 extern const Provider<AddPriest> addPriestProvider;
