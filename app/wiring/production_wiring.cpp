@@ -133,6 +133,19 @@ private:
     ProviderContainer &m_container;
 };
 
+// A view's prompt pull is the engine's run of its tables.
+class EngineTablePuller final : public TablePuller {
+public:
+    explicit EngineTablePuller(ProviderContainer &c) : m_container(c) {}
+    QFuture<void> pullNow(const QStringList &tables) override
+    {
+        return discardResult(improvedSyncServiceProvider(m_container).synchronizeTables(tables));
+    }
+
+private:
+    ProviderContainer &m_container;
+};
+
 // Whether a pull runs, as the engine's status tells.
 std::shared_ptr<SyncStatusSource> engineSyncStatus(ProviderContainer &c)
 {
@@ -188,6 +201,9 @@ void installProductionWiring(ProviderContainer &container)
     container.overrideWith(shellSyncStatusProvider, &engineSyncStatus);
     container.overrideWith(outboxPusherProvider, [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<EngineOutboxPusher>(c));
+    });
+    container.overrideWith(tablePullerProvider, [](ProviderContainer &c) {
+        return std::make_shared<std::shared_ptr<TablePuller>>(std::make_shared<EngineTablePuller>(c));
     });
 
     // The recognition service behind the forms' scan action and the lists' batch scan.

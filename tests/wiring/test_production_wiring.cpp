@@ -179,6 +179,8 @@ private Q_SLOTS:
         }, stopped(initialSyncCompleteProvider));
         entry("intentions/outboxPusher", [](ProviderContainer &c) { (void)outboxPusherProvider(c)->pushNow(); },
               built(improvedSyncServiceProvider));
+        entry("priests/tablePuller", [](ProviderContainer &c) { (void)tablePullerProvider(c)->pullNow({"priests"}); },
+              built(improvedSyncServiceProvider));
         entry("reactions/prewarmDashboard", [](ProviderContainer &c) { sessionReactionsProvider(c).prewarmDashboard(); },
              built(dashboardPrewarmProvider));
     }
@@ -241,6 +243,7 @@ private Q_SLOTS:
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
         QVERIFY(!dynamic_cast<CountingSynchronizer *>(&fullSynchronizerProvider(w.c())));
         QVERIFY(!dynamic_cast<CountingOutboxPusher *>(outboxPusherProvider(w.c()).get()));
+        QVERIFY(!dynamic_cast<CountingTablePuller *>(tablePullerProvider(w.c()).get()));
         // The family card's sacrament links open an act of every book.
         for (const auto &open : families::sacramentRegisterOpenersProvider(w.c()).open)
             QVERIFY(bool(open));

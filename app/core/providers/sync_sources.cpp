@@ -28,3 +28,14 @@ const Provider<std::shared_ptr<OutboxPusher>> outboxPusherProvider{
     "outboxPusherProvider", [](ProviderContainer &) {
         return std::make_shared<std::shared_ptr<OutboxPusher>>(std::make_shared<CountingOutboxPusher>());
     }};
+
+QFuture<void> CountingTablePuller::pullNow(const QStringList &)
+{
+    ++m_pulls;
+    return async::ready();
+}
+
+const Provider<std::shared_ptr<TablePuller>> tablePullerProvider{
+    "tablePullerProvider", [](ProviderContainer &) {
+        return std::make_shared<std::shared_ptr<TablePuller>>(std::make_shared<CountingTablePuller>());
+    }};

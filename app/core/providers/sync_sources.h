@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -58,6 +59,25 @@ private:
     int m_pushes = 0;
 };
 
+// Starts the engine's run of the named tables at once (its push, then its pull), for a view
+// that shows what other computers wrote. Its failures leave the local rows as they are.
+class TablePuller {
+public:
+    virtual ~TablePuller() = default;
+    virtual QFuture<void> pullNow(const QStringList &tables) = 0;
+};
+
+// Counts the runs it was asked for; the local rows stay as they are.
+class CountingTablePuller : public TablePuller {
+public:
+    QFuture<void> pullNow(const QStringList &tables) override;
+    int pulls() const { return m_pulls; }
+
+private:
+    int m_pulls = 0;
+};
+
 extern const Provider<SyncStatusSource> shellSyncStatusProvider;
 extern const Provider<std::shared_ptr<OutboxPusher>> outboxPusherProvider;
+extern const Provider<std::shared_ptr<TablePuller>> tablePullerProvider;
 extern const Provider<FullSynchronizer> fullSynchronizerProvider;

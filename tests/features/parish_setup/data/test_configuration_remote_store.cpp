@@ -33,33 +33,16 @@ struct Fixture {
     }
 };
 
-ParishConfiguration configuration()
-{
-    ParishConfiguration c;
-    c.id = QStringLiteral("p1");
-    c.userId = QStringLiteral("someone-else");
-    c.name = QStringLiteral("Parafia");
-    c.shortName = QStringLiteral("Krótka");
-    c.createdAt = db::DateTime::fromMSecs(1700000000000, false);
-    c.updatedAt = db::DateTime::fromMSecs(1700000000000, false);
-    return c;
-}
-
 } // namespace
 
 class ParishConfigurationRemoteStoreTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void nobodySignedInSendsNothing()
+    void nobodySignedInReadsNothing()
     {
         Fixture f(false);
-        LogCapture log;
         QVERIFY(!awaitFuture(f.store->getParishConfiguration()));
-        ParishConfiguration c = configuration();
-        c.userId.reset();
-        awaitFuture(f.store->upsertParishConfiguration(c));
         QVERIFY(f.backend.requests.isEmpty());
-        QVERIFY(log.contains(QStringLiteral("ParishConfigRemoteDS: user_id is null/empty during upsert; skipping remote upsert.")));
     }
 
     void backendRowsAsRecords_data()
@@ -98,47 +81,6 @@ private Q_SLOTS:
         QVERIFY(!c.shortName);
         QCOMPARE(c.parishCode, std::optional<QString>(QStringLiteral("1234")));
         QVERIFY(c.isSynced);
-    }
-
-    void upsertSendsTheSignedInOwnerAndStoredImages()
-    {
-        Fixture f;
-        f.backend.handler = [](const RecordedRequest &) { return FakeResponse::empty(201); };
-        ParishConfiguration c = configuration();
-        c.logoPath = QStringLiteral("data:image/png;base64,iVBORw==");
-        c.signaturePath = QStringLiteral("http://127.0.0.1/storage/v1/object/sign/parish-assets/signatures/s.png?token=t");
-        c.modulesEnabled = db::ModulesEnabledMap{{QStringLiteral("baptisms"), true}};
-        awaitFuture(f.store->upsertParishConfiguration(c));
-        QCOMPARE(f.backend.requests.size(), 1);
-        const QJsonObject row = f.backend.requests.first().json().toArray().first().toObject();
-        QCOMPARE(row.value("user_id").toString(), user);
-        QVERIFY(row.value("logo_path").isNull());
-        QCOMPARE(row.value("logo_data").toString(), QStringLiteral("iVBORw=="));
-        QCOMPARE(row.value("logo_mime").toString(), QStringLiteral("image/png"));
-        QCOMPARE(row.value("signature_path").toString(), QStringLiteral("signatures/s.png"));
-        QVERIFY(row.value("signature_data").isNull());
-        QCOMPARE(row.value("modules_enabled_json").toString(), QStringLiteral(R"({"baptisms":true})"));
-        QCOMPARE(row.value("updated_by").toString(), QStringLiteral("device-1"));
-        QCOMPARE(row.value("created_at").toString(), QStringLiteral("2023-11-14T22:13:20.000Z"));
-        for (const char *key : {"short_name", "is_synced", "finance_access_level", "stripe_secret_key", "revision"})
-            QVERIFY2(!row.contains(QLatin1String(key)), key);
-    }
-
-    void refusalForLackOfRightsIsPolish()
-    {
-        Fixture f;
-        f.backend.handler = [](const RecordedRequest &) {
-            return FakeResponse::json(403, QJsonObject{{"code", "42501"},
-                                                       {"message", "new row violates row-level security policy for table \"parish_configurations\""}});
-        };
-        auto future = f.store->upsertParishConfiguration(configuration());
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
-        try {
-            future.waitForFinished();
-            QFAIL("no error");
-        } catch (const SorviaException &e) {
-            QCOMPARE(e.message(), QStringLiteral("Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji."));
-        }
     }
 
     void failedDirectReadFallsBackToTheUsersNewestRow()

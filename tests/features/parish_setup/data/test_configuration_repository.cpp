@@ -27,8 +27,9 @@ ParishConfiguration configuration(const QString &name, bool synced)
 struct Fixture {
     std::shared_ptr<FakeLocalConfigurationStore> local = std::make_shared<FakeLocalConfigurationStore>();
     std::shared_ptr<FakeRemoteConfigurationStore> remote = std::make_shared<FakeRemoteConfigurationStore>();
+    FakeConfigurationPush engine{local, remote};
     std::shared_ptr<ParishConfigurationRepositoryImpl> repository =
-        std::make_shared<ParishConfigurationRepositoryImpl>(local, remote);
+        std::make_shared<ParishConfigurationRepositoryImpl>(local, remote, engine.function());
 
     std::optional<ParishConfiguration> readAndReconcile()
     {
@@ -55,7 +56,7 @@ private Q_SLOTS:
 
         const auto read = f.readAndReconcile();
         QCOMPARE(read->name, QStringLiteral("Lokalna"));
-        QVERIFY(f.remote->upserts.isEmpty());
+        QCOMPARE(f.engine.pushes, 0);
         QVERIFY(f.local->saves.isEmpty());
         QVERIFY(!f.local->stored->isSynced);
     }
@@ -72,7 +73,7 @@ private Q_SLOTS:
         f.readAndReconcile();
         QCOMPARE(f.local->stored->name, QStringLiteral("Zdalna"));
         QCOMPARE(f.local->stored->shortName, QStringLiteral("Św. Jan"));
-        QVERIFY(f.remote->upserts.isEmpty());
+        QVERIFY(f.local->stored->isSynced);
     }
 
     // A backend row like the local one saves nothing, so nothing is queued to come back.
@@ -89,9 +90,9 @@ private Q_SLOTS:
 
         f.readAndReconcile();
         QVERIFY(f.local->saves.isEmpty());
-        QVERIFY(f.remote->upserts.isEmpty());
     }
 
+    // What the backend lacks is saved locally with its outbox row; the backend is only read.
     void backendWithoutModulesGetsTheLocalOnes()
     {
         Fixture f;
@@ -101,10 +102,30 @@ private Q_SLOTS:
         f.remote->row = remote;
 
         f.readAndReconcile();
-        QCOMPARE(f.remote->upserts.size(), 1);
-        QCOMPARE(f.remote->upserts.first().modulesEnabled, allModulesEnabled());
-        QVERIFY(f.remote->upserts.first().updatedAt.msecsSinceEpoch() > remote.updatedAt.msecsSinceEpoch());
-        QVERIFY(f.local->stored->isSynced);
+        QCOMPARE(f.local->saves.size(), 1);
+        QCOMPARE(f.local->stored->modulesEnabled, allModulesEnabled());
+        QVERIFY(f.local->stored->updatedAt.msecsSinceEpoch() > remote.updatedAt.msecsSinceEpoch());
+        QVERIFY(!f.local->stored->isSynced);
+        QCOMPARE(f.remote->row->modulesEnabled, db::ModulesEnabledMap{});
+    }
+
+    void backendWithoutTheRowGetsTheLocalOneQueued()
+    {
+        Fixture f;
+        f.local->stored = configuration(QStringLiteral("Parafia"), true);
+        f.readAndReconcile();
+        QCOMPARE(f.local->saves.size(), 1);
+        QCOMPARE(f.local->stored->name, QStringLiteral("Parafia"));
+        QVERIFY(!f.local->stored->isSynced);
+        QVERIFY(!f.remote->row);
+
+        // A save made while the backend was read stays as it is (its own outbox row carries it).
+        Fixture g;
+        g.local->stored = configuration(QStringLiteral("Parafia"), true);
+        g.remote->duringRead = [&] { g.local->stored = configuration(QStringLiteral("Nowsza"), false); };
+        g.readAndReconcile();
+        QVERIFY(g.local->saves.isEmpty());
+        QCOMPARE(g.local->stored->name, QStringLiteral("Nowsza"));
     }
 
     void noLocalTakesAndStoresTheBackendRow()
@@ -141,13 +162,22 @@ private Q_SLOTS:
         QCOMPARE(f.readAndReconcile().has_value(), found);
     }
 
-    void createKeepsWorkingOfflineAndReportsLocalFailures()
+    // A save is over once the engine's push of it is: the backend has it then, or, when the
+    // push failed, the row waits unsynced in the outbox.
+    void saveEndsAfterTheEnginesPush()
     {
         Fixture f;
-        f.remote->failUpserts = true;
-        awaitFuture(f.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), false)));
+        awaitFuture(f.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), true)));
+        QCOMPARE(f.engine.pushes, 1);
         QCOMPARE(f.local->saves.size(), 1);
+        QVERIFY(!f.local->saves.first().isSynced);
+        QCOMPARE(f.remote->row->name, QStringLiteral("Nowa"));
+
+        f.engine.backendDown = true;
+        awaitFuture(f.repository->updateParishConfiguration(configuration(QStringLiteral("Offline"), false)));
+        QCOMPARE(f.engine.pushes, 2);
         QVERIFY(!f.local->stored->isSynced);
+        QCOMPARE(f.remote->row->name, QStringLiteral("Nowa"));
 
         Fixture g;
         g.local->failSaves = true;
@@ -161,7 +191,7 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: Exception: "
                                                  "Błąd zapisu konfiguracji do bazy danych: disk full"));
         }
-        QVERIFY(g.remote->upserts.isEmpty());
+        QCOMPARE(g.engine.pushes, 0);
     }
 
     void saveUseCaseCreatesWithoutIdAndUpdatesWithOne()
@@ -191,15 +221,16 @@ private Q_SLOTS:
         QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), false);
         f.local->stored = configuration(QStringLiteral("Parafia"), true);
         QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), false);
-        QVERIFY(f.remote->upserts.isEmpty());
+        QCOMPARE(f.engine.pushes, 0);
 
         f.local->stored = configuration(QStringLiteral("Parafia"), false);
-        f.remote->failUpserts = true;
+        f.engine.backendDown = true;
         QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), false);
         QVERIFY(!f.local->stored->isSynced);
-        f.remote->failUpserts = false;
+        f.engine.backendDown = false;
         QCOMPARE(awaitFuture(f.repository->pushUnsyncedConfiguration()), true);
         QVERIFY(f.local->stored->isSynced);
+        QCOMPARE(f.remote->row->name, QStringLiteral("Parafia"));
     }
 };
 

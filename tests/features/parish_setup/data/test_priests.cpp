@@ -103,7 +103,8 @@ private Q_SLOTS:
     }
 
     // The repository's writes are the local row and one pending outbox row each, unsynced
-    // whatever the caller passed; the backend's tables are neither read nor written.
+    // whatever the caller passed; a list asks the engine for its run first. The backend's
+    // tables are never touched from here.
     void theRepositoryWritesOnlyThroughTheOutbox()
     {
         ParishContainer pc;
@@ -137,6 +138,7 @@ private Q_SLOTS:
         awaitFuture(repository->addPriest(priest(QStringLiteral("k2"))));
         const QList<Priest> listed = awaitFuture(repository->listPriests(QStringLiteral("p1")));
         QCOMPARE(listed.size(), 2);
+        QCOMPARE(pc.puller->pulls(), 1);
         awaitFuture(repository->deletePriest(QStringLiteral("k2")));
         QCOMPARE(pending("k2").size(), 1);
         QCOMPARE(op("k2"), QStringLiteral("delete"));

@@ -131,27 +131,22 @@ private Q_SLOTS:
         QCOMPARE(n.data()->parishConfiguration->name, QStringLiteral("Parafia"));
     }
 
-    void logoChangesSaveOnce400msAfterTheLast()
+    // Logo changes in a row make one save, of the last path.
+    void logoChangesInARowSaveOnce()
     {
         ParishContainer f;
         ParishSetupNotifier &n = loaded(f);
         ParishConfiguration named = *n.data()->parishConfiguration;
         named.name = QStringLiteral("Parafia");
         n.updateParishConfiguration(named);
-        const qsizetype before = f.writesTo("parish_configurations").size();
+        const int before = f.pusher->pushes();
         n.updateLogoPath(QStringLiteral("logos/a.png"));
-        QTest::qWait(100);
         n.updateLogoPath(QStringLiteral("logos/b.png"));
-        QTest::qWait(300);
-        QCOMPARE(f.writesTo("parish_configurations").size(), before);
-        (void)QTest::qWaitFor([&] { return f.writesTo("parish_configurations").size() > before; }, 30000);
-        QTest::qWait(300);
-        // One save: its write (and the read-back's reconcile) carry the last path only.
-        QStringList sent;
-        for (const auto &w : f.writesTo("parish_configurations").mid(before))
-            sent << w.json().toArray().first().toObject().value("logo_path").toString();
-        QVERIFY(!sent.isEmpty());
-        QCOMPARE(sent.count(QStringLiteral("logos/b.png")), sent.size());
+        QVERIFY(QTest::qWaitFor([&] { return f.pusher->pushes() > before; }, 30000));
+        QTest::qWait(500);
+        QCOMPARE(f.pusher->pushes(), before + 1);
+        QCOMPARE(f.queued("parish_configurations", named.id).value("logo_path").toString(), QStringLiteral("logos/b.png"));
+        QVERIFY(f.writesTo("parish_configurations").isEmpty());
         n.updateLogoPath(std::nullopt);
         QVERIFY(!n.data()->parishConfiguration->logoPath);
     }
@@ -166,10 +161,10 @@ private Q_SLOTS:
         ParishConfiguration placeholder = *n.data()->parishConfiguration;
         placeholder.name = QStringLiteral(" Veru Dirudid");
         n.updateParishConfiguration(placeholder);
-        const qsizetype before = f.writesTo("parish_configurations").size();
+        const int before = f.pusher->pushes();
         awaitFuture(n.saveParishConfiguration());
         QCOMPARE(n.data()->error, std::optional<QString>(QStringLiteral("Nazwa parafii jest wymagana")));
-        QCOMPARE(f.writesTo("parish_configurations").size(), before);
+        QCOMPARE(f.pusher->pushes(), before);
 
         ParishContainer guest{QString()};
         ParishSetupNotifier &g = loaded(guest);
@@ -203,10 +198,12 @@ private Q_SLOTS:
         QCOMPARE(f.prefs->getString(QStringLiteral("primary_parish_id_u1")), std::optional<QString>(QStringLiteral("first")));
         QCOMPARE(currentParishProvider(f.c).state()->name, QStringLiteral("Parafia św. Anny"));
         QCOMPARE(f.sync->runs(), 1);
-        const auto written = f.writesTo("parish_configurations");
-        QVERIFY(!written.isEmpty());
-        QCOMPARE(written.last().json().toArray().first().toObject().value("user_id").toString(), QStringLiteral("u1"));
-        QVERIFY(written.last().json().toArray().first().toObject().value("updated_at").toString().endsWith('Z'));
+        // Saved with its outbox row, and the engine asked to push it; nothing written directly.
+        const QJsonObject queued = f.queued("parish_configurations", named.id);
+        QCOMPARE(queued.value("user_id").toString(), QStringLiteral("u1"));
+        QCOMPARE(queued.value("name").toString(), QStringLiteral("Parafia św. Anny"));
+        QVERIFY(f.pusher->pushes() >= 1);
+        QVERIFY(f.writesTo("parish_configurations").isEmpty());
     }
 
     void mirrorRowIsNeverRewritten()

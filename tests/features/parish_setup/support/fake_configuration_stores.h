@@ -5,6 +5,7 @@
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
 
+#include <functional>
 #include <stdexcept>
 
 // In-memory stand-ins of the configuration stores, recording what they were asked.
@@ -41,24 +42,41 @@ public:
 class FakeRemoteConfigurationStore : public ParishConfigurationRemoteDataSource {
 public:
     std::optional<ParishConfiguration> row;
-    QList<ParishConfiguration> upserts;
     int reads = 0;
     bool failReads = false;
-    bool failUpserts = false;
+    // Runs while the read is under way (a local save made meanwhile).
+    std::function<void()> duringRead;
 
     QFuture<std::optional<ParishConfiguration>> getParishConfiguration() override
     {
         ++reads;
+        if (duringRead)
+            duringRead();
         if (failReads)
             return async::failed<std::optional<ParishConfiguration>>(std::make_exception_ptr(std::runtime_error("Network error")));
         return async::ready(row);
     }
-    QFuture<void> upsertParishConfiguration(const ParishConfiguration &c) override
+};
+
+// The synchronisation engine's push as the configuration sees it: the queued local row
+// reaches the backend and is marked synced, unless the backend is down.
+struct FakeConfigurationPush {
+    std::shared_ptr<FakeLocalConfigurationStore> local;
+    std::shared_ptr<FakeRemoteConfigurationStore> remote;
+    int pushes = 0;
+    bool backendDown = false;
+
+    std::function<QFuture<void>()> function()
     {
-        if (failUpserts)
-            return async::failed<void>(std::make_exception_ptr(std::runtime_error("Network error")));
-        upserts.append(c);
-        row = c;
-        return async::ready();
+        return [this] {
+            ++pushes;
+            if (backendDown)
+                return async::failed<void>(std::make_exception_ptr(std::runtime_error("Network error")));
+            if (local->stored && !local->stored->isSynced) {
+                local->stored->isSynced = true;
+                remote->row = local->stored;
+            }
+            return async::ready();
+        };
     }
 };

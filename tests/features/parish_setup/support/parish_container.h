@@ -11,6 +11,7 @@
 #include "features/parish_setup/support/signed_in_client.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 // A state container of the parish setup: a database of its own in a temporary Documents
@@ -22,6 +23,9 @@ struct ParishContainer {
     ProviderContainer c;
     std::shared_ptr<InMemoryPreferences> prefs = std::make_shared<InMemoryPreferences>();
     std::shared_ptr<CountingSynchronizer> sync = std::make_shared<CountingSynchronizer>();
+    // The engine's prompt pushes asked for (the engine does not run here: rows stay queued).
+    std::shared_ptr<CountingOutboxPusher> pusher = std::make_shared<CountingOutboxPusher>();
+    std::shared_ptr<CountingTablePuller> puller = std::make_shared<CountingTablePuller>();
     std::shared_ptr<SupabaseClient> client;
 
     explicit ParishContainer(const QString &userId = QStringLiteral("u1"), const QString &email = QStringLiteral("biuro@parafia.pl"))
@@ -36,6 +40,8 @@ struct ParishContainer {
                      : std::shared_ptr<SupabaseClient>(signedInClient(backend.url(), testAnonKey, userId, email));
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
         c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
+        c.overrideWithValue(outboxPusherProvider, std::make_shared<std::shared_ptr<OutboxPusher>>(pusher));
+        c.overrideWithValue(tablePullerProvider, std::make_shared<std::shared_ptr<TablePuller>>(puller));
         c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
         c.overrideWithValue<DeviceIdSource>(parishDeviceIdProvider,
                                             std::make_shared<DeviceIdSource>([] { return QStringLiteral("device-1"); }));
@@ -54,6 +60,14 @@ struct ParishContainer {
     QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
     {
         return database().run([&](db::Connection &conn) { return conn.query(sql, args); });
+    }
+    // The payload of the record's pending outbox row (empty when none is pending).
+    QJsonObject queued(const QString &table, const QString &recordId)
+    {
+        const auto found = rows(QStringLiteral("SELECT payload_json FROM sync_outbox WHERE table_name = ? AND record_id = ? "
+                                               "AND status IN ('queued', 'error')"),
+                                {table, recordId});
+        return QJsonDocument::fromJson(found.value(0).value(QStringLiteral("payload_json")).toString().toUtf8()).object();
     }
     QList<RecordedRequest> writesTo(const QString &table) const
     {

@@ -19,7 +19,8 @@ ParishConfiguration synced(ParishConfiguration c, bool flag)
 }
 
 // Which side wins depends only on whether the backend has a configuration, on the local
-// sync flag and on the module rule; timestamps are not compared.
+// sync flag and on the module rule; timestamps are not compared. Whatever the backend must
+// learn goes through a local save and its outbox row.
 QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfiguration l)
 {
     // An unsynced local copy waits in the outbox for the engine. Sent and marked synced from
@@ -29,8 +30,11 @@ QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfigurati
     try {
         const std::optional<ParishConfiguration> r = co_await remote->getParishConfiguration();
         if (!r) {
-            co_await remote->upsertParishConfiguration(l);
-            co_await local->saveParishConfiguration(synced(l, true));
+            // Queued again from the row as it is now: a save made during the backend read
+            // stays, and is the one queued.
+            const std::optional<ParishConfiguration> now = co_await local->getParishConfiguration();
+            if (now && now->isSynced && ParishConfigurationRepositoryImpl::sameContent(*now, l))
+                co_await local->saveParishConfiguration(synced(*now, false));
             co_return;
         }
         const bool remoteHasModules = r->modulesEnabled && !r->modulesEnabled->isEmpty();
@@ -40,9 +44,7 @@ QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfigurati
             merged.modulesEnabled = l.modulesEnabled;
             merged.shortName = l.shortName;
             merged.updatedAt = db::DateTime::nowUtc();
-            merged.isSynced = false;
-            co_await remote->upsertParishConfiguration(merged);
-            co_await local->saveParishConfiguration(synced(merged, true));
+            co_await local->saveParishConfiguration(synced(merged, false));
             co_return;
         }
         ParishConfiguration taken = synced(*r, true);
@@ -54,6 +56,18 @@ QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfigurati
         co_await local->saveParishConfiguration(taken);
     } catch (...) {
         // Nothing to report: the next read or the outbox tries again.
+    }
+}
+
+// The engine's push of the queued rows, waited for at most `timeoutMs`; its failures leave
+// the rows queued for the next run.
+QFuture<void> pushQueued(ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs)
+{
+    if (!push)
+        co_return;
+    try {
+        co_await withTimeout(push(), timeoutMs);
+    } catch (...) {
     }
 }
 
@@ -84,30 +98,29 @@ QFuture<std::optional<ParishConfiguration>> readLocalFirst(Local local, Remote r
     co_return fromBackend;
 }
 
-QFuture<void> storeAndPublish(Local local, Remote remote, ParishConfiguration configuration, QString localMessage)
+// The local save queues the configuration; the caller goes on once the engine has pushed it
+// (another computer, the claim check and the permissions read it from the backend) or the
+// push gave up, which leaves it queued.
+QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs,
+                              ParishConfiguration configuration, QString localMessage)
 {
     try {
         co_await local->saveParishConfiguration(synced(configuration, false));
     } catch (const std::exception &e) {
         throw CacheException(localMessage + errorTextForm(e));
     }
-    try {
-        co_await remote->upsertParishConfiguration(configuration);
-        co_await local->saveParishConfiguration(synced(configuration, true));
-    } catch (...) {
-        // The outbox row of the first save sends it later.
-    }
+    co_await pushQueued(push, timeoutMs);
 }
 
-QFuture<bool> pushUnsynced(Local local, Remote remote)
+QFuture<bool> pushUnsynced(Local local, ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs)
 {
     try {
         const auto configuration = co_await local->getParishConfiguration();
         if (!configuration || configuration->isSynced)
             co_return false;
-        co_await remote->upsertParishConfiguration(*configuration);
-        co_await local->saveParishConfiguration(synced(*configuration, true));
-        co_return true;
+        co_await pushQueued(push, timeoutMs);
+        const auto after = co_await local->getParishConfiguration();
+        co_return after && after->isSynced;
     } catch (...) {
     }
     co_return false;
@@ -115,8 +128,9 @@ QFuture<bool> pushUnsynced(Local local, Remote remote)
 
 } // namespace
 
-ParishConfigurationRepositoryImpl::ParishConfigurationRepositoryImpl(Local local, Remote remote)
-    : m_local(std::move(local)), m_remote(std::move(remote))
+ParishConfigurationRepositoryImpl::ParishConfigurationRepositoryImpl(Local local, Remote remote, PushOutbox push,
+                                                                     int pushTimeoutMs)
+    : m_local(std::move(local)), m_remote(std::move(remote)), m_push(std::move(push)), m_pushTimeoutMs(pushTimeoutMs)
 {
 }
 
@@ -131,17 +145,17 @@ QFuture<std::optional<ParishConfiguration>> ParishConfigurationRepositoryImpl::g
 
 QFuture<void> ParishConfigurationRepositoryImpl::createParishConfiguration(const ParishConfiguration &configuration)
 {
-    return storeAndPublish(m_local, m_remote, configuration, QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
+    return storeAndPublish(m_local, m_push, m_pushTimeoutMs, configuration, QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
 }
 
 QFuture<void> ParishConfigurationRepositoryImpl::updateParishConfiguration(const ParishConfiguration &configuration)
 {
-    return storeAndPublish(m_local, m_remote, configuration, QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
+    return storeAndPublish(m_local, m_push, m_pushTimeoutMs, configuration, QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
 }
 
 QFuture<bool> ParishConfigurationRepositoryImpl::pushUnsyncedConfiguration()
 {
-    return pushUnsynced(m_local, m_remote);
+    return pushUnsynced(m_local, m_push, m_pushTimeoutMs);
 }
 
 bool ParishConfigurationRepositoryImpl::sameContent(const ParishConfiguration &a, const ParishConfiguration &b)

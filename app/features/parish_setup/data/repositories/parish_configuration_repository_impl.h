@@ -2,15 +2,23 @@
 
 #include "features/parish_setup/domain/repositories/parish_configuration_repository.h"
 
+#include <functional>
 #include <memory>
 
 class ParishConfigurationLocalDataSource;
 class ParishConfigurationRemoteDataSource;
 
+// Saves are the local row and its outbox row; the synchronisation engine alone writes the
+// backend's table. The backend is only read, by the reconcile after a read.
 class ParishConfigurationRepositoryImpl : public ParishConfigurationRepository {
 public:
+    // The engine's push of the queued outbox rows, started at once.
+    using PushOutbox = std::function<QFuture<void>()>;
+    static constexpr int defaultPushTimeoutMs = 10000;
+
     ParishConfigurationRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local,
-                                      std::shared_ptr<ParishConfigurationRemoteDataSource> remote);
+                                      std::shared_ptr<ParishConfigurationRemoteDataSource> remote, PushOutbox push = {},
+                                      int pushTimeoutMs = defaultPushTimeoutMs);
 
     QFuture<std::optional<ParishConfiguration>> getParishConfiguration() override;
     QFuture<void> createParishConfiguration(const ParishConfiguration &configuration) override;
@@ -28,5 +36,7 @@ public:
 private:
     std::shared_ptr<ParishConfigurationLocalDataSource> m_local;
     std::shared_ptr<ParishConfigurationRemoteDataSource> m_remote;
+    PushOutbox m_push;
+    int m_pushTimeoutMs;
     QFuture<void> m_lastReconcile;
 };

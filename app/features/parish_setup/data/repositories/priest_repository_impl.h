@@ -2,6 +2,7 @@
 
 #include "features/parish_setup/domain/repositories/priest_repository.h"
 
+#include <functional>
 #include <memory>
 
 class PriestsLocalDataSource;
@@ -10,7 +11,12 @@ class PriestsLocalDataSource;
 // to the backend and pulls other computers' priests into the same table.
 class PriestRepositoryImpl : public PriestRepository {
 public:
-    explicit PriestRepositoryImpl(std::shared_ptr<PriestsLocalDataSource> local);
+    // The engine's run of the priests' table, started at once.
+    using PullPriests = std::function<QFuture<void>()>;
+    static constexpr int defaultPullTimeoutMs = 10000;
+
+    explicit PriestRepositoryImpl(std::shared_ptr<PriestsLocalDataSource> local, PullPriests pull = {},
+                                  int pullTimeoutMs = defaultPullTimeoutMs);
 
     QFuture<QList<Priest>> listPriests(const QString &parishId) override;
     QFuture<void> addPriest(const Priest &priest) override;
@@ -19,4 +25,6 @@ public:
 
 private:
     std::shared_ptr<PriestsLocalDataSource> m_local;
+    PullPriests m_pull;
+    int m_pullTimeoutMs;
 };

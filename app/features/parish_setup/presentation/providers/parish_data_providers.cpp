@@ -1,6 +1,8 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 
+#include "core/providers/sync_sources.h"
 #include "core/services/device_id_service.h"
+#include "core/utils/future_coroutine.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
@@ -50,8 +52,15 @@ const Provider<Shared<ParishConfigurationRemoteDataSource>> parishConfigurationR
 
 const Provider<Shared<ParishConfigurationRepository>> parishConfigurationRepositoryProvider{
     "parishConfigurationRepositoryProvider", [](ProviderContainer &c) {
+        std::weak_ptr<OutboxPusher> pusher = outboxPusherProvider(c);
+        auto push = [pusher]() -> QFuture<void> {
+            if (const auto p = pusher.lock())
+                return p->pushNow();
+            return async::ready();
+        };
         return hold<ParishConfigurationRepository>(std::make_shared<ParishConfigurationRepositoryImpl>(
-            c.watch(parishConfigurationLocalDataSourceProvider), c.watch(parishConfigurationRemoteDataSourceProvider)));
+            c.watch(parishConfigurationLocalDataSourceProvider), c.watch(parishConfigurationRemoteDataSourceProvider),
+            std::move(push)));
     }};
 
 const Provider<GetParishConfiguration> getParishConfigurationProvider{
@@ -71,7 +80,14 @@ const Provider<Shared<PriestsLocalDataSource>> priestsLocalDataSourceProvider{
 
 const Provider<Shared<PriestRepository>> priestRepositoryProvider{
     "priestRepositoryProvider", [](ProviderContainer &c) {
-        return hold<PriestRepository>(std::make_shared<PriestRepositoryImpl>(c.watch(priestsLocalDataSourceProvider)));
+        std::weak_ptr<TablePuller> puller = tablePullerProvider(c);
+        auto pull = [puller]() -> QFuture<void> {
+            if (const auto p = puller.lock())
+                return p->pullNow({QStringLiteral("priests")});
+            return async::ready();
+        };
+        return hold<PriestRepository>(
+            std::make_shared<PriestRepositoryImpl>(c.watch(priestsLocalDataSourceProvider), std::move(pull)));
     }};
 
 const Provider<ListPriests> listPriestsProvider{

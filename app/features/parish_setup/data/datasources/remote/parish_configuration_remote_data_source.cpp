@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString permissionMessage = QStringLiteral("Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji.");
-
 // A value's text form, or none for a missing or null value.
 std::optional<QString> textOf(const QJsonObject &row, const char *key)
 {
@@ -73,34 +71,6 @@ std::optional<QString> imageOf(const QJsonObject &row, const char *dataKey, cons
     if (path.isEmpty())
         return std::nullopt;
     return image_reference::storedPath(path);
-}
-
-struct ImageColumns {
-    QJsonValue path;
-    QJsonValue data;
-    QJsonValue mime;
-};
-
-ImageColumns imageColumns(const std::optional<QString> &reference)
-{
-    if (!reference)
-        return {QJsonValue(), QJsonValue(), QJsonValue()};
-    const QString stored = image_reference::storedPath(*reference);
-    if (image_reference::isDataUri(stored)) {
-        if (const auto uri = image_reference::parseDataUri(stored))
-            return {QJsonValue(), QString::fromLatin1(uri->bytes.toBase64()), uri->mimeType};
-    }
-    return {stored, QJsonValue(), QJsonValue()};
-}
-
-bool isPermissionRefusal(const std::exception &error)
-{
-    if (const auto *backend = dynamic_cast<const SupabaseException *>(&error))
-        if (backend->error().isPermissionDenied())
-            return true;
-    const QString text = errorText(error).toLower();
-    return text.contains(QLatin1String("permission denied")) || text.contains(QLatin1String("violates row-level security"))
-           || text.contains(QLatin1String("code: 42501")) || text.contains(QLatin1String("\"code\":\"42501\""));
 }
 
 QDateTime epochLocal() { return QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime); }
@@ -158,28 +128,6 @@ QFuture<std::optional<ParishConfiguration>> ParishConfigurationRemoteDataSourceI
     co_return mapRowToParishConfiguration(rows.first());
 }
 
-QFuture<void> ParishConfigurationRemoteDataSourceImpl::upsertParishConfiguration(const ParishConfiguration &configuration)
-{
-    std::shared_ptr<ParishTableApi> api = m_api;
-    const auto user = m_client && !m_client->isPlaceholder() ? m_client->auth().currentUser() : std::nullopt;
-    QString userId = configuration.userId.value_or(QString());
-    if (user && !user->id.isEmpty())
-        userId = user->id;
-    if (userId.isEmpty()) {
-        SecureLoggerImpl::write(
-            QStringLiteral("ParishConfigRemoteDS: user_id is null/empty during upsert; skipping remote upsert."));
-        co_return;
-    }
-    const QList<QJsonObject> rows{rowFor(configuration, userId)};
-    try {
-        co_await api->upsert(QStringLiteral("parish_configurations"), rows);
-    } catch (const std::exception &e) {
-        if (isPermissionRefusal(e))
-            throw ServerException(permissionMessage);
-        throw;
-    }
-}
-
 ParishConfiguration ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfiguration(const QJsonObject &row)
 {
     ParishConfiguration c;
@@ -198,36 +146,4 @@ ParishConfiguration ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfi
     c.isDeleted = row.value(QLatin1String("is_deleted")) == QJsonValue(true);
     c.isSynced = true;
     return c;
-}
-
-QJsonObject ParishConfigurationRemoteDataSourceImpl::rowFor(const ParishConfiguration &c, const QString &userId)
-{
-    auto text = [](const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); };
-    QJsonObject modules;
-    if (c.modulesEnabled)
-        for (const auto &[name, on] : *c.modulesEnabled)
-            modules.insert(name, on);
-    const ImageColumns logo = imageColumns(c.logoPath);
-    const ImageColumns signature = imageColumns(c.signaturePath);
-    QJsonObject row{
-        {QStringLiteral("id"), c.id},
-        {QStringLiteral("user_id"), userId},
-        {QStringLiteral("name"), c.name},
-        {QStringLiteral("modules_enabled_json"), modules},
-        {QStringLiteral("pdf_style_preference"), text(c.pdfStylePreference)},
-        {QStringLiteral("parish_code"), text(c.parishCode)},
-        {QStringLiteral("logo_path"), logo.path},
-        {QStringLiteral("signature_path"), signature.path},
-        {QStringLiteral("logo_data"), logo.data},
-        {QStringLiteral("logo_mime"), logo.mime},
-        {QStringLiteral("signature_data"), signature.data},
-        {QStringLiteral("signature_mime"), signature.mime},
-        // The backend takes instants in UTC with "Z" only.
-        {QStringLiteral("created_at"), c.createdAt.toUtc().toIso8601()},
-        {QStringLiteral("updated_at"), c.updatedAt.toUtc().toIso8601()},
-        {QStringLiteral("is_deleted"), c.isDeleted},
-    };
-    for (const auto &[key, field] : parish_configuration_columns::contactColumns)
-        row.insert(QString::fromLatin1(key), text(c.*field));
-    return row;
 }

@@ -11,15 +11,13 @@
 class ParishTableApi;
 class SupabaseClient;
 
-// The parish configuration as the hosted backend keeps it.
+// The parish configuration as the hosted backend keeps it, read only: saves go through the
+// local table's outbox.
 class ParishConfigurationRemoteDataSource {
 public:
     virtual ~ParishConfigurationRemoteDataSource() = default;
     // The signed-in user's newest configuration on the backend, or none.
     virtual QFuture<std::optional<ParishConfiguration>> getParishConfiguration() = 0;
-    // One upsert on the primary key; a refusal for lack of rights fails with
-    // "Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji.".
-    virtual QFuture<void> upsertParishConfiguration(const ParishConfiguration &configuration) = 0;
 };
 
 class ParishConfigurationRemoteDataSourceImpl : public ParishConfigurationRemoteDataSource {
@@ -28,14 +26,11 @@ public:
     ParishConfigurationRemoteDataSourceImpl(std::shared_ptr<ParishTableApi> api, SupabaseClient &client);
 
     QFuture<std::optional<ParishConfiguration>> getParishConfiguration() override;
-    QFuture<void> upsertParishConfiguration(const ParishConfiguration &configuration) override;
 
     // A backend row as the record. The logo and signature stay as stored (an inline image
     // becomes a "data:" URI; a storage object keeps its path): addresses for display are
     // made where an image is shown.
     static ParishConfiguration mapRowToParishConfiguration(const QJsonObject &row);
-    // The row an upsert sends for the given owner.
-    static QJsonObject rowFor(const ParishConfiguration &configuration, const QString &userId);
 
 private:
     std::shared_ptr<ParishTableApi> m_api;
