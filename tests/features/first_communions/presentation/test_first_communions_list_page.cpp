@@ -60,6 +60,17 @@ struct PageFixture : FirstCommunionUiFixture {
         page = window.show(new FirstCommunionsListPage(c, nullptr));
         catchUp();
     }
+    // The list is read and narrowed on workers: on a busy machine that takes longer than the
+    // base's short rounds, so wait until the list is no longer loading or refreshing.
+    void catchUp()
+    {
+        FirstCommunionUiFixture::catchUp();
+        QTest::qWaitFor([&] {
+            const auto &state = list().state();
+            return state.status != RegisterListStatus::loading && !state.isRefreshing;
+        }, 30000);
+        settleEvents(3);
+    }
     QStringList shownIds() const
     {
         QStringList ids;
