@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 using async::Async;
 
@@ -114,6 +115,7 @@ const QStringList &SupabasePostgrestApi::softDeleteTables()
 SupabasePostgrestApi::SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds)
     : m_client(&client), m_deviceIds(deviceIds), m_timeoutMs(isTestEnvImpl() ? 1000 : 15000)
 {
+    m_pagePool.setMaxThreadCount(1);
 }
 
 QString SupabasePostgrestApi::deviceId()
@@ -221,6 +223,17 @@ std::optional<PostgrestKeyCursor> lastRowKeyOfFullPage(const QByteArray &body)
         }
     }
     return std::nullopt;
+}
+
+// One page's rows, read from its body.
+QList<QJsonObject> pageRowsOf(const QByteArray &body)
+{
+    const QJsonArray page = QJsonDocument::fromJson(body).array();
+    QList<QJsonObject> rows;
+    rows.reserve(page.size());
+    for (const QJsonValue &v : page)
+        rows.append(v.toObject());
+    return rows;
 }
 
 } // namespace
@@ -342,13 +355,13 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         const std::optional<PostgrestKeyCursor> guessed = lastRowKeyOfFullPage(*r);
         if (guessed)
             asked = ask(guessed);
-        const QJsonArray page = QJsonDocument::fromJson(*r).array();
-        if (page.isEmpty())
+        // Read on a thread of its own: this thread meanwhile takes in the next page.
+        QFuture<QList<QJsonObject>> reading = QtConcurrent::run(&m_pagePool, pageRowsOf, *r);
+        QList<QJsonObject> pageRows = co_await reading;
+        stopIfGone(alive);
+        const qsizetype pageRowCount = pageRows.size();
+        if (pageRows.isEmpty())
             break;
-        QList<QJsonObject> pageRows;
-        pageRows.reserve(page.size());
-        for (const QJsonValue &v : page)
-            pageRows.append(v.toObject());
         // Rows without a text time and id sort last and give no place to go on from.
         const QJsonObject &last = pageRows.constLast();
         const QJsonValue lastAt = last.value(QStringLiteral("updated_at"));
@@ -363,7 +376,7 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         } else {
             rows.append(std::move(pageRows));
         }
-        if (page.size() < pageSize || !canGoOn)
+        if (pageRowCount < pageSize || !canGoOn)
             break;
         // A page the quick look misread is asked for again from the place it really ends.
         if (guessed != after)

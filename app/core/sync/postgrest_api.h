@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -130,6 +131,8 @@ private:
     QPointer<SupabaseClient> m_client;
     DeviceIdService &m_deviceIds;
     int m_timeoutMs;
+    // Pages are read from their bodies here, one thread: the memory of the pages before is used again.
+    QThreadPool m_pagePool;
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
