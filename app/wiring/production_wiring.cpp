@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/sync_sources.h"
 #include "core/router/shell_frame.h"
+#include "core/services/future_utils.h"
 #include "core/services/print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/utils/future_coroutine.h"
@@ -41,7 +42,7 @@ namespace {
 template <typename T>
 QFuture<void> discardResult(QFuture<T> future)
 {
-    return future.then([](const T &) {});
+    return finishedHere(future).then([](const T &) {});
 }
 
 std::optional<QString> setupParishId(ProviderContainer &c)

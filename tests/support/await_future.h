@@ -18,3 +18,13 @@ T awaitFuture(QFuture<T> future, int timeoutMs = 15000)
     if constexpr (!std::is_void_v<T>)
         return future.result();
 }
+
+// The future once finished, running the event loop meanwhile (work chained on the UI thread
+// finishes there); waitForFinished() or result() on it then rethrows its error.
+template <typename T>
+QFuture<T> settledFuture(QFuture<T> future, int timeoutMs = 15000)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs))
+        QTest::qFail("the future did not finish in time", __FILE__, __LINE__);
+    return future;
+}

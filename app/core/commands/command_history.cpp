@@ -1,4 +1,5 @@
 #include "core/commands/command_history.h"
+#include "core/services/future_utils.h"
 
 #include <QFuture>
 
@@ -49,7 +50,7 @@ void CommandHistoryNotifier::record(const CommandPtr &command)
 
 QFuture<void> CommandHistoryNotifier::execute(CommandPtr command)
 {
-    return command->execute().then(this, [this, command] { record(command); });
+    return finishedHere(command->execute()).then(this, [this, command] { record(command); });
 }
 
 void CommandHistoryNotifier::push(CommandPtr command) { record(command); }
@@ -73,7 +74,7 @@ QFuture<void> CommandHistoryNotifier::undo()
         return QtFuture::makeReadyFuture();
     CommandPtr command = m_state.undoStack.last();
     m_stepRunning = true;
-    return command->undo().then(this, [this, command](QFuture<void> step) {
+    return finishedHere(command->undo()).then(this, [this, command](QFuture<void> step) {
         m_stepRunning = false;
         step.waitForFinished(); // a failure reaches the caller, stacks unchanged
         moveAfterUndo(command, true);
@@ -86,7 +87,7 @@ QFuture<void> CommandHistoryNotifier::redo()
         return QtFuture::makeReadyFuture();
     CommandPtr command = m_state.redoStack.first();
     m_stepRunning = true;
-    return command->execute().then(this, [this, command](QFuture<void> step) {
+    return finishedHere(command->execute()).then(this, [this, command](QFuture<void> step) {
         m_stepRunning = false;
         step.waitForFinished(); // a failure reaches the caller, stacks unchanged
         moveAfterUndo(command, false);

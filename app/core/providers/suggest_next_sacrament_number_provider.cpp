@@ -4,6 +4,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/rebuild_on_change.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/utils/sacrament_number_utils.h"
 
 #include <QFuture>
@@ -24,7 +25,7 @@ QFuture<QString> suggest(ProviderContainer &c, SacramentType type, const std::op
         return QtFuture::makeReadyFuture(SacramentNumberUtils::suggestNextNumber({}));
     }
     // A failing read suggests as for an empty register.
-    return numbers
+    return finishedHere(numbers)
         .then([](const Result<QStringList> &result) {
             return SacramentNumberUtils::suggestNextNumber(result ? *result : QStringList{});
         })

@@ -89,8 +89,9 @@ void settle(QPromise<T> &promise, QFuture<T> &from)
 template <typename T, typename F>
 void afterFinished(const QFuture<T> &future, F &&onDone)
 {
-    // Owned by the application so that a future still running at exit does not leak it.
-    auto *watcher = new QFutureWatcher<T>(QCoreApplication::instance());
+    // Owned by nothing, like a continuation: destroying it at exit would cancel what waits on a
+    // future that never finished, and Qt 6.4's onFailed reads a missing result of a cancelled one.
+    auto *watcher = new QFutureWatcher<T>();
     // A future finishing while the watcher attaches may report "finished" twice.
     auto pending = std::make_shared<bool>(true);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,

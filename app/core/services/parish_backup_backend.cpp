@@ -1,5 +1,6 @@
 #include "core/services/parish_backup_backend.h"
 
+#include "core/services/future_utils.h"
 #include "core/services/session_user.h"
 #include "core/sync/async_task.h"
 #include "data/remote/supabase/supabase_client.h"
@@ -22,7 +23,7 @@ QFuture<Result<Unit>> SupabaseParishBackupBackend::upload(const QString &bucket,
     StorageFileOptions options;
     options.contentType = contentType;
     options.upsert = false;
-    return m_client->storage().from(bucket).upload(path, bytes, options).then([](SupabaseResult<StorageUploadResult> r) {
+    return finishedHere(m_client->storage().from(bucket).upload(path, bytes, options)).then([](SupabaseResult<StorageUploadResult> r) {
         return r ? Result<Unit>(Unit{}) : Result<Unit>(fail(r.error().toFailure()));
     });
 }
@@ -31,7 +32,7 @@ QFuture<Result<QByteArray>> SupabaseParishBackupBackend::download(const QString 
 {
     if (!m_client)
         return clientGone<QByteArray>();
-    return m_client->storage().from(bucket).download(path).then([](SupabaseResult<QByteArray> r) {
+    return finishedHere(m_client->storage().from(bucket).download(path)).then([](SupabaseResult<QByteArray> r) {
         return r ? Result<QByteArray>(*r) : Result<QByteArray>(fail(r.error().toFailure()));
     });
 }
@@ -46,7 +47,7 @@ QFuture<Result<QList<BackupStorageObject>>> SupabaseParishBackupBackend::list(co
     options.limit = limit;
     options.offset = offset;
     options.sortBy = {QStringLiteral("name"), QStringLiteral("desc")};
-    return m_client->storage().from(bucket).list(prefix, options).then([](SupabaseResult<QList<StorageObjectInfo>> r) {
+    return finishedHere(m_client->storage().from(bucket).list(prefix, options)).then([](SupabaseResult<QList<StorageObjectInfo>> r) {
         if (!r)
             return Result<QList<BackupStorageObject>>(fail(r.error().toFailure()));
         QList<BackupStorageObject> objects;
@@ -60,7 +61,7 @@ QFuture<Result<Unit>> SupabaseParishBackupBackend::remove(const QString &bucket,
 {
     if (!m_client)
         return clientGone<Unit>();
-    return m_client->storage().from(bucket).remove(paths).then([](SupabaseResult<QList<StorageObjectInfo>> r) {
+    return finishedHere(m_client->storage().from(bucket).remove(paths)).then([](SupabaseResult<QList<StorageObjectInfo>> r) {
         return r ? Result<Unit>(Unit{}) : Result<Unit>(fail(r.error().toFailure()));
     });
 }

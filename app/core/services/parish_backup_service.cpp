@@ -451,7 +451,7 @@ QFuture<QList<ParishBackupListItem>> ParishBackupServiceImpl::listBackups()
 QFuture<Result<std::optional<QString>>> ParishBackupServiceImpl::downloadBackup(const ParishBackupListItem &item)
 {
     const QString name = lastSegment(item.path);
-    return fetchArchive(m_core, item).then([name](Result<QByteArray> bytes) -> Result<std::optional<QString>> {
+    return finishedHere(fetchArchive(m_core, item)).then([name](Result<QByteArray> bytes) -> Result<std::optional<QString>> {
         if (!bytes)
             return fail(bytes.error());
         return CrossPlatformFileSaver::saveBytes(*bytes, name, {QStringLiteral("zip")}, QStringLiteral("application/zip"));
@@ -463,7 +463,7 @@ QFuture<void> ParishBackupServiceImpl::deleteBackup(const ParishBackupListItem &
     auto *run = new DeleteRun(m_core, item);
     auto future = run->future();
     run->start();
-    return future.then([](Unit) {});
+    return finishedHere(future).then([](Unit) {});
 }
 
 QFuture<Result<Unit>> ParishBackupServiceImpl::restoreBackup(const ParishBackupListItem &item, ParishBackupRestoreMode mode)

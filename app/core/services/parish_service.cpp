@@ -105,7 +105,7 @@ QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &
 namespace {
 QFuture<Result<Unit>> written(QFuture<PostgrestResult> call)
 {
-    return call.then([](PostgrestResult r) { return r ? Result<Unit>(Unit{}) : Result<Unit>(fail(r.error().toFailure())); });
+    return finishedHere(call).then([](PostgrestResult r) { return r ? Result<Unit>(Unit{}) : Result<Unit>(fail(r.error().toFailure())); });
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/services/quick_backup_service.h"
 
+#include "core/services/future_utils.h"
 #include "core/services/user_scope_controller.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
@@ -144,7 +145,7 @@ QFuture<std::optional<QString>> QuickBackupService::createSnapshot(const QString
         return nothing();
     }
     const QString target = QDir(folder).filePath(snapshotFileName(m_localNow(), label));
-    return database
+    return finishedHere(database
         ->submit([target, folder](db::Connection &connection) -> std::optional<QString> {
             try {
                 backupInto(connection, target);
@@ -155,7 +156,7 @@ QFuture<std::optional<QString>> QuickBackupService::createSnapshot(const QString
             enforceMaxSnapshots(folder);
             note({{QStringLiteral("quick_backup"), "ok"}, {QStringLiteral("path"), target}});
             return target;
-        })
+        }))
         .onFailed([](const std::exception &e) -> std::optional<QString> {
             errorNote(QString::fromUtf8(e.what()));
             return std::nullopt;

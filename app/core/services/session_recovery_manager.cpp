@@ -27,7 +27,7 @@ QFuture<void> SupabaseAuthSessionSource::refreshSession()
 {
     if (!m_client)
         return async::ready();
-    return m_client->auth().refreshSession().then([](SupabaseResult<AuthSession>) {});
+    return finishedHere(m_client->auth().refreshSession()).then([](SupabaseResult<AuthSession>) {});
 }
 
 SessionRecoveryManager::SessionRecoveryManager(std::shared_ptr<AuthSessionSource> auth, bool testing, Clock now,

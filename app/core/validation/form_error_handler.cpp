@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/utils/database_error_handler.h"
 #include "core/utils/text_match.h"
 
@@ -104,7 +105,7 @@ QFuture<void> ConsumerFormErrorHandlerMixin::handleFormError(const std::function
 
     const bool quiet = isTestModeOrEnv(m_ref);
     QPointer<QObject> view = m_view;
-    return running.then(notifier, [notifier, view, quiet](QFuture<void> finished) {
+    return finishedHere(running).then(notifier, [notifier, view, quiet](QFuture<void> finished) {
         try {
             finished.waitForFinished();
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "core/widgets/busy_action_button.h"
 
+#include "core/services/future_utils.h"
 #include "core/utils/secure_logger.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/widget_kit.h"
@@ -29,7 +30,7 @@ void BusyActionButton::run()
         work = QtFuture::makeExceptionalFuture(std::current_exception());
     }
     QPointer<BusyActionButton> self(this);
-    work.then(this, [self] {
+    finishedHere(work).then(this, [self] {
             if (self)
                 self->settle();
         })

@@ -1,5 +1,6 @@
 #include "core/widgets/dictate_act_dialog.h"
 
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/responsive.h"
@@ -381,7 +382,7 @@ void DictateActDialog::processDictation()
     } catch (...) {
         parse = QtFuture::makeExceptionalFuture<DictationFieldMap>(std::current_exception());
     }
-    parse.then(this,
+    finishedHere(parse).then(this,
                [self](const DictationFieldMap &fields) {
                    if (!self || self->m_closed)
                        return;

@@ -3,6 +3,7 @@
 #include "core/config/asset_store.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/logo_signature_providers.h"
+#include "core/services/future_utils.h"
 #include "core/services/parish_asset_url_cache.h"
 #include "core/utils/parish_asset_path.h"
 #include "data/remote/supabase_client.h"
@@ -37,7 +38,7 @@ public:
         SupabaseClient &client = supabaseProvider(m_container);
         if (client.isPlaceholder())
             return QtFuture::makeReadyFuture(std::optional<QString>());
-        return ParishAssetUrlCache::signedUrlForPath(client, path)
+        return finishedHere(ParishAssetUrlCache::signedUrlForPath(client, path))
             .then([](const QString &url) { return std::optional<QString>(url); })
             .onFailed([] { return std::optional<QString>(); });
     }
@@ -205,8 +206,8 @@ void ParishLogoWidget::load(const QString &path)
             return;
         const quint64 generation = m_generation;
         QPointer<ParishLogoWidget> self(this);
-        logoUrlSignerProvider(*m_container)
-            .signedUrlForLogoPath(path)
+        finishedHere(logoUrlSignerProvider(*m_container)
+            .signedUrlForLogoPath(path))
             .then(this, [self, generation](std::optional<QString> url) {
                 if (self && generation == self->m_generation && url && !url->isEmpty())
                     self->loadNetwork(*url);

@@ -1,6 +1,7 @@
 #include "core/widgets/undo_redo_bar.h"
 
 #include "core/commands/command_history.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/widget_kit.h"
@@ -84,7 +85,7 @@ UndoRedoBar::UndoRedoBar(ProviderContainer &container, std::function<void()> onC
     row->addWidget(m_redo);
     QPointer<UndoRedoBar> self(this);
     auto after = [self](QFuture<void> work) {
-        return work.then(self.data(), [self] {
+        return finishedHere(work).then(self.data(), [self] {
             if (self && self->m_onChanged)
                 self->m_onChanged();
         });

@@ -6,6 +6,7 @@
 #include "core/providers/parish_sources.h"
 #include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/services/import_progress.h"
 #include "core/services/quick_backup_service.h"
 #include "core/widgets/import_error_dialog.h"
@@ -58,7 +59,7 @@ QFuture<void> WidgetImportFlowHost::takeSnapshot(const QString &label)
     if (m_hooks.takeSnapshot)
         return m_hooks.takeSnapshot(label);
     // The copy of the scope's database taken before the import; its outcome does not matter.
-    return quickBackupServiceProvider(m_container).createSnapshot(label).then([](const std::optional<QString> &) {});
+    return finishedHere(quickBackupServiceProvider(m_container).createSnapshot(label)).then([](const std::optional<QString> &) {});
 }
 
 void WidgetImportFlowHost::startSynchronizeAll()

@@ -1,5 +1,6 @@
 #include "core/data/mixins/audit_log_mixin.h"
 
+#include "core/services/future_utils.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 
@@ -48,11 +49,11 @@ QFuture<void> AuditLogMixin::logAudit(const QString &action, const QString &pari
                                       const std::optional<QString> &newValuesJson)
 {
     try {
-        return database()
+        return finishedHere(database()
             .submit([user = AuditUser::current(), table = auditTableName(), action, parishId, recordId, oldValuesJson,
                      newValuesJson](Connection &c) {
                 logAudit(c, user, table, action, parishId, recordId, oldValuesJson, newValuesJson);
-            })
+            }))
             .onFailed([] {});
     } catch (...) {
         return QtFuture::makeReadyFuture();

@@ -2,6 +2,7 @@
 
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/domain/import_stats.h"
+#include "core/services/future_utils.h"
 #include "data/local/app_database.h"
 
 #include <QFuture>
@@ -140,9 +141,9 @@ QFuture<ImportStats> SmartImportMixin::smartImportBatchWithStats(const QList<T> 
                                                                  const SmartImportConfig<T> &config)
 {
     const int count = int(items.size());
-    return database()
+    return finishedHere(database()
         .submit([items, config, table = auditTableName(), user = AuditUser::current()](db::Connection &c) {
             return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
-        })
+        }))
         .onFailed([count] { return ImportStats{0, 0, count}; });
 }

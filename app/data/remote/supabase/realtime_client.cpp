@@ -1,5 +1,6 @@
 #include "data/remote/supabase/realtime_client.h"
 
+#include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 
@@ -59,7 +60,7 @@ QFuture<RealtimeResponse> RealtimeClient::removeChannel(RealtimeChannel *channel
     QPointer<RealtimeClient> self(this);
     // The channel stays registered until its leave is answered, so the reply reaches it. The
     // leave is answered on this client's thread; the client may be gone by then.
-    return channel->unsubscribe().then(QtFuture::Launch::Sync, [self, guard](RealtimeResponse r) {
+    return finishedHere(channel->unsubscribe()).then(QtFuture::Launch::Sync, [self, guard](RealtimeResponse r) {
         if (guard)
             guard->deleteLater();
         if (!self)

@@ -1,5 +1,6 @@
 #include "data/remote/supabase/supabase_auth.h"
 
+#include "core/services/future_utils.h"
 #include "core/storage/secure_store.h"
 #include "core/utils/secure_logger.h"
 #include "data/remote/supabase/pkce.h"
@@ -255,7 +256,7 @@ QFuture<SupabaseResult<std::optional<AuthSession>>> SupabaseAuth::restoreSession
         return readyFuture<R>(stored);
     }
     QPointer<SupabaseAuth> self(this);
-    return refreshSession().then(this, [self](SupabaseResult<AuthSession> result) -> R {
+    return finishedHere(refreshSession()).then(this, [self](SupabaseResult<AuthSession> result) -> R {
         if (result) {
             if (self)
                 Q_EMIT self->onAuthStateChange(AuthChangeEvent::InitialSession, *result);

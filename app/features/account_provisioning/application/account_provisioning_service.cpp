@@ -1,5 +1,6 @@
 #include "features/account_provisioning/application/account_provisioning_service.h"
 
+#include "core/services/future_utils.h"
 #include "data/remote/supabase_client.h"
 
 #include <QJsonObject>
@@ -7,8 +8,8 @@
 QFuture<void> AccountProvisioningService::provisionUserResources(const QString &userId)
 {
     try {
-        return m_client.functions()
-            .invoke(QStringLiteral("provision_user_db"), QJsonObject{{QStringLiteral("user_id"), userId}})
+        return finishedHere(m_client.functions()
+            .invoke(QStringLiteral("provision_user_db"), QJsonObject{{QStringLiteral("user_id"), userId}}))
             .then([](const SupabaseResult<QJsonValue> &) {})
             .onFailed([] {});
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/auth_change_initializer.h"
 
+#include "core/services/future_utils.h"
 #include "core/services/user_scope_controller.h"
 #include "core/utils/secure_logger.h"
 #include "data/remote/supabase_client.h"
@@ -33,10 +34,10 @@ void AuthChangeInitializer::onEvent(AuthChangeEvent event, const AuthSession &se
         SecureLoggerImpl::write(QStringLiteral("[AuthInitializer] Błąd synchronizacji: ") + error);
     };
     try {
-        sessionReactionsProvider(m_container)
-            .synchronizeAll()
+        unwrappedHere(finishedHere(sessionReactionsProvider(m_container)
+            .synchronizeAll())
             .then(this, [this] { return sessionReactionsProvider(m_container).reloadParishSetup(); })
-            .unwrap()
+            )
             .then(this, [] { SecureLoggerImpl::write(QStringLiteral("[AuthInitializer] Sukces synchronizacji i konfiguracji parafii.")); })
             .onFailed(this, [logError](const std::exception &e) { logError(QString::fromUtf8(e.what())); });
     } catch (const std::exception &e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/future_utils.h"
+
 // The template bodies of RegisterListNotifier; included by its header only.
 
 #include <QSet>
@@ -334,11 +336,11 @@ void RegisterListNotifier<T, Row>::narrowInBackground(const QList<T> &records)
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
-    QtConcurrent::run([d, records, search, filter, probe] {
+    finishedHere(QtConcurrent::run([d, records, search, filter, probe] {
         if (probe)
             probe();
         return narrow(*d, records, true, search, filter);
-    }).then(this, [this, guard, generation, started](const RegisterNarrowing<T> &result) {
+    })).then(this, [this, guard, generation, started](const RegisterNarrowing<T> &result) {
         // A result of an older subscription, or one overtaken by a later start, is dropped.
         if (!guard || generation != m_generation || started <= m_applied)
             return;
@@ -430,7 +432,7 @@ QFuture<void> RegisterListNotifier<T, Row>::deleteRecord(const QString &id)
     if (!repo)
         return async::ready();
     QPointer<QObject> guard(this);
-    return repo->remove(id).then(this, [this, guard](const Result<Unit> &r) {
+    return finishedHere(repo->remove(id)).then(this, [this, guard](const Result<Unit> &r) {
         if (guard && !r)
             setWriteError(r.error());
     });
@@ -444,7 +446,7 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableDelete(const QString &id)
         return async::ready();
     QPointer<QObject> guard(this);
     QFuture<Result<T>> fetch = repo->getById(id);
-    return fetch
+    return unwrappedHere(finishedHere(fetch)
         .then(this,
               [this, guard, id, repo](const Result<T> &found) -> QFuture<void> {
                   if (!guard)
@@ -460,14 +462,14 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableDelete(const QString &id)
                           auto current = guard ? repository() : nullptr;
                           if (!current)
                               return async::ready();
-                          return current->restore({record}).then(this, [this, guard](const Result<Unit> &) {
+                          return finishedHere(current->restore({record})).then(this, [this, guard](const Result<Unit> &) {
                               if (guard)
                                   reloadCurrent();
                           });
                       });
                   return m_in.history->execute(command);
               })
-        .unwrap();
+        );
 }
 
 template <typename T, typename Row>
@@ -486,11 +488,11 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableBulkDelete(const QStringList
     QList<QFuture<Result<T>>> fetches;
     for (const QString &id : ids) {
         auto it = shown.constFind(id);
-        fetches.append(it != shown.cend() ? async::ready<Result<T>>(*it) : repo->getById(id));
+        fetches.append(it != shown.cend() ? async::ready<Result<T>>(*it) : finishedHere(repo->getById(id)));
     }
     optimisticallyRemove(ids);
     QPointer<QObject> guard(this);
-    return QtFuture::whenAll(fetches.begin(), fetches.end())
+    return unwrappedHere(finishedHere(QtFuture::whenAll(fetches.begin(), fetches.end()))
         .then(this,
               [this, guard, d](const QList<QFuture<Result<T>>> &done) -> QFuture<void> {
                   if (!guard || !m_in.history)
@@ -504,7 +506,7 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableBulkDelete(const QStringList
                       if (!current)
                           return async::ready();
                       optimisticallyRemove(toRemove);
-                      return current->removeMany(toRemove).then(this, [this, guard](const Result<Unit> &r) {
+                      return finishedHere(current->removeMany(toRemove)).then(this, [this, guard](const Result<Unit> &r) {
                           if (guard && !r)
                               setWriteError(r.error());
                       });
@@ -513,7 +515,7 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableBulkDelete(const QStringList
                       auto current = guard ? repository() : nullptr;
                       if (!current)
                           return async::ready();
-                      return current->restore(toRestore).then(this, [this, guard](const Result<Unit> &) {
+                      return finishedHere(current->restore(toRestore)).then(this, [this, guard](const Result<Unit> &) {
                           if (guard)
                               reloadCurrent();
                       });
@@ -521,7 +523,7 @@ QFuture<void> RegisterListNotifier<T, Row>::undoableBulkDelete(const QStringList
                   auto command = std::make_shared<BulkDeleteCommand<T>>(records, d->idOf, removeStep, restoreStep);
                   return m_in.history->execute(command);
               })
-        .unwrap();
+        );
 }
 
 template <typename T, typename Row>
@@ -531,7 +533,7 @@ QFuture<void> RegisterListNotifier<T, Row>::update(const T &record)
     if (!repo)
         return async::ready();
     QPointer<QObject> guard(this);
-    return repo->update(record).then(this, [this, guard](const Result<Unit> &r) {
+    return finishedHere(repo->update(record)).then(this, [this, guard](const Result<Unit> &r) {
         if (guard && !r)
             setWriteError(r.error());
     });
@@ -548,7 +550,7 @@ QFuture<Result<Unit>> RegisterListNotifier<T, Row>::save(const T &record, bool i
     setState(std::move(s));
     // The live list publishes the saved record and ends the loading.
     QPointer<QObject> guard(this);
-    return (isNew ? repo->add(record) : repo->update(record)).then(this, [this, guard](const Result<Unit> &r) {
+    return finishedHere((isNew ? repo->add(record) : repo->update(record))).then(this, [this, guard](const Result<Unit> &r) {
         if (!guard)
             return r;
         if (!r)
@@ -566,7 +568,7 @@ QFuture<void> RegisterListNotifier<T, Row>::addMultiple(const QList<T> &records)
     if (!repo)
         return async::ready();
     QPointer<QObject> guard(this);
-    return repo->addMany(records).then(this, [this, guard](const Result<Unit> &r) {
+    return finishedHere(repo->addMany(records)).then(this, [this, guard](const Result<Unit> &r) {
         if (r)
             return;
         if (guard)
@@ -587,10 +589,10 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
     // The parish's records before and after tell what the import created and what it changed.
     auto before = parish ? repo->readLocal(*parish) : async::ready(Result<QList<T>>(QList<T>{}));
-    return before
+    return unwrappedHere(finishedHere(before)
         .then(this,
               [this, guard, repo, records, parish, d](const Result<QList<T>> &was) {
-                  return repo->addManyWithStats(records).then(this, [this, guard, repo, parish, d, was](const Result<ImportStats> &r) {
+                  return unwrappedHere(finishedHere(repo->addManyWithStats(records)).then(this, [this, guard, repo, parish, d, was](const Result<ImportStats> &r) {
                       if (!r) {
                           if (guard)
                               setWriteError(r.error());
@@ -599,7 +601,7 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
                       const ImportStats stats = *r;
                       if (!was || !parish)
                           return async::ready(stats);
-                      return repo->readLocal(*parish).then(this, [this, guard, d, was, stats](const Result<QList<T>> &now) {
+                      return finishedHere(repo->readLocal(*parish)).then(this, [this, guard, d, was, stats](const Result<QList<T>> &now) {
                           if (!guard || !now)
                               return stats;
                           QHash<QString, T> previous;
@@ -634,9 +636,9 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
                           m_lastImport = std::move(effect);
                           return stats;
                       });
-                  }).unwrap();
+                  }));
               })
-        .unwrap();
+        );
 }
 
 template <typename T, typename Row>
@@ -656,7 +658,7 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
         auto current = guard ? repository() : nullptr;
         if (!current)
             return async::ready();
-        return current->restore(again).then(this, [this, guard](const Result<Unit> &) {
+        return finishedHere(current->restore(again)).then(this, [this, guard](const Result<Unit> &) {
             if (guard)
                 reloadCurrent();
         });
@@ -667,14 +669,14 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
             return async::ready();
         optimisticallyRemove(ids);
         auto removing = ids.isEmpty() ? async::ready(Result<Unit>(Unit{})) : current->removeMany(ids);
-        return removing
+        return unwrappedHere(finishedHere(removing)
             .then(this,
                   [this, guard, current, previous](const Result<Unit> &r) -> QFuture<void> {
                       if (guard && !r)
                           setWriteError(r.error());
                       if (previous.isEmpty())
                           return async::ready();
-                      return current->restore(previous).then(this, [this, guard](const Result<Unit> &back) {
+                      return finishedHere(current->restore(previous)).then(this, [this, guard](const Result<Unit> &back) {
                           if (!guard)
                               return;
                           if (!back)
@@ -682,7 +684,7 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
                           reloadCurrent();
                       });
                   })
-            .unwrap();
+            );
     };
     const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
     m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
@@ -716,11 +718,11 @@ QFuture<void> RegisterListNotifier<T, Row>::bulkUpdate(const QList<T> &records)
             return async::ready();
         }
         auto self = weakNext.lock();
-        return current->update(records.at(i))
+        return unwrappedHere(finishedHere(current->update(records.at(i)))
             .then(this, [self, i](const Result<Unit> &) { return self ? (*self)(i + 1) : async::ready(); })
-            .unwrap();
+            );
     };
-    return (*next)(0).then([next] {});
+    return finishedHere((*next)(0)).then([next] {});
 }
 
 template <typename T, typename Row>
@@ -731,7 +733,7 @@ QFuture<void> RegisterListNotifier<T, Row>::loadMore()
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
     const db::DateTime cursor = d->dateOf(m_state.items.last());
     QPointer<QObject> guard(this);
-    return m_in.fetchBefore(*m_parishId, cursor, 500).then(this, [this, guard, d](const QList<T> &page) {
+    return finishedHere(m_in.fetchBefore(*m_parishId, cursor, 500)).then(this, [this, guard, d](const QList<T> &page) {
         if (!guard || page.isEmpty())
             return;
         // The list holds the whole register already: only records not shown yet are added.

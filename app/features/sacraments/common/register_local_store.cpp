@@ -1,5 +1,6 @@
 #include "features/sacraments/common/register_local_store.h"
 
+#include "core/services/future_utils.h"
 #include "core/utils/database_error_handler.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
@@ -128,7 +129,7 @@ void LiveQuery::trigger()
     if (!m_read)
         return;
     m_running = true;
-    m_read().then(this, [this] {
+    finishedHere(m_read()).then(this, [this] {
         m_running = false;
         if (std::exchange(m_dirty, false))
             trigger();

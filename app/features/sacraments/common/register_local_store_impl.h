@@ -4,6 +4,7 @@
 
 #include "core/data/mixins/parish_mirror_mixin.h"
 #include "core/services/database_request_queue.h"
+#include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "data/local/app_database.h"
 
@@ -67,7 +68,7 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watch(const QString &parishI
     auto read = [d, database, parishId, sink, context]() -> QFuture<void> {
         if (!database || database->isClosed())
             return async::ready();
-        return database->submit([d, parishId](db::Connection &c) { return readList(*d, c, parishId, std::nullopt, -1); })
+        return finishedHere(database->submit([d, parishId](db::Connection &c) { return readList(*d, c, parishId, std::nullopt, -1); }))
             .then(context, [sink](const QList<T> &records) { sink(Result<QList<T>>(records)); })
             .onFailed(context, [sink](const std::exception &e) {
                 sink(fail(UnknownFailure(QString::fromUtf8(e.what()))));
@@ -168,14 +169,14 @@ QFuture<void> RegisterLocalStore<T, Row>::writeOne(const T &record, bool isUpdat
     const AuditUser user = AuditUser::current();
     const QString label = isUpdate ? m_d.texts.updateError : m_d.texts.addError;
     const QString note = isUpdate ? QStringLiteral("local_update") : QStringLiteral("local_insert");
-    return m_database
+    return finishedHere(m_database
         ->submit([d, record, user, label, isUpdate](db::Connection &c) {
             try {
                 c.transaction([&] { isUpdate ? writeUpdate(*d, c, user, record) : writeAdd(*d, c, user, record); });
             } catch (...) {
                 register_store::rethrowFriendly(std::current_exception(), label);
             }
-        })
+        }))
         .then([note, table = d->table, id = d->idOf(record), parish = d->parishIdOf(record)] {
             register_store::printWriteNote(note, table, id, parish);
         });
@@ -210,13 +211,13 @@ QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
     const Descriptor *d = &m_d;
     const AuditUser user = AuditUser::current();
     if (m_d.deletePolicy == RegisterDeletePolicy::markOnly)
-        return m_database->submit([d, id, user](db::Connection &c) {
+        return finishedHere(m_database->submit([d, id, user](db::Connection &c) {
             try {
                 c.transaction([&] { writeMarkDeleted(*d, c, user, id); });
             } catch (...) {
                 register_store::rethrowFriendly(std::current_exception(), d->texts.deleteError);
             }
-        }).then([table = d->table, id] { register_store::printWriteNote(QStringLiteral("local_soft_delete"), table, id, QString()); });
+        })).then([table = d->table, id] { register_store::printWriteNote(QStringLiteral("local_soft_delete"), table, id, QString()); });
     return m_database->submit([d, id, user](db::Connection &c) {
         try {
             c.transaction([&] {

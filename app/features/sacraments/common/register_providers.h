@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/services/future_utils.h"
 #include "core/utils/act_number_sort_utils.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
@@ -27,7 +28,7 @@ QFuture<QList<T>> allInActNumberOrder(std::shared_ptr<RegisterRepository<T>> rep
                                       const RegisterDescriptor<T, Row> &d, const QString &parishId)
 {
     const RegisterDescriptor<T, Row> *desc = &d;
-    return repository->getAll(parishId).then([desc](const Result<QList<T>> &r) {
+    return finishedHere(repository->getAll(parishId)).then([desc](const Result<QList<T>> &r) {
         if (!r)
             return QList<T>{};
         return ActNumberSortUtils::sortList<T>(

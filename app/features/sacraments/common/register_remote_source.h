@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QPointer>
 
+#include "core/services/future_utils.h"
 #include "data/remote/supabase_client.h"
 
 namespace register_remote {
@@ -56,7 +57,7 @@ public:
         const Descriptor *d = &m_d;
         PostgrestSelectOptions options;
         options.parishId = parishId;
-        return m_api->select(m_d.table, options)
+        return finishedHere(m_api->select(m_d.table, options))
             .then([d, parishId](const QList<QJsonObject> &rows) { return mapRows(*d, rows, parishId); })
             .onFailed([d](const std::exception &) -> QList<T> {
                 throw ServerException(d->texts.remoteFetchError + register_remote::errorText(std::current_exception()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/future_utils.h"
 #include "features/sacraments/common/register_local_store.h"
 #include "features/sacraments/common/register_remote_source.h"
 #include "features/sacraments/common/register_repository.h"
@@ -67,7 +68,7 @@ public:
     {
         if (m_liveRemote)
             startRemoteWork(parishId);
-        return m_local->fetchAll(parishId)
+        return finishedHere(m_local->fetchAll(parishId))
             .then([](const QList<T> &records) { return Result<QList<T>>(records); })
             .onFailed([](const std::exception &) {
                 return Result<QList<T>>(fail(ServerFailure(register_repository::messageOf(std::current_exception()))));
@@ -76,7 +77,7 @@ public:
 
     QFuture<Result<QList<T>>> readLocal(const QString &parishId) override
     {
-        return m_local->fetchAll(parishId)
+        return finishedHere(m_local->fetchAll(parishId))
             .then([](const QList<T> &records) { return Result<QList<T>>(records); })
             .onFailed([](const std::exception &) {
                 return Result<QList<T>>(fail(DatabaseFailure(register_repository::messageOf(std::current_exception()))));
@@ -86,7 +87,7 @@ public:
     QFuture<Result<T>> getById(const QString &id) override
     {
         const QString notFound = m_local->descriptor().texts.notFound;
-        return m_local->getById(id)
+        return finishedHere(m_local->getById(id))
             .then([notFound](const std::optional<T> &found) {
                 return found ? Result<T>(*found) : Result<T>(fail(ServerFailure(notFound)));
             })
@@ -128,7 +129,7 @@ public:
         unsynced.reserve(records.size());
         for (const T &r : records)
             unsynced.append(d.withSynced(r, false));
-        return m_local->importBatch(unsynced)
+        return finishedHere(m_local->importBatch(unsynced))
             .then([] { return Result<Unit>(Unit{}); })
             .onFailed([](const std::exception &) {
                 return Result<Unit>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
@@ -137,7 +138,7 @@ public:
 
     QFuture<Result<ImportStats>> addManyWithStats(const QList<T> &records) override
     {
-        return m_local->importWithStats(records)
+        return finishedHere(m_local->importWithStats(records))
             .then([](const ImportStats &stats) { return Result<ImportStats>(stats); })
             .onFailed([](const ServerException &e) { return Result<ImportStats>(fail(ServerFailure(e.message()))); })
             .onFailed([](const std::exception &) {
@@ -148,7 +149,7 @@ public:
     QFuture<Result<QStringList>> getAllActNumbers(const QString &parishId) override
     {
         const QString prefix = m_local->descriptor().texts.actNumbersError;
-        return m_local->getAllActNumbers(parishId)
+        return finishedHere(m_local->getAllActNumbers(parishId))
             .then([](const QStringList &numbers) { return Result<QStringList>(numbers); })
             .onFailed([prefix](const std::exception &) {
                 return Result<QStringList>(fail(LocalFailure(prefix + register_repository::messageOf(std::current_exception()))));
@@ -161,7 +162,7 @@ private:
     QFuture<Result<Unit>> unit(QFuture<void> work) const
     {
         const FailureKind kind = m_local->descriptor().localFailureKind;
-        return work.then([] { return Result<Unit>(Unit{}); }).onFailed([kind](const std::exception &) {
+        return finishedHere(work).then([] { return Result<Unit>(Unit{}); }).onFailed([kind](const std::exception &) {
             return Result<Unit>(fail(Failure(kind, register_repository::messageOf(std::current_exception()))));
         });
     }
@@ -174,7 +175,7 @@ private:
             std::weak_ptr<Local> weakLocal = m_local;
             const auto &d = m_local->descriptor();
             const db::DateTime began = db::DateTime::nowLocal();
-            m_remote->fetchAll(parishId)
+            unwrappedHere(finishedHere(m_remote->fetchAll(parishId))
                 .then(m_context.get(),
                       [weakLocal, began, logTag, &d](const QList<T> &records) -> QFuture<void> {
                           auto local = weakLocal.lock();
@@ -185,11 +186,11 @@ private:
                           for (const T &r : records)
                               synced.append(d.withSynced(r, true));
                           const int count = int(records.size());
-                          return local->importBatch(synced, true, began).then([logTag, count] {
+                          return finishedHere(local->importBatch(synced, true, began)).then([logTag, count] {
                               register_repository::log(logTag + QStringLiteral(" Initial REST fetch ok: ") + QString::number(count));
                           });
                       })
-                .unwrap()
+                )
                 .onFailed([logTag](const std::exception &) {
                     register_repository::log(logTag + QStringLiteral(" Initial REST fetch error: ")
                                              + register_repository::messageOf(std::current_exception()));
@@ -216,7 +217,7 @@ private:
                 auto clock = std::make_shared<QElapsedTimer>();
                 clock->start();
                 const int count = int(synced.size());
-                local->importBatch(synced, true)
+                finishedHere(local->importBatch(synced, true))
                     .then([logTag, count, clock] {
                         register_repository::log(logTag + QStringLiteral(" Remote real-time sync ok (%1) in %2 ms")
                                                               .arg(count)

@@ -1,6 +1,7 @@
 #include "features/sacraments/data/sacrament_repository.h"
 
 #include "core/providers/parish_sources.h"
+#include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
@@ -116,7 +117,7 @@ QFuture<std::optional<QString>> SacramentRepositoryImpl::parishId()
     // The repository lives as long as its provider; the continuation runs on the UI thread.
     auto *self = this;
     QPointer<db::AppDatabase> guard = m_database;
-    return lookup
+    return finishedHere(lookup)
         .then(m_database.data(),
               [self, generation, guard](const std::optional<QString> &id) {
                   if (guard && self->m_generation == generation) {
@@ -139,7 +140,7 @@ QFuture<Result<QMap<SacramentType, int>>> SacramentRepositoryImpl::getYearlySacr
     QPointer<db::AppDatabase> database = m_database;
     const db::DateTime from = localMoment(QDate(year, 1, 1), QTime(0, 0));
     const db::DateTime to = localMoment(QDate(year, 12, 31), QTime(23, 59, 59, 999));
-    return parishId()
+    return unwrappedHere(finishedHere(parishId())
         .then(QtFuture::Launch::Inherit,
               [database, from, to](const std::optional<QString> &parish) -> QFuture<R> {
                   if (!database)
@@ -152,7 +153,7 @@ QFuture<Result<QMap<SacramentType, int>>> SacramentRepositoryImpl::getYearlySacr
                       return R(counts);
                   });
               })
-        .unwrap()
+        )
         .onFailed([](const std::exception &) {
             return R(fail(ServerFailure(QStringLiteral("Failed to get yearly sacrament counts: ") + describeException(std::current_exception()))));
         });
@@ -165,14 +166,14 @@ QFuture<Result<int>> SacramentRepositoryImpl::getMonthlySacramentCount(Sacrament
     const QDate first(year, month, 1);
     const db::DateTime from = localMoment(first, QTime(0, 0));
     const db::DateTime to = localMoment(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999));
-    return parishId()
+    return unwrappedHere(finishedHere(parishId())
         .then(QtFuture::Launch::Inherit,
               [database, type, from, to](const std::optional<QString> &parish) -> QFuture<R> {
                   if (!database)
                       throw std::runtime_error("database closed");
                   return database->submit([type, from, to, parish](db::Connection &c) { return R(countIn(c, type, from, to, parish)); });
               })
-        .unwrap()
+        )
         .onFailed([](const std::exception &) {
             return R(fail(DatabaseFailure(QStringLiteral("Failed to get monthly sacrament count: ") + describeException(std::current_exception()))));
         });
@@ -182,7 +183,7 @@ QFuture<Result<QList<SacramentInfo>>> SacramentRepositoryImpl::getRecentSacramen
 {
     using R = Result<QList<SacramentInfo>>;
     QPointer<db::AppDatabase> database = m_database;
-    return parishId()
+    return unwrappedHere(finishedHere(parishId())
         .then(QtFuture::Launch::Inherit,
               [database, type, count](const std::optional<QString> &parish) -> QFuture<R> {
                   if (!database)
@@ -203,7 +204,7 @@ QFuture<Result<QList<SacramentInfo>>> SacramentRepositoryImpl::getRecentSacramen
                       return R(out);
                   });
               })
-        .unwrap()
+        )
         .onFailed([](const std::exception &) {
             return R(fail(DatabaseFailure(QStringLiteral("Failed to get recent sacraments: ") + describeException(std::current_exception()))));
         });

@@ -1,6 +1,7 @@
 #include "features/sacraments/presentation/sacrament_print_menu_button.h"
 
 #include "core/router/router_provider.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/app_dialog.h"
@@ -184,7 +185,7 @@ void SacramentPrintMenuButtonBase::openSheet()
     QPointer<SacramentPrintMenuButtonBase> self(this);
     QFuture<std::optional<int>> chosen = showPremiumDialog<int>(this, content);
     m_host = ModalDialogHost::of(content);
-    chosen.then(this, [self](std::optional<int> index) {
+    finishedHere(chosen).then(this, [self](std::optional<int> index) {
         if (!self)
             return;
         self->m_open = false;

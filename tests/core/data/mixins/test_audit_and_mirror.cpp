@@ -1,5 +1,6 @@
 #include "data/remote/supabase_client.h"
 #include "mixin_host.h"
+#include "support/await_future.h"
 #include "support/fake_http_server.h"
 #include "support/registry.h"
 
@@ -18,8 +19,8 @@ private Q_SLOTS:
     {
         TestDatabase t;
         BaptismHost host(*t);
-        host.logAudit(QStringLiteral("update"), QStringLiteral("p1"), QStringLiteral("b1"), QStringLiteral("{\"a\":1}"),
-                      QStringLiteral("{\"a\":2}"))
+        settledFuture(host.logAudit(QStringLiteral("update"), QStringLiteral("p1"), QStringLiteral("b1"), QStringLiteral("{\"a\":1}"),
+                      QStringLiteral("{\"a\":2}")))
             .waitForFinished();
         const auto rows = auditRows(t);
         QCOMPARE(rows.size(), 1);
@@ -70,7 +71,7 @@ private Q_SLOTS:
         });
         BaptismHost host(*t);
         t->close().waitForFinished();
-        host.logAudit(QStringLiteral("delete"), QStringLiteral("p1"), QStringLiteral("b1")).waitForFinished();
+        settledFuture(host.logAudit(QStringLiteral("delete"), QStringLiteral("p1"), QStringLiteral("b1"))).waitForFinished();
     }
 
     // The mirror row copies the configuration, with "-" for a missing city or postal code.
@@ -98,7 +99,7 @@ private Q_SLOTS:
                 c.insert(t->parishConfigurations(), config);
             });
         }
-        host.ensureParishExists(QStringLiteral("p1")).waitForFinished();
+        settledFuture(host.ensureParishExists(QStringLiteral("p1"))).waitForFinished();
         const Parish parish = *t->run([&](Connection &c) { return c.selectById(t->parishes(), QStringLiteral("p1")); });
         QCOMPARE(parish.name, expected[0]);
         QCOMPARE(parish.city, expected[1]);
@@ -119,8 +120,8 @@ private Q_SLOTS:
             parish.isDeleted = true;
             c.insert(t->parishes(), parish);
         });
-        host.ensureParishExists(QStringLiteral("p1")).waitForFinished();
-        host.ensureParishExists(QStringLiteral("p1")).waitForFinished();
+        settledFuture(host.ensureParishExists(QStringLiteral("p1"))).waitForFinished();
+        settledFuture(host.ensureParishExists(QStringLiteral("p1"))).waitForFinished();
         const Parish parish = *t->run([&](Connection &c) { return c.selectById(t->parishes(), QStringLiteral("p1")); });
         QCOMPARE(parish.name, QStringLiteral("Stara"));
         QVERIFY(parish.isDeleted);
@@ -132,7 +133,7 @@ private Q_SLOTS:
         TestDatabase t;
         BaptismHost host(*t);
         t->run([](Connection &c) { c.execute(QStringLiteral("DROP TABLE parishes")); });
-        QVERIFY_THROWS_EXCEPTION(SqliteException, host.ensureParishExists(QStringLiteral("p1")).waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(SqliteException, settledFuture(host.ensureParishExists(QStringLiteral("p1"))).waitForFinished());
     }
 };
 

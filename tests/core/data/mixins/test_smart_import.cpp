@@ -1,5 +1,6 @@
 #include "core/services/database_request_queue.h"
 #include "mixin_host.h"
+#include "support/await_future.h"
 #include "support/registry.h"
 
 #include <QJsonDocument>
@@ -92,7 +93,7 @@ private Q_SLOTS:
         TestDatabase t;
         BaptismHost host(*t);
         Config config;
-        host.smartImportBatch(QList{baptism("b1", "1/2024"), baptism("b2", "2/2024")}, config.make()).waitForFinished();
+        settledFuture(host.smartImportBatch(QList{baptism("b1", "1/2024"), baptism("b2", "2/2024")}, config.make())).waitForFinished();
         config.actLookups = 0;
         log.clear();
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
         incoming.baptizedLastName = QStringLiteral("Nowy");
         Baptism deletedNew = baptism("b9", "9/2024");
         deletedNew.isDeleted = true;
-        const ImportStats stats = host.smartImportBatchWithStats(QList{incoming, deletedNew}, config.make()).result();
+        const ImportStats stats = settledFuture(host.smartImportBatchWithStats(QList{incoming, deletedNew}, config.make())).result();
         QCOMPARE(stats, (ImportStats{0, updated, 0}));
         QCOMPARE(storedIds(t), QStringList{"b1:" + storedName});
     }
@@ -171,8 +172,8 @@ private Q_SLOTS:
         t->run([&](Connection &c) { c.insert(t->baptisms(), baptism("b1", "1/2024")); });
         config.failingId = QStringLiteral("bad");
         const ImportStats stats =
-            host.smartImportBatchWithStats(QList{baptism("b2", "2/2024"), baptism("b1", "1/2024"), baptism("bad", "3/2024")},
-                                           config.make())
+            settledFuture(host.smartImportBatchWithStats(QList{baptism("b2", "2/2024"), baptism("b1", "1/2024"), baptism("bad", "3/2024")},
+                                           config.make()))
                 .result();
         QCOMPARE(stats, (ImportStats{1, 1, 1}));
         // The failing item's own row was undone with it; the others stay.
@@ -199,9 +200,9 @@ private Q_SLOTS:
             c.insert(t->baptisms(), baptism("b1", "1/2024"));
             c.insert(t->baptisms(), baptism("b5", "5/2024"));
         });
-        const ImportStats stats = host.smartImportBatchWithStats(
+        const ImportStats stats = settledFuture(host.smartImportBatchWithStats(
                                           QList{baptism("b2", "1/2024", parishA, day2), baptism("b3", "5/2024", parishB, day2)},
-                                          config.make())
+                                          config.make()))
                                       .result();
         QCOMPARE(stats, (ImportStats{1, 1, 0}));
         QCOMPARE(storedIds(t), (QStringList{"b1:Nazwisko b2", "b3:Nazwisko b3", "b5:Nazwisko b5"}));
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QList<Baptism> batch;
         for (int i = 1; i <= 5; ++i)
             batch << baptism(QStringLiteral("b%1").arg(i), QStringLiteral("%1/2024").arg(i));
-        QVERIFY_THROWS_EXCEPTION(CacheException, host.smartImportBatch(batch, config.make()).waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(CacheException, settledFuture(host.smartImportBatch(batch, config.make())).waitForFinished());
         QCOMPARE(storedIds(t), QStringList());
         QCOMPARE(auditRows(t).size(), 0);
     }
@@ -230,14 +231,14 @@ private Q_SLOTS:
         Config config;
         config.failingId = QStringLiteral("b2");
         config.loseTransaction = true;
-        const ImportStats stats = host.smartImportBatchWithStats(
+        const ImportStats stats = settledFuture(host.smartImportBatchWithStats(
                                           QList{baptism("b1", "1/2024"), baptism("b2", "2/2024"), baptism("b3", "3/2024")},
-                                          config.make())
+                                          config.make()))
                                       .result();
         QCOMPARE(stats, (ImportStats{0, 0, 3}));
         QCOMPARE(storedIds(t), QStringList());
         // The connection is usable afterwards.
-        QCOMPARE(host.smartImportBatchWithStats(QList{baptism("b4", "4/2024")}, Config().make()).result(),
+        QCOMPARE(settledFuture(host.smartImportBatchWithStats(QList{baptism("b4", "4/2024")}, Config().make())).result(),
                  (ImportStats{1, 0, 0}));
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform_facilities.h"
 #include "core/platform/url_launcher.h"
+#include "core/services/future_utils.h"
 #include "core/services/parish_service.h"
 #include "core/utils/secure_logger.h"
 #include "core/utils/validators.h"
@@ -122,7 +123,7 @@ private:
             return;
         }
         QPointer<SupabaseUserStream> self(this);
-        m_client->auth().refreshSession().then(this, [self](const SupabaseResult<AuthSession> &refreshed) {
+        finishedHere(m_client->auth().refreshSession()).then(this, [self](const SupabaseResult<AuthSession> &refreshed) {
             if (!self)
                 return;
             std::optional<AuthUser> recovered;
@@ -168,8 +169,8 @@ QFuture<Result<Unit>> AuthRepositoryImpl::signIn(const QString &identifier, cons
     };
     // An accepted phone number (or a blank entry) signs in by phone, anything else by e-mail.
     if (const auto phone = InputValidator::validatePhoneNumber(identifier))
-        return m_client.auth().signInWithPhone(*phone, password).then(toResult);
-    return m_client.auth().signInWithEmail(identifier, password).then(toResult);
+        return finishedHere(m_client.auth().signInWithPhone(*phone, password)).then(toResult);
+    return finishedHere(m_client.auth().signInWithEmail(identifier, password)).then(toResult);
 }
 
 QFuture<Result<Unit>> AuthRepositoryImpl::signInWithGoogle()
@@ -195,8 +196,8 @@ QFuture<Result<Unit>> AuthRepositoryImpl::signUp(const QString &email, const QSt
         data.insert(it.key(), it.value());
 
     ParishService *parishService = &m_parishService;
-    return m_client.auth()
-        .signUp(email, password, data)
+    return unwrappedHere(finishedHere(m_client.auth()
+        .signUp(email, password, data))
         .then([parishService, email](const SupabaseResult<AuthResponse> &answer) -> QFuture<Result<Unit>> {
             if (!answer) {
                 const SupabaseError &error = answer.error();
@@ -225,16 +226,16 @@ QFuture<Result<Unit>> AuthRepositoryImpl::signUp(const QString &email, const QSt
                                         : QStringLiteral("[AuthRepository] Sign up successful - email confirmation required. "
                                                          "Initializing parish..."));
             // The default parish is laid out whatever that yields; its result is not read.
-            return parishService->initializeDefaultParish(email, answer->user->id).then([](const Result<Unit> &) {
+            return finishedHere(parishService->initializeDefaultParish(email, answer->user->id)).then([](const Result<Unit> &) {
                 return Result<Unit>(Unit{});
             });
         })
-        .unwrap();
+        );
 }
 
 QFuture<Result<Unit>> AuthRepositoryImpl::signOut()
 {
-    return m_client.auth().signOut().then([](const SupabaseResult<Unit> &answer) -> Result<Unit> {
+    return finishedHere(m_client.auth().signOut()).then([](const SupabaseResult<Unit> &answer) -> Result<Unit> {
         if (answer)
             return Unit{};
         if (answer.error().isAuth())

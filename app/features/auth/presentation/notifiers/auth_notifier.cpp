@@ -3,6 +3,7 @@
 #include "core/platform/deep_links.h"
 #include "core/platform/platform_facilities.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/services/user_scope_controller.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
@@ -173,8 +174,8 @@ void AuthNotifier::scheduleAutoSync(const QString &userId)
     m_lastAutoSyncUser = userId;
     QTimer::singleShot(autoSyncDelayMs, this, [this] {
         SessionReactions &reactions = sessionReactionsProvider(m_container);
-        reactions.triggerImmediateSync()
-            .then(this, [this] { sessionReactionsProvider(m_container).syncParishFiles().onFailed([] {}); })
+        finishedHere(reactions.triggerImmediateSync())
+            .then(this, [this] { finishedHere(sessionReactionsProvider(m_container).syncParishFiles()).onFailed([] {}); })
             .onFailed([] {});
     });
 }
@@ -198,7 +199,7 @@ void AuthNotifier::clearUserDatabase(const QString &scope)
 QFuture<void> AuthNotifier::signIn(const QString &identifier, const QString &password)
 {
     setState(AuthState::loading());
-    return (*m_signIn)(SignInParams{identifier, password})
+    return unwrappedHere(finishedHere((*m_signIn)(SignInParams{identifier, password}))
         .then(this,
               [this, identifier, password](const Result<Unit> &result) -> QFuture<void> {
                   if (!result) {
@@ -216,7 +217,7 @@ QFuture<void> AuthNotifier::signIn(const QString &identifier, const QString &pas
                   }
                   return prewarmDashboard();
               })
-        .unwrap();
+        );
 }
 
 Result<Unit> AuthNotifier::saveBiometricCredentials(const QString &identifier, const QString &password)
@@ -238,7 +239,7 @@ QFuture<void> AuthNotifier::prewarmDashboard()
             promise->finish();
     };
     try {
-        sessionReactionsProvider(m_container).prewarmDashboard().then(this, finish).onFailed(this, finish);
+        finishedHere(sessionReactionsProvider(m_container).prewarmDashboard()).then(this, finish).onFailed(this, finish);
     } catch (...) {
         finish();
     }
@@ -249,7 +250,7 @@ QFuture<void> AuthNotifier::prewarmDashboard()
 QFuture<void> AuthNotifier::signInWithGoogle()
 {
     setState(AuthState::loading());
-    return authRepositoryProvider(m_container).signInWithGoogle().then(this, [this](const Result<Unit> &result) {
+    return finishedHere(authRepositoryProvider(m_container).signInWithGoogle()).then(this, [this](const Result<Unit> &result) {
         if (!result)
             setFailure(result.error());
     });
@@ -257,7 +258,7 @@ QFuture<void> AuthNotifier::signInWithGoogle()
 
 QFuture<void> AuthNotifier::handleAuthCallback(const QUrl &url)
 {
-    return supabaseProvider(m_container).auth().handleRedirect(url).then(this, [this](const SupabaseResult<AuthSession> &r) {
+    return finishedHere(supabaseProvider(m_container).auth().handleRedirect(url)).then(this, [this](const SupabaseResult<AuthSession> &r) {
         if (!r) {
             logWarning(QStringLiteral("[AuthNotifier] Logowanie Google nieudane"), r.error().toString());
             setFailure(ServerFailure(googleCallbackFailed));
@@ -281,13 +282,13 @@ QFuture<void> AuthNotifier::signInWithBiometrics(const QString &typedIdentifier,
             return done();
         }
         BiometricAuthService &service = biometricAuthServiceProvider(m_container);
-        return service.getBiometricTypeName()
+        return unwrappedHere(unwrappedHere(finishedHere(service.getBiometricTypeName())
             .then(this,
                   [this](const QString &name) {
                       return biometricAuthServiceProvider(m_container)
                           .authenticate(QStringLiteral("Zaloguj się do aplikacji Sorvia przy użyciu ") + name);
                   })
-            .unwrap()
+            )
             .then(this,
                   [this, identifier, password](bool confirmed) -> QFuture<void> {
                       if (!confirmed) {
@@ -296,7 +297,7 @@ QFuture<void> AuthNotifier::signInWithBiometrics(const QString &typedIdentifier,
                       }
                       return signIn(identifier, password);
                   })
-            .unwrap()
+            )
             .onFailed(this, [this](const std::exception &e) {
                 setFailure(UnknownFailure(QStringLiteral("Błąd logowania biometrią: ") + QString::fromUtf8(e.what())));
             });
@@ -309,7 +310,7 @@ QFuture<void> AuthNotifier::signInWithBiometrics(const QString &typedIdentifier,
 QFuture<Result<Unit>> AuthNotifier::signUp(const QString &email, const QString &password,
                                            const std::optional<QString> &phoneNumber, const QJsonObject &metadata)
 {
-    return (*m_signUp)(SignUpParams{email, password, phoneNumber, metadata}).then(this, [this](const Result<Unit> &result) {
+    return finishedHere((*m_signUp)(SignUpParams{email, password, phoneNumber, metadata})).then(this, [this](const Result<Unit> &result) {
         if (!result)
             setFailure(result.error());
         return result;
@@ -321,7 +322,7 @@ QFuture<void> AuthNotifier::signOut()
     m_signingOut = true;
     clearSecondFactorFlags();
     sessionReactionsProvider(m_container).resetUserSession();
-    return (*m_signOut)(NoParams{}).then(this, [this](const Result<Unit> &result) {
+    return finishedHere((*m_signOut)(NoParams{})).then(this, [this](const Result<Unit> &result) {
         if (!result) {
             setFailure(result.error());
             return;

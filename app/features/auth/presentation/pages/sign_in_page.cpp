@@ -2,6 +2,7 @@
 
 #include "core/providers/test_switch.h"
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
@@ -198,7 +199,7 @@ ForgotPasswordDialog *SignInPage::openForgotPassword()
     ProviderContainer *container = &m_container;
     auto *dialog = new ForgotPasswordDialog([container](const QString &email) {
         // Not awaited: the dialog reports the sending either way.
-        supabaseProvider(*container).auth().resetPasswordForEmail(email).then([](const SupabaseResult<Unit> &result) {
+        finishedHere(supabaseProvider(*container).auth().resetPasswordForEmail(email)).then([](const SupabaseResult<Unit> &result) {
             if (!result)
                 logWarning(QStringLiteral("[SignInPage] Reset hasła nie został wysłany"), result.error().toString());
         });

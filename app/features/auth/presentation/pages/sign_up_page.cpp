@@ -4,6 +4,7 @@
 #include "core/platform/url_launcher.h"
 #include "core/providers/test_switch.h"
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
@@ -508,7 +509,7 @@ QFuture<void> SignUpPage::submit()
     m_submitting = true;
     refreshBusy();
     QPointer<SignUpPage> self(this);
-    return m_auth->signUp(email, m_password->text(), phoneToSend, signUpMetadata())
+    return finishedHere(m_auth->signUp(email, m_password->text(), phoneToSend, signUpMetadata()))
         .then(this, [self](const Result<Unit> &outcome) {
             if (!self)
                 return;

@@ -1,3 +1,4 @@
+#include "core/services/future_utils.h"
 #include "features/baptisms/presentation/notifiers/baptism_form_notifier.h"
 
 #include <QDebug>
@@ -105,7 +106,7 @@ QFuture<std::optional<QString>> BaptismFormNotifier::saveBaptism()
         return r.error().message();
     };
     if (!m_state.id.isEmpty())
-        return m_deps.update(m_state.entity()).then(outcome);
+        return finishedHere(m_deps.update(m_state.entity())).then(outcome);
     const std::optional<QString> parish = parishIdForNewAct();
     if (!parish || parish->isEmpty()) {
         qDebug().noquote() << missingParishMessage;
@@ -114,5 +115,5 @@ QFuture<std::optional<QString>> BaptismFormNotifier::saveBaptism()
     baptisms::Baptism act = m_state.entity();
     act.id = m_deps.newId(*parish, m_state.baptismNumber.trimmed());
     act.parishId = *parish;
-    return m_deps.add(act).then(outcome);
+    return finishedHere(m_deps.add(act)).then(outcome);
 }

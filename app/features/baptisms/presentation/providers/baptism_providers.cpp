@@ -5,6 +5,7 @@
 #include "core/providers/parish_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
+#include "core/services/future_utils.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
@@ -96,7 +97,7 @@ const Provider<QFuture<QList<Baptism>>> allBaptismsProvider{"allBaptismsProvider
         future = async::ready(QList<Baptism>{});
     } else {
         const BaptismDescriptor *d = &baptismDescriptor();
-        future = baptismRepositoryProvider(c)->getAll(*id).then([d](const Result<QList<Baptism>> &r) {
+        future = finishedHere(baptismRepositoryProvider(c)->getAll(*id)).then([d](const Result<QList<Baptism>> &r) {
             if (!r)
                 return QList<Baptism>{};
             return ActNumberSortUtils::sortList<Baptism>(

@@ -3,6 +3,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/validation/form_error_handler.h"
@@ -645,7 +646,7 @@ void BaptismFormDialog::setupParentsState()
 void BaptismFormDialog::suggestNumber()
 {
     QPointer<BaptismFormDialog> self(this);
-    suggestNextSacramentNumberProvider(m_container, SacramentType::baptism).then(this, [self](const QString &number) {
+    finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::baptism)).then(this, [self](const QString &number) {
         if (!self || self->m_closed || number.isEmpty())
             return;
         // A number typed meanwhile is never overwritten.
@@ -919,15 +920,15 @@ QFuture<void> BaptismFormDialog::save()
         if (existing && !isTestModeOrEnv(*c)) {
             // Best effort: the server's copy is patched first, and a failure changes nothing here.
             try {
-                patched = applyPatchServiceProvider(*c)
-                              .applyPatch(QStringLiteral("baptisms"), actId, form->state().toJson().toQJsonObject())
+                patched = finishedHere(applyPatchServiceProvider(*c)
+                              .applyPatch(QStringLiteral("baptisms"), actId, form->state().toJson().toQJsonObject()))
                               .then([](const QJsonObject &) {})
                               .onFailed([] {});
             } catch (...) {
             }
         }
-        return patched.then(form, [form] { return form->saveBaptism(); })
-            .unwrap()
+        return unwrappedHere(finishedHere(patched).then(form, [form] { return form->saveBaptism(); })
+            )
             .then(form, [self, c, form](const std::optional<QString> &notSaved) {
                 if (notSaved)
                     throw *notSaved;
@@ -949,7 +950,7 @@ QFuture<void> BaptismFormDialog::save()
             });
     };
     auto handler = std::make_shared<ConsumerFormErrorHandlerMixin>(m_container, this);
-    return handler->handleFormError(action).then([handler] {});
+    return finishedHere(handler->handleFormError(action)).then([handler] {});
 }
 
 void BaptismFormDialog::close(bool saved) { closeRegisterForm(this, m_closed, m_session, saved); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/services/future_utils.h"
 #include "data/local/tables/confirmations.h"
 #include "features/confirmations/domain/entities/confirmation.h"
 #include "features/confirmations/domain/repositories/confirmation_repository.h"
@@ -28,8 +29,8 @@ public:
 
     void getConfirmations() { reload(); }
     // Both mark the list loading; a refusal leaves the error state (read it afterwards).
-    QFuture<void> addConfirmation(const Confirmation &c) { return save(c, true).then([](const Result<Unit> &) {}); }
-    QFuture<void> updateConfirmation(const Confirmation &c) { return save(c, false).then([](const Result<Unit> &) {}); }
+    QFuture<void> addConfirmation(const Confirmation &c) { return finishedHere(save(c, true)).then([](const Result<Unit> &) {}); }
+    QFuture<void> updateConfirmation(const Confirmation &c) { return finishedHere(save(c, false)).then([](const Result<Unit> &) {}); }
     QFuture<void> deleteConfirmation(const QString &id) { return deleteRecord(id); }
     // Labelled "Usunięto bierzmowanie".
     QFuture<void> undoableDeleteConfirmation(const QString &id) { return undoableDelete(id); }

@@ -3,6 +3,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/validation/form_error_handler.h"
 #include "core/validation/form_validators.h"
 #include "core/widgets/form_state_views.h"
@@ -376,7 +377,7 @@ QFuture<void> ConfirmationEditDialog::save()
             return QtFuture::makeExceptionalFuture(
                 std::make_exception_ptr(QStringLiteral("Brak przypisanej parafii. Ukończ konfigurację parafii.")));
         auto &notifier = confirmations::confirmationNotifierProvider(*c);
-        return notifier.updateConfirmation(r).then(&notifier, [self, c, r] {
+        return finishedHere(notifier.updateConfirmation(r)).then(&notifier, [self, c, r] {
             auto &n = confirmations::confirmationNotifierProvider(*c);
             if (n.state().status == RegisterListStatus::error)
                 throw n.state().errorMessage.value_or(QStringLiteral("Wystąpił błąd zapisu"));
@@ -384,7 +385,7 @@ QFuture<void> ConfirmationEditDialog::save()
             // changes nothing.
             if (!r.id.isEmpty() && !isTestModeOrEnv(*c)) {
                 try {
-                    applyPatchServiceProvider(*c).applyPatch(table, r.id, patchOf(r)).onFailed([] { return QJsonObject(); });
+                    finishedHere(applyPatchServiceProvider(*c).applyPatch(table, r.id, patchOf(r))).onFailed([] { return QJsonObject(); });
                 } catch (...) {
                 }
             }
@@ -394,7 +395,7 @@ QFuture<void> ConfirmationEditDialog::save()
         });
     };
     auto handler = std::make_shared<ConsumerFormErrorHandlerMixin>(m_container, this);
-    return handler->handleFormError(action).then([handler, self] {
+    return finishedHere(handler->handleFormError(action)).then([handler, self] {
         if (self)
             self->m_saving = false;
     });

@@ -1,6 +1,7 @@
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 
 #include "core/domain/sacrament_type.h"
+#include "core/services/future_utils.h"
 #include "core/theme/icon_view.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
@@ -158,7 +159,7 @@ void ConfirmationFormDialog::startUp()
         setText(QStringLiteral("confirmationPlace"),
                 defaultPlace(parish->name, parish->addressCity.value_or(QString())));
     QPointer<ConfirmationFormDialog> self(this);
-    suggestNextSacramentNumberProvider(m_container, SacramentType::confirmation).then(this, [self](const QString &number) {
+    finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::confirmation)).then(this, [self](const QString &number) {
         // A number typed meanwhile stays.
         if (self && !self->m_closed && !number.isEmpty() && self->text(QStringLiteral("certificateNumber")).isEmpty())
             self->setText(QStringLiteral("certificateNumber"), number);
@@ -225,7 +226,7 @@ QFuture<void> ConfirmationFormDialog::save()
     QPointer<ConfirmationFormDialog> self(this);
     ProviderContainer *container = &m_container;
     auto &notifier = confirmations::confirmationNotifierProvider(m_container);
-    return notifier.addConfirmation(c).then(this, [self, container] {
+    return finishedHere(notifier.addConfirmation(c)).then(this, [self, container] {
         if (!self)
             return;
         auto &n = confirmations::confirmationNotifierProvider(*container);

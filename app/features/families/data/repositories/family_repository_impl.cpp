@@ -1,5 +1,6 @@
 #include "features/families/data/repositories/family_repository_impl.h"
 
+#include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 
 namespace families {
@@ -19,7 +20,7 @@ QFuture<Result<std::invoke_result_t<Map, const T &>>> guarded(const QString &pre
     } catch (...) {
         return QtFuture::makeReadyFuture(Result<R>(fail(DatabaseFailure(prefix + messageOf(std::current_exception())))));
     }
-    return started.then([map](const T &value) { return Result<R>(map(value)); })
+    return finishedHere(started).then([map](const T &value) { return Result<R>(map(value)); })
         .onFailed([prefix](const std::exception &) {
             return Result<R>(fail(DatabaseFailure(prefix + messageOf(std::current_exception()))));
         });
@@ -33,7 +34,7 @@ QFuture<Result<Unit>> guardedVoid(const QString &prefix, std::function<QFuture<v
     } catch (...) {
         return QtFuture::makeReadyFuture(Result<Unit>(fail(DatabaseFailure(prefix + messageOf(std::current_exception())))));
     }
-    return started.then([] { return Result<Unit>(Unit{}); }).onFailed([prefix](const std::exception &) {
+    return finishedHere(started).then([] { return Result<Unit>(Unit{}); }).onFailed([prefix](const std::exception &) {
         return Result<Unit>(fail(DatabaseFailure(prefix + messageOf(std::current_exception()))));
     });
 }
@@ -77,9 +78,9 @@ QFuture<Result<QList<Family>>> FamilyRepositoryImpl::searchFamilies(const QStrin
 
 QFuture<Result<Family>> FamilyRepositoryImpl::getFamily(const QString &id)
 {
-    return guarded<std::optional<Family>>(QStringLiteral("Błąd pobierania rodziny: "),
+    return finishedHere(guarded<std::optional<Family>>(QStringLiteral("Błąd pobierania rodziny: "),
                                           [this, id] { return m_local->getFamilyById(id); },
-                                          [](const std::optional<Family> &f) { return f; })
+                                          [](const std::optional<Family> &f) { return f; }))
         .then([](const Result<std::optional<Family>> &r) -> Result<Family> {
             if (!r)
                 return fail(r.error());

@@ -7,6 +7,7 @@
 #include "core/presentation/saved_views_filter_bar.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "core/services/universal_import_handler.h"
 #include "core/utils/cross_platform_file_saver.h"
@@ -46,9 +47,9 @@ QFuture<void> updateInTurn(QPointer<FamilyNotifier> notifier, QList<Family> fami
 {
     if (!notifier || next >= families.size())
         return QtFuture::makeReadyFuture();
-    return notifier->updateFamily(families.at(next))
+    return unwrappedHere(finishedHere(notifier->updateFamily(families.at(next)))
         .then(notifier.data(), [notifier, families, next] { return updateInTurn(notifier, families, next + 1); })
-        .unwrap();
+        );
 }
 
 } // namespace
@@ -299,7 +300,7 @@ QFuture<void> FamiliesListPage::deleteOne(const Family &family)
     QPointer<FamiliesListPage> self(this);
     const QString id = family.id;
     const QString name = family.familyName.value_or(QString());
-    return confirmed(QStringLiteral("Potwierdź usunięcie"), QStringLiteral("Czy na pewno chcesz usunąć tę rodzinę?"))
+    return unwrappedHere(finishedHere(confirmed(QStringLiteral("Potwierdź usunięcie"), QStringLiteral("Czy na pewno chcesz usunąć tę rodzinę?")))
         .then(this,
               [self, id](bool yes) -> QFuture<bool> {
                   if (!yes || !self)
@@ -307,9 +308,9 @@ QFuture<void> FamiliesListPage::deleteOne(const Family &family)
                   self->notifier().optimisticallyRemove({id});
                   if (self->m_selection.removeOne(id))
                       self->selectionChanged();
-                  return self->notifier().undoableDeleteFamily(id).then([] { return true; });
+                  return finishedHere(self->notifier().undoableDeleteFamily(id)).then([] { return true; });
               })
-        .unwrap()
+        )
         .then(this, [self, name](bool done) {
             if (done && self)
                 self->showFeedback(QStringLiteral("Usunięto rodzinę (") + name + QStringLiteral(")."), true);
@@ -324,17 +325,17 @@ QFuture<void> FamiliesListPage::bulkDelete()
     const qsizetype n = ids.size();
     const QString counted = QString::number(n) + QLatin1Char(' ') + countWord(n);
     QPointer<FamiliesListPage> self(this);
-    return confirmed(QStringLiteral("Usuwanie wielu rodzin"),
-                     QStringLiteral("Czy na pewno chcesz usunąć ") + counted + QStringLiteral("? Akcję można cofnąć z kosza."))
+    return unwrappedHere(finishedHere(confirmed(QStringLiteral("Usuwanie wielu rodzin"),
+                     QStringLiteral("Czy na pewno chcesz usunąć ") + counted + QStringLiteral("? Akcję można cofnąć z kosza.")))
         .then(this,
               [self, ids](bool yes) -> QFuture<bool> {
                   if (!yes || !self)
                       return QtFuture::makeReadyFuture(false);
                   self->clearSelection();
                   self->notifier().optimisticallyRemove(ids);
-                  return self->notifier().undoableBulkDeleteFamily(ids).then([] { return true; });
+                  return finishedHere(self->notifier().undoableBulkDeleteFamily(ids)).then([] { return true; });
               })
-        .unwrap()
+        )
         .then(this, [self, counted](bool done) {
             if (done && self)
                 self->showFeedback(QStringLiteral("Usunięto ") + counted + QLatin1Char('.'), true);
@@ -360,14 +361,14 @@ QFuture<void> FamiliesListPage::bulkEdit()
     if (chosen.isEmpty())
         return QtFuture::makeReadyFuture();
     QPointer<FamiliesListPage> self(this);
-    return showFamilyBulkEditDialog(this, chosen)
+    return unwrappedHere(showFamilyBulkEditDialog(this, chosen)
         .then(this,
               [self](const std::optional<QList<Family>> &changed) -> QFuture<qsizetype> {
                   if (!self || !changed || changed->isEmpty())
                       return QtFuture::makeReadyFuture(qsizetype(0));
-                  return updateInTurn(&self->notifier(), *changed).then([n = changed->size()] { return n; });
+                  return finishedHere(updateInTurn(&self->notifier(), *changed)).then([n = changed->size()] { return n; });
               })
-        .unwrap()
+        )
         .then(this, [self](qsizetype n) {
             if (!self || n == 0)
                 return;
@@ -390,8 +391,8 @@ QFuture<void> FamiliesListPage::printRows(const QList<Family> &families, const Q
         request.rows.append(printRow(f));
     QPointer<FamiliesListPage> self(this);
     // A failed PDF still opens the preview, which shows the generator's error.
-    return listPdfGeneratorProvider(m_container)
-        .generateSacramentListPdfGeneric(request)
+    return finishedHere(listPdfGeneratorProvider(m_container)
+        .generateSacramentListPdfGeneric(request))
         .onFailed(this, [](const std::exception &) {})
         .then(this, [self] {
             if (self && self->m_router)
@@ -504,7 +505,7 @@ QFuture<void> FamiliesListPage::importCsv()
         if (self)
             self->notifier().registerUndoableImportFamilies(stored);
     };
-    return UniversalImportHandler::importData(*host, entityLabel, cb).then([host] {});
+    return finishedHere(UniversalImportHandler::importData(*host, entityLabel, cb)).then([host] {});
 }
 
 // ---- scans ----
@@ -519,7 +520,7 @@ QFuture<void> FamiliesListPage::scan()
         QList<Family> records;
         for (const ParishRecordDto &dto : entries)
             records.append(ParishRecordMapper::toFamily(dto, parish));
-        return self->notifier().addMultipleWithStats(records).then(self, [self](const ImportStats &stats) {
+        return finishedHere(self->notifier().addMultipleWithStats(records)).then(self, [self](const ImportStats &stats) {
             if (self)
                 self->showFeedback(QStringLiteral("Pomyślnie dodano ") + QString::number(stats.created) +
                                    QStringLiteral(" rodzin do kartoteki."));

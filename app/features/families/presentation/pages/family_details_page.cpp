@@ -1,6 +1,7 @@
 #include "features/families/presentation/pages/family_details_page.h"
 
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/sorvia_toast.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
@@ -260,7 +261,7 @@ QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
     }
     QPointer<FamilyDetailsPage> self(this);
     const QString subtitle = family.familyName.value_or(QString());
-    return making
+    return finishedHere(making)
         .then(this,
               [self, pdf, subtitle](const QByteArray &bytes) {
                   if (!self)
@@ -280,7 +281,7 @@ QFuture<void> FamilyDetailsPage::deleteFamily(const Family &family)
 {
     QPointer<FamilyDetailsPage> self(this);
     const QString id = family.id;
-    return showCustomConfirmDialog(this, QStringLiteral("Potwierdź usunięcie"),
+    return unwrappedHere(showCustomConfirmDialog(this, QStringLiteral("Potwierdź usunięcie"),
                                    QStringLiteral("Czy na pewno chcesz bezpowrotnie usunąć kartotekę rodziny: ") +
                                        family.familyName.value_or(QString()) + QStringLiteral("?"),
                                    QStringLiteral("Usuń rodzinę"))
@@ -288,9 +289,9 @@ QFuture<void> FamilyDetailsPage::deleteFamily(const Family &family)
               [self, id](std::optional<bool> yes) -> QFuture<bool> {
                   if (!self || !yes.value_or(false))
                       return QtFuture::makeReadyFuture(false);
-                  return familyNotifierProvider(self->m_container).deleteFamily(id).then([] { return true; });
+                  return finishedHere(familyNotifierProvider(self->m_container).deleteFamily(id)).then([] { return true; });
               })
-        .unwrap()
+        )
         .then(this, [self](bool deleted) {
             if (deleted && self && self->m_router)
                 self->m_router->pop();

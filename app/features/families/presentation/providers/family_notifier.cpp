@@ -1,5 +1,6 @@
 #include "features/families/presentation/providers/family_notifier.h"
 
+#include "core/services/future_utils.h"
 #include "core/utils/future_coroutine.h"
 
 #include <QTimer>
@@ -236,7 +237,7 @@ QFuture<void> FamilyNotifier::undoableBulkDeleteFamily(QStringList ids)
             if (!self)
                 return QtFuture::makeReadyFuture();
             self->optimisticallyRemove(deleting);
-            return self->repository()->deleteMultipleFamilies(deleting).then([](const Result<Unit> &) {});
+            return finishedHere(self->repository()->deleteMultipleFamilies(deleting)).then([](const Result<Unit> &) {});
         },
         [self](const QList<Family> &records) -> QFuture<void> {
             return self ? self->restore(records) : QtFuture::makeReadyFuture();
@@ -261,13 +262,13 @@ void FamilyNotifier::registerUndoableImportFamilies(const QList<Family> &list)
             if (!self)
                 return QtFuture::makeReadyFuture();
             self->optimisticallyRemove(ids);
-            return self->repository()->deleteMultipleFamilies(ids).then([](const Result<Unit> &) {});
+            return finishedHere(self->repository()->deleteMultipleFamilies(ids)).then([](const Result<Unit> &) {});
         }));
 }
 
 QFuture<ImportStats> FamilyNotifier::addMultipleWithStats(const QList<Family> &list)
 {
-    return repository()->addMultipleWithStats(list).then([](const Result<ImportStats> &r) {
+    return finishedHere(repository()->addMultipleWithStats(list)).then([](const Result<ImportStats> &r) {
         return r ? *r : ImportStats{0, 0, 1};
     });
 }

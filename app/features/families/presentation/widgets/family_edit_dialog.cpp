@@ -1,6 +1,7 @@
 #include "features/families/presentation/widgets/family_edit_dialog.h"
 
 #include "core/providers/current_parish_provider.h"
+#include "core/services/future_utils.h"
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/parish_logo_widget.h"
@@ -195,7 +196,7 @@ QFuture<void> FamilyEditDialog::open(ProviderContainer &container, QWidget *cont
 QFuture<QMap<QString, int>> FamilyEditDialog::correlateSacraments(db::AppDatabase &database, const QString &firstName,
                                                                   const QString &lastName)
 {
-    return database
+    return finishedHere(database
         .submit([firstName, lastName](db::Connection &c) {
             const auto count = [&](const char *table, const char *first, const char *last) {
                 return c
@@ -211,7 +212,7 @@ QFuture<QMap<QString, int>> FamilyEditDialog::correlateSacraments(db::AppDatabas
                                                          count("marriages", "wife_first_name", "wife_last_name"));
             out.insert(QStringLiteral("pogrzeby"), count("funerals", "deceased_first_name", "deceased_last_name"));
             return out;
-        })
+        }))
         .onFailed([](const std::exception &) { return QMap<QString, int>(); });
 }
 
@@ -244,7 +245,7 @@ QFuture<void> FamilyEditDialog::save()
     // The list state reports a refused save itself; the dialog closes either way.
     QFuture<void> storing = m_isNew ? list.addFamily(record) : list.updateFamily(record);
     QPointer<FamilyEditDialog> self(this);
-    return storing.then(this, [self] {
+    return finishedHere(storing).then(this, [self] {
         if (!self)
             return;
         self->m_saving = false;
@@ -256,7 +257,7 @@ QFuture<void> FamilyEditDialog::save()
 QFuture<void> FamilyEditDialog::addMember()
 {
     QPointer<FamilyEditDialog> self(this);
-    return familyRepositoryProvider(m_container)->addMember(FamilyMember::initial(m_family.id)).then(this, [self](const Result<Unit> &r) {
+    return finishedHere(familyRepositoryProvider(m_container)->addMember(FamilyMember::initial(m_family.id))).then(this, [self](const Result<Unit> &r) {
         if (self && !r)
             SorviaToast::error(self, QStringLiteral("Błąd dodawania członka: ") + r.error().message());
     });
@@ -265,7 +266,7 @@ QFuture<void> FamilyEditDialog::addMember()
 QFuture<void> FamilyEditDialog::deleteMember(const QString &memberId)
 {
     QPointer<FamilyEditDialog> self(this);
-    return familyRepositoryProvider(m_container)->deleteMember(memberId).then(this, [self](const Result<Unit> &r) {
+    return finishedHere(familyRepositoryProvider(m_container)->deleteMember(memberId)).then(this, [self](const Result<Unit> &r) {
         if (self && !r)
             SorviaToast::error(self, QStringLiteral("Błąd usuwania członka: ") + r.error().message());
     });
@@ -284,7 +285,7 @@ void FamilyEditDialog::countFor(const FamilyMember &member)
 {
     QPointer<FamilyEditDialog> self(this);
     const QString id = member.id;
-    correlateSacraments(appDatabaseProvider(m_container), member.firstName, member.lastName)
+    finishedHere(correlateSacraments(appDatabaseProvider(m_container), member.firstName, member.lastName))
         .then(this, [self, id](const QMap<QString, int> &counts) {
             if (!self || self->m_counts.value(id) == counts)
                 return;

@@ -1,5 +1,6 @@
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
 
+#include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -261,7 +262,7 @@ void SacramentLinkDialog::reload()
         }
         const FamilyMember member = m_member;
         const QString parish = *parishId;
-        database.submit([type, parish, member](db::Connection &c) { return query(c, type, parish, member); })
+        finishedHere(database.submit([type, parish, member](db::Connection &c) { return query(c, type, parish, member); }))
             .then(this,
                   [self, run, type](const QList<SacramentEntry> &list) {
                       if (self && run == self->m_run)

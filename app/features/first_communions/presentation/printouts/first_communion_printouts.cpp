@@ -1,6 +1,7 @@
 #include "features/first_communions/presentation/printouts/first_communion_printouts.h"
 
 #include "core/providers/parish_sources.h"
+#include "core/services/future_utils.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/widgets/parish_logo_widget.h"
 #include <QColor>
@@ -123,7 +124,7 @@ QFuture<void> FirstCommunionPrintActions::printKeepsake(const PrintContext &cont
     }
     // The save dialog and the messages belong to the UI thread.
     QObject *ui = QCoreApplication::instance();
-    return making
+    return finishedHere(making)
         .then(ui,
               [page, feedback, name](const QByteArray &bytes) {
                   const auto saved = CrossPlatformFileSaver::saveBytes(bytes, name, {QStringLiteral("pdf")},

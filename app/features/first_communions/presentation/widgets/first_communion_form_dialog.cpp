@@ -2,6 +2,7 @@
 
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
 #include "core/validation/form_error_notifier.h"
@@ -310,7 +311,7 @@ QFuture<void> FirstCommunionFormDialog::generateNextActNumber()
     if (m_closed || m_record || m_parishId.isEmpty())
         return QtFuture::makeReadyFuture();
     QPointer<FirstCommunionFormDialog> self(this);
-    return suggestNextSacramentNumberProvider(m_container, SacramentType::firstCommunion).then(this, [self](const QString &number) {
+    return finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::firstCommunion)).then(this, [self](const QString &number) {
         // A number typed meanwhile is never overwritten.
         if (!self || self->m_closed || number.isEmpty() || !self->text(QStringLiteral("certificateNumber")).isEmpty())
             return;
@@ -403,7 +404,7 @@ QFuture<void> FirstCommunionFormDialog::save()
     QPointer<FirstCommunionFormDialog> self(this);
     auto *n = &notifier;
     QPointer<QObject> notifierAlive(n);
-    return (editing ? notifier.updateFirstCommunion(record) : notifier.addFirstCommunion(record))
+    return finishedHere((editing ? notifier.updateFirstCommunion(record) : notifier.addFirstCommunion(record)))
         .then(this,
               [self, n, notifierAlive, editing](const Result<Unit> &outcome) {
                   if (!self)

@@ -8,6 +8,7 @@
 #include "data/remote/supabase_client.h"
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
 
+#include "core/services/future_utils.h"
 #include "features/sacraments/common/register_parish_follow.h"
 
 namespace funerals {
@@ -71,7 +72,7 @@ const Provider<QFuture<QList<Funeral>>> allFuneralsProvider{"allFuneralsProvider
     const std::optional<QString> id = registerCurrentParishId(c);
     QFuture<QList<Funeral>> future =
         !id ? async::ready(QList<Funeral>{})
-            : funeralRepositoryProvider(c)->getAll(*id).then([](const Result<QList<Funeral>> &r) {
+            : finishedHere(funeralRepositoryProvider(c)->getAll(*id)).then([](const Result<QList<Funeral>> &r) {
                   return r ? *r : QList<Funeral>{};
               });
     ProviderContainer *container = &c;

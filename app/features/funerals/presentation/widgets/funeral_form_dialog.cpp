@@ -3,6 +3,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/theme/icon_view.h"
 #include "core/validation/form_error_handler.h"
 #include "core/validation/form_error_notifier.h"
@@ -438,7 +439,7 @@ void FuneralFormDialog::applyParishDefaults()
 void FuneralFormDialog::suggestNumber()
 {
     QPointer<FuneralFormDialog> self(this);
-    suggestNextSacramentNumberProvider(m_container, SacramentType::funeral).then(this, [self](const QString &number) {
+    finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::funeral)).then(this, [self](const QString &number) {
         // A number typed meanwhile is never overwritten.
         if (!self || self->m_closed || number.isEmpty() || !self->text(QStringLiteral("funeralActNumber")).isEmpty())
             return;
@@ -516,7 +517,7 @@ QFuture<void> FuneralFormDialog::save()
         const bool isNew = !self->m_act;
         self->m_saving = true;
         funerals::FuneralNotifier &list = funerals::funeralNotifierProvider(*c);
-        return list.save(record, isNew)
+        return unwrappedHere(finishedHere(list.save(record, isNew))
             .then(self.data(), [self, c, record, isNew](const Result<Unit> &stored) -> QFuture<void> {
                 if (self)
                     self->m_saving = false;
@@ -527,8 +528,8 @@ QFuture<void> FuneralFormDialog::save()
                 // failure changes nothing.
                 if (!isNew) {
                     try {
-                        applyPatchServiceProvider(*c)
-                            .applyPatch(QStringLiteral("funerals"), record.id, patchOf(record))
+                        finishedHere(applyPatchServiceProvider(*c)
+                            .applyPatch(QStringLiteral("funerals"), record.id, patchOf(record)))
                             .then([](const QJsonObject &) {})
                             .onFailed([] {});
                     } catch (...) {
@@ -541,7 +542,7 @@ QFuture<void> FuneralFormDialog::save()
                 }
                 return QtFuture::makeReadyFuture();
             })
-            .unwrap()
+            )
             .onFailed(self.data(), [self](const std::exception &) {
                 if (self)
                     self->m_saving = false;
@@ -549,7 +550,7 @@ QFuture<void> FuneralFormDialog::save()
             });
     };
     auto handler = std::make_shared<ConsumerFormErrorHandlerMixin>(m_container, this);
-    return handler->handleFormError(action).then([handler] {});
+    return finishedHere(handler->handleFormError(action)).then([handler] {});
 }
 
 void FuneralFormDialog::close(bool saved) { closeRegisterForm(this, m_closed, m_session, saved); }

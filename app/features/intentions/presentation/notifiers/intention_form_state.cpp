@@ -4,6 +4,7 @@
 #include "core/commands/undoable_command.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/last_saved_intention_id_provider.h"
+#include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/utils/future_coroutine.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
@@ -165,7 +166,7 @@ QFuture<bool> IntentionFormStateNotifier::save(std::optional<Intention> stored)
             command = std::make_shared<AddCommand>(
                 QStringLiteral("Dodano intencję"), [create, fresh] { return create(fresh); },
                 [repository, id = fresh.id]() -> QFuture<void> {
-                    return repository->deleteIntention(id).then([](const Result<Unit> &r) {
+                    return finishedHere(repository->deleteIntention(id)).then([](const Result<Unit> &r) {
                         if (!r)
                             throw FailureException(r.error());
                     });

@@ -2,6 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/sync_sources.h"
+#include "core/services/future_utils.h"
 #include "core/utils/future_coroutine.h"
 #include "core/utils/test_env.h"
 #include "data/local/app_database.h"
@@ -195,7 +196,7 @@ const ProviderFamily<AsyncValue<QString>, QString> createCustomIntentionTypeProv
                 return async::ready(QString());
             QFuture<QString> id = store->submit(
                 [parish, name](db::Connection &conn) { return intention_types::findOrCreate(conn, parish, name); });
-            return id.then(&c, [&c](const QString &created) {
+            return finishedHere(id).then(&c, [&c](const QString &created) {
                 if (c.exists(intentionTypesListProvider))
                     intentionTypesListProvider(c).reload();
                 return created;

@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/widgets/intention_pickers.h"
 
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "features/intentions/presentation/notifiers/intention_form_state.h"
@@ -271,7 +272,7 @@ void IntentionTypeDropdown::saveCustom()
     }
     QPointer<IntentionTypeDropdown> self(this);
     auto &types = intentionTypesListProvider(m_container);
-    types.future().then(this, [self, name, setError](const QList<db::IntentionType> &list) {
+    finishedHere(types.future()).then(this, [self, name, setError](const QList<db::IntentionType> &list) {
         if (!self)
             return;
         for (const db::IntentionType &t : list)
@@ -284,7 +285,7 @@ void IntentionTypeDropdown::saveCustom()
         setError(QString());
         self->render();
         auto &created = self->m_container.read(createCustomIntentionTypeProvider, name);
-        created.future().then(self.data(), [self](const QString &id) {
+        finishedHere(created.future()).then(self.data(), [self](const QString &id) {
             if (self && !id.isEmpty())
                 self->m_form.updateIntentionType(id);
         });

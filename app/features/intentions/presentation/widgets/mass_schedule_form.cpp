@@ -1,6 +1,7 @@
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 
 #include "core/providers/current_parish_provider.h"
+#include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -262,8 +263,8 @@ void MassScheduleFormFields::loadFrom(ProviderContainer &container, const QStrin
         self->show();
         done();
     };
-    appDatabaseProvider(container)
-        .submit([id](db::Connection &c) { return mass_schedule_store::load(c, id); })
+    finishedHere(appDatabaseProvider(container)
+        .submit([id](db::Connection &c) { return mass_schedule_store::load(c, id); }))
         .then(this, finish)
         .onFailed(this, [finish] { finish(std::nullopt); });
 }

@@ -1,5 +1,6 @@
 #include "features/ocr/data/datasources/ocr_remote_data_source.h"
 
+#include "core/services/future_utils.h"
 #include "core/services/http_call.h"
 
 #include <QHttpMultiPart>
@@ -177,7 +178,7 @@ QFuture<db::JsonObject> OcrRemoteDataSourceImpl::getServiceInfo()
     request.setRawHeader("Accept", "application/json");
     HttpCallOptions options;
     options.timeoutMs = int(m_timeouts.info.count());
-    return HttpCall::fetch(*m_client, request, "GET", {}, options).then([](const ServiceHttpResponse &r) {
+    return finishedHere(HttpCall::fetch(*m_client, request, "GET", {}, options)).then([](const ServiceHttpResponse &r) {
         if (r.timedOut)
             throw OcrTimeoutException();
         if (r.status == 0)
@@ -194,6 +195,6 @@ QFuture<bool> OcrRemoteDataSourceImpl::ping()
         return QtFuture::makeReadyFuture(false);
     HttpCallOptions options;
     options.timeoutMs = int(m_timeouts.health.count());
-    return HttpCall::fetch(*m_client, QNetworkRequest(buildUrl(m_baseUrl, QStringLiteral("/health"))), "GET", {}, options)
+    return finishedHere(HttpCall::fetch(*m_client, QNetworkRequest(buildUrl(m_baseUrl, QStringLiteral("/health"))), "GET", {}, options))
         .then([](const ServiceHttpResponse &r) { return r.status == 200; });
 }

@@ -1,9 +1,10 @@
+#include "core/services/future_utils.h"
 #include "features/ocr/data/repositories/ocr_repository_impl.h"
 
 QFuture<Result<OcrServiceInfo>> OcrRepositoryImpl::getServiceInfo()
 {
     auto remote = m_remote; // the call keeps its data source
-    return remote->getServiceInfo()
+    return finishedHere(remote->getServiceInfo())
         .then([remote](const db::JsonObject &json) -> Result<OcrServiceInfo> { return OcrServiceInfo::fromJson(json); })
         .onFailed([](const OcrTimeoutException &) -> Result<OcrServiceInfo> { return fail(OcrTimeoutFailure()); })
         .onFailed([](const OcrHttpException &e) -> Result<OcrServiceInfo> { return fail(OcrServerFailure(e.message())); })

@@ -1,5 +1,6 @@
 #include "features/ocr/data/services/ocr_endpoint_resolver.h"
 
+#include "core/services/future_utils.h"
 #include "core/services/http_call.h"
 #include "core/storage/preferences.h"
 
@@ -13,7 +14,7 @@ QFuture<ServiceHttpResponse> getOnce(const QString &address, std::chrono::millis
     auto *nam = new QNetworkAccessManager();
     HttpCallOptions options;
     options.timeoutMs = int(timeout.count());
-    return HttpCall::fetch(*nam, QNetworkRequest(QUrl(address)), "GET", {}, options)
+    return finishedHere(HttpCall::fetch(*nam, QNetworkRequest(QUrl(address)), "GET", {}, options))
         .then([nam](const ServiceHttpResponse &r) {
             nam->deleteLater();
             return r;
@@ -56,7 +57,7 @@ void OcrEndpointResolver::saveRuntimeUrl(const std::optional<QString> &url)
 QFuture<bool> OcrEndpointResolver::testEndpoint(const QString &url, std::chrono::milliseconds timeout)
 {
     const QString address = url + (url.endsWith(QLatin1Char('/')) ? QStringLiteral("health") : QStringLiteral("/health"));
-    return getOnce(address, timeout).then([](const ServiceHttpResponse &r) { return r.isSuccess(); });
+    return finishedHere(getOnce(address, timeout)).then([](const ServiceHttpResponse &r) { return r.isSuccess(); });
 }
 
 QFuture<QString> OcrEndpointResolver::resolveWithProbe() const
@@ -67,7 +68,7 @@ QFuture<QString> OcrEndpointResolver::resolveWithProbe() const
         return QtFuture::makeReadyFuture(m_hostedUrl);
     const QString local = m_localUrl;
     const QString hosted = m_hostedUrl;
-    return getOnce(local + QStringLiteral("/health"), m_probeTimeout).then([local, hosted](const ServiceHttpResponse &r) {
+    return finishedHere(getOnce(local + QStringLiteral("/health"), m_probeTimeout)).then([local, hosted](const ServiceHttpResponse &r) {
         return r.status == 200 ? local : hosted;
     });
 }

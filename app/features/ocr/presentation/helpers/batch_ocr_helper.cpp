@@ -1,5 +1,6 @@
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
 
+#include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -300,7 +301,7 @@ QFuture<void> OcrBatchScanCapture::pickAndProcessBatchOcr(QWidget *context, OnSa
         }
         if (more.isEmpty() || !dialog)
             return QtFuture::makeReadyFuture(std::optional<QList<ParishRecordDto>>());
-        return processFilesWithProgress(dialog, *c, more, type).then([](const QList<ParishRecordDto> &found) {
+        return finishedHere(processFilesWithProgress(dialog, *c, more, type)).then([](const QList<ParishRecordDto> &found) {
             return std::optional<QList<ParishRecordDto>>(found);
         });
     };

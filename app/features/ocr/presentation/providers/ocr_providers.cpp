@@ -1,6 +1,7 @@
 #include "features/ocr/presentation/providers/ocr_providers.h"
 
 #include "core/providers/preferences_provider.h"
+#include "core/services/future_utils.h"
 #include "features/ocr/data/repositories/ocr_repository_impl.h"
 
 #include <QNetworkAccessManager>
@@ -57,7 +58,7 @@ const Provider<OcrRemoteDataSourceFuture> ocrRemoteDataSourceProvider{
         QPointer<QNetworkAccessManager> client(&c.watch(ocrHttpClientProvider));
         const OcrTimeouts timeouts = c.watch(ocrTimeoutsProvider);
         return std::make_shared<OcrRemoteDataSourceFuture>(
-            url.then([client, timeouts](const QString &base) -> std::shared_ptr<OcrRemoteDataSource> {
+            finishedHere(url).then([client, timeouts](const QString &base) -> std::shared_ptr<OcrRemoteDataSource> {
                 return std::make_shared<OcrRemoteDataSourceImpl>(base, client.data(), timeouts);
             }));
     }};
@@ -66,7 +67,7 @@ const Provider<OcrRepositoryFuture> ocrRepositoryProvider{
     "ocrRepositoryProvider", [](ProviderContainer &c) {
         OcrRemoteDataSourceFuture remote = c.watch(ocrRemoteDataSourceProvider);
         return std::make_shared<OcrRepositoryFuture>(
-            remote.then([](const std::shared_ptr<OcrRemoteDataSource> &source) -> std::shared_ptr<OcrRepository> {
+            finishedHere(remote).then([](const std::shared_ptr<OcrRemoteDataSource> &source) -> std::shared_ptr<OcrRepository> {
                 return std::make_shared<OcrRepositoryImpl>(source);
             }));
     }};
@@ -75,7 +76,7 @@ const Provider<AsyncValue<bool>> ocrHealthProvider{
     "ocrHealthProvider", [](ProviderContainer &c) {
         OcrRepositoryFuture repository = c.watch(ocrRepositoryProvider);
         return std::make_shared<AsyncValue<bool>>([repository]() mutable {
-            return repository.then([](const std::shared_ptr<OcrRepository> &r) { return r->isHealthy(); }).unwrap();
+            return unwrappedHere(finishedHere(repository).then([](const std::shared_ptr<OcrRepository> &r) { return r->isHealthy(); }));
         });
     }};
 
@@ -83,9 +84,9 @@ const Provider<AsyncValue<OcrServiceInfo>> ocrServiceInfoProvider{
     "ocrServiceInfoProvider", [](ProviderContainer &c) {
         OcrRepositoryFuture repository = c.watch(ocrRepositoryProvider);
         return std::make_shared<AsyncValue<OcrServiceInfo>>([repository]() mutable {
-            return repository
+            return unwrappedHere(finishedHere(repository)
                 .then([](const std::shared_ptr<OcrRepository> &r) { return GetOcrServiceInfo(r)(); })
-                .unwrap()
+                )
                 .then([](const Result<OcrServiceInfo> &result) {
                     if (!result)
                         throw SorviaException(result.error().message());

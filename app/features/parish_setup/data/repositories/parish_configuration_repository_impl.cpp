@@ -1,6 +1,7 @@
 #include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
 
 #include "core/error/exceptions.h"
+#include "core/services/future_utils.h"
 #include "core/utils/future_coroutine.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
@@ -139,7 +140,7 @@ QFuture<std::optional<ParishConfiguration>> ParishConfigurationRepositoryImpl::g
     // The reconcile future is written before the read's own future completes.
     auto reconcile = std::make_shared<QFuture<void>>(async::ready());
     auto read = readLocalFirst(m_local, m_remote, reconcile);
-    m_lastReconcile = read.then([reconcile](const std::optional<ParishConfiguration> &) { return *reconcile; }).unwrap();
+    m_lastReconcile = unwrappedHere(finishedHere(read).then([reconcile](const std::optional<ParishConfiguration> &) { return *reconcile; }));
     return read;
 }
 

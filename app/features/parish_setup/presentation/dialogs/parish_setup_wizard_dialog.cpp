@@ -2,6 +2,7 @@
 
 #include "core/config/asset_store.h"
 #include "core/providers/current_parish_provider.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/future_coroutine.h"
@@ -159,7 +160,7 @@ ParishSetupWizardDialog::ParishSetupWizardDialog(ProviderContainer &container, Q
         if (!self)
             return;
         ParishSetupNotifier &setup = parishSetupNotifierProvider(self->m_container);
-        setup.reload().then(self, [self](QFuture<void>) {
+        finishedHere(setup.reload()).then(self, [self](QFuture<void>) {
             if (self)
                 self->skipWelcomeWhenConfigured();
         });

@@ -2,6 +2,7 @@
 
 #include "core/platform/file_selector.h"
 #include "core/platform/platform_facilities.h"
+#include "core/services/future_utils.h"
 #include "data/local/app_database.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ QFuture<void> PdfGeneratorNotifier::setDocumentLanguage(const QString &language)
     } catch (...) {
         rebuilt = QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());
     }
-    return rebuilt.then(this, [this, generation, language](QFuture<QByteArray> done) {
+    return finishedHere(rebuilt).then(this, [this, generation, language](QFuture<QByteArray> done) {
         if (generation != m_generation)
             return;
         try {

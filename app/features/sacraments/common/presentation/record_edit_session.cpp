@@ -32,7 +32,7 @@ RecordEditSession::Ports RecordEditSession::backendPorts(ProviderContainer &cont
     p.track = [holder](const QJsonObject &state) {
         if (!holder->channel)
             return QtFuture::makeReadyFuture();
-        return holder->channel->trackPresence(state).then([](auto) {});
+        return finishedHere(holder->channel->trackPresence(state)).then([](auto) {});
     };
     p.listen = [holder](std::function<void(const QJsonObject &)> onMessage) {
         if (!holder->channel)

@@ -10,6 +10,7 @@
 #include "core/providers/parish_hydration_provider.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/ui/responsive.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/widgets/csv_mapping_dialog.h"
@@ -191,7 +192,7 @@ QFuture<Result<Unit>> storedOutcome(QFuture<F> f, N *notifier)
         return f;
     } else {
         QPointer<QObject> guard(notifier);
-        return f.then(notifier, [guard, notifier]() -> Result<Unit> {
+        return finishedHere(f).then(notifier, [guard, notifier]() -> Result<Unit> {
             if (guard && notifier->state().status == RegisterListStatus::error)
                 return fail(Failure(FailureKind::LocalFailure,
                                     notifier->state().error.value_or(notifier->state().errorMessage.value_or(QString()))));
@@ -271,7 +272,7 @@ public:
     QFuture<void> openFilter()
     {
         const auto current = m_cfg.filter(m_container).state();
-        return m_cfg.openFilter(this, current).then(this, [this](const std::optional<RegisterFilterParams> &chosen) {
+        return finishedHere(m_cfg.openFilter(this, current)).then(this, [this](const std::optional<RegisterFilterParams> &chosen) {
             if (!chosen)
                 return;
             clearSelection();
@@ -314,7 +315,7 @@ public:
         return m_cfg.openPreview(m_container, this, record, [self, record, parish] {
             if (!self)
                 return;
-            self->m_cfg.openForm(self->m_container, self, record).then(self, [self, parish] {
+            finishedHere(self->m_cfg.openForm(self->m_container, self, record)).then(self, [self, parish] {
                 if (self && !parish.isEmpty())
                     self->notifier().load(parish);
             });
@@ -323,7 +324,7 @@ public:
 
     QFuture<void> edit(const T &record)
     {
-        return m_cfg.openForm(m_container, this, record).then(this, [this] { notifier().load(parishId()); });
+        return finishedHere(m_cfg.openForm(m_container, this, record)).then(this, [this] { notifier().load(parishId()); });
     }
 
     QFuture<void> add()
@@ -332,7 +333,7 @@ public:
             notifier().load(parishId());
             return QtFuture::makeReadyFuture();
         }
-        return m_cfg.openForm(m_container, this, std::nullopt).then(this, [this] { notifier().load(parishId()); });
+        return finishedHere(m_cfg.openForm(m_container, this, std::nullopt)).then(this, [this] { notifier().load(parishId()); });
     }
 
     QFuture<void> printRecord(const T &record)
@@ -343,13 +344,13 @@ public:
             return QtFuture::makeReadyFuture();
         if (!m_cfg.recordPrintChooserTitle.isEmpty()) {
             QPointer<RegisterListPage> self(this);
-            return selectPrintDefinition<T>(this, definitions, m_cfg.recordPrintChooserTitle)
+            return unwrappedHere(finishedHere(selectPrintDefinition<T>(this, definitions, m_cfg.recordPrintChooserTitle))
                 .then(this, [self, record](const std::optional<SacramentPrintDefinition<T>> &chosen) {
                     if (!chosen || !self || !self->isVisible())
                         return QtFuture::makeReadyFuture();
                     return self->m_cfg.printActions(self->m_container).generate(chosen->id, self->printContext(blueGrey), record);
                 })
-                .unwrap();
+                );
         }
         const QString id = m_cfg.recordPrintId.isEmpty() ? definitions.first().id : m_cfg.recordPrintId;
         return actions.generate(id, printContext(blueGrey), record);
@@ -365,12 +366,12 @@ public:
         const QString question = m_cfg.texts.deleteQuestion ? m_cfg.texts.deleteQuestion(name, m_cfg.actNumberOf(record))
                                  : narrow                    ? m_cfg.texts.deleteQuestionNarrow
                                                              : oneRecordQuestion();
-        return confirmedDelete(m_cfg.texts.deleteTitle, question, [this, id] {
+        return finishedHere(confirmedDelete(m_cfg.texts.deleteTitle, question, [this, id] {
                    notifier().optimisticallyRemove({id});
                    if (m_selected.remove(id))
                        selectionChanged();
                    return register_list_detail::storedOutcome(notifier().undoableDelete(id), &notifier());
-               })
+               }))
             .then(this, [this, name, narrow](const Result<Unit> &stored) {
                 if (stored)
                     showUndo(m_cfg.texts.deletedToast(name, narrow));
@@ -387,11 +388,11 @@ public:
                                  : n == 1                        ? oneRecordQuestion()
                                                                  : QStringLiteral("Czy na pewno chcesz usunąć ") +
                                                                        QString::number(n) + QStringLiteral(" rekordów?");
-        return confirmedDelete(m_cfg.texts.bulkDeleteTitle, question, [this, ids] {
+        return finishedHere(confirmedDelete(m_cfg.texts.bulkDeleteTitle, question, [this, ids] {
                    clearSelection();
                    notifier().optimisticallyRemove(ids);
                    return register_list_detail::storedOutcome(notifier().undoableBulkDelete(ids), &notifier());
-               })
+               }))
             .then(this, [this, n](const Result<Unit> &stored) {
                 if (stored)
                     showUndo(m_cfg.texts.bulkDeletedToast ? m_cfg.texts.bulkDeletedToast(n)
@@ -408,14 +409,14 @@ public:
             return QtFuture::makeReadyFuture();
         QPointer<QObject> guard(this);
         Notifier *n = &notifier();
-        return m_cfg.openBulkEdit(this, chosen)
+        return unwrappedHere(finishedHere(m_cfg.openBulkEdit(this, chosen))
             .then(this,
                   [guard, n](const std::optional<QList<T>> &changed) -> QFuture<int> {
                       if (!changed || changed->isEmpty() || !guard)
                           return QtFuture::makeReadyFuture(-1);
                       return register_list_detail::updateEach<T, Row>(guard, n, *changed).future();
                   })
-            .unwrap()
+            )
             .then(this, [this](int stored) {
                 // Only what the store took is reported; a refusal shows as the list's error.
                 if (stored <= 0)
@@ -501,14 +502,14 @@ private:
     QFuture<Result<Unit>> confirmedDelete(const QString &title, const QString &question,
                                           std::function<QFuture<Result<Unit>>()> remove)
     {
-        return showCustomConfirmDialog(this, title, question)
+        return unwrappedHere(showCustomConfirmDialog(this, title, question)
             .then(this,
                   [remove](std::optional<bool> yes) -> QFuture<Result<Unit>> {
                       if (!yes.value_or(false))
                           return QtFuture::makeReadyFuture<Result<Unit>>(notDone());
                       return remove();
                   })
-            .unwrap();
+            );
     }
     static QString oneRecordQuestion() { return QStringLiteral("Czy na pewno chcesz usunąć ten wpis?"); }
     QString counted(qsizetype n) const { return QString::number(n) + QLatin1Char(' ') + m_cfg.texts.countWord(n); }
@@ -786,7 +787,7 @@ private:
             showExportError(this, m_container, label, QString::fromUtf8(e.what()));
             return QtFuture::makeReadyFuture();
         }
-        return saving
+        return finishedHere(saving)
             .then(this,
                   [self, c, label, count](const QString &path) {
                       if (self && !path.isEmpty())
@@ -822,7 +823,7 @@ private:
             showExportError(this, m_container, label, QString::fromUtf8(e.what()));
             return QtFuture::makeReadyFuture();
         }
-        return saving
+        return finishedHere(saving)
             .then(this,
                   [self, c, label, word](const QString &path) {
                       if (!self || path.isEmpty())
@@ -861,7 +862,7 @@ private:
             for (const T &r : records)
                 request.rows.append(wholeList && m_cfg.listRow ? m_cfg.listRow(r) : m_cfg.printRow(r));
         QPointer<RegisterListPage> self(this);
-        return listPdfGeneratorProvider(m_container).generateSacramentListPdfGeneric(request).then(this, [self] {
+        return finishedHere(listPdfGeneratorProvider(m_container).generateSacramentListPdfGeneric(request)).then(this, [self] {
             if (self && self->m_router)
                 self->m_router->pushNamed(QStringLiteral("pdfPreview"));
         });
@@ -895,7 +896,7 @@ private:
             if (self)
                 self->notifier().registerUndoableImport(stored);
         };
-        return UniversalImportHandler::importData(*host, m_cfg.texts.exportLabelMany, cb).then([host] {});
+        return finishedHere(UniversalImportHandler::importData(*host, m_cfg.texts.exportLabelMany, cb)).then([host] {});
     }
 
     void downloadTemplate()
@@ -922,12 +923,12 @@ private:
             const qsizetype n = records.size();
             if (self->m_cfg.scanCounted)
                 // A refusal fails the future with the store's message: the review stays open.
-                return self->notifier().addMultipleWithStats(records).then(self, [self, n](const ImportStats &) {
+                return finishedHere(self->notifier().addMultipleWithStats(records)).then(self, [self, n](const ImportStats &) {
                     if (self)
                         self->success(self->m_cfg.texts.scanSaved(n));
                 });
             auto adding = register_list_detail::storedOutcome(self->notifier().addMultiple(records), &self->notifier());
-            return adding.then(self, [self, n](const Result<Unit> &stored) {
+            return finishedHere(adding).then(self, [self, n](const Result<Unit> &stored) {
                 // A refused add keeps the review open with the store's message.
                 if (!stored)
                     throw std::runtime_error(stored.error().message().toStdString());

@@ -1,5 +1,6 @@
 #include "features/security/domain/services/biometric_auth_service.h"
 
+#include "core/services/future_utils.h"
 #include "core/utils/secure_logger.h"
 
 
@@ -93,7 +94,7 @@ QFuture<bool> BiometricAuthService::authenticate(const QString &reason)
         return false;
     };
     try {
-        return verifier->authenticate(reason, promptOptions())
+        return unwrappedHere(finishedHere(verifier->authenticate(reason, promptOptions()))
             .then([verifier, reason](const VerifierResult<bool> &answer) -> QFuture<bool> {
                 if (answer)
                     return QtFuture::makeReadyFuture(*answer);
@@ -112,7 +113,7 @@ QFuture<bool> BiometricAuthService::authenticate(const QString &reason)
                     return false;
                 };
                 try {
-                    return verifier->authenticate(reason, promptOptions())
+                    return finishedHere(verifier->authenticate(reason, promptOptions()))
                         .then([fallbackError](const VerifierResult<bool> &second) {
                             return second ? *second : fallbackError(second.error().toString());
                         })
@@ -123,7 +124,7 @@ QFuture<bool> BiometricAuthService::authenticate(const QString &reason)
                     return QtFuture::makeReadyFuture(fallbackError(QString::fromUtf8(e.what())));
                 }
             })
-            .unwrap()
+            )
             .onFailed([otherError](const std::exception &e) { return otherError(QString::fromUtf8(e.what())); });
     } catch (const std::exception &e) {
         return QtFuture::makeReadyFuture(otherError(QString::fromUtf8(e.what())));

@@ -1,6 +1,7 @@
 #include "features/security/domain/services/local_user_verifier.h"
 
 #include "core/platform/platform_facilities.h"
+#include "core/services/future_utils.h"
 
 SystemLocalUserVerifier::SystemLocalUserVerifier(std::shared_ptr<LocalAuthentication> facility)
     : m_facility(facility ? std::move(facility) : PlatformFacilities::instance().get<LocalAuthentication>())
@@ -21,7 +22,7 @@ VerifierResult<QStringList> SystemLocalUserVerifier::getAvailableBiometrics()
 QFuture<VerifierResult<bool>> SystemLocalUserVerifier::authenticate(const QString &reason,
                                                                     const LocalAuthOptions &options)
 {
-    return m_facility->authenticate(reason, options).then([](const LocalAuthOutcome &outcome) -> VerifierResult<bool> {
+    return finishedHere(m_facility->authenticate(reason, options)).then([](const LocalAuthOutcome &outcome) -> VerifierResult<bool> {
         if (outcome.failed())
             return std::unexpected(VerifierError{VerifierError::Kind::platform, outcome.errorCode, outcome.errorMessage});
         return outcome.confirmed;

@@ -1,6 +1,7 @@
 #include "features/security/presentation/pages/security_settings_page.h"
 
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
@@ -254,7 +255,7 @@ void SecuritySettingsPage::refreshBiometric()
         m_biometricRow->hide();
         m_biometricStatus->setText(QStringLiteral("Sprawdzanie dostępności biometrii…"));
         m_biometricStatusRow->show();
-        type.then(this, [this](const QString &) { refreshBiometric(); }).onFailed(this, [this] { refreshBiometric(); });
+        finishedHere(type).then(this, [this](const QString &) { refreshBiometric(); }).onFailed(this, [this] { refreshBiometric(); });
         return;
     }
     QString name;
@@ -355,7 +356,7 @@ QFuture<void> SecuritySettingsPage::setBiometric(bool on)
         return QtFuture::makeReadyFuture();
     }
     // The dialog stores the credentials and raises the flag; cancelled, the switch stays off.
-    return biometricAccountSetupProvider(c)(this).then(this, [this](bool) { refresh(); });
+    return finishedHere(biometricAccountSetupProvider(c)(this)).then(this, [this](bool) { refresh(); });
 }
 
 AppDialog *SecuritySettingsPage::openTimeoutDialog()

@@ -1,6 +1,7 @@
 #include "features/security/presentation/pages/verify_2fa_page.h"
 
 #include "core/router/router.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "features/auth/presentation/notifiers/auth_notifier.h"
@@ -187,7 +188,7 @@ void Verify2FAPage::backToSignIn()
 {
     QPointer<Verify2FAPage> self(this);
     Router *router = &m_router;
-    authNotifierProvider(m_container).signOut().then(this, [self, router] {
+    finishedHere(authNotifierProvider(m_container).signOut()).then(this, [self, router] {
         if (self && self->isVisible())
             router->go(QStringLiteral("/auth/sign-in"));
     });

@@ -1,6 +1,7 @@
 #include "features/settings/data/services/data_retention_service.h"
 
 #include "core/error/exceptions.h"
+#include "core/services/future_utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ QFuture<int> DataRetentionService::purgeTemporaryScanCache(const QString &folder
 {
     // The worker only counts; the failure is raised in the continuation so that callers
     // see the message itself rather than the worker's wrapper around it.
-    return QtConcurrent::run([folder] { return removeFilesIn(folder); }).then([](const Outcome &outcome) {
+    return finishedHere(QtConcurrent::run([folder] { return removeFilesIn(folder); })).then([](const Outcome &outcome) {
         if (!outcome.failed.isEmpty())
             throw SorviaException(QStringLiteral("nie można usunąć %1 z %2 plików (%3)")
                                       .arg(outcome.failed.size())

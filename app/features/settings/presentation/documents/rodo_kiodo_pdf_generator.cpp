@@ -1,6 +1,7 @@
 #include "features/settings/presentation/documents/rodo_kiodo_pdf_generator.h"
 
 #include "core/pdf/pdf_document.h"
+#include "core/services/future_utils.h"
 #include "core/services/print_service.h"
 #include "core/utils/product_info.h"
 
@@ -115,5 +116,5 @@ QFuture<void> RodoKiodoPdfGenerator::printDeclaration(ProviderContainer &contain
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    return printServiceProvider(container).printPdf(context, bytes, documentName(parishName)).then([](bool) {});
+    return finishedHere(printServiceProvider(container).printPdf(context, bytes, documentName(parishName))).then([](bool) {});
 }

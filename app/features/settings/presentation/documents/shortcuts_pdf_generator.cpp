@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_symbols.h"
+#include "core/services/future_utils.h"
 #include "core/services/print_service.h"
 #include "core/utils/product_info.h"
 
@@ -161,5 +162,5 @@ QFuture<void> ShortcutsPdfGenerator::printShortcutsSheet(ProviderContainer &cont
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    return printServiceProvider(container).printPdf(context, bytes, documentName).then([](bool) {});
+    return finishedHere(printServiceProvider(container).printPdf(context, bytes, documentName)).then([](bool) {});
 }

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/widgets/signature_image_widget.h"
 
+#include "core/services/future_utils.h"
 #include "core/services/parish_asset_url_cache.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -107,7 +108,7 @@ void SignatureImageWidget::build()
             return;
         }
         QPointer<SignatureImageWidget> self(this);
-        m_notifier->signedUrlForSignaturePath(m_path).then(this, [self, generation](const std::optional<QString> &url) {
+        finishedHere(m_notifier->signedUrlForSignaturePath(m_path)).then(this, [self, generation](const std::optional<QString> &url) {
             if (!self || generation != self->m_generation)
                 return;
             if (url && !url->isEmpty())

@@ -1,5 +1,6 @@
 #include "features/sync/data/realtime/collab_channels_service.h"
 
+#include "core/services/future_utils.h"
 #include "core/sync/supabase_exception.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/date_time.h"
@@ -108,7 +109,7 @@ QFuture<void> CollabChannel::unsubscribe()
 {
     QFuture<void> done = async::ready();
     if (m_channel && m_client)
-        done = m_client->removeChannel(m_channel).then([](RealtimeResponse) {});
+        done = finishedHere(m_client->removeChannel(m_channel)).then([](RealtimeResponse) {});
     m_closed = true;
     Q_EMIT presenceClosed();
     Q_EMIT eventsClosed();

@@ -2,6 +2,7 @@
 
 #include "core/platform/connectivity.h"
 #include "core/platform/platform_facilities.h"
+#include "core/services/future_utils.h"
 #include "core/services/monitoring_service.h"
 #include "core/startup/error_guard.h"
 #include "core/sync/developer_log.h"
@@ -948,7 +949,7 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                         });
                         return done;
                     });
-                return job.then(this, [this, progress, table](const BatchDone &done) {
+                return finishedHere(job).then(this, [this, progress, table](const BatchDone &done) {
                     progress->refused << done.refused;
                     if (!done.saved)
                         return;

@@ -1,6 +1,7 @@
 #include "features/testing/presentation/pages/cross_platform_test_page.h"
 
 #include "core/providers/repository_providers.h"
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/placeholder_page.h"
@@ -358,7 +359,7 @@ void CrossPlatformTestPage::showThen(const QString &first, std::chrono::millisec
 {
     snackBarMessengerProvider(m_container).show(first);
     // The page as context: a page closed meanwhile shows nothing more.
-    m_clock.sleep(wait).then(this, [then = std::move(then)] { then(); });
+    finishedHere(m_clock.sleep(wait)).then(this, [then = std::move(then)] { then(); });
 }
 
 void CrossPlatformTestPage::testFuneralConsentDocument()

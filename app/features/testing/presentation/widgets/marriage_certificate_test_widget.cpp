@@ -1,5 +1,6 @@
 #include "features/testing/presentation/widgets/marriage_certificate_test_widget.h"
 
+#include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "core/theme/app_theme.h"
 #include "features/testing/presentation/diagnostics_console.h"
@@ -184,7 +185,7 @@ QFuture<void> MarriageCertificateTestWidget::testMarriageSave()
     const DiagnosticsClock clock = m_clock;
     const QString id = marriage.id;
     QPointer<marriages::MarriageNotifier> watched(&notifier);
-    return notifier.addMarriage(marriage).then(this, [self, watched, repository, clock, id, number, fail](QFuture<void> saved) {
+    return unwrappedHere(finishedHere(notifier.addMarriage(marriage)).then(this, [self, watched, repository, clock, id, number, fail](QFuture<void> saved) {
         if (std::exception_ptr error = async::errorOf(saved)) {
             fail(diagnostics::errorText(error));
             return async::ready();
@@ -211,7 +212,7 @@ QFuture<void> MarriageCertificateTestWidget::testMarriageSave()
             self->refresh();
         };
         return verifySavedData(self, repository, clock, id, report).future();
-    }).unwrap();
+    }));
 }
 
 void MarriageCertificateTestWidget::refresh()

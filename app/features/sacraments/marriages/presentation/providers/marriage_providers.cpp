@@ -4,6 +4,7 @@
 #include "core/providers/parish_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
+#include "core/services/future_utils.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
@@ -72,7 +73,7 @@ QFuture<void> MarriageNotifier::loadMore()
         return async::ready();
     const db::DateTime cursor = state().items.last().marriageDate;
     QPointer<MarriageNotifier> guard(this);
-    return m_extra.fetchBefore(*id, cursor, pageSize)
+    return finishedHere(m_extra.fetchBefore(*id, cursor, pageSize))
         .then(this, [guard](const QList<Marriage> &page) {
             if (guard)
                 guard->appendPage(page);
@@ -86,7 +87,7 @@ QFuture<void> MarriageNotifier::addMarriage(const Marriage &marriage)
     if (!repo)
         return async::ready();
     QPointer<MarriageNotifier> guard(this);
-    return repo->add(marriage).then(this, [guard](const Result<Unit> &r) {
+    return finishedHere(repo->add(marriage)).then(this, [guard](const Result<Unit> &r) {
         if (!guard)
             return;
         if (!r)
@@ -99,7 +100,7 @@ QFuture<void> MarriageNotifier::addMarriage(const Marriage &marriage)
 QFuture<void> MarriageNotifier::updateMarriage(const Marriage &marriage)
 {
     QPointer<MarriageNotifier> guard(this);
-    return update(marriage).then(this, [guard] {
+    return finishedHere(update(marriage)).then(this, [guard] {
         if (guard && guard->state().status != MarriageStatus::error)
             guard->getMarriages();
     });
@@ -177,7 +178,7 @@ const Provider<QFuture<QList<Marriage>>> allMarriagesProvider{"allMarriagesProvi
 
 const Provider<QFuture<QList<MarriageWithSpouses>>> allMarriagesWithSpousesProvider{
     "allMarriagesWithSpousesProvider", [](ProviderContainer &c) {
-        QFuture<QList<MarriageWithSpouses>> future = c.watch(allMarriagesProvider).then([](const QList<Marriage> &list) {
+        QFuture<QList<MarriageWithSpouses>> future = finishedHere(c.watch(allMarriagesProvider)).then([](const QList<Marriage> &list) {
             QList<MarriageWithSpouses> out;
             out.reserve(list.size());
             for (const Marriage &m : list)

@@ -3,6 +3,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/providers/test_switch.h"
+#include "core/services/future_utils.h"
 #include "core/theme/icon_view.h"
 #include "core/validation/form_error_notifier.h"
 #include "core/widgets/ai_field_highlight.h"
@@ -487,7 +488,7 @@ void MarriageEditDialog::startUp()
         }
         refresh();
         QPointer<MarriageEditDialog> self(this);
-        suggestNextSacramentNumberProvider(m_container, SacramentType::marriage).then(this, [self](const QString &number) {
+        finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::marriage)).then(this, [self](const QString &number) {
             // A number typed meanwhile is never overwritten.
             if (self && !self->m_closed && !number.isEmpty() && self->text(QStringLiteral("certificateNumber")).isEmpty())
                 self->setText(QStringLiteral("certificateNumber"), number);
@@ -662,7 +663,7 @@ QFuture<void> MarriageEditDialog::store(const Marriage &record, bool isNew)
         showMessage(QStringLiteral("Błąd zapisu: ") + QString::fromUtf8(e.what()), true);
         return QtFuture::makeReadyFuture();
     }
-    return write.then(this, [self, c, record, isNew](const Result<Unit> &stored) {
+    return finishedHere(write).then(this, [self, c, record, isNew](const Result<Unit> &stored) {
         if (!self || self->m_closed)
             return;
         self->m_saving = false;
@@ -674,8 +675,8 @@ QFuture<void> MarriageEditDialog::store(const Marriage &record, bool isNew)
         if (!isNew) {
             // The server's copy follows only what was stored here; its failure changes nothing.
             try {
-                applyPatchServiceProvider(*c)
-                    .applyPatch(QStringLiteral("marriages"), record.id, patchOf(record))
+                finishedHere(applyPatchServiceProvider(*c)
+                    .applyPatch(QStringLiteral("marriages"), record.id, patchOf(record)))
                     .then([](const QJsonObject &) {})
                     .onFailed([] {});
             } catch (...) {
