@@ -63,12 +63,10 @@ QFuture<Result<Unit>> ParishServiceImpl::grantParishPermission(const QString &pa
     return promise->future();
 }
 
-QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &email, const QString &userId)
+QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &, const QString &userId)
 {
     QString parishId;
-    QString now;
     try {
-        now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         parishId = ParishUtils::generateParishId(userId);
     } catch (const std::exception &e) {
         return async::ready<Result<Unit>>(fail(ServerFailure(QStringLiteral("Failed to initialize default parish: %1")
@@ -76,27 +74,12 @@ QFuture<Result<Unit>> ParishServiceImpl::initializeDefaultParish(const QString &
     }
     auto promise = std::make_shared<QPromise<Result<Unit>>>();
     promise->start();
-    const QVariantMap parish{{"id", parishId},          {"name", "Veru Dirudid"}, {"user_id", userId},
-                             {"created_at", now},       {"updated_at", now},      {"is_deleted", false}};
-    const QVariantMap configuration{
-        {"id", parishId},
-        {"user_id", userId},
-        {"name", "Veru Dirudid"},
-        {"email", email},
-        {"pdf_style_preference", "classic"},
-        {"modules_enabled_json",
-         QVariantMap{{"baptisms", true}, {"confirmations", true}, {"marriages", true}, {"funerals", true},
-                     {"intentions", true}, {"documents", true}}},
-        {"created_at", now},
-        {"updated_at", now},
-        {"is_synced", true},
-        {"is_deleted", false}};
-    thenAlways(m_backend.upsert(QStringLiteral("parishes"), parish), [=, this] {
-        thenAlways(m_backend.upsert(QStringLiteral("parish_configurations"), configuration), [=, this] {
-            thenAlways(grantParishPermission(parishId, userId), [promise] {
-                promise->addResult(Unit{});
-                promise->finish();
-            });
+    // The parish row comes from the backend itself: the synced tables are written by the
+    // synchronisation engine alone, and a new account has no local database yet.
+    thenAlways(m_backend.provisionDefaultParish(userId), [=, this] {
+        thenAlways(grantParishPermission(parishId, userId), [promise] {
+            promise->addResult(Unit{});
+            promise->finish();
         });
     });
     return promise->future();
@@ -111,11 +94,15 @@ QFuture<Result<Unit>> written(QFuture<PostgrestResult> call)
 
 SupabaseParishBackendGateway::SupabaseParishBackendGateway(SupabaseClient &client) : m_client(&client) {}
 
-QFuture<Result<Unit>> SupabaseParishBackendGateway::upsert(const QString &table, const QVariantMap &row)
+QFuture<Result<Unit>> SupabaseParishBackendGateway::provisionDefaultParish(const QString &userId)
 {
     if (!m_client)
         return async::ready<Result<Unit>>(fail(ServerFailure(QStringLiteral("Połączenie z serwerem nie jest dostępne."))));
-    return written(m_client->from(table).upsert(QJsonObject::fromVariantMap(row)).execute());
+    return m_client->functions()
+        .invoke(QStringLiteral("provision_user_db"), QJsonObject{{QStringLiteral("user_id"), userId}})
+        .then([](const SupabaseResult<QJsonValue> &r) {
+            return r ? Result<Unit>(Unit{}) : Result<Unit>(fail(r.error().toFailure()));
+        });
 }
 
 QFuture<Result<Unit>> SupabaseParishBackendGateway::insert(const QString &table, const QVariantMap &row)

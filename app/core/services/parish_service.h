@@ -20,7 +20,8 @@ public:
 class ParishBackendGateway {
 public:
     virtual ~ParishBackendGateway() = default;
-    virtual QFuture<Result<Unit>> upsert(const QString &table, const QVariantMap &row) = 0;
+    // The backend's own making of the user's default parish row and owner grant (idempotent).
+    virtual QFuture<Result<Unit>> provisionDefaultParish(const QString &userId) = 0;
     virtual QFuture<Result<Unit>> insert(const QString &table, const QVariantMap &row) = 0;
     // The user of the current backend session, if any.
     virtual std::optional<QString> sessionUserId() const = 0;
@@ -32,7 +33,7 @@ class SupabaseClient;
 class SupabaseParishBackendGateway : public ParishBackendGateway {
 public:
     explicit SupabaseParishBackendGateway(SupabaseClient &client);
-    QFuture<Result<Unit>> upsert(const QString &table, const QVariantMap &row) override;
+    QFuture<Result<Unit>> provisionDefaultParish(const QString &userId) override;
     QFuture<Result<Unit>> insert(const QString &table, const QVariantMap &row) override;
     std::optional<QString> sessionUserId() const override;
 
@@ -43,7 +44,8 @@ private:
 class ParishService {
 public:
     virtual ~ParishService() = default;
-    // The first, empty parish of a new account and the user's ownership of it.
+    // The first, empty parish of a new account and the user's ownership of it. Its
+    // configuration is the setup's first save, carried by the synchronisation engine.
     virtual QFuture<Result<Unit>> initializeDefaultParish(const QString &email, const QString &userId) = 0;
 };
 

@@ -66,12 +66,14 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<InMemorySecureStore *>(&secureStorageProvider(container))); // test mode
     }
 
-    void parishServiceWritesThroughTheBackendClient()
+    // The default parish is the backend's own provisioning and the owner grant; the synced
+    // tables (parishes, parish_configurations) are not written from here.
+    void parishServiceProvisionsAndGrants()
     {
         FakeHttpServer server;
         QVERIFY(server.listen());
-        for (const char *table : {"/rest/v1/parishes", "/rest/v1/parish_configurations", "/rest/v1/user_parish_permissions"})
-            server.respond("POST", table, 201);
+        server.respond("POST", "/functions/v1/provision_user_db", 200, R"({"ok":true})");
+        server.respond("POST", "/rest/v1/user_parish_permissions", 201);
         ProviderContainer container;
         container.overrideWith(supabaseProvider, [&](ProviderContainer &) {
             return std::make_shared<SupabaseClient>(server.baseUrl(), "anon-key");
@@ -82,11 +84,10 @@ private Q_SLOTS:
         QStringList paths;
         for (const auto &r : server.requests)
             paths << r.path;
-        QCOMPARE(paths, (QStringList{"/rest/v1/parishes", "/rest/v1/parish_configurations", "/rest/v1/user_parish_permissions"}));
+        QCOMPARE(paths, (QStringList{"/functions/v1/provision_user_db", "/rest/v1/user_parish_permissions"}));
         const QString parishId = ParishUtils::generateParishId("u1");
-        QVERIFY(server.requests.at(0).header("prefer").contains("resolution=merge-duplicates"));
-        QCOMPARE(QJsonDocument::fromJson(server.requests.at(0).body).object().value("id").toString(), parishId);
-        const QJsonObject permission = QJsonDocument::fromJson(server.requests.at(2).body).object();
+        QCOMPARE(QJsonDocument::fromJson(server.requests.at(0).body).object().value("user_id").toString(), QStringLiteral("u1"));
+        const QJsonObject permission = QJsonDocument::fromJson(server.requests.at(1).body).object();
         QCOMPARE(permission.value("parish_id").toString(), parishId);
         QVERIFY(permission.value("granted_by").isNull()); // no session
     }

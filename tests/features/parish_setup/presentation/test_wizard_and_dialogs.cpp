@@ -398,12 +398,17 @@ private Q_SLOTS:
         QVERIFY(!dialog->succeeded());
 
         dialog->field(QStringLiteral("name"))->setText(QStringLiteral("Kościół filialny"));
+        const int pushesBefore = f.pusher->pushes();
         awaitFuture(dialog->handleSubmit());
         QVERIFY(dialog->succeeded());
         const auto &current = currentParishProvider(f.c).state();
         QCOMPARE(current->name, QStringLiteral("Kościół filialny"));
         QVERIFY(current->id != ParishUtils::generateParishId(QStringLiteral("u1")));
-        QCOMPARE(f.writesTo("parishes").size(), 1);
+        // The configuration waits in the outbox for the engine, which was asked to push at once;
+        // neither synced table is written from here, only the owner grant.
+        QCOMPARE(f.queued("parish_configurations", current->id).value("name").toString(), QStringLiteral("Kościół filialny"));
+        QCOMPARE(f.pusher->pushes(), pushesBefore + 1);
+        QVERIFY(f.writesTo("parishes").isEmpty() && f.writesTo("parish_configurations").isEmpty());
         QCOMPARE(f.writesTo("user_parish_permissions").first().json().toObject().value("permission_level").toString(),
                  QStringLiteral("owner"));
         QCOMPARE(f.snack(), std::optional<QString>(QStringLiteral("Pomyślnie dodano parafię „Kościół filialny”.")));

@@ -10,6 +10,7 @@
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
 #include "features/parish_setup/domain/services/parish_claim_service.h"
+#include "features/parish_setup/presentation/dialogs/new_parish_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
@@ -230,6 +231,32 @@ private Q_SLOTS:
         QVERIFY(awaitFuture(parishClaimServiceProvider(ownerDevice->c)
                                 .checkClaimStatus(QStringLiteral("Parafia 100%_Test"), town, QString()))
                     .isOwnParish);
+    }
+
+    // A further parish made in its dialog is on the backend when the dialog is done: its
+    // configuration pushed by the engine, the parish row the backend makes with it, and the
+    // owner grant.
+    void newParishReachesTheBackendWithItsOwner()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("filia"));
+        auto device = std::make_unique<Device>(QStringLiteral("device-e"), account);
+        QVERIFY(device->loaded());
+        auto holder = std::make_unique<QWidget>();
+        auto *dialog = new NewParishDialog(device->c);
+        dialog->setParent(holder.get());
+        dialog->field(QStringLiteral("name"))->setText(QStringLiteral("Kościół filialny św. Jana"));
+        awaitFuture(dialog->handleSubmit(), 30000);
+        QVERIFY(dialog->succeeded());
+        const QByteArray id = currentParishProvider(device->c).state()->id.toUtf8();
+        QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {id}),
+                 QStringLiteral("Kościół filialny św. Jana"));
+        QCOMPARE(sql.scalar("SELECT user_id FROM public.parishes WHERE id = $1", {id}), account.id);
+        QCOMPARE(sql.scalar("SELECT permission_level FROM public.user_parish_permissions WHERE parish_id = $1 AND user_id = $2",
+                            {id, account.id.toUtf8()}),
+                 QStringLiteral("owner"));
+        QCOMPARE(device->rows(QStringLiteral("SELECT id FROM parish_configurations WHERE is_synced = 0")).size(), 0);
     }
 
     // What the backend refuses an account: another account's parish ownership, and

@@ -240,25 +240,18 @@ QFuture<void> NewParishDialog::handleSubmit()
         QFuture<void> creating = repository->createParishConfiguration(configuration);
         co_await creating;
 
+        // The configuration's push made the parish on the backend (its row and the owner grant
+        // come with a new configuration); the grant is asked for as well, as an identical one is
+        // taken without change. Offline it fails like the push, and the engine carries the
+        // configuration later.
         SupabaseClient &client = supabaseProvider(container);
         if (userId && !client.isPlaceholder() && client.auth().currentSession()) {
-            const QJsonObject parishRow{{QStringLiteral("id"), configuration.id},
-                                        {QStringLiteral("name"), configuration.name},
-                                        {QStringLiteral("user_id"), *userId},
-                                        {QStringLiteral("created_at"), now.toIso8601()},
-                                        {QStringLiteral("updated_at"), now.toIso8601()},
-                                        {QStringLiteral("is_deleted"), false}};
-            QFuture<PostgrestResult> upserting = client.from(QStringLiteral("parishes")).upsert(parishRow).execute();
-            const PostgrestResult upserted = co_await upserting;
-            if (upserted) {
-                const QJsonObject grant{{QStringLiteral("user_id"), *userId},
-                                        {QStringLiteral("parish_id"), configuration.id},
-                                        {QStringLiteral("permission_level"), QStringLiteral("owner")},
-                                        {QStringLiteral("granted_by"), *userId}};
-                QFuture<PostgrestResult> granting =
-                    supabaseProvider(container).from(QStringLiteral("user_parish_permissions")).insert(grant).execute();
-                co_await granting;
-            }
+            const QJsonObject grant{{QStringLiteral("user_id"), *userId},
+                                    {QStringLiteral("parish_id"), configuration.id},
+                                    {QStringLiteral("permission_level"), QStringLiteral("owner")},
+                                    {QStringLiteral("granted_by"), *userId}};
+            QFuture<PostgrestResult> granting = client.from(QStringLiteral("user_parish_permissions")).insert(grant).execute();
+            co_await granting;
         }
         currentParishProvider(container).selectParish(configuration);
         container.invalidate(userAssignedParishesProvider);
