@@ -11,9 +11,10 @@ class PriestsLocalDataSource;
 // to the backend and pulls other computers' priests into the same table.
 class PriestRepositoryImpl : public PriestRepository {
 public:
-    // The engine's run of the priests' table, started at once.
+    // The engine's run of the priests' table, started at once; a list waits for it at most
+    // five seconds (a full run already going, as after a sign-in, may take much longer).
     using PullPriests = std::function<QFuture<void>()>;
-    static constexpr int defaultPullTimeoutMs = 10000;
+    static constexpr int defaultPullTimeoutMs = 5000;
 
     explicit PriestRepositoryImpl(std::shared_ptr<PriestsLocalDataSource> local, PullPriests pull = {},
                                   int pullTimeoutMs = defaultPullTimeoutMs);
