@@ -466,6 +466,32 @@ private Q_SLOTS:
         QCOMPARE(opened, 1);
     }
 
+    // The wizard closed (Esc) after a name was typed: only a saved name makes the setup done, so an
+    // unsaved one brings the wizard back on the next start.
+    void guardMarksTheSetupDoneOnlyWhenSaved_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("typed, closed unsaved") << false;
+        QTest::newRow("saved") << true;
+    }
+    void guardMarksTheSetupDoneOnlyWhenSaved()
+    {
+        QFETCH(bool, saved);
+        SetupFixture f;
+        QWidget shell;
+        shell.show();
+        ParishGuard::Options options;
+        options.wizardDelayMs = 20;
+        options.openWizard = [&](ProviderContainer &, QWidget *) -> QFuture<void> {
+            f.name(QStringLiteral("Parafia św. Józefa"), false);
+            return saved ? f.setup().saveParishConfiguration() : async::ready();
+        };
+        ParishGuard guard(f.c, &shell, options);
+        QVERIFY(QTest::qWaitFor([&] { return guard.wizardOpenings() == 1 && !guard.wizardOpen(); }, 30000));
+        QTest::qWait(100);
+        QCOMPARE(f.prefs->getBool(QStringLiteral("parish_setup_completed_u1")).value_or(false), saved);
+    }
+
     void guardShowsTheWizardOverTheShell()
     {
         SetupFixture f;

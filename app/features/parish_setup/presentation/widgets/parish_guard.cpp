@@ -260,10 +260,16 @@ QFuture<void> ParishGuard::attemptWizard()
         co_await shown;
         if (self && self->m_child) {
             const ParishSetupNotifier &setup = parishSetupNotifierProvider(container);
-            if (self->needsParishSetup(setup.hasError() ? std::nullopt : setup.data()))
+            if (self->needsParishSetup(setup.hasError() ? std::nullopt : setup.data())) {
                 self->m_wizardSettled = true; // it does not reopen by itself for this guard
-            else if (userId)
-                self->markCompleted(*userId);
+            } else if (userId) {
+                // A name typed and left unsaved is no finished setup: the wizard comes back next time.
+                const GetParishConfiguration get = getParishConfigurationProvider(container);
+                QFuture<std::optional<ParishConfiguration>> reading = get();
+                const std::optional<ParishConfiguration> stored = co_await reading;
+                if (self && stored && parish_switch::isConfigured(stored))
+                    self->markCompleted(*userId);
+            }
         }
     } catch (...) {
     }
