@@ -348,6 +348,32 @@ private Q_SLOTS:
         awaitFuture(shown, 3000);
     }
 
+    // Esc in the name field with the directory's suggestions open closes them, not the wizard.
+    void escapeClosesTheSuggestionsFirst()
+    {
+        SetupFixture f;
+        ShownWindow window;
+        auto *wizard = new ParishSetupWizardDialog(f.c);
+        ModalOptions options;
+        options.barrierDismissible = false;
+        QFuture<std::any> shown = showModal(window, wizard, options);
+        SetupFixture::settle();
+        QTest::keyClick(ModalDialogHost::of(wizard), Qt::Key_Return);
+        QTRY_COMPARE(wizard->currentStep(), 1);
+        QLineEdit *name = wizard->detailsStep()->field(QStringLiteral("name"));
+        name->setFocus();
+        QTest::keyClicks(name, "Warszawa");
+        SetupFixture::settle();
+        QVERIFY(wizard->detailsStep()->suggestionsShown());
+        QTest::keyClick(name, Qt::Key_Escape);
+        SetupFixture::settle();
+        QVERIFY(!wizard->detailsStep()->suggestionsShown());
+        QVERIFY(!shown.isFinished());
+        QCOMPARE(wizard->currentStep(), 1);
+        wizard->close();
+        awaitFuture(shown, 3000);
+    }
+
     void massHourDialog()
     {
         SetupFixture f;

@@ -16,6 +16,7 @@
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -552,6 +553,17 @@ void ParishDetailsStep::triggerSearch(const QString &changed)
         m_showSuggestions = !m_suggestions.isEmpty();
     }
     refreshSuggestions();
+}
+
+void ParishDetailsStep::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_suggestionBox->isVisible()) {
+        m_showSuggestions = false;
+        refreshSuggestions();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ParishDetailsStep::refreshSuggestions()

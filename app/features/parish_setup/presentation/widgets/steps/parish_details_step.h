@@ -84,6 +84,10 @@ public:
     // The configuration this step edits: the setup state's, else the current parish.
     std::optional<ParishConfiguration> configuration() const;
 
+protected:
+    // Esc first closes the open suggestions, as with any popup; only then does it reach the wizard.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildForm();
     void syncControllersWithConfig(const ParishConfiguration &configuration);
