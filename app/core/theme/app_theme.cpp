@@ -246,6 +246,9 @@ QString SorviaTheme::styleSheet() const
     rule("QPushButton[variant=\"outlined\"]", QStringLiteral("border: 1px solid %1;").arg(cssColor(c.primary)));
     rule("QPushButton[variant=\"text\"]:hover, QPushButton[variant=\"outlined\"]:hover",
          QStringLiteral("background: %1;").arg(cssColor(c.hover)));
+    // A chosen toggle (a weekday chip) must look chosen: the transparent rule above hides the native look.
+    rule("QPushButton[variant=\"outlined\"]:checked",
+         QStringLiteral("background: %1; color: %2;").arg(cssColor(c.primary), cssColor(dark ? c.onPrimary : QColor(Qt::white))));
 
     // Input fields.
     rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox",

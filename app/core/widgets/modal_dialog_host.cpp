@@ -92,8 +92,9 @@ void ModalDialogHost::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (m_closing)
         return;
+    // A focused toggle (a chip, a check box) is switched by Space: Enter submits the form.
     QAbstractButton *target = qobject_cast<QAbstractButton *>(focusWidget());
-    if (!target || !target->isVisible())
+    if (!target || !target->isVisible() || target->isCheckable())
         target = mainAction();
     if (target && target->isEnabled())
         target->click();

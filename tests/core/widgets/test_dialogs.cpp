@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
@@ -196,6 +197,8 @@ private Q_SLOTS:
         QTest::newRow("Enter with the dialog focused") << "host" << 1 << 0 << true;
         QTest::newRow("keypad Enter") << "keypad" << 1 << 0 << true;
         QTest::newRow("Enter on the focused Anuluj") << "cancelFocused" << 0 << 1 << true;
+        // A toggle (a weekday chip) is switched by Space; Enter still submits.
+        QTest::newRow("Enter on a focused toggle") << "toggleFocused" << 1 << 0 << true;
         QTest::newRow("Esc") << "escape" << 0 << 0 << false;
     }
     void enterRunsTheMainActionEscCancels()
@@ -208,11 +211,18 @@ private Q_SLOTS:
         w.showEmpty();
         auto *cancel = new QPushButton(QStringLiteral("Anuluj"));
         auto *save = new QPushButton(QStringLiteral("Zapisz"));
+        auto *form = new QWidget;
         auto *field = new QLineEdit;
+        auto *toggle = new QPushButton(QStringLiteral("Nd"));
+        toggle->setCheckable(true);
+        toggle->setAutoDefault(false); // as a form's toggles are: Enter is the dialog's
+        auto *formLayout = new QVBoxLayout(form);
+        formLayout->addWidget(field);
+        formLayout->addWidget(toggle);
         int saved = 0, cancelled = 0;
         QObject::connect(save, &QPushButton::clicked, [&] { ++saved; });
         QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelled; });
-        auto future = showPremiumDialog<int>(w.get(), new AppDialog(QStringLiteral("Formularz"), field, {cancel, save}));
+        auto future = showPremiumDialog<int>(w.get(), new AppDialog(QStringLiteral("Formularz"), form, {cancel, save}));
         ModalDialogHost *host = openHost(w.get());
         QVERIFY(host);
         if (how == QLatin1String("field")) {
@@ -225,6 +235,10 @@ private Q_SLOTS:
         } else if (how == QLatin1String("cancelFocused")) {
             cancel->setFocus();
             QTest::keyClick(cancel, Qt::Key_Return);
+        } else if (how == QLatin1String("toggleFocused")) {
+            toggle->setFocus();
+            QTest::keyClick(toggle, Qt::Key_Return);
+            QVERIFY(!toggle->isChecked());
         } else {
             QTest::keyClick(host, Qt::Key_Escape);
         }

@@ -102,6 +102,10 @@ MassScheduleFormFields::MassScheduleFormFields(Style style, QWidget *parent) : Q
     for (int day = 0; day < 7; ++day) {
         auto *chip = button(dayLabels()[day], QStringLiteral("outlined"));
         chip->setCheckable(true);
+        chip->setAutoDefault(false); // Space toggles a day; Enter is the dialog's "Zapisz"
+        // Seven equal chips share the row: the buttons' wide padding would push the last out of it.
+        chip->setSizePolicy(QSizePolicy::Ignored, chip->sizePolicy().verticalPolicy());
+        chip->setStyleSheet(QStringLiteral("padding: 0 4px; min-width: 0px;"));
         chip->setObjectName(QStringLiteral("dayChip%1").arg(day));
         connect(chip, &QPushButton::clicked, this, [this, day] { toggleDay(day); });
         chips->addWidget(chip);
