@@ -68,6 +68,12 @@ QString authPageStyleSheet(const SorviaTheme &theme)
     rule("QLineEdit:focus", QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.inputFocusBorder)));
     rule("QLineEdit[hasError=\"true\"]", QStringLiteral("border: 1px solid %1; padding: 7px 10px;").arg(cssColor(c.error)));
     rule("QLineEdit[hasError=\"true\"]:focus", QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.error)));
+    // The main button too, for the same reason (the window's dark button would sit on a light card).
+    rule("QPushButton#authButton", QStringLiteral("background: %1; color: %2;")
+                                       .arg(cssColor(c.primary), cssColor(theme.dark ? c.onPrimary : QColor(Qt::white))));
+    rule("QPushButton#authButton:hover", QStringLiteral("background: %1;").arg(cssColor(c.primary.lighter(theme.dark ? 108 : 130))));
+    rule("QPushButton#authButton:disabled", QStringLiteral("background: %1; color: %2;")
+                                                .arg(cssColor(widget_kit::withAlpha(c.onSurface, 0.12)), cssColor(c.muted)));
     rule("QLabel#authMonospace", QStringLiteral("color: %1; font-family: monospace; font-size: 15px;").arg(cssColor(c.body)));
     return s;
 }
