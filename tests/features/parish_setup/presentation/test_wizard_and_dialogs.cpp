@@ -71,6 +71,16 @@ struct ShownWindow {
     QWidget *operator->() { return &window; }
 };
 
+// The wizard shown over the window as the guard shows it (a tap outside does not close it).
+QFuture<std::any> showWizard(QWidget *window, ParishSetupWizardDialog *wizard)
+{
+    ModalOptions options;
+    options.barrierDismissible = false;
+    QFuture<std::any> shown = showModal(window, wizard, options);
+    SetupFixture::settle();
+    return shown;
+}
+
 void insertMass(SetupFixture &f, const QString &parishId, const QString &id, const QString &time, bool enabled)
 {
     f.database().run([&](db::Connection &c) {
@@ -328,10 +338,7 @@ private Q_SLOTS:
         SetupFixture f;
         ShownWindow window;
         auto *wizard = new ParishSetupWizardDialog(f.c);
-        ModalOptions options;
-        options.barrierDismissible = false;
-        QFuture<std::any> shown = showModal(window, wizard, options);
-        SetupFixture::settle();
+        QFuture<std::any> shown = showWizard(window, wizard);
         QCOMPARE(wizard->currentStep(), 0);
         QTest::keyClick(ModalDialogHost::of(wizard), Qt::Key_Return);
         QTRY_COMPARE(wizard->currentStep(), 1);
@@ -354,10 +361,7 @@ private Q_SLOTS:
         SetupFixture f;
         ShownWindow window;
         auto *wizard = new ParishSetupWizardDialog(f.c);
-        ModalOptions options;
-        options.barrierDismissible = false;
-        QFuture<std::any> shown = showModal(window, wizard, options);
-        SetupFixture::settle();
+        QFuture<std::any> shown = showWizard(window, wizard);
         QTest::keyClick(ModalDialogHost::of(wizard), Qt::Key_Return);
         QTRY_COMPARE(wizard->currentStep(), 1);
         QLineEdit *name = wizard->detailsStep()->field(QStringLiteral("name"));
