@@ -216,6 +216,12 @@ QString SorviaTheme::styleSheet() const
     rule("QToolTip", QStringLiteral("background: %1; color: white; border: none; border-radius: 6px; padding: 6px 8px;")
                          .arg(snackBackground));
 
+    // Text takes the theme's colour from here: under a style sheet Qt gives widgets the
+    // application's palette, so a plain label in a dark dialog would stay black on dark.
+    rule("QLabel, QCheckBox, QRadioButton, QGroupBox", QStringLiteral("color: %1;").arg(cssColor(c.body)));
+    rule("QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QGroupBox:disabled",
+         QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+
     // Scroll bars: a thin thumb that thickens under the pointer, on no track.
     rule("QScrollBar:vertical", "background: transparent; width: 8px; margin: 0;");
     rule("QScrollBar:horizontal", "background: transparent; height: 8px; margin: 0;");

@@ -77,6 +77,8 @@ QVBoxLayout *beginStatusPage(QWidget *page, StatusIcon icon, const QColor &color
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Qt::white);
     page->setPalette(palette);
+    // Dark text on this white page whatever the theme's text colour.
+    page->setStyleSheet(QStringLiteral("QLabel { color: black; }"));
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);

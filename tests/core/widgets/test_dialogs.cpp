@@ -109,6 +109,9 @@ private Q_SLOTS:
         QVERIFY(host);
         QVERIFY(themeOf(content).dark);
         QCOMPARE(host->styleSheet(), darkTheme().styleSheet());
+        // A plain label is drawn in the theme's text colour, not the application's black.
+        content->ensurePolished();
+        QCOMPARE(content->palette().color(QPalette::WindowText), darkTheme().colors.body);
         host->dismiss();
         (void)awaitFuture(future, 3000);
 
