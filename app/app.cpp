@@ -64,6 +64,8 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     SecureLoggerImpl::write(QStringLiteral("[App] builder: router & themes ready"));
 }
 
+SorviaApp::~SorviaApp() { setProgramTheme(std::nullopt); }
+
 Router &SorviaApp::router() const { return routerProvider(m_container); }
 
 void SorviaApp::addShortcut(const QKeySequence &keys, std::function<void()> action)
@@ -89,6 +91,7 @@ void SorviaApp::applyTheme(bool animated)
     }
     m_dark = dark;
     m_themed = true;
+    setProgramTheme(dark);
     installTheme(this, dark ? darkTheme() : lightTheme());
     if (previous) {
         previous->show();

@@ -13,6 +13,7 @@ class SorviaApp : public QWidget {
     Q_OBJECT
 public:
     explicit SorviaApp(ProviderContainer &container, QWidget *parent = nullptr);
+    ~SorviaApp() override;
 
     ProviderContainer &container() const { return m_container; }
     Router &router() const;

@@ -390,6 +390,12 @@ void installTheme(QWidget *root, const SorviaTheme &theme)
     root->setStyleSheet(theme.styleSheet());
 }
 
+namespace {
+std::optional<bool> programDark;
+} // namespace
+
+void setProgramTheme(std::optional<bool> dark) { programDark = dark; }
+
 SorviaTheme themeOf(const QWidget *context)
 {
     for (const QWidget *w = context; w; w = w->parentWidget()) {
@@ -397,7 +403,9 @@ SorviaTheme themeOf(const QWidget *context)
         if (v.isValid())
             return v.toBool() ? darkTheme() : lightTheme();
     }
-    return lightTheme();
+    // Pages, steps and dialog contents are built before they are placed: they take the
+    // program's theme, not a light one that would clash with the dark view around them.
+    return programDark.value_or(false) ? darkTheme() : lightTheme();
 }
 
 void inheritTheme(QWidget *window, const QWidget *context)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/theme/sorvia_tokens.h"
 
 #include <QColor>
@@ -79,8 +81,11 @@ SorviaTheme darkTheme();
 
 // Gives `root` and everything below it the theme: palette, style sheet, base font, tokens.
 void installTheme(QWidget *root, const SorviaTheme &theme);
-// The theme installed above `context`, or the light one.
+// The theme installed above `context`; for a widget not yet placed under a themed view (built
+// before it is added), the program's theme; else the light one.
 SorviaTheme themeOf(const QWidget *context);
+// The theme of the program's view while it lives (none: light).
+void setProgramTheme(std::optional<bool> dark);
 // For a window of its own (a dialog) parented above the themed root: takes over the theme of
 // the widget it was opened from, unless the window's parents already carry one.
 void inheritTheme(QWidget *window, const QWidget *context);

@@ -64,13 +64,19 @@ private Q_SLOTS:
 
     void rootViewFollowsTheThemeMode()
     {
-        ShellFixture f;
-        SorviaApp app(f.c);
-        themeNotifierProvider(f.c).setTheme(ThemeMode::light);
-        QVERIFY(!app.isDark());
-        themeNotifierProvider(f.c).setTheme(ThemeMode::dark);
-        QVERIFY(app.isDark());
-        QCOMPARE(app.palette().color(QPalette::Window), QColor(0x0A, 0x1A, 0x33));
+        QWidget loose; // built before it is placed, as pages and dialog contents are
+        {
+            ShellFixture f;
+            SorviaApp app(f.c);
+            themeNotifierProvider(f.c).setTheme(ThemeMode::light);
+            QVERIFY(!app.isDark());
+            QVERIFY(!themeOf(&loose).dark);
+            themeNotifierProvider(f.c).setTheme(ThemeMode::dark);
+            QVERIFY(app.isDark());
+            QCOMPARE(app.palette().color(QPalette::Window), QColor(0x0A, 0x1A, 0x33));
+            QVERIFY(themeOf(&loose).dark);
+        }
+        QVERIFY(!themeOf(&loose).dark);
     }
 
     void textKeepsItsDesignedSize()

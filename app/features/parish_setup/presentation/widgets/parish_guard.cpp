@@ -243,12 +243,13 @@ QFuture<void> ParishGuard::attemptWizard()
 
     m_wizardOpen = true;
     m_wizardScheduled = false;
-    QWidget *context = m_child ? m_child->window() : nullptr;
+    // The shell itself (not its outer window) carries the theme the wizard opens over.
+    QWidget *context = m_child && m_child->window() ? m_child.data() : nullptr;
     if (!context) {
         co_await async::delay(std::chrono::milliseconds(m_options.contextRetryMs));
         if (!self)
             co_return;
-        context = self->m_child ? self->m_child->window() : nullptr;
+        context = self->m_child && self->m_child->window() ? self->m_child.data() : nullptr;
         if (!context) {
             self->m_wizardOpen = false;
             co_return;
