@@ -97,6 +97,8 @@ struct EmptyComputer {
     {
         db::setDocumentsDirectoryOverride(documents.path());
         database = std::make_shared<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        // Opened and made before the clock starts, as the floor's table and indexes are.
+        database->run([](db::Connection &) {});
         SupabaseClientOptions options;
         options.testMode = false;
         options.autoRefreshToken = false;
