@@ -115,7 +115,7 @@ const QStringList &SupabasePostgrestApi::softDeleteTables()
 SupabasePostgrestApi::SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds)
     : m_client(&client), m_deviceIds(deviceIds), m_timeoutMs(isTestEnvImpl() ? 1000 : 15000)
 {
-    m_pagePool.setMaxThreadCount(1);
+    m_pagePool.setMaxThreadCount(pageReadParts);
 }
 
 QString SupabasePostgrestApi::deviceId()
@@ -171,58 +171,94 @@ Async<void> SupabasePostgrestApi::refreshSession()
 
 namespace {
 
-// The key of the last row of a full page, found without building the page's rows: the
-// objects of the top-level array are counted by their braces (outside strings) and only the
-// last one is read. Nothing for a page that is not full or not an array of objects.
-std::optional<PostgrestKeyCursor> lastRowKeyOfFullPage(const QByteArray &body)
+// Where each object of a top-level JSON array of objects lies in the body ([begin, end) byte
+// offsets), found by its braces outside strings without building anything. Nothing unless the
+// body is exactly such an array: then only the whole-body parse may judge it.
+std::optional<QList<std::pair<qsizetype, qsizetype>>> objectSpans(const QByteArray &body)
 {
     const char *d = body.constData();
     const qsizetype n = body.size();
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
     qsizetype i = 0;
-    while (i < n && (d[i] == ' ' || d[i] == '\n' || d[i] == '\r' || d[i] == '\t'))
+    while (i < n && isSpace(d[i]))
         ++i;
     if (i == n || d[i] != '[')
         return std::nullopt;
-    int depth = 0;
-    int objects = 0;
-    qsizetype lastStart = -1;
-    bool inString = false;
-    bool escaped = false;
-    for (; i < n; ++i) {
-        const char c = d[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+    ++i;
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    spans.reserve(SupabasePostgrestApi::pageSize);
+    // Between two objects: white space and one comma.
+    bool wantsObject = true;
+    bool sawComma = false;
+    for (;;) {
+        while (i < n && isSpace(d[i]))
+            ++i;
+        if (i == n)
+            return std::nullopt;
+        if (d[i] == ']') {
+            if (sawComma)
+                return std::nullopt;
+            ++i;
+            break;
+        }
+        if (d[i] == ',') {
+            if (wantsObject || sawComma)
+                return std::nullopt;
+            sawComma = true;
+            ++i;
             continue;
         }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (depth == 1) {
-                if (c != '{')
-                    return std::nullopt;
-                lastStart = i;
-                ++objects;
-            }
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0)
+        if (d[i] != '{' || (!wantsObject && !sawComma))
+            return std::nullopt;
+        const qsizetype begin = i;
+        int depth = 0;
+        bool inString = false;
+        bool escaped = false;
+        for (; i < n; ++i) {
+            const char c = d[i];
+            if (inString) {
+                if (escaped)
+                    escaped = false;
+                else if (c == '\\')
+                    escaped = true;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
                 break;
-            if (depth == 1 && objects == SupabasePostgrestApi::pageSize) {
-                const QJsonObject last = QJsonDocument::fromJson(body.mid(lastStart, i + 1 - lastStart)).object();
-                const QJsonValue at = last.value(QStringLiteral("updated_at"));
-                const QJsonValue id = last.value(QStringLiteral("id"));
-                if (!at.isString() || !id.isString())
-                    return std::nullopt;
-                return PostgrestKeyCursor{at.toString(), id.toString()};
             }
         }
+        if (i == n)
+            return std::nullopt;
+        ++i;
+        spans.append({begin, i});
+        wantsObject = false;
+        sawComma = false;
     }
-    return std::nullopt;
+    while (i < n && isSpace(d[i]))
+        ++i;
+    if (i != n)
+        return std::nullopt;
+    return spans;
+}
+
+// The key of the last row of a full page, read from that row alone; the rest of the page is
+// read meanwhile.
+std::optional<PostgrestKeyCursor> lastRowKeyOfFullPage(const QByteArray &body,
+                                                       const std::optional<QList<std::pair<qsizetype, qsizetype>>> &spans)
+{
+    if (!spans || spans->size() != SupabasePostgrestApi::pageSize)
+        return std::nullopt;
+    const auto [begin, end] = spans->constLast();
+    const QJsonObject last = QJsonDocument::fromJson(body.mid(begin, end - begin)).object();
+    const QJsonValue at = last.value(QStringLiteral("updated_at"));
+    const QJsonValue id = last.value(QStringLiteral("id"));
+    if (!at.isString() || !id.isString())
+        return std::nullopt;
+    return PostgrestKeyCursor{at.toString(), id.toString()};
 }
 
 // One page's rows, read from its body.
@@ -232,6 +268,31 @@ QList<QJsonObject> pageRowsOf(const QByteArray &body)
     QList<QJsonObject> rows;
     rows.reserve(page.size());
     for (const QJsonValue &v : page)
+        rows.append(v.toObject());
+    return rows;
+}
+
+// The rows of the objects from..to (exclusive) of a page, read as an array of their own.
+// Nothing when that text does not read as one.
+std::optional<QList<QJsonObject>> pageRowsOfSpans(const QByteArray &body,
+                                                  const QList<std::pair<qsizetype, qsizetype>> &spans,
+                                                  qsizetype from, qsizetype to)
+{
+    const qsizetype begin = spans.at(from).first;
+    const qsizetype end = spans.at(to - 1).second;
+    QByteArray text;
+    text.reserve(end - begin + 2);
+    text.append('[').append(body.constData() + begin, end - begin).append(']');
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    const QJsonArray part = doc.array();
+    if (part.size() != to - from)
+        return std::nullopt;
+    QList<QJsonObject> rows;
+    rows.reserve(part.size());
+    for (const QJsonValue &v : part)
         rows.append(v.toObject());
     return rows;
 }
@@ -352,12 +413,37 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             co_await taking;
         // The next page is asked for from the last row of this one before the whole page is
         // read, so reading it overlaps the backend's work on the next.
-        const std::optional<PostgrestKeyCursor> guessed = lastRowKeyOfFullPage(*r);
+        const auto spans = objectSpans(*r);
+        const std::optional<PostgrestKeyCursor> guessed = lastRowKeyOfFullPage(*r, spans);
         if (guessed)
             asked = ask(guessed);
-        // Read on a thread of its own: this thread meanwhile takes in the next page.
-        QFuture<QList<QJsonObject>> reading = QtConcurrent::run(&m_pagePool, pageRowsOf, *r);
-        QList<QJsonObject> pageRows = co_await reading;
+        // Read off this thread, which meanwhile takes in the next page; a full page in parts
+        // side by side. A part that does not read leaves the whole body to the plain read,
+        // which judges it as before.
+        QList<QJsonObject> pageRows;
+        bool read = false;
+        if (spans && spans->size() >= 2 * pageReadParts) {
+            const QByteArray body = *r;
+            QList<QFuture<std::optional<QList<QJsonObject>>>> parts;
+            const qsizetype count = spans->size();
+            for (int part = 0; part < pageReadParts; ++part)
+                parts << QtConcurrent::run(&m_pagePool, pageRowsOfSpans, body, *spans, count * part / pageReadParts,
+                                           count * (part + 1) / pageReadParts);
+            read = true;
+            pageRows.reserve(count);
+            for (QFuture<std::optional<QList<QJsonObject>>> part : parts) {
+                std::optional<QList<QJsonObject>> rowsOfPart = co_await part;
+                if (!rowsOfPart)
+                    read = false;
+                else if (read)
+                    pageRows.append(std::move(*rowsOfPart));
+            }
+        }
+        if (!read) {
+            stopIfGone(alive);
+            QFuture<QList<QJsonObject>> reading = QtConcurrent::run(&m_pagePool, pageRowsOf, *r);
+            pageRows = co_await reading;
+        }
         stopIfGone(alive);
         const qsizetype pageRowCount = pageRows.size();
         if (pageRows.isEmpty())

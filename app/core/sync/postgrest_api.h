@@ -92,6 +92,8 @@ public:
     static constexpr int pageSize = 500;
     static constexpr int chunkSize = 500;
     static constexpr int upsertAttempts = 5;
+    // A full page is read from its body in this many parts at once.
+    static constexpr int pageReadParts = 4;
 
     SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds);
 
@@ -131,7 +133,7 @@ private:
     QPointer<SupabaseClient> m_client;
     DeviceIdService &m_deviceIds;
     int m_timeoutMs;
-    // Pages are read from their bodies here, one thread: the memory of the pages before is used again.
+    // Pages are read from their bodies here, a few threads: the memory of the pages before is used again.
     QThreadPool m_pagePool;
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

@@ -199,6 +199,58 @@ private Q_SLOTS:
         QVERIFY(backend->requests.size() <= 2);
     }
 
+    // A full page is read in parts side by side: the rows are those of the whole body read at
+    // once, whatever its texts hold, and a body that is not one well-formed array reads as before.
+    void fullPageReadsAsOneBody_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QJsonArray page;
+        for (int i = 0; i < 500; ++i) {
+            QJsonObject row = remoteRow(i);
+            row.insert("note", QStringLiteral("} ] }, {\"id\": \"x\"} \\\" [ ąę ") + QString::number(i));
+            row.insert("nested", QJsonObject{{"a", QJsonArray{1, "}", QJsonObject{{"b", "]"}}}}});
+            page.append(row);
+        }
+        const QByteArray whole = QJsonDocument(page).toJson(QJsonDocument::Indented);
+        QTest::newRow("texts with braces and quotes") << whole;
+        QTest::newRow("text after the array") << whole + " x";
+        // The separators of the top-level array where the parts of a page meet, each replaced.
+        auto brokenWhereThePartsMeet = [&whole](const QByteArray &separator) {
+            const QByteArray between = "\n    },\n    {";
+            QByteArray out;
+            qsizetype from = 0;
+            for (int row = 1; row < 500; ++row) {
+                const qsizetype at = whole.indexOf(between, from);
+                const bool meet = row % (500 / SupabasePostgrestApi::pageReadParts) == 0;
+                out += whole.mid(from, at - from) + (meet ? "\n    }" + separator + "\n    {" : between);
+                from = at + between.size();
+            }
+            return out + whole.mid(from);
+        };
+        QTest::newRow("rows without a comma") << brokenWhereThePartsMeet("");
+        QTest::newRow("two commas") << brokenWhereThePartsMeet(",,");
+        QByteArray numberRow = whole;
+        numberRow.insert(numberRow.indexOf('{'), "7, ");
+        QTest::newRow("a row that is a number") << numberRow;
+        QByteArray unclosed = whole;
+        unclosed.chop(unclosed.size() - unclosed.lastIndexOf(']'));
+        QTest::newRow("no closing bracket") << unclosed;
+    }
+    void fullPageReadsAsOneBody()
+    {
+        QFETCH(QByteArray, body);
+        backend->handler = [body](const RecordedRequest &r) {
+            return afterId(r).isEmpty() ? FakeResponse{200, body, "application/json", {}, false}
+                                        : FakeResponse::json(200, QJsonArray());
+        };
+        const QList<QJsonObject> rows = awaitResult(api->select("offerings", Options{.parishId = "p1"}));
+        QList<QJsonObject> expected;
+        for (const QJsonValue &v : QJsonDocument::fromJson(body).array())
+            expected << v.toObject();
+        QCOMPARE(rows.size(), expected.size());
+        QVERIFY(rows == expected);
+    }
+
     void configurationReadNeverFails()
     {
         // A REST error is asked once more; a dropped answer gives nothing.
