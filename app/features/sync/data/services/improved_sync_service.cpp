@@ -306,6 +306,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
     SyncResult result;
     std::exception_ptr failure;
+    bool pullBegun = false;
     try {
         std::optional<QSet<QString>> set;
         if (tables)
@@ -328,6 +329,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
             std::rethrow_exception(stepError);
 
         status().beginPull();
+        pullBegun = true;
         PullResult pulled;
         try {
             pulled = co_await pullAllRemoteChanges(set);
@@ -388,6 +390,17 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         result = SyncResult{false, text, 0, 0};
     }
     finishRun();
+    // The pull's log is folded back into the database behind the run: the rows are committed,
+    // and whoever reads next waits for it on the worker, not the run's caller.
+    if (pullBegun) {
+        try {
+            QFuture<void> folded = database().submit([](db::Connection &c) {
+                c.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            });
+            Q_UNUSED(folded);
+        } catch (...) {
+        }
+    }
     co_return result;
 }
 
@@ -779,7 +792,8 @@ void saveWatermark(db::Connection &c, const QString &table, const db::DateTime &
 
 Async<PullResult> ImprovedSyncService::pullAllRemoteChanges(std::optional<QSet<QString>> tables)
 {
-    // The write-ahead log is folded back once after the pull, not every few pages during it.
+    // The write-ahead log is folded back once after the run (see runTables), not every few
+    // pages during the pull.
     try {
         co_await database().submit([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); });
     } catch (...) {
@@ -792,10 +806,7 @@ Async<PullResult> ImprovedSyncService::pullAllRemoteChanges(std::optional<QSet<Q
         failure = std::current_exception();
     }
     try {
-        co_await database().submit([](db::Connection &c) {
-            c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
-            c.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        });
+        co_await database().submit([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 1000")); });
     } catch (...) {
     }
     if (failure)
