@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstring>
+
 using async::Async;
 
 namespace {
@@ -212,19 +214,25 @@ std::optional<QList<std::pair<qsizetype, qsizetype>>> objectSpans(const QByteArr
             return std::nullopt;
         const qsizetype begin = i;
         int depth = 0;
-        bool inString = false;
-        bool escaped = false;
         for (; i < n; ++i) {
             const char c = d[i];
-            if (inString) {
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                inString = true;
+            if (c == '"') {
+                // Most of a page is text: its end is searched for, not walked to. A quote ends
+                // the text unless an odd number of backslashes stands before it.
+                for (qsizetype from = i + 1;;) {
+                    const void *quote = std::memchr(d + from, '"', size_t(n - from));
+                    if (!quote)
+                        return std::nullopt;
+                    const qsizetype at = static_cast<const char *>(quote) - d;
+                    qsizetype slashes = 0;
+                    while (at - slashes > i + 1 && d[at - slashes - 1] == '\\')
+                        ++slashes;
+                    from = at + 1;
+                    if (slashes % 2 == 0) {
+                        i = at;
+                        break;
+                    }
+                }
             } else if (c == '{' || c == '[') {
                 ++depth;
             } else if ((c == '}' || c == ']') && --depth == 0) {

@@ -209,6 +209,7 @@ private Q_SLOTS:
             QJsonObject row = remoteRow(i);
             row.insert("note", QStringLiteral("} ] }, {\"id\": \"x\"} \\\" [ ąę ") + QString::number(i));
             row.insert("nested", QJsonObject{{"a", QJsonArray{1, "}", QJsonObject{{"b", "]"}}}}});
+            row.insert("path", QStringLiteral("C:\\akta\\"));
             page.append(row);
         }
         const QByteArray whole = QJsonDocument(page).toJson(QJsonDocument::Indented);
