@@ -21,6 +21,7 @@
 #include "core/providers/selected_parish_id_provider.h"
 
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -946,8 +947,8 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                     QList<PulledRowRefusal> refused;
                     std::optional<db::DateTime> saved;
                 };
-                QFuture<BatchDone> job =
-                    database().submit([applier = *applier, pages, prepared, table, limit](db::Connection &c) {
+                QFuture<BatchDone> job = database().submit(
+                    [applier = *applier, pages, prepared, table, limit](db::Connection &c) mutable {
                         BatchDone done;
                         c.transaction([&] {
                             for (qsizetype i = 0; i < pages.size(); ++i) {
@@ -958,6 +959,13 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                                 }
                             }
                         });
+                        // Freeing a batch's thousands of rows is slow: it is done on another
+                        // thread, so the next batch need not wait for it.
+                        QThreadPool::globalInstance()->start(
+                            [pages = std::exchange(pages, {}), prepared = std::exchange(prepared, {})]() mutable {
+                                pages = {};
+                                prepared = {};
+                            });
                         return done;
                     });
                 return finishedHere(job).then(this, [this, progress, table](const BatchDone &done) {
