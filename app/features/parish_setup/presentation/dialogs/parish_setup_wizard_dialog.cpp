@@ -472,8 +472,7 @@ void ParishSetupWizardDialog::showEvent(QShowEvent *event)
 
 QFuture<void> ParishSetupWizardDialog::open(ProviderContainer &container, QWidget *context)
 {
-    // Built under the context, so that its colours are those of the theme it opens over.
-    auto *wizard = new ParishSetupWizardDialog(container, context);
+    auto *wizard = new ParishSetupWizardDialog(container);
     if (context && context->window())
         wizard->setFixedSize(sizeFor(context->window()->size()));
     ModalOptions options;

@@ -243,13 +243,12 @@ QFuture<void> ParishGuard::attemptWizard()
 
     m_wizardOpen = true;
     m_wizardScheduled = false;
-    // The shell itself (not its outer window) carries the theme the wizard opens over.
-    QWidget *context = m_child && m_child->window() ? m_child.data() : nullptr;
+    QWidget *context = m_child ? m_child->window() : nullptr;
     if (!context) {
         co_await async::delay(std::chrono::milliseconds(m_options.contextRetryMs));
         if (!self)
             co_return;
-        context = self->m_child && self->m_child->window() ? self->m_child.data() : nullptr;
+        context = self->m_child ? self->m_child->window() : nullptr;
         if (!context) {
             self->m_wizardOpen = false;
             co_return;
