@@ -86,6 +86,19 @@ class PostgrestApiTest : public QObject, FakeBackendFixture {
     FixedDeviceId deviceId{QStringLiteral("dev-1")};
     std::unique_ptr<SupabasePostgrestApi> api;
 
+    // The error a select of the parish's offerings fails with; nothing when it succeeds.
+    std::optional<SupabaseError> selectFailure()
+    {
+        auto future = api->select("offerings", Options{.parishId = "p1"});
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+        try {
+            future.waitForFinished();
+        } catch (const SupabaseException &e) {
+            return e.error();
+        }
+        return std::nullopt;
+    }
+
     QStringList methodsAndPaths() const
     {
         QStringList out;
@@ -273,14 +286,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         backend->handler = [body](const RecordedRequest &) { return FakeResponse{200, body, "application/json", {}, false}; };
-        auto future = api->select("offerings", Options{.parishId = "p1"});
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
-        try {
-            future.waitForFinished();
-            QFAIL("the select should fail");
-        } catch (const SupabaseException &e) {
-            QVERIFY2(e.error().message.contains("offerings"), qPrintable(e.error().message));
-        }
+        const std::optional<SupabaseError> error = selectFailure();
+        QVERIFY(error);
+        QVERIFY2(error->message.contains("offerings"), qPrintable(error->message));
     }
 
     void configurationReadNeverFails()
@@ -301,14 +309,9 @@ private Q_SLOTS:
             return !afterId(r).isEmpty() ? restError(403, "42501", "permission denied for table offerings")
                                               : rowsFrom(2000, r);
         };
-        auto future = api->select("offerings", Options{.parishId = "p1"});
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
-        try {
-            future.waitForFinished();
-            QFAIL("the select should fail");
-        } catch (const SupabaseException &e) {
-            QCOMPARE(e.code(), QString("42501"));
-        }
+        const std::optional<SupabaseError> error = selectFailure();
+        QVERIFY(error);
+        QCOMPARE(error->code, QString("42501"));
     }
 
     void missingColumnIsDroppedAndSentAgain()
