@@ -1,0 +1,176 @@
+#include "features/intentions/presentation/services/intention_receipt_pdf_generator.h"
+#include "features/intentions/presentation/services/intention_series_receipt_pdf_generator.h"
+#include "printout_test_support.h"
+#include "support/registry.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace intentions;
+
+namespace {
+
+Intention bookedIntention()
+{
+    Intention i;
+    i.id = QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001");
+    i.parishId = QStringLiteral("parish-1");
+    i.intentionDate = QDateTime(QDate(2026, 12, 16), QTime(0, 0));
+    i.time = QStringLiteral("18:00");
+    i.description = QStringLiteral("  Za śp. Jana Kowalskiego w rocznicę śmierci  ");
+    i.orderedBy = QStringLiteral("Żona z dziećmi");
+    i.amount = 50;
+    i.isPaid = false;
+    return i;
+}
+
+// What a phone's reader would get from the printed code.
+QString scannedQr(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString path = pdf_tools::writeTemp(dir, pdf);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                              path, dir.filePath(QStringLiteral("page"))});
+    if (!render.waitForFinished(30000))
+        return {};
+    return pdf_tools::run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("page.png"))})
+        .trimmed();
+}
+
+bool sameSize(QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1; }
+
+} // namespace
+
+class IntentionDocumentsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { PrintoutAssetsLoader::clearCaches(); }
+
+    void singleReceiptLayouts_data()
+    {
+        QTest::addColumn<bool>("thermal");
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("roll") << true << QSizeF(pdf::mm(80), pdf::mm(170))
+                              << QStringList{"PARAFIAPW.ŚW.JÓZEFA", "30-001Kraków", "POTWIERDZENIEPRZYJĘCIAINTENCJI", "Nr:A1B2C3D4",
+                                             "Termin:16.12.2026godz.18:00", "Zamawiający:Żonazdziećmi",
+                                             "Zaśp.JanaKowalskiegowrocznicęśmierci", "Stypendium:50.00PLN(NIEOPŁACONE)",
+                                             "Dziękujemyzawspólnąmodlitwę.", "Wystawiono:"};
+        QTest::newRow("card") << false << QSizeF(pdf::mm(105), pdf::mm(148))
+                              << QStringList{"PARAFIAPW.ŚW.JÓZEFA", "30-001Kraków,ul.Kościelna5", "NR:A1B2C3D4",
+                                             "POTWIERDZENIEPRZYJĘCIAINTENCJIMSZALNEJ", "Dzieńigodzina:środa,16grudnia2026·godz.18:00",
+                                             "Zamawiający:Żonazdziećmi", "„Zaśp.JanaKowalskiegowrocznicęśmierci”",
+                                             "Stypendium:50.00PLN(Douregulowania)", "Wydano:", "Sorvia·SystemKancelariiParafialnej",
+                                             "PodpisDuszpasterza/Pieczęć"};
+    }
+    void singleReceiptLayouts()
+    {
+        QFETCH(bool, thermal);
+        QFETCH(QSizeF, page);
+        QFETCH(QStringList, texts);
+        PrintoutParish parish;
+        const auto out = generated(IntentionReceiptPdfGenerator::generate(bookedIntention(), thermal, parish.configuration));
+        const auto sizes = pdf_tools::pageSizes(out.bytes);
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY2(sameSize(sizes.first(), page), qPrintable(QStringLiteral("%1x%2").arg(sizes.first().width()).arg(sizes.first().height())));
+        const QString all = out.extracted();
+        for (const QString &t : texts)
+            QVERIFY2(all.contains(t), qPrintable(t + QStringLiteral(" in ") + all));
+        QCOMPARE(scannedQr(out.bytes), QStringLiteral("INTENCJA:A1B2C3D4|DATA:2026-12-16|PARAFIA:parish-1"));
+    }
+
+    void singleReceiptFallbacks_data()
+    {
+        QTest::addColumn<bool>("thermal");
+        QTest::newRow("roll") << true;
+        QTest::newRow("card") << false;
+    }
+    void singleReceiptFallbacks()
+    {
+        QFETCH(bool, thermal);
+        PrintoutParish parish;
+        parish.configuration.addressCity = QString();
+        Intention i = bookedIntention();
+        i.id = QStringLiteral("ab12");
+        i.orderedBy.clear();
+        i.time = QString();
+        i.amount = 0;
+        i.description = QString(1500, QLatin1Char('x')).replace(QRegularExpression(QStringLiteral("(x{9})")), QStringLiteral("\\1 "));
+        const auto out = generated(IntentionReceiptPdfGenerator::generate(i, thermal, parish.configuration));
+        const QString all = out.extracted();
+        QVERIFY(all.contains(QStringLiteral("Zamawiający:Parafianin")));
+        QVERIFY(!all.contains(QStringLiteral("Stypendium")));
+        QVERIFY(!all.contains(QStringLiteral("godz.")));
+        QVERIFY(!all.contains(QStringLiteral("30-001")));
+        QVERIFY(!all.contains(QStringLiteral("Kościelna")));
+        // A text taller than the fixed page is cut and marked.
+        QVERIFY(all.contains(QStringLiteral("…")));
+        QCOMPARE(pdf_tools::pageSizes(out.bytes).size(), 1);
+        QCOMPARE(scannedQr(out.bytes), QStringLiteral("INTENCJA:AB12|DATA:2026-12-16|PARAFIA:parish-1"));
+    }
+
+    void seriesReceiptGrid_data()
+    {
+        QTest::addColumn<int>("dates");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("collective, one date") << 1 << 1;
+        QTest::newRow("supplicatory") << 7 << 7;
+        QTest::newRow("more than thirty") << 33 << 30;
+    }
+    void seriesReceiptGrid()
+    {
+        QFETCH(int, dates);
+        QFETCH(int, printed);
+        PrintoutParish parish;
+        IntentionReceiptData data{IntentionSeriesType::supplicatory, QStringLiteral("O zdrowie dla Anny"), QStringLiteral("Jan Nowak"),
+                                  std::nullopt, {}};
+        for (int k = 0; k < dates; ++k)
+            data.dates << QDateTime(QDate(2026, 12, 1).addDays(k), QTime(7, 0));
+        const auto out = generated(IntentionSeriesReceiptPdfGenerator::generate(parish.configuration, data));
+        QVERIFY(sameSize(pdf_tools::pageSizes(out.bytes).value(0), QSizeF(pdf::mm(210), pdf::mm(297))));
+        const QStringList lines = out.lines();
+        QVERIFY(lines.contains(QStringLiteral("CYKL MSZY ŚWIĘTYCH SUPLIKACYJNYCH (7 Mszy ciągłych)")));
+        auto run = [&](int k) -> const pdf::TextRun * {
+            for (const pdf::TextRun &t : out.layout.pages.value(0).texts())
+                if (t.text == QString::number(k) + QLatin1Char('.'))
+                    return new pdf::TextRun(t);
+            return nullptr;
+        };
+        std::unique_ptr<const pdf::TextRun> first(run(1));
+        QVERIFY(first);
+        if (printed >= 4) {
+            // Row-major: 2 beside 1, 4 under 1.
+            std::unique_ptr<const pdf::TextRun> second(run(2)), fourth(run(4));
+            QVERIFY(std::abs(second->origin.y() - first->origin.y()) < 0.5 && second->origin.x() > first->origin.x());
+            QVERIFY(std::abs(fourth->origin.x() - first->origin.x()) < 0.5 && fourth->origin.y() > first->origin.y());
+        }
+        QVERIFY(std::unique_ptr<const pdf::TextRun>(run(printed)));
+        QVERIFY(!std::unique_ptr<const pdf::TextRun>(run(printed + 1)));
+        QVERIFY(lines.contains(QStringLiteral("01.12.2026 (07:00)")));
+        QVERIFY(!out.extracted().contains(QStringLiteral("Złożonaofiara")));
+    }
+
+    void seriesReceiptLanguagesAndStipend()
+    {
+        PrintoutParish parish;
+        IntentionReceiptData data{IntentionSeriesType::gregorian, QStringLiteral("Za śp. Jana"), QStringLiteral("Anna Kowalska"), 1500.5, {}};
+        auto pl = generated(IntentionSeriesReceiptPdfGenerator::generate(parish.configuration, data));
+        QString all = pl.extracted();
+        for (const QString &t : {QStringLiteral("CYKLMSZYŚWIĘTYCHGREGORIAŃSKICH(30Mszyciągłych)"), QStringLiteral("Ofiarodawca:AnnaKowalska"),
+                                 QStringLiteral("Złożonaofiara:1500.50PLN"), QStringLiteral("Harmonogramustalanyindywidualniewzakrystii."),
+                                 QStringLiteral("Wskazaniaduszpasterskie–MszeGregoriańskie:"), QStringLiteral("Podpisduszpasterza")})
+            QVERIFY2(all.contains(t), qPrintable(t));
+        auto la = generated(IntentionSeriesReceiptPdfGenerator::generate(parish.configuration, data, QStringLiteral("la")));
+        all = la.extracted();
+        for (const QString &t : {QStringLiteral("MISSAEGREGORIANAE(30diescontinui)"), QStringLiteral("Offerens:AnnaKowalska"),
+                                 QStringLiteral("Stipendium:1500.50PLN"), QStringLiteral("Harmonogramustalanyindywidualniewzakrystii."),
+                                 QStringLiteral("DeMissisGregorianis(can.904CIC):"), QStringLiteral("Parochus")})
+            QVERIFY2(all.contains(t), qPrintable(t));
+        data.stipend = 0;
+        QVERIFY(!generated(IntentionSeriesReceiptPdfGenerator::generate(parish.configuration, data)).extracted().contains(QStringLiteral("Złożona")));
+    }
+};
+
+SORVIA_TEST(IntentionDocumentsTest)
+#include "test_intention_documents.moc"
