@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/services/intention_receipt_pdf_generator.h"
 #include "features/intentions/presentation/services/intention_series_receipt_pdf_generator.h"
+#include "features/printouts/presentation/services/gregorian_schedule_pdf_generator.h"
 #include "printout_test_support.h"
 #include "support/registry.h"
 
@@ -36,6 +37,26 @@ QString scannedQr(const QByteArray &pdf)
         return {};
     return pdf_tools::run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("page.png"))})
         .trimmed();
+}
+
+QList<GregorianDayEntry> series(int n, const QDate &start = QDate(2026, 12, 14))
+{
+    QList<GregorianDayEntry> out;
+    for (int i = 0; i < n; ++i) {
+        const QDate d = start.addDays(i);
+        out << GregorianDayEntry{i + 1, QDateTime(d, QTime(0, 0)), d.dayOfWeek() == 7 ? "08:00" : "07:00", std::nullopt, std::nullopt,
+                                 d.dayOfWeek() == 7, i == 2};
+    }
+    return out;
+}
+
+const pdf::TextRun *exactRun(const GeneratedPrintout &out, const QString &text)
+{
+    for (const pdf::DisplayPage &page : out.layout.pages)
+        for (const pdf::Item &item : page.items)
+            if (const auto *t = std::get_if<pdf::TextRun>(&item); t && t->text == text)
+                return t;
+    return nullptr;
 }
 
 bool sameSize(QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1; }
@@ -169,6 +190,55 @@ private Q_SLOTS:
             QVERIFY2(all.contains(t), qPrintable(t));
         data.stipend = 0;
         QVERIFY(!generated(IntentionSeriesReceiptPdfGenerator::generate(parish.configuration, data)).extracted().contains(QStringLiteral("Złożona")));
+    }
+
+    void gregorianScheduleTwoHalves()
+    {
+        PrintoutParish parish;
+        const auto out = generated(GregorianSchedulePdfGenerator::generate(QStringLiteral("Jan Kowalski"), QStringLiteral("Żona"), parish.configuration,
+                                                                           QStringLiteral("ks. Piotr Nowak"), series(30), QStringLiteral("GREG-2026-ABC123")));
+        QCOMPARE(pdf_tools::pageSizes(out.bytes).size(), 1);
+        QVERIFY(sameSize(pdf_tools::pageSizes(out.bytes).first(), QSizeF(pdf::mm(210), pdf::mm(297))));
+        const QString all = out.extracted();
+        for (const QString &t : {QStringLiteral("HARMONOGRAM30MSZYGREGORIAŃSKICH"), QStringLiteral("GREG-2026-ABC123"),
+                                 QStringLiteral("Intencjaza:śp.JanKowalski"), QStringLiteral("Zamawiający:Żona"),
+                                 QStringLiteral("14.12.2026–12.01.2027"), QStringLiteral("Celebrans:ks.PiotrNowak"),
+                                 QStringLiteral("16.12.2026(śr)"), QStringLiteral("Podstawakanoniczna:"), QStringLiteral("Podpisduszpasterza")})
+            QVERIFY2(all.contains(t), qPrintable(t));
+        const auto *one = exactRun(out, QStringLiteral("1.")), *fifteen = exactRun(out, QStringLiteral("15.")),
+                   *sixteen = exactRun(out, QStringLiteral("16."));
+        QVERIFY(one && fifteen && sixteen);
+        QVERIFY(std::abs(fifteen->origin.x() - one->origin.x()) < 3);
+        QVERIFY(sixteen->origin.x() > one->origin.x() + 100);
+        QVERIFY(std::abs(sixteen->origin.y() - one->origin.y()) < 0.5);
+        // Sundays: the date in bold amber.
+        const auto *sunday = exactRun(out, QStringLiteral("20.12.2026 (ni)"));
+        QVERIFY(sunday && sunday->font.bold && sunday->color == QColor(0x92, 0x40, 0x0E));
+        QVERIFY(out.layout.lines().count(QStringLiteral("Lp.")) == 2);
+    }
+
+    void gregorianScheduleEdges()
+    {
+        PrintoutParish parish;
+        // No days: both tables keep their heading row, the period runs from today for 30 days.
+        auto out = generated(GregorianSchedulePdfGenerator::generate("A", "B", parish.configuration, QString(), {}, QString()));
+        QCOMPARE(out.layout.lines().count(QStringLiteral("Lp.")), 2);
+        QVERIFY(out.extracted().contains(QDate::currentDate().toString("dd.MM.yyyy") + QStringLiteral("–") +
+                                         QDate::currentDate().addDays(29).toString("dd.MM.yyyy")));
+        QVERIFY(!out.extracted().contains(QStringLiteral("Celebrans")));
+        // More than thirty: thirty printed, the period ends with the last entry.
+        out = generated(GregorianSchedulePdfGenerator::generate("A", "B", parish.configuration, std::nullopt, series(32), QString()));
+        QVERIFY(exactRun(out, QStringLiteral("30.")));
+        QVERIFY(!exactRun(out, QStringLiteral("31.")));
+        QVERIFY(out.extracted().contains(QStringLiteral("14.12.2026–14.01.2027")));
+        // Latin: labels and headings change, weekdays and the prefix stay.
+        out = generated(GregorianSchedulePdfGenerator::generate("Jan", "Anna", parish.configuration, QStringLiteral("ks. X"), series(10), "S-1",
+                                                                QStringLiteral("la")));
+        const QString la = out.extracted();
+        for (const QString &t : {QStringLiteral("Prodefuncto(a):śp.Jan"), QStringLiteral("Offerens:Anna"), QStringLiteral("Dies"),
+                                 QStringLiteral("Hora"), QStringLiteral("Act."), QStringLiteral("Fundamentumcanonicum:"), QStringLiteral("Parochus"),
+                                 QStringLiteral("16.12.2026(śr)"), QStringLiteral("Celebrans:ks.X")})
+            QVERIFY2(la.contains(t), qPrintable(t));
     }
 };
 
