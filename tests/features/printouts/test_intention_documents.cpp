@@ -1,6 +1,8 @@
 #include "features/intentions/presentation/services/intention_receipt_pdf_generator.h"
 #include "features/intentions/presentation/services/intention_series_receipt_pdf_generator.h"
 #include "features/printouts/presentation/services/gregorian_schedule_pdf_generator.h"
+#include "features/printouts/presentation/services/intentions_list_pdf_generator.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "printout_test_support.h"
 #include "support/registry.h"
 
@@ -58,6 +60,30 @@ const pdf::TextRun *exactRun(const GeneratedPrintout &out, const QString &text)
                 return t;
     return nullptr;
 }
+
+IntentionsListData listOf(const QList<std::tuple<QDate, QString, QString>> &items)
+{
+    IntentionsListData d;
+    d.startDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    d.endDate = QDateTime(QDate(2026, 12, 20), QTime(23, 59, 59));
+    d.parishName = QStringLiteral("Parafia");
+    for (const auto &[day, time, text] : items)
+        d.items << IntentionItemData{QDateTime(day, QTime(0, 0)), time, text, QStringLiteral("Rodzina"), 50, false, std::nullopt};
+    return d;
+}
+
+// A holder whose save dialog is cancelled and whose documents folder is a temporary one.
+struct ListHolder {
+    QTemporaryDir documents;
+    bool failSaving = false;
+    PdfGeneratorNotifier holder{PdfSaveTarget{[](const QString &) { return std::optional<QString>(); },
+                                              [this]() -> QString {
+                                                  if (failSaving)
+                                                      throw std::runtime_error("brak miejsca");
+                                                  return documents.path();
+                                              },
+                                              [] { return QDateTime(QDate(2026, 12, 19), QTime(10, 0)); }}};
+};
 
 bool sameSize(QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1; }
 
@@ -239,6 +265,109 @@ private Q_SLOTS:
                                  QStringLiteral("Hora"), QStringLiteral("Act."), QStringLiteral("Fundamentumcanonicum:"), QStringLiteral("Parochus"),
                                  QStringLiteral("16.12.2026(śr)"), QStringLiteral("Celebrans:ks.X")})
             QVERIFY2(la.contains(t), qPrintable(t));
+    }
+
+    void intentionsListGroupsDaysInDateOrder_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("titleInBody");
+        QTest::addColumn<bool>("generatedLine");
+        QTest::addColumn<bool>("pageNumbers");
+        QTest::newRow("modern") << "modern" << false << true << false;
+        QTest::newRow("minimalist") << "minimalist" << true << true << false;
+        QTest::newRow("classic") << "classic" << false << false << true;
+    }
+    void intentionsListGroupsDaysInDateOrder()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, titleInBody);
+        QFETCH(bool, generatedLine);
+        QFETCH(bool, pageNumbers);
+        PrintoutParish parish;
+        parish.configuration.pdfStylePreference = style;
+        ListHolder h;
+        const auto data = listOf({{QDate(2026, 12, 18), "18:00", "C wieczorem"}, {QDate(2026, 12, 14), "07:00", "A rano"},
+                                  {QDate(2026, 12, 18), "07:00", "B rano"}, {QDate(2026, 12, 16), "", "D bez godziny"}});
+        awaitFuture(IntentionsListPdfGenerator::generateIntentionsListPdf(h.holder, parish.configuration, data));
+        const auto &st = h.holder.state();
+        QCOMPARE(st.status, PdfGenerationStatus::success);
+        QCOMPARE(st.title, std::optional<QString>(QStringLiteral("Lista Intencji")));
+        QCOMPARE(st.subtitle, std::optional<QString>(QStringLiteral("Okres: 14.12.2026 - 20.12.2026")));
+        QCOMPARE(st.metadata->value(QStringLiteral("recordsCount")).toInt(), 4);
+        QVERIFY(st.generatedFilePath && QFile::exists(*st.generatedFilePath));
+        QVERIFY(st.generatedFilePath->endsWith(QStringLiteral("intencje_20261219_100000.pdf")));
+        QVERIFY(sameSize(pdf_tools::pageSizes(*st.pdfBytes).value(0), QSizeF(pdf::mm(210), pdf::mm(297))));
+        const QString text = pdf_tools::withoutSpaces(pdf_tools::text(*st.pdfBytes));
+        const QStringList order{QStringLiteral("LISTAINTENCJIMSZALNYCH"), QStringLiteral("Intencjemszalnewdniach14.12.2026-20.12.2026"),
+                                QStringLiteral("PONIEDZIAŁEK,14.12.2026"), QStringLiteral("Arano"), QStringLiteral("ŚRODA,16.12.2026"),
+                                QStringLiteral("Dbezgodziny"), QStringLiteral("PIĄTEK,18.12.2026"), QStringLiteral("07:00Brano"),
+                                QStringLiteral("18:00Cwieczorem")};
+        qsizetype at = 0;
+        for (const QString &t : order) {
+            const qsizetype found = text.indexOf(t, at);
+            QVERIFY2(found >= 0, qPrintable(t + QStringLiteral(" after ") + QString::number(at) + QStringLiteral(" in ") + text));
+            at = found + t.size();
+        }
+        QCOMPARE(text.contains(QStringLiteral("Wygenerowano:")), generatedLine);
+        QCOMPARE(text.contains(QStringLiteral("Strona1")), pageNumbers);
+        // The title opens the body only without a page header: then the parish heads nothing.
+        QCOMPARE(text.startsWith(QStringLiteral("LISTAINTENCJIMSZALNYCH")), titleInBody);
+    }
+
+    void intentionsListRunsOverPagesWithItsHeader()
+    {
+        PrintoutParish parish;
+        parish.configuration.pdfStylePreference = QStringLiteral("classic");
+        QList<std::tuple<QDate, QString, QString>> items;
+        for (int i = 0; i < 160; ++i)
+            items.append({QDate(2026, 12, 14).addDays(i % 7), QStringLiteral("%1:00").arg(6 + i % 12, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("Intencja numer %1").arg(i)});
+        ListHolder h;
+        h.holder.enablePreviewMode();
+        awaitFuture(IntentionsListPdfGenerator::generateIntentionsListPdf(h.holder, parish.configuration, listOf(items)));
+        const auto &st = h.holder.state();
+        QCOMPARE(st.subtitle, std::optional<QString>(QStringLiteral("Podgląd Okres: 14.12.2026 - 20.12.2026")));
+        QVERIFY(!st.generatedFilePath);
+        QVERIFY(QDir(h.documents.path()).isEmpty());
+        const QStringList pages = pdf_tools::pages(*st.pdfBytes);
+        QVERIFY(pages.size() >= 3);
+        for (int n = 0; n < pages.size(); ++n) {
+            const QString page = pdf_tools::withoutSpaces(pages[n]);
+            QVERIFY(page.contains(QStringLiteral("LISTAINTENCJIMSZALNYCH")));
+            QVERIFY(page.contains(QStringLiteral("Strona") + QString::number(n + 1)));
+        }
+    }
+
+    void intentionsListFailureAndOverlappingBuilds()
+    {
+        PrintoutParish parish;
+        ListHolder h;
+        h.failSaving = true;
+        auto failing = settledFuture(IntentionsListPdfGenerator::generateIntentionsListPdf(h.holder, parish.configuration,
+                                                                                          listOf({{QDate(2026, 12, 14), "07:00", "A"}})));
+        QVERIFY_THROWS_EXCEPTION(std::exception, failing.waitForFinished());
+        QCOMPARE(h.holder.state().status, PdfGenerationStatus::error);
+        QVERIFY(h.holder.state().errorMessage->startsWith(QStringLiteral("Błąd generowania PDF: PdfGeneratorException: ")));
+        QVERIFY(!h.holder.state().pdfBytes);
+
+        // Two builds at once: whichever ends last leaves its own subtitle with its own bytes.
+        h.failSaving = false;
+        h.holder.enablePreviewMode();
+        IntentionsListData small = listOf({{QDate(2026, 12, 14), "07:00", "Krótka"}});
+        IntentionsListData big = listOf({{QDate(2026, 12, 15), "07:00", "Długa"}});
+        big.startDate = QDateTime(QDate(2026, 11, 1), QTime(0, 0));
+        for (int i = 0; i < 300; ++i)
+            big.items << big.items.first();
+        auto first = IntentionsListPdfGenerator::generateIntentionsListPdf(h.holder, parish.configuration, big);
+        auto second = IntentionsListPdfGenerator::generateIntentionsListPdf(h.holder, parish.configuration, small);
+        awaitFuture(first);
+        awaitFuture(second);
+        const auto &st = h.holder.state();
+        const QString text = pdf_tools::withoutSpaces(pdf_tools::text(*st.pdfBytes));
+        if (st.subtitle->contains(QStringLiteral("01.11.2026")))
+            QVERIFY(text.contains(QStringLiteral("01.11.2026")) && st.metadata->value("recordsCount").toInt() == 301);
+        else
+            QVERIFY(text.contains(QStringLiteral("Krótka")) && st.metadata->value("recordsCount").toInt() == 1);
     }
 };
 
