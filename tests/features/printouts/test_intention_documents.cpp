@@ -1,6 +1,8 @@
 #include "features/intentions/presentation/services/intention_receipt_pdf_generator.h"
 #include "features/intentions/presentation/services/intention_series_receipt_pdf_generator.h"
 #include "features/printouts/presentation/services/gregorian_schedule_pdf_generator.h"
+#include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
+#include "core/services/print_service.h"
 #include "features/printouts/presentation/services/intentions_list_pdf_generator.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "printout_test_support.h"
@@ -368,6 +370,64 @@ private Q_SLOTS:
             QVERIFY(text.contains(QStringLiteral("01.11.2026")) && st.metadata->value("recordsCount").toInt() == 301);
         else
             QVERIFY(text.contains(QStringLiteral("Krótka")) && st.metadata->value("recordsCount").toInt() == 1);
+    }
+
+    void sacristySheetKeepsTheGivenOrder()
+    {
+        auto make = [](const QString &id, const QDateTime &when, const std::optional<QString> &time, const QString &text) {
+            Intention i = bookedIntention();
+            i.id = id;
+            i.intentionDate = when;
+            i.time = time;
+            i.description = text;
+            i.orderedBy = QStringLiteral("Rodzina ") + id;
+            return i;
+        };
+        const QList<Intention> list{make("a", QDateTime(QDate(2026, 12, 17), QTime(0, 0)), QStringLiteral("18:00"), "Wieczorna"),
+                                    make("b", QDateTime(QDate(2026, 12, 17), QTime(0, 0)), QStringLiteral("07:00"), "Poranna"),
+                                    make("c", QDateTime(QDate(2026, 12, 16), QTime(0, 0)), std::nullopt, "Bez godziny"),
+                                    make("d", QDateTime(QDate(2026, 12, 17), QTime(0, 0)), QStringLiteral(""), "Pusta godzina")};
+        const QByteArray pdf = awaitFuture(ZakrystiaIntentionsPdfGenerator::generatePdf(list, QString()), 30000);
+        QVERIFY(sameSize(pdf_tools::pageSizes(pdf).value(0), QSizeF(595.28, 841.89)));
+        const QString text = pdf_tools::withoutSpaces(pdf_tools::text(pdf));
+        const QStringList order{QStringLiteral("GRAFIKINTENCJIMSZALNYCH—ZAKRYSTIA"), QStringLiteral("Parafia"), QStringLiteral("Wydrukowano:"),
+                                QStringLiteral("CZWARTEK,17GRUDNIA2026"), QStringLiteral("18:00Wieczorna"), QStringLiteral("07:00Poranna"),
+                                QStringLiteral("Pustagodzina"), QStringLiteral("ŚRODA,16GRUDNIA2026"), QStringLiteral("00:00Bezgodziny"),
+                                QStringLiteral("Grafikkancelaryjny•SystemKancelaryjnySorvia("), QStringLiteral("Strona1z1")};
+        qsizetype at = 0;
+        for (const QString &t : order) {
+            const qsizetype found = text.indexOf(t, at);
+            QVERIFY2(found >= 0, qPrintable(t + QStringLiteral(" in ") + text.mid(at)));
+            at = found + t.size();
+        }
+    }
+
+    void sacristySheetPagesAndEmptyList()
+    {
+        QList<Intention> many;
+        for (int k = 0; k < 120; ++k) {
+            Intention i = bookedIntention();
+            i.intentionDate = QDateTime(QDate(2026, 12, 1).addDays(k / 6), QTime(0, 0));
+            many << i;
+        }
+        const QStringList pages = pdf_tools::pages(awaitFuture(ZakrystiaIntentionsPdfGenerator::generatePdf(many, QStringLiteral("Parafia św. Anny")), 30000));
+        QVERIFY(pages.size() >= 3);
+        for (int n = 0; n < pages.size(); ++n) {
+            const QString page = pdf_tools::withoutSpaces(pages[n]);
+            QVERIFY(page.contains(QStringLiteral("GRAFIKINTENCJIMSZALNYCH—ZAKRYSTIA")));
+            QVERIFY(page.contains(QStringLiteral("Parafiaśw.Anny")));
+            QVERIFY(page.contains(QStringLiteral("Strona%1z%2").arg(n + 1).arg(pages.size())));
+        }
+
+        ProviderContainer c;
+        QWidget context;
+        QVERIFY(awaitFuture(ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(&context, c, {}, QStringLiteral("X")), 30000));
+        auto &printer = static_cast<RecordingPrintService &>(printServiceProvider(c));
+        QCOMPARE(printer.jobs().size(), 1);
+        QCOMPARE(printer.jobs().first().documentName, QStringLiteral("Intencje_Zakrystia.pdf"));
+        const QString empty = pdf_tools::withoutSpaces(pdf_tools::text(printer.jobs().first().pdf));
+        QVERIFY(empty.contains(QStringLiteral("Brakzaplanowanychintencjimszalnychnatenokres.")));
+        QVERIFY(empty.contains(QStringLiteral("Strona1z1")));
     }
 };
 
