@@ -2,7 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/intentions/domain/entities/intention_receipt_data.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/intentions/domain/entities/intentions_list_data.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 #include "features/printouts/domain/pdf_style.h"
 
 #include <QByteArray>
