@@ -84,7 +84,7 @@ Document receipt(const certificate_skeleton::Context &c, const IntentionReceiptD
     QList<NodePtr> details{
         richText({{c.pick(QStringLiteral("Ofiarodawca: "), QStringLiteral("Offerens: ")), label}, {data.donor, TextStyle{c.regular, 9.5}}}),
         gap(4),
-        row({pdf::text(c.pick(QStringLiteral("Treść intencji: "), QStringLiteral("Intentio: ")), label),
+        row({pdf::text(c.pick(QStringLiteral("Treść intencji: "), QStringLiteral("Intentio: ")), label), gap(3),
              expanded(pdf::text(data.content, TextStyle{c.bold, 9.5, QColor(0x0F, 0x17, 0x2A)}))}),
     };
     if (data.stipend && *data.stipend > 0)

@@ -1,5 +1,6 @@
 #include "features/printouts/presentation/services/gregorian_schedule_pdf_generator.h"
 
+#include "core/pdf/pdf_symbols.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 
@@ -26,6 +27,11 @@ NodePtr daysTable(const QList<GregorianDayEntry> &days, bool latin, const PdfFon
                          headCell(latin ? QStringLiteral("Hora") : QStringLiteral("Godz."), Qt::AlignLeft | Qt::AlignVCenter),
                          headCell(latin ? QStringLiteral("Act.") : QStringLiteral("Odp."), Qt::AlignCenter)},
                         QColor(0xF1, 0xF5, 0xF9)};
+    // The mark in the symbol face where the text face has no glyph for it.
+    TableCell tick;
+    tick.content = richText(withSymbolFallback(QStringLiteral("✓"), TextStyle{bold, 7, QColor(0x9E, 0x9E, 0x9E)}),
+                            TextOptions{TextAlign::center});
+    tick.align = Qt::AlignCenter;
     for (const GregorianDayEntry &d : days) {
         const QDate day = d.date.toLocalTime().date();
         // The weekday stays Polish in the Latin document.
@@ -34,7 +40,7 @@ NodePtr daysTable(const QList<GregorianDayEntry> &days, bool latin, const PdfFon
         const TextStyle number{d.isSunday ? bold : regular, 7, ink};
         const TextStyle dateStyle = d.isSunday ? TextStyle{bold, 7, QColor(0x92, 0x40, 0x0E)} : TextStyle{regular, 7, ink};
         t.rows << TableRow{{cell(QString::number(d.dayNumber) + QLatin1Char('.'), number, Qt::AlignCenter), cell(date, dateStyle),
-                            cell(d.time, TextStyle{regular, 7, ink}), cell(QStringLiteral("✓"), TextStyle{bold, 7, QColor(0x9E, 0x9E, 0x9E)}, Qt::AlignCenter)},
+                            cell(d.time, TextStyle{regular, 7, ink}), tick},
                            d.isSunday ? QColor(0xFF, 0xFB, 0xEB) : QColor()};
     }
     return table(t);

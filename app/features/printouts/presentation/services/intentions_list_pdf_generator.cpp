@@ -38,7 +38,8 @@ NodePtr listHeader(const certificate_skeleton::Context &c, const PdfStyle &style
     return column(col, CrossAlign::stretch);
 }
 
-NodePtr dayBlock(const certificate_skeleton::Context &c, const QDate &date, QList<IntentionItemData> items)
+// The heading, the table and the gap as separate blocks, so a long day runs on to the next page.
+QList<NodePtr> dayBlock(const certificate_skeleton::Context &c, const QDate &date, QList<IntentionItemData> items)
 {
     static const QLocale polish(QLocale::Polish, QLocale::Poland);
     BoxStyle heading;
@@ -55,9 +56,8 @@ NodePtr dayBlock(const certificate_skeleton::Context &c, const QDate &date, QLis
     const TextStyle body{c.regular, 9};
     for (const IntentionItemData &i : items)
         t.rows << TableRow{{cell(i.time, TextStyle{c.bold, 9}, Qt::AlignCenter), cell(i.description, body), cell(i.orderedBy, body)}, {}};
-    return column({box(heading, pdf::text(polish.toString(date, QStringLiteral("dddd, dd.MM.yyyy")).toUpper(), TextStyle{c.bold, 10})),
-                   table(t), gap(12)},
-                  CrossAlign::stretch);
+    return {box(heading, pdf::text(polish.toString(date, QStringLiteral("dddd, dd.MM.yyyy")).toUpper(), TextStyle{c.bold, 10})),
+            table(t), gap(12)};
 }
 
 Document list(const certificate_skeleton::Context &c, const PdfStyle &style, const IntentionsListData &data)
