@@ -139,7 +139,7 @@ void DailyRemindersBatchDialog::showList()
     for (int i = 0; i < m_items.size(); ++i) {
         const Intention &it = m_items[i];
         auto *panel = new QFrame;
-        panel->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+        panel->setFrameShape(QFrame::StyledPanel);
         auto *pl = new QHBoxLayout(panel);
         const QString time = it.time.value_or(QString());
         auto *badge = new QLabel(time.isEmpty() ? QStringLiteral("—") : time, panel);

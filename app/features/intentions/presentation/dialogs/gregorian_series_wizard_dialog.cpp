@@ -403,8 +403,13 @@ void GregorianSeriesWizardDialog::rebuildSchedule()
         collisions += d.hasCollision ? 1 : 0;
         auto *row = new QFrame;
         row->setObjectName(QStringLiteral("day%1").arg(d.dayNumber));
-        if (d.isSunday)
-            row->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFF8E1; border-radius: 8px; }").arg(row->objectName()));
+        if (d.isSunday) {
+            // A palette tint: a style sheet here would reset the fonts of the row's labels.
+            row->setAutoFillBackground(true);
+            QPalette tint = row->palette();
+            tint.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xE1));
+            row->setPalette(tint);
+        }
         auto *rl = new QHBoxLayout(row);
         auto *number = new QLabel(QString::number(d.dayNumber), row);
         number->setFixedSize(28, 28);
@@ -412,8 +417,11 @@ void GregorianSeriesWizardDialog::rebuildSchedule()
         number->setStyleSheet(QStringLiteral("border-radius: 14px; color: white; background: %1;").arg(d.isSunday ? "#D97706" : "#102C57"));
         auto *texts = new QVBoxLayout;
         auto *date = new QLabel(polishDateWithWeekday(d.date.date()), row);
-        if (d.isSunday)
-            date->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        if (d.isSunday) {
+            QFont strong = date->font();
+            strong.setBold(true);
+            date->setFont(strong);
+        }
         auto *when = new QLabel(QStringLiteral("Godzina: ") + d.time + QStringLiteral(" · ") + d.priestName.value_or(QStringLiteral("Dowolny kapłan")), row);
         texts->addWidget(date);
         texts->addWidget(when);

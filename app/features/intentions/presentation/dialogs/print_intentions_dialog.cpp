@@ -59,7 +59,7 @@ PrintIntentionsDialog::PrintIntentionsDialog(ProviderContainer &container, QWidg
         auto *line = new QHBoxLayout;
         auto *b = new QPushButton(icon + QStringLiteral("  ") + label, this);
         b->setCheckable(true);
-        b->setProperty("periodLabel", label);
+        b->setProperty("periodLabel", QString(icon + QStringLiteral("  ") + label));
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; border: 1px solid #E0E0E0; border-radius: 10px; }"
                                         "QPushButton:checked { font-weight: 700; border: 2px solid #102C57; }"));
         m_rows.insert(key, b);
@@ -127,8 +127,11 @@ void PrintIntentionsDialog::selectCustomRange()
 
 void PrintIntentionsDialog::refresh()
 {
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        it.value()->setChecked(it.key() == m_period);
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        const bool on = it.key() == m_period;
+        it.value()->setChecked(on);
+        it.value()->setText((on ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + it.value()->property("periodLabel").toString());
+    }
     m_changeDates->setVisible(m_period == QLatin1String("custom"));
     m_rangeLabel->setVisible(m_range.has_value());
     if (m_range)
