@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/dialogs/gregorian_series_wizard_dialog.h"
 
+#include "core/startup/error_guard.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -32,16 +33,6 @@ namespace intentions {
 
 namespace {
 
-QString errorText(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
-}
 
 QLabel *fieldError(QWidget *parent)
 {
@@ -385,7 +376,7 @@ QFuture<void> GregorianSeriesWizardDialog::generate()
             self->m_step = 1;
             self->rebuildSchedule();
         } catch (...) {
-            self->message(QStringLiteral("Błąd generowania harmonogramu: ") + errorText(std::current_exception()), true);
+            self->message(QStringLiteral("Błąd generowania harmonogramu: ") + describeException(std::current_exception()), true);
         }
         self->setBusy(false);
     });
@@ -520,7 +511,7 @@ QFuture<void> GregorianSeriesWizardDialog::save()
             self->m_summaryId->setText(QStringLiteral("Identyfikator serii: ") + self->m_seriesId);
             self->message(QStringLiteral("Pomyślnie zapisano serię 30 Mszy Gregoriańskich!"), false);
         } catch (...) {
-            self->message(QStringLiteral("Błąd zapisu intencji: ") + errorText(std::current_exception()), true);
+            self->message(QStringLiteral("Błąd zapisu intencji: ") + describeException(std::current_exception()), true);
         }
         self->setBusy(false);
     });

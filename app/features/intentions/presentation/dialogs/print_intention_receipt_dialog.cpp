@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/dialogs/print_intention_receipt_dialog.h"
 
+#include "core/startup/error_guard.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -35,16 +36,6 @@ QLabel *errorLabel(QWidget *parent)
     l->setStyleSheet(QStringLiteral("color: #C62828; font-size: 12px;"));
     l->hide();
     return l;
-}
-QString errorText(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
 }
 } // namespace
 
@@ -216,7 +207,7 @@ QFuture<void> PrintIntentionReceiptDialog::generateAndPreview()
                 [generator, p, data](const QString &language) { return generator(p, data, language); });
             openPdfPreview(*c);
         } catch (...) {
-            snackBarMessengerProvider(*c).show(QStringLiteral("Błąd generowania PDF: ") + errorText(std::current_exception()));
+            snackBarMessengerProvider(*c).show(QStringLiteral("Błąd generowania PDF: ") + describeException(std::current_exception()));
         }
         if (self)
             self->setGenerating(false);

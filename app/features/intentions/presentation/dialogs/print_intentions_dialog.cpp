@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/dialogs/print_intentions_dialog.h"
 
+#include "core/startup/error_guard.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/app_dialog.h"
@@ -20,21 +21,6 @@
 #include <QVBoxLayout>
 
 namespace intentions {
-
-namespace {
-QString errorText(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const PdfGeneratorException &ex) {
-        return ex.toString();
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
-}
-} // namespace
 
 PrintIntentionsDialog::PrintIntentionsDialog(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_c(container)
 {
@@ -183,7 +169,7 @@ QFuture<void> PrintIntentionsDialog::print()
             }
         }
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = describeException(std::current_exception());
     }
     if (error)
         snackBarMessengerProvider(*c).show(QStringLiteral("Błąd generowania: ") + *error);

@@ -1,5 +1,6 @@
 #include "features/printouts/presentation/services/intentions_list_pdf_generator.h"
 
+#include "core/startup/error_guard.h"
 #include "core/utils/future_coroutine.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
@@ -103,18 +104,6 @@ Document list(const certificate_skeleton::Context &c, const PdfStyle &style, con
     return d;
 }
 
-QString errorText(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const PdfGeneratorException &ex) {
-        return ex.toString();
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
-}
 
 } // namespace
 
@@ -182,7 +171,7 @@ QFuture<void> IntentionsListPdfGenerator::generateIntentionsListPdf(PdfGenerator
     }
     if (guard)
         guard->update({.status = PdfGenerationStatus::error,
-                       .errorMessage = QStringLiteral("Błąd generowania PDF: ") + errorText(failure),
+                       .errorMessage = QStringLiteral("Błąd generowania PDF: ") + describeException(failure),
                        .title = title,
                        .subtitle = sub,
                        .metadata = metadata,
