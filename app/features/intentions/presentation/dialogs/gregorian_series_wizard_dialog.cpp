@@ -523,12 +523,20 @@ QFuture<void> GregorianSeriesWizardDialog::print()
     if (!parish)
         return QtFuture::makeReadyFuture();
     QPointer<GregorianSeriesWizardDialog> self(this);
-    // The values of the moment of each generation: a later language switch reads them again.
-    auto make = [self, parish](const QString &language) -> QFuture<QByteArray> {
-        if (!self)
-            return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(std::runtime_error("kreator został zamknięty")));
-        return GregorianSchedulePdfGenerator::generate(self->m_deceased->text().trimmed(), self->m_orderedBy->text().trimmed(), *parish,
-                                                       self->m_priestName, self->m_schedule, self->m_seriesId, language);
+    struct Values {
+        QString deceased, orderedBy;
+        std::optional<QString> priest;
+        QList<GregorianDayEntry> days;
+        QString seriesId;
+    };
+    const Values atPrint{m_deceased->text().trimmed(), m_orderedBy->text().trimmed(), m_priestName, m_schedule, m_seriesId};
+    // Each generation takes the wizard's values of its moment; once the wizard is closed, those
+    // it had when the card was printed.
+    auto make = [self, parish, atPrint](const QString &language) -> QFuture<QByteArray> {
+        const Values v = self ? Values{self->m_deceased->text().trimmed(), self->m_orderedBy->text().trimmed(), self->m_priestName,
+                                       self->m_schedule, self->m_seriesId}
+                              : atPrint;
+        return GregorianSchedulePdfGenerator::generate(v.deceased, v.orderedBy, *parish, v.priest, v.days, v.seriesId, language);
     };
     ProviderContainer *c = &m_c;
     const QString id = m_seriesId;
