@@ -356,7 +356,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(f.handedList);
-        QCOMPARE(f.handedList->records().size(), 4);
+        QCOMPARE(f.handedList->count(), 4);
         QCOMPARE(f.handedList->parishName, QStringLiteral("Parafia pw. św. Józefa"));
         QCOMPARE(f.handedList->parishAddress, QStringLiteral("ul. Kościelna 5, 30-001 Kraków"));
         QCOMPARE(*f.handedList->diocese, QStringLiteral("krakowska"));

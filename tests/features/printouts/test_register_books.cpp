@@ -108,49 +108,26 @@ class RegisterBooksTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { watchLayouts(); }
 
-    void listDataComparesItsListByIdentity()
+    void listRecordsAndDates()
     {
-        const auto list = makeRecordList(samples::baptisms(3));
-        BaptismsListData a = baptismsData({});
-        a.baptisms = list;
-        BaptismsListData b = a;
+        const auto list = makeRecordList(QList<marriages::Marriage>{samples::marriage()});
+        MarriagesListData a;
+        a.marriages = list;
+        MarriagesListData b = a;
         QCOMPARE(a, b);
         QCOMPARE(qHash(a), qHash(b));
-        b.baptisms = makeRecordList(samples::baptisms(3)); // equal contents, another list
+        b.marriages = makeRecordList(QList<marriages::Marriage>{samples::marriage()}); // equal contents, another list
         QVERIFY(!(a == b));
-        b.baptisms = list;
+        b.marriages = list;
         b.diocese = QStringLiteral("krakowska");
         QVERIFY(!(a == b));
-        QCOMPARE(a.toString(), QStringLiteral("BaptismsListData(baptisms: 3, fromDate: null, toDate: null, searchQuery: null, "
-                                              "parishName: parafia św. łukasza, diocese: null)"));
+        QCOMPARE(b.toString(), QStringLiteral("MarriagesListData(marriages: 1, fromDate: null, toDate: null, searchQuery: null, "
+                                              "parishName: , diocese: krakowska)"));
         FuneralsListData f;
         f.parishName = QStringLiteral("P");
         QCOMPARE(f.toString(), QStringLiteral("FuneralsListData(funerals: 0, fromDate: null, toDate: null, searchQuery: null, "
                                               "parishName: P)"));
-    }
-
-    void colourAndDateRules_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QColor>("colour");
-        QTest::newRow("navy") << "#102C57" << QColor(16, 44, 87);
-        QTest::newRow("without hash") << "ffffff" << QColor(255, 255, 255);
-        QTest::newRow("five digits") << "#12345" << QColor(Qt::black);
-        QTest::newRow("empty") << "" << QColor(Qt::black);
-        QTest::newRow("not hexadecimal") << "#12G456" << QColor();
-        QTest::newRow("signed pair") << "#+1ABCD" << QColor();
-    }
-    void colourAndDateRules()
-    {
-        QFETCH(QString, text);
-        QFETCH(QColor, colour);
-        if (!colour.isValid()) {
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, printout_rules::hexToColor(text));
-            return;
-        }
-        QCOMPARE(printout_rules::hexToColor(text).rgb(), colour.rgb());
-        QCOMPARE(printout_rules::formatDate(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
-        // The value's own zone: late evening in UTC stays that day.
+        // A register date in its own zone: late evening in UTC stays that day.
         QCOMPARE(printout_rules::formatDate(db::DateTime(QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC))),
                  QStringLiteral("05.03.2024"));
     }

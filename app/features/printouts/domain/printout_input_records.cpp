@@ -2,7 +2,6 @@
 
 #include <QHashFunctions>
 
-#include <stdexcept>
 
 namespace {
 
@@ -33,12 +32,6 @@ size_t hashCommon(const Data &d, const void *list, size_t seed)
 
 } // namespace
 
-QString BaptismsListData::toString() const
-{
-    return QStringLiteral("BaptismsListData(baptisms: %1").arg(baptisms->size()) + commonFields(*this) +
-           QStringLiteral(", diocese: ") + shown(diocese) + QLatin1Char(')');
-}
-
 QString ConfirmationsListData::toString() const
 {
     return QStringLiteral("ConfirmationsListData(confirmations: %1").arg(confirmations->size()) + commonFields(*this) +
@@ -56,7 +49,6 @@ QString FuneralsListData::toString() const
     return QStringLiteral("FuneralsListData(funerals: %1").arg(funerals->size()) + commonFields(*this) + QLatin1Char(')');
 }
 
-size_t qHash(const BaptismsListData &d, size_t seed) { return hashText(d.diocese, hashCommon(d, d.baptisms.get(), seed)); }
 size_t qHash(const ConfirmationsListData &d, size_t seed)
 {
     return hashText(d.diocese, hashCommon(d, d.confirmations.get(), seed));
@@ -66,33 +58,7 @@ size_t qHash(const FuneralsListData &d, size_t seed) { return hashCommon(d, d.fu
 
 namespace printout_rules {
 
-QColor hexToColor(const QString &text)
-{
-    QString hex = text;
-    hex.remove(QLatin1Char('#'));
-    if (hex.size() != 6)
-        return QColor(Qt::black);
-    int parts[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        parts[i] = hex.mid(i * 2, 2).toInt(&ok, 16);
-        // toInt accepts a sign or blanks; a colour pair is two hexadecimal digits.
-        const QString pair = hex.mid(i * 2, 2);
-        const auto isHex = [](QChar ch) { return ch.isDigit() || (ch.toLower() >= u'a' && ch.toLower() <= u'f'); };
-        if (!ok || !isHex(pair[0]) || !isHex(pair[1]))
-            throw std::invalid_argument(QStringLiteral("Nieprawidłowy kolor: %1").arg(text).toStdString());
-    }
-    return QColor::fromRgbF(parts[0] / 255.0, parts[1] / 255.0, parts[2] / 255.0);
-}
-
-QString formatDate(const QDate &date)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
-}
-
 QString formatDate(const db::DateTime &date) { return formatDate(date.toQDateTime().date()); }
+
 
 } // namespace printout_rules

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/local/date_time.h"
+#include "features/printouts/domain/baptisms_list_data.h"
+#include "features/printouts/domain/printout_value_rules.h"
+#include "features/printouts/domain/sacrament_list_data.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/confirmations/domain/entities/confirmation.h"
 #include "features/funerals/domain/entities/funeral.h"
@@ -15,9 +18,9 @@
 #include <memory>
 #include <optional>
 
-// The inputs of the register books and lists. A list record holds its records behind a shared
-// pointer: copies into a worker share one list, and two values are equal only when they hold
-// the very same list (comparing 100 000 acts element by element would cost more than the book).
+// The inputs of the register books and lists. Like BaptismsListData, a list record holds its
+// records behind a shared pointer: copies into a worker share one list, and two values are
+// equal only when they hold the very same list.
 
 template <typename Record>
 using RecordList = std::shared_ptr<const QList<Record>>;
@@ -27,22 +30,6 @@ RecordList<Record> makeRecordList(QList<Record> records)
 {
     return std::make_shared<const QList<Record>>(std::move(records));
 }
-
-struct BaptismsListData {
-    RecordList<baptisms::Baptism> baptisms = makeRecordList<baptisms::Baptism>({});
-    std::optional<QDate> fromDate;
-    std::optional<QDate> toDate;
-    std::optional<QString> searchQuery;
-    QString parishName;
-    QString parishAddress;
-    std::optional<QString> parishPhone;
-    std::optional<QString> parishEmail;
-    std::optional<QString> diocese;
-
-    const QList<baptisms::Baptism> &records() const { return *baptisms; }
-    bool operator==(const BaptismsListData &) const = default;
-    QString toString() const;
-};
 
 struct ConfirmationsListData {
     RecordList<confirmations::Confirmation> confirmations = makeRecordList<confirmations::Confirmation>({});
@@ -91,33 +78,13 @@ struct FuneralsListData {
     QString toString() const;
 };
 
-size_t qHash(const BaptismsListData &d, size_t seed = 0);
 size_t qHash(const ConfirmationsListData &d, size_t seed = 0);
 size_t qHash(const MarriagesListData &d, size_t seed = 0);
 size_t qHash(const FuneralsListData &d, size_t seed = 0);
 
-// The generic table of a register list: already formatted texts under column titles.
-struct SacramentListData {
-    QString title;
-    QString subtitle;
-    QStringList headers;
-    QList<QStringList> rows;
-    QString parishName;
-    QString parishAddress;
-    std::optional<QString> signaturePath;
-
-    bool operator==(const SacramentListData &) const = default;
-};
-
-// The two rules the book and list generators share.
 namespace printout_rules {
 
-// "#RRGGBB" (every "#" dropped) to an opaque colour; black unless six characters remain.
-// Throws std::invalid_argument when a pair is not hexadecimal: the document fails.
-QColor hexToColor(const QString &text);
-
-// "dd.MM.yyyy" in the value's own zone; the year without leading zeros.
-QString formatDate(const QDate &date);
+// A register date as dd.MM.yyyy in the value's own zone, without conversion.
 QString formatDate(const db::DateTime &date);
 
 } // namespace printout_rules

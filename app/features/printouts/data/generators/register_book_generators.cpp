@@ -127,8 +127,8 @@ QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data
                             c.header(QStringLiteral("Chrzestni: imiona, nazwisko, religia, adres")),
                             c.header(QStringLiteral("Szafarz")), c.header(QStringLiteral("Adnotacje / Uwagi"))},
                            {}};
-    spec.rows.reserve(data.records().size());
-    for (const auto &b : data.records()) {
+    spec.rows.reserve(data.baptisms->size());
+    for (const auto &b : *data.baptisms) {
         const QString parents = QStringLiteral("O: ") + b.father.firstName + QLatin1Char(' ') + b.father.lastName +
                                 QStringLiteral(", ") + b.father.religion + QStringLiteral("\nM: ") + b.mother.firstName +
                                 QLatin1Char(' ') + b.mother.lastName + QStringLiteral(" (") + textOf(b.mother.maidenName) +
