@@ -3,9 +3,23 @@
 #include "features/printouts/domain/printout_input_records.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 // Register records as the books' tests need them.
 namespace samples {
+
+// Kept for looking at: SORVIA_PRINTOUT_DUMP_DIR collects the books the tests make.
+inline void keepForLooking(const QByteArray &bytes, const QString &name)
+{
+    const QString dump = qEnvironmentVariable("SORVIA_PRINTOUT_DUMP_DIR");
+    if (dump.isEmpty())
+        return;
+    QDir().mkpath(dump);
+    QFile f(QDir(dump).filePath(name + QStringLiteral(".pdf")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
 
 inline db::DateTime day(int y, int m, int d) { return db::DateTime(QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC)); }
 

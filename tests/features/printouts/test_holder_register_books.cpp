@@ -226,6 +226,7 @@ private Q_SLOTS:
         QVERIFY(QDir(f.chosen.path()).isEmpty() && QDir(f.documents.path()).isEmpty());
         QVERIFY(s.isPreviewMode);
 
+        samples::keepForLooking(*s.pdfBytes, QStringLiteral("holder_") + QString::fromLatin1(QTest::currentDataTag()));
         const QList<QSizeF> sizes = pdf_tools::pageSizes(*s.pdfBytes);
         QVERIFY(!sizes.isEmpty());
         for (const QSizeF &size : sizes)
@@ -285,6 +286,7 @@ private Q_SLOTS:
         n->updateSelectedStyle(PdfStyle::minimalist());
         awaitFuture(n->previewFuneralBook());
         QVERIFY(settle(*n));
+        samples::keepForLooking(*n->state().pdfBytes, QStringLiteral("holder_minimalist"));
         const QStringList pages = pdf_tools::pages(*n->state().pdfBytes);
         QVERIFY(pages.size() > 1);
         for (int p = 0; p < pages.size(); ++p) {

@@ -145,6 +145,7 @@ private Q_SLOTS:
         const Result<QByteArray> bytes = awaitResult(useCase(baptismsData(records), {PdfStyle::classic()}));
         QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error().message()));
         QVERIFY(lastThread() != QThread::currentThread());
+        samples::keepForLooking(*bytes, QStringLiteral("book_baptisms"));
 
         const QList<QSizeF> sizes = pdf_tools::pageSizes(*bytes);
         QVERIFY(sizes.size() > 2);
@@ -193,6 +194,7 @@ private Q_SLOTS:
         md.parishName = QStringLiteral("Test");
         const Result<QByteArray> marriage = awaitResult(GenerateMarriagesBookUseCase(chain.repository)(md, {PdfStyle::modern()}));
         QVERIFY(marriage);
+        samples::keepForLooking(*marriage, QStringLiteral("book_marriages"));
         QStringList lines = lastLayout().lines();
         QVERIFY(lines.contains(QStringLiteral("KSIĘGA MAŁŻEŃSTW")));
         QVERIFY(lines.contains(QStringLiteral("02.09.2023"))); // date alone on line 2, the place empty
@@ -208,6 +210,7 @@ private Q_SLOTS:
         fd.funerals = makeRecordList(QList<funerals::Funeral>{f});
         const Result<QByteArray> funeral = awaitResult(GenerateFuneralsBookUseCase(chain.repository)(fd, {PdfStyle::modern()}));
         QVERIFY(funeral);
+        samples::keepForLooking(*funeral, QStringLiteral("book_funerals"));
         lines = lastLayout().lines();
         for (const char *expected : {"KSIĘGA ZMARŁYCH", "Ur: 09.01.1940", "w: Tarnów", "Cmentarz: Rakowice", "Szafarz:",
                                      "01.02.2024", "05.02.2024", "starość"})
@@ -265,6 +268,7 @@ private Q_SLOTS:
                                                                             samples::confirmation(QStringLiteral("B")), record});
         d.parishName = QStringLiteral("Test");
         const QByteArray bytes = ConfirmationsBookGenerator::generate(d);
+        samples::keepForLooking(bytes, QStringLiteral("book_confirmations"));
         QVERIFY(lastThread() == QThread::currentThread());
         const QStringList lines = lastLayout().lines();
         // The third record's row: after "B Kaczmarek"'s.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/error/failures.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 #include "features/printouts/domain/printout_input_records.h"
 
 #include <QFuture>
