@@ -28,6 +28,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "support/await_future.h"
+#include "features/printouts/presentation/providers/pdf_generator_providers.h"
 #include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
@@ -253,6 +254,17 @@ private Q_SLOTS:
         SyncStatusSource &pulling = shellSyncStatusProvider(w.c());
         syncStatusProvider(w.c()).beginPull();
         QVERIFY(pulling.isPulling());
+    }
+
+    // The catalogue's books come out of the program's chain: a real PDF, composed on its worker.
+    void registerBooksComeFromTheChain()
+    {
+        WiredContainer w;
+        BaptismsListData data;
+        data.parishName = QStringLiteral("Parafia");
+        const Result<QByteArray> book = awaitFuture(generateBaptismsBookUseCaseProvider(w.c())(data, {PdfStyle::classic()}), 30000);
+        QVERIFY2(book, qPrintable(book ? QString() : book.error().message()));
+        QVERIFY(book->startsWith("%PDF"));
     }
 
     // While the signed-in frame is shown, the engine's collaborators announce the session

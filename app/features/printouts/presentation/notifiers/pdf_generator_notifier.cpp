@@ -215,4 +215,8 @@ QString PdfGeneratorNotifier::genericFileName(const QString &title, const QDate 
 }
 
 const Provider<PdfGeneratorNotifier> pdfGeneratorNotifierProvider{
-    "pdfGeneratorNotifierProvider", [](ProviderContainer &) { return std::make_shared<PdfGeneratorNotifier>(); }};
+    "pdfGeneratorNotifierProvider", [](ProviderContainer &c) {
+        auto notifier = std::make_shared<PdfGeneratorNotifier>();
+        notifier->setRegisterBookSources(RegisterBookSources::fromContainer(c));
+        return notifier;
+    }};

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_state.h"
+#include "features/printouts/presentation/notifiers/register_book_rows.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -52,10 +53,28 @@ public:
     static QString bookFileName(const std::optional<QString> &title, const QDate &date);
     static QString genericFileName(const QString &title, const QDate &date);
 
+    // ---- Register books the holder builds itself (pdf_generator_notifier_books.cpp) ----
+    // The start operations end once the records are read and the rendering is queued; the
+    // state then ends in success with the bytes or in error with the message.
+    void setRegisterBookSources(RegisterBookSources sources);
+    QFuture<void> previewFuneralBook();
+    QFuture<void> generateFuneralBookUI();
+    QFuture<void> generateFuneralBook(const QList<FuneralCertificateData> &rows);
+    QFuture<void> previewMarriageBook();
+    QFuture<void> generateMarriageBookUI();
+    QFuture<void> generateMarriageBook(const QList<MarriageCertificateData> &rows);
+    QFuture<void> previewConfirmationBook();
+    QFuture<void> generateConfirmationBookUI();
+    QFuture<void> generateConfirmationBook(const QList<ConfirmationCertificateData> &rows);
+    QFuture<void> previewBaptismBook();
+    QFuture<void> generateBaptismBook();
+
 Q_SIGNALS:
     void stateChanged();
 
 private:
+    RegisterBookSources m_bookSources; // the register books' reads
+
     QString writeToDocuments(const QByteArray &bytes, const QString &fileName);
 
     PdfSaveTarget m_target;
