@@ -234,8 +234,8 @@ void installProductionWiring(ProviderContainer &container)
 
     // The family details page prints the printouts' family card.
     container.overrideWith(families::familyCardPdfGeneratorProvider,
-                           [](ProviderContainer &c) -> std::shared_ptr<families::FamilyCardPdfGenerator> {
-                               return std::make_shared<FamilyCardGenerator>(c);
+                           [](ProviderContainer &) -> std::shared_ptr<families::FamilyCardPdfGenerator> {
+                               return std::make_shared<FamilyCardGenerator>();
                            });
 
     // Views the shared kit opens, handed in by their features.
