@@ -19,6 +19,12 @@ std::function<void(const DisplayList &)> &observer()
 // Set once, before any document is made.
 void setLayoutObserver(std::function<void(const DisplayList &)> o) { observer() = std::move(o); }
 
+void reportLayout(const DisplayList &list)
+{
+    if (const auto &watch = observer())
+        watch(list);
+}
+
 QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QString &language,
                              std::function<Document(const Context &)> build)
 {
@@ -32,8 +38,7 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
     context.assets = co_await images;
     auto composing = QtConcurrent::run([context, build = std::move(build)] {
         const DisplayList list = build(context).layout();
-        if (const auto &watch = observer())
-            watch(list);
+        reportLayout(list);
         return Document::render(list);
     });
     const QByteArray bytes = co_await composing;

@@ -45,6 +45,8 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
 // Sees every laid-out document before it is painted (tests read what a printout holds; the
 // PDF bytes carry a creation time). Called on the composing thread.
 void setLayoutObserver(std::function<void(const pdf::DisplayList &)> observer);
+// Hands a laid-out printout to the observer; every printout that composes calls it.
+void reportLayout(const pdf::DisplayList &list);
 
 // One page: the watermark (when there is one) under the framed content.
 pdf::NodePtr framedPage(const Context &context, const PageSetup &page, pdf::NodePtr content);
