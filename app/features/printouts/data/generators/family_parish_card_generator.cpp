@@ -1,7 +1,7 @@
 #include "features/printouts/data/generators/family_parish_card_generator.h"
 
-#include "core/utils/product_info.h"
 #include "features/printouts/domain/printout_value_rules.h"
+#include "features/printouts/presentation/utils/printout_layout_standards.h"
 
 #include <QDateTime>
 
@@ -174,8 +174,7 @@ NodePtr buildPage(const Fonts &f, const QVariantMap &couple, const QVariantMap &
                         gap(10), expanded(notesBox(f, family), 2)},
                        CrossAlign::start),
                    gap(10), peopleTable(f, QStringLiteral("Inni mieszkańcy"), others, 2, false), gap(8),
-                   center(pdf::text(QStringLiteral("Dokument wygenerowany w systemie Sorvia • Vorodir Eduvezorod Azavevariv • ")
-                                        + productWebAddress(),
+                   center(pdf::text(PrintoutFooterStyles::productLine(),
                                     TextStyle{f.regular, 7, footerGrey, 0.3}, TextOptions{TextAlign::center}))},
                   CrossAlign::stretch);
 }

@@ -14,6 +14,9 @@ using Builders = PdfGeneratorNotifier::ListBuilders;
 
 namespace {
 
+// Space between the blocks of a page flow (a gap takes room only inside a row or column).
+NodePtr space(qreal height) { return sized(std::nullopt, height); }
+
 const QColor frameGrey(0xE0, 0xE0, 0xE0);
 const QColor captionGrey(0x75, 0x75, 0x75);
 const QColor subtitleGrey(0x61, 0x61, 0x61);
@@ -262,7 +265,7 @@ Document Builders::genericList(const Theme &theme, const PdfStyle &style, const 
     flow.footer = [=](const PageInfo &page) { return buildSimpleFooter(theme, page.number, at); };
     flow.blocks << buildDataTable(theme, headers, rows);
     if (signature)
-        flow.blocks << gap(24) << buildSignature(theme, *signature);
+        flow.blocks << space(24) << buildSignature(theme, *signature);
     Document doc;
     doc.addFlow(std::move(flow));
     return doc;
@@ -384,9 +387,9 @@ Document Builders::baptismsList(const Theme &theme, const PdfStyle &style, const
     flow.blocks << buildWatermark(theme, true);
     if (!style.showHeader)
         flow.blocks << buildDocumentTitle(theme);
-    flow.blocks << buildPeriodInfo(theme) << gap(16) << buildBaptismsTable(theme, header, rows);
+    flow.blocks << buildPeriodInfo(theme) << space(16) << buildBaptismsTable(theme, header, rows);
     if (!style.showFooter)
-        flow.blocks << gap(16) << band(16, 1)
+        flow.blocks << space(16) << band(16, 1)
                     << row({spacer(), text(QStringLiteral("Wygenerowano: ") + stamp(at), TextStyle{theme.regular, 9, Qt::black})});
     Document doc;
     doc.addFlow(std::move(flow));
