@@ -43,6 +43,7 @@ private Q_SLOTS:
     void init()
     {
         PrintoutAssetsLoader::clearCaches();
+        PrintoutAssetsLoader::setAssetsFolder(QString());
         PrintoutFormatter::today = [] { return QDate(2025, 1, 20); };
     }
     void cleanup() { PrintoutFormatter::today = [] { return QDate::currentDate(); }; }

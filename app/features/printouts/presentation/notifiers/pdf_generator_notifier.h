@@ -14,6 +14,9 @@
 
 class QImage;
 struct BaptismsListData;
+namespace pdf {
+class Document;
+}
 
 // Rebuilds the held document in another language ("pl" or "la").
 using RegenerateCallback = std::function<QFuture<QByteArray>(const QString &language)>;
@@ -86,7 +89,15 @@ private:
     std::optional<QImage> loadParishLogo(const std::optional<QString> &path) const;
     std::optional<QImage> loadParishSignature(const std::optional<QString> &path) const;
     std::optional<ParishConfiguration> currentConfiguration() const;
-    QFuture<void> generateBaptismsListRows(QList<QStringList> rows);
+    // One list build: the starting state, the inputs read here, the layout on the worker,
+    // then saved or previewed (or the failure recorded and passed on).
+    struct ListRun {
+        QString title, subtitle, previewSubtitle, baseName, errorPrefix;
+        qsizetype records = 0;
+        bool styleOfParish = false; // the parish's preferred style, else the selected one
+        QDateTime started;
+    };
+    QFuture<void> runListBuild(ListRun run, std::function<pdf::Document(const ListInputs &, const PdfStyle &)> build);
     // The end of a list build: saved or previewed, with that run's own title, subtitle and
     // metadata in the same write as its bytes.
     QString finishListBuild(const QByteArray &bytes, const QString &baseName, const QString &title,

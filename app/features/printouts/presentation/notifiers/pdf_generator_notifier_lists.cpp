@@ -518,15 +518,12 @@ QFuture<QByteArray> composeOffThread(std::function<Document()> build)
 
 } // namespace
 
-QFuture<void> PdfGeneratorNotifier::generateSacramentListPdfGeneric(QList<QStringList> rows, QStringList headers, QString title,
-                                                                    std::optional<QString> subtitle)
+QFuture<void> PdfGeneratorNotifier::runListBuild(ListRun run, std::function<pdf::Document(const ListInputs &, const PdfStyle &)> build)
 {
-    const QDateTime started = QDateTime::currentDateTime();
-    const QVariantMap metadata{{QStringLiteral("generatedAt"), started}, {QStringLiteral("recordsCount"), rows.size()}};
-    const QString stateSubtitle = subtitle.value_or(QStringLiteral("Lista ") + QString::number(rows.size()) + QStringLiteral(" wpisów"));
+    const QVariantMap metadata{{QStringLiteral("generatedAt"), run.started}, {QStringLiteral("recordsCount"), run.records}};
     update({.status = PdfGenerationStatus::generating,
-            .title = title,
-            .subtitle = stateSubtitle,
+            .title = run.title,
+            .subtitle = run.subtitle,
             .metadata = metadata,
             .clearBytes = true,
             .clearErrorMessage = true,
@@ -535,71 +532,59 @@ QFuture<void> PdfGeneratorNotifier::generateSacramentListPdfGeneric(QList<QStrin
     std::exception_ptr failure;
     try {
         const std::optional<ParishConfiguration> configuration = currentConfiguration();
-        const PdfStyle style = configuration && configuration->pdfStylePreference
-                                   ? PdfStyle::fromString(*configuration->pdfStylePreference)
-                                   : PdfStyle::modern();
+        PdfStyle style = m_state.selectedStyle;
+        if (run.styleOfParish)
+            style = configuration && configuration->pdfStylePreference ? PdfStyle::fromString(*configuration->pdfStylePreference)
+                                                                       : PdfStyle::modern();
         ListInputs in{buildTheme(), configuration, std::nullopt, std::nullopt};
         in.logo = loadParishLogo(configuration ? configuration->logoPath : std::nullopt);
         in.signature = loadParishSignature(configuration ? configuration->signaturePath : std::nullopt);
-        auto composing = composeOffThread([in, style, headers, rows = std::move(rows), title, subtitle, started] {
-            return ListBuilders::genericList(in.theme, style, in.configuration, in.logo, in.signature, headers, rows, title,
-                                             subtitle, started);
-        });
+        auto composing = composeOffThread([in, style, build = std::move(build)] { return build(in, style); });
         const QByteArray bytes = co_await composing;
         if (!self)
             co_return;
-        finishListBuild(bytes, genericFileName(title, now().date()), title, stateSubtitle, QStringLiteral("Podgląd ") + title,
-                        metadata);
+        finishListBuild(bytes, run.baseName, run.title, run.subtitle, run.previewSubtitle, metadata);
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
     if (self)
-        failListBuild(failure, QStringLiteral("Nieoczekiwany błąd podczas generowania PDF: "), title, stateSubtitle, metadata);
+        failListBuild(failure, run.errorPrefix, run.title, run.subtitle, metadata);
     std::rethrow_exception(failure);
+}
+
+QFuture<void> PdfGeneratorNotifier::generateSacramentListPdfGeneric(QList<QStringList> rows, QStringList headers, QString title,
+                                                                    std::optional<QString> subtitle)
+{
+    ListRun run;
+    run.title = title;
+    run.subtitle = subtitle.value_or(QStringLiteral("Lista ") + QString::number(rows.size()) + QStringLiteral(" wpisów"));
+    run.previewSubtitle = QStringLiteral("Podgląd ") + title;
+    run.baseName = genericFileName(title, now().date());
+    run.errorPrefix = QStringLiteral("Nieoczekiwany błąd podczas generowania PDF: ");
+    run.records = rows.size();
+    run.styleOfParish = true;
+    run.started = QDateTime::currentDateTime();
+    return runListBuild(run, [headers, rows = std::move(rows), title, subtitle, at = run.started](const ListInputs &in,
+                                                                                                 const PdfStyle &style) {
+        return ListBuilders::genericList(in.theme, style, in.configuration, in.logo, in.signature, headers, rows, title, subtitle, at);
+    });
 }
 
 QFuture<void> PdfGeneratorNotifier::generateBaptismsListPdf(const BaptismsListData &data)
 {
     // Copied into texts at once: later changes of the register do not reach the document.
-    const QList<QStringList> rows = ListBuilders::baptismsRows(data);
-    return generateBaptismsListRows(rows);
-}
-
-QFuture<void> PdfGeneratorNotifier::generateBaptismsListRows(QList<QStringList> rows)
-{
-    const QString title = QStringLiteral("Lista Chrztów");
-    const QString subtitle = QStringLiteral("Wszystkie rekordy");
-    const QDateTime started = QDateTime::currentDateTime();
-    const QVariantMap metadata{{QStringLiteral("generatedAt"), started}, {QStringLiteral("recordsCount"), rows.size()}};
-    update({.status = PdfGenerationStatus::generating,
-            .title = title,
-            .subtitle = subtitle,
-            .metadata = metadata,
-            .clearBytes = true,
-            .clearErrorMessage = true,
-            .clearGeneratedFilePath = true});
-    QPointer<PdfGeneratorNotifier> self(this);
-    std::exception_ptr failure;
-    try {
-        const std::optional<ParishConfiguration> configuration = currentConfiguration();
-        const PdfStyle style = m_state.selectedStyle;
-        ListInputs in{buildTheme(), configuration, std::nullopt, std::nullopt};
-        in.logo = loadParishLogo(configuration ? configuration->logoPath : std::nullopt);
-        in.signature = loadParishSignature(configuration ? configuration->signaturePath : std::nullopt);
-        auto composing = composeOffThread([in, style, rows = std::move(rows), started] {
-            return ListBuilders::baptismsList(in.theme, style, in.configuration, in.logo, in.signature,
-                                              ListBuilders::baptismsHeader(), rows, started);
-        });
-        const QByteArray bytes = co_await composing;
-        if (!self)
-            co_return;
-        finishListBuild(bytes, QStringLiteral("lista_chrztow"), title, subtitle, QStringLiteral("Podgląd ") + subtitle, metadata);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self)
-        failListBuild(failure, QStringLiteral("Błąd generowania PDF: "), title, subtitle, metadata);
-    std::rethrow_exception(failure);
+    QList<QStringList> rows = ListBuilders::baptismsRows(data);
+    ListRun run;
+    run.title = QStringLiteral("Lista Chrztów");
+    run.subtitle = QStringLiteral("Wszystkie rekordy");
+    run.previewSubtitle = QStringLiteral("Podgląd ") + run.subtitle;
+    run.baseName = QStringLiteral("lista_chrztow");
+    run.errorPrefix = QStringLiteral("Błąd generowania PDF: ");
+    run.records = rows.size();
+    run.started = QDateTime::currentDateTime();
+    return runListBuild(run, [rows = std::move(rows), at = run.started](const ListInputs &in, const PdfStyle &style) {
+        return ListBuilders::baptismsList(in.theme, style, in.configuration, in.logo, in.signature, ListBuilders::baptismsHeader(),
+                                          rows, at);
+    });
 }

@@ -114,6 +114,17 @@ NodePtr noteBox(NodePtr content, qreal borderWidth, qreal radius, const Insets &
     return box(s, std::move(content));
 }
 
+NodePtr sectionBand(NodePtr content, const Insets &padding)
+{
+    BoxStyle s;
+    s.fill = QColor(0xF1, 0xF5, 0xF9);
+    s.borderWidth = 3;
+    s.borderColor = printout_colors::ink;
+    s.sides = Side::left;
+    s.padding = padding;
+    return box(s, std::move(content));
+}
+
 QString dateText(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
 QString dateText(const QDateTime &dateTime) { return dateText(dateTime.toLocalTime().date()); }

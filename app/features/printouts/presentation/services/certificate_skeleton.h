@@ -71,6 +71,9 @@ pdf::NodePtr fieldRow(const QList<std::pair<pdf::NodePtr, int>> &fields, qreal s
 // The tinted box of declarations: fill #F8FAFC, outline #CBD5E1.
 pdf::NodePtr noteBox(pdf::NodePtr content, qreal borderWidth, qreal radius, const pdf::Insets &padding);
 
+// A heading band: fill #F1F5F9 with a 3 pt #1E293B bar along its left edge.
+pdf::NodePtr sectionBand(pdf::NodePtr content, const pdf::Insets &padding);
+
 QString dateText(const QDate &date);
 QString dateText(const QDateTime &dateTime);
 

@@ -6,22 +6,16 @@ using namespace pdf;
 
 namespace {
 
-const QColor ink(0x1E, 0x29, 0x3B);
+using printout_colors::ink;
 const QColor slate(0x33, 0x41, 0x55);
-const QColor greyText(0x61, 0x61, 0x61);
-const QColor lightGrey(0x75, 0x75, 0x75);
+const QColor greyText = printout_colors::secondary;
+const QColor lightGrey = printout_colors::caption;
 
 QString n(qint64 v) { return QString::number(v); }
 
 NodePtr buildSectionHeader(const QString &label, const PdfFont &bold)
 {
-    BoxStyle s;
-    s.fill = QColor(0xF1, 0xF5, 0xF9);
-    s.borderWidth = 3;
-    s.borderColor = ink;
-    s.sides = Side::left;
-    s.padding = Insets::symmetric(6, 2.5);
-    return box(s, text(label, TextStyle{bold, 8.5, ink}));
+    return certificate_skeleton::sectionBand(text(label, TextStyle{bold, 8.5, ink}), Insets::symmetric(6, 2.5));
 }
 
 constexpr Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;

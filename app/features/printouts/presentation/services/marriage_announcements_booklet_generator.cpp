@@ -11,14 +11,9 @@ namespace {
 // Space between the blocks of a page flow (a gap takes room only inside a row or column).
 NodePtr space(qreal height) { return sized(std::nullopt, height); }
 
-const QColor ink(0x1E, 0x29, 0x3B);
-const QColor grey(0x75, 0x75, 0x75);
-const QColor darkGrey(0x61, 0x61, 0x61);
-
-TextStyle style(const PdfFont &font, qreal size, QColor colour, qreal spacing = 0)
-{
-    return TextStyle{font, size, colour, spacing};
-}
+using printout_colors::ink;
+const QColor grey = printout_colors::caption;
+const QColor darkGrey = printout_colors::secondary;
 
 NodePtr person(const PdfFont &regular, const PdfFont &bold, const QString &label, const QString &first, const QString &last,
                const std::optional<QString> &birthPlace)
@@ -26,9 +21,9 @@ NodePtr person(const PdfFont &regular, const PdfFont &bold, const QString &label
     QString name = (first + QLatin1Char(' ') + last).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("—");
-    QList<NodePtr> lines{richText({Span{label, style(regular, 8.5, darkGrey)}, Span{name, style(bold, 9, ink)}})};
+    QList<NodePtr> lines{richText({Span{label, printoutStyle(regular, 8.5, darkGrey)}, Span{name, printoutStyle(bold, 9, ink)}})};
     if (birthPlace && !birthPlace->isEmpty())
-        lines << text(QStringLiteral("Miejsce urodzenia: ") + *birthPlace, style(regular, 8, grey));
+        lines << text(QStringLiteral("Miejsce urodzenia: ") + *birthPlace, printoutStyle(regular, 8, grey));
     return column(lines, CrossAlign::start);
 }
 
@@ -38,12 +33,12 @@ NodePtr card(const PdfFont &regular, const PdfFont &bold, const Marriage &m, qsi
     dates.fill = Qt::white;
     dates.radius = 3;
     dates.padding = Insets::symmetric(6, 3);
-    const TextStyle small = style(regular, 8, ink);
+    const TextStyle small = printoutStyle(regular, 8, ink);
     using Gen = MarriageAnnouncementsBookletGenerator;
     NodePtr content = column(
-        {row({text(QStringLiteral("Pozycja %1. NARZECZENI (Sponsi):").arg(position + 1), style(bold, 9.5, ink)), spacer(),
+        {row({text(QStringLiteral("Pozycja %1. NARZECZENI (Sponsi):").arg(position + 1), printoutStyle(bold, 9.5, ink)), spacer(),
               text(QStringLiteral("Data ślubu: ") + certificate_skeleton::dateText(m.marriageDate.toQDateTime()),
-                   style(bold, 9, QColor(0x0F, 0x17, 0x2A)))},
+                   printoutStyle(bold, 9, QColor(0x0F, 0x17, 0x2A)))},
              CrossAlign::center),
          gap(4),
          row({expanded(person(regular, bold, QStringLiteral("Narzeczony (Sponsus): "), m.husbandFirstName, m.husbandLastName,
@@ -80,10 +75,10 @@ Document MarriageAnnouncementsBookletGenerator::document(const QList<Marriage> &
     const QString city = configuration.addressCity.value_or(QString());
     const QString address = city.isEmpty() ? QString() : PrintoutFormatter::formatParishAddress(configuration);
     flow.header = [=](const PageInfo &) {
-        QList<NodePtr> left{text(parish, style(bold, 10.5, ink))};
+        QList<NodePtr> left{text(parish, printoutStyle(bold, 10.5, ink))};
         if (!address.isEmpty())
-            left << text(address, style(regular, 8, darkGrey));
-        return column({row({expanded(column(left, CrossAlign::start)), text(QStringLiteral("ZESTAWIENIE KANCELARYJNE"), style(bold, 8.5, grey))},
+            left << text(address, printoutStyle(regular, 8, darkGrey));
+        return column({row({expanded(column(left, CrossAlign::start)), text(QStringLiteral("ZESTAWIENIE KANCELARYJNE"), printoutStyle(bold, 8.5, grey))},
                            CrossAlign::center),
                        gap(4), rule(1, ink), gap(8)},
                       CrossAlign::stretch);
@@ -91,18 +86,18 @@ Document MarriageAnnouncementsBookletGenerator::document(const QList<Marriage> &
     flow.footer = [=](const PageInfo &page) { return MemorialsBookletGenerator::pageFooter(regular, page); };
 
     const TextOptions centred{TextAlign::center};
-    flow.blocks << column({text(QStringLiteral("ZESTAWIENIE ZAPOWIEDZI PRZEDŚLUBNYCH"), style(bold, 15, ink, 0.8), centred), gap(2),
-                           text(QStringLiteral("Banna Matrimonialia"), style(regular, 9, grey).withItalic(), centred), gap(4),
+    flow.blocks << column({text(QStringLiteral("ZESTAWIENIE ZAPOWIEDZI PRZEDŚLUBNYCH"), printoutStyle(bold, 15, ink, 0.8), centred), gap(2),
+                           text(QStringLiteral("Banna Matrimonialia"), printoutStyle(regular, 9, grey).withItalic(), centred), gap(4),
                            text(QStringLiteral("Okres: ") + periodLabel + QStringLiteral(" · Liczba par narzeczonych: ")
                                     + QString::number(marriages.size()),
-                                style(italic, 9.5, QColor(0x33, 0x41, 0x55)), centred),
+                                printoutStyle(italic, 9.5, QColor(0x33, 0x41, 0x55)), centred),
                            gap(12)},
                           CrossAlign::stretch);
     if (marriages.isEmpty()) {
         BoxStyle empty;
         empty.padding = Insets::all(24);
         flow.blocks << box(empty, text(QStringLiteral("Brak zarejestrowanych zapowiedzi przedślubnych w wybranym okresie."),
-                                       style(italic, 10, grey), centred));
+                                       printoutStyle(italic, 10, grey), centred));
     }
     for (qsizetype i = 0; i < marriages.size(); ++i) {
         if (i > 0)
@@ -118,11 +113,11 @@ Document MarriageAnnouncementsBookletGenerator::document(const QList<Marriage> &
     flow.blocks << space(16)
                 << row({column({text(city + QStringLiteral(", dn. ") + certificate_skeleton::dateText(PrintoutFormatter::today())
                                          + QStringLiteral(" r."),
-                                     style(regular, 8.5, Qt::black)),
-                                gap(2), text(QStringLiteral("Miejscowość i data"), style(regular, 7, grey))},
+                                     printoutStyle(regular, 8.5, Qt::black)),
+                                gap(2), text(QStringLiteral("Miejscowość i data"), printoutStyle(regular, 7, grey))},
                                CrossAlign::start),
                         spacer(),
-                        column({box(line), gap(2), text(QStringLiteral("Podpis duszpasterza"), style(regular, 7, grey))},
+                        column({box(line), gap(2), text(QStringLiteral("Podpis duszpasterza"), printoutStyle(regular, 7, grey))},
                                CrossAlign::center)},
                        CrossAlign::end);
     Document doc;

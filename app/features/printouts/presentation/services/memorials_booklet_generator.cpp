@@ -9,43 +9,33 @@ namespace {
 // Space between the blocks of a page flow (a gap takes room only inside a row or column).
 NodePtr space(qreal height) { return sized(std::nullopt, height); }
 
-const QColor ink(0x1E, 0x29, 0x3B);
-const QColor grey(0x75, 0x75, 0x75);
-const QColor darkGrey(0x61, 0x61, 0x61);
-
-TextStyle style(const PdfFont &font, qreal size, QColor colour, qreal spacing = 0)
-{
-    return TextStyle{font, size, colour, spacing};
-}
+using printout_colors::ink;
+const QColor grey = printout_colors::caption;
+const QColor darkGrey = printout_colors::secondary;
 
 QList<NodePtr> groupBlocks(const PdfFont &regular, const PdfFont &bold, const QString &label, const QList<MemorialEntry> &entries)
 {
-    BoxStyle heading;
-    heading.fill = QColor(0xF1, 0xF5, 0xF9);
-    heading.borderWidth = 3;
-    heading.borderColor = ink;
-    heading.sides = Side::left;
-    heading.padding = Insets::symmetric(6, 3);
-    NodePtr head = box(heading, row({text(label.toUpper(), style(bold, 9, ink)), spacer(),
-                                     text(QStringLiteral("Wpisów: ") + QString::number(entries.size()), style(regular, 7.5, darkGrey))},
-                                    CrossAlign::center));
+    NodePtr head = certificate_skeleton::sectionBand(row({text(label.toUpper(), printoutStyle(bold, 9, ink)), spacer(),
+                                     text(QStringLiteral("Wpisów: ") + QString::number(entries.size()), printoutStyle(regular, 7.5, darkGrey))},
+                                    CrossAlign::center),
+                                                     Insets::symmetric(6, 3));
     Table t;
     t.columns = {TableColumn::fixedWidth(20), TableColumn::flexWidth(3), TableColumn::flexWidth(1.8)};
     t.border = TableBorder::all;
     t.borderWidth = 0.5;
     t.borderColor = QColor(0xE2, 0xE8, 0xF0);
     t.cellPadding = Insets::all(2.5);
-    const TextStyle headStyle = style(bold, 7.5, ink);
+    const TextStyle headStyle = printoutStyle(bold, 7.5, ink);
     t.header = TableRow{{cell(QStringLiteral("Lp."), headStyle, Qt::AlignCenter), cell(QStringLiteral("Wypominani Zmarli"), headStyle),
                          cell(QStringLiteral("Ofiarodawcy (Rodzina)"), headStyle)},
                         QColor(0xF8, 0xFA, 0xFC)};
     int n = 0;
     for (const MemorialEntry &e : entries) {
-        TableCell number = cell(QString::number(++n) + QLatin1Char('.'), style(bold, 7.5, ink), Qt::AlignCenter);
+        TableCell number = cell(QString::number(++n) + QLatin1Char('.'), printoutStyle(bold, 7.5, ink), Qt::AlignCenter);
         number.padding = Insets::symmetric(2, 2.5);
-        TableCell names = cell(e.deceasedNames, style(regular, 8, ink));
+        TableCell names = cell(e.deceasedNames, printoutStyle(regular, 8, ink));
         names.padding = Insets::symmetric(4, 2.5);
-        TableCell offerers = cell(e.offerers, style(bold, 7.5, ink));
+        TableCell offerers = cell(e.offerers, printoutStyle(bold, 7.5, ink));
         offerers.padding = Insets::symmetric(4, 2.5);
         t.rows << TableRow{{number, names, offerers}, {}};
     }
@@ -72,7 +62,7 @@ QList<std::pair<QString, QList<MemorialEntry>>> MemorialsBookletGenerator::group
 
 NodePtr MemorialsBookletGenerator::pageFooter(const PdfFont &regular, const PageInfo &page)
 {
-    const TextStyle small = style(regular, 7, QColor(0x9E, 0x9E, 0x9E));
+    const TextStyle small = printoutStyle(regular, 7, QColor(0x9E, 0x9E, 0x9E));
     return row({expanded(text(PrintoutFooterStyles::productLine(), small)),
                 text(QStringLiteral("Strona %1 z %2").arg(page.number).arg(page.count), small)},
                CrossAlign::end);
@@ -86,7 +76,7 @@ Document MemorialsBookletGenerator::document(const QList<MemorialEntry> &entries
     flow.margins = Insets::all(26);
     const QString parish = configuration.name.toUpper();
     flow.header = [=](const PageInfo &) {
-        return column({row({text(parish, style(bold, 10, ink)), spacer(), text(QStringLiteral("KSIĘGA WYPOMINKOWA"), style(bold, 8.5, grey))},
+        return column({row({text(parish, printoutStyle(bold, 10, ink)), spacer(), text(QStringLiteral("KSIĘGA WYPOMINKOWA"), printoutStyle(bold, 8.5, grey))},
                            CrossAlign::center),
                        gap(3), rule(0.8, ink), gap(6)},
                       CrossAlign::stretch);
@@ -95,29 +85,29 @@ Document MemorialsBookletGenerator::document(const QList<MemorialEntry> &entries
 
     const TextOptions centred{TextAlign::center};
     flow.blocks << column(
-        {text(QStringLiteral("KSIĘGA WYPOMINKOWA"), style(bold, 15, ink, 0.8), centred), gap(2),
-         text(QStringLiteral("Wypominki za zmarłych"), style(regular, 9.5, grey).withItalic(), centred), gap(2),
-         text(QStringLiteral("Modlitwa za zmarłych polecanych w wypominkach rocznych i oktawalnych"), style(italic, 9.5, darkGrey), centred),
+        {text(QStringLiteral("KSIĘGA WYPOMINKOWA"), printoutStyle(bold, 15, ink, 0.8), centred), gap(2),
+         text(QStringLiteral("Wypominki za zmarłych"), printoutStyle(regular, 9.5, grey).withItalic(), centred), gap(2),
+         text(QStringLiteral("Modlitwa za zmarłych polecanych w wypominkach rocznych i oktawalnych"), printoutStyle(italic, 9.5, darkGrey), centred),
          gap(8),
          certificate_skeleton::noteBox(
              text(QStringLiteral("„Wieczny odpoczynek racz im dać, Panie, a światłość wiekuista niechaj im świeci. Niech "
                                  "odpoczywają w pokoju wiecznym. Amen.”"),
-                  style(italic, 8.5, ink), centred),
+                  printoutStyle(italic, 8.5, ink), centred),
              0.6, 5, Insets::symmetric(14, 6)),
          gap(10)},
         CrossAlign::stretch);
     if (entries.isEmpty()) {
         BoxStyle empty;
         empty.padding = Insets::all(24);
-        flow.blocks << box(empty, text(QStringLiteral("Brak zapisanych intencji wypominkowych w kartotece."), style(italic, 10, grey), centred));
+        flow.blocks << box(empty, text(QStringLiteral("Brak zapisanych intencji wypominkowych w kartotece."), printoutStyle(italic, 10, grey), centred));
     } else {
         for (const auto &[label, group] : groups(entries))
             flow.blocks << groupBlocks(regular, bold, label, group);
     }
     flow.blocks << space(12)
                 << row({text(QStringLiteral("Data sporządzenia: ") + certificate_skeleton::dateText(PrintoutFormatter::today()),
-                             style(italic, 7.5, darkGrey)),
-                        spacer(), text(QStringLiteral("Zatwierdzono w kancelarii parafialnej"), style(bold, 7.5, ink))},
+                             printoutStyle(italic, 7.5, darkGrey)),
+                        spacer(), text(QStringLiteral("Zatwierdzono w kancelarii parafialnej"), printoutStyle(bold, 7.5, ink))},
                        CrossAlign::center);
     Document doc;
     doc.addFlow(std::move(flow));
