@@ -3,7 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_state.h"
 
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QDateTime>
 #include <QFuture>
