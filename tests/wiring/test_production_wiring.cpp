@@ -45,6 +45,8 @@
 #include "features/sync/presentation/widgets/sync_overlay.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
+#include "features/sacraments/common/presentation/register_print_ports.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "wiring/production_wiring.h"
 #include "wiring/signed_in_frame.h"
 
@@ -239,6 +241,14 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<DictationParserService *>(&dictationParserProvider(w.c())));
         QVERIFY(dynamic_cast<MementoKeepsakeGenerator *>(&first_communions::firstCommunionKeepsakeGeneratorProvider(w.c())));
         QVERIFY(dynamic_cast<FamilyCardGenerator *>(&families::familyCardPdfGeneratorProvider(w.c())));
+        // The lists print through the holder, no longer kept by the stand-in.
+        QVERIFY(!dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(w.c())));
+        pdfGeneratorNotifierProvider(w.c()).enablePreviewMode();
+        awaitFuture(listPdfGeneratorProvider(w.c()).generateSacramentListPdfGeneric(
+                        {{{"1", "Nowakowie"}}, {"Lp", "Rodzina"}, QStringLiteral("Kartoteka rodzin"), std::nullopt}),
+                    30000);
+        QCOMPARE(pdfGeneratorNotifierProvider(w.c()).state().subtitle, QStringLiteral("Podgląd Kartoteka rodzin"));
+        QVERIFY(pdfGeneratorNotifierProvider(w.c()).state().pdfBytes->startsWith("%PDF"));
         QVERIFY(dynamic_cast<ScanReviewCorrectionDialogs *>(&scanReviewCorrectionsProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));

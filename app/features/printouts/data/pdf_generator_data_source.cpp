@@ -1,7 +1,9 @@
 #include "features/printouts/data/pdf_generator_data_source.h"
 
 #include "core/utils/product_info.h"
+#include "features/printouts/data/generators/family_parish_card_generator.h"
 #include "features/printouts/data/generators/register_book_generators.h"
+#include "features/printouts/data/generators/sacrament_list_generator.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,14 @@ PdfDocumentComposers PdfDocumentComposers::registerBooks()
     };
     c.funeralsBook = [](const FuneralsBookParams &p) {
         return FuneralsBookGenerator(p.webAddress).generateInIsolate(p.data, p.regularFont, p.boldFont);
+    };
+    // The card and the one-page list compose on the calling thread.
+    c.familyCard = [](PdfGeneratorDataSourceImpl &, const QVariantMap &family, const PdfStyle &style, const PdfFont &regular,
+                      const PdfFont &bold) {
+        return QtFuture::makeReadyFuture(FamilyParishCardGenerator::generate(family, style, regular, bold));
+    };
+    c.sacramentList = [](PdfGeneratorDataSourceImpl &, const SacramentListData &data, const PdfFont &regular, const PdfFont &bold) {
+        return QtFuture::makeReadyFuture(SacramentListGenerator::generate(data, regular, bold));
     };
     return c;
 }

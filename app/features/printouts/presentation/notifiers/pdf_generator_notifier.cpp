@@ -2,6 +2,7 @@
 
 #include "core/platform/file_selector.h"
 #include "core/platform/platform_facilities.h"
+#include "core/providers/current_parish_provider.h"
 #include "core/services/future_utils.h"
 #include "data/local/app_database.h"
 
@@ -218,5 +219,7 @@ const Provider<PdfGeneratorNotifier> pdfGeneratorNotifierProvider{
     "pdfGeneratorNotifierProvider", [](ProviderContainer &c) {
         auto notifier = std::make_shared<PdfGeneratorNotifier>();
         notifier->setRegisterBookSources(RegisterBookSources::fromContainer(c));
+        // The container outlives what it holds.
+        notifier->setConfigurationSource([&c] { return currentParishProvider(c).state(); });
         return notifier;
     }};

@@ -458,6 +458,7 @@ RegisterBookSources RegisterBookSources::fromContainer(ProviderContainer &contai
     s.confirmations = [c](const QString &id) { return confirmations::confirmationRepositoryProvider(*c)->readLocal(id); };
     s.baptisms = [c](const QString &id) { return baptisms::baptismRepositoryProvider(*c)->readLocal(id); };
     s.assetsDir = assetsRoot();
+    s.baptismsList = [](PdfGeneratorNotifier &n, const BaptismsListData &data) { return n.generateBaptismsListPdf(data); };
     return s;
 }
 
