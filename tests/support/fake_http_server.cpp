@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onConnection);
@@ -70,8 +72,10 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
+        if (colon > 0) {
             req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            req.headerOrder << line.left(colon).trimmed().toLower();
+        }
     }
     const qsizetype length = req.headers.value("content-length", "0").toLongLong();
     if (buf.size() < headEnd + 4 + length)
@@ -89,8 +93,26 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     out += "Content-Type: " + res.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += res.body;
     QPointer<QTcpSocket> peer(socket);
+    if (res.trickleMs > 0) {
+        --inFlight;
+        socket->write(out);
+        auto *drip = new QTimer(socket);
+        auto rest = std::make_shared<QByteArray>(res.body);
+        connect(drip, &QTimer::timeout, socket, [peer, drip, rest] {
+            if (!peer || rest->isEmpty()) {
+                drip->stop();
+                return;
+            }
+            peer->write(rest->left(1));
+            rest->remove(0, 1);
+            if (rest->isEmpty())
+                peer->disconnectFromHost();
+        });
+        drip->start(res.trickleMs);
+        return;
+    }
+    out += res.body;
     auto answer = [this, peer, out] {
         --inFlight;
         if (!peer)
