@@ -410,7 +410,8 @@ QWidget *DataQualityRepairDialog::buildFilters(const DataQualityReport &report)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(48);
+    scroll->setFixedHeight(46);
+    scroll->horizontalScrollBar()->setStyleSheet(u"QScrollBar:horizontal { height: 4px; }"_s);
     auto *host = new QWidget;
     auto *row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
@@ -420,9 +421,11 @@ QWidget *DataQualityRepairDialog::buildFilters(const DataQualityReport &report)
         c->setCheckable(true);
         c->setChecked(selected);
         c->setCursor(Qt::PointingHandCursor);
-        if (selected && tint.isValid())
-            c->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 14px; padding: 4px 12px; }"_s
-                                 .arg(cssColor(QColor(tint.red(), tint.green(), tint.blue(), 50)), tint.name()));
+        const QColor accent = tint.isValid() ? tint : QColor(0xC5, 0xA0, 0x59);
+        c->setStyleSheet(u"QPushButton { background: transparent; border: 1px solid %1; border-radius: 14px; padding: 5px 12px; }"
+                         u" QPushButton:checked { background: %2; border-color: %3; }"_s
+                             .arg(cssColor(themeOf(this).colors.divider),
+                                  cssColor(QColor(accent.red(), accent.green(), accent.blue(), 45)), accent.name()));
         connect(c, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
         row->addWidget(c);
     };
@@ -555,10 +558,14 @@ QWidget *DataQualityRepairDialog::buildBottomBar(const QList<DataQualityIssue> &
         autoCount += i.autoFixable ? 1 : 0;
     if (autoCount > 0) {
         if (m_isBatchFixing)
-            row->addWidget(button(u"hourglass_empty"_s, u"Trwa zapis..."_s, {}, green, true));
+            row->addWidget(new LiquidHoverExpandButton({.icon = u"hourglass_empty"_s, .label = u"Trwa zapis..."_s,
+                                                        .color = green, .backgroundColor = green,
+                                                        .filled = true, .alwaysExpanded = true}));
         else
-            row->addWidget(button(u"cleaning"_s, u"Napraw wszystkie ("_s + QString::number(autoCount) + u")"_s,
-                                  [this] { fixAll(); }, green, true));
+            row->addWidget(new LiquidHoverExpandButton(
+                {.icon = u"cleaning"_s, .label = u"Napraw wszystkie ("_s + QString::number(autoCount) + u")"_s,
+                 .onPressed = [this] { fixAll(); }, .color = green, .backgroundColor = green,
+                 .filled = true, .alwaysExpanded = true}));
     } else {
         row->addWidget(label(u"Wszystkie bezpieczne autopoprawki zostały zastosowane."_s));
     }
