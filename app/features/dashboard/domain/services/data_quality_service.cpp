@@ -113,6 +113,26 @@ QList<Row> readTable(db::Connection &c, const db::Table<Row> &table, const QStri
     return c.select(table, where, u"created_at, id"_s);
 }
 
+// The tables by their definitions alone: work still queued when a database goes away must not
+// reach into it.
+struct Tables {
+    db::FamiliesTable families;
+    db::FamilyMembersTable familyMembers;
+    db::BaptismsTable baptisms;
+    db::MarriagesTable marriages;
+    db::FuneralsTable funerals;
+    db::ConfirmationsTable confirmations;
+    db::FirstCommunionsTable firstCommunions;
+    db::IntentionsTable intentions;
+    db::OfferingsTable offerings;
+};
+
+const Tables &tables()
+{
+    static const Tables t;
+    return t;
+}
+
 } // namespace
 
 DataQualityService::DataQualityService(db::AppDatabase &database, OpenRouterDataQualityService *assistant)
@@ -120,12 +140,12 @@ DataQualityService::DataQualityService(db::AppDatabase &database, OpenRouterData
 {
 }
 
-DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const db::AppDatabase &d,
-                                                       const QString &parishId)
+DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const QString &parishId)
 {
+    const Tables &d = tables();
     DataQualityScanInput in;
-    in.families = readTable(c, d.families(), parishId);
-    const QList<db::FamilyMember> members = readTable(c, d.familyMembers(), QString());
+    in.families = readTable(c, d.families, parishId);
+    const QList<db::FamilyMember> members = readTable(c, d.familyMembers, QString());
     if (parishId.isEmpty()) {
         in.members = members;
     } else {
@@ -136,13 +156,13 @@ DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const 
             if (familyIds.contains(m.familyId))
                 in.members.append(m);
     }
-    in.baptisms = readTable(c, d.baptisms(), parishId);
-    in.marriages = readTable(c, d.marriages(), parishId);
-    in.funerals = readTable(c, d.funerals(), parishId);
-    in.confirmations = readTable(c, d.confirmations(), parishId);
-    in.firstCommunions = readTable(c, d.firstCommunions(), parishId);
-    in.intentions = readTable(c, d.intentions(), parishId);
-    in.offerings = readTable(c, d.offerings(), parishId);
+    in.baptisms = readTable(c, d.baptisms, parishId);
+    in.marriages = readTable(c, d.marriages, parishId);
+    in.funerals = readTable(c, d.funerals, parishId);
+    in.confirmations = readTable(c, d.confirmations, parishId);
+    in.firstCommunions = readTable(c, d.firstCommunions, parishId);
+    in.intentions = readTable(c, d.intentions, parishId);
+    in.offerings = readTable(c, d.offerings, parishId);
     return in;
 }
 
@@ -162,10 +182,8 @@ QList<DataQualityIssue> DataQualityService::assistantCandidates(const QList<Data
 QFuture<DataQualityReport> DataQualityService::scanParishData(const QString &parishId, bool useAssistant)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    db::AppDatabase *database = &m_database;
     QFuture<DataQualityReport> rules =
-        m_database
-            .submit([database, parishId](db::Connection &c) { return readScanInput(c, *database, parishId); })
+        m_database.submit([parishId](db::Connection &c) { return readScanInput(c, parishId); })
             .then(QtFuture::Launch::Async,
                   [now](const DataQualityScanInput &input) { return DataQualityRules::report(input, now); });
     if (!useAssistant || !m_assistant)
@@ -206,39 +224,39 @@ db::JsonObject DataQualityService::rowToOutboxPayload(const db::JsonObject &json
     return rowToSnakeMap(json, id);
 }
 
-DataQualityFixOutcome DataQualityService::applyOnConnection(db::Connection &c, const db::AppDatabase &d,
-                                                            const DataQualityIssue &issue, const QString &raw)
+DataQualityFixOutcome DataQualityService::applyOnConnection(db::Connection &c, const DataQualityIssue &issue,
+                                                            const QString &raw)
 {
+    const Tables &d = tables();
     const QString value = DataQualityNormalizers::trimmed(raw);
     switch (issue.targetType) {
     case DataQualityTargetType::family:
-        return repairRow(c, d.families(), u"families"_s, issue, value);
+        return repairRow(c, d.families, u"families"_s, issue, value);
     case DataQualityTargetType::familyMember:
-        return repairRow(c, d.familyMembers(), u"family_members"_s, issue, value);
+        return repairRow(c, d.familyMembers, u"family_members"_s, issue, value);
     case DataQualityTargetType::baptism:
-        return repairRow(c, d.baptisms(), u"baptisms"_s, issue, value);
+        return repairRow(c, d.baptisms, u"baptisms"_s, issue, value);
     case DataQualityTargetType::marriage:
-        return repairRow(c, d.marriages(), u"marriages"_s, issue, value);
+        return repairRow(c, d.marriages, u"marriages"_s, issue, value);
     case DataQualityTargetType::funeral:
-        return repairRow(c, d.funerals(), u"funerals"_s, issue, value);
+        return repairRow(c, d.funerals, u"funerals"_s, issue, value);
     case DataQualityTargetType::confirmation:
-        return repairRow(c, d.confirmations(), u"confirmations"_s, issue, value);
+        return repairRow(c, d.confirmations, u"confirmations"_s, issue, value);
     case DataQualityTargetType::firstCommunion:
-        return repairRow(c, d.firstCommunions(), u"first_communions"_s, issue, value);
+        return repairRow(c, d.firstCommunions, u"first_communions"_s, issue, value);
     case DataQualityTargetType::intention:
-        return repairRow(c, d.intentions(), u"intentions"_s, issue, value);
+        return repairRow(c, d.intentions, u"intentions"_s, issue, value);
     case DataQualityTargetType::offering:
-        return repairRow(c, d.offerings(), u"offerings"_s, issue, value);
+        return repairRow(c, d.offerings, u"offerings"_s, issue, value);
     }
     return DataQualityFixOutcome::noDataColumn;
 }
 
 QFuture<DataQualityFixOutcome> DataQualityService::applyManualFix(const DataQualityIssue &issue, const QString &value)
 {
-    db::AppDatabase *database = &m_database;
     // The record and its outbox row are written together or not at all.
-    return m_database.submit([database, issue, value](db::Connection &c) {
-        return c.transaction([&] { return applyOnConnection(c, *database, issue, value); });
+    return m_database.submit([issue, value](db::Connection &c) {
+        return c.transaction([&] { return applyOnConnection(c, issue, value); });
     });
 }
 
@@ -257,11 +275,10 @@ QFuture<int> DataQualityService::applyAllAutoFixes(const QList<DataQualityIssue>
             kept.append(i);
     if (kept.isEmpty())
         return QtFuture::makeReadyFuture(0);
-    db::AppDatabase *database = &m_database;
-    return m_database.submit([database, kept](db::Connection &c) {
+    return m_database.submit([kept](db::Connection &c) {
         c.transaction([&] {
             for (const auto &issue : kept)
-                applyOnConnection(c, *database, issue, issue.proposedValue);
+                applyOnConnection(c, issue, issue.proposedValue);
         });
         return int(kept.size());
     });

@@ -40,8 +40,7 @@ public:
     QFuture<int> applyAllAutoFixes(const QList<DataQualityIssue> &issues);
 
     // The rows a scan of `parishId` reads, in a stable order. On the database worker.
-    static DataQualityScanInput readScanInput(db::Connection &c, const db::AppDatabase &database,
-                                              const QString &parishId);
+    static DataQualityScanInput readScanInput(db::Connection &c, const QString &parishId);
     // The issues the assistant is asked about: auto-fixable ones with a stored value, neither a
     // deletion nor an amount (those stay the rules' own decision), ten at most.
     static QList<DataQualityIssue> assistantCandidates(const QList<DataQualityIssue> &issues);
@@ -49,8 +48,8 @@ public:
     static db::JsonObject rowToOutboxPayload(const db::JsonObject &json, const QString &id);
     // The repair of one issue on the worker, inside the caller's transaction. Throws when the
     // value cannot be written (an amount that is not a number).
-    static DataQualityFixOutcome applyOnConnection(db::Connection &c, const db::AppDatabase &database,
-                                                   const DataQualityIssue &issue, const QString &value);
+    static DataQualityFixOutcome applyOnConnection(db::Connection &c, const DataQualityIssue &issue,
+                                                   const QString &value);
 
 private:
     db::AppDatabase &m_database;
