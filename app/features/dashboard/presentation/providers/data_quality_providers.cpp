@@ -76,6 +76,16 @@ void DataQualityNotifier::build(bool keepPrevious)
 {
     m_debounceTimer->stop();
     m_parish = scanParish();
+    // Without a current parish the set-up's configuration decides; follow it while it does.
+    const auto &current = currentParishProvider(m_container).state();
+    if (m_setupConnection)
+        disconnect(m_setupConnection);
+    if ((!current || current->id.isEmpty()) && m_container.exists(parishSetupNotifierProvider))
+        m_setupConnection = connect(&parishSetupNotifierProvider(m_container), &ParishSetupNotifier::stateChanged, this,
+                                    [this] {
+                                        if (scanParish() != m_parish)
+                                            build(false);
+                                    });
     watchInputs();
     m_state.loading = true;
     if (!keepPrevious) {

@@ -68,6 +68,7 @@ private:
     DataQualityState m_state;
     QTimer *m_debounceTimer = nullptr;
     QList<QMetaObject::Connection> m_tickConnections;
+    QMetaObject::Connection m_setupConnection;
     QString m_parish;
     quint64 m_startedScans = 0;
     quint64 m_publishedScan = 0;
