@@ -118,6 +118,8 @@ private slots:
         QCOMPARE(f.row("intentions", "i1").value("amount").toDouble(), amount);
         QCOMPARE(f.outboxRows(), error.isEmpty() ? 1 : 0);
         QCOMPARE(bool(n.state().error), !error.isEmpty());
+        // A failed write starts no push.
+        QCOMPARE(f.pushes, error.isEmpty() ? 1 : 0);
         QVERIFY(f.snapshots().join(",").contains("_data_manual_fix.db"));
     }
 
