@@ -47,7 +47,7 @@ struct FakeGateway {
         s.webDomain = "sorvia.example";
         s.exampleStreet = "Jana Pawła II";
         s.connectTimeoutMs = 2000;
-        s.headTimeoutMs = 2000;
+        s.headTimeoutMs = 300;
         s.bodyTimeoutMs = 300;
         return s;
     }
@@ -99,6 +99,7 @@ private slots:
         QTest::newRow("no choices") << 2;
         QTest::newRow("body trickling past its limit") << 3;
         QTest::newRow("not json") << 4;
+        QTest::newRow("no response head") << 5;
     }
     void nextModelOnEveryFailure()
     {
@@ -110,6 +111,7 @@ private slots:
             {200, rawText(5).toUtf8()},
             {.status = 200, .body = answer(usable), .trickleMs = 50},
             {200, "<html>"},
+            {.silent = true},
         };
         g.byModel["m1"] = failures[failure];
         g.byModel["m2"] = {200, answer("```json\n" + usable + "\n```\n")};
@@ -213,7 +215,9 @@ private slots:
         f.put(f.database().families(), fam);
         g.byModel["m1"] = {.status = 200, .body = answer(rawText(12)), .delayMs = 600};
         f.c.overrideWith(openRouterDataQualityServiceProvider, [&g](ProviderContainer &) {
-            return std::make_shared<OpenRouterDataQualityService>(g.settings());
+            auto s = g.settings();
+            s.headTimeoutMs = 5000;
+            return std::make_shared<OpenRouterDataQualityService>(s);
         });
         auto &n = f.notifier();
         f.settledReport();
