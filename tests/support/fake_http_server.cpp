@@ -4,8 +4,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <memory>
-
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onConnection);
@@ -88,37 +86,25 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     const FakeHttpResponse res = handler ? handler(req) : FakeHttpResponse{404, "{\"message\":\"not found\"}"};
     if (res.silent)
         return;
+    if (res.reset) {
+        socket->abort();
+        return;
+    }
     maxInFlight = std::max(maxInFlight, ++inFlight);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(res.status) + " X\r\n";
     out += "Content-Type: " + res.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
+    out += res.trickle ? res.body.left(1) : res.body;
     QPointer<QTcpSocket> peer(socket);
-    if (res.trickleMs > 0) {
-        --inFlight;
-        socket->write(out);
-        auto *drip = new QTimer(socket);
-        auto rest = std::make_shared<QByteArray>(res.body);
-        connect(drip, &QTimer::timeout, socket, [peer, drip, rest] {
-            if (!peer || rest->isEmpty()) {
-                drip->stop();
-                return;
-            }
-            peer->write(rest->left(1));
-            rest->remove(0, 1);
-            if (rest->isEmpty())
-                peer->disconnectFromHost();
-        });
-        drip->start(res.trickleMs);
-        return;
-    }
-    out += res.body;
-    auto answer = [this, peer, out] {
+    const bool keepOpen = res.trickle;
+    auto answer = [this, peer, out, keepOpen] {
         --inFlight;
         if (!peer)
             return;
         peer->write(out);
-        peer->disconnectFromHost();
+        if (!keepOpen)
+            peer->disconnectFromHost();
     };
     if (res.delayMs > 0)
         QTimer::singleShot(res.delayMs, this, answer);

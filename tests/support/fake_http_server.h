@@ -24,7 +24,8 @@ struct FakeHttpResponse {
     QByteArray contentType = "application/json";
     bool silent = false; // never answer: the client runs into its time-out
     int delayMs = 0;     // answer this much later (slow services, out-of-order answers)
-    int trickleMs = 0;   // the head at once, then the body one byte per this many ms
+    bool trickle = false; // the headers and one byte of the body, then nothing more while open
+    bool reset = false;   // the connection is dropped instead of an answer
 };
 
 // A tiny HTTP/1.1 responder on 127.0.0.1 for client tests. Unrouted requests get 404.
