@@ -49,6 +49,7 @@ struct FakeGateway {
         s.connectTimeoutMs = 2000;
         s.headTimeoutMs = 300;
         s.bodyTimeoutMs = 300;
+        s.maxBodyBytes = 1024;
         return s;
     }
 };
@@ -100,6 +101,7 @@ private slots:
         QTest::newRow("body trickling past its limit") << 3;
         QTest::newRow("not json") << 4;
         QTest::newRow("no response head") << 5;
+        QTest::newRow("answer over the size cap") << 6;
     }
     void nextModelOnEveryFailure()
     {
@@ -109,9 +111,10 @@ private slots:
             {500, "{}"},
             {200, answer(rawText(4))},
             {200, rawText(5).toUtf8()},
-            {.status = 200, .body = answer(usable), .trickleMs = 50},
+            {.status = 200, .body = answer(usable), .trickle = true},
             {200, "<html>"},
             {.silent = true},
+            {200, answer(usable + QString(2048, QChar(' ')))},
         };
         g.byModel["m1"] = failures[failure];
         g.byModel["m2"] = {200, answer("```json\n" + usable + "\n```\n")};

@@ -265,12 +265,18 @@ void OpenRouterDataQualityService::attempt(std::shared_ptr<Call> call)
         }
     });
 
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, call] {
+    const qint64 maxBody = m_settings.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBody](qint64 received, qint64) {
+        if (received > maxBody)
+            reply->abort();
+    });
+
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, call, maxBody] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         AssistantSuggestions result;
-        if (reply->error() == QNetworkReply::NoError && status == 200) {
-            const QByteArray raw = reply->readAll();
+        const QByteArray raw = reply->read(maxBody + 1);
+        if (reply->error() == QNetworkReply::NoError && status == 200 && raw.size() <= maxBody) {
             auto decoder = QStringDecoder(QStringDecoder::Utf8);
             const QString body = decoder(raw);
             if (!decoder.hasError()) {

@@ -41,6 +41,8 @@ struct OpenRouterDataQualitySettings {
     int connectTimeoutMs = 8000;
     int headTimeoutMs = 8000;
     int bodyTimeoutMs = 15000;
+    // A larger answer is cut off and counts as a failure.
+    qint64 maxBodyBytes = 1024 * 1024;
 
     static QStringList defaultModels();
     // From the environment file, with the built-in defaults for what it leaves out.
