@@ -20,6 +20,7 @@
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
+#include "features/printouts/presentation/pages/pdf_preview_page.h"
 #include "features/security/presentation/pages/security_settings_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/dev_tools_page.h"
@@ -89,7 +90,9 @@ QList<RouteDef> shellRoutes()
         route("/intentions", "intentions", placeholder("Intencje mszalne")),
         route("/analytics", "analytics", placeholder("Analityka")),
         route("/printouts", "printouts", placeholder("Wydruki"),
-              {route("pdf-preview", "pdfPreview", placeholder("Podgląd PDF"))}),
+              {route("pdf-preview", "pdfPreview", [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return new PdfPreviewPage(ctx.container, &ctx.router);
+              })}),
         route("/baptisms", "baptisms",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeBaptismsListPage(ctx.container, &ctx.router); }),
         route("/first-communions", "firstCommunions",
