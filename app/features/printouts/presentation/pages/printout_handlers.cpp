@@ -1,6 +1,10 @@
 #include "features/printouts/presentation/pages/printout_handlers.h"
 
 #include "core/feedback/feedback_functions.h"
+#include "core/providers/test_switch.h"
+#include "core/utils/future_coroutine.h"
+#include "features/printouts/presentation/dialogs/first_communion_dialog.h"
+#include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "core/ui/snack_bar.h"
 #include "features/printouts/presentation/print/baptism_print_actions.h"
 #include "features/printouts/presentation/print/confirmation_print_actions.h"
@@ -124,9 +128,51 @@ QFuture<void> PrintoutHandlers::run(const QString &handler)
     return QtFuture::makeReadyFuture();
 }
 
+namespace {
+
+QFuture<void> makeMemento(QPointer<QWidget> page, ProviderContainer *container, ParishConfiguration configuration,
+                          PrintFlowHooks hooks, PrintoutHandlers::Reporter reporter)
+{
+    auto asking = FirstCommunionDialog::show(*container, page);
+    const std::optional<first_communions::FirstCommunionData> data = co_await asking;
+    if (!data)
+        co_return;
+    QByteArray bytes;
+    std::exception_ptr failure;
+    try {
+        auto making = FirstCommunionCertificateGenerator::generate(*data, configuration);
+        bytes = co_await making;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!page)
+        co_return;
+    if (failure) {
+        reporter(PrintoutHandlers::Report::toast, failed + print_flow::failureText(failure));
+        co_return;
+    }
+    const first_communions::FirstCommunionData kept = *data;
+    pdfGeneratorNotifierProvider(*container)
+        .setPdfBytes(QByteArray(bytes.constData(), bytes.size()), kept.fullName, QStringLiteral("Pamiątka I Komunii Świętej"),
+                     true, [kept, configuration](const QString &language) {
+                         return FirstCommunionCertificateGenerator::generate(kept, configuration, language);
+                     });
+    hooks.openPreview(PrintContext{page, container, {}});
+}
+
+} // namespace
+
 QFuture<void> PrintoutHandlers::firstCommunionMemento()
 {
-    return notYetAvailable(QStringLiteral("Pamiątka I Komunii Świętej"));
+    const std::optional<ParishConfiguration> configuration = m_hooks.configuration(m_container);
+    if (!configuration) {
+        m_reporter(Report::toast, notConfigured);
+        return QtFuture::makeReadyFuture();
+    }
+    // No dialog waits for a hand in test mode.
+    if (!m_page || isTestModeOrEnv(m_container))
+        return QtFuture::makeReadyFuture();
+    return makeMemento(m_page, &m_container, *configuration, m_hooks, m_reporter);
 }
 
 QFuture<void> PrintoutHandlers::notYetAvailable(const QString &what)
