@@ -299,11 +299,7 @@ QFuture<std::optional<FirstCommunionData>> FirstCommunionDialog::show(ProviderCo
 void FirstCommunionDialog::paintEvent(QPaintEvent *)
 {
     const SorviaTheme theme = themeOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(theme.colors.surface);
-    p.setPen(QPen(theme.colors.divider, 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    widget_kit::paintDialogCard(this, theme.colors.surface, theme.colors.divider, 20);
 }
 
 void FirstCommunionDialog::refreshDates()

@@ -287,11 +287,7 @@ void RecordChooserDialog::choose(int index)
 void RecordChooserDialog::paintEvent(QPaintEvent *)
 {
     const SorviaTheme theme = themeOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(theme.colors.surface);
-    p.setPen(QPen(theme.colors.divider, 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    widget_kit::paintDialogCard(this, theme.colors.surface, theme.colors.divider, 20);
 }
 
 QFuture<std::optional<int>> showRecordChooser(QWidget *context, RecordChooserTexts texts, QFuture<QList<RecordChooserRow>> rows)

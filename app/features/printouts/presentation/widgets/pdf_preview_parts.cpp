@@ -59,7 +59,7 @@ PdfPreviewHeader::PdfPreviewHeader(QWidget *parent) : QWidget(parent)
     m_subtitle = new ElidedLabel;
     m_subtitle->setObjectName(QStringLiteral("previewSubtitle"));
     m_subtitle->setStyleSheet(widget_kit::labelStyle(theme.colors.muted));
-    line->addWidget(m_title, 2);
+    line->addWidget(m_title, 0);
     line->addWidget(m_dot);
     line->addWidget(m_subtitle, 1);
     column->addLayout(line);

@@ -28,11 +28,7 @@ const QColor red(0xC6, 0x28, 0x28);
 void paintCard(QWidget *w)
 {
     const SorviaTheme theme = themeOf(w);
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme.colors.divider, 1));
-    p.setBrush(theme.colors.surface);
-    p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    widget_kit::paintDialogCard(w, theme.colors.surface, theme.colors.divider, 12);
 }
 
 QLabel *title(const QString &text)
