@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(s.f.holder().state().selectedStyle.type, PdfStyleType::classic);
     }
 
-    void withoutTheBooksTheRebuildSaysSo()
+    void theProgramRebuildsThroughTheHoldersBooks()
     {
         PreviewFixture f;
         f.window.showEmpty();
@@ -252,10 +252,13 @@ private Q_SLOTS:
         PdfPreviewDialog::show(f.c, f.window.get());
         PdfPreviewDialog *d = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (d = shownDialog<PdfPreviewDialog>()) != nullptr; }, 10000));
+        QVERIFY(dynamic_cast<HolderBookPreviews *>(&registerBookPreviewsProvider(f.c)));
         d->regenerateWithNewStyle(QStringLiteral("minimalist"));
-        QVERIFY(d->showsAlert());
-        QCOMPARE(f.holder().state().errorMessage,
-                 std::optional(QStringLiteral("Ponowne zbudowanie tej księgi nie jest jeszcze dostępne w tej wersji.")));
+        QCOMPARE(f.holder().state().selectedStyle.type, PdfStyleType::minimalist);
+        // The dialog follows the holder to its end: the new book, or the alert with no bytes.
+        QVERIFY(QTest::qWaitFor([&] { return f.holder().state().status != PdfGenerationStatus::generating; }, 30000));
+        UiKitWindow::settle();
+        QCOMPARE(d->showsAlert(), !f.holder().state().pdfBytes.has_value());
     }
 
     void saveClosesAndNamesTheStoredPath()

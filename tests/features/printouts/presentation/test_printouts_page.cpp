@@ -15,11 +15,11 @@ Q_DECLARE_METATYPE(Sections)
 
 namespace {
 
-const QString baptisms = QStringLiteral("Chrzty");
-const QString confirmations = QStringLiteral("Bierzmowania");
-const QString marriages = QStringLiteral("Małżeństwa");
-const QString funerals = QStringLiteral("Pogrzeby");
-const QString books = QStringLiteral("Księgi parafialne");
+const QString baptismsHeading = QStringLiteral("Chrzty");
+const QString confirmationsHeading = QStringLiteral("Bierzmowania");
+const QString marriagesHeading = QStringLiteral("Małżeństwa");
+const QString funeralsHeading = QStringLiteral("Pogrzeby");
+const QString booksHeading = QStringLiteral("Księgi parafialne");
 
 struct Reported {
     PrintoutHandlers::Report how;
@@ -38,15 +38,15 @@ private Q_SLOTS:
         QTest::addColumn<Sections>("sections");
         const QString all = QStringLiteral("Wszystkie");
         QTest::newRow("everything") << "" << all
-                                    << Sections{{baptisms, 7}, {confirmations, 3}, {marriages, 2}, {funerals, 2}, {books, 8}};
-        QTest::newRow("capitals between spaces") << "  KSIĘGA " << all << Sections{{confirmations, 1}, {books, 5}};
+                                    << Sections{{baptismsHeading, 7}, {confirmationsHeading, 3}, {marriagesHeading, 2}, {funeralsHeading, 2}, {booksHeading, 8}};
+        QTest::newRow("capitals between spaces") << "  KSIĘGA " << all << Sections{{confirmationsHeading, 1}, {booksHeading, 5}};
         QTest::newRow("no ogonek, no match") << "ksiega" << all << Sections{};
-        QTest::newRow("by format") << "poziom" << all << Sections{{confirmations, 1}, {books, 4}};
-        QTest::newRow("a5") << "a5" << all << Sections{{baptisms, 3}, {books, 1}};
-        QTest::newRow("category and query apart") << "chrzt" << funerals << Sections{};
+        QTest::newRow("by format") << "poziom" << all << Sections{{confirmationsHeading, 1}, {booksHeading, 4}};
+        QTest::newRow("a5") << "a5" << all << Sections{{baptismsHeading, 3}, {booksHeading, 1}};
+        QTest::newRow("category and query apart") << "chrzt" << funeralsHeading << Sections{};
         QTest::newRow("spaces only") << "   " << all
-                                     << Sections{{baptisms, 7}, {confirmations, 3}, {marriages, 2}, {funerals, 2}, {books, 8}};
-        QTest::newRow("office books chip") << "" << "Księgi Kancelaryjne" << Sections{{books, 8}};
+                                     << Sections{{baptismsHeading, 7}, {confirmationsHeading, 3}, {marriagesHeading, 2}, {funeralsHeading, 2}, {booksHeading, 8}};
+        QTest::newRow("office booksHeading chip") << "" << "Księgi Kancelaryjne" << Sections{{booksHeading, 8}};
     }
     void searchAndChipsPickTheSections()
     {

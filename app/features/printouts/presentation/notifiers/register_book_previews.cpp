@@ -16,17 +16,19 @@ std::optional<RegisterBookPreviews::Book> RegisterBookPreviews::bookOfTitle(cons
     return std::nullopt;
 }
 
-QFuture<void> UnavailableBookPreviews::preview(Book)
+QFuture<void> HolderBookPreviews::preview(Book book)
 {
-    pdfGeneratorNotifierProvider(m_container)
-        .update({.status = PdfGenerationStatus::error,
-                 .errorMessage = QStringLiteral("Ponowne zbudowanie tej księgi nie jest jeszcze dostępne w tej wersji."),
-                 .isPreviewMode = true,
-                 .clearBytes = true});
+    PdfGeneratorNotifier &holder = pdfGeneratorNotifierProvider(m_container);
+    switch (book) {
+    case Book::baptisms: return holder.previewBaptismBook();
+    case Book::confirmations: return holder.previewConfirmationBook();
+    case Book::marriages: return holder.previewMarriageBook();
+    case Book::funerals: return holder.previewFuneralBook();
+    }
     return QtFuture::makeReadyFuture();
 }
 
 const Provider<RegisterBookPreviews> registerBookPreviewsProvider{
     "registerBookPreviewsProvider", [](ProviderContainer &c) -> std::shared_ptr<RegisterBookPreviews> {
-        return std::make_shared<UnavailableBookPreviews>(c);
+        return std::make_shared<HolderBookPreviews>(c);
     }};

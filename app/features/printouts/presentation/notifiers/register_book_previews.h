@@ -18,10 +18,10 @@ public:
     static std::optional<Book> bookOfTitle(const QString &title);
 };
 
-// Until the books are built by the holder, each preview leaves it with a clear error.
-class UnavailableBookPreviews : public RegisterBookPreviews {
+// The holder's own book builders, in the style it holds.
+class HolderBookPreviews : public RegisterBookPreviews {
 public:
-    explicit UnavailableBookPreviews(ProviderContainer &container) : m_container(container) {}
+    explicit HolderBookPreviews(ProviderContainer &container) : m_container(container) {}
     QFuture<void> preview(Book book) override;
 
 private:
