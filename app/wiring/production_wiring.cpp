@@ -32,7 +32,10 @@
 #include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
+#include "features/printouts/presentation/widgets/printout_panels.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
+#include "features/sacraments/presentation/sacrament_list_page_template.h"
+#include "features/testing/presentation/providers/diagnostics_asset_panels.h"
 #include "features/sacraments/sacrament_registers.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/settings/presentation/providers/settings_session_reset.h"
@@ -271,6 +274,16 @@ void installProductionWiring(ProviderContainer &container)
                            [](ProviderContainer &c) -> std::shared_ptr<first_communions::FirstCommunionKeepsakeGenerator> {
                                return std::make_shared<MementoKeepsakeGenerator>(c);
                            });
+
+    // Register lists show the progress of the document being generated; the diagnostics page
+    // gets the printouts' asset panels.
+    SacramentListPageTemplate::setPdfProgressIndicatorFactory(
+        [](ProviderContainer &c) -> QWidget * { return new PdfProgressIndicator(c); });
+    container.overrideWithValue<DiagnosticsAssetPanels>(
+        diagnosticsAssetPanelsProvider,
+        std::make_shared<DiagnosticsAssetPanels>(DiagnosticsAssetPanels{
+            [](ProviderContainer &c) -> QWidget * { return new QuickAssetTestWidget(c); },
+            [](ProviderContainer &c) -> QWidget * { return new AssetDiagnosticWidget(c); }}));
 
     container.overrideWith(listPdfGeneratorProvider, [](ProviderContainer &c) -> std::shared_ptr<ListPdfGenerator> {
         return std::make_shared<HolderListPdf>(c);
