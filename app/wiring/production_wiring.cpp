@@ -12,6 +12,8 @@
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/dashboard/presentation/providers/dashboard_prewarm.h"
+#include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/families/presentation/widgets/sacrament_register_openers.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
@@ -255,6 +257,10 @@ void installProductionWiring(ProviderContainer &container)
     registerSettingsSessionReset();
     registerSyncSessionReset();
     registerIntentionsSessionReset();
+    registerDashboardSessionReset();
 
-    // Left on their defaults until their owners exist: the reset steps of the dashboard counters.
+    // The sign-in flow and the splash page start the home dashboard's loads early.
+    container.overrideWith(dashboardPrewarmProvider, [](ProviderContainer &c) -> std::shared_ptr<DashboardPrewarm> {
+        return std::make_shared<DashboardProvidersPrewarm>(c);
+    });
 }
