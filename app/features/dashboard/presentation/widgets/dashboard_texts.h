@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The text of the active language: Polish, Italian, otherwise English.
+QString dashboardText(const QWidget *context, const char *pl, const char *en, const char *it);
+
+// The dashboard's accent colour.
+inline constexpr unsigned dashboardGold = 0xC5A059;
