@@ -4,6 +4,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/ui/placeholder_page.h"
 #include "core/ui/responsive.h"
 #include "core/ui/shell_dialogs.h"
@@ -29,7 +30,9 @@
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>
+#include <QColor>
 #include <QGridLayout>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -228,7 +231,7 @@ void DashboardHomePage::scheduleRebuild()
 void DashboardHomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool mobile = isMobile(width());
+    const bool mobile = isMobile(this);
     if ((m_shown == Shown::desktop && mobile) || (m_shown == Shown::mobile && !mobile))
         scheduleRebuild();
 }
@@ -255,7 +258,7 @@ void DashboardHomePage::rebuild()
             return;
         view = buildLoading();
     } else {
-        const bool mobile = isMobile(width() > 0 && isVisible() ? qreal(width()) : screenWidth(this));
+        const bool mobile = isMobile(this);
         next = mobile ? Shown::mobile : Shown::desktop;
         view = mobile ? buildMobile(m_parishName) : buildDesktop(m_parishName);
     }
@@ -304,7 +307,8 @@ QWidget *DashboardHomePage::buildError(const QString &error)
     auto *outer = new QVBoxLayout(holder);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    auto *text = new QLabel(QStringLiteral("⚠ ") + dashboardText(this, "Błąd ładowania pulpitu: ", "Error loading dashboard: ",
+    column->addWidget(dashboardIcon(QStringLiteral("error_outline"), 32, themeOf(this).colors.error, panel), 0, Qt::AlignHCenter);
+    auto *text = new QLabel(dashboardText(this, "Błąd ładowania pulpitu: ", "Error loading dashboard: ",
                                                                 "Errore durante il caricamento del cruscotto: ") +
                                 error,
                             panel);
@@ -403,14 +407,16 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
     searchBar->setFixedSize(280, 38);
     auto *searchRow = new QHBoxLayout(searchBar);
     searchRow->setContentsMargins(10, 0, 8, 0);
-    searchRow->addWidget(new QLabel(QStringLiteral("🔍  Szukaj w parafii..."), searchBar), 1);
+    searchRow->addWidget(dashboardIcon(QStringLiteral("search"), 16, theme.colors.muted, searchBar));
+    searchRow->addWidget(new QLabel(QStringLiteral("Szukaj w parafii..."), searchBar), 1);
     auto *badge = new QLabel(QStringLiteral("Ctrl+K"), searchBar);
     badge->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 1px 5px; font-size: 10px;")
                              .arg(theme.colors.divider.name()));
     searchRow->addWidget(badge);
     heroRow->addWidget(searchBar);
-    auto *newIntentionButton = new QPushButton(QStringLiteral("+  ") + dashboardText(this, "Nowa intencja", "New Intention", "Nuova intenzione"), hero);
+    auto *newIntentionButton = new QPushButton(dashboardText(this, "Nowa intencja", "New Intention", "Nuova intenzione"), hero);
     newIntentionButton->setObjectName(QStringLiteral("dashboardNewIntention"));
+    newIntentionButton->setIcon(QIcon(sorviaIcon(QStringLiteral("add"), theme.colors.onPrimary, 18)));
     newIntentionButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; padding: 8px 16px; font-weight: 700; }")
                                           .arg(primary, theme.colors.onPrimary.name()));
     connect(newIntentionButton, &QPushButton::clicked, this, [this] { newIntention(); });
@@ -426,14 +432,14 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
         std::function<void()> action;
     };
     const QList<Card> cards{
-        {"✚", {"Nowa intencja", "New Intention", "Nuova intenzione"}, {"Wpisz intencję mszalną", "Enter a Mass intention", "Inserisci un'intenzione di Messa"}, [this] { newIntention(); }},
-        {"📖", {"Nowy akt", "New Act", "Nuovo atto"}, {"Chrzest, ślub, zgon, bierzmowanie", "Baptism, marriage, funeral, confirmation", "Battesimo, matrimonio, funerale, cresima"}, [this] { newAct(); }},
-        {"🖨", {"Wydruki", "Printouts", "Stampe"}, {"Zaświadczenia i formularze", "Certificates and forms", "Certificati e moduli"}, [this] { goTo(QStringLiteral("printouts")); }},
-        {"👪", {"Rodziny", "Families", "Famiglie"}, {"Ewidencja parafian i domów", "Registry of parishioners and households", "Anagrafe dei parrocchiani e famiglie"}, [this] { goTo(QStringLiteral("families")); }},
-        {"💰", {"Ofiary", "Offerings", "Offerte"}, {"Wpłaty, intencje i finanse", "Donations, intentions, and finances", "Donazioni, intenzioni e finanze"}, [this] { goTo(QStringLiteral("offerings")); }},
-        {"📷", {"Cyfryzacja", "Digitization", "Digitalizzazione"}, {"Cyfryzacja starych ksiąg", "Digitization of historical books", "Digitalizzazione dei registri storici"}, [this] { digitisation(); }},
-        {"🩺", {"Diagnostyka", "Diagnostics", "Diagnostica"}, {"Stan bazy i spójność danych", "Database health and data consistency", "Stato del database e coerenza dati"}, [this] { diagnostics(); }},
-        {"⚙", {"Ustawienia", "Settings", "Impostazioni"}, {"Konfiguracja i preferencje", "Configuration and preferences", "Configurazione e preferenze"}, [this] { goTo(QStringLiteral("settings")); }},
+        {"add_circle_outline", {"Nowa intencja", "New Intention", "Nuova intenzione"}, {"Wpisz intencję mszalną", "Enter a Mass intention", "Inserisci un'intenzione di Messa"}, [this] { newIntention(); }},
+        {"menu_book", {"Nowy akt", "New Act", "Nuovo atto"}, {"Chrzest, ślub, zgon, bierzmowanie", "Baptism, marriage, funeral, confirmation", "Battesimo, matrimonio, funerale, cresima"}, [this] { newAct(); }},
+        {"print", {"Wydruki", "Printouts", "Stampe"}, {"Zaświadczenia i formularze", "Certificates and forms", "Certificati e moduli"}, [this] { goTo(QStringLiteral("printouts")); }},
+        {"family_restroom", {"Rodziny", "Families", "Famiglie"}, {"Ewidencja parafian i domów", "Registry of parishioners and households", "Anagrafe dei parrocchiani e famiglie"}, [this] { goTo(QStringLiteral("families")); }},
+        {"account_balance", {"Ofiary", "Offerings", "Offerte"}, {"Wpłaty, intencje i finanse", "Donations, intentions, and finances", "Donazioni, intenzioni e finanze"}, [this] { goTo(QStringLiteral("offerings")); }},
+        {"document_scanner", {"Cyfryzacja", "Digitization", "Digitalizzazione"}, {"Cyfryzacja starych ksiąg", "Digitization of historical books", "Digitalizzazione dei registri storici"}, [this] { digitisation(); }},
+        {"fact_check", {"Diagnostyka", "Diagnostics", "Diagnostica"}, {"Stan bazy i spójność danych", "Database health and data consistency", "Stato del database e coerenza dati"}, [this] { diagnostics(); }},
+        {"settings", {"Ustawienia", "Settings", "Impostazioni"}, {"Konfiguracja i preferencje", "Configuration and preferences", "Configurazione e preferenze"}, [this] { goTo(QStringLiteral("settings")); }},
     };
     auto *grid = new ResponsiveGrid(&DashboardHomePage::quickActionColumns, [](int columns) { return columns == 8 ? 1.45 : 2.2; }, content);
     grid->setObjectName(QStringLiteral("quickActionsGrid"));
@@ -445,11 +451,7 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
         auto *tileColumn = new QVBoxLayout(tile);
         tileColumn->setContentsMargins(10, 8, 10, 8);
         tileColumn->setSpacing(2);
-        auto *icon = new QLabel(QString::fromUtf8(card.icon), tile);
-        icon->setFixedSize(28, 28);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background: rgba(197,160,89,36); border-radius: 8px; color: #C5A059;"));
-        tileColumn->addWidget(icon);
+        tileColumn->addWidget(dashboardIcon(QString::fromLatin1(card.icon), 18, QColor(dashboardGold), tile, 30));
         auto *title = new QLabel(tile->property("title").toString(), tile);
         title->setStyleSheet(QStringLiteral("font-weight: 700;"));
         tileColumn->addWidget(title);
@@ -487,13 +489,14 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 0, 12, 0);
     barRow->addStretch(1);
-    auto *logo = new QLabel(bar);
     const QPixmap image(AssetStore::path(QStringLiteral("assets/images/sorvia.png")));
-    if (image.isNull())
-        logo->setText(QStringLiteral("⛪"));
-    else
+    if (image.isNull()) {
+        barRow->addWidget(dashboardIcon(QStringLiteral("church"), 24, theme.colors.primary, bar));
+    } else {
+        auto *logo = new QLabel(bar);
         logo->setPixmap(image.scaled(26, 26, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    barRow->addWidget(logo);
+        barRow->addWidget(logo);
+    }
     auto *product = new QLabel(QStringLiteral("Sorvia"), bar);
     product->setStyleSheet(QStringLiteral("font-weight: 800; color: %1;").arg(theme.colors.primary.name()));
     barRow->addWidget(product);
@@ -522,7 +525,10 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     greet->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
     heroColumn->addWidget(greet);
     heroColumn->addWidget(new QLabel(usableName(parishName) ? *parishName : dashboardText(this, "Parafia", "Parish", "Parrocchia"), hero));
-    heroColumn->addWidget(new QLabel(QStringLiteral("📅 ") + formatHeaderDate(this, QDateTime::currentDateTime()), hero));
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(dashboardIcon(QStringLiteral("calendar_today"), 16, theme.colors.muted, hero));
+    dateRow->addWidget(new QLabel(formatHeaderDate(this, QDateTime::currentDateTime()), hero), 1);
+    heroColumn->addLayout(dateRow);
     column->addWidget(glass(hero));
 
     auto row = [](QWidget *parent) {
@@ -531,8 +537,10 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
         Q_UNUSED(parent);
         return r;
     };
-    auto button = [this](const QString &icon, const QString &label, std::function<void()> action) {
-        auto *b = new QPushButton(icon + QLatin1Char('\n') + label);
+    auto button = [this, theme](const QString &icon, const QString &label, std::function<void()> action) {
+        auto *b = new QPushButton(label);
+        b->setIcon(QIcon(sorviaIcon(icon, theme.colors.primary, 22)));
+        b->setIconSize(QSize(22, 22));
         b->setMinimumHeight(58);
         connect(b, &QPushButton::clicked, this, std::move(action));
         return b;
@@ -541,10 +549,10 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     auto *quick = new QWidget;
     auto *quickRow = row(quick);
     quick->setLayout(quickRow);
-    quickRow->addWidget(button(QStringLiteral("✚"), dashboardText(this, "Intencje", "Intentions", "Intenzioni"), [this] { newIntention(); }));
-    quickRow->addWidget(button(QStringLiteral("📖"), dashboardText(this, "Nowy akt", "New Act", "Nuovo atto"), [this] { newAct(); }));
-    quickRow->addWidget(button(QStringLiteral("🔍"), dashboardText(this, "Szukaj", "Search", "Cerca"), [this] { search(); }));
-    quickRow->addWidget(button(QStringLiteral("🖨"), dashboardText(this, "Wydruki", "Printouts", "Stampe"), [this] { goTo(QStringLiteral("printouts")); }));
+    quickRow->addWidget(button(QStringLiteral("add_circle_outline"), dashboardText(this, "Intencje", "Intentions", "Intenzioni"), [this] { newIntention(); }));
+    quickRow->addWidget(button(QStringLiteral("menu_book"), dashboardText(this, "Nowy akt", "New Act", "Nuovo atto"), [this] { newAct(); }));
+    quickRow->addWidget(button(QStringLiteral("search"), dashboardText(this, "Szukaj", "Search", "Cerca"), [this] { search(); }));
+    quickRow->addWidget(button(QStringLiteral("print"), dashboardText(this, "Wydruki", "Printouts", "Stampe"), [this] { goTo(QStringLiteral("printouts")); }));
     column->addWidget(glass(quick, 10));
 
     // The year's four counts.
@@ -563,10 +571,10 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
         const char *route;
     };
     const Pill pills[] = {
-        {SacramentType::baptism, "💧", {"Chrzty", "Baptisms", "Battesimi"}, "baptisms"},
-        {SacramentType::confirmation, "🔥", {"Bierzmowania", "Confirmations", "Cresime"}, "confirmations"},
-        {SacramentType::marriage, "♡", {"Śluby", "Marriages", "Matrimoni"}, "marriages"},
-        {SacramentType::funeral, "⛪", {"Pogrzeby", "Funerals", "Funerali"}, "funerals"},
+        {SacramentType::baptism, "water_drop", {"Chrzty", "Baptisms", "Battesimi"}, "baptisms"},
+        {SacramentType::confirmation, "local_fire_department", {"Bierzmowania", "Confirmations", "Cresime"}, "confirmations"},
+        {SacramentType::marriage, "favorite_border", {"Śluby", "Marriages", "Matrimoni"}, "marriages"},
+        {SacramentType::funeral, "church", {"Pogrzeby", "Funerals", "Funerali"}, "funerals"},
     };
     auto *pillGrid = new QGridLayout;
     pillGrid->setSpacing(8);
@@ -575,6 +583,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
         auto *b = new QPushButton(stats);
         b->setObjectName(QStringLiteral("mobileStatPill"));
         b->setMinimumHeight(44);
+        b->setIcon(QIcon(sorviaIcon(QString::fromLatin1(pills[i].icon), QColor(dashboardGold), 20)));
         const QString route = QString::fromLatin1(pills[i].route);
         connect(b, &QPushButton::clicked, this, [this, route] { goTo(route); });
         pillGrid->addWidget(b, i / 2, i % 2);
@@ -585,8 +594,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
         statsTitle->setText(dashboardText(this, "Statystyki sakramentów (", "Sacrament Statistics (", "Statistiche dei sacramenti (") +
                             QString::number(selectedSacramentYearProvider(m_container).state()) + QLatin1Char(')'));
         for (const auto &[b, pill] : pillButtons)
-            b->setText(QString::fromUtf8(pill.icon) + QStringLiteral("  ") +
-                       QString::number(yearCountOf(m_container, pill.type).value().value_or(0)) + QStringLiteral("  ") +
+            b->setText(QString::number(yearCountOf(m_container, pill.type).value().value_or(0)) + QStringLiteral("  ") +
                        dashboardText(this, pill.label[0], pill.label[1], pill.label[2]) + QStringLiteral("  ›"));
     };
     connect(&selectedSacramentYearProvider(m_container), &SelectedSacramentYearNotifier::stateChanged, stats, refreshStats);
@@ -603,10 +611,10 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     auto *shortcutsColumn = new QVBoxLayout(shortcuts);
     shortcutsColumn->addWidget(heading(dashboardText(this, "Kartoteki", "Registries", "Registri"), shortcuts));
     auto *shortcutRow = new QHBoxLayout;
-    shortcutRow->addWidget(button(QStringLiteral("👪"), dashboardText(this, "Rodziny", "Families", "Famiglie"), [this] { goTo(QStringLiteral("families")); }));
-    shortcutRow->addWidget(button(QStringLiteral("💰"), dashboardText(this, "Ofiary", "Offerings", "Offerte"), [this] { goTo(QStringLiteral("offerings")); }));
-    shortcutRow->addWidget(button(QStringLiteral("📷"), dashboardText(this, "Cyfryzacja", "Digitization", "Digitalizzazione"), [this] { digitisation(); }));
-    shortcutRow->addWidget(button(QStringLiteral("⚙"), dashboardText(this, "Ustawienia", "Settings", "Impostazioni"), [this] { goTo(QStringLiteral("settings")); }));
+    shortcutRow->addWidget(button(QStringLiteral("family_restroom"), dashboardText(this, "Rodziny", "Families", "Famiglie"), [this] { goTo(QStringLiteral("families")); }));
+    shortcutRow->addWidget(button(QStringLiteral("account_balance"), dashboardText(this, "Ofiary", "Offerings", "Offerte"), [this] { goTo(QStringLiteral("offerings")); }));
+    shortcutRow->addWidget(button(QStringLiteral("document_scanner"), dashboardText(this, "Cyfryzacja", "Digitization", "Digitalizzazione"), [this] { digitisation(); }));
+    shortcutRow->addWidget(button(QStringLiteral("settings"), dashboardText(this, "Ustawienia", "Settings", "Impostazioni"), [this] { goTo(QStringLiteral("settings")); }));
     shortcutsColumn->addLayout(shortcutRow);
     column->addWidget(glass(shortcuts, 12));
 
@@ -655,13 +663,13 @@ void DashboardHomePage::newAct()
         std::function<void(ProviderContainer &, QWidget *)> open;
     };
     const QList<Choice> choices{
-        {"💧", {"Księga Chrztów", "Book of Baptisms", "Registro dei Battezzati"}, {"Wpis nowego aktu chrztu świętego", "New holy baptism certificate entry", "Nuova registrazione del battesimo"},
+        {"water_drop", {"Księga Chrztów", "Book of Baptisms", "Registro dei Battezzati"}, {"Wpis nowego aktu chrztu świętego", "New holy baptism certificate entry", "Nuova registrazione del battesimo"},
          [](ProviderContainer &c, QWidget *w) { BaptismFormDialog::open(c, w, std::nullopt); }},
-        {"🔥", {"Księga Bierzmowanych", "Book of Confirmations", "Registro dei Cresimati"}, {"Wpis do księgi sakramentu bierzmowania", "Entry into the sacrament of confirmation book", "Registrazione nel registro della cresima"},
+        {"local_fire_department", {"Księga Bierzmowanych", "Book of Confirmations", "Registro dei Cresimati"}, {"Wpis do księgi sakramentu bierzmowania", "Entry into the sacrament of confirmation book", "Registrazione nel registro della cresima"},
          [](ProviderContainer &c, QWidget *w) { ConfirmationFormDialog::open(c, w); }},
-        {"♡", {"Księga Małżeństw", "Book of Marriages", "Registro dei Matrimoni"}, {"Protokół przedślubny i akt ślubu", "Prenuptial protocol and marriage certificate", "Verbale prematrimoniale e atto di matrimonio"},
+        {"favorite_border", {"Księga Małżeństw", "Book of Marriages", "Registro dei Matrimoni"}, {"Protokół przedślubny i akt ślubu", "Prenuptial protocol and marriage certificate", "Verbale prematrimoniale e atto di matrimonio"},
          [](ProviderContainer &c, QWidget *w) { MarriageEditDialog::open(c, w, std::nullopt); }},
-        {"⛪", {"Księga Zmarłych", "Book of Deaths", "Registro dei Defunti"}, {"Rejestracja pogrzebu i aktu zgonu", "Funeral registration and death certificate", "Registrazione del funerale e atto di morte"},
+        {"church", {"Księga Zmarłych", "Book of Deaths", "Registro dei Defunti"}, {"Rejestracja pogrzebu i aktu zgonu", "Funeral registration and death certificate", "Registrazione del funerale e atto di morte"},
          [](ProviderContainer &c, QWidget *w) { FuneralFormDialog::open(c, w, std::nullopt); }},
     };
     const QString primary = theme.colors.primary.name();
@@ -681,18 +689,14 @@ void DashboardHomePage::newAct()
             content);
         tile->setProperty("title", dashboardText(this, choice.title[0], choice.title[1], choice.title[2]));
         auto *row = new QHBoxLayout(tile);
-        auto *icon = new QLabel(QString::fromUtf8(choice.icon), tile);
-        icon->setFixedSize(40, 40);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background: rgba(16,44,87,30); border-radius: 10px; color: #C5A059;"));
-        row->addWidget(icon);
+        row->addWidget(dashboardIcon(QString::fromLatin1(choice.icon), 22, QColor(dashboardGold), tile, 40));
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(tile->property("title").toString(), tile);
         title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(primary));
         texts->addWidget(title);
         texts->addWidget(new QLabel(dashboardText(this, choice.subtitle[0], choice.subtitle[1], choice.subtitle[2]), tile));
         row->addLayout(texts, 1);
-        row->addWidget(new QLabel(QStringLiteral("›"), tile));
+        row->addWidget(dashboardIcon(QStringLiteral("chevron_right"), 18, theme.colors.primary, tile));
         column->addWidget(tile);
     }
     auto *dialog = new AppDialog(dashboardText(this, "Nowy wpis w księgach parafialnych", "New Entry in Parish Books",

@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +23,10 @@ struct TileSpec {
 };
 
 const TileSpec specs[] = {
-    {SacramentType::baptism, "Chrzty", "Baptisms", "Battesimi", "💧", "baptisms"},
-    {SacramentType::confirmation, "Bierzmowania", "Confirmations", "Cresime", "🔥", "confirmations"},
-    {SacramentType::marriage, "Śluby", "Marriages", "Matrimoni", "♡", "marriages"},
-    {SacramentType::funeral, "Pogrzeby", "Funerals", "Funerali", "⛪", "funerals"},
+    {SacramentType::baptism, "Chrzty", "Baptisms", "Battesimi", "water_drop", "baptisms"},
+    {SacramentType::confirmation, "Bierzmowania", "Confirmations", "Cresime", "local_fire_department", "confirmations"},
+    {SacramentType::marriage, "Śluby", "Marriages", "Matrimoni", "favorite_border", "marriages"},
+    {SacramentType::funeral, "Pogrzeby", "Funerals", "Funerali", "church", "funerals"},
 };
 
 } // namespace
@@ -36,11 +37,7 @@ CompactStatTile::CompactStatTile(const QString &icon, QWidget *parent) : QFrame(
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
-    auto *badge = new QLabel(icon, this);
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: rgba(197,160,89,40); border-radius: 10px; color: #C5A059; font-size: 18px;"));
-    row->addWidget(badge);
+    row->addWidget(dashboardIcon(icon, 20, QColor(dashboardGold), this, 36));
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
     auto *line = new QHBoxLayout;

@@ -2,6 +2,8 @@
 
 #include "core/router/router_provider.h"
 #include "core/services/future_utils.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -24,7 +26,9 @@
 #include "features/sacraments/presentation/sacrament_print_menu_button.h"
 #include "l10n/app_localizations.h"
 
+#include <QColor>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -104,11 +108,7 @@ RecentActivityItem::RecentActivityItem(ProviderContainer &container, SacramentIn
     setObjectName(QStringLiteral("recentActivityItem"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 6, 4);
-    auto *avatar = new QLabel(QStringLiteral("👤"), this);
-    avatar->setFixedSize(30, 30);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: rgba(197,160,89,36); border-radius: 15px;"));
-    row->addWidget(avatar);
+    row->addWidget(dashboardIcon(QStringLiteral("person"), 16, themeOf(this).colors.primary, this, 30));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *title = new QLabel(m_info.title, this);
@@ -126,15 +126,15 @@ RecentActivityItem::RecentActivityItem(ProviderContainer &container, SacramentIn
     row->addLayout(texts, 1);
     auto button = [this, row](const QString &glyph, const QString &tip, void (RecentActivityItem::*action)()) {
         auto *b = new QToolButton(this);
-        b->setText(glyph);
+        b->setIcon(QIcon(sorviaIcon(glyph, themeOf(this).colors.primary, 18)));
         b->setToolTip(tip);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, action);
         row->addWidget(b);
     };
-    button(QStringLiteral("👁"), dashboardText(this, "Podgląd", "Preview", "Anteprima"), &RecentActivityItem::preview);
-    button(QStringLiteral("✎"), dashboardText(this, "Edytuj", "Edit", "Modifica"), &RecentActivityItem::edit);
-    button(QStringLiteral("🖨"), dashboardText(this, "Drukuj", "Print", "Stampa"), &RecentActivityItem::print);
+    button(QStringLiteral("visibility"), dashboardText(this, "Podgląd", "Preview", "Anteprima"), &RecentActivityItem::preview);
+    button(QStringLiteral("edit"), dashboardText(this, "Edytuj", "Edit", "Modifica"), &RecentActivityItem::edit);
+    button(QStringLiteral("print"), dashboardText(this, "Drukuj", "Print", "Stampa"), &RecentActivityItem::print);
 }
 
 void RecentActivityItem::preview()
@@ -290,9 +290,7 @@ RecentActivityTabs::RecentActivityTabs(ProviderContainer &container, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("🕘"), this);
-    icon->setStyleSheet(QStringLiteral("color: #C5A059;"));
-    header->addWidget(icon);
+    header->addWidget(dashboardIcon(QStringLiteral("access_time"), 20, QColor(dashboardGold), this));
     auto *title = new QLabel(dashboardText(this, "Ostatnie wpisy", "Recent Entries", "Ultime registrazioni"), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     header->addWidget(title, 1);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
+#include "features/dashboard/presentation/widgets/dashboard_texts.h"
 
 #include <QActionGroup>
 #include <QBarCategoryAxis>
@@ -46,9 +47,7 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("📊"), this);
-    icon->setStyleSheet(QStringLiteral("color: #C5A059;"));
-    header->addWidget(icon);
+    header->addWidget(dashboardIcon(QStringLiteral("analytics"), 20, QColor(dashboardGold), this));
     auto *title = new QLabel(QStringLiteral("Statystyki sakramentów"), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     header->addWidget(title, 1);

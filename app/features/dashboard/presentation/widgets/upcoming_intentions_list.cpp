@@ -4,6 +4,7 @@
 #include "core/providers/last_saved_intention_id_provider.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/ui/shell_dialogs.h"
 #include "core/ui/snack_bar.h"
 #include "features/dashboard/presentation/providers/dashboard_hooks.h"
@@ -11,7 +12,9 @@
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 #include "l10n/app_localizations.h"
 
+#include <QColor>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,18 +28,17 @@ UpcomingIntentionsList::UpcomingIntentionsList(ProviderContainer &container, QWi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("🗓"), this);
-    icon->setStyleSheet(QStringLiteral("color: #C5A059;"));
-    header->addWidget(icon);
+    header->addWidget(dashboardIcon(QStringLiteral("edit_calendar"), 20, QColor(dashboardGold), this));
     auto *title = new QLabel(dashboardText(this, "Bieżące intencje mszalne", "Current Mass Intentions",
                                            "Intenzioni delle Sante Messe in corso"),
                              this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     header->addWidget(title, 1);
-    m_print = new QPushButton(QStringLiteral("🖨 ") + dashboardText(this, "Drukuj grafik (PDF)", "Print Schedule (PDF)",
+    m_print = new QPushButton(dashboardText(this, "Drukuj grafik (PDF)", "Print Schedule (PDF)",
                                                                    "Stampa orario (PDF)"),
                               this);
     m_print->setFlat(true);
+    m_print->setIcon(QIcon(sorviaIcon(QStringLiteral("print"), themeOf(this).colors.primary, 18)));
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
     header->addWidget(m_print);
     column->addLayout(header);
@@ -47,7 +49,8 @@ UpcomingIntentionsList::UpcomingIntentionsList(ProviderContainer &container, QWi
     m_message = new QLabel(this);
     m_message->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_message);
-    m_add = new QPushButton(QStringLiteral("+ ") + dashboardText(this, "Dodaj intencję", "Add Intention", "Aggiungi intenzione"), this);
+    m_add = new QPushButton(dashboardText(this, "Dodaj intencję", "Add Intention", "Aggiungi intenzione"), this);
+    m_add->setIcon(QIcon(sorviaIcon(QStringLiteral("add"), themeOf(this).colors.primary, 18)));
     connect(m_add, &QPushButton::clicked, this, [this] { addNew(); });
     m_body->addWidget(m_add, 0, Qt::AlignHCenter);
 
@@ -96,7 +99,7 @@ void UpcomingIntentionsList::refresh()
         return;
     }
     if (m_shown.isEmpty()) {
-        m_message->setText(QStringLiteral("📅\n") + dashboardText(this, "Brak nadchodzących intencji.", "No upcoming Mass intentions",
+        m_message->setText(dashboardText(this, "Brak nadchodzących intencji.", "No upcoming Mass intentions",
                                                                   "Nessuna intenzione imminente"));
         m_add->show();
         return;
@@ -115,7 +118,9 @@ void UpcomingIntentionsList::refresh()
         QString description = intention.description;
         if (description.size() > 110)
             description = description.left(107) + QStringLiteral("…");
-        row->setText(QStringLiteral("🗓  ") + when + QLatin1Char('\n') + description + QStringLiteral("   ✎"));
+        row->setText(when + QLatin1Char('\n') + description);
+        row->setIcon(QIcon(sorviaIcon(QStringLiteral("calendar_today"), theme.colors.primary, 20)));
+        row->setIconSize(QSize(20, 20));
         const bool highlighted = saved && *saved == intention.id;
         row->setProperty("highlighted", highlighted);
         row->setStyleSheet(highlighted ? QStringLiteral("QPushButton { text-align: left; padding: 8px; border-radius: 12px; "
