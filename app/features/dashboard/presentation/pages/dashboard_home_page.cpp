@@ -13,6 +13,7 @@
 #include "core/widgets/glass_container.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/premium_dialog.h"
+#include "features/auth/presentation/notifiers/auth_notifier.h"
 #include "features/auth/presentation/providers/role_providers.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
@@ -101,6 +102,10 @@ QLabel *heading(const QString &text, QWidget *parent)
     label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     return label;
 }
+
+// The role comes from the sign-in state, which the program starts with; a container without
+// one (nobody signed in through it) gets the office's page rather than starting it here.
+bool roleKnown(ProviderContainer &c) { return c.exists(authNotifierProvider) || c.exists(isParishionerUserProvider); }
 
 GlassContainer *glass(QWidget *child, int padding = 16)
 {
@@ -200,6 +205,13 @@ DashboardHomePage::DashboardHomePage(ProviderContainer &container, QWidget *pare
     : QWidget(parent), m_container(container), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("dashboardHomePage"));
+    // The router may build the page while the sign-in state that placed it is still being
+    // made: the providers are read once that has finished.
+    QTimer::singleShot(0, this, [this] { attach(); });
+}
+
+void DashboardHomePage::attach()
+{
     auto &parish = currentParishProvider(m_container);
     auto nameOf = [&parish]() -> std::optional<QString> {
         return parish.state() ? std::optional<QString>(parish.state()->name) : std::nullopt;
@@ -212,8 +224,10 @@ DashboardHomePage::DashboardHomePage(ProviderContainer &container, QWidget *pare
         m_parishName = nameOf();
         scheduleRebuild();
     });
-    connect(&isParishionerUserProvider(m_container), &FlagState::stateChanged, this, [this] { scheduleRebuild(); });
+    if (roleKnown(m_container))
+        connect(&isParishionerUserProvider(m_container), &FlagState::stateChanged, this, [this] { scheduleRebuild(); });
     connect(&dashboardInitProvider(m_container), &AsyncValueBase::changed, this, [this] { scheduleRebuild(); });
+    m_attached = true;
     rebuild();
 }
 
@@ -231,6 +245,8 @@ void DashboardHomePage::scheduleRebuild()
 void DashboardHomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_attached)
+        return;
     const bool mobile = isMobile(this);
     if ((m_shown == Shown::desktop && mobile) || (m_shown == Shown::mobile && !mobile))
         scheduleRebuild();
@@ -241,7 +257,7 @@ void DashboardHomePage::rebuild()
     Shown next;
     QWidget *view = nullptr;
     auto &init = dashboardInitProvider(m_container);
-    if (isParishionerUserProvider(m_container).state()) {
+    if (roleKnown(m_container) && isParishionerUserProvider(m_container).state()) {
         next = Shown::parishioner;
         const auto &hooks = dashboardHooksProvider(m_container);
         view = hooks.parishionerDashboard ? hooks.parishionerDashboard(m_container, this)

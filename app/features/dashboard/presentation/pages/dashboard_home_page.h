@@ -40,6 +40,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void attach();
     void rebuild();
     QWidget *buildLoading();
     QWidget *buildError(const QString &error);
@@ -54,6 +55,7 @@ private:
     Shown m_shown = Shown::loading;
     std::optional<QString> m_parishName;
     bool m_rebuildQueued = false;
+    bool m_attached = false;
 };
 
 // A grid of widgets whose column count follows its own width.

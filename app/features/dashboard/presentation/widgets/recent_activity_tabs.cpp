@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/recent_activity_tabs.h"
 
+#include "core/providers/current_parish_provider.h"
 #include "core/router/router_provider.h"
 #include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
@@ -153,28 +154,63 @@ void RecentActivityItem::preview()
     showPremiumDialog<bool>(this, dialog);
 }
 
+namespace {
+
+QString currentParishIdOf(ProviderContainer &c)
+{
+    const auto &parish = currentParishProvider(c).state();
+    return parish ? parish->id : QString();
+}
+
+// After the register's form closes, saved or not, its list (if one is open) reads again.
+void afterForm(QWidget *row, QFuture<bool> form, std::function<void()> refresh)
+{
+    QPointer<QWidget> guard(row);
+    finishedHere(form).then(row, [guard, refresh](bool) {
+        if (guard && guard->isVisible())
+            refresh();
+    });
+}
+
+} // namespace
+
 void RecentActivityItem::edit()
 {
     ProviderContainer &c = m_container;
     QWidget *self = this;
     switch (m_info.type) {
     case SacramentType::baptism:
-        fetchThen<baptisms::Baptism>(this, c, baptisms::baptismRepositoryProvider(c), m_info.id,
-                                     [&c, self](const baptisms::Baptism &b) { BaptismFormDialog::open(c, self, b); });
+        fetchThen<baptisms::Baptism>(this, c, baptisms::baptismRepositoryProvider(c), m_info.id, [&c, self](const baptisms::Baptism &b) {
+            afterForm(self, BaptismFormDialog::open(c, self, b), [&c] {
+                if (c.exists(baptisms::baptismNotifierProvider))
+                    baptisms::baptismNotifierProvider(c).getBaptisms(currentParishIdOf(c));
+            });
+        });
         break;
     case SacramentType::confirmation:
         fetchThen<confirmations::Confirmation>(this, c, confirmations::confirmationRepositoryProvider(c), m_info.id,
                                                [&c, self](const confirmations::Confirmation &r) {
-                                                   ConfirmationEditDialog::open(c, self, r);
+                                                   afterForm(self, ConfirmationEditDialog::open(c, self, r), [&c] {
+                                                       if (c.exists(confirmations::confirmationNotifierProvider))
+                                                           confirmations::confirmationNotifierProvider(c).getConfirmations();
+                                                   });
                                                });
         break;
     case SacramentType::marriage:
-        fetchThen<marriages::Marriage>(this, c, marriages::marriageRepositoryProvider(c), m_info.id,
-                                       [&c, self](const marriages::Marriage &m) { MarriageEditDialog::open(c, self, m); });
+        fetchThen<marriages::Marriage>(this, c, marriages::marriageRepositoryProvider(c), m_info.id, [&c, self](const marriages::Marriage &m) {
+            afterForm(self, MarriageEditDialog::open(c, self, m), [&c] {
+                if (c.exists(marriages::marriageNotifierProvider))
+                    marriages::marriageNotifierProvider(c).getMarriages();
+            });
+        });
         break;
     case SacramentType::funeral:
-        fetchThen<funerals::Funeral>(this, c, funerals::funeralRepositoryProvider(c), m_info.id,
-                                     [&c, self](const funerals::Funeral &f) { FuneralFormDialog::open(c, self, f); });
+        fetchThen<funerals::Funeral>(this, c, funerals::funeralRepositoryProvider(c), m_info.id, [&c, self](const funerals::Funeral &f) {
+            afterForm(self, FuneralFormDialog::open(c, self, f), [&c] {
+                if (c.exists(funerals::funeralNotifierProvider))
+                    funerals::funeralNotifierProvider(c).getFunerals(currentParishIdOf(c));
+            });
+        });
         break;
     case SacramentType::firstCommunion:
         break;

@@ -15,6 +15,7 @@
 #include "support/registry.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -161,6 +162,27 @@ private Q_SLOTS:
         for (int i = 0; i < tabs->tabBar()->count(); ++i)
             tabNames << tabs->tabBar()->tabText(i);
         QCOMPARE(tabNames, (QStringList{"Chrzty", "Bierzmowania", "Śluby", "Pogrzeby"}));
+    }
+
+    void anActRemovedMeanwhileOpensNothing_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("funeral") << int(SacramentType::funeral) << "Błąd pobierania: Funeral not found locally.";
+        QTest::newRow("baptism") << int(SacramentType::baptism) << "Błąd pobierania: Baptism not found";
+    }
+    void anActRemovedMeanwhileOpensNothing()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, snack);
+        Home f;
+        SacramentInfo gone{QStringLiteral("gone"), SacramentType(type), QDateTime(QDate(2024, 5, 1), QTime(12, 0)),
+                           QStringLiteral("Pogrzeb - Jan Nowak")};
+        auto *item = f.show(new RecentActivityItem(f.c, gone), 600);
+        item->edit();
+        QTRY_VERIFY(f.snack().has_value());
+        QVERIFY2(f.snack()->startsWith(snack), qPrintable(*f.snack()));
+        QVERIFY(!item->window()->findChild<QDialog *>());
     }
 
     void upcomingPanelEmptyStateAndPrintWithNothingToPrint()
