@@ -390,6 +390,8 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget;
+    // Placed at once, so that the cards built below find the page's language.
+    scroll->setWidget(page);
     auto *outer = new QHBoxLayout(page);
     outer->setContentsMargins(14, 14, 14, 24);
     auto *content = new QWidget;
@@ -479,15 +481,14 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
     }
     column->addWidget(grid);
 
-    column->addWidget(glass(new DashboardStatsGrid(m_container)));
+    column->addWidget(glass(new DashboardStatsGrid(m_container, content)));
 
-    auto *lower = new DashboardLowerSection(glass(new SacramentsAnalyticsLiveChart(m_container)), healthCard(content),
-                                            glass(new UpcomingIntentionsList(m_container)),
-                                            glass(new RecentActivityTabs(m_container)), content);
+    auto *lower = new DashboardLowerSection(glass(new SacramentsAnalyticsLiveChart(m_container, content)), healthCard(content),
+                                            glass(new UpcomingIntentionsList(m_container, content)),
+                                            glass(new RecentActivityTabs(m_container, content)), content);
     lower->setObjectName(QStringLiteral("dashboardLowerSection"));
     column->addWidget(lower);
     column->addStretch(1);
-    scroll->setWidget(page);
     return scroll;
 }
 
@@ -529,6 +530,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
+    scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(8, 0, 8, 24);
     column->setSpacing(12);
@@ -619,7 +621,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     refreshStats();
     column->addWidget(glass(stats, 12));
 
-    column->addWidget(glass(new UpcomingIntentionsList(m_container), 12));
+    column->addWidget(glass(new UpcomingIntentionsList(m_container, content), 12));
     if (QWidget *health = healthCard(content))
         column->addWidget(health);
 
@@ -634,9 +636,8 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     shortcutsColumn->addLayout(shortcutRow);
     column->addWidget(glass(shortcuts, 12));
 
-    column->addWidget(glass(new RecentActivityTabs(m_container), 12));
+    column->addWidget(glass(new RecentActivityTabs(m_container, content), 12));
     column->addStretch(1);
-    scroll->setWidget(content);
     outer->addWidget(scroll, 1);
     return holder;
 }

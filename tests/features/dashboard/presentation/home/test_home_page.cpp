@@ -39,10 +39,10 @@ struct Home : SetupFixture {
     ~Home() { holder.reset(); }
 
     template <typename W>
-    W *show(W *view, int width, int height = 800)
+    W *show(W *view, int width, int height = 800, QLocale::Language language = QLocale::Polish)
     {
         holder.reset(themed(view, {width, height}));
-        AppLocalizations::install(holder.get(), QLocale(QLocale::Polish));
+        AppLocalizations::install(holder.get(), QLocale(language));
         settle();
         return view;
     }
@@ -279,6 +279,18 @@ private Q_SLOTS:
         const QStringList texts = labelTexts(page);
         QCOMPARE(texts.contains(QStringLiteral("Szybkie akcje")), width >= 600);
         QCOMPARE(texts.contains(QStringLiteral("Kartoteki")), width < 600);
+    }
+
+    // The cards are made inside the page, so they speak its language from the start.
+    void theCardsFollowTheActiveLanguage()
+    {
+        Home f;
+        auto *page = f.show(new DashboardHomePage(f.c), 1280, 800, QLocale::English);
+        QTRY_COMPARE(page->shown(), DashboardHomePage::Shown::desktop);
+        const QStringList texts = labelTexts(page);
+        for (const char *text : {"Quick Actions", "All 4 parish books", "Current Mass Intentions", "Recent Entries",
+                                 "3 recent items", "Statystyki sakramentów"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
     }
 
     void healthCardSlotAndTheWarmUpPanel()
