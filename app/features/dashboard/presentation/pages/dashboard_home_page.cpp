@@ -529,6 +529,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
     auto *scroll = new QScrollArea(holder);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
@@ -560,6 +561,8 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
         b->setIcon(QIcon(sorviaIcon(icon, theme.colors.primary, 22)));
         b->setIconSize(QSize(22, 22));
         b->setMinimumHeight(58);
+        // Four to a row share the width, whatever their labels.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, std::move(action));
         return b;
     };
@@ -601,6 +604,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
         auto *b = new QPushButton(stats);
         b->setObjectName(QStringLiteral("mobileStatPill"));
         b->setMinimumHeight(44);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setIcon(QIcon(sorviaIcon(QString::fromLatin1(pills[i].icon), QColor(dashboardGold), 20)));
         const QString route = QString::fromLatin1(pills[i].route);
         connect(b, &QPushButton::clicked, this, [this, route] { goTo(route); });

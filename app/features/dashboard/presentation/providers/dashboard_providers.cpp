@@ -436,9 +436,9 @@ const Provider<DashboardWarmUpLimits> dashboardWarmUpLimitsProvider{
 
 namespace {
 
-// Finishes once `o` is no longer loading.
-template <typename O>
-QFuture<void> settledOf(O &o)
+// Finishes once `o` is no longer loading; `changed` is its change signal.
+template <typename O, typename Signal>
+QFuture<void> settledOf(O &o, Signal changed)
 {
     if (!o.isLoading())
         return async::ready();
@@ -446,25 +446,8 @@ QFuture<void> settledOf(O &o)
     promise->start();
     QFuture<void> done = promise->future();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&o, &O::changed, &o, [promise, connection, &o] {
+    *connection = QObject::connect(&o, changed, &o, [promise, connection, &o] {
         if (o.isLoading())
-            return;
-        QObject::disconnect(*connection);
-        promise->finish();
-    });
-    return done;
-}
-
-QFuture<void> setupSettled(ParishSetupNotifier &setup)
-{
-    if (!setup.isLoading())
-        return async::ready();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> done = promise->future();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&setup, &ParishSetupNotifier::stateChanged, &setup, [promise, connection, &setup] {
-        if (setup.isLoading())
             return;
         QObject::disconnect(*connection);
         promise->finish();
@@ -486,7 +469,7 @@ QFuture<bool> warmUp(ProviderContainer &c)
 {
     const DashboardWarmUpLimits limits = dashboardWarmUpLimitsProvider(c);
     auto &setup = parishSetupNotifierProvider(c);
-    QFuture<void> settled = withTimeout(setupSettled(setup), limits.parishSetupMs);
+    QFuture<void> settled = withTimeout(settledOf(setup, &ParishSetupNotifier::stateChanged), limits.parishSetupMs);
     try {
         co_await settled;
     } catch (...) {
@@ -497,13 +480,13 @@ QFuture<bool> warmUp(ProviderContainer &c)
                                    : std::nullopt;
     if (!configuration || configuration->name.trimmed().isEmpty())
         co_return true;
-    QFuture<void> step = quietly(settledOf(upcomingIntentionsUiProvider(c)), limits.stepMs);
+    QFuture<void> step = quietly(settledOf(upcomingIntentionsUiProvider(c), &AsyncValueBase::changed), limits.stepMs);
     co_await step;
-    step = quietly(settledOf(monthlyIntentionsCountProvider(c)), limits.stepMs);
+    step = quietly(settledOf(monthlyIntentionsCountProvider(c), &LiveCount::changed), limits.stepMs);
     co_await step;
-    step = quietly(settledOf(monthlySacramentsCountProvider(c)), limits.stepMs);
+    step = quietly(settledOf(monthlySacramentsCountProvider(c), &AsyncValueBase::changed), limits.stepMs);
     co_await step;
-    step = quietly(settledOf(c.read(recentSacramentsProvider, SacramentType::baptism)), limits.stepMs);
+    step = quietly(settledOf(c.read(recentSacramentsProvider, SacramentType::baptism), &AsyncValueBase::changed), limits.stepMs);
     co_await step;
     co_return true;
 }

@@ -221,6 +221,19 @@ private Q_SLOTS:
         QCOMPARE(f.c.exists(upcomingIntentionsUiProvider), !parishName.trimmed().isEmpty());
     }
 
+    // A parish setup that never finishes loading counts as no parish once its wait is over.
+    void warmUpGivesUpOnAParishSetupThatNeverLoads()
+    {
+        ParishContainer f;
+        f.c.overrideWith(parishSetupNotifierProvider,
+                         [](ProviderContainer &c) { return std::make_shared<ParishSetupNotifier>(c, false); });
+        f.c.overrideWithValue(dashboardWarmUpLimitsProvider, std::make_shared<DashboardWarmUpLimits>(DashboardWarmUpLimits{50, 50}));
+        auto &init = dashboardInitProvider(f.c);
+        QTRY_VERIFY(init.value().has_value());
+        QCOMPARE(*init.value(), true);
+        QVERIFY(!f.c.exists(upcomingIntentionsUiProvider));
+    }
+
     void programPrewarmStartsTheFirstValuesAndSignOutDropsThem()
     {
         Dashboard f;
