@@ -3,7 +3,7 @@
 QString parishCondition(const std::optional<QString> &parishId, ParishMatch match, QVariantList &args)
 {
     if (!parishId || parishId->isEmpty())
-        return match == ParishMatch::exact ? QStringLiteral("0") : QStringLiteral("1");
+        return QStringLiteral("1");
     args << *parishId;
     if (match == ParishMatch::exact)
         return QStringLiteral("parish_id = ?");

@@ -9,6 +9,6 @@
 // carry no parish; the data checks look at the parish's own rows only.
 enum class ParishMatch { includeUnassigned, exact };
 
-// The SQL condition on parish_id ("1" when there is nothing to filter by); the id is bound,
-// appended to `args`.
+// The SQL condition on parish_id ("1" without an id: every row); the id is bound, appended
+// to `args`.
 QString parishCondition(const std::optional<QString> &parishId, ParishMatch match, QVariantList &args);
