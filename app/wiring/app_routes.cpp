@@ -14,6 +14,7 @@
 #include "features/families/parishioners/registered_parishioners_page.h"
 #include "features/families/pastoral_visits/pastoral_visits_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
+#include "features/dashboard/presentation/pages/dashboard_home_page.h"
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/families/presentation/pages/families_list_page.h"
 #include "features/families/presentation/pages/family_details_page.h"
@@ -88,7 +89,8 @@ QList<RouteDef> shellRoutes()
 {
     const QString parishDetail = QStringLiteral("Parafia");
     return {
-        route("/", "dashboard", placeholder("Pulpit")),
+        route("/", "dashboard",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new DashboardHomePage(ctx.container); }),
         route("/intentions", "intentions", placeholder("Intencje mszalne")),
         route("/analytics", "analytics", placeholder("Analityka")),
         route("/printouts", "printouts",

@@ -16,6 +16,10 @@
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/dashboard/presentation/providers/dashboard_hooks.h"
+#include "features/dashboard/presentation/providers/dashboard_prewarm.h"
+#include "features/dashboard/presentation/providers/dashboard_providers.h"
+#include "features/dashboard/presentation/widgets/database_health_card.h"
 #include "features/dictation/data/dictation_parser_service.h"
 #include "features/dictation/data/voice_dictation_native.h"
 #include "features/dictation/presentation/scan_review_corrections_dialogs.h"
@@ -312,6 +316,21 @@ void installProductionWiring(ProviderContainer &container)
     registerSettingsSessionReset();
     registerSyncSessionReset();
     registerIntentionsSessionReset();
+    registerDashboardSessionReset();
 
-    // Left on their defaults until their owners exist: the reset steps of the dashboard counters.
+    // The sign-in flow and the splash page start the home dashboard's loads early.
+    container.overrideWith(dashboardPrewarmProvider, [](ProviderContainer &c) -> std::shared_ptr<DashboardPrewarm> {
+        return std::make_shared<DashboardProvidersPrewarm>(c);
+    });
+
+    // What the home page shows and opens of the data checks.
+    container.overrideWith(dashboardHooksProvider, [](ProviderContainer &c) {
+        auto hooks = std::make_shared<DashboardHooks>();
+        hooks->databaseHealthCard = [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+            return new DatabaseHealthCard(container, parent);
+        };
+        ProviderContainer *container = &c;
+        hooks->showAppHealth = [container](QWidget *context) { showAppHealthStatusDialog(context, *container); };
+        return hooks;
+    });
 }

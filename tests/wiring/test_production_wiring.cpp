@@ -1,3 +1,6 @@
+#include "features/dashboard/presentation/providers/dashboard_hooks.h"
+#include "features/dashboard/presentation/providers/dashboard_prewarm.h"
+#include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dictation/data/dictation_parser_service.h"
 #include "features/dictation/data/voice_dictation_native.h"
 #include "features/dictation/presentation/scan_review_corrections_dialogs.h"
@@ -185,7 +188,7 @@ private Q_SLOTS:
         entry("priests/tablePuller", [](ProviderContainer &c) { (void)tablePullerProvider(c)->pullNow({"priests"}); },
               built(improvedSyncServiceProvider));
         entry("reactions/prewarmDashboard", [](ProviderContainer &c) { sessionReactionsProvider(c).prewarmDashboard(); },
-             built(dashboardPrewarmProvider));
+             built(upcomingIntentionsUiProvider));
     }
     void hooksReachTheirOwners()
     {
@@ -235,6 +238,10 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<NewParishDialogLauncher *>(&newParishDialogProvider(w.c())));
         QVERIFY(dynamic_cast<SorviaToastPresenter *>(&toastPresenterProvider(w.c())));
         QVERIFY(dynamic_cast<DialogPrintService *>(&printServiceProvider(w.c())));
+        // The home page's warm-up reads the dashboard's values; its health card and diagnostics are the data checks'.
+        QVERIFY(dynamic_cast<DashboardProvidersPrewarm *>(&dashboardPrewarmProvider(w.c())));
+        QVERIFY(dashboardHooksProvider(w.c()).databaseHealthCard);
+        QVERIFY(dashboardHooksProvider(w.c()).showAppHealth);
         QVERIFY(dynamic_cast<OcrSingleScanCapture *>(&singleScanCaptureProvider(w.c())));
         QVERIFY(dynamic_cast<OcrBatchScanCapture *>(&batchScanCaptureProvider(w.c())));
         QVERIFY(dynamic_cast<VoiceDictationNative *>(&dictationSpeechSourceProvider(w.c())));

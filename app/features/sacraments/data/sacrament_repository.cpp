@@ -154,6 +154,8 @@ QFuture<Result<QMap<SacramentType, int>>> SacramentRepositoryImpl::getYearlySacr
                   });
               })
         )
+        // A database closed meanwhile cancels the read: that is a failure too, not a missing value.
+        .onCanceled([] { return R(fail(ServerFailure(QStringLiteral("Failed to get yearly sacrament counts: database closed")))); })
         .onFailed([](const std::exception &) {
             return R(fail(ServerFailure(QStringLiteral("Failed to get yearly sacrament counts: ") + describeException(std::current_exception()))));
         });
@@ -174,6 +176,8 @@ QFuture<Result<int>> SacramentRepositoryImpl::getMonthlySacramentCount(Sacrament
                   return database->submit([type, from, to, parish](db::Connection &c) { return R(countIn(c, type, from, to, parish)); });
               })
         )
+        // A database closed meanwhile cancels the read: that is a failure too, not a missing value.
+        .onCanceled([] { return R(fail(DatabaseFailure(QStringLiteral("Failed to get monthly sacrament count: database closed")))); })
         .onFailed([](const std::exception &) {
             return R(fail(DatabaseFailure(QStringLiteral("Failed to get monthly sacrament count: ") + describeException(std::current_exception()))));
         });
@@ -205,6 +209,8 @@ QFuture<Result<QList<SacramentInfo>>> SacramentRepositoryImpl::getRecentSacramen
                   });
               })
         )
+        // A database closed meanwhile cancels the read: that is a failure too, not a missing value.
+        .onCanceled([] { return R(fail(DatabaseFailure(QStringLiteral("Failed to get recent sacraments: database closed")))); })
         .onFailed([](const std::exception &) {
             return R(fail(DatabaseFailure(QStringLiteral("Failed to get recent sacraments: ") + describeException(std::current_exception()))));
         });

@@ -119,6 +119,23 @@ private Q_SLOTS:
         s.repository.clearCachedParishId();
         QCOMPARE(awaitFuture(s.repository.getYearlySacramentCounts(2024))->value(SacramentType::baptism), 2);
     }
+
+    // A new account's database replaces the old one while the dashboard still reads from it.
+    void aDatabaseGoneMidReadAnswersAFailure()
+    {
+        QTemporaryDir documents;
+        db::setDocumentsDirectoryOverride(documents.path());
+        auto database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("guest")));
+        SacramentRepositoryImpl repository(*database);
+        auto recent = repository.getRecentSacraments(SacramentType::baptism, 3);
+        auto yearly = repository.getYearlySacramentCounts(2024);
+        auto monthly = repository.getMonthlySacramentCount(SacramentType::baptism, 2024, 5);
+        database.reset();
+        QVERIFY(!awaitFuture(recent).has_value());
+        QVERIFY(!awaitFuture(yearly).has_value());
+        QVERIFY(!awaitFuture(monthly).has_value());
+        db::setDocumentsDirectoryOverride({});
+    }
 };
 
 SORVIA_TEST(SacramentRepositoryTest)

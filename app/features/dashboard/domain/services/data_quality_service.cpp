@@ -5,6 +5,7 @@
 #include "data/local/app_database.h"
 #include "features/dashboard/domain/services/data_quality_rules.h"
 #include "features/dashboard/domain/services/open_router_data_quality_service.h"
+#include "features/dashboard/domain/services/parish_filter.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -105,11 +106,8 @@ DataQualityFixOutcome repairRow(db::Connection &c, const db::Table<Row> &table, 
 template <typename Row>
 QList<Row> readTable(db::Connection &c, const db::Table<Row> &table, const QString &parishId)
 {
-    db::Where where{u"is_deleted = 0"_s, {}};
-    if (!parishId.isEmpty()) {
-        where.sql += u" AND parish_id = ?"_s;
-        where.args << parishId;
-    }
+    db::Where where{u"is_deleted = 0 AND "_s, {}};
+    where.sql += parishCondition(parishId, ParishMatch::exact, where.args);
     return c.select(table, where, u"created_at, id"_s);
 }
 

@@ -14,4 +14,14 @@ private:
     int m_calls = 0;
 };
 
+// Reads the dashboard's providers, so that their loads start before the page is built.
+class DashboardProvidersPrewarm : public DashboardPrewarm {
+public:
+    explicit DashboardProvidersPrewarm(ProviderContainer &container) : m_container(container) {}
+    void prewarm() override;
+
+private:
+    ProviderContainer &m_container;
+};
+
 extern const Provider<DashboardPrewarm> dashboardPrewarmProvider;
