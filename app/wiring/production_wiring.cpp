@@ -25,6 +25,7 @@
 #include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 #include "features/families/presentation/widgets/sacrament_register_openers.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
+#include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
@@ -331,6 +332,11 @@ void installProductionWiring(ProviderContainer &container)
         };
         ProviderContainer *container = &c;
         hooks->showAppHealth = [container](QWidget *context) { showAppHealthStatusDialog(context, *container); };
+        hooks->printSacristySheet = [container](QWidget *context, const QList<intentions::Intention> &list,
+                                                const QString &parishName) -> QFuture<void> {
+            return intentions::ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(context, *container, list, parishName)
+                .then([](bool) {});
+        };
         return hooks;
     });
 }
