@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/families/presentation/pages/families_list_page.h"
 #include "features/families/presentation/pages/family_details_page.h"
+#include "features/intentions/presentation/pages/intentions_calendar_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
@@ -76,6 +77,13 @@ PageBuilder page()
     return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container, ctx.router); };
 }
 
+// A page that takes the container alone.
+template <typename Page>
+PageBuilder containerPage()
+{
+    return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container); };
+}
+
 RouteDef route(QString path, QString name, PageBuilder build, QList<RouteDef> children = {})
 {
     return RouteDef{std::move(path), std::move(name), std::move(build), std::move(children), false};
@@ -86,7 +94,7 @@ QList<RouteDef> shellRoutes()
     const QString parishDetail = QStringLiteral("Parafia");
     return {
         route("/", "dashboard", placeholder("Pulpit")),
-        route("/intentions", "intentions", placeholder("Intencje mszalne")),
+        route("/intentions", "intentions", containerPage<intentions::IntentionsCalendarPage>()),
         route("/analytics", "analytics", placeholder("Analityka")),
         route("/printouts", "printouts", placeholder("Wydruki"),
               {route("pdf-preview", "pdfPreview", placeholder("Podgląd PDF"))}),

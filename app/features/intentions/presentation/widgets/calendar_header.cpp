@@ -145,12 +145,10 @@ IntentionsCalendarHeader::IntentionsCalendarHeader(ProviderContainer &container,
 
 bool IntentionsCalendarHeader::isNarrow() const { return m_forms->currentIndex() == 1; }
 
-void IntentionsCalendarHeader::resizeEvent(QResizeEvent *event)
+void IntentionsCalendarHeader::setNarrow(bool narrow)
 {
-    QWidget::resizeEvent(event);
-    const int form = isMobile(qreal(width())) ? 1 : 0;
-    if (m_forms->currentIndex() != form)
-        m_forms->setCurrentIndex(form);
+    if (m_forms->currentIndex() != int(narrow))
+        m_forms->setCurrentIndex(int(narrow));
 }
 
 QString IntentionsCalendarHeader::monthLabel() const { return polish_dates::monthYearCapitalised(m_focusedDay.date()); }

@@ -48,6 +48,8 @@ public:
     void setFocusedDay(const QDateTime &day);
     QString monthLabel() const;
     bool isNarrow() const;
+    // The page switches the form with the window's width class.
+    void setNarrow(bool narrow);
 
     QFuture<void> exportIntentionsToCsv();
     void downloadIntentionTemplateCsv();
@@ -65,9 +67,6 @@ public:
     LiquidSearchField *searchField(bool narrow) const { return narrow ? m_narrowSearch : m_wideSearch; }
     QToolButton *previousButton(bool narrow) const { return narrow ? m_narrowPrev : m_widePrev; }
     QToolButton *nextButton(bool narrow) const { return narrow ? m_narrowNext : m_wideNext; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildWide();
