@@ -17,6 +17,7 @@
 #include "features/families/presentation/pages/families_list_page.h"
 #include "features/families/presentation/pages/family_details_page.h"
 #include "features/intentions/presentation/pages/intentions_calendar_page.h"
+#include "features/intentions/presentation/pages/masses_list_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
@@ -138,7 +139,7 @@ QList<RouteDef> shellRoutes()
               {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
         route("/settings/dev-tools", "devTools",
               [](const RouteMatch &, RouteContext &) -> QWidget * { return new DevToolsPage(); }),
-        route("/settings/masses", "masses", placeholder("Msze święte")),
+        route("/settings/masses", "masses", containerPage<intentions::MassesListPage>()),
         route("/settings/masses/add", "addMass", massFormPage(false)),
         route("/settings/masses/:id/edit", "", massFormPage(true)),
         route("/parish-setup", "parishSetup",

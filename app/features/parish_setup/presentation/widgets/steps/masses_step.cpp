@@ -6,8 +6,9 @@
 #include "core/ui/snack_bar.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/busy_indicator.h"
-#include "core/sync/outbox_writer.h"
+#include "core/services/future_utils.h"
 #include "data/local/app_database.h"
+#include "features/intentions/data/datasources/mass_schedule_store.h"
 #include "features/parish_setup/presentation/providers/mass_hour_editor.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
@@ -29,23 +30,6 @@ const db::MassSchedulesTable &schedules()
 {
     static const db::MassSchedulesTable t;
     return t;
-}
-
-// Changes one Mass hour and queues it for the backend, like every other write of the table.
-QFuture<void> changeSchedule(db::AppDatabase &database, const QString &scheduleId, std::function<void(db::MassSchedule &)> change)
-{
-    return database.submit([scheduleId, change = std::move(change)](db::Connection &c) {
-        std::optional<db::MassSchedule> row = c.selectById(schedules(), scheduleId);
-        if (!row)
-            return;
-        change(*row);
-        row->isSynced = false;
-        row->updatedAt = db::DateTime::nowUtc();
-        c.transaction([&] {
-            c.upsert(schedules(), *row);
-            OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*row), row->id, QStringLiteral("mass_schedules"));
-        });
-    });
 }
 
 QString formatDate(const db::DateTime &value)
@@ -273,13 +257,17 @@ QFuture<void> MassesStep::editMass(const QString &scheduleIdText)
 
 void MassesStep::toggleMass(const QString &scheduleId, bool enable)
 {
-    changeSchedule(appDatabaseProvider(m_container), scheduleId, [enable](db::MassSchedule &row) { row.isEnabled = enable; });
+    const QString id = scheduleId;
+    (void)appDatabaseProvider(m_container).submit(
+        [id, enable](db::Connection &c) { intentions::mass_schedule_store::setEnabled(c, id, enable); });
 }
 
 QFuture<void> MassesStep::deleteMass(const QString &scheduleId)
 {
     // A soft delete: the synchronisation carries it to the backend and to the other computers.
-    return changeSchedule(appDatabaseProvider(m_container), scheduleId, [](db::MassSchedule &row) { row.isDeleted = true; });
+    const QString id = scheduleId;
+    return finishedHere(appDatabaseProvider(m_container).submit(
+        [id](db::Connection &c) { intentions::mass_schedule_store::markDeleted(c, id); }));
 }
 
 QMenu *MassesStep::menuFor(const db::MassSchedule &schedule)

@@ -1,0 +1,289 @@
+#include "features/intentions/presentation/pages/masses_list_page.h"
+
+#include "core/providers/current_parish_provider.h"
+#include "core/providers/parish_hydration_provider.h"
+#include "core/services/future_utils.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/utils/future_coroutine.h"
+#include "core/utils/polish_dates.h"
+#include "core/utils/test_env.h"
+#include "core/widgets/empty_state_view.h"
+#include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/sorvia_toast.h"
+#include "data/local/app_database.h"
+#include "features/intentions/data/datasources/mass_schedule_store.h"
+#include "features/intentions/presentation/widgets/mass_schedule_form.h"
+#include "features/parish_setup/presentation/widgets/setup_widgets.h"
+#include "main.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace intentions {
+
+namespace {
+
+const db::MassSchedulesTable &schedules()
+{
+    static const db::MassSchedulesTable t;
+    return t;
+}
+
+QString shortDate(const db::DateTime &value) { return polish_dates::shortDate(value.toQDateTime().toLocalTime().date()); }
+
+// One card per Mass: the clock, the hour and days, the validity, and the menu's mark.
+class TileDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override { return {option.rect.width(), 76}; }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const SorviaColors colors = themeOf(option.widget).colors;
+        const QRect r = option.rect.adjusted(0, 0, 0, -12); // 12 between the cards
+        p->setPen(QPen(colors.divider, 1));
+        p->setBrush(colors.card);
+        p->drawRoundedRect(r, 12, 12);
+        const qreal dpr = p->device()->devicePixelRatioF();
+        p->drawPixmap(QRect(r.left() + 14, r.center().y() - 12, 24, 24), sorviaIcon(QStringLiteral("access_time"), colors.primary, 24, dpr));
+        p->drawPixmap(QRect(r.right() - 34, r.center().y() - 11, 22, 22), sorviaIcon(QStringLiteral("more_vert"), colors.muted, 22, dpr));
+        const QRect text(r.left() + 52, r.top() + 6, r.width() - 100, r.height() - 12);
+        QFont bold = option.font;
+        bold.setBold(true);
+        p->setFont(bold);
+        p->setPen(colors.heading);
+        p->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(bold).elidedText(index.data(MassScheduleTilesModel::TitleRole).toString(), Qt::ElideRight, text.width()));
+        p->setFont(option.font);
+        p->setPen(colors.muted);
+        p->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(MassScheduleTilesModel::SubtitleRole).toString());
+        p->restore();
+    }
+};
+
+} // namespace
+
+void MassScheduleTilesModel::setRows(const QList<db::MassSchedule> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+int MassScheduleTilesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant MassScheduleTilesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const db::MassSchedule &row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return title(row);
+    case SubtitleRole:
+        return subtitle(row);
+    case IdRole:
+        return row.id;
+    default:
+        return {};
+    }
+}
+
+QString MassScheduleTilesModel::title(const db::MassSchedule &row)
+{
+    return row.time + QStringLiteral("  •  ") + setup_widgets::formatDays(row.daysOfWeek);
+}
+
+QString MassScheduleTilesModel::subtitle(const db::MassSchedule &row)
+{
+    QString t = QStringLiteral("Od ") + shortDate(row.validFrom);
+    if (row.validTo)
+        t += QStringLiteral("  do ") + shortDate(*row.validTo);
+    return t;
+}
+
+MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_pages(new QStackedWidget), m_list(new QListView),
+      m_model(new MassScheduleTilesModel(this))
+{
+    setObjectName(QStringLiteral("massesListPage"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 4);
+    auto *title = new QLabel(QStringLiteral("Godziny mszy świętych"));
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.4);
+    title->setFont(tf);
+    bar->addWidget(title, 1);
+    m_add = new LiquidHoverExpandButton(
+        {QStringLiteral("add"), QStringLiteral("Dodaj mszę"), {}, QStringLiteral("Dodaj nową godzinę mszy świętej")});
+    m_add->setObjectName(QStringLiteral("addMassButton"));
+    bar->addWidget(m_add);
+    l->addLayout(bar);
+
+    m_pages->addWidget(new ParishPlaceholder(QStringLiteral("Oczekiwanie na parafię"),
+                                             QStringLiteral("Trwa ładowanie danych Twojej parafii..."), QStringLiteral("sync")));
+    m_pages->addWidget(new KartotekaLoadingView(QStringLiteral("Wczytywanie godzin mszy...")));
+    m_pages->addWidget(new EmptyStateView({QStringLiteral("access_time"), nullptr, QStringLiteral("Brak mszy w kartotece"),
+                                           QStringLiteral("Zdefiniuj stały grafik nabożeństw i mszy świętych."),
+                                           QStringLiteral("Dodaj godzinę mszy"), [this] { openAddMassDialog(); }}));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new TileDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setMouseTracking(true);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    auto *listBox = new QWidget;
+    auto *ll = new QVBoxLayout(listBox);
+    ll->setContentsMargins(16, 16, 16, 4);
+    ll->addWidget(m_list);
+    m_pages->addWidget(listBox);
+    l->addWidget(m_pages, 1);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const QString id = index.data(MassScheduleTilesModel::IdRole).toString();
+        QMenu *menu = menuFor(id);
+        const QRect r = m_list->visualRect(index);
+        menu->popup(m_list->viewport()->mapToGlobal(QPoint(r.right() - 40, r.center().y())));
+    });
+
+    connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &MassesListPage::reattach);
+    connect(&parishHydrationProvider(container), &ParishHydrationNotifier::stateChanged, this, &MassesListPage::refresh);
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name == QLatin1String("appDatabaseProvider"))
+            reattach();
+    });
+    reattach();
+}
+
+bool MassesListPage::quiet() const { return testModeProvider(m_container) || isTestEnvImpl(); }
+
+std::optional<QString> MassesListPage::parishId() const
+{
+    if (quiet())
+        return QStringLiteral("test-parish-id");
+    const auto &parish = currentParishProvider(m_container).state();
+    if (!parish || parish->id.isEmpty())
+        return std::nullopt;
+    return parish->id;
+}
+
+QString MassesListPage::shownView() const
+{
+    static const QStringList names{QStringLiteral("noParish"), QStringLiteral("loading"), QStringLiteral("empty"), QStringLiteral("list")};
+    return names.value(m_pages->currentIndex());
+}
+
+void MassesListPage::reattach()
+{
+    disconnect(m_tableConnection);
+    db::AppDatabase &database = appDatabaseProvider(m_container);
+    if (auto *changes = database.changes(QStringLiteral("mass_schedules")))
+        m_tableConnection = connect(changes, &db::TableChanges::changed, this, &MassesListPage::refresh);
+    m_firstResult = false;
+    refresh();
+}
+
+void MassesListPage::refresh()
+{
+    const std::optional<QString> parish = parishId();
+    m_add->setAction(parish ? std::function<void()>([this] { openAddMassDialog(); }) : std::function<void()>());
+    if (!parish) {
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    if (!m_firstResult)
+        m_pages->setCurrentIndex(1);
+    const QString id = *parish;
+    const quint64 generation = ++m_generation;
+    auto query = [id](db::Connection &c) {
+        // Switched-off and deleted Masses are not listed.
+        return c.select(schedules(), {QStringLiteral("parish_id = ? AND is_enabled = 1 AND is_deleted = 0"), {id}});
+    };
+    auto *watcher = new QFutureWatcher<QList<db::MassSchedule>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        QFuture<QList<db::MassSchedule>> future = watcher->future();
+        try {
+            future.waitForFinished();
+        } catch (...) {
+            return; // a failing query leaves the loading view
+        }
+        if (generation != m_generation || future.resultCount() < 1)
+            return;
+        m_firstResult = true;
+        m_model->setRows(future.result());
+        if (!m_model->rows().isEmpty())
+            m_pages->setCurrentIndex(3);
+        else
+            m_pages->setCurrentIndex(isKartotekaHydratingProvider(m_container) ? 1 : 2);
+    });
+    watcher->setFuture(appDatabaseProvider(m_container).submit(query));
+}
+
+QMenu *MassesListPage::menuFor(const QString &scheduleId)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const SorviaColors colors = themeOf(this).colors;
+    const QString id = scheduleId;
+    menu->addAction(QIcon(sorviaIcon(QStringLiteral("edit"), colors.heading, 18)), QStringLiteral("Edytuj"), this,
+                    [this, id] { editMass(id); });
+    menu->addAction(QIcon(sorviaIcon(QStringLiteral("pause"), colors.heading, 18)), QStringLiteral("Wyłącz"), this,
+                    [this, id] { switchOff(id); });
+    menu->addAction(QIcon(sorviaIcon(QStringLiteral("delete"), colors.error, 18)), QStringLiteral("Usuń"), this,
+                    [this, id] { deleteMass(id); });
+    return menu;
+}
+
+QFuture<void> MassesListPage::openAddMassDialog()
+{
+    QPointer<MassesListPage> self(this);
+    QFuture<bool> adding = showMassFormDialog(m_container, this, std::nullopt);
+    const bool saved = co_await adding;
+    if (saved && self && !self->quiet())
+        SorviaToast::success(self, QStringLiteral("Pomyślnie zapisano godzinę mszy świętej."));
+}
+
+QFuture<void> MassesListPage::editMass(const QString &scheduleIdText)
+{
+    const QString scheduleId = scheduleIdText;
+    QPointer<MassesListPage> self(this);
+    QFuture<bool> editing = showMassFormDialog(m_container, this, scheduleId);
+    const bool saved = co_await editing;
+    if (saved && self && !self->quiet())
+        SorviaToast::success(self, QStringLiteral("Zapisano zmiany"));
+}
+
+QFuture<void> MassesListPage::switchOff(const QString &scheduleId)
+{
+    const QString id = scheduleId;
+    return finishedHere(appDatabaseProvider(m_container).submit(
+                            [id](db::Connection &c) { return mass_schedule_store::setEnabled(c, id, false); }))
+        .then([](bool) {});
+}
+
+QFuture<void> MassesListPage::deleteMass(const QString &scheduleId)
+{
+    const QString id = scheduleId;
+    return finishedHere(appDatabaseProvider(m_container).submit(
+                            [id](db::Connection &c) { return mass_schedule_store::markDeleted(c, id); }))
+        .then([](bool) {});
+}
+
+} // namespace intentions
