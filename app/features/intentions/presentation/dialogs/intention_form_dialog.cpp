@@ -527,35 +527,42 @@ void IntentionFormDialog::applyDictatedFields(const DictationFieldMap &fields)
                                          {QStringLiteral("massTime"), s.massTime},
                                          {QStringLiteral("isPaid"), s.isPaid}};
     });
+    // A blank dictated value never overwrites a field.
+    auto first = [&fields](const QStringList &keys) -> std::optional<QString> {
+        std::optional<QString> t = DictationSnapshot::firstText(fields, keys);
+        if (t && t->trimmed().isEmpty())
+            return std::nullopt;
+        return t;
+    };
     {
     // One redraw for the whole delivery.
     const QSignalBlocker blockRender(&m_form);
-    if (auto t = DictationSnapshot::firstText(fields, {QStringLiteral("description"), QStringLiteral("intention_desc")})) {
+    if (auto t = first({QStringLiteral("description"), QStringLiteral("intention_desc")})) {
         m_filling = true;
         m_description->setPlainText(*t);
         m_filling = false;
         m_form.updateDescription(*t);
         m_dictation.mark(QStringLiteral("description"));
     }
-    if (auto t = DictationSnapshot::firstText(fields, {QStringLiteral("ordered_by"), QStringLiteral("intentions_ordered_by")})) {
+    if (auto t = first({QStringLiteral("ordered_by"), QStringLiteral("intentions_ordered_by")})) {
         m_filling = true;
         m_orderedBy->setText(*t);
         m_filling = false;
         m_form.updateOrderedBy(*t);
         m_dictation.mark(QStringLiteral("orderedBy"));
     }
-    if (auto t = DictationSnapshot::firstText(fields, {QStringLiteral("amount"), QStringLiteral("offering")})) {
+    if (auto t = first({QStringLiteral("amount"), QStringLiteral("offering")})) {
         m_filling = true;
         m_amount->setText(*t);
         m_filling = false;
         m_form.updateAmount(*t);
         m_dictation.mark(QStringLiteral("amount"));
     }
-    if (auto t = DictationSnapshot::firstText(fields, {QStringLiteral("mass_time"), QStringLiteral("time")})) {
+    if (auto t = first({QStringLiteral("mass_time"), QStringLiteral("time")})) {
         m_form.updateMassTime(*t);
         m_dictation.mark(QStringLiteral("massTime"));
     }
-    if (auto t = DictationSnapshot::firstText(fields, {QStringLiteral("mass_date"), QStringLiteral("event_date")})) {
+    if (auto t = first({QStringLiteral("mass_date"), QStringLiteral("event_date")})) {
         QDateTime date(QDate::fromString(*t, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
         if (!date.date().isValid())
             date = QDateTime::fromString(*t, Qt::ISODate);
@@ -571,7 +578,7 @@ void IntentionFormDialog::applyDictatedFields(const DictationFieldMap &fields)
         m_form.updateIsPaid(paid);
         m_dictation.mark(QStringLiteral("isPaid"));
     }
-    if (auto t = DictationSnapshot::firstText(fields, {QStringLiteral("priest"), QStringLiteral("celebrant"),
+    if (auto t = first({QStringLiteral("priest"), QStringLiteral("celebrant"),
                                                        QStringLiteral("priest_name")})) {
         const QString wanted = t->toLower();
         for (const Priest &p : activePriestsProvider(m_container).priests()) {
