@@ -32,6 +32,16 @@ namespace intentions {
 
 namespace {
 
+// Shows one page of the stack; the hidden ones ask for no room, so a narrow window fits.
+void showPage(QStackedWidget *stack, int index)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        const QSizePolicy::Policy p = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack->widget(i)->setSizePolicy(p, p);
+    }
+    stack->setCurrentIndex(index);
+}
+
 QString trimmedTime(const Intention &i) { return i.time.value_or(QString()).trimmed(); }
 
 QList<Intention> onDay(const QList<Intention> &all, const QDate &day)
@@ -512,17 +522,17 @@ void IntentionsCalendarPage::render()
     switch (s.kind) {
     case IntentionCalendarState::Kind::Error:
         m_error->setText(s.message);
-        m_body->setCurrentIndex(0);
+        showPage(m_body, 0);
         return;
     case IntentionCalendarState::Kind::Initial:
     case IntentionCalendarState::Kind::Loading:
-        m_body->setCurrentIndex(1);
+        showPage(m_body, 1);
         return;
     case IntentionCalendarState::Kind::Loaded:
         break;
     }
     if (s.intentions.isEmpty() && isKartotekaHydratingProvider(m_container)) {
-        m_body->setCurrentIndex(1);
+        showPage(m_body, 1);
         return;
     }
     const QList<Intention> filtered = IntentionCalendarStateNotifier::filteredIntentions(
@@ -534,7 +544,7 @@ void IntentionsCalendarPage::render()
     if (narrow) {
         if (!m_wasNarrow)
             m_tabs->setCurrentIndex(0); // back to a narrow window: the calendar first
-        m_body->setCurrentIndex(3);
+        showPage(m_body, 3);
         m_mobileCalendar->setFocusedDay(s.focusedDay.date());
         m_mobileCalendar->setSelectedDay(selected);
         m_mobileCalendar->setCounts(counts);
@@ -542,7 +552,7 @@ void IntentionsCalendarPage::render()
         m_mobileDay->showDay(selected, filtered, s.masses);
         m_mobileList->showDay(selected, filtered, s.masses);
     } else {
-        m_body->setCurrentIndex(2);
+        showPage(m_body, 2);
         m_wideCalendar->setFocusedDay(s.focusedDay.date());
         m_wideCalendar->setSelectedDay(selected);
         m_wideCalendar->setCounts(counts);

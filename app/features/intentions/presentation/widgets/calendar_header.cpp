@@ -16,6 +16,7 @@
 #include "core/utils/future_coroutine.h"
 #include "core/utils/polish_dates.h"
 #include "core/utils/test_env.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/csv_mapping_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_search_field.h"
@@ -46,6 +47,16 @@
 namespace intentions {
 
 namespace {
+
+// Shows one page of the stack; the hidden ones ask for no room, so a narrow window fits.
+void showPage(QStackedWidget *stack, int index)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        const QSizePolicy::Policy p = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack->widget(i)->setSizePolicy(p, p);
+    }
+    stack->setCurrentIndex(index);
+}
 
 const QList<SavedViewPreset> &paidPresets()
 {
@@ -132,11 +143,14 @@ IntentionsCalendarHeader::IntentionsCalendarHeader(ProviderContainer &container,
       m_focusedDay(QDateTime::currentDateTime())
 {
     setObjectName(QStringLiteral("intentionsCalendarHeader"));
+    // The page picks the form by the window's width; the header never holds the window wide.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     m_forms = new QStackedWidget;
     m_forms->addWidget(buildWide());
     m_forms->addWidget(buildNarrow());
+    showPage(m_forms, 0);
     l->addWidget(m_forms);
     connect(&paidFilterProvider(container), &PaidFilterNotifier::stateChanged, this, &IntentionsCalendarHeader::refreshFilter);
     setFocusedDay(m_focusedDay);
@@ -148,7 +162,7 @@ bool IntentionsCalendarHeader::isNarrow() const { return m_forms->currentIndex()
 void IntentionsCalendarHeader::setNarrow(bool narrow)
 {
     if (m_forms->currentIndex() != int(narrow))
-        m_forms->setCurrentIndex(int(narrow));
+        showPage(m_forms, int(narrow));
 }
 
 QString IntentionsCalendarHeader::monthLabel() const { return polish_dates::monthYearCapitalised(m_focusedDay.date()); }
@@ -205,8 +219,7 @@ QWidget *IntentionsCalendarHeader::buildWide()
     l->addWidget(subtitle);
 
     auto *row = new QHBoxLayout;
-    auto *tools = new QHBoxLayout;
-    tools->setSpacing(8);
+    auto *tools = new WrapRow(8, 8, Qt::AlignLeft);
     m_wideSearch = new LiquidSearchField(
         [this](const QString &t) { intentionsSearchQueryProvider(m_container).set(t); }, QStringLiteral("Szukaj intencji..."));
     m_wideSearch->setMaximumWidth(200);
@@ -242,8 +255,7 @@ QWidget *IntentionsCalendarHeader::buildWide()
                                              QStringLiteral("Dodaj nową intencję mszalną"), std::nullopt, std::nullopt, true});
     add->setObjectName(QStringLiteral("newIntentionButton"));
     tools->addWidget(add);
-    row->addLayout(tools);
-    row->addStretch();
+    row->addWidget(tools, 1);
     row->addWidget(new LiveClock(false));
     row->addStretch();
 

@@ -264,6 +264,8 @@ void IntentionCard::showError(const QString &message)
 QFuture<void> IntentionCard::togglePaid()
 {
     QPointer<IntentionCard> self(this);
+    // The list is rebuilt from the month stream meanwhile: its page carries the message.
+    QPointer<QWidget> page(window());
     ProviderContainer &c = m_container;
     Intention updated = m_intention;
     updated.isPaid = !m_intention.isPaid;
@@ -277,14 +279,15 @@ QFuture<void> IntentionCard::togglePaid()
     }
     QFuture<void> refreshing = calendar.refreshData();
     co_await refreshing;
-    if (self)
-        calendar.showFeedback(self, updated.isPaid ? QStringLiteral("Stypendium oznaczone jako OPŁACONE.")
+    if (page)
+        calendar.showFeedback(page, updated.isPaid ? QStringLiteral("Stypendium oznaczone jako OPŁACONE.")
                                                    : QStringLiteral("Stypendium oznaczone jako NIEOPŁACONE."));
 }
 
 QFuture<void> IntentionCard::deleteByButton()
 {
     QPointer<IntentionCard> self(this);
+    QPointer<QWidget> page(window());
     ProviderContainer &c = m_container;
     const QString id = m_intention.id;
     QFuture<bool> asking = askDelete(this);
@@ -298,8 +301,8 @@ QFuture<void> IntentionCard::deleteByButton()
         co_await deleting;
         QFuture<void> refreshing = calendar.refreshData();
         co_await refreshing;
-        if (self)
-            calendar.showFeedback(self, QStringLiteral("Intencja usunięta."), true);
+        if (page)
+            calendar.showFeedback(page, QStringLiteral("Intencja usunięta."), true);
     } catch (...) {
         if (self)
             self->showError(QStringLiteral("Błąd usuwania: ") + describeException(std::current_exception()));
@@ -309,6 +312,7 @@ QFuture<void> IntentionCard::deleteByButton()
 QFuture<bool> IntentionCard::deleteBySwipe()
 {
     QPointer<IntentionCard> self(this);
+    QPointer<QWidget> page(window());
     ProviderContainer &c = m_container;
     const QString id = m_intention.id;
     QFuture<bool> asking = askDelete(this);
@@ -327,8 +331,8 @@ QFuture<bool> IntentionCard::deleteBySwipe()
             self->showError(QStringLiteral("Błąd usuwania: ") + describeException(std::current_exception()));
         co_return false;
     }
-    if (self)
-        calendar.showFeedback(self, QStringLiteral("Intencja usunięta."), true);
+    if (page)
+        calendar.showFeedback(page, QStringLiteral("Intencja usunięta."), true);
     co_return true;
 }
 

@@ -107,7 +107,10 @@ void IntentionMonthCalendar::paintEvent(QPaintEvent *)
         p.drawText(cell, Qt::AlignCenter, QString::number(day.day()));
         if (const int n = m_counts.value(day); n > 0) {
             QFont small = base;
-            small.setPointSizeF(base.pointSizeF() * 0.75);
+            if (base.pointSizeF() > 0)
+                small.setPointSizeF(base.pointSizeF() * 0.75);
+            else
+                small.setPixelSize(std::max(8, base.pixelSize() * 3 / 4));
             small.setBold(true);
             const QString label = QString::number(n);
             const int bw = std::max(16, QFontMetrics(small).horizontalAdvance(label) + 8);
