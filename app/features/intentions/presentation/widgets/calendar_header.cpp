@@ -101,7 +101,45 @@ QToolButton *navButton(const QString &icon, const QString &tooltip, const QColor
 
 bool quiet(ProviderContainer &c) { return testModeProvider(c) || isTestEnvImpl(); }
 
+// The import's batch: every record not marked deleted is created; a failed create counts as failed.
+QFuture<ImportStats> storeIntentions(CreateIntention create, QList<Intention> batch)
+{
+    ImportStats stats;
+    for (const Intention &i : batch) {
+        if (i.isDeleted)
+            continue;
+        try {
+            QFuture<void> creating = create(i);
+            co_await creating;
+            ++stats.created;
+        } catch (...) {
+            ++stats.failed;
+        }
+    }
+    co_return stats;
+}
+
 } // namespace
+
+// The entries read from scans become the parish's intentions; a failed one is skipped.
+QFuture<void> storeScannedIntentions(ProviderContainer &c, QPointer<IntentionsCalendarHeader> header, QString parishId,
+                                     QList<ParishRecordDto> entries)
+{
+    const CreateIntention create = createIntentionProvider(c);
+    int count = 0;
+    for (const ParishRecordDto &dto : entries) {
+        try {
+            QFuture<void> creating = create(ParishRecordMapper::toIntention(dto, parishId));
+            co_await creating;
+            ++count;
+        } catch (...) {
+        }
+    }
+    QFuture<void> refreshing = intentionCalendarStateProvider(c).refreshData();
+    co_await refreshing;
+    if (header)
+        header->showMessage(QStringLiteral("Pomyślnie dodano %1 intencji mszalnych ze skanu.").arg(count), true);
+}
 
 LiveClock::LiveClock(bool compact, QWidget *parent) : QWidget(parent)
 {
@@ -493,22 +531,7 @@ QFuture<void> IntentionsCalendarHeader::importIntentionsFromCsv()
             self->downloadIntentionTemplateCsv();
     };
     cb.toRecord = [](const Intention &i, const QString &parishId) { return i.copyWith({.parishId = parishId}); };
-    cb.storeBatch = [c](const QList<Intention> &batch) -> QFuture<ImportStats> {
-        const CreateIntention create = createIntentionProvider(*c);
-        ImportStats stats;
-        for (const Intention &i : batch) {
-            if (i.isDeleted)
-                continue;
-            try {
-                QFuture<void> creating = create(i);
-                co_await creating;
-                ++stats.created;
-            } catch (...) {
-                ++stats.failed;
-            }
-        }
-        co_return stats;
-    };
+    cb.storeBatch = [c](const QList<Intention> &batch) { return storeIntentions(createIntentionProvider(*c), batch); };
     return finishedHere(UniversalImportHandler::importData(*host, QStringLiteral("intencji"), cb)).then(this, [host, self, c] {
         if (self && self->isVisible())
             (void)intentionCalendarStateProvider(*c).refreshData();
@@ -526,22 +549,8 @@ QFuture<void> IntentionsCalendarHeader::scanIntentionsOcr()
     const QString parishId = parish->id;
     QPointer<IntentionsCalendarHeader> self(this);
     ProviderContainer *c = &m_container;
-    auto onSave = [self, c, parishId](const QList<ParishRecordDto> &entries) -> QFuture<void> {
-        const CreateIntention create = createIntentionProvider(*c);
-        int count = 0;
-        for (const ParishRecordDto &dto : entries) {
-            try {
-                QFuture<void> creating = create(ParishRecordMapper::toIntention(dto, parishId));
-                co_await creating;
-                ++count;
-            } catch (...) {
-                // a failed entry is skipped; the message counts the stored ones
-            }
-        }
-        QFuture<void> refreshing = intentionCalendarStateProvider(*c).refreshData();
-        co_await refreshing;
-        if (self)
-            self->showMessage(QStringLiteral("Pomyślnie dodano %1 intencji mszalnych ze skanu.").arg(count), true);
+    auto onSave = [self, c, parishId](const QList<ParishRecordDto> &entries) {
+        return storeScannedIntentions(*c, self, parishId, entries);
     };
     return batchScanCaptureProvider(m_container).pickAndProcessBatchOcr(this, onSave, QStringLiteral("intencja"));
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +16,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class SavedViewsFilterBar;
+struct ParishRecordDto;
 
 namespace intentions {
 
@@ -69,6 +71,8 @@ public:
     QToolButton *nextButton(bool narrow) const { return narrow ? m_narrowNext : m_wideNext; }
 
 private:
+    friend QFuture<void> storeScannedIntentions(ProviderContainer &, QPointer<IntentionsCalendarHeader>, QString,
+                                                QList<ParishRecordDto>);
     QWidget *buildWide();
     QWidget *buildNarrow();
     void refreshFilter();
