@@ -84,19 +84,25 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     const FakeHttpResponse res = handler ? handler(req) : FakeHttpResponse{404, "{\"message\":\"not found\"}"};
     if (res.silent)
         return;
+    if (res.reset) {
+        socket->abort();
+        return;
+    }
     maxInFlight = std::max(maxInFlight, ++inFlight);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(res.status) + " X\r\n";
     out += "Content-Type: " + res.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += res.body;
+    out += res.trickle ? res.body.left(1) : res.body;
     QPointer<QTcpSocket> peer(socket);
-    auto answer = [this, peer, out] {
+    const bool keepOpen = res.trickle;
+    auto answer = [this, peer, out, keepOpen] {
         --inFlight;
         if (!peer)
             return;
         peer->write(out);
-        peer->disconnectFromHost();
+        if (!keepOpen)
+            peer->disconnectFromHost();
     };
     if (res.delayMs > 0)
         QTimer::singleShot(res.delayMs, this, answer);

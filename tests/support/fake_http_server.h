@@ -23,6 +23,8 @@ struct FakeHttpResponse {
     QByteArray contentType = "application/json";
     bool silent = false; // never answer: the client runs into its time-out
     int delayMs = 0;     // answer this much later (slow services, out-of-order answers)
+    bool trickle = false; // the headers and one byte of the body, then nothing more while open
+    bool reset = false;   // the connection is dropped instead of an answer
 };
 
 // A tiny HTTP/1.1 responder on 127.0.0.1 for client tests. Unrouted requests get 404.
