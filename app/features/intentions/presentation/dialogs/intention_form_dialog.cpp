@@ -91,7 +91,7 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
 
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
-    icon->setPixmap(sorviaIcon(isEditing() ? QStringLiteral("edit") : QStringLiteral("add_circle"), colors.primary, 24));
+    icon->setPixmap(sorviaIcon(isEditing() ? QStringLiteral("edit") : QStringLiteral("add_circle_outline"), colors.primary, 24));
     m_title = new QLabel(isEditing() ? QStringLiteral("Edytuj intencję") : QStringLiteral("Dodaj intencję mszalną"));
     m_title->setObjectName(QStringLiteral("intentionFormTitle"));
     QFont tf = m_title->font();
@@ -163,7 +163,7 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     m_description->setMaximumHeight(line * 3 + 16);
     auto *formula = new QToolButton;
     formula->setObjectName(QStringLiteral("formulaButton"));
-    formula->setIcon(QIcon(sorviaIcon(QStringLiteral("auto_fix_high"), colors.primary, 20)));
+    formula->setIcon(QIcon(sorviaIcon(QStringLiteral("auto_awesome"), colors.primary, 20)));
     formula->setToolTip(QStringLiteral("Formatowanie liturgiczne"));
     connect(formula, &QToolButton::clicked, this, [this] {
         QPointer<IntentionFormDialog> self(this);
@@ -390,7 +390,7 @@ void IntentionFormDialog::render()
     const bool saving = s.isSaving || m_seriesSaving;
     m_save->setText(saving ? QStringLiteral("Zapisywanie...")
                            : (isEditing() ? QStringLiteral("Zapisz zmiany") : QStringLiteral("Zapisz intencję")));
-    m_save->setIcon(saving ? QIcon() : QIcon(sorviaIcon(QStringLiteral("check"), Qt::white, 18)));
+    m_save->setIcon(saving ? QIcon() : QIcon(sorviaIcon(QStringLiteral("done"), Qt::white, 18)));
     m_save->setEnabled(!saving && s.isValid());
 }
 

@@ -91,7 +91,7 @@ QWidget *chipRow(const QStringList &times)
 QToolButton *addButton(const QString &tooltip, const QColor &color)
 {
     auto *b = new QToolButton;
-    b->setIcon(QIcon(sorviaIcon(QStringLiteral("add_circle"), color, 22)));
+    b->setIcon(QIcon(sorviaIcon(QStringLiteral("add_circle_outline"), color, 22)));
     b->setToolTip(tooltip);
     b->setAutoRaise(true);
     return b;
@@ -434,7 +434,7 @@ IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWi
                    QStringLiteral("Kalendarz"));
     m_mobileList = new IntentionDayView(container, true);
     connect(m_mobileList, &IntentionDayView::addRequested, this, &IntentionsCalendarPage::openAddDialog);
-    m_tabs->addTab(m_mobileList, QIcon(sorviaIcon(QStringLiteral("list"), themeOf(this).colors.primary, 18)),
+    m_tabs->addTab(m_mobileList, QIcon(sorviaIcon(QStringLiteral("list_alt"), themeOf(this).colors.primary, 18)),
                    QStringLiteral("Lista"));
     m_body->addWidget(m_tabs);
 

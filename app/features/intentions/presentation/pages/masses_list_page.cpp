@@ -185,7 +185,7 @@ std::optional<QString> MassesListPage::parishId() const
 
 QString MassesListPage::shownView() const
 {
-    static const QStringList names{QStringLiteral("noParish"), QStringLiteral("loading"), QStringLiteral("empty"), QStringLiteral("list")};
+    static const QStringList names{QStringLiteral("noParish"), QStringLiteral("loading"), QStringLiteral("empty"), QStringLiteral("list_alt")};
     return names.value(m_pages->currentIndex());
 }
 

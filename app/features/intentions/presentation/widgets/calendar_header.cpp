@@ -16,7 +16,6 @@
 #include "core/utils/future_coroutine.h"
 #include "core/utils/polish_dates.h"
 #include "core/utils/test_env.h"
-#include "core/widgets/app_dialog.h"
 #include "core/widgets/csv_mapping_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_search_field.h"
@@ -182,7 +181,7 @@ IntentionsCalendarHeader::IntentionsCalendarHeader(ProviderContainer &container,
 {
     setObjectName(QStringLiteral("intentionsCalendarHeader"));
     // The page picks the form by the window's width; the header never holds the window wide.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     m_forms = new QStackedWidget;
@@ -257,13 +256,14 @@ QWidget *IntentionsCalendarHeader::buildWide()
     l->addWidget(subtitle);
 
     auto *row = new QHBoxLayout;
-    auto *tools = new WrapRow(8, 8, Qt::AlignLeft);
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(8);
     m_wideSearch = new LiquidSearchField(
         [this](const QString &t) { intentionsSearchQueryProvider(m_container).set(t); }, QStringLiteral("Szukaj intencji..."));
     m_wideSearch->setMaximumWidth(200);
     tools->addWidget(m_wideSearch);
 
-    m_filterButton = new LiquidHoverExpandButton({QStringLiteral("tune"), QStringLiteral("Filtruj"), {},
+    m_filterButton = new LiquidHoverExpandButton({QStringLiteral("filter_list"), QStringLiteral("Filtruj"), {},
                                                   QStringLiteral("Filtruj intencje mszalne")});
     m_filterButton->setObjectName(QStringLiteral("paidFilterButton"));
     m_filterButton->setAction([this] { buildPaidFilterMenu()->popup(m_filterButton->mapToGlobal(QPoint(0, m_filterButton->height()))); });
@@ -293,12 +293,13 @@ QWidget *IntentionsCalendarHeader::buildWide()
                                              QStringLiteral("Dodaj nową intencję mszalną"), std::nullopt, std::nullopt, true});
     add->setObjectName(QStringLiteral("newIntentionButton"));
     tools->addWidget(add);
-    row->addWidget(tools, 1);
-    row->addWidget(new LiveClock(false));
+    row->addLayout(tools);
+    row->addStretch();
+    row->addWidget(new LiveClock(false), 0, Qt::AlignVCenter);
     row->addStretch();
 
-    m_widePrev = navButton(QStringLiteral("chevron_left"), QStringLiteral("Poprzedni miesiąc"), colors.heading);
-    m_wideNext = navButton(QStringLiteral("chevron_right"), QStringLiteral("Następny miesiąc"), colors.heading);
+    m_widePrev = navButton(QStringLiteral("arrow_back"), QStringLiteral("Poprzedni miesiąc"), colors.heading);
+    m_wideNext = navButton(QStringLiteral("arrow_forward"), QStringLiteral("Następny miesiąc"), colors.heading);
     m_wideMonth = new QLabel;
     m_wideMonth->setObjectName(QStringLiteral("monthLabel"));
     QFont mf = m_wideMonth->font();
@@ -312,6 +313,7 @@ QWidget *IntentionsCalendarHeader::buildWide()
     connect(m_widePrev, &QToolButton::clicked, this, [this] { if (m_callbacks.previous) m_callbacks.previous(); });
     connect(m_wideNext, &QToolButton::clicked, this, [this] { if (m_callbacks.next) m_callbacks.next(); });
     connect(today, &QPushButton::clicked, this, [this] { if (m_callbacks.today) m_callbacks.today(); });
+    row->addStretch();
     row->addWidget(m_widePrev);
     row->addWidget(m_wideMonth);
     row->addWidget(m_wideNext);
@@ -346,8 +348,8 @@ QWidget *IntentionsCalendarHeader::buildNarrow()
     l->addLayout(top);
 
     auto *nav = new QHBoxLayout;
-    m_narrowPrev = navButton(QStringLiteral("chevron_left"), QStringLiteral("Poprzedni miesiąc"), colors.heading);
-    m_narrowNext = navButton(QStringLiteral("chevron_right"), QStringLiteral("Następny miesiąc"), colors.heading);
+    m_narrowPrev = navButton(QStringLiteral("arrow_back"), QStringLiteral("Poprzedni miesiąc"), colors.heading);
+    m_narrowNext = navButton(QStringLiteral("arrow_forward"), QStringLiteral("Następny miesiąc"), colors.heading);
     m_narrowMonth = new QLabel;
     m_narrowMonth->setAlignment(Qt::AlignCenter);
     QFont mf = m_narrowMonth->font();

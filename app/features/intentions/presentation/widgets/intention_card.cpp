@@ -77,7 +77,7 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     row->setSpacing(10);
 
     const bool paid = intention.isPaid;
-    m_paid = iconButton(paid ? QStringLiteral("check_circle") : QStringLiteral("pending_actions"),
+    m_paid = iconButton(paid ? QStringLiteral("check_circle") : QStringLiteral("hourglass_empty"),
                         paid ? QColor(0x43, 0xA0, 0x47) : colors.muted,
                         paid ? QStringLiteral("Stypendium opłacone (Przeciągnij w prawo, aby zmienić)")
                              : QStringLiteral("Stypendium nieopłacone (Przeciągnij w prawo, aby opłacić)"));
@@ -172,7 +172,7 @@ void IntentionCard::paintEvent(QPaintEvent *)
                                                          : QStringLiteral("Oznacz jako opłacone"))
                                    : QStringLiteral("Usuń intencję");
         const QRectF inner = box.adjusted(48, 0, -48, 0);
-        const QPixmap icon = sorviaIcon(right ? QStringLiteral("payments") : QStringLiteral("delete"), Qt::white, 22,
+        const QPixmap icon = sorviaIcon(right ? QStringLiteral("credit_card") : QStringLiteral("delete"), Qt::white, 22,
                                         devicePixelRatioF());
         if (right) {
             p.drawPixmap(QPointF(box.left() + 16, box.center().y() - 11), icon);
