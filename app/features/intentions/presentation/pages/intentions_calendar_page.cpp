@@ -8,6 +8,7 @@
 #include "core/utils/polish_dates.h"
 #include "core/utils/test_env.h"
 #include "core/widgets/empty_state_view.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
@@ -497,7 +498,22 @@ void IntentionsCalendarPage::onSaved()
     const std::optional<QString> id = lastSavedIntentionIdProvider(m_container).state();
     if (!id)
         return;
-    intentionCalendarStateProvider(m_container).showFeedback(this, QStringLiteral("Intencja została zapisana."));
+    // The form is still closing over the page: the message waits for it, or it would go with it.
+    auto *wait = new QTimer(this);
+    wait->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries] {
+        if (ModalDialogHost::topmostOver(window()) != window() && ++*tries < 40)
+            return;
+        wait->deleteLater();
+        intentionCalendarStateProvider(m_container).showFeedback(this, QStringLiteral("Intencja została zapisana."));
+    });
+    if (testModeProvider(m_container) || isTestEnvImpl()) {
+        delete wait;
+        intentionCalendarStateProvider(m_container).showFeedback(this, QStringLiteral("Intencja została zapisana."));
+    } else {
+        wait->start();
+    }
     const QString saved = *id;
     QTimer::singleShot(1600, this, [this, saved] {
         auto &last = lastSavedIntentionIdProvider(m_container);
