@@ -460,6 +460,10 @@ IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWi
     connect(&intentionsSearchQueryProvider(container), &TextStateNotifier::stateChanged, this, &IntentionsCalendarPage::render);
     connect(&intentionsTestMessageProvider(container), &TextStateNotifier::stateChanged, this, &IntentionsCalendarPage::render);
     connect(&parishHydrationProvider(container), &ParishHydrationNotifier::stateChanged, this, &IntentionsCalendarPage::render);
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name == QLatin1String("isKartotekaHydratingProvider"))
+            render();
+    });
     connect(&lastSavedIntentionIdProvider(container), &LastSavedIntentionIdNotifier::stateChanged, this,
             &IntentionsCalendarPage::onSaved);
     render();

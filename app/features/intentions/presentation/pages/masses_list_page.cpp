@@ -167,6 +167,8 @@ MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
     connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
         if (name == QLatin1String("appDatabaseProvider"))
             reattach();
+        else if (name == QLatin1String("isKartotekaHydratingProvider"))
+            refresh();
     });
     reattach();
 }
