@@ -187,7 +187,7 @@ std::optional<QString> MassesListPage::parishId() const
 
 QString MassesListPage::shownView() const
 {
-    static const QStringList names{QStringLiteral("noParish"), QStringLiteral("loading"), QStringLiteral("empty"), QStringLiteral("list_alt")};
+    static const QStringList names{QStringLiteral("noParish"), QStringLiteral("loading"), QStringLiteral("empty"), QStringLiteral("list")};
     return names.value(m_pages->currentIndex());
 }
 
