@@ -14,6 +14,7 @@
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/mass_schedule_store.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
+#include "features/intentions/presentation/widgets/mass_schedule_tile_delegate.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 #include "main.h"
 
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace intentions {
@@ -40,38 +40,6 @@ const db::MassSchedulesTable &schedules()
 }
 
 QString shortDate(const db::DateTime &value) { return polish_dates::shortDate(value.toQDateTime().toLocalTime().date()); }
-
-// One card per Mass: the clock, the hour and days, the validity, and the menu's mark.
-class TileDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override { return {option.rect.width(), 76}; }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const SorviaColors colors = themeOf(option.widget).colors;
-        const QRect r = option.rect.adjusted(0, 0, 0, -12); // 12 between the cards
-        p->setPen(QPen(colors.divider, 1));
-        p->setBrush(colors.card);
-        p->drawRoundedRect(r, 12, 12);
-        const qreal dpr = p->device()->devicePixelRatioF();
-        p->drawPixmap(QRect(r.left() + 14, r.center().y() - 12, 24, 24), sorviaIcon(QStringLiteral("access_time"), colors.primary, 24, dpr));
-        p->drawPixmap(QRect(r.right() - 34, r.center().y() - 11, 22, 22), sorviaIcon(QStringLiteral("more_vert"), colors.muted, 22, dpr));
-        const QRect text(r.left() + 52, r.top() + 6, r.width() - 100, r.height() - 12);
-        QFont bold = option.font;
-        bold.setBold(true);
-        p->setFont(bold);
-        p->setPen(colors.heading);
-        p->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(bold).elidedText(index.data(MassScheduleTilesModel::TitleRole).toString(), Qt::ElideRight, text.width()));
-        p->setFont(option.font);
-        p->setPen(colors.muted);
-        p->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                    index.data(MassScheduleTilesModel::SubtitleRole).toString());
-        p->restore();
-    }
-};
 
 } // namespace
 
@@ -143,7 +111,7 @@ MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
                                            QStringLiteral("Zdefiniuj stały grafik nabożeństw i mszy świętych."),
                                            QStringLiteral("Dodaj godzinę mszy"), [this] { openAddMassDialog(); }}));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new TileDelegate(m_list));
+    m_list->setItemDelegate(new MassScheduleTileDelegate({76, QMargins(0, 0, 0, 12), 12}, m_list)); // 12 between the cards
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

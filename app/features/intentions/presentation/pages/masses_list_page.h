@@ -20,7 +20,8 @@ namespace intentions {
 class MassScheduleTilesModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, SubtitleRole, IdRole };
+    // The roles of the tile delegate (an enabled role is left out: every row listed is on).
+    enum Role { TitleRole = Qt::UserRole + 1, SubtitleRole, IdRole = Qt::UserRole + 4 };
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(const QList<db::MassSchedule> &rows);

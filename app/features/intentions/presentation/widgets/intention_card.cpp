@@ -286,30 +286,13 @@ QFuture<void> IntentionCard::togglePaid()
 
 QFuture<void> IntentionCard::deleteByButton()
 {
-    QPointer<IntentionCard> self(this);
-    QPointer<QWidget> page(window());
-    ProviderContainer &c = m_container;
-    const QString id = m_intention.id;
-    QFuture<bool> asking = askDelete(this);
-    const bool yes = co_await asking;
-    if (!yes || !self)
-        co_return;
-    c.read(fullSynchronizerProvider).synchronizeAll();
-    IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(c);
-    try {
-        QFuture<void> deleting = calendar.undoableDeleteIntention(id);
-        co_await deleting;
-        QFuture<void> refreshing = calendar.refreshData();
-        co_await refreshing;
-        if (page)
-            calendar.showFeedback(page, QStringLiteral("Intencja usunięta."), true);
-    } catch (...) {
-        if (self)
-            self->showError(QStringLiteral("Błąd usuwania: ") + describeException(std::current_exception()));
-    }
+    QFuture<bool> deleting = confirmAndDelete(true);
+    co_await deleting;
 }
 
-QFuture<bool> IntentionCard::deleteBySwipe()
+QFuture<bool> IntentionCard::deleteBySwipe() { return confirmAndDelete(false); }
+
+QFuture<bool> IntentionCard::confirmAndDelete(bool startSync)
 {
     QPointer<IntentionCard> self(this);
     QPointer<QWidget> page(window());
@@ -319,6 +302,8 @@ QFuture<bool> IntentionCard::deleteBySwipe()
     const bool yes = co_await asking;
     if (!yes || !self)
         co_return false;
+    if (startSync)
+        c.read(fullSynchronizerProvider).synchronizeAll();
     IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(c);
     try {
         QFuture<void> deleting = calendar.undoableDeleteIntention(id);
@@ -326,7 +311,7 @@ QFuture<bool> IntentionCard::deleteBySwipe()
         QFuture<void> refreshing = calendar.refreshData();
         co_await refreshing;
     } catch (...) {
-        // The card comes back with the reason.
+        // The card stays (a swiped one comes back) with the reason.
         if (self)
             self->showError(QStringLiteral("Błąd usuwania: ") + describeException(std::current_exception()));
         co_return false;

@@ -52,6 +52,8 @@ protected:
 
 private:
     void refreshHighlight();
+    // Asks, then deletes with undo; only the button's delete starts a sync run.
+    QFuture<bool> confirmAndDelete(bool startSync);
     void setOffset(int offset);
     void showError(const QString &message);
 
