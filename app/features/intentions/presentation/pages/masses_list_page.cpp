@@ -43,33 +43,6 @@ QString shortDate(const db::DateTime &value) { return polish_dates::shortDate(va
 
 } // namespace
 
-void MassScheduleTilesModel::setRows(const QList<db::MassSchedule> &rows)
-{
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
-}
-
-int MassScheduleTilesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-QVariant MassScheduleTilesModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const db::MassSchedule &row = m_rows[index.row()];
-    switch (role) {
-    case Qt::DisplayRole:
-    case TitleRole:
-        return title(row);
-    case SubtitleRole:
-        return subtitle(row);
-    case IdRole:
-        return row.id;
-    default:
-        return {};
-    }
-}
-
 QString MassScheduleTilesModel::title(const db::MassSchedule &row)
 {
     return row.time + QStringLiteral("  •  ") + setup_widgets::formatDays(row.daysOfWeek);
@@ -124,7 +97,7 @@ MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
     m_pages->addWidget(listBox);
     l->addWidget(m_pages, 1);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const QString id = index.data(MassScheduleTilesModel::IdRole).toString();
+        const QString id = index.data(MassSchedulesModel::IdRole).toString();
         QMenu *menu = menuFor(id);
         const QRect r = m_list->visualRect(index);
         menu->popup(m_list->viewport()->mapToGlobal(QPoint(r.right() - 40, r.center().y())));

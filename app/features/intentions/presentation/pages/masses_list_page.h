@@ -2,7 +2,7 @@
 
 #include "data/local/tables/mass_schedules.h"
 
-#include <QAbstractListModel>
+#include "features/parish_setup/presentation/widgets/steps/masses_step.h"
 #include <QFuture>
 #include <QWidget>
 
@@ -16,25 +16,19 @@ class QStackedWidget;
 
 namespace intentions {
 
-// The enabled weekly Mass hours of the parish, in storage order.
-class MassScheduleTilesModel : public QAbstractListModel {
+// The enabled weekly Mass hours of the parish, in storage order, without their names.
+class MassScheduleTilesModel : public MassSchedulesModel {
     Q_OBJECT
 public:
-    // The roles of the tile delegate (an enabled role is left out: every row listed is on).
-    enum Role { TitleRole = Qt::UserRole + 1, SubtitleRole, IdRole = Qt::UserRole + 4 };
-    using QAbstractListModel::QAbstractListModel;
-
-    void setRows(const QList<db::MassSchedule> &rows);
-    const QList<db::MassSchedule> &rows() const { return m_rows; }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    using MassSchedulesModel::MassSchedulesModel;
 
     // "07:00  •  Pn, Śr, Pt"; "Od 1 sty 2024  do 30 cze 2024".
     static QString title(const db::MassSchedule &row);
     static QString subtitle(const db::MassSchedule &row);
 
-private:
-    QList<db::MassSchedule> m_rows;
+protected:
+    QString titleOf(const db::MassSchedule &row) const override { return title(row); }
+    QString subtitleOf(const db::MassSchedule &row) const override { return subtitle(row); }
 };
 
 // "Godziny mszy świętych": add, edit, switch off and delete the parish's standing Masses.

@@ -57,9 +57,9 @@ QVariant MassSchedulesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return title(s);
+        return titleOf(s);
     case SubtitleRole:
-        return subtitle(s);
+        return subtitleOf(s);
     case EnabledRole:
         return s.isEnabled;
     case IdRole:
