@@ -387,6 +387,8 @@ IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWi
     l->setSpacing(0);
     l->addWidget(m_header);
     m_body = new QStackedWidget;
+    // The page follows the window's width class; it never holds the window wide itself.
+    m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->addWidget(m_body, 1);
 
     m_error = new QLabel;
