@@ -11,6 +11,7 @@
 #include "facilities/dialog_file_save_dialog.h"
 #include "facilities/dialog_file_selector.h"
 #include "facilities/host_window_manager.h"
+#include "facilities/mail_sharing.h"
 #include "facilities/network_connectivity.h"
 #include "facilities/single_instance_deep_links.h"
 #include "facilities/system_printing.h"
@@ -36,6 +37,7 @@ QStringList registerPlatformFacilities(PlatformFacilities &registrar, const Faci
     add(std::shared_ptr<SpeechRecognition>(std::make_shared<UnavailableSpeechRecognition>()));
     add(std::shared_ptr<SqliteLibrary>(std::make_shared<SystemSqliteLibrary>()));
     add(std::shared_ptr<UrlLauncher>(std::make_shared<DesktopUrlLauncher>()));
+    add(std::shared_ptr<Sharing>(std::make_shared<MailSharing>()));
     add(std::shared_ptr<WindowManager>(std::make_shared<HostWindowManager>(context.window)));
     return steps;
 }

@@ -12,8 +12,9 @@ BUILD_TARGETS="${BUILD_TARGETS:-$targets}" bash scripts/build.sh
 if [ "${SORVIA_STANDIN:-1}" = "1" ]; then
   # The stand-in keeps running after the program ends; stop it with: scripts/backend.sh stop
   SORVIA_STANDIN_CLIENT_ENV="$PWD/$BUILD_DIR/data/assets/.env" bash scripts/backend.sh start
-  SUPABASE_URL="$(sed -n 's/^SUPABASE_URL=//p' "$BUILD_DIR/standin/client.env")"
-  SUPABASE_ANON_KEY="$(sed -n 's/^SUPABASE_ANON_KEY=//p' "$BUILD_DIR/standin/client.env")"
+  state="${SORVIA_STANDIN_STATE:-$BUILD_DIR/standin}"
+  SUPABASE_URL="$(sed -n 's/^SUPABASE_URL=//p' "$state/client.env")"
+  SUPABASE_ANON_KEY="$(sed -n 's/^SUPABASE_ANON_KEY=//p' "$state/client.env")"
   export SUPABASE_URL SUPABASE_ANON_KEY
 fi
 exec "$BUILD_DIR/sorvia_app" "$@"

@@ -23,6 +23,8 @@
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
+#include "features/printouts/presentation/pages/pdf_preview_page.h"
+#include "features/printouts/presentation/pages/printouts_page.h"
 #include "features/security/presentation/pages/security_settings_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/dev_tools_page.h"
@@ -98,8 +100,11 @@ QList<RouteDef> shellRoutes()
         route("/", "dashboard", placeholder("Pulpit")),
         route("/intentions", "intentions", containerPage<intentions::IntentionsCalendarPage>()),
         route("/analytics", "analytics", placeholder("Analityka")),
-        route("/printouts", "printouts", placeholder("Wydruki"),
-              {route("pdf-preview", "pdfPreview", placeholder("Podgląd PDF"))}),
+        route("/printouts", "printouts",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new PrintoutsPage(ctx.container, &ctx.router); },
+              {route("pdf-preview", "pdfPreview", [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return new PdfPreviewPage(ctx.container, &ctx.router);
+              })}),
         route("/baptisms", "baptisms",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return makeBaptismsListPage(ctx.container, &ctx.router); }),
         route("/first-communions", "firstCommunions",

@@ -6,6 +6,7 @@
 #include "core/platform/printing.h"
 #include "core/platform/screen_info.h"
 #include "core/platform/secure_storage.h"
+#include "core/platform/sharing.h"
 #include "core/platform/speech_recognition.h"
 #include "core/platform/sqlite_library.h"
 #include "core/platform/url_launcher.h"
@@ -14,11 +15,15 @@
 #include "facilities/desktop_url_launcher.h"
 #include "facilities/dialog_file_save_dialog.h"
 #include "facilities/dialog_file_selector.h"
+#include "facilities/mail_sharing.h"
 #include "facilities/network_connectivity.h"
 #include "facility_registration.h"
 #include "host_window.h"
 #include "support/registry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -39,7 +44,7 @@ private Q_SLOTS:
         const QStringList expected{
             "deep_links", "connectivity",       "file_selector",  "file_save_dialog", "secure_storage",
             "local_authentication", "printing", "screen_info",    "error_monitoring",
-            "speech_recognition", "sqlite_library", "url_launcher", "window_manager"};
+            "speech_recognition", "sqlite_library", "url_launcher", "sharing", "window_manager"};
         QCOMPARE(steps, expected);
         // Error monitoring takes its turn but leaves nothing in the registry.
         QStringList registered = expected;
@@ -54,6 +59,7 @@ private Q_SLOTS:
         QVERIFY(registrar.get<Printing>());
         QVERIFY(registrar.get<ScreenInfo>());
         QVERIFY(registrar.get<UrlLauncher>());
+        QVERIFY(registrar.get<Sharing>());
         QVERIFY(registrar.get<WindowManager>()->ensureInitialized());
         QVERIFY(!registrar.get<SqliteLibrary>()->version().isEmpty());
     }
@@ -155,6 +161,49 @@ private Q_SLOTS:
     {
         DesktopUrlLauncher launcher([](const QUrl &) { return false; }, [](const QString &) { return true; });
         QVERIFY(!launcher.launch(QUrl(QStringLiteral("mailto:kancelaria@parafia.pl"))));
+    }
+
+    void sharesThroughTheMailProgramElseOpensTheFolder()
+    {
+        QString program;
+        QStringList arguments;
+        QStringList folders;
+        bool mailStarts = true;
+        MailSharing sharing(
+            [&](const QString &p, const QStringList &a) {
+                program = p;
+                arguments = a;
+                return mailStarts;
+            },
+            [&](const QString &folder) {
+                folders << folder;
+                return true;
+            });
+        const Sharing::Request request{QByteArray("%PDF-1.4 x"), QStringLiteral("jan_nowak_20261219-1015.pdf"),
+                                       QStringLiteral("Świadectwo Chrztu"), QStringLiteral("Załączam; rm -rf ~ \"$(x)\"")};
+        sharing.share(request);
+        QCOMPARE(program, QStringLiteral("xdg-email"));
+        QCOMPARE(arguments.size(), 6);
+        // Every text stays one argument of its own: nothing reaches a shell.
+        QCOMPARE(arguments.mid(0, 4), (QStringList{"--subject", request.subject, "--body", request.body}));
+        QCOMPARE(arguments[4], QStringLiteral("--attach"));
+        QFileInfo attached(arguments[5]);
+        QCOMPARE(attached.fileName(), request.fileName);
+        QFile file(attached.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), request.bytes);
+        QVERIFY(folders.isEmpty());
+
+        mailStarts = false;
+        sharing.share(request);
+        QCOMPARE(folders.size(), 1);
+        QVERIFY(QFileInfo::exists(QDir(folders[0]).filePath(request.fileName)));
+        QDir(attached.path()).removeRecursively();
+        QDir(folders[0]).removeRecursively();
+
+        MailSharing nothing([](const QString &, const QStringList &) { return false; },
+                            [](const QString &) { return false; });
+        QVERIFY_THROWS_EXCEPTION(std::exception, nothing.share(request));
     }
 
     void mapsNetworkStateToConnectionKinds_data()

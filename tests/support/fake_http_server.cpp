@@ -70,8 +70,10 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
+        if (colon > 0) {
             req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            req.headerOrder << line.left(colon).trimmed().toLower();
+        }
     }
     const qsizetype length = req.headers.value("content-length", "0").toLongLong();
     if (buf.size() < headEnd + 4 + length)

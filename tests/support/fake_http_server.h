@@ -13,6 +13,7 @@ struct FakeHttpRequest {
     QString path;  // without the query
     QString query; // after "?"
     QHash<QByteArray, QByteArray> headers; // names in lower case
+    QList<QByteArray> headerOrder;         // the same names, in the order they came
     QByteArray body;
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };

@@ -14,12 +14,18 @@ QString safeSlug(const std::optional<QString> &text)
     return s;
 }
 
-QString csvSuggestedName(const QString &baseName, const std::optional<QString> &parishName, const QDateTime &now)
+QString suggestedFileName(const QString &baseName, const std::optional<QString> &parishName, const QDateTime &now,
+                          const QString &extension)
 {
     QString name = baseName;
     const QString slug = safeSlug(parishName);
     if (!slug.isEmpty())
         name += QLatin1Char('_') + slug;
-    name += QLatin1Char('_') + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".csv");
+    name += QLatin1Char('_') + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmm")) + QLatin1Char('.') + extension;
     return name;
+}
+
+QString csvSuggestedName(const QString &baseName, const std::optional<QString> &parishName, const QDateTime &now)
+{
+    return suggestedFileName(baseName, parishName, now, QStringLiteral("csv"));
 }

@@ -218,13 +218,13 @@ QToolButton *dialogCloseButton(const QString &objectName, const QColor &iconColo
     return close;
 }
 
-void paintDialogCard(QWidget *card, const QColor &fill, const QColor &edge)
+void paintDialogCard(QWidget *card, const QColor &fill, const QColor &edge, qreal radius)
 {
     QPainter p(card);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(fill);
     p.setPen(QPen(edge, 1));
-    p.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    p.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 void paintDialogCard(QWidget *card)

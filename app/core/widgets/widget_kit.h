@@ -63,7 +63,7 @@ QToolButton *dialogCloseButton(const QString &objectName, const QColor &iconColo
 
 // The rounded card (radius 24) of a dialog over the whole widget, with a hairline edge; the
 // one-argument form takes the theme's card colours.
-void paintDialogCard(QWidget *card, const QColor &fill, const QColor &edge);
+void paintDialogCard(QWidget *card, const QColor &fill, const QColor &edge, qreal radius = 24);
 void paintDialogCard(QWidget *card);
 
 // An ease-out curve that overshoots slightly ("back").

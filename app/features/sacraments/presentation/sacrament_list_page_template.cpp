@@ -18,16 +18,16 @@
 #include <QVariantAnimation>
 
 namespace {
-std::function<QWidget *()> &pdfFactory()
+std::function<QWidget *(ProviderContainer &)> &pdfFactory()
 {
-    static std::function<QWidget *()> factory;
+    static std::function<QWidget *(ProviderContainer &)> factory;
     return factory;
 }
 
 constexpr int bulkMs = 220;
 } // namespace
 
-void SacramentListPageTemplate::setPdfProgressIndicatorFactory(std::function<QWidget *()> factory)
+void SacramentListPageTemplate::setPdfProgressIndicatorFactory(std::function<QWidget *(ProviderContainer &)> factory)
 {
     pdfFactory() = std::move(factory);
 }
@@ -48,7 +48,7 @@ SacramentListPageTemplate::SacramentListPageTemplate(ProviderContainer &containe
     auto *pdfLayout = new QVBoxLayout(m_pdfSlot);
     pdfLayout->setContentsMargins(0, 0, 0, 0);
     if (pdfFactory())
-        if (QWidget *indicator = pdfFactory()())
+        if (QWidget *indicator = pdfFactory()(container))
             pdfLayout->addWidget(indicator);
 
     auto *bodyLayout = new QVBoxLayout(m_bodyHolder);

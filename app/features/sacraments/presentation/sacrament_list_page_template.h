@@ -57,7 +57,7 @@ public:
     QWidget *bulkSlot() const { return m_bulkSlot; }
 
     // The printouts put their PDF progress card here; without one the slot takes no space.
-    static void setPdfProgressIndicatorFactory(std::function<QWidget *()> factory);
+    static void setPdfProgressIndicatorFactory(std::function<QWidget *(ProviderContainer &)> factory);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,6 +11,9 @@
 #include "support/ui_kit_fixture.h"
 
 #include <QTemporaryDir>
+#include "features/printouts/presentation/dialogs/pdf_preview_dialog.h"
+#include "support/shown_dialog.h"
+
 #include <QTest>
 
 using families::Family;
@@ -158,6 +161,17 @@ private Q_SLOTS:
         QCOMPARE(pdf.title, std::optional<QString>(QStringLiteral("Karta rodziny")));
         QCOMPARE(pdf.subtitle, std::optional<QString>(QStringLiteral("Nowakowie")));
         QVERIFY(pdf.isPreviewMode);
+        // The card shows in the modal preview; another style builds the same card again.
+        PdfPreviewDialog *preview = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (preview = shownDialog<PdfPreviewDialog>()) != nullptr; }, 30000));
+        QVERIFY(!preview->showsAlert());
+        preview->regenerateWithNewStyle(QStringLiteral("classic"));
+        QVERIFY(QTest::qWaitFor([&] { return f.card->asked.size() == 2 && pdf.status == PdfGenerationStatus::success; }, 30000));
+        QCOMPARE(pdf.selectedStyle.type, PdfStyleType::classic);
+        QVERIFY(pdf.isPreviewMode);
+        preview->closePreview();
+        QVERIFY(!pdf.isPreviewMode);
+        QVERIFY(QTest::qWaitFor([&] { return shownDialog<PdfPreviewDialog>() == nullptr; }, 30000));
 
         f.card->failure = QStringLiteral("brak czcionki");
         awaitFuture(page->printFamilyCard(*page->familyAtHand()));

@@ -10,6 +10,7 @@
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/family_card_history_dialog.h"
 #include "features/families/presentation/widgets/family_card_sheet_view.h"
+#include "features/printouts/presentation/dialogs/pdf_preview_dialog.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 
 #include <QHBoxLayout>
@@ -253,23 +254,35 @@ QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
     const QList<FamilyMember> members = familyMembersProvider(m_container, family.id).value().value_or(QList<FamilyMember>{});
     const QVariantMap data = familyCardData(family, members, QDateTime::currentDateTime());
     PdfGeneratorNotifier *pdf = &pdfGeneratorNotifierProvider(m_container);
-    QFuture<QByteArray> making;
-    try {
-        making = familyCardPdfGeneratorProvider(m_container).generateFamilyCard(data, pdf->state().selectedStyle);
-    } catch (...) {
-        making = QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());
-    }
+    ProviderContainer *container = &m_container;
+    const auto generate = [container, data, pdf]() -> QFuture<QByteArray> {
+        try {
+            return familyCardPdfGeneratorProvider(*container).generateFamilyCard(data, pdf->state().selectedStyle);
+        } catch (...) {
+            return QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());
+        }
+    };
     QPointer<FamilyDetailsPage> self(this);
     const QString subtitle = family.familyName.value_or(QString());
-    return finishedHere(making)
+    // Another style chosen in the preview builds the same card again in it.
+    const auto rebuild = [generate, pdf, subtitle] {
+        pdf->update({.status = PdfGenerationStatus::generating});
+        generate()
+            .then(pdf, [pdf, subtitle](const QByteArray &bytes) { pdf->setPdfBytes(bytes, subtitle, QStringLiteral("Karta rodziny")); })
+            .onFailed(pdf, [pdf](const std::exception &e) {
+                pdf->update({.status = PdfGenerationStatus::error,
+                             .errorMessage = QString::fromUtf8(e.what()),
+                             .clearBytes = true});
+            });
+    };
+    return finishedHere(generate())
         .then(this,
-              [self, pdf, subtitle](const QByteArray &bytes) {
+              [self, pdf, subtitle, rebuild](const QByteArray &bytes) {
                   if (!self)
                       return;
                   pdf->enablePreviewMode();
                   pdf->setPdfBytes(bytes, subtitle, QStringLiteral("Karta rodziny"));
-                  if (self->m_router)
-                      self->m_router->pushNamed(QStringLiteral("pdfPreview"));
+                  PdfPreviewDialog::show(self->m_container, self, rebuild);
               })
         .onFailed(this, [self](const std::exception &e) {
             if (self)

@@ -4,6 +4,9 @@
 #include "core/services/future_utils.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/widgets/parish_logo_widget.h"
+#include "core/providers/test_switch.h"
+#include "features/printouts/presentation/dialogs/first_communion_dialog.h"
+#include <QRegularExpression>
 #include <QColor>
 #include <QCoreApplication>
 
@@ -93,10 +96,18 @@ QFuture<void> FirstCommunionPrintActions::generate(const QString &definitionId, 
     if (definitionId == certificateId) {
         if (record)
             return printKeepsake(context, *record);
-        // Choosing the entry and the parish data is the document catalogue's flow.
-        tell(context, QStringLiteral("Wydruk „Pamiątka I Komunii Świętej” bez wybranego wpisu nie jest jeszcze dostępny w tej wersji."),
-             orange);
-        return QtFuture::makeReadyFuture();
+        // Without an entry the data are typed in, or taken over from a baptism.
+        if (!context.page || isTestModeOrEnv(c))
+            return QtFuture::makeReadyFuture();
+        const PrintContext kept = context;
+        return FirstCommunionDialog::show(c, context.page)
+            .then(context.page.data(),
+                  [this, kept](const std::optional<FirstCommunionData> &data) {
+                      if (!data || !kept.page)
+                          return QtFuture::makeReadyFuture();
+                      return printKeepsake(kept, *data, keepsakeFileName(*data));
+                  })
+            .unwrap();
     }
     // The register list is the list page's own (it holds the shown entries).
     Q_UNUSED(c);
@@ -113,7 +124,20 @@ QFuture<void> FirstCommunionPrintActions::printKeepsake(const PrintContext &cont
     }
     const FirstCommunionData data{record.fullName(),      record.communionDate, configuration->name,
                                   record.celebrantName,   record.baptismParish, record.baptismDate};
-    const QString name = keepsakeFileName(record);
+    return printKeepsake(context, data, keepsakeFileName(record));
+}
+
+QString FirstCommunionPrintActions::keepsakeFileName(const FirstCommunionData &data)
+{
+    QString slug = data.fullName.trimmed().toLower();
+    slug.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral("_"));
+    return QStringLiteral("pamiatka_komunii_") + CrossPlatformFileSaver::sanitizeFileName(slug) + QStringLiteral(".pdf");
+}
+
+QFuture<void> FirstCommunionPrintActions::printKeepsake(const PrintContext &context, const FirstCommunionData &data,
+                                                        const QString &name)
+{
+    ProviderContainer &c = *context.container;
     QPointer<QWidget> page = context.page;
     const PrintFeedback feedback = context.feedback;
     QFuture<QByteArray> making;

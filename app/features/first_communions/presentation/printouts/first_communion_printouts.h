@@ -41,12 +41,15 @@ public:
 
     // "pamiatka_komunii_" + last name + "_" + first name, lower case, blanks as "_", ".pdf".
     static QString keepsakeFileName(const FirstCommunion &record);
+    // The same for typed-in data: "pamiatka_komunii_" + the name, lower case, blanks as "_".
+    static QString keepsakeFileName(const FirstCommunionData &data);
     // The rows of the register list, numbered from 1.
     static QStringList listHeaders();
     static QList<QStringList> listRows(const QList<FirstCommunion> &records);
 
 private:
     QFuture<void> printKeepsake(const PrintContext &context, const FirstCommunion &record);
+    QFuture<void> printKeepsake(const PrintContext &context, const FirstCommunionData &data, const QString &name);
 };
 
 extern const Provider<RecordPrintActions<FirstCommunion>> firstCommunionPrintActionsProvider;

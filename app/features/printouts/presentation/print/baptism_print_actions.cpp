@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/print/baptism_print_actions.h"
 
 #include "features/baptisms/presentation/providers/baptism_providers.h"
-#include "features/printouts/presentation/dialogs/record_chooser_dialog.h"
+#include "features/printouts/presentation/dialogs/record_choosers.h"
 #include "features/printouts/presentation/services/baptism_certificate_generator.h"
 
 using baptisms::Baptism;
@@ -19,19 +19,6 @@ RecordPrintFlow<Baptism>::Generate plain()
     };
 }
 
-QFuture<std::optional<Baptism>> chooseBaptism(const PrintContext &context)
-{
-    QList<Baptism> records;
-    if (context.container)
-        records = baptisms::baptismNotifierProvider(*context.container).state().items;
-    return chooseRecord<Baptism>(context, QStringLiteral("Wybierz chrzest"), records, [](const Baptism &b) {
-        QString line = person(b).trimmed() + QStringLiteral(" — ")
-                       + b.baptismDate.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
-        if (!b.baptismNumber.isEmpty())
-            line += QStringLiteral(" (nr ") + b.baptismNumber + QLatin1Char(')');
-        return line;
-    });
-}
 
 } // namespace
 
@@ -56,5 +43,5 @@ std::shared_ptr<RecordPrintActions<Baptism>> makeBaptismPrintActions(QList<Sacra
          QStringLiteral("Zgoda na przyjęcie Sakramentu Chrztu poza parafią zamieszkania"), &ofBaptism,
          plain<BaptismConsentGenerator>()},
     };
-    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &chooseBaptism, std::move(hooks));
+    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &record_choosers::chooseBaptism, std::move(hooks));
 }

@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/print/confirmation_print_actions.h"
 
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
-#include "features/printouts/presentation/dialogs/record_chooser_dialog.h"
+#include "features/printouts/presentation/dialogs/record_choosers.h"
 #include "features/printouts/presentation/services/confirmation_certificate_generator.h"
 
 using confirmations::Confirmation;
@@ -15,16 +15,6 @@ QString witness(const Confirmation &c)
     return QStringLiteral("Świadek: ") + (c.witnessName ? *c.witnessName : QStringLiteral("Brak danych"));
 }
 
-QFuture<std::optional<Confirmation>> chooseConfirmation(const PrintContext &context)
-{
-    QList<Confirmation> records;
-    if (context.container)
-        records = confirmations::confirmationNotifierProvider(*context.container).state().items;
-    return chooseRecord<Confirmation>(context, QStringLiteral("Wybierz bierzmowanie"), records, [](const Confirmation &c) {
-        return person(c).trimmed() + QStringLiteral(" — ")
-               + c.confirmationDate.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
-    });
-}
 
 } // namespace
 
@@ -43,5 +33,5 @@ makeConfirmationPrintActions(QList<SacramentPrintDefinition<Confirmation>> defin
              return ConfirmationWitnessCertificateGenerator::generate(r, c, language);
          }},
     };
-    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &chooseConfirmation, std::move(hooks));
+    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &record_choosers::chooseConfirmation, std::move(hooks));
 }

@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/print/funeral_print_actions.h"
 
 #include "features/funerals/presentation/providers/funeral_providers.h"
-#include "features/printouts/presentation/dialogs/record_chooser_dialog.h"
+#include "features/printouts/presentation/dialogs/record_choosers.h"
 #include "features/printouts/presentation/services/funeral_certificate_generator.h"
 
 using funerals::Funeral;
@@ -10,16 +10,6 @@ namespace {
 
 QString deceased(const Funeral &f) { return f.deceasedFirstName + QLatin1Char(' ') + f.deceasedLastName; }
 
-QFuture<std::optional<Funeral>> chooseFuneral(const PrintContext &context)
-{
-    QList<Funeral> records;
-    if (context.container)
-        records = funerals::funeralNotifierProvider(*context.container).state().items;
-    return chooseRecord<Funeral>(context, QStringLiteral("Wybierz pogrzeb"), records, [](const Funeral &f) {
-        return deceased(f).trimmed() + QStringLiteral(" — ")
-               + f.funeralDate.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
-    });
-}
 
 } // namespace
 
@@ -37,5 +27,5 @@ std::shared_ptr<RecordPrintActions<Funeral>> makeFuneralPrintActions(QList<Sacra
              return FuneralConsentGenerator::generate(f, c, language);
          }},
     };
-    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &chooseFuneral, std::move(hooks));
+    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &record_choosers::chooseFuneral, std::move(hooks));
 }

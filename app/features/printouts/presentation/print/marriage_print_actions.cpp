@@ -1,6 +1,6 @@
 #include "features/printouts/presentation/print/marriage_print_actions.h"
 
-#include "features/printouts/presentation/dialogs/record_chooser_dialog.h"
+#include "features/printouts/presentation/dialogs/record_choosers.h"
 #include "features/printouts/presentation/services/marriage_certificate_generator.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 
@@ -14,16 +14,6 @@ QString couple(const Marriage &m)
            + QLatin1Char(' ') + m.wifeLastName;
 }
 
-QFuture<std::optional<Marriage>> chooseMarriage(const PrintContext &context)
-{
-    QList<Marriage> records;
-    if (context.container)
-        records = marriages::marriageNotifierProvider(*context.container).state().items;
-    return chooseRecord<Marriage>(context, QStringLiteral("Wybierz ślub"), records, [](const Marriage &m) {
-        return couple(m).trimmed() + QStringLiteral(" — ")
-               + m.marriageDate.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
-    });
-}
 
 } // namespace
 
@@ -41,5 +31,5 @@ std::shared_ptr<RecordPrintActions<Marriage>> makeMarriagePrintActions(QList<Sac
              return MarriageNotificationGenerator::generate(m, c, language);
          }},
     };
-    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &chooseMarriage, std::move(hooks));
+    return std::make_shared<Flow>(std::move(definitions), std::move(documents), &record_choosers::chooseMarriage, std::move(hooks));
 }

@@ -7,6 +7,7 @@
 #include "features/sacraments/common/presentation/register_print_ports.h"
 
 #include <QHash>
+#include <QString>
 
 // What the print flow of a register asks of the program: the parish configuration, a record
 // when none was given, the notes question, and the preview. Tests replace each.
@@ -14,6 +15,11 @@ struct PrintFlowHooks {
     std::function<std::optional<ParishConfiguration>(ProviderContainer &)> configuration;
     std::function<QFuture<bool>(const PrintContext &)> askIncludeNotes;
     std::function<void(const PrintContext &)> openPreview;
+    // The words of the two messages, and preview titles by document id where a caller names
+    // the documents its own way (the printouts catalogue).
+    QString notConfigured = QStringLiteral("Brak konfiguracji parafii. Uzupełnij dane w ustawieniach.");
+    QString failurePrefix = QStringLiteral("Błąd generowania: ");
+    QHash<QString, QString> previewTitles = {};
 
     // The current parish, the notes dialog, and the preview route after 20 ms.
     static PrintFlowHooks program();
@@ -70,8 +76,7 @@ private:
             co_return;
         const std::optional<ParishConfiguration> configuration = hooks.configuration(*context.container);
         if (!configuration) {
-            print_flow::notify(context, QStringLiteral("Brak konfiguracji parafii. Uzupełnij dane w ustawieniach."),
-                               print_flow::orange);
+            print_flow::notify(context, hooks.notConfigured, print_flow::orange);
             co_return;
         }
         if (!record) {
@@ -100,15 +105,15 @@ private:
         if (!context.page)
             co_return;
         if (failure) {
-            print_flow::notify(context, QStringLiteral("Błąd generowania: ") + print_flow::failureText(failure),
-                               print_flow::red);
+            print_flow::notify(context, hooks.failurePrefix + print_flow::failureText(failure), print_flow::red);
             co_return;
         }
         const T kept = *record;
         const ParishConfiguration keptConfiguration = *configuration;
         const Generate generator = doc.generate;
         pdfGeneratorNotifierProvider(*context.container)
-            .setPdfBytes(QByteArray(bytes.constData(), bytes.size()), doc.subtitle(kept), doc.previewTitle, true,
+            .setPdfBytes(QByteArray(bytes.constData(), bytes.size()), doc.subtitle(kept),
+                         hooks.previewTitles.value(doc.id, doc.previewTitle), true,
                          [generator, kept, keptConfiguration, includeNotes](const QString &language) {
                              return generator(kept, keptConfiguration, language, includeNotes);
                          });
