@@ -1,0 +1,14 @@
+#pragma once
+
+struct sqlite3;
+
+namespace db {
+
+// Lower-casing that knows every letter, not only ASCII ones, for searches that must find
+// stored Polish capitals: unicode_lower(text). The built-in lower() stays as it is.
+inline constexpr const char *unicodeLowerFunction = "unicode_lower";
+
+// Registers this program's SQL functions on a freshly opened connection. Returns the SQLite code.
+int registerSqlFunctions(sqlite3 *handle);
+
+} // namespace db
