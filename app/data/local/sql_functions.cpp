@@ -43,6 +43,20 @@ void unicodeLower(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 } // namespace
 
+QString likeContainsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    escaped += QLatin1Char('%');
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    escaped += QLatin1Char('%');
+    return escaped;
+}
+
 int registerSqlFunctions(sqlite3 *handle)
 {
     return sqlite3_create_function_v2(handle, unicodeLowerFunction, 1,

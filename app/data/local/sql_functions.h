@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct sqlite3;
 
 namespace db {
@@ -10,5 +12,9 @@ inline constexpr const char *unicodeLowerFunction = "unicode_lower";
 
 // Registers this program's SQL functions on a freshly opened connection. Returns the SQLite code.
 int registerSqlFunctions(sqlite3 *handle);
+
+// A LIKE pattern that finds `text` anywhere, its "%", "_" and "\" taken literally; the
+// query adds ESCAPE '\'.
+QString likeContainsPattern(const QString &text);
 
 } // namespace db

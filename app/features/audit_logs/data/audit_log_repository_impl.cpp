@@ -2,6 +2,7 @@
 
 #include "core/services/future_utils.h"
 #include "data/local/app_database.h"
+#include "data/local/sql_functions.h"
 
 #include <QTime>
 #include <QUuid>
@@ -44,7 +45,7 @@ db::Where whereClause(const AuditLogFilter &f)
     }
     const QString search = f.search.trimmed();
     if (!search.isEmpty()) {
-        const QString pattern = AuditLogRepositoryImpl::containsPattern(search.toLower());
+        const QString pattern = db::likeContainsPattern(search.toLower());
         QStringList any;
         for (const char *column : {"user_email", "record_id", "old_values", "new_values", "metadata"}) {
             any << QStringLiteral("unicode_lower(%1) LIKE ?").arg(QLatin1String(column)) + escapeClause;
@@ -77,20 +78,6 @@ const QString newestFirst = QStringLiteral("created_at DESC, id DESC");
 AuditLogRepositoryImpl::AuditLogRepositoryImpl(db::AppDatabase &database, UserReader currentUser)
     : m_database(database), m_currentUser(currentUser ? std::move(currentUser) : UserReader(&customEventUser))
 {
-}
-
-QString AuditLogRepositoryImpl::containsPattern(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped += QLatin1Char('%');
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    escaped += QLatin1Char('%');
-    return escaped;
 }
 
 QFuture<QList<AuditLogEntry>> AuditLogRepositoryImpl::getLogs(const AuditLogFilter &filter, int limit, int offset)

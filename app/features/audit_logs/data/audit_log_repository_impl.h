@@ -33,8 +33,6 @@ public:
                                   const QString &parishId, const QString &recordId);
     // The signed-in user; "system" without a session, "local-user" without a backend client.
     static AuditUser customEventUser();
-    // A LIKE pattern that matches `text` literally anywhere (with ESCAPE '\').
-    static QString containsPattern(const QString &text);
 
 private:
     db::AppDatabase &m_database;
