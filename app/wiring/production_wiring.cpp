@@ -1,6 +1,9 @@
 #include "wiring/production_wiring.h"
 
+#include "core/capture/scan_review_hooks.h"
 #include "core/feedback/toast_presenter.h"
+#include "core/platform/platform_facilities.h"
+#include "core/platform/speech_recognition.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/sync_sources.h"
@@ -9,9 +12,13 @@
 #include "core/services/print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/utils/future_coroutine.h"
+#include "core/widgets/dictation_ports.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/dictation/data/dictation_parser_service.h"
+#include "features/dictation/data/voice_dictation_native.h"
+#include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 #include "features/families/presentation/widgets/sacrament_register_openers.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
@@ -33,6 +40,7 @@
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"
 #include "features/sync/presentation/providers/sync_session_reset.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
+#include "wiring/app_routes.h"
 #include "wiring/signed_in_frame.h"
 
 #include <QPromise>
@@ -189,6 +197,9 @@ public:
 
 void installProductionWiring(ProviderContainer &container)
 {
+    // The pages of every feature, as the router finds them.
+    installAppRoutes(container);
+
     // Hooks of the shared places, filled by their owners.
     container.overrideWith(syncCollaboratorsProvider, &programSyncCollaborators);
     container.overrideWith(sessionReactionsProvider, [](ProviderContainer &c) -> std::shared_ptr<SessionReactions> {
@@ -213,6 +224,19 @@ void installProductionWiring(ProviderContainer &container)
     });
     container.overrideWith(batchScanCaptureProvider, [](ProviderContainer &c) -> std::shared_ptr<BatchScanCapture> {
         return std::make_shared<OcrBatchScanCapture>(c);
+    });
+
+    // Dictation: speech over the recogniser the runner registered (none: reported as not active), the
+    // parser with the language models of the environment file; the batch scan's correction dialogs.
+    container.overrideWith(dictationSpeechSourceProvider, [](ProviderContainer &) -> std::shared_ptr<DictationSpeechSource> {
+        return std::make_shared<VoiceDictationNative>(PlatformFacilities::instance().get<SpeechRecognition>(),
+                                                      std::make_shared<QtDictationTimers>());
+    });
+    container.overrideWith(dictationParserProvider, [](ProviderContainer &) -> std::shared_ptr<DictationParser> {
+        return std::make_shared<DictationParserService>();
+    });
+    container.overrideWith(scanReviewCorrectionsProvider, [](ProviderContainer &) -> std::shared_ptr<ScanReviewCorrections> {
+        return std::make_shared<ScanReviewCorrectionDialogs>();
     });
 
     // The registers' repositories where shared screens look for them (the act-number suggestion).

@@ -5,6 +5,7 @@
 #include "core/providers/session_state.h"
 #include "core/router/router_provider.h"
 #include "support/settle_events.h"
+#include "wiring/app_routes.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,6 +23,7 @@ struct ShellFixture {
     explicit ShellFixture(const AuthState &auth = AuthState::signedIn(staff()), bool emergency = false)
     {
         c.overrideWithValue(emergencyModeProvider, std::make_shared<bool>(emergency));
+        installAppRoutes(c);
         sessionStateProvider(c).setAuth(auth);
     }
     ~ShellFixture() { window.reset(); }

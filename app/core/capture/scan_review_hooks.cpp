@@ -1,7 +1,22 @@
 #include "core/capture/scan_review_hooks.h"
 
-#include "features/dictation/presentation/scan_review_corrections_dialogs.h"
+namespace {
 
-// The review's corrections go through the correction and bulk formula dialogs.
+// Until the program hands in its correction dialogs, a correction changes nothing.
+class NoScanReviewCorrections : public ScanReviewCorrections {
+public:
+    QFuture<std::optional<ParishRecordDto>> editRecord(QWidget *, const ParishRecordDto &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<ParishRecordDto>());
+    }
+    QFuture<std::optional<QList<ParishRecordDto>>> applyBulkFormulas(QWidget *, const QList<ParishRecordDto> &,
+                                                                     const QString &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QList<ParishRecordDto>>());
+    }
+};
+
+} // namespace
+
 const Provider<ScanReviewCorrections> scanReviewCorrectionsProvider{
-    "scanReviewCorrectionsProvider", [](ProviderContainer &) { return std::make_shared<ScanReviewCorrectionDialogs>(); }};
+    "scanReviewCorrectionsProvider", [](ProviderContainer &) { return std::make_shared<NoScanReviewCorrections>(); }};

@@ -24,5 +24,5 @@ public:
                                                                              const QString &sacramentType) = 0;
 };
 
-// The program's correction dialogs; tests may replace them.
+// The program's correction dialogs, handed in by the program's composition; tests may replace them.
 extern const Provider<ScanReviewCorrections> scanReviewCorrectionsProvider;

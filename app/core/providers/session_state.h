@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/auth/domain/entities/user.h"
+#include "core/domain/user.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,8 +1,9 @@
 #include "core/router/router_provider.h"
 
 #include "core/providers/session_state.h"
-#include "core/router/app_routes.h"
+#include "core/router/app_paths.h"
 #include "core/router/redirect_logic.h"
+#include "core/ui/not_found_page.h"
 #include "core/ui/snack_bar.h"
 #include "main.h"
 
@@ -23,10 +24,20 @@ const Provider<bool> emergencyModeProvider{"emergencyModeProvider", [](ProviderC
                                                return std::make_shared<bool>(emergencyModeFromEnvironment());
                                            }};
 
+const Provider<Router::Config> routeTableProvider{
+    "routeTableProvider", [](ProviderContainer &) {
+        auto config = std::make_shared<Router::Config>();
+        config->error = [](const QString &error, RouteContext &ctx) -> QWidget * {
+            Router *router = &ctx.router;
+            return new NotFoundPage(error, [router] { router->go(AppPaths::dashboard); });
+        };
+        return config;
+    }};
+
 const Provider<Router> routerProvider{
     "routerProvider", [](ProviderContainer &c) {
         SessionState &session = c.watch(sessionStateProvider);
-        Router::Config config = appRouterConfig();
+        Router::Config config = routeTableProvider(c);
         // Read, not watched: the redirect runs again only on navigation or a refresh.
         config.redirect = [&c](const QString &path) {
             SessionState &s = sessionStateProvider(c);

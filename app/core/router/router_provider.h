@@ -24,6 +24,10 @@ Q_SIGNALS:
 bool emergencyModeFromEnvironment();
 extern const Provider<bool> emergencyModeProvider;
 
+// The program's route table (pages, shell and error page). The program's composition installs
+// it; without it the router has no page and shows its error page for every path.
+extern const Provider<Router::Config> routeTableProvider;
+
 // The application's router: the route table, the redirect over the session state, the
 // snack bar hidden on every pop, the initial location "/splash", at most 5 redirects.
 extern const Provider<Router> routerProvider;

@@ -1,7 +1,6 @@
 #include "core/services/user_session_reset_service.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/logo_signature_providers.h"
 #include "core/providers/parish_hydration_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/selected_parish_id_provider.h"
@@ -58,8 +57,6 @@ const QHash<QString, UserSessionResetService::Step> &builtIn()
         {QStringLiteral("currentParishProvider"), invalidation(currentParishProvider)},
         {QStringLiteral("parishConfigStreamProvider"), invalidation(parishConfigStreamProvider)},
         {QStringLiteral("parishSetupSourceProvider"), invalidation(parishSetupSourceProvider)},
-        {QStringLiteral("logoProvider"), invalidation(logoProvider)},
-        {QStringLiteral("signatureProvider"), invalidation(signatureProvider)},
         {QStringLiteral("appDatabaseProvider"), invalidation(appDatabaseProvider)},
         {QStringLiteral("currentDatabaseScopeProvider"), invalidation(currentDatabaseScopeProvider)},
     };

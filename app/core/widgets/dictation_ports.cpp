@@ -2,11 +2,6 @@
 
 #include "core/utils/audit_field_translator.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/platform/speech_recognition.h"
-#include "features/dictation/data/dictation_parser_service.h"
-#include "features/dictation/data/voice_dictation_native.h"
-
 #include <QHash>
 
 DictationFieldMap::DictationFieldMap(std::initializer_list<std::pair<QString, QVariant>> entries)
@@ -55,15 +50,42 @@ QString DictationFieldMap::text(const QVariant &value)
     return value.toString();
 }
 
-// Speech capture over the recogniser the program registered (none: reported as not active), and
-// the parser with the language models configured in the environment file.
+namespace {
+
+// Until the program hands in its dictation, speech is reported as not active and a text
+// gives no fields.
+class InactiveSpeechSource : public DictationSpeechSource {
+public:
+    bool startListening(ErrorCallback onError, StatusCallback onStatus, ResultCallback) override
+    {
+        if (onError)
+            onError(QStringLiteral("Rozpoznawanie mowy nie jest aktywne."));
+        if (onStatus)
+            onStatus(QStringLiteral("stopped"));
+        return true;
+    }
+    void stopListening() override {}
+};
+
+class EmptyDictationParser : public DictationParser {
+public:
+    QFuture<DictationFieldMap> parseDictation(const QString &, const QString &) override
+    {
+        return QtFuture::makeReadyFuture(DictationFieldMap());
+    }
+    QFuture<DictationFieldMap> parseDictationTwoPhase(FieldsCallback, FieldsCallback, const QString &,
+                                                      const QString &) override
+    {
+        return QtFuture::makeReadyFuture(DictationFieldMap());
+    }
+};
+
+} // namespace
+
 const Provider<DictationSpeechSource> dictationSpeechSourceProvider{
-    "dictationSpeechSourceProvider", [](ProviderContainer &) {
-        return std::make_shared<VoiceDictationNative>(PlatformFacilities::instance().get<SpeechRecognition>(),
-                                                      std::make_shared<QtDictationTimers>());
-    }};
+    "dictationSpeechSourceProvider", [](ProviderContainer &) { return std::make_shared<InactiveSpeechSource>(); }};
 const Provider<DictationParser> dictationParserProvider{
-    "dictationParserProvider", [](ProviderContainer &) { return std::make_shared<DictationParserService>(); }};
+    "dictationParserProvider", [](ProviderContainer &) { return std::make_shared<EmptyDictationParser>(); }};
 
 const QHash<QString, QString> &dictationFieldLabels()
 {

@@ -63,7 +63,8 @@ public:
                                                               const QString &documentType, const QString &text) = 0;
 };
 
-// The program's speech capture and dictation parser; tests replace them with scripted ones.
+// The program's speech capture and dictation parser, handed in by the program's composition;
+// tests replace them with scripted ones.
 extern const Provider<DictationSpeechSource> dictationSpeechSourceProvider;
 extern const Provider<DictationParser> dictationParserProvider;
 

@@ -2,7 +2,7 @@
 
 #include "core/config/asset_store.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/logo_signature_providers.h"
+#include "core/providers/settings_logo_source.h"
 #include "core/services/future_utils.h"
 #include "core/services/parish_asset_url_cache.h"
 #include "core/utils/parish_asset_path.h"
@@ -79,7 +79,7 @@ ParishLogoWidget::ParishLogoWidget(ProviderContainer &container, int width, int 
     connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &ParishLogoWidget::rebuild);
     // The logo path is made again whenever the logo changes: the widget follows it.
     connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
-        if (name == QLatin1String(logoProvider.name))
+        if (const auto *logo = settingsLogoSource(); logo && name == QLatin1String(logo->name))
             QMetaObject::invokeMethod(this, &ParishLogoWidget::rebuild, Qt::QueuedConnection);
     });
     rebuild();
@@ -132,8 +132,9 @@ void ParishLogoWidget::rebuild()
         const auto &current = currentParishProvider(*m_container).state();
         if (current && current->logoPath && !current->logoPath->trimmed().isEmpty())
             path = *current->logoPath;
-        else if (const auto &logo = logoProvider(*m_container); logo)
-            path = *logo;
+        else if (const auto *source = settingsLogoSource())
+            if (const auto &logo = (*source)(*m_container); logo)
+                path = *logo;
     }
     m_path = path.trimmed().isEmpty() ? QString() : normalisedPath(path);
 

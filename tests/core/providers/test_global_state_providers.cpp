@@ -2,7 +2,7 @@
 #include "core/providers/auto_sync_settings_provider.h"
 #include "core/providers/background_sync_metrics_provider.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/logo_signature_providers.h"
+#include "features/settings/presentation/providers/logo_signature_providers.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/session_state.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"

@@ -1,4 +1,4 @@
-#include "core/router/app_routes.h"
+#include "wiring/app_routes.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
 #include "core/ui/snack_bar.h"

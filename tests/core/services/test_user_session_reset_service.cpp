@@ -1,5 +1,5 @@
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/logo_signature_providers.h"
+#include "features/settings/presentation/providers/logo_signature_providers.h"
 #include "core/services/user_scope_controller.h"
 #include "core/services/user_session_reset_service.h"
 #include "data/local/app_database.h"

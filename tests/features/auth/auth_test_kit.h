@@ -20,6 +20,7 @@
 #include "main.h"
 #include "support/settle_events.h"
 #include "support/ui_kit_fixture.h"
+#include "wiring/app_routes.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -182,6 +183,7 @@ struct AuthBed {
             qunsetenv("SORVIA_TEST_MODE");
         ProviderContainer &c = *container;
         c.overrideWithValue(testModeProvider, std::make_shared<bool>(!live));
+        installAppRoutes(c);
         if (!realRepository)
             c.overrideWithValue<AuthRepository>(authRepositoryProvider, repository);
         c.overrideWithValue<SecureStore>(secureStorageProvider, store);

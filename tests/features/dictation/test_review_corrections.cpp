@@ -4,6 +4,7 @@
 #include "features/ocr/presentation/widgets/batch_ocr_review_dialog.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/dictation/presentation/review_corrections.h"
+#include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 #include "support/shown_dialog.h"
@@ -42,6 +43,9 @@ struct Review {
 
     Review(QList<ParishRecordDto> records, const QString &type)
     {
+        c.overrideWith(scanReviewCorrectionsProvider, [](ProviderContainer &) -> std::shared_ptr<ScanReviewCorrections> {
+            return std::make_shared<ScanReviewCorrectionDialogs>();
+        });
         window.showEmpty();
         dialog = new BatchOcrReviewDialog(
             c, type, std::move(records), [](const QList<ParishRecordDto> &) { return QtFuture::makeReadyFuture(); }, {});

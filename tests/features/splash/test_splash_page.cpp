@@ -1,4 +1,4 @@
-#include "core/router/app_routes.h"
+#include "wiring/app_routes.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "features/splash/presentation/pages/splash_page.h"
 #include "support/log_capture.h"

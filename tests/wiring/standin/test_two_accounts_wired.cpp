@@ -1,6 +1,6 @@
 #include "core/providers/background_sync_metrics_provider.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/logo_signature_providers.h"
+#include "features/settings/presentation/providers/logo_signature_providers.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/selected_parish_id_provider.h"

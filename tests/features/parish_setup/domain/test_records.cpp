@@ -1,6 +1,6 @@
 #include "core/services/parish_service.h"
 #include "data/local/tables/priests.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 #include "features/parish_setup/domain/entities/priest.h"
 #include "support/registry.h"
 

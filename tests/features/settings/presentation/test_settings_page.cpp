@@ -1,5 +1,4 @@
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/notification_settings_provider.h"
 #include "core/router/router_provider.h"
 #include "core/services/print_service.h"
 #include "core/theme/theme_notifier.h"
@@ -12,6 +11,7 @@
 #include "features/settings/presentation/dialogs/shortcuts_info_dialog.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/providers/notification_delivery_settings_notifier.h"
+#include "features/settings/presentation/providers/notification_settings_provider.h"
 #include "features/settings/presentation/widgets/settings_glass_section.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
@@ -21,6 +21,7 @@
 #include "support/registry.h"
 #include "support/settle_events.h"
 #include "support/shown_dialog.h"
+#include "wiring/app_routes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ struct PageFixture : ParishContainer {
     explicit PageFixture(const QString &language = QStringLiteral("pl"))
     {
         c.overrideWithValue(emergencyModeProvider, std::make_shared<bool>(false));
+        installAppRoutes(c);
         c.overrideWithValue<PrintService>(printServiceProvider, printer);
         window = std::make_unique<QWidget>();
         AppLocalizations::install(window.get(), QLocale(language));

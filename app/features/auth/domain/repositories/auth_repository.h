@@ -2,7 +2,7 @@
 
 #include "core/error/failures.h"
 #include "core/providers/provider_container.h"
-#include "features/auth/domain/entities/user.h"
+#include "core/domain/user.h"
 
 #include <QFuture>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "core/error/failures.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/session_state.h"
-#include "features/auth/domain/entities/user.h"
+#include "core/domain/user.h"
 
 #include <QFuture>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #include "features/families/domain/entities/family_member.h"
 #include "features/families/domain/entities/family_state.h"
 
-#include "features/parish_setup/domain/entities/record_patch.h"
+#include "core/domain/record_patch.h"
 
 #include <QUuid>
 

@@ -1,8 +1,8 @@
 #include "features/parish_setup/domain/entities/priest.h"
 
 #include "data/local/tables/priests.h"
-#include "features/parish_setup/domain/entities/record_patch.h"
-#include "features/parish_setup/domain/entities/record_text.h"
+#include "core/domain/record_patch.h"
+#include "core/domain/record_text.h"
 
 Priest Priest::copyWith(const Patch &p) const
 {

@@ -2,7 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/widgets/app_dialog.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QFuture>
 #include <QHash>

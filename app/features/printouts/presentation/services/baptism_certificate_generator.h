@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/baptisms/domain/entities/baptism.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pdf/pdf_document.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/printouts/presentation/utils/printout_layout_standards.h"
 

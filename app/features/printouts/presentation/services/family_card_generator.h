@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/families/presentation/printouts/family_card_pdf.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 class ProviderContainer;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 #include "features/sacraments/marriages/domain/entities/marriage.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pdf/pdf_layout.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QDate>
 #include <QImage>

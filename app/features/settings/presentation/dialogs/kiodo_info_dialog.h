@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QFuture>
 #include <QList>

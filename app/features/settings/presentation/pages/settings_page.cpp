@@ -1,7 +1,7 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/notification_settings_provider.h"
+#include "features/settings/presentation/providers/notification_settings_provider.h"
 #include "core/router/router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"

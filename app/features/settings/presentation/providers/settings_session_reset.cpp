@@ -2,6 +2,7 @@
 
 #include "core/services/user_session_reset_service.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
+#include "features/settings/presentation/providers/logo_signature_providers.h"
 #include "features/settings/presentation/providers/signature_notifier.h"
 
 void registerSettingsSessionReset()
@@ -10,4 +11,8 @@ void registerSettingsSessionReset()
                                           [](ProviderContainer &c) { c.invalidate(logoNotifierProvider); });
     UserSessionResetService::registerStep(QStringLiteral("signatureNotifierProvider"),
                                           [](ProviderContainer &c) { c.invalidate(signatureNotifierProvider); });
+    UserSessionResetService::registerStep(QStringLiteral("logoProvider"),
+                                          [](ProviderContainer &c) { c.invalidate(logoProvider); });
+    UserSessionResetService::registerStep(QStringLiteral("signatureProvider"),
+                                          [](ProviderContainer &c) { c.invalidate(signatureProvider); });
 }

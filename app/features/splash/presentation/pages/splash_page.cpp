@@ -2,7 +2,8 @@
 
 #include "core/config/asset_store.h"
 #include "core/providers/session_state.h"
-#include "core/router/app_routes.h"
+#include "core/router/app_paths.h"
+#include "core/router/router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/splash_mark.h"
 #include "core/utils/secure_logger.h"

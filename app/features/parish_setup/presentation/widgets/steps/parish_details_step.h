@@ -2,7 +2,7 @@
 
 #include "core/data/parish_polish_directory_data.h"
 #include "core/providers/provider_container.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 #include "features/parish_setup/domain/services/parish_claim_service.h"
 
 #include <QAbstractListModel>

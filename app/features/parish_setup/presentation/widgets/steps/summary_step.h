@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
 #include <QWidget>
 

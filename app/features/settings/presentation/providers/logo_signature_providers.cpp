@@ -1,6 +1,7 @@
-#include "core/providers/logo_signature_providers.h"
+#include "features/settings/presentation/providers/logo_signature_providers.h"
 
 #include "core/providers/rebuild_on_change.h"
+#include "core/providers/settings_logo_source.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "features/settings/presentation/providers/signature_notifier.h"
 
@@ -17,3 +18,6 @@ const Provider<std::optional<QString>> signatureProvider{
         return rebuildOnChange(signature, [&c] { c.invalidate(signatureProvider); },
                                signature.state().signaturePath);
     }};
+
+// The shell's logo widget falls back on this logo.
+[[maybe_unused]] static const bool logoSourceNamed = (setSettingsLogoSource(logoProvider), true);

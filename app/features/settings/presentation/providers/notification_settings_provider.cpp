@@ -1,4 +1,4 @@
-#include "core/providers/notification_settings_provider.h"
+#include "features/settings/presentation/providers/notification_settings_provider.h"
 
 #include "core/services/notification_service.h"
 

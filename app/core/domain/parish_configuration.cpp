@@ -1,7 +1,7 @@
-#include "features/parish_setup/domain/entities/parish_configuration.h"
+#include "core/domain/parish_configuration.h"
 
-#include "features/parish_setup/domain/entities/record_patch.h"
-#include "features/parish_setup/domain/entities/record_text.h"
+#include "core/domain/record_patch.h"
+#include "core/domain/record_text.h"
 
 db::ModulesEnabledMap allModulesEnabled()
 {

@@ -1,5 +1,6 @@
-#include "core/router/app_routes.h"
+#include "wiring/app_routes.h"
 
+#include "core/router/router_provider.h"
 #include "core/router/shell_frame.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
@@ -216,4 +217,10 @@ Router::Config appRouterConfig()
     config.redirectLimit = 5;
     config.initialLocation = AppPaths::splash;
     return config;
+}
+
+void installAppRoutes(ProviderContainer &container)
+{
+    container.overrideWith(routeTableProvider,
+                           [](ProviderContainer &) { return std::make_shared<Router::Config>(appRouterConfig()); });
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/router/app_paths.h"
+#include "core/router/router.h"
+
+class ProviderContainer;
+
+// The operator console's first tab: the query parameter "tab" as a whole number, else 0.
+int superadminInitialTab(const RouteMatch &match);
+
+// The route table in matching order (children before ":id"), the shell around its pages
+// and the error page. The redirect is set by the router's provider.
+Router::Config appRouterConfig();
+
+// Makes the container's router use the route table above (before its first read).
+void installAppRoutes(ProviderContainer &container);
