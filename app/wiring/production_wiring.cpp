@@ -41,6 +41,7 @@
 #include "features/sync/presentation/providers/sync_session_reset.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "wiring/app_routes.h"
+#include "wiring/program_shell_dialogs.h"
 #include "wiring/signed_in_frame.h"
 
 #include <QPromise>
@@ -202,6 +203,8 @@ void installProductionWiring(ProviderContainer &container)
 
     // Hooks of the shared places, filled by their owners.
     container.overrideWith(syncCollaboratorsProvider, &programSyncCollaborators);
+    // The shell's dialogs: the search palette (Ctrl+K) and the forms it opens.
+    installProgramShellDialogs(container);
     container.overrideWith(sessionReactionsProvider, [](ProviderContainer &c) -> std::shared_ptr<SessionReactions> {
         return std::make_shared<ProgramSessionReactions>(c);
     });

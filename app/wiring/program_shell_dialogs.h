@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/ui/shell_dialogs.h"
+
+// The program's own windows behind the shell's requests; a request whose window has not
+// arrived yet still gets the shell's short note.
+class ProgramShellDialogs : public ShellDialogs {
+public:
+    ProgramShellDialogs(ProviderContainer &container, std::function<void(const QString &)> notify);
+
+    void showSpotlight(QWidget *context) override;
+
+private:
+    ProviderContainer &m_container;
+};
+
+// Puts the program's shell dialogs and the palette's form openers in place.
+void installProgramShellDialogs(ProviderContainer &container);
