@@ -86,6 +86,9 @@ struct Raw {
         for (const db::TableInfo *t : tables.database->allTables())
             if (t->tableName() != QLatin1String("baptisms"))
                 sqlite3_exec(base.handle, t->createTableSql().toUtf8().constData(), nullptr, nullptr, nullptr);
+        for (const IndexDef &index : creationIndexes())
+            if (QByteArray(index.table) != "baptisms")
+                sqlite3_exec(base.handle, index.createSql().toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(base.handle, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *person = prepare(Fill::personSql());
         sqlite3_stmt *audit = prepare(Fill::auditSql());
