@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-websockets-dev qt6-httpserver-dev qt6-pdf-dev qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins
   libsqlite3-dev libssl-dev libquazip1-qt6-dev libqrencode-dev qtkeychain-qt6-dev
   libbenchmark-dev libpq-dev postgresql postgresql-contrib
-  fonts-dejavu-core fonts-symbola xvfb xauth poppler-utils g++-mingw-w64-x86-64-posix
+  fonts-dejavu-core fonts-symbola xvfb xauth poppler-utils zbar-tools g++-mingw-w64-x86-64-posix
   qt6-translations-l10n
 )
 # node and npm run the JavaScript client test: Debian's packages, unless both commands exist.

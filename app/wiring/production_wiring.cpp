@@ -28,9 +28,11 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
+#include "features/sacraments/common/presentation/register_print_ports.h"
 #include "features/sacraments/sacrament_registers.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"
 #include "features/settings/presentation/providers/settings_session_reset.h"
@@ -194,6 +196,20 @@ public:
     void restartInitialSyncWait() override { m_container.invalidate(initialSyncCompleteProvider); }
 };
 
+// The register and family lists print through the holder's own list, which the preview shows.
+class HolderListPdf final : public ListPdfGenerator {
+public:
+    explicit HolderListPdf(ProviderContainer &container) : m_container(container) {}
+    QFuture<void> generateSacramentListPdfGeneric(const Request &request) override
+    {
+        return pdfGeneratorNotifierProvider(m_container)
+            .generateSacramentListPdfGeneric(request.rows, request.headers, request.title, request.subtitle);
+    }
+
+private:
+    ProviderContainer &m_container;
+};
+
 } // namespace
 
 void installProductionWiring(ProviderContainer &container)
@@ -259,10 +275,14 @@ void installProductionWiring(ProviderContainer &container)
                                return std::make_shared<MementoKeepsakeGenerator>(c);
                            });
 
+    container.overrideWith(listPdfGeneratorProvider, [](ProviderContainer &c) -> std::shared_ptr<ListPdfGenerator> {
+        return std::make_shared<HolderListPdf>(c);
+    });
+
     // The family details page prints the printouts' family card.
     container.overrideWith(families::familyCardPdfGeneratorProvider,
-                           [](ProviderContainer &c) -> std::shared_ptr<families::FamilyCardPdfGenerator> {
-                               return std::make_shared<FamilyCardGenerator>(c);
+                           [](ProviderContainer &) -> std::shared_ptr<families::FamilyCardPdfGenerator> {
+                               return std::make_shared<FamilyCardGenerator>();
                            });
 
     // Views the shared kit opens, handed in by their features.

@@ -418,7 +418,10 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
         return error(400, "invalid_credentials", "Invalid login credentials");
     const qint64 now = JwtCodec::now();
     const QString address = request.remote.toString();
-    if (m_failures.exceeded(identifier, now) || m_sprayFailures.exceeded(address, now))
+    // Guessing one account from one address is stopped; an office behind one address is not:
+    // other accounts there still sign in, and a sprayed address is refused only wrong passwords.
+    const QString pair = identifier + QLatin1Char('\n') + address;
+    if (m_failures.exceeded(pair, now))
         return error(429, "over_request_rate_limit", "Request rate limit reached");
 
     auto lease = m_pool.acquire();
@@ -435,7 +438,9 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
         // An unknown account costs one hash too, so both answers take as long.
         if (found->rows() != 1)
             (void)conn.exec("SELECT extensions.crypt($1, extensions.gen_salt('bf', 8))", {password.toUtf8()});
-        m_failures.record(identifier, now);
+        m_failures.record(pair, now);
+        if (m_sprayFailures.exceeded(address, now))
+            return error(429, "over_request_rate_limit", "Request rate limit reached");
         m_sprayFailures.record(address, now);
         return error(400, "invalid_credentials", "Invalid login credentials");
     }
@@ -444,7 +449,7 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
     if (found->value(0, 2) != "t")
         return error(400, "email_not_confirmed", "Email not confirmed");
     const QString userId = found->text(0, 0);
-    m_failures.forget(identifier);
+    m_failures.forget(pair);
     (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                     {userId.toUtf8()});
     auto session = issueSession(conn, userId, {});
@@ -494,6 +499,8 @@ HttpReply AuthService::refreshGrant(const QJsonObject &body)
         // A used token presented again: the whole auth session ends.
         if (!conn.exec("DELETE FROM auth.sessions WHERE id = $1::uuid", {sessionId.toUtf8()}) || !commit())
             return serverError();
+        if (m_sessionEnded)
+            m_sessionEnded(sessionId);
         return error(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
     }
     auto revoked = conn.exec("UPDATE auth.refresh_tokens SET revoked_at = now() WHERE id = $1 AND revoked_at IS NULL",
@@ -615,6 +622,8 @@ HttpReply AuthService::logout(const HttpRequestData &request)
         return serverError();
     if (!(*lease)->exec("DELETE FROM auth.sessions WHERE id = $1::uuid", {caller->sessionId.toUtf8()}))
         return serverError();
+    if (m_sessionEnded)
+        m_sessionEnded(caller->sessionId);
     return HttpReply::empty(204);
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <expected>
+#include <functional>
 
 // Password accounts, sessions and tokens under /auth/v1.
 class AuthService {
@@ -28,6 +29,9 @@ public:
     static bool isBrowserRoute(const QByteArray &method, const QString &path);
     // User metadata is copied into every token; more than this would make tokens too large to send.
     static constexpr qsizetype kMaxMetadataBytes = 8 * 1024;
+
+    // Told of every session that ends here (sign-out, a reused refresh token), on this thread.
+    void setSessionEndedHook(std::function<void(const QString &sessionId)> hook) { m_sessionEnded = std::move(hook); }
 
 private:
     HttpReply signUp(const HttpRequestData &request);
@@ -65,7 +69,8 @@ private:
     PgPool &m_pool;
     const TokenGate &m_gate;
     QString m_issuer;
-    AttemptLimiter m_failures;      // failed password grants per identifier
+    std::function<void(const QString &)> m_sessionEnded;
+    AttemptLimiter m_failures;      // failed password grants per identifier and client address
     AttemptLimiter m_sprayFailures; // failed password grants per client address, any identifier
     AttemptLimiter m_signups;       // sign-ups per e-mail address
     AttemptLimiter m_recoveries;    // recovery mails per e-mail address

@@ -108,6 +108,7 @@ int main(int argc, char **argv)
     RealtimeHub realtime(catalogue, pool, gate);
     if (auto started = realtime.start(); !started)
         return fail(QStringLiteral("realtime feed: ") + started.error());
+    auth.setSessionEndedHook([&realtime](const QString &sessionId) { realtime.endSession(sessionId); });
     GatewayServer server({&auth, &rest, &storage, &functions, &realtime, &gate});
     const quint16 port = server.listenGuarded(settings->listenHost, settings->listenPort, settings->idleTimeout);
     if (port == 0)

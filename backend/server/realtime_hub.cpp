@@ -444,6 +444,12 @@ bool RealtimeHub::sessionLive(const Caller &caller)
     return alive;
 }
 
+void RealtimeHub::endSession(const QString &sessionId)
+{
+    m_sessions.insert(sessionId, {false, nowMs()});
+    closeEndedSessions();
+}
+
 // A signed-out session stops receiving at once (within the cache time), not at its token's expiry.
 void RealtimeHub::closeEndedSessions()
 {

@@ -26,6 +26,8 @@ public:
     // Opens the listening connection of the change feed.
     std::expected<void, QString> start();
     void adopt(std::unique_ptr<QWebSocket> socket);
+    // A session signed out or revoked: its channels close now, not at the next check.
+    void endSession(const QString &sessionId);
 
 private:
     struct Subscription {

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -334,7 +335,16 @@ private Q_SLOTS:
         const Account victim = http.signUp("abuse-spray");
         for (int i = 0; i < 50; ++i)
             QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 400);
-        QCOMPARE(grant(victim.email, "secret123", sprayer).status, 429);
+        // Past the limit a wrong password from there is refused; the right one still signs in
+        // (an office of several accounts behind one address is never locked out).
+        QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 429);
+        QCOMPARE(grant(victim.email, "wrong-one", sprayer).status, 429);
+        QCOMPARE(grant(victim.email, "secret123", sprayer).status, 200);
+        // Guessing one account from one address stops that pair only.
+        const QString guesser = QStringLiteral("127.%1.%2.3").arg(1 + random / 256).arg(random % 256);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(grant(victim.email, "wrong-one", guesser).status, 400);
+        QCOMPARE(grant(victim.email, "secret123", guesser).status, 429);
         // Other addresses sign in as before.
         QCOMPARE(http.signIn(victim.email).accessToken.isEmpty(), false);
 
@@ -472,9 +482,12 @@ private Q_SLOTS:
         QCOMPARE(statusOf(signedOut.join("parish:" + parishA, changesConfig("offerings"), leaving.accessToken)),
                  QStringLiteral("ok"));
         QCOMPARE(http.send("POST", "/auth/v1/logout", {}, leaving.accessToken).status, 204);
+        QElapsedTimer closing;
+        closing.start();
         QVERIFY(!signedOut.waitFor([](const QJsonObject &m) { return m.value("event").toString() == QLatin1String("phx_close"); },
                                    10000)
                      .isEmpty());
+        QVERIFY2(closing.elapsed() < 1000, qPrintable(QStringLiteral("closed after %1 ms").arg(closing.elapsed())));
     }
 
     void realtimeWireVersions()

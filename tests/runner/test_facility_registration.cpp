@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("upper-case scheme") << "HTTPS://example.org" << true;
         QTest::newRow("https without host") << "https:///path" << false;
         QTest::newRow("empty mailto") << "mailto:" << false;
+        QTest::newRow("mailto without recipient") << "mailto:?subject=Intencja&body=Tekst" << true;
+        QTest::newRow("sms without recipient") << "sms:?body=Tekst" << true;
         QTest::newRow("local file") << "file:///C:/Windows/System32/cmd.exe" << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("network share") << "\\\\server\\share\\run.bat" << false;
@@ -122,18 +124,36 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(bool, allowed);
         QList<QUrl> opened;
-        DesktopUrlLauncher launcher([&opened](const QUrl &url) {
-            opened << url;
-            return true;
-        });
+        DesktopUrlLauncher launcher(
+            [&opened](const QUrl &url) {
+                opened << url;
+                return true;
+            },
+            [](const QString &) { return true; });
         QCOMPARE(launcher.canLaunch(QUrl(link)), allowed);
         QCOMPARE(launcher.launch(QUrl(link)), allowed);
         QCOMPARE(opened.size(), allowed ? 1 : 0);
     }
 
+    void contactLinksNeedAProgramForTheirScheme()
+    {
+        QStringList asked;
+        int opened = 0;
+        DesktopUrlLauncher launcher([&](const QUrl &) { return ++opened > 0; },
+                                    [&](const QString &scheme) {
+                                        asked << scheme;
+                                        return scheme == QLatin1String("mailto");
+                                    });
+        QVERIFY(launcher.canLaunch(QUrl(QStringLiteral("mailto:a@b.pl"))));
+        QVERIFY(!launcher.launch(QUrl(QStringLiteral("sms:+48123?body=x"))));
+        QVERIFY(launcher.canLaunch(QUrl(QStringLiteral("https://wa.me/48123?text=x"))));
+        QCOMPARE(asked, (QStringList{"mailto", "sms"}));
+        QCOMPARE(opened, 0);
+    }
+
     void launchReportsAFailedOpen()
     {
-        DesktopUrlLauncher launcher([](const QUrl &) { return false; });
+        DesktopUrlLauncher launcher([](const QUrl &) { return false; }, [](const QString &) { return true; });
         QVERIFY(!launcher.launch(QUrl(QStringLiteral("mailto:kancelaria@parafia.pl"))));
     }
 

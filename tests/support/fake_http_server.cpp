@@ -70,8 +70,10 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
+        if (colon > 0) {
             req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            req.headerOrder << line.left(colon).trimmed().toLower();
+        }
     }
     const qsizetype length = req.headers.value("content-length", "0").toLongLong();
     if (buf.size() < headEnd + 4 + length)
@@ -84,19 +86,25 @@ void FakeHttpServer::tryHandle(QTcpSocket *socket)
     const FakeHttpResponse res = handler ? handler(req) : FakeHttpResponse{404, "{\"message\":\"not found\"}"};
     if (res.silent)
         return;
+    if (res.reset) {
+        socket->abort();
+        return;
+    }
     maxInFlight = std::max(maxInFlight, ++inFlight);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(res.status) + " X\r\n";
     out += "Content-Type: " + res.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += res.body;
+    out += res.trickle ? res.body.left(1) : res.body;
     QPointer<QTcpSocket> peer(socket);
-    auto answer = [this, peer, out] {
+    const bool keepOpen = res.trickle;
+    auto answer = [this, peer, out, keepOpen] {
         --inFlight;
         if (!peer)
             return;
         peer->write(out);
-        peer->disconnectFromHost();
+        if (!keepOpen)
+            peer->disconnectFromHost();
     };
     if (res.delayMs > 0)
         QTimer::singleShot(res.delayMs, this, answer);

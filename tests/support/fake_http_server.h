@@ -13,6 +13,7 @@ struct FakeHttpRequest {
     QString path;  // without the query
     QString query; // after "?"
     QHash<QByteArray, QByteArray> headers; // names in lower case
+    QList<QByteArray> headerOrder;         // the same names, in the order they came
     QByteArray body;
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };
@@ -23,6 +24,8 @@ struct FakeHttpResponse {
     QByteArray contentType = "application/json";
     bool silent = false; // never answer: the client runs into its time-out
     int delayMs = 0;     // answer this much later (slow services, out-of-order answers)
+    bool trickle = false; // the headers and one byte of the body, then nothing more while open
+    bool reset = false;   // the connection is dropped instead of an answer
 };
 
 // A tiny HTTP/1.1 responder on 127.0.0.1 for client tests. Unrouted requests get 404.

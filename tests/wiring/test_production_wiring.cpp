@@ -28,6 +28,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "support/await_future.h"
+#include "features/printouts/presentation/providers/pdf_generator_providers.h"
 #include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
@@ -44,6 +45,8 @@
 #include "features/sync/presentation/widgets/sync_overlay.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
+#include "features/sacraments/common/presentation/register_print_ports.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "wiring/production_wiring.h"
 #include "wiring/signed_in_frame.h"
 
@@ -238,6 +241,14 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<DictationParserService *>(&dictationParserProvider(w.c())));
         QVERIFY(dynamic_cast<MementoKeepsakeGenerator *>(&first_communions::firstCommunionKeepsakeGeneratorProvider(w.c())));
         QVERIFY(dynamic_cast<FamilyCardGenerator *>(&families::familyCardPdfGeneratorProvider(w.c())));
+        // The lists print through the holder, no longer kept by the stand-in.
+        QVERIFY(!dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(w.c())));
+        pdfGeneratorNotifierProvider(w.c()).enablePreviewMode();
+        awaitFuture(listPdfGeneratorProvider(w.c()).generateSacramentListPdfGeneric(
+                        {{{"1", "Nowakowie"}}, {"Lp", "Rodzina"}, QStringLiteral("Kartoteka rodzin"), std::nullopt}),
+                    30000);
+        QCOMPARE(pdfGeneratorNotifierProvider(w.c()).state().subtitle, QStringLiteral("Podgląd Kartoteka rodzin"));
+        QVERIFY(pdfGeneratorNotifierProvider(w.c()).state().pdfBytes->startsWith("%PDF"));
         QVERIFY(dynamic_cast<ScanReviewCorrectionDialogs *>(&scanReviewCorrectionsProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));
@@ -253,6 +264,17 @@ private Q_SLOTS:
         SyncStatusSource &pulling = shellSyncStatusProvider(w.c());
         syncStatusProvider(w.c()).beginPull();
         QVERIFY(pulling.isPulling());
+    }
+
+    // The catalogue's books come out of the program's chain: a real PDF, composed on its worker.
+    void registerBooksComeFromTheChain()
+    {
+        WiredContainer w;
+        BaptismsListData data;
+        data.parishName = QStringLiteral("Parafia");
+        const Result<QByteArray> book = awaitFuture(generateBaptismsBookUseCaseProvider(w.c())(data, {PdfStyle::classic()}), 30000);
+        QVERIFY2(book, qPrintable(book ? QString() : book.error().message()));
+        QVERIFY(book->startsWith("%PDF"));
     }
 
     // While the signed-in frame is shown, the engine's collaborators announce the session

@@ -9,6 +9,7 @@ QString failureKindName(FailureKind kind)
     case FailureKind::LocalFailure: return QStringLiteral("LocalFailure");
     case FailureKind::UnknownFailure: return QStringLiteral("UnknownFailure");
     case FailureKind::ValidationFailure: return QStringLiteral("ValidationFailure");
+    case FailureKind::PdfGenerationFailure: return QStringLiteral("PdfGenerationFailure");
     }
     return QStringLiteral("UnknownFailure");
 }

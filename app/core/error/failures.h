@@ -13,6 +13,7 @@ enum class FailureKind {
     LocalFailure,
     UnknownFailure,
     ValidationFailure,
+    PdfGenerationFailure,
 };
 
 class Failure {
@@ -44,6 +45,8 @@ inline Failure DatabaseFailure(QString m = {}) { return {FailureKind::DatabaseFa
 inline Failure LocalFailure(QString m = {}) { return {FailureKind::LocalFailure, std::move(m)}; }
 inline Failure UnknownFailure(QString m = {}) { return {FailureKind::UnknownFailure, std::move(m)}; }
 inline Failure ValidationFailure(QString m = {}) { return {FailureKind::ValidationFailure, std::move(m)}; }
+// A document of the printouts could not be composed; the message names the document.
+inline Failure PdfGenerationFailure(QString m = {}) { return {FailureKind::PdfGenerationFailure, std::move(m)}; }
 
 QString failureKindName(FailureKind kind);
 

@@ -185,7 +185,9 @@ void AutoUpdateService::applyUpdateInBackground(const AppReleaseInfo &release)
         return finish();
 
     QNetworkRequest request{QUrl(release.windowsDownloadUrl)};
-    HttpCall::send(*m_network, request, "GET", {}, {.timeoutMs = m_config.downloadTimeoutMs, .followRedirects = true},
+    // An installer, not an answer: its own, larger bound.
+    HttpCall::send(*m_network, request, "GET", {},
+                   {.timeoutMs = m_config.downloadTimeoutMs, .followRedirects = true, .maxBodyBytes = qint64(1) << 30},
                    this, [this, finish](const ServiceHttpResponse &r) {
                        if (r.status != 200)
                            return finish();

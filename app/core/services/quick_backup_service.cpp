@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -67,6 +68,53 @@ void backupInto(db::Connection &connection, const QString &target)
         QFile::remove(partial + QStringLiteral("-journal"));
         throw std::runtime_error(message.toStdString());
     }
+}
+
+// A cheap summary of what the database holds: for each table but the synchronisation's own
+// bookkeeping, its row count and the sums of its row numbers, change times and revisions. Two
+// databases with the same summary hold the same records for this purpose.
+QString contentFingerprint(sqlite3 *handle)
+{
+    const auto strings = [handle](const QString &sql) {
+        QStringList out;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    QStringList parts;
+    for (const QString &table : strings(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                       "'sqlite_%' AND name NOT IN ('sync_outbox', 'sync_timestamps') ORDER BY name"))) {
+        const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        const QStringList columns = strings(QStringLiteral("SELECT name FROM pragma_table_info('%1')")
+                                                .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        QString sql = QStringLiteral("SELECT count(*) || ':' || total(rowid)");
+        if (columns.contains(QStringLiteral("updated_at")))
+            sql += QStringLiteral(" || ':' || total(updated_at)");
+        if (columns.contains(QStringLiteral("revision")))
+            sql += QStringLiteral(" || ':' || total(revision)");
+        const QStringList value = strings(sql + QStringLiteral(" FROM ") + quoted);
+        parts << table + QLatin1Char('=') + value.value(0);
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+// True when the newest snapshot of the folder holds what the database holds now.
+bool newestSnapshotIsCurrent(db::Connection &connection, const QString &folder)
+{
+    QStringList snapshots = QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+    if (snapshots.isEmpty())
+        return false;
+    const QByteArray uri = "file:" + QUrl::fromLocalFile(QDir(folder).filePath(snapshots.constLast())).path(QUrl::FullyEncoded).toUtf8()
+                           + "?immutable=1";
+    sqlite3 *snapshot = nullptr;
+    bool same = false;
+    if (sqlite3_open_v2(uri.constData(), &snapshot, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+        same = contentFingerprint(snapshot) == contentFingerprint(connection.handle());
+    sqlite3_close_v2(snapshot);
+    return same;
 }
 
 // Leftovers of snapshots cut off half-way, or of snapshots removed: unfinished files, journals,
@@ -145,9 +193,16 @@ QFuture<std::optional<QString>> QuickBackupService::createSnapshot(const QString
         return nothing();
     }
     const QString target = QDir(folder).filePath(snapshotFileName(m_localNow(), label));
+    // A run of syncs with nothing written in between keeps the older snapshots: the five kept
+    // then reach back further than a few sign-ins.
+    const bool onlyWhenChanged = label == preSyncLabel;
     return finishedHere(database
-        ->submit([target, folder](db::Connection &connection) -> std::optional<QString> {
+        ->submit([target, folder, onlyWhenChanged](db::Connection &connection) -> std::optional<QString> {
             try {
+                if (onlyWhenChanged && newestSnapshotIsCurrent(connection, folder)) {
+                    note({{QStringLiteral("quick_backup"), "skip"}, {QStringLiteral("reason"), "unchanged"}});
+                    return std::nullopt;
+                }
                 backupInto(connection, target);
             } catch (const std::exception &e) {
                 errorNote(QString::fromUtf8(e.what()));

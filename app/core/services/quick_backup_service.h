@@ -24,6 +24,10 @@ public:
 
     explicit QuickBackupService(DatabaseSource database, Clock localNow = {});
 
+    // The label of the snapshot before a sync run: none is made while the newest snapshot
+    // still holds what the database holds.
+    static inline const QString preSyncLabel = QStringLiteral("pre_sync");
+
     // The new snapshot's path, or nothing when none was made; never fails.
     QFuture<std::optional<QString>> createSnapshot(const QString &label);
 

@@ -269,10 +269,15 @@ std::optional<PostgrestKeyCursor> lastRowKeyOfFullPage(const QByteArray &body,
     return PostgrestKeyCursor{at.toString(), id.toString()};
 }
 
-// One page's rows, read from its body.
-QList<QJsonObject> pageRowsOf(const QByteArray &body)
+// One page's rows, read from its body; nothing when the body is not one JSON array (cut off,
+// an object or a text, nested past the reader's depth), which is no empty page.
+std::optional<QList<QJsonObject>> pageRowsOf(const QByteArray &body)
 {
-    const QJsonArray page = QJsonDocument::fromJson(body).array();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    const QJsonArray page = doc.array();
     QList<QJsonObject> rows;
     rows.reserve(page.size());
     for (const QJsonValue &v : page)
@@ -449,8 +454,17 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         }
         if (!read) {
             stopIfGone(alive);
-            QFuture<QList<QJsonObject>> reading = QtConcurrent::run(&m_pagePool, pageRowsOf, *r);
-            pageRows = co_await reading;
+            QFuture<std::optional<QList<QJsonObject>>> reading = QtConcurrent::run(&m_pagePool, pageRowsOf, *r);
+            std::optional<QList<QJsonObject>> whole = co_await reading;
+            if (!whole) {
+                SupabaseError broken;
+                broken.kind = SupabaseErrorKind::Postgrest;
+                broken.status = 200;
+                broken.code = brokenPageCode;
+                broken.message = QStringLiteral("Nieprawidłowa odpowiedź serwera dla tabeli %1: to nie jest lista wierszy").arg(table);
+                throw SupabaseException(broken);
+            }
+            pageRows = std::move(*whole);
         }
         stopIfGone(alive);
         const qsizetype pageRowCount = pageRows.size();

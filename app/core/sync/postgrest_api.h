@@ -94,6 +94,8 @@ public:
     static constexpr int upsertAttempts = 5;
     // A full page is read from its body in this many parts at once.
     static constexpr int pageReadParts = 4;
+    // The code of the failure of a 2xx page whose body is not one JSON array.
+    static inline const QString brokenPageCode = QStringLiteral("invalid_page");
 
     SupabasePostgrestApi(SupabaseClient &client, DeviceIdService &deviceIds);
 

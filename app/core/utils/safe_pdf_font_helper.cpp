@@ -4,7 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+
+#include <stdexcept>
 
 QFont PdfFont::font(qreal pointSize) const
 {
@@ -79,4 +84,23 @@ void SafePdfFontHelper::preloadFonts()
 {
     loadRegularFont();
     loadBoldFont();
+}
+
+PdfFont SafePdfFontHelper::fontFromData(const QByteArray &bytes, bool bold)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, QString> families; // file digest -> registered family
+    if (bytes.isEmpty())
+        throw std::runtime_error("pusty plik czcionki");
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    QMutexLocker lock(&mutex);
+    auto it = families.constFind(digest);
+    if (it == families.constEnd()) {
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (names.isEmpty())
+            throw std::runtime_error("nieprawidłowy plik czcionki TrueType");
+        it = families.insert(digest, names.first());
+    }
+    return PdfFont{*it, QStringLiteral("data:") + QString::fromLatin1(digest.toHex()), true, bold, false};
 }

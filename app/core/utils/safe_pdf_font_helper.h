@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 #include <optional>
@@ -35,6 +36,11 @@ public:
 
     static QString regularFontFile() { return QStringLiteral("fonts/DejaVuSans.ttf"); }
     static QString boldFontFile() { return QStringLiteral("fonts/DejaVuSans-Bold.ttf"); }
+
+    // A face from the bytes of a TrueType file, on any thread. Each distinct file is
+    // registered once per process, so books built again and again add no font each time.
+    // Throws std::runtime_error when the bytes are no usable face.
+    static PdfFont fontFromData(const QByteArray &bytes, bool bold);
 
     // How many times a shipped file was read (a filled slot reads nothing).
     int fileReads() const { return m_fileReads; }

@@ -125,14 +125,16 @@ LiquidHoverExpandButton::Look LiquidHoverExpandButton::look(qreal hover) const
     const QColor accent = m_options.color.value_or(primary);
     using widget_kit::withAlpha;
 
+    // A filled pill takes its own background colour when given one.
+    const QColor fill = m_options.filled ? m_options.backgroundColor.value_or(primary) : primary;
     const QColor restingBackground = m_options.filled
-        ? primary
+        ? fill
         : m_options.backgroundColor.value_or(withAlpha(theme.dark ? theme.colors.card : theme.tokens.parchment, 0.6));
-    const QColor hoverBackground = m_options.filled ? withAlpha(primary, 0.9)
+    const QColor hoverBackground = m_options.filled ? withAlpha(fill, 0.9)
         : m_options.color                            ? withAlpha(*m_options.color, 0.15)
                                                      : withAlpha(primary, 0.12);
-    const QColor restingBorder = m_options.filled ? primary : withAlpha(primary, 0.3);
-    const QColor hoverBorder = m_options.filled ? primary : withAlpha(accent, 0.6);
+    const QColor restingBorder = m_options.filled ? fill : withAlpha(primary, 0.3);
+    const QColor hoverBorder = m_options.filled ? fill : withAlpha(accent, 0.6);
 
     Look l;
     l.background = mix(restingBackground, hoverBackground, hover);

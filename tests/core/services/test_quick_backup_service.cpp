@@ -59,7 +59,7 @@ private Q_SLOTS:
         LogCapture log;
         QStringList made;
         for (int i = 0; i < 6; ++i) {
-            const auto path = awaitFuture(service.createSnapshot("pre_sync"));
+            const auto path = awaitFuture(service.createSnapshot("pre_import"));
             QVERIFY(path);
             made << QFileInfo(*path).fileName();
         }
@@ -72,6 +72,41 @@ private Q_SLOTS:
         // The copy holds what is still in the write-ahead log, not only the main file.
         QVERIFY(QFile::exists(database.filePath() + "-wal"));
         QCOMPARE(rowsInFile(folder + "/" + made.last(), "parishes"), 1);
+    }
+
+    // Sync runs with nothing written in between make no new snapshot, so sign-ins never rotate
+    // the older ones out; a write, a change of a row or another label makes one again.
+    void preSyncSnapshotOnlyAfterAWrite()
+    {
+        TestDatabase database("guest");
+        putRow(*database, "parishes", {{"id", "p1"}});
+        const QString folder = QDir(database.documents.path()).filePath("quick_backups/guest");
+        QDateTime clock(QDate(2025, 3, 1), QTime(10, 0));
+        QuickBackupService service([&] { return database.database.get(); }, [&] { return clock = clock.addSecs(1); });
+        QVERIFY(awaitFuture(service.createSnapshot("pre_import")));
+        QVERIFY(awaitFuture(service.createSnapshot("data_fix")));
+        // The newest snapshot already holds all: no run makes another.
+        LogCapture log;
+        for (int run = 0; run < 3; ++run)
+            QCOMPARE(awaitFuture(service.createSnapshot("pre_sync")), std::nullopt);
+        QVERIFY(log.contains(R"({"quick_backup":"skip","reason":"unchanged"})"));
+        QCOMPARE(filesIn(folder).size(), 2);
+        // The synchronisation's own bookkeeping is no change of the records.
+        database->run([](db::Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO sync_timestamps (table_name, last_sync) VALUES ('parishes', 5)"));
+        });
+        QCOMPARE(awaitFuture(service.createSnapshot("pre_sync")), std::nullopt);
+
+        putRow(*database, "parishes", {{"id", "p2"}});
+        QVERIFY(awaitFuture(service.createSnapshot("pre_sync")));
+        QCOMPARE(awaitFuture(service.createSnapshot("pre_sync")), std::nullopt);
+        database->run([](db::Connection &c) { c.execute(QStringLiteral("UPDATE parishes SET updated_at = 99 WHERE id = 'p2'")); });
+        QVERIFY(awaitFuture(service.createSnapshot("pre_sync")));
+        database->run([](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM parishes WHERE id = 'p1'")); });
+        QVERIFY(awaitFuture(service.createSnapshot("pre_sync")));
+        // Other labels keep their rule: always a snapshot.
+        QVERIFY(awaitFuture(service.createSnapshot("pre_import")));
+        QCOMPARE(filesIn(folder).size(), 5);
     }
 
     void scopesKeepTheirOwnSnapshots()

@@ -60,6 +60,20 @@ QJsonObject sessionJson(const QString &access, const QString &refresh)
             {"user", QJsonObject{{"id", "u-1"}, {"aud", "authenticated"}, {"email", "jan@example.org"}}}};
 }
 
+// A full page of 500 rows whose texts hold braces, brackets and quotes, as the backend indents it.
+QByteArray indentedPage()
+{
+    QJsonArray page;
+    for (int i = 0; i < 500; ++i) {
+        QJsonObject row = remoteRow(i);
+        row.insert("note", QStringLiteral("} ] }, {\"id\": \"x\"} \\\" [ ąę ") + QString::number(i));
+        row.insert("nested", QJsonObject{{"a", QJsonArray{1, "}", QJsonObject{{"b", "]"}}}}});
+        row.insert("path", QStringLiteral("C:\\akta\\"));
+        page.append(row);
+    }
+    return QJsonDocument(page).toJson(QJsonDocument::Indented);
+}
+
 using Options = PostgrestSelectOptions;
 using Items = QList<QPair<QString, QString>>;
 
@@ -71,6 +85,19 @@ class PostgrestApiTest : public QObject, FakeBackendFixture {
 
     FixedDeviceId deviceId{QStringLiteral("dev-1")};
     std::unique_ptr<SupabasePostgrestApi> api;
+
+    // The error a select of the parish's offerings fails with; nothing when it succeeds.
+    std::optional<SupabaseError> selectFailure()
+    {
+        auto future = api->select("offerings", Options{.parishId = "p1"});
+        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+        try {
+            future.waitForFinished();
+        } catch (const SupabaseException &e) {
+            return e.error();
+        }
+        return std::nullopt;
+    }
 
     QStringList methodsAndPaths() const
     {
@@ -200,21 +227,37 @@ private Q_SLOTS:
     }
 
     // A full page is read in parts side by side: the rows are those of the whole body read at
-    // once, whatever its texts hold, and a body that is not one well-formed array reads as before.
+    // once, whatever its texts hold, and a body whose parts do not read is read whole.
     void fullPageReadsAsOneBody_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QJsonArray page;
-        for (int i = 0; i < 500; ++i) {
-            QJsonObject row = remoteRow(i);
-            row.insert("note", QStringLiteral("} ] }, {\"id\": \"x\"} \\\" [ ąę ") + QString::number(i));
-            row.insert("nested", QJsonObject{{"a", QJsonArray{1, "}", QJsonObject{{"b", "]"}}}}});
-            row.insert("path", QStringLiteral("C:\\akta\\"));
-            page.append(row);
-        }
-        const QByteArray whole = QJsonDocument(page).toJson(QJsonDocument::Indented);
+        const QByteArray whole = indentedPage();
         QTest::newRow("texts with braces and quotes") << whole;
-        QTest::newRow("text after the array") << whole + " x";
+        QByteArray numberRow = whole;
+        numberRow.insert(numberRow.indexOf('{'), "7, ");
+        QTest::newRow("a row that is a number") << numberRow;
+    }
+    void fullPageReadsAsOneBody()
+    {
+        QFETCH(QByteArray, body);
+        backend->handler = [body](const RecordedRequest &r) {
+            return afterId(r).isEmpty() ? FakeResponse{200, body, "application/json", {}, false}
+                                        : FakeResponse::json(200, QJsonArray());
+        };
+        const QList<QJsonObject> rows = awaitResult(api->select("offerings", Options{.parishId = "p1"}));
+        QList<QJsonObject> expected;
+        for (const QJsonValue &v : QJsonDocument::fromJson(body).array())
+            expected << v.toObject();
+        QCOMPARE(rows.size(), expected.size());
+        QVERIFY(rows == expected);
+    }
+
+    // A 2xx answer that is not one JSON array is no empty page: the select fails and names the table.
+    void brokenPageFailsTheSelect_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray whole = indentedPage();
+        QTest::newRow("cut off") << whole.left(whole.size() / 2);
         // The separators of the top-level array where the parts of a page meet, each replaced.
         auto brokenWhereThePartsMeet = [&whole](const QByteArray &separator) {
             const QByteArray between = "\n    },\n    {";
@@ -230,26 +273,22 @@ private Q_SLOTS:
         };
         QTest::newRow("rows without a comma") << brokenWhereThePartsMeet("");
         QTest::newRow("two commas") << brokenWhereThePartsMeet(",,");
-        QByteArray numberRow = whole;
-        numberRow.insert(numberRow.indexOf('{'), "7, ");
-        QTest::newRow("a row that is a number") << numberRow;
         QByteArray unclosed = whole;
         unclosed.chop(unclosed.size() - unclosed.lastIndexOf(']'));
         QTest::newRow("no closing bracket") << unclosed;
+        QTest::newRow("text after the array") << whole + " x";
+        QTest::newRow("an object") << QByteArray(R"({"message":"maintenance"})");
+        QTest::newRow("a string") << QByteArray(R"("rows")");
+        QTest::newRow("nested too deep") << QByteArray(5000, '[') + QByteArray(5000, ']');
+        QTest::newRow("empty body") << QByteArray();
     }
-    void fullPageReadsAsOneBody()
+    void brokenPageFailsTheSelect()
     {
         QFETCH(QByteArray, body);
-        backend->handler = [body](const RecordedRequest &r) {
-            return afterId(r).isEmpty() ? FakeResponse{200, body, "application/json", {}, false}
-                                        : FakeResponse::json(200, QJsonArray());
-        };
-        const QList<QJsonObject> rows = awaitResult(api->select("offerings", Options{.parishId = "p1"}));
-        QList<QJsonObject> expected;
-        for (const QJsonValue &v : QJsonDocument::fromJson(body).array())
-            expected << v.toObject();
-        QCOMPARE(rows.size(), expected.size());
-        QVERIFY(rows == expected);
+        backend->handler = [body](const RecordedRequest &) { return FakeResponse{200, body, "application/json", {}, false}; };
+        const std::optional<SupabaseError> error = selectFailure();
+        QVERIFY(error);
+        QVERIFY2(error->message.contains("offerings"), qPrintable(error->message));
     }
 
     void configurationReadNeverFails()
@@ -270,14 +309,9 @@ private Q_SLOTS:
             return !afterId(r).isEmpty() ? restError(403, "42501", "permission denied for table offerings")
                                               : rowsFrom(2000, r);
         };
-        auto future = api->select("offerings", Options{.parishId = "p1"});
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
-        try {
-            future.waitForFinished();
-            QFAIL("the select should fail");
-        } catch (const SupabaseException &e) {
-            QCOMPARE(e.code(), QString("42501"));
-        }
+        const std::optional<SupabaseError> error = selectFailure();
+        QVERIFY(error);
+        QCOMPARE(error->code, QString("42501"));
     }
 
     void missingColumnIsDroppedAndSentAgain()

@@ -68,6 +68,41 @@ private Q_SLOTS:
         QCOMPARE(parts[0].second, QByteArray("PNGDATA"));
     }
 
+    // An answer that floods, trickles or drops is cut off with a Polish error within its limit.
+    void unrulyAnswersAreBounded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("larger than the cap") << "flood" << "Odpowiedź serwisu OCR jest zbyt duża (ponad 1 MB).";
+        QTest::newRow("a body that trickles") << "trickle" << "TimeoutException: serwis OCR nie odpowiedział w wyznaczonym czasie";
+        QTest::newRow("connection dropped") << "reset" << "Błąd sieci: serwer zerwał połączenie.";
+    }
+    void unrulyAnswersAreBounded()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        OcrTimeouts limits{std::chrono::milliseconds(5000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
+        limits.body = std::chrono::milliseconds(300);
+        limits.maxBodyBytes = 1024 * 1024;
+        OcrFixture f(limits);
+        f.service.route("POST", "/ocr/process-parish-record", [kind](const FakeHttpRequest &) {
+            const qsizetype text = kind == QLatin1String("flood") ? 3 * 1024 * 1024 : 10;
+            FakeHttpResponse r{200, answerWith({entry("Jan", "Kowalski")}, QString(text, QLatin1Char('x')))};
+            r.trickle = kind == QLatin1String("trickle");
+            r.reset = kind == QLatin1String("reset");
+            return r;
+        });
+        const OcrRequest request{QByteArray("PNGDATA"), QStringLiteral("strona.png"), QStringLiteral("image/png")};
+        QFuture<ProcessParishRecordResponseDto> scan = f.source()->processParishRecord(request, QStringLiteral("chrzest"));
+        QVERIFY(QTest::qWaitFor([&] { return scan.isFinished(); }, 4000));
+        try {
+            scan.waitForFinished();
+            QFAIL("the scan should fail");
+        } catch (const SorviaException &e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
     void refusedScan_data()
     {
         QTest::addColumn<int>("status");

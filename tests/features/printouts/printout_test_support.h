@@ -55,6 +55,18 @@ struct LastLayout {
 };
 inline const bool lastLayoutInstalled = (LastLayout::instance(), true);
 
+// Kept for looking at: SORVIA_PRINTOUT_DUMP_DIR collects PDFs handed in here.
+inline void dumpPrintout(const QString &name, const QByteArray &bytes)
+{
+    const QString dump = qEnvironmentVariable("SORVIA_PRINTOUT_DUMP_DIR");
+    if (dump.isEmpty())
+        return;
+    QDir().mkpath(dump);
+    QFile f(QDir(dump).filePath(name + QStringLiteral(".pdf")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
 inline GeneratedPrintout generated(QFuture<QByteArray> future)
 {
     GeneratedPrintout out;

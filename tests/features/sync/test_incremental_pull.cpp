@@ -122,6 +122,33 @@ private Q_SLOTS:
         QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 0);
     }
 
+    // A page that is not a list of rows fails its table's pull: named in the result and the status,
+    // its watermark where the last good page left it, and the next run asks again.
+    void brokenPageFailsItsTable()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.remote->put("offerings", offering("o1"));
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
+        const QVariant watermark = f.value("SELECT last_sync FROM sync_timestamps WHERE table_name = 'offerings'");
+        f.remote->put("offerings", offering("o2"));
+        f.remote->onSelect = [](const QString &table, const PostgrestSelectOptions &) {
+            if (table == "offerings")
+                throw SupabaseException(SupabaseError{SupabaseErrorKind::Postgrest, 200, SupabasePostgrestApi::brokenPageCode,
+                                                      "Nieprawidłowa odpowiedź serwera dla tabeli offerings", {}, {}});
+        };
+        const SyncResult broken = await(f.engine().synchronizeTables(QStringList{"offerings"}));
+        QVERIFY(!broken.success);
+        QVERIFY2(broken.message && broken.message->contains("offerings"), qPrintable(broken.message.value_or("")));
+        QCOMPARE(SyncStatus::valueOf(f.status().state().errorsByTable, "offerings"), 1);
+        QCOMPARE(f.value("SELECT last_sync FROM sync_timestamps WHERE table_name = 'offerings'"), watermark);
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 1);
+
+        f.remote->onSelect = nullptr;
+        QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
+        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), 2);
+    }
+
     void pendingLocalChangeWins()
     {
         SyncFixture f;

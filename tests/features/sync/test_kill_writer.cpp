@@ -1,6 +1,8 @@
 #include "core/services/quick_backup_service.h"
 #include "core/services/user_scope_controller.h"
 #include "data/local/app_database.h"
+#include "features/families/data/datasources/family_card_local_datasource.h"
+#include "features/families/data/datasources/family_local_datasource.h"
 #include "features/parish_setup/data/datasources/local/priests_local_data_source.h"
 #include "support/await_future.h"
 #include "support/registry.h"
@@ -41,6 +43,51 @@ void acknowledge(int n)
     std::printf("ACK %d\n", n);
     std::fflush(stdout);
 }
+
+families::FamilyAuditNote note(const QString &description)
+{
+    families::FamilyAuditNote n;
+    n.description = description;
+    n.familyId = QStringLiteral("f1");
+    n.parishId = QStringLiteral("p1");
+    return n;
+}
+
+families::Family family(int version)
+{
+    families::Family f = families::Family::initial(QStringLiteral("p1"));
+    f.id = QStringLiteral("f1");
+    f.familyName = QStringLiteral("v%1").arg(version);
+    return f;
+}
+
+// Writes to the card file until killed: the family's update, a new member and, every fourth
+// round, a recorded visit; each with its history note.
+[[noreturn]] void writeFamilies(db::AppDatabase &database)
+{
+    families::FamilyLocalDatasourceImpl source(database);
+    families::FamilyCardLocalDatasourceImpl cards(database);
+    int version = database.run([](db::Connection &c) {
+        return c.queryValue(QStringLiteral("SELECT substr(family_name, 2) FROM families WHERE id = 'f1'")).toInt();
+    });
+    if (version == 0 && !database.run([](db::Connection &c) {
+            return c.queryValue(QStringLiteral("SELECT count(*) FROM families WHERE id = 'f1'")).toInt() > 0;
+        }))
+        awaitFuture(source.addFamily(family(0)));
+    for (int n = version + 1;; ++n) {
+        awaitFuture(source.updateFamily(family(n), note(QStringLiteral("family v%1").arg(n))));
+        families::FamilyMember member = families::FamilyMember::initial(QStringLiteral("f1"));
+        member.id = QStringLiteral("m-%1").arg(n);
+        member.firstName = member.id;
+        member.lastName = QStringLiteral("Nowak");
+        awaitFuture(source.addMember(member, note(QStringLiteral("member ") + member.id)));
+        if (n % 4 == 0)
+            awaitFuture(cards.createVersionCopyPrevious(QStringLiteral("f1"), 2000 + n, std::nullopt, std::nullopt,
+                                                        note(QStringLiteral("card"))));
+        acknowledge(n);
+    }
+}
+
 
 // Starts this executable as a writer child, lets it write for a random moment and kills it
 // with SIGKILL; the number of the last write it acknowledged (-1: none).
@@ -108,6 +155,8 @@ private Q_SLOTS:
             QSKIP("started by KillWriterTest only");
         db::setDocumentsDirectoryOverride(qEnvironmentVariable(folderVariable));
         db::AppDatabase database(db::connect(QStringLiteral("guest")));
+        if (child == QLatin1String("families"))
+            writeFamilies(database);
         PriestsLocalDataSourceImpl priests(database);
         int version = database.run([](db::Connection &c) {
             return c.queryValue(QStringLiteral("SELECT substr(first_name, 2) FROM priests WHERE id = 'k1'")).toInt();
@@ -183,6 +232,56 @@ private Q_SLOTS:
                 QCOMPARE(record.value("is_synced").toInt(), 1);
             else
                 QCOMPARE(outbox[0].value("status").toString(), QStringLiteral("queued"));
+        }
+    }
+
+    // The card file's writes are whole too: no record without its outbox and journal rows, no
+    // history note without its change.
+    void familyWritesSurviveKills()
+    {
+        QTemporaryDir folder;
+        QRandomGenerator rng(20261219u);
+        for (int kill = 0; kill < 20; ++kill) {
+            const int acknowledged = runAndKill(QStringLiteral("families"), folder.path(), rng);
+            QVERIFY2(acknowledged >= 0, "the writer wrote nothing");
+            db::setDocumentsDirectoryOverride(folder.path());
+            db::AppDatabase database(db::connect(QStringLiteral("guest")));
+            const auto check = database.run([](db::Connection &c) {
+                const auto ids = [&c](const QString &sql) {
+                    QStringList out;
+                    for (const QVariantMap &row : c.query(sql))
+                        out << row.value(QStringLiteral("v")).toString();
+                    out.sort();
+                    return out;
+                };
+                return std::tuple{
+                    c.queryValue(QStringLiteral("SELECT substr(family_name, 2) FROM families WHERE id = 'f1'")).toInt(),
+                    c.queryValue(QStringLiteral("SELECT json_extract(payload_json, '$.family_name') FROM sync_outbox "
+                                                "WHERE record_id = 'f1' AND status = 'queued'")).toString(),
+                    ids(QStringLiteral("SELECT id AS v FROM family_members")),
+                    ids(QStringLiteral("SELECT record_id AS v FROM sync_outbox WHERE table_name = 'family_members'")),
+                    ids(QStringLiteral("SELECT record_id AS v FROM audit_logs WHERE affected_table = 'family_members'")),
+                    ids(QStringLiteral("SELECT substr(description, 8) AS v FROM family_audit_logs WHERE description LIKE 'member %'")),
+                    c.queryValue(QStringLiteral("SELECT count(*) FROM family_audit_logs WHERE description LIKE 'family v%'")).toInt(),
+                    ids(QStringLiteral("SELECT id AS v FROM family_card_versions")),
+                    ids(QStringLiteral("SELECT record_id AS v FROM sync_outbox WHERE table_name = 'family_card_versions'")),
+                    c.queryValue(QStringLiteral("SELECT count(*) FROM family_audit_logs WHERE description = 'card'")).toInt(),
+                    c.queryValue(QStringLiteral("PRAGMA integrity_check")).toString()};
+            });
+            database.close().waitForFinished();
+            db::setDocumentsDirectoryOverride({});
+            const auto &[stored, queuedName, members, memberOutbox, memberJournal, memberNotes, familyNotes, versions,
+                         versionOutbox, cardNotes, integrity] = check;
+            QCOMPARE(integrity, QStringLiteral("ok"));
+            QVERIFY2(stored == acknowledged || stored == acknowledged + 1,
+                     qPrintable(QStringLiteral("stored v%1, acknowledged v%2").arg(stored).arg(acknowledged)));
+            QCOMPARE(queuedName, QStringLiteral("v%1").arg(stored));
+            QCOMPARE(familyNotes, stored);
+            QCOMPARE(memberOutbox, members);
+            QCOMPARE(memberJournal, members);
+            QCOMPARE(memberNotes, members);
+            QCOMPARE(versionOutbox, versions);
+            QCOMPARE(cardNotes, versions.size());
         }
     }
 

@@ -106,8 +106,9 @@ private slots:
         const auto residents = f.rows("SELECT * FROM family_card_other_residents WHERE version_id = ?", {v.id});
         QCOMPARE(residents.size(), 1);
         QCOMPARE(residents[0].value("person_id").toString(), newIdOf.value("P2"));
-        // No outbox and no audit rows: the engine's back-fill carries the unsynced copies.
-        QCOMPARE(f.count("SELECT count(*) FROM sync_outbox WHERE table_name LIKE 'family_card%'"), 0);
+        // Every copied row is queued for the backend with it; no history note was given.
+        QCOMPARE(f.count("SELECT count(*) FROM sync_outbox WHERE table_name LIKE 'family_card%' AND status = 'queued'"),
+                 1 + people.size() + couples.size() + children.size() + residents.size());
         QCOMPARE(f.count("SELECT count(*) FROM family_audit_logs"), 0);
 
         // Notes given win; the latest version is the one copied whatever year is asked for.

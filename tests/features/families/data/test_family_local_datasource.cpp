@@ -233,8 +233,8 @@ private slots:
         QVERIFY(stats);
         QCOMPARE(*stats, (ImportStats{2, 0, 2}));
         QCOMPARE(f.count("SELECT count(*) FROM families"), 3);
-        // The import queues nothing: the engine's back-fill picks the unsynced rows up.
-        QCOMPARE(f.outbox("b").size(), 0);
+        // Each stored family is queued with its row; the refused second "b" adds nothing.
+        QCOMPARE(f.outbox("b").size(), 1);
         QCOMPARE(f.count("SELECT is_synced FROM families WHERE id = 'a'"), 1);
     }
 

@@ -430,9 +430,10 @@ private Q_SLOTS:
         f.catchUp();
         QCOMPARE(f.shown(), (QStringList{"Lis", "Nowak"}));
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM families WHERE is_synced = 0 AND parish_id = 'test_parish'")), 2);
-        const int queued = f.database().run([](db::Connection &c) { return backfillSyncOutbox(c); });
-        QVERIFY(queued >= 2);
+        // Queued with their rows by the import itself: the back-fill finds nothing left to add.
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE table_name = 'families' AND status = 'queued'")), 2);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE table_name = 'families' AND record_id = 'imp-1'")), 1);
+        QCOMPARE(f.database().run([](db::Connection &c) { return backfillSyncOutbox(c); }), 0);
         // The import is one undoable command.
         QVERIFY(commandHistoryProvider(f.c).state().canUndo());
     }

@@ -25,11 +25,11 @@ namespace {
 // Refuses every member write, as a full or locked database would.
 struct RefusingMembers : families::FamilyRepositoryImpl {
     using FamilyRepositoryImpl::FamilyRepositoryImpl;
-    QFuture<Result<Unit>> addMember(const FamilyMember &) override
+    QFuture<Result<Unit>> addMember(const FamilyMember &, const std::optional<families::FamilyAuditNote> &) override
     {
         return QtFuture::makeReadyFuture(Result<Unit>(fail(DatabaseFailure(QStringLiteral("dysk pełny")))));
     }
-    QFuture<Result<Unit>> deleteMember(const QString &) override
+    QFuture<Result<Unit>> deleteMember(const QString &, const std::optional<families::FamilyAuditNote> &) override
     {
         return QtFuture::makeReadyFuture(Result<Unit>(fail(DatabaseFailure(QStringLiteral("baza zablokowana")))));
     }

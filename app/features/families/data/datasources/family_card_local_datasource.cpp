@@ -1,8 +1,11 @@
 #include "features/families/data/datasources/family_card_local_datasource.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "core/error/exceptions.h"
+#include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/live_read.h"
+#include "features/families/data/services/family_audit_service.h"
 
 #include <QHash>
 #include <QUuid>
@@ -37,6 +40,18 @@ void stamp(Companion &c, const QString &id, const QString &parishId, const db::D
     c.isDeleted = false;
 }
 
+// Inserts a copied row and queues it for the backend in the caller's transaction.
+template <typename TableT, typename Companion>
+void insertQueued(db::Connection &c, const Companion &row, const QString &id)
+{
+    const TableT &table = rows<TableT>();
+    c.insert(table, row);
+    const auto stored = c.selectById(table, id);
+    if (!stored)
+        throw CacheException(QStringLiteral("Nie zapisano kopii kartoteki"));
+    OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*stored), id, table.tableName());
+}
+
 } // namespace
 
 FamilyCardLocalDatasourceImpl::FamilyCardLocalDatasourceImpl(db::AppDatabase &database) : m_database(&database) {}
@@ -65,15 +80,20 @@ QFuture<std::optional<db::FamilyCardVersion>> FamilyCardLocalDatasourceImpl::get
 }
 
 QFuture<db::FamilyCardVersion> FamilyCardLocalDatasourceImpl::createVersionCopyPrevious(
-    const QString &familyId, int year, const std::optional<db::DateTime> &visitDate, const std::optional<QString> &notes)
+    const QString &familyId, int year, const std::optional<db::DateTime> &visitDate, const std::optional<QString> &notes,
+    const std::optional<FamilyAuditNote> &note)
 {
-    return m_database->submit(
-        [familyId, year, visitDate, notes](db::Connection &c) { return copyPrevious(c, familyId, year, visitDate, notes); });
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([familyId, year, visitDate, notes, note, user](db::Connection &c) {
+        return copyPrevious(c, familyId, year, visitDate, notes, note, user);
+    });
 }
 
 db::FamilyCardVersion FamilyCardLocalDatasourceImpl::copyPrevious(db::Connection &c, const QString &familyId, int year,
                                                                   const std::optional<db::DateTime> &visitDate,
-                                                                  const std::optional<QString> &notes)
+                                                                  const std::optional<QString> &notes,
+                                                                  const std::optional<FamilyAuditNote> &note,
+                                                                  const AuditUser &user)
 {
     const auto family = c.selectById(rows<db::FamiliesTable>(), familyId);
     if (!family)
@@ -92,7 +112,11 @@ db::FamilyCardVersion FamilyCardLocalDatasourceImpl::copyPrevious(db::Connection
             version.notes = notes;
         else
             version.notes = previous ? previous->notes : std::nullopt;
-        c.insert(rows<db::FamilyCardVersionsTable>(), version);
+        insertQueued<db::FamilyCardVersionsTable>(c, version, versionId);
+        AuditLogMixin::logAudit(c, user, QStringLiteral("family_card_versions"), QStringLiteral("create"), family->parishId,
+                                versionId);
+        if (note)
+            FamilyAuditService::writeEntry(c, *note);
         if (!previous)
             return;
 
@@ -112,7 +136,7 @@ db::FamilyCardVersion FamilyCardLocalDatasourceImpl::copyPrevious(db::Connection
             person.dateOfBirth = old.dateOfBirth;
             person.contactInfo = old.contactInfo;
             person.notes = old.notes;
-            c.insert(rows<db::FamilyCardPeopleTable>(), person);
+            insertQueued<db::FamilyCardPeopleTable>(c, person, id);
         }
 
         QHash<QString, QString> couples;
@@ -127,7 +151,7 @@ db::FamilyCardVersion FamilyCardLocalDatasourceImpl::copyPrevious(db::Connection
             couple.weddingDate = old.weddingDate;
             couple.husbandPersonId = mapped(people, old.husbandPersonId);
             couple.wifePersonId = mapped(people, old.wifePersonId);
-            c.insert(rows<db::FamilyCardCouplesTable>(), couple);
+            insertQueued<db::FamilyCardCouplesTable>(c, couple, id);
         }
 
         if (!oldCoupleIds.isEmpty()) {
@@ -138,22 +162,24 @@ db::FamilyCardVersion FamilyCardLocalDatasourceImpl::copyPrevious(db::Connection
                                      oldCoupleIds};
             for (const db::FamilyCardChild &old : c.select(rows<db::FamilyCardChildrenTable>(), children)) {
                 db::FamilyCardChildrenCompanion child;
-                stamp(child, newId(), old.parishId, now);
+                const QString id = newId();
+                stamp(child, id, old.parishId, now);
                 child.coupleId = mapped(couples, old.coupleId);
                 child.personId = mapped(people, old.personId);
                 child.role = old.role;
-                c.insert(rows<db::FamilyCardChildrenTable>(), child);
+                insertQueued<db::FamilyCardChildrenTable>(c, child, id);
             }
         }
 
         for (const db::FamilyCardOtherResident &old :
              c.select(rows<db::FamilyCardOtherResidentsTable>(), live(QStringLiteral("version_id"), previous->id))) {
             db::FamilyCardOtherResidentsCompanion resident;
-            stamp(resident, newId(), old.parishId, now);
+            const QString id = newId();
+            stamp(resident, id, old.parishId, now);
             resident.versionId = versionId;
             resident.personId = mapped(people, old.personId);
             resident.role = old.role;
-            c.insert(rows<db::FamilyCardOtherResidentsTable>(), resident);
+            insertQueued<db::FamilyCardOtherResidentsTable>(c, resident, id);
         }
     });
 

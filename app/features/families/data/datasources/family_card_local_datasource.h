@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "data/local/tables/family_card_versions.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 
@@ -14,7 +15,7 @@ namespace families {
 
 // The yearly versions of a family's card. A recorded visit copies the latest version with its
 // people, couples, children and other residents; nothing else here writes the card tables.
-// The copies stay unsynced for the engine's back-fill to queue: no outbox or audit rows.
+// The copies, their outbox rows, the journal row and the history note are one transaction.
 class FamilyCardLocalDatasource {
 public:
     virtual ~FamilyCardLocalDatasource() = default;
@@ -24,7 +25,8 @@ public:
     // Fails (nothing written) for a family that is not stored or when any insert fails.
     virtual QFuture<db::FamilyCardVersion> createVersionCopyPrevious(const QString &familyId, int year,
                                                                      const std::optional<db::DateTime> &visitDate,
-                                                                     const std::optional<QString> &notes) = 0;
+                                                                     const std::optional<QString> &notes,
+                                                                     const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
 };
 
 class FamilyCardLocalDatasourceImpl : public FamilyCardLocalDatasource {
@@ -35,12 +37,14 @@ public:
     QFuture<std::optional<db::FamilyCardVersion>> getLatestVersion(const QString &familyId) override;
     QFuture<db::FamilyCardVersion> createVersionCopyPrevious(const QString &familyId, int year,
                                                              const std::optional<db::DateTime> &visitDate,
-                                                             const std::optional<QString> &notes) override;
+                                                             const std::optional<QString> &notes,
+                                                             const std::optional<FamilyAuditNote> &note = std::nullopt) override;
 
     // The copy itself, on the database worker.
     static db::FamilyCardVersion copyPrevious(db::Connection &c, const QString &familyId, int year,
                                               const std::optional<db::DateTime> &visitDate,
-                                              const std::optional<QString> &notes);
+                                              const std::optional<QString> &notes,
+                                              const std::optional<FamilyAuditNote> &note, const AuditUser &user);
     static std::optional<db::FamilyCardVersion> latestVersion(db::Connection &c, const QString &familyId);
 
 private:
@@ -54,7 +58,8 @@ public:
     virtual LiveSubscription watchVersions(const QString &familyId, LiveSink<QList<db::FamilyCardVersion>> sink) = 0;
     virtual QFuture<db::FamilyCardVersion> createVersionCopyPrevious(const QString &familyId, int year,
                                                                      const std::optional<db::DateTime> &visitDate,
-                                                                     const std::optional<QString> &notes) = 0;
+                                                                     const std::optional<QString> &notes,
+                                                                     const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
 };
 
 class FamilyCardRepositoryImpl : public FamilyCardRepository {
@@ -66,9 +71,10 @@ public:
     }
     QFuture<db::FamilyCardVersion> createVersionCopyPrevious(const QString &familyId, int year,
                                                              const std::optional<db::DateTime> &visitDate,
-                                                             const std::optional<QString> &notes) override
+                                                             const std::optional<QString> &notes,
+                                                             const std::optional<FamilyAuditNote> &note = std::nullopt) override
     {
-        return m_local->createVersionCopyPrevious(familyId, year, visitDate, notes);
+        return m_local->createVersionCopyPrevious(familyId, year, visitDate, notes, note);
     }
 
 private:

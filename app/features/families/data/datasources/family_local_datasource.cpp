@@ -1,11 +1,13 @@
 #include "features/families/data/datasources/family_local_datasource.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "core/error/exceptions.h"
 #include "core/sync/outbox_writer.h"
 #include "core/utils/database_error_handler.h"
 #include "data/local/app_database.h"
 #include "features/families/data/mappers/family_mapper.h"
 #include "features/families/data/datasources/live_read.h"
+#include "features/families/data/services/family_audit_service.h"
 
 namespace families {
 
@@ -91,16 +93,59 @@ void replaceRow(db::Connection &c, const db::Table<Row> &table, const QString &i
     c.update(table, values, db::Where{QStringLiteral("id = ?"), {id}});
 }
 
-void writeFamilyUpdate(db::Connection &c, const Family &family)
+std::optional<QString> jsonText(const db::JsonObject &values) { return QString::fromUtf8(values.toJson()); }
+
+// The history entry of the card file, when the caller gave one, in the caller's transaction.
+void writeNote(db::Connection &c, const std::optional<FamilyAuditNote> &note)
 {
-    replaceRow(c, familiesRows(), family.id, FamilyMapper::toCompanion(family));
-    OutboxWriter::enqueueOutbox(c, FamilyLocalDatasourceImpl::familyPayload(family), family.id, familiesTable);
+    if (note)
+        FamilyAuditService::writeEntry(c, *note);
 }
 
-void writeMemberUpdate(db::Connection &c, const FamilyMember &member)
+// Record, journal row, outbox row and history entry are one transaction: a write is whole or
+// not at all, whenever the program stops.
+void writeFamilyUpdate(db::Connection &c, const AuditUser &user, const Family &family, const QString &action,
+                       const std::optional<FamilyAuditNote> &note)
 {
-    replaceRow(c, memberRows(), member.id, FamilyMemberMapper::toCompanion(member));
-    OutboxWriter::enqueueOutbox(c, FamilyLocalDatasourceImpl::memberPayload(member), member.id, membersTable);
+    c.transaction([&] {
+        const auto stored = c.selectById(familiesRows(), family.id);
+        replaceRow(c, familiesRows(), family.id, FamilyMapper::toCompanion(family));
+        const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
+        AuditLogMixin::logAudit(c, user, familiesTable, action, family.parishId, family.id,
+                                stored ? jsonText(FamilyLocalDatasourceImpl::familyPayload(FamilyMapper::toDomain(*stored)))
+                                       : std::nullopt,
+                                jsonText(payload));
+        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
+        writeNote(c, note);
+    });
+}
+
+void writeMemberUpdate(db::Connection &c, const AuditUser &user, const FamilyMember &member, const QString &action,
+                       const std::optional<FamilyAuditNote> &note)
+{
+    c.transaction([&] {
+        const auto stored = c.selectById(memberRows(), member.id);
+        replaceRow(c, memberRows(), member.id, FamilyMemberMapper::toCompanion(member));
+        const db::JsonObject payload = FamilyLocalDatasourceImpl::memberPayload(member);
+        AuditLogMixin::logAudit(c, user, membersTable, action, note ? std::optional<QString>(note->parishId) : std::nullopt,
+                                member.id,
+                                stored ? jsonText(FamilyLocalDatasourceImpl::memberPayload(FamilyMemberMapper::toDomain(*stored)))
+                                       : std::nullopt,
+                                jsonText(payload));
+        OutboxWriter::enqueueOutbox(c, payload, member.id, membersTable);
+        writeNote(c, note);
+    });
+}
+
+void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
+{
+    c.transaction([&] {
+        c.insert(familiesRows(), FamilyMapper::toCompanion(family));
+        const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
+        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("create"), family.parishId, family.id, std::nullopt,
+                                jsonText(payload));
+        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
+    });
 }
 
 } // namespace
@@ -200,29 +245,30 @@ LiveSubscription FamilyLocalDatasourceImpl::watchFamilyById(const QString &id, L
 
 QFuture<void> FamilyLocalDatasourceImpl::addFamily(const Family &family)
 {
-    // Two steps on purpose: a row whose outbox entry failed stays (the back-fill queues it).
-    return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [family](db::Connection &c) {
-        c.insert(familiesRows(), FamilyMapper::toCompanion(family));
-        OutboxWriter::enqueueOutbox(c, familyPayload(family), family.id, familiesTable);
-    }));
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"),
+                                       [family, user](db::Connection &c) { writeFamilyAdd(c, user, family); }));
 }
 
-QFuture<void> FamilyLocalDatasourceImpl::updateFamily(const Family &family)
+QFuture<void> FamilyLocalDatasourceImpl::updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note)
 {
-    return m_database->submit(friendly(QStringLiteral("Błąd aktualizacji rodziny"),
-                                       [family](db::Connection &c) { writeFamilyUpdate(c, family); }));
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd aktualizacji rodziny"), [family, user, note](db::Connection &c) {
+        writeFamilyUpdate(c, user, family, QStringLiteral("update"), note);
+    }));
 }
 
 QFuture<void> FamilyLocalDatasourceImpl::deleteFamily(const QString &id)
 {
-    return m_database->submit([id](db::Connection &c) {
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([id, user](db::Connection &c) {
         const auto row = c.selectById(familiesRows(), id);
         if (!row)
             return;
         const Family deleted = FamilyMapper::toDomain(*row).copyWith(
             {.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = true});
         try {
-            writeFamilyUpdate(c, deleted);
+            writeFamilyUpdate(c, user, deleted, QStringLiteral("delete"), std::nullopt);
         } catch (...) {
             rethrowFriendly(std::current_exception(), QStringLiteral("Błąd aktualizacji rodziny"));
         }
@@ -233,7 +279,8 @@ QFuture<void> FamilyLocalDatasourceImpl::deleteMultipleFamilies(const QStringLis
 {
     if (ids.isEmpty())
         return QtFuture::makeReadyFuture();
-    return m_database->submit(friendly(QStringLiteral("Błąd masowego usuwania rodzin"), [ids](db::Connection &c) {
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd masowego usuwania rodzin"), [ids, user](db::Connection &c) {
         c.transaction([&] {
             const db::DateTime now = db::DateTime::nowUtc();
             // In slices: SQLite caps the number of bound values of one statement.
@@ -253,16 +300,15 @@ QFuture<void> FamilyLocalDatasourceImpl::deleteMultipleFamilies(const QStringLis
                          db::Where{QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args});
             }
             for (const QString &id : ids) {
-                try {
-                    OutboxWriter::enqueueOutbox(c,
-                                                db::JsonObject{{QStringLiteral("id"), id},
-                                                               {QStringLiteral("is_deleted"), true},
-                                                               {QStringLiteral("updated_at"), now.toIso8601()}},
-                                                id, familiesTable, OutboxWriter::deleteOperation);
-                } catch (const std::exception &) {
-                    // One entry that cannot be queued does not stop the others; the back-fill
-                    // still finds the unsynced row.
-                }
+                const auto stored = c.selectById(familiesRows(), id);
+                if (!stored)
+                    continue;
+                AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("delete"), stored->parishId, id);
+                OutboxWriter::enqueueOutbox(c,
+                                            db::JsonObject{{QStringLiteral("id"), id},
+                                                           {QStringLiteral("is_deleted"), true},
+                                                           {QStringLiteral("updated_at"), now.toIso8601()}},
+                                            id, familiesTable, OutboxWriter::deleteOperation);
             }
         });
     }));
@@ -270,7 +316,8 @@ QFuture<void> FamilyLocalDatasourceImpl::deleteMultipleFamilies(const QStringLis
 
 QFuture<void> FamilyLocalDatasourceImpl::restoreFamilies(const QList<Family> &list)
 {
-    return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [list](db::Connection &c) {
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [list, user](db::Connection &c) {
         c.transaction([&] {
             for (const Family &original : list) {
                 const Family family = original.copyWith({.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = false});
@@ -283,7 +330,10 @@ QFuture<void> FamilyLocalDatasourceImpl::restoreFamilies(const QList<Family> &li
                 } else {
                     c.insert(familiesRows(), FamilyMapper::toCompanion(family));
                 }
-                OutboxWriter::enqueueOutbox(c, familyPayload(family), family.id, familiesTable);
+                const db::JsonObject payload = familyPayload(family);
+                AuditLogMixin::logAudit(c, user, familiesTable, stored ? QStringLiteral("update") : QStringLiteral("create"),
+                                        family.parishId, family.id, std::nullopt, jsonText(payload));
+                OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
             }
         });
     }));
@@ -291,12 +341,13 @@ QFuture<void> FamilyLocalDatasourceImpl::restoreFamilies(const QList<Family> &li
 
 QFuture<ImportStats> FamilyLocalDatasourceImpl::addMultipleWithStats(const QList<Family> &list)
 {
-    return m_database->submit([list](db::Connection &c) {
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([list, user](db::Connection &c) {
         ImportStats stats;
         c.transaction([&] {
             for (const Family &family : list) {
                 try {
-                    c.transaction([&] { c.insert(familiesRows(), FamilyMapper::toCompanion(family)); });
+                    writeFamilyAdd(c, user, family);
                     ++stats.created;
                 } catch (const std::exception &) {
                     ++stats.failed;
@@ -325,30 +376,41 @@ LiveSubscription FamilyLocalDatasourceImpl::watchAllMembers(LiveSink<QList<Famil
         std::move(sink));
 }
 
-QFuture<void> FamilyLocalDatasourceImpl::addMember(const FamilyMember &member)
+QFuture<void> FamilyLocalDatasourceImpl::addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note)
 {
-    return m_database->submit(friendly(QStringLiteral("Błąd dodawania członka rodziny"), [member](db::Connection &c) {
-        c.insert(memberRows(), FamilyMemberMapper::toCompanion(member));
-        OutboxWriter::enqueueOutbox(c, memberPayload(member), member.id, membersTable);
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd dodawania członka rodziny"), [member, user, note](db::Connection &c) {
+        c.transaction([&] {
+            c.insert(memberRows(), FamilyMemberMapper::toCompanion(member));
+            const db::JsonObject payload = memberPayload(member);
+            AuditLogMixin::logAudit(c, user, membersTable, QStringLiteral("create"),
+                                    note ? std::optional<QString>(note->parishId) : std::nullopt, member.id, std::nullopt,
+                                    jsonText(payload));
+            OutboxWriter::enqueueOutbox(c, payload, member.id, membersTable);
+            writeNote(c, note);
+        });
     }));
 }
 
-QFuture<void> FamilyLocalDatasourceImpl::updateMember(const FamilyMember &member)
+QFuture<void> FamilyLocalDatasourceImpl::updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note)
 {
-    return m_database->submit(friendly(QStringLiteral("Błąd aktualizacji członka rodziny"),
-                                       [member](db::Connection &c) { writeMemberUpdate(c, member); }));
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd aktualizacji członka rodziny"), [member, user, note](db::Connection &c) {
+        writeMemberUpdate(c, user, member, QStringLiteral("update"), note);
+    }));
 }
 
-QFuture<void> FamilyLocalDatasourceImpl::deleteMember(const QString &id)
+QFuture<void> FamilyLocalDatasourceImpl::deleteMember(const QString &id, const std::optional<FamilyAuditNote> &note)
 {
-    return m_database->submit([id](db::Connection &c) {
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([id, user, note](db::Connection &c) {
         const auto row = c.selectById(memberRows(), id);
         if (!row)
             return;
         const FamilyMember deleted = FamilyMemberMapper::toDomain(*row).copyWith(
             {.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = true});
         try {
-            writeMemberUpdate(c, deleted);
+            writeMemberUpdate(c, user, deleted, QStringLiteral("delete"), note);
         } catch (...) {
             rethrowFriendly(std::current_exception(), QStringLiteral("Błąd aktualizacji członka rodziny"));
         }

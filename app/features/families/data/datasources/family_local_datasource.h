@@ -3,6 +3,7 @@
 #include "core/domain/import_stats.h"
 #include "core/error/failures.h"
 #include "features/families/domain/entities/family.h"
+#include "features/families/domain/entities/family_audit_log.h"
 #include "features/families/domain/entities/family_member.h"
 #include "features/sacraments/common/register_repository.h"
 
@@ -40,21 +41,22 @@ public:
     virtual QFuture<std::optional<Family>> getFamilyById(const QString &id) = 0;
     virtual LiveSubscription watchFamilyById(const QString &id, LiveSink<std::optional<Family>> sink) = 0;
     virtual QFuture<void> addFamily(const Family &family) = 0;
-    virtual QFuture<void> updateFamily(const Family &family) = 0;
+    // Writes that take a history note store it in the write's own transaction.
+    virtual QFuture<void> updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
     virtual QFuture<void> deleteFamily(const QString &id) = 0;
     virtual QFuture<void> deleteMultipleFamilies(const QStringList &ids) = 0;
     // Brings families back live by id, stored or not: upserted unsynced with a new updated_at,
     // and an outbox upsert that replaces a pending delete.
     virtual QFuture<void> restoreFamilies(const QList<Family> &families) = 0;
-    // One transaction; a row that cannot be inserted is counted as failed. No outbox rows:
-    // the engine's back-fill picks up the unsynced ones.
+    // One transaction; each family is stored whole (row, journal and outbox rows) or counted
+    // as failed.
     virtual QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) = 0;
 
     // The family's live members by last name, then first name; at most 200.
     virtual LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) = 0;
-    virtual QFuture<void> addMember(const FamilyMember &member) = 0;
-    virtual QFuture<void> updateMember(const FamilyMember &member) = 0;
-    virtual QFuture<void> deleteMember(const QString &id) = 0;
+    virtual QFuture<void> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
+    virtual QFuture<void> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
+    virtual QFuture<void> deleteMember(const QString &id, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
 };
 
 class FamilyLocalDatasourceImpl : public FamilyLocalDatasource {
@@ -69,15 +71,15 @@ public:
     QFuture<std::optional<Family>> getFamilyById(const QString &id) override;
     LiveSubscription watchFamilyById(const QString &id, LiveSink<std::optional<Family>> sink) override;
     QFuture<void> addFamily(const Family &family) override;
-    QFuture<void> updateFamily(const Family &family) override;
+    QFuture<void> updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
     QFuture<void> deleteFamily(const QString &id) override;
     QFuture<void> deleteMultipleFamilies(const QStringList &ids) override;
     QFuture<void> restoreFamilies(const QList<Family> &families) override;
     QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) override;
     LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
-    QFuture<void> addMember(const FamilyMember &member) override;
-    QFuture<void> updateMember(const FamilyMember &member) override;
-    QFuture<void> deleteMember(const QString &id) override;
+    QFuture<void> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
+    QFuture<void> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
+    QFuture<void> deleteMember(const QString &id, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
 
     // Every live member of the database, of all families and parishes, unordered.
     LiveSubscription watchAllMembers(LiveSink<QList<FamilyMember>> sink);

@@ -101,9 +101,10 @@ QFuture<Result<Unit>> FamilyRepositoryImpl::addFamily(const Family &family)
     return guardedVoid(QStringLiteral("Błąd dodawania rodziny: "), [this, family] { return m_local->addFamily(family); });
 }
 
-QFuture<Result<Unit>> FamilyRepositoryImpl::updateFamily(const Family &family)
+QFuture<Result<Unit>> FamilyRepositoryImpl::updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note)
 {
-    return guardedVoid(QStringLiteral("Błąd aktualizacji rodziny: "), [this, family] { return m_local->updateFamily(family); });
+    return guardedVoid(QStringLiteral("Błąd aktualizacji rodziny: "),
+                       [this, family, note] { return m_local->updateFamily(family, note); });
 }
 
 QFuture<Result<Unit>> FamilyRepositoryImpl::deleteFamily(const QString &id)
@@ -139,19 +140,21 @@ LiveSubscription FamilyRepositoryImpl::watchMembers(const QString &familyId, Liv
                                              [this, familyId](auto s) { return m_local->watchMembers(familyId, s); });
 }
 
-QFuture<Result<Unit>> FamilyRepositoryImpl::addMember(const FamilyMember &member)
+QFuture<Result<Unit>> FamilyRepositoryImpl::addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note)
 {
-    return guardedVoid(QStringLiteral("Błąd dodawania członka: "), [this, member] { return m_local->addMember(member); });
+    return guardedVoid(QStringLiteral("Błąd dodawania członka: "),
+                       [this, member, note] { return m_local->addMember(member, note); });
 }
 
-QFuture<Result<Unit>> FamilyRepositoryImpl::updateMember(const FamilyMember &member)
+QFuture<Result<Unit>> FamilyRepositoryImpl::updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note)
 {
-    return guardedVoid(QStringLiteral("Błąd aktualizacji członka: "), [this, member] { return m_local->updateMember(member); });
+    return guardedVoid(QStringLiteral("Błąd aktualizacji członka: "),
+                       [this, member, note] { return m_local->updateMember(member, note); });
 }
 
-QFuture<Result<Unit>> FamilyRepositoryImpl::deleteMember(const QString &id)
+QFuture<Result<Unit>> FamilyRepositoryImpl::deleteMember(const QString &id, const std::optional<FamilyAuditNote> &note)
 {
-    return guardedVoid(QStringLiteral("Błąd usuwania członka: "), [this, id] { return m_local->deleteMember(id); });
+    return guardedVoid(QStringLiteral("Błąd usuwania członka: "), [this, id, note] { return m_local->deleteMember(id, note); });
 }
 
 } // namespace families

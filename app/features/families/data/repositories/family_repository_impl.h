@@ -15,15 +15,15 @@ public:
     QFuture<Result<Family>> getFamily(const QString &id) override;
     LiveSubscription watchFamily(const QString &id, LiveSink<std::optional<Family>> sink) override;
     QFuture<Result<Unit>> addFamily(const Family &family) override;
-    QFuture<Result<Unit>> updateFamily(const Family &family) override;
+    QFuture<Result<Unit>> updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
     QFuture<Result<Unit>> deleteFamily(const QString &id) override;
     QFuture<Result<Unit>> deleteMultipleFamilies(const QStringList &ids) override;
     QFuture<Result<Unit>> restoreFamilies(const QList<Family> &families) override;
     QFuture<Result<ImportStats>> addMultipleWithStats(const QList<Family> &families) override;
     LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
-    QFuture<Result<Unit>> addMember(const FamilyMember &member) override;
-    QFuture<Result<Unit>> updateMember(const FamilyMember &member) override;
-    QFuture<Result<Unit>> deleteMember(const QString &id) override;
+    QFuture<Result<Unit>> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
+    QFuture<Result<Unit>> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
+    QFuture<Result<Unit>> deleteMember(const QString &id, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
 
 private:
     std::shared_ptr<FamilyLocalDatasource> m_local;

@@ -44,11 +44,9 @@ FamilyAuditLog toEntry(const db::FamilyAuditLogRow &row)
     return e;
 }
 
-} // namespace
-
-QFuture<void> FamilyAuditService::logAction(AuditAction action, const std::optional<QString> &description,
-                                            const QString &entityId, const QString &familyId, const QString &parishId,
-                                            const std::optional<QString> &userId, const std::optional<QString> &userName)
+db::FamilyAuditLogsCompanion entryRow(AuditAction action, const std::optional<QString> &description, const QString &entityId,
+                                      const QString &familyId, const QString &parishId,
+                                      const std::optional<QString> &userId, const std::optional<QString> &userName)
 {
     db::FamilyAuditLogsCompanion row;
     row.action = storedName(action);
@@ -62,6 +60,22 @@ QFuture<void> FamilyAuditService::logAction(AuditAction action, const std::optio
     row.userId = userId;
     row.userName = userName;
     row.timestamp = db::DateTime::nowUtc();
+    return row;
+}
+
+} // namespace
+
+void FamilyAuditService::writeEntry(db::Connection &c, const FamilyAuditNote &note)
+{
+    c.insert(logRows(), entryRow(note.action, note.description, note.familyId, note.familyId, note.parishId, note.userId,
+                                 note.userName));
+}
+
+QFuture<void> FamilyAuditService::logAction(AuditAction action, const std::optional<QString> &description,
+                                            const QString &entityId, const QString &familyId, const QString &parishId,
+                                            const std::optional<QString> &userId, const std::optional<QString> &userName)
+{
+    const db::FamilyAuditLogsCompanion row = entryRow(action, description, entityId, familyId, parishId, userId, userName);
     return m_database->submit([row](db::Connection &c) { c.insert(logRows(), row); });
 }
 

@@ -22,6 +22,8 @@ public:
     virtual QFuture<void> logAction(AuditAction action, const std::optional<QString> &description, const QString &entityId,
                                     const QString &familyId, const QString &parishId,
                                     const std::optional<QString> &userId, const std::optional<QString> &userName);
+    // The same entry inside the caller's job on the database worker.
+    static void writeEntry(db::Connection &connection, const FamilyAuditNote &note);
     // The family's entries, deleted ones too, newest first; a stored data text that is not a
     // JSON object fails the read.
     virtual LiveSubscription watchLogsForFamily(const QString &familyId, LiveSink<QList<FamilyAuditLog>> sink);

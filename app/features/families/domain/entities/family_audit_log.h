@@ -41,6 +41,19 @@ QString label(AuditEntityType type);
 AuditAction auditActionFromString(const QString &text);
 AuditEntityType auditEntityTypeFromString(const QString &text);
 
+// A history entry of entity type family written in the same transaction as the change it
+// describes, so that the history never names a change that did not happen, nor misses one.
+struct FamilyAuditNote {
+    AuditAction action = AuditAction::update;
+    QString description;
+    QString familyId;
+    QString parishId;
+    std::optional<QString> userId;
+    std::optional<QString> userName;
+
+    bool operator==(const FamilyAuditNote &) const = default;
+};
+
 struct FamilyAuditLog {
     QString id;
     QString parishId;

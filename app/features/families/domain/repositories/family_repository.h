@@ -21,15 +21,15 @@ public:
     virtual QFuture<Result<Family>> getFamily(const QString &id) = 0;
     virtual LiveSubscription watchFamily(const QString &id, LiveSink<std::optional<Family>> sink) = 0;
     virtual QFuture<Result<Unit>> addFamily(const Family &family) = 0;
-    virtual QFuture<Result<Unit>> updateFamily(const Family &family) = 0;
+    virtual QFuture<Result<Unit>> updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
     virtual QFuture<Result<Unit>> deleteFamily(const QString &id) = 0;
     virtual QFuture<Result<Unit>> deleteMultipleFamilies(const QStringList &ids) = 0;
     virtual QFuture<Result<Unit>> restoreFamilies(const QList<Family> &families) = 0;
     virtual QFuture<Result<ImportStats>> addMultipleWithStats(const QList<Family> &families) = 0;
     virtual LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) = 0;
-    virtual QFuture<Result<Unit>> addMember(const FamilyMember &member) = 0;
-    virtual QFuture<Result<Unit>> updateMember(const FamilyMember &member) = 0;
-    virtual QFuture<Result<Unit>> deleteMember(const QString &id) = 0;
+    virtual QFuture<Result<Unit>> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
+    virtual QFuture<Result<Unit>> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
+    virtual QFuture<Result<Unit>> deleteMember(const QString &id, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
 };
 
 } // namespace families

@@ -159,7 +159,10 @@ QFuture<void> FamilyNotifier::reloadAfter(QFuture<Result<Unit>> write)
 
 QFuture<void> FamilyNotifier::addFamily(const Family &family) { return reloadAfter(repository()->addFamily(family)); }
 
-QFuture<void> FamilyNotifier::updateFamily(const Family &family) { return reloadAfter(repository()->updateFamily(family)); }
+QFuture<void> FamilyNotifier::updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note)
+{
+    return reloadAfter(repository()->updateFamily(family, note));
+}
 
 QFuture<void> FamilyNotifier::deleteFamily(const QString &id)
 {

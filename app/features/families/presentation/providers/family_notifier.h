@@ -76,7 +76,7 @@ public:
 
     QFuture<void> getFamilies();
     QFuture<void> addFamily(const Family &family);
-    QFuture<void> updateFamily(const Family &family);
+    QFuture<void> updateFamily(const Family &family, const std::optional<FamilyAuditNote> &note = std::nullopt);
     QFuture<void> deleteFamily(const QString &id);
     void optimisticallyRemove(const QStringList &ids);
     QFuture<void> undoableDeleteFamily(QString id);

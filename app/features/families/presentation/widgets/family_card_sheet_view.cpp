@@ -692,21 +692,23 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
 
 // ---- actions ----
 
-QFuture<void> FamilyCardSheetView::logAuditAction(const QString &action, const QString &description)
+FamilyAuditNote FamilyCardSheetView::auditNote(const QString &action, const QString &description) const
 {
     const AuthState &auth = sessionStateProvider(m_container).auth();
-    std::optional<QString> userId;
-    QString userName = QStringLiteral("Kancelaria");
+    FamilyAuditNote note;
+    note.userName = QStringLiteral("Kancelaria");
     if (auth.status == AuthState::Status::data && auth.hasUser()) {
-        userId = auth.user->id;
+        note.userId = auth.user->id;
         if (!auth.user->email.isEmpty())
-            userName = auth.user->email;
+            note.userName = auth.user->email;
     }
-    const AuditAction kind = action == QLatin1String("delete")   ? AuditAction::delete_
-                             : action == QLatin1String("create") ? AuditAction::create
-                                                                 : AuditAction::update;
-    return familyAuditServiceProvider(m_container)
-        ->logAction(kind, description, m_family.id, m_family.id, m_family.parishId, userId, userName);
+    note.action = action == QLatin1String("delete")   ? AuditAction::delete_
+                  : action == QLatin1String("create") ? AuditAction::create
+                                                      : AuditAction::update;
+    note.description = description;
+    note.familyId = m_family.id;
+    note.parishId = m_family.parishId;
+    return note;
 }
 
 FamilyMember FamilyCardSheetView::newMember(const QString &function, const QString &role) const
@@ -798,7 +800,8 @@ QFuture<bool> FamilyCardSheetView::saveHeader(FamilyHeaderValues values)
     changed.attentionRequired = values.attentionRequired;
     changed.updatedAt = db::DateTime::nowUtc();
     FamilyNotifier &notifier = familyNotifierProvider(m_container);
-    QFuture<void> saving = notifier.updateFamily(changed);
+    QFuture<void> saving = notifier.updateFamily(
+        changed, auditNote(QStringLiteral("update"), QStringLiteral("Zaktualizowano dane nagłówka/adresu rodziny: ") + name));
     co_await saving;
     if (!self)
         co_return false;
@@ -807,35 +810,19 @@ QFuture<bool> FamilyCardSheetView::saveHeader(FamilyHeaderValues values)
         co_return false;
     }
     self->m_family = changed;
-    try {
-        QFuture<void> logging = self->logAuditAction(QStringLiteral("update"),
-                                                     QStringLiteral("Zaktualizowano dane nagłówka/adresu rodziny: ") + name);
-        co_await logging;
-    } catch (...) {
-        handleZoneError(describeException(std::current_exception()));
-        co_return false;
-    }
-    if (self)
-        self->rebuild();
+    self->rebuild();
     co_return true;
 }
 
-QFuture<bool> FamilyCardSheetView::writeThenLog(QFuture<Result<Unit>> write, QString action, QString description)
+QFuture<bool> FamilyCardSheetView::reportWrite(QFuture<Result<Unit>> write)
 {
     QPointer<FamilyCardSheetView> self(this);
     const Result<Unit> result = co_await write;
     if (!self)
         co_return false;
-    // Only what happened is logged: a failed write is reported and leaves no entry.
+    // The history entry is part of the write: a failed write leaves none.
     if (!result) {
         self->report(SorviaToastType::error, result.error().message());
-        co_return false;
-    }
-    try {
-        QFuture<void> logging = self->logAuditAction(action, description);
-        co_await logging;
-    } catch (...) {
-        handleZoneError(describeException(std::current_exception()));
         co_return false;
     }
     co_return true;
@@ -843,21 +830,24 @@ QFuture<bool> FamilyCardSheetView::writeThenLog(QFuture<Result<Unit>> write, QSt
 
 QFuture<bool> FamilyCardSheetView::saveNewMember(const FamilyMember &member)
 {
-    return writeThenLog(familyRepositoryProvider(m_container)->addMember(member), QStringLiteral("create"),
-                        QStringLiteral("Dodano członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName
-                            + QStringLiteral(" (") + member.function + QLatin1Char(')'));
+    return reportWrite(familyRepositoryProvider(m_container)->addMember(
+        member, auditNote(QStringLiteral("create"), QStringLiteral("Dodano członka rodziny: ") + member.firstName + QLatin1Char(' ')
+                                                        + member.lastName + QStringLiteral(" (") + member.function
+                                                        + QLatin1Char(')'))));
 }
 
 QFuture<bool> FamilyCardSheetView::saveEditedMember(const FamilyMember &member)
 {
-    return writeThenLog(familyRepositoryProvider(m_container)->updateMember(member), QStringLiteral("update"),
-                        QStringLiteral("Zaktualizowano dane członka: ") + member.firstName + QLatin1Char(' ') + member.lastName);
+    return reportWrite(familyRepositoryProvider(m_container)->updateMember(
+        member, auditNote(QStringLiteral("update"),
+                          QStringLiteral("Zaktualizowano dane członka: ") + member.firstName + QLatin1Char(' ') + member.lastName)));
 }
 
 QFuture<bool> FamilyCardSheetView::removeMember(const FamilyMember &member)
 {
-    return writeThenLog(familyRepositoryProvider(m_container)->deleteMember(member.id), QStringLiteral("delete"),
-                        QStringLiteral("Usunięto członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName);
+    return reportWrite(familyRepositoryProvider(m_container)->deleteMember(
+        member.id, auditNote(QStringLiteral("delete"),
+                             QStringLiteral("Usunięto członka rodziny: ") + member.firstName + QLatin1Char(' ') + member.lastName)));
 }
 
 QFuture<bool> FamilyCardSheetView::recordVisit(QString yearText, std::optional<db::DateTime> visitDate, QString notes)
@@ -869,14 +859,13 @@ QFuture<bool> FamilyCardSheetView::recordVisit(QString yearText, std::optional<d
         year = QDate::currentDate().year();
     const std::optional<QString> given = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
     try {
-        QFuture<db::FamilyCardVersion> copying =
-            familyCardRepositoryProvider(m_container)->createVersionCopyPrevious(m_family.id, year, visitDate, given);
+        QFuture<db::FamilyCardVersion> copying = familyCardRepositoryProvider(m_container)->createVersionCopyPrevious(
+            m_family.id, year, visitDate, given,
+            auditNote(QStringLiteral("create"),
+                      QStringLiteral("Odnotowano wizytę duszpasterską (kolędę) za rok ") + QString::number(year)));
         co_await copying;
         if (!self)
             co_return false;
-        QFuture<void> logging = self->logAuditAction(QStringLiteral("create"),
-                                                     QStringLiteral("Odnotowano wizytę duszpasterską (kolędę) za rok ") + QString::number(year));
-        co_await logging;
     } catch (...) {
         // The dialog stays open; the error goes to the application's handler of uncaught errors.
         const QString message = describeException(std::current_exception());

@@ -5,6 +5,7 @@
 #include "core/widgets/sorvia_toast.h"
 #include "data/local/tables/family_card_versions.h"
 #include "features/families/domain/entities/family.h"
+#include "features/families/domain/entities/family_audit_log.h"
 #include "features/families/domain/entities/family_member.h"
 #include "features/families/domain/services/household_roles.h"
 #include "features/families/presentation/providers/live_value.h"
@@ -123,7 +124,8 @@ public:
     QFuture<bool> saveEditedMember(const FamilyMember &member);
     QFuture<bool> removeMember(const FamilyMember &member);
     QFuture<bool> recordVisit(QString yearText, std::optional<db::DateTime> visitDate, QString notes);
-    QFuture<void> logAuditAction(const QString &action, const QString &description);
+    // A history entry of this family, written with the change it describes.
+    FamilyAuditNote auditNote(const QString &action, const QString &description) const;
 
     // A fresh member of the family for the add buttons: role, function and the family's name.
     FamilyMember newMember(const QString &function, const QString &role) const;
@@ -140,7 +142,8 @@ Q_SIGNALS:
 private:
     void rebuild();
     // Awaits a member write; after a success writes the audit entry.
-    QFuture<bool> writeThenLog(QFuture<Result<Unit>> write, QString action, QString description);
+    // The write's failure as a toast; true when it was stored.
+    QFuture<bool> reportWrite(QFuture<Result<Unit>> write);
     void report(SorviaToastType type, const QString &message);
     QWidget *buildCardHeader(const HouseholdRoles &roles);
     QWidget *buildParentsSection(const HouseholdRoles &roles);

@@ -132,27 +132,41 @@ QFuture<ProcessParishRecordResponseDto> OcrRemoteDataSourceImpl::processParishRe
     multipart->setParent(reply);
 
     auto timedOut = std::make_shared<bool>(false);
+    auto tooLarge = std::make_shared<bool>(false);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
         *timedOut = true;
         reply->abort();
     });
-    // Status and headers stop the clock; the body may then take as long as it needs.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, [reply, deadline] {
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            deadline->stop();
+    // The headers start the body's own clock: a body that trickles on is cut off too.
+    const auto bodyLimit = m_timeouts.body;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, [reply, deadline, bodyLimit] {
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && deadline->isActive()
+            && deadline->property("body").isNull()) {
+            deadline->setProperty("body", true);
+            deadline->start(bodyLimit);
+        }
+    });
+    const qint64 maxBody = m_timeouts.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, maxBody](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > maxBody || total > maxBody)) {
+            *tooLarge = true;
+            reply->abort();
+        }
     });
     deadline->start(m_timeouts.scan);
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timedOut] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, tooLarge, maxBody] {
         reply->deleteLater();
         try {
+            if (*tooLarge)
+                throw SorviaException(QStringLiteral("Odpowiedź serwisu OCR jest zbyt duża (ponad %1).").arg(HttpCall::sizeText(maxBody)));
             if (*timedOut)
                 throw OcrTimeoutException();
             const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (!statusAttr.isValid())
-                throw SorviaException(reply->errorString());
+                throw SorviaException(HttpCall::networkErrorText(reply->error()));
             const int status = statusAttr.toInt();
             const QByteArray body = reply->readAll();
             if (status < 200 || status > 299)

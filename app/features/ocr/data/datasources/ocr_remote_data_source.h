@@ -35,12 +35,15 @@ public:
     OcrTimeoutException() : SorviaException(QStringLiteral("TimeoutException: serwis OCR nie odpowiedział w wyznaczonym czasie")) {}
 };
 
-// Time limits of the three calls. The scan's covers the sending and the arrival of the
-// status and headers only; a large answer is then read to its end.
+// Limits of the three calls. The scan's covers the sending and the arrival of the status and
+// headers; its body then has a time and a size of its own, so a service that trickles or
+// floods its answer cannot hold the program.
 struct OcrTimeouts {
     std::chrono::milliseconds scan{1200 * 1000};
     std::chrono::milliseconds info{10 * 1000};
     std::chrono::milliseconds health{5 * 1000};
+    std::chrono::milliseconds body{180 * 1000};
+    qint64 maxBodyBytes = 32 * 1024 * 1024;
 };
 
 class OcrRemoteDataSource {

@@ -2,6 +2,7 @@
 
 #include "core/platform/file_selector.h"
 #include "core/platform/platform_facilities.h"
+#include "core/providers/current_parish_provider.h"
 #include "core/services/future_utils.h"
 #include "data/local/app_database.h"
 
@@ -215,4 +216,10 @@ QString PdfGeneratorNotifier::genericFileName(const QString &title, const QDate 
 }
 
 const Provider<PdfGeneratorNotifier> pdfGeneratorNotifierProvider{
-    "pdfGeneratorNotifierProvider", [](ProviderContainer &) { return std::make_shared<PdfGeneratorNotifier>(); }};
+    "pdfGeneratorNotifierProvider", [](ProviderContainer &c) {
+        auto notifier = std::make_shared<PdfGeneratorNotifier>();
+        notifier->setRegisterBookSources(RegisterBookSources::fromContainer(c));
+        // The container outlives what it holds.
+        notifier->setConfigurationSource([&c] { return currentParishProvider(c).state(); });
+        return notifier;
+    }};

@@ -19,6 +19,12 @@ std::function<void(const DisplayList &)> &observer()
 // Set once, before any document is made.
 void setLayoutObserver(std::function<void(const DisplayList &)> o) { observer() = std::move(o); }
 
+void reportLayout(const DisplayList &list)
+{
+    if (const auto &watch = observer())
+        watch(list);
+}
+
 QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QString &language,
                              std::function<Document(const Context &)> build)
 {
@@ -32,8 +38,7 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
     context.assets = co_await images;
     auto composing = QtConcurrent::run([context, build = std::move(build)] {
         const DisplayList list = build(context).layout();
-        if (const auto &watch = observer())
-            watch(list);
+        reportLayout(list);
         return Document::render(list);
     });
     const QByteArray bytes = co_await composing;
@@ -105,6 +110,17 @@ NodePtr noteBox(NodePtr content, qreal borderWidth, qreal radius, const Insets &
     s.borderColor = QColor(0xCB, 0xD5, 0xE1);
     s.borderWidth = borderWidth;
     s.radius = radius;
+    s.padding = padding;
+    return box(s, std::move(content));
+}
+
+NodePtr sectionBand(NodePtr content, const Insets &padding)
+{
+    BoxStyle s;
+    s.fill = QColor(0xF1, 0xF5, 0xF9);
+    s.borderWidth = 3;
+    s.borderColor = printout_colors::ink;
+    s.sides = Side::left;
     s.padding = padding;
     return box(s, std::move(content));
 }

@@ -45,6 +45,8 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
 // Sees every laid-out document before it is painted (tests read what a printout holds; the
 // PDF bytes carry a creation time). Called on the composing thread.
 void setLayoutObserver(std::function<void(const pdf::DisplayList &)> observer);
+// Hands a laid-out printout to the observer; every printout that composes calls it.
+void reportLayout(const pdf::DisplayList &list);
 
 // One page: the watermark (when there is one) under the framed content.
 pdf::NodePtr framedPage(const Context &context, const PageSetup &page, pdf::NodePtr content);
@@ -68,6 +70,9 @@ pdf::NodePtr fieldRow(const QList<std::pair<pdf::NodePtr, int>> &fields, qreal s
 
 // The tinted box of declarations: fill #F8FAFC, outline #CBD5E1.
 pdf::NodePtr noteBox(pdf::NodePtr content, qreal borderWidth, qreal radius, const pdf::Insets &padding);
+
+// A heading band: fill #F1F5F9 with a 3 pt #1E293B bar along its left edge.
+pdf::NodePtr sectionBand(pdf::NodePtr content, const pdf::Insets &padding);
 
 QString dateText(const QDate &date);
 QString dateText(const QDateTime &dateTime);

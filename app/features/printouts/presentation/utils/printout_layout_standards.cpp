@@ -220,8 +220,11 @@ NodePtr PrintoutFooterStyles::buildOfficialSorviaFooter(const PdfFont &bold, con
     if (!contacts.isEmpty())
         lines << centred(contacts, printoutStyle(regular, 8, secondary));
     lines << gap(5)
-          << centred(QStringLiteral("Dokument wygenerowany w systemie Sorvia • Vorodir Eduvezorod Azavevariv • ")
-                         + productWebAddress(),
-                     printoutStyle(regular, 7, stamp, 0.4));
+          << centred(productLine(), printoutStyle(regular, 7, stamp, 0.4));
     return column(lines, CrossAlign::stretch);
+}
+
+QString PrintoutFooterStyles::productLine()
+{
+    return QStringLiteral("Dokument wygenerowany w systemie Sorvia • Vorodir Eduvezorod Azavevariv • ") + productWebAddress();
 }

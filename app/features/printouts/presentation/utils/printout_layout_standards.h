@@ -72,6 +72,8 @@ class PrintoutFooterStyles {
 public:
     static pdf::NodePtr buildOfficialSorviaFooter(const PdfFont &bold, const PdfFont &regular,
                                                   const ParishConfiguration &configuration);
+    // The product line closing the official footer, ending with the product's web address.
+    static QString productLine();
 };
 
 // A text style of a printout face.

@@ -315,6 +315,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
         status().clearAllErrors();
         m_runRefusals.clear();
+        m_runBrokenPages.clear();
         status().beginPush();
         PushResult pushed;
         std::exception_ptr stepError;
@@ -371,6 +372,13 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
             result.success = false;
             result.refusedByTable = m_runRefusals;
             result.message = QStringLiteral("Nie zapisano części pobranych wierszy: ") + parts.join(QStringLiteral(", "));
+        }
+        if (!m_runBrokenPages.isEmpty()) {
+            // The table's watermark stayed where its last good page left it: the next run asks again.
+            result.success = false;
+            const QString broken =
+                QStringLiteral("Nieprawidłowa odpowiedź serwera, nie pobrano tabel: ") + m_runBrokenPages.join(QStringLiteral(", "));
+            result.message = result.message ? *result.message + QStringLiteral("; ") + broken : broken;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -1056,6 +1064,13 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
         try {
             std::rethrow_exception(error);
         } catch (const SupabaseException &e) {
+            if (e.code() == SupabasePostgrestApi::brokenPageCode) {
+                m_runBrokenPages.append(table);
+                try {
+                    status().recordErrorTable(table);
+                } catch (...) {
+                }
+            }
             if (e.code() != QLatin1String("42P01")) {
                 if (e.isPostgrest()) {
                     logSync(syncLine(QStringLiteral("pull_error"))

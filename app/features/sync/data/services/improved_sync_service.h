@@ -110,6 +110,8 @@ private:
     bool m_checkConnectivity;
     // Pulled rows refused during the running run, by table.
     QList<QPair<QString, int>> m_runRefusals;
+    // Tables whose pull got a page that was not a list of rows during the running run.
+    QStringList m_runBrokenPages;
 };
 
 extern const Provider<ImprovedSyncService> improvedSyncServiceProvider;

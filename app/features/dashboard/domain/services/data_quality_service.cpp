@@ -1,0 +1,285 @@
+#include "features/dashboard/domain/services/data_quality_service.h"
+
+#include "core/error/exceptions.h"
+#include "core/sync/outbox_writer.h"
+#include "data/local/app_database.h"
+#include "features/dashboard/domain/services/data_quality_rules.h"
+#include "features/dashboard/domain/services/open_router_data_quality_service.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The columns a repair may write, per target; nothing else ever reaches an UPDATE.
+struct RepairTarget {
+    QStringList columns;
+    QString duplicateKey;
+    QString actNumberColumn;
+};
+
+const RepairTarget &repairTarget(DataQualityTargetType type)
+{
+    static const RepairTarget targets[dataQualityTargetTypeCount] = {
+        {{u"address_city"_s, u"address_postal_code"_s, u"address_street"_s, u"family_name"_s}, {}, {}},
+        {{u"first_name"_s, u"last_name"_s, u"contact_info"_s}, {}, {}},
+        {{u"birth_certificate_number"_s, u"birth_place"_s, u"baptized_first_name"_s, u"baptized_last_name"_s,
+          u"baptism_number"_s},
+         u"duplicate_baptism_act"_s,
+         u"baptism_number"_s},
+        {{u"certificate_number"_s, u"husband_first_name"_s, u"husband_last_name"_s, u"wife_first_name"_s,
+          u"wife_last_name"_s, u"place_of_marriage"_s},
+         u"duplicate_marriage_act"_s,
+         u"certificate_number"_s},
+        {{u"burial_place"_s, u"funeral_act_number"_s, u"deceased_first_name"_s, u"deceased_last_name"_s,
+          u"death_place"_s, u"cause_of_death"_s},
+         u"duplicate_funeral_act"_s,
+         u"funeral_act_number"_s},
+        {{u"certificate_number"_s, u"confirmation_name"_s, u"first_name"_s, u"last_name"_s,
+          u"place_of_confirmation"_s},
+         u"duplicate_confirmation_act"_s,
+         u"certificate_number"_s},
+        {{u"first_name"_s, u"last_name"_s, u"celebrant_name"_s, u"school_name"_s, u"class_name"_s,
+          u"certificate_number"_s, u"place_of_communion"_s, u"father_name"_s, u"mother_name"_s},
+         u"duplicate_first_communion_act"_s,
+         u"certificate_number"_s},
+        {{u"description"_s, u"ordered_by"_s, u"time"_s, u"amount"_s}, {}, {}},
+        {{u"donor_name"_s, u"description"_s, u"amount"_s}, {}, {}},
+    };
+    return targets[int(type)];
+}
+
+bool meansDelete(const QString &value)
+{
+    const QString lower = value.toLower();
+    return value.isEmpty() || value == u"Usunięcie zduplikowanego aktu" || lower.contains(u"usuń") ||
+           lower.contains(u"usunięcie");
+}
+
+double readAmount(const QString &value)
+{
+    QString text = value;
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double amount = text.toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        throw CacheException(u"Nieprawidłowa kwota: \u201E"_s + value + u"\u201D"_s);
+    return amount;
+}
+
+template <typename Row>
+DataQualityFixOutcome repairRow(db::Connection &c, const db::Table<Row> &table, const QString &tableName,
+                                const DataQualityIssue &issue, const QString &value)
+{
+    const RepairTarget &target = repairTarget(issue.targetType);
+    QVariantMap change;
+    if (!target.duplicateKey.isEmpty() && issue.columnKey == target.duplicateKey) {
+        if (meansDelete(value))
+            change.insert(u"is_deleted"_s, 1);
+        else
+            change.insert(target.actNumberColumn, value);
+    } else if (target.columns.contains(issue.columnKey)) {
+        if (issue.columnKey == u"amount")
+            change.insert(u"amount"_s, readAmount(value));
+        else
+            change.insert(issue.columnKey, value);
+    } else {
+        return DataQualityFixOutcome::noDataColumn;
+    }
+    const auto before = c.selectById(table, issue.targetId);
+    if (!before)
+        return DataQualityFixOutcome::written;
+    change.insert(u"revision"_s, before->revision + 1);
+    change.insert(u"updated_at"_s, db::DateTime::nowUtc().storedSeconds());
+    change.insert(u"is_synced"_s, 0);
+    c.update(table, change, db::Where{u"id = ?"_s, {issue.targetId}});
+    if (const auto after = c.selectById(table, issue.targetId))
+        OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*after), issue.targetId, tableName);
+    return DataQualityFixOutcome::written;
+}
+
+template <typename Row>
+QList<Row> readTable(db::Connection &c, const db::Table<Row> &table, const QString &parishId)
+{
+    db::Where where{u"is_deleted = 0"_s, {}};
+    if (!parishId.isEmpty()) {
+        where.sql += u" AND parish_id = ?"_s;
+        where.args << parishId;
+    }
+    return c.select(table, where, u"created_at, id"_s);
+}
+
+// The tables by their definitions alone: work still queued when a database goes away must not
+// reach into it.
+struct Tables {
+    db::FamiliesTable families;
+    db::FamilyMembersTable familyMembers;
+    db::BaptismsTable baptisms;
+    db::MarriagesTable marriages;
+    db::FuneralsTable funerals;
+    db::ConfirmationsTable confirmations;
+    db::FirstCommunionsTable firstCommunions;
+    db::IntentionsTable intentions;
+    db::OfferingsTable offerings;
+};
+
+const Tables &tables()
+{
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+DataQualityService::DataQualityService(db::AppDatabase &database, OpenRouterDataQualityService *assistant)
+    : m_database(database), m_assistant(assistant)
+{
+}
+
+DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const QString &parishId)
+{
+    const Tables &d = tables();
+    DataQualityScanInput in;
+    in.families = readTable(c, d.families, parishId);
+    const QList<db::FamilyMember> members = readTable(c, d.familyMembers, QString());
+    if (parishId.isEmpty()) {
+        in.members = members;
+    } else {
+        QSet<QString> familyIds;
+        for (const auto &f : in.families)
+            familyIds.insert(f.id);
+        for (const auto &m : members)
+            if (familyIds.contains(m.familyId))
+                in.members.append(m);
+    }
+    in.baptisms = readTable(c, d.baptisms, parishId);
+    in.marriages = readTable(c, d.marriages, parishId);
+    in.funerals = readTable(c, d.funerals, parishId);
+    in.confirmations = readTable(c, d.confirmations, parishId);
+    in.firstCommunions = readTable(c, d.firstCommunions, parishId);
+    in.intentions = readTable(c, d.intentions, parishId);
+    in.offerings = readTable(c, d.offerings, parishId);
+    return in;
+}
+
+QList<DataQualityIssue> DataQualityService::assistantCandidates(const QList<DataQualityIssue> &issues)
+{
+    QList<DataQualityIssue> out;
+    for (const auto &i : issues) {
+        if (out.size() == 10)
+            break;
+        if (!i.autoFixable || !i.storedValue || i.columnKey.startsWith(u"duplicate_") || i.columnKey == u"amount")
+            continue;
+        out.append(i);
+    }
+    return out;
+}
+
+QFuture<DataQualityReport> DataQualityService::scanParishData(const QString &parishId, bool useAssistant)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QFuture<DataQualityReport> rules =
+        m_database.submit([parishId](db::Connection &c) { return readScanInput(c, parishId); })
+            .then(QtFuture::Launch::Async,
+                  [now](const DataQualityScanInput &input) { return DataQualityRules::report(input, now); });
+    if (!useAssistant || !m_assistant)
+        return rules;
+    QPointer<OpenRouterDataQualityService> assistant = m_assistant;
+    return rules.then(assistant.data(), [assistant](DataQualityReport report) -> QFuture<DataQualityReport> {
+        const QList<DataQualityIssue> candidates = assistantCandidates(report.issues);
+        if (!assistant || candidates.isEmpty())
+            return QtFuture::makeReadyFuture(report);
+        QList<AssistantBatchItem> items;
+        for (const auto &i : candidates)
+            items.append({i.issueId, i.columnKey, *i.storedValue, i.proposedValue});
+        return assistant->analyzeFieldsBatch(items)
+            .then([report](const AssistantSuggestions &answer) mutable {
+                QSet<QString> asked;
+                for (const auto &i : assistantCandidates(report.issues))
+                    asked.insert(i.issueId);
+                for (auto &issue : report.issues) {
+                    if (!asked.contains(issue.issueId))
+                        continue;
+                    auto it = answer.constFind(issue.issueId);
+                    if (it == answer.constEnd())
+                        continue;
+                    // A blank answer keeps the rules' proposal.
+                    if (it->suggestedValue && !DataQualityNormalizers::isBlank(*it->suggestedValue))
+                        issue.proposedValue = *it->suggestedValue;
+                    issue.assistantNote = it->explanation;
+                }
+                report.healthScore = DataQualityRules::healthScore(report.issues, report.totalRecords);
+                return report;
+            })
+            .onFailed([report] { return report; });
+    }).unwrap();
+}
+
+db::JsonObject DataQualityService::rowToOutboxPayload(const db::JsonObject &json, const QString &id)
+{
+    return rowToSnakeMap(json, id);
+}
+
+DataQualityFixOutcome DataQualityService::applyOnConnection(db::Connection &c, const DataQualityIssue &issue,
+                                                            const QString &raw)
+{
+    const Tables &d = tables();
+    const QString value = DataQualityNormalizers::trimmed(raw);
+    switch (issue.targetType) {
+    case DataQualityTargetType::family:
+        return repairRow(c, d.families, u"families"_s, issue, value);
+    case DataQualityTargetType::familyMember:
+        return repairRow(c, d.familyMembers, u"family_members"_s, issue, value);
+    case DataQualityTargetType::baptism:
+        return repairRow(c, d.baptisms, u"baptisms"_s, issue, value);
+    case DataQualityTargetType::marriage:
+        return repairRow(c, d.marriages, u"marriages"_s, issue, value);
+    case DataQualityTargetType::funeral:
+        return repairRow(c, d.funerals, u"funerals"_s, issue, value);
+    case DataQualityTargetType::confirmation:
+        return repairRow(c, d.confirmations, u"confirmations"_s, issue, value);
+    case DataQualityTargetType::firstCommunion:
+        return repairRow(c, d.firstCommunions, u"first_communions"_s, issue, value);
+    case DataQualityTargetType::intention:
+        return repairRow(c, d.intentions, u"intentions"_s, issue, value);
+    case DataQualityTargetType::offering:
+        return repairRow(c, d.offerings, u"offerings"_s, issue, value);
+    }
+    return DataQualityFixOutcome::noDataColumn;
+}
+
+QFuture<DataQualityFixOutcome> DataQualityService::applyManualFix(const DataQualityIssue &issue, const QString &value)
+{
+    // The record and its outbox row are written together or not at all.
+    return m_database.submit([issue, value](db::Connection &c) {
+        return c.transaction([&] { return applyOnConnection(c, issue, value); });
+    });
+}
+
+QFuture<void> DataQualityService::applyFix(const DataQualityIssue &issue)
+{
+    if (!issue.autoFixable)
+        return QtFuture::makeReadyFuture();
+    return applyManualFix(issue, issue.proposedValue).then([](DataQualityFixOutcome) {});
+}
+
+QFuture<int> DataQualityService::applyAllAutoFixes(const QList<DataQualityIssue> &issues)
+{
+    QList<DataQualityIssue> kept;
+    for (const auto &i : issues)
+        if (i.autoFixable)
+            kept.append(i);
+    if (kept.isEmpty())
+        return QtFuture::makeReadyFuture(0);
+    return m_database.submit([kept](db::Connection &c) {
+        c.transaction([&] {
+            for (const auto &issue : kept)
+                applyOnConnection(c, issue, issue.proposedValue);
+        });
+        return int(kept.size());
+    });
+}

@@ -1,0 +1,287 @@
+#include "features/printouts/data/generators/register_book_generators.h"
+
+#include "core/pdf/pdf_document.h"
+#include "core/utils/product_info.h"
+
+#include <QDate>
+
+namespace {
+
+using namespace pdf;
+
+const QColor grey61(0x61, 0x61, 0x61);
+const QColor grey75(0x75, 0x75, 0x75);
+const QColor headerFill(0xEE, 0xEE, 0xEE);
+
+std::function<void(const DisplayList &)> &layoutObserver()
+{
+    static std::function<void(const DisplayList &)> observer;
+    return observer;
+}
+
+struct Fonts {
+    PdfFont regular;
+    PdfFont bold;
+};
+
+Fonts fontsFrom(const QByteArray &regular, const QByteArray &bold)
+{
+    return {SafePdfFontHelper::fontFromData(regular, false), SafePdfFontHelper::fontFromData(bold, true)};
+}
+
+QString dateOf(const db::DateTime &d) { return printout_rules::formatDate(d); }
+QString dateOf(const std::optional<db::DateTime> &d) { return d ? printout_rules::formatDate(*d) : QString(); }
+QString textOf(const std::optional<QString> &s) { return s.value_or(QString()); }
+
+// Column titles and data cells of the baptisms, marriages and funerals books.
+struct WorkerCells {
+    Fonts fonts;
+    TableCell header(const QString &title) const
+    {
+        TableCell c = cell(title, TextStyle{fonts.bold, 8, Qt::black}, Qt::AlignHCenter | Qt::AlignVCenter);
+        c.padding = Insets::all(5);
+        return c;
+    }
+    TableCell data(const QString &value, bool bold = false) const
+    {
+        TableCell c = cell(value, TextStyle{bold ? fonts.bold : fonts.regular, 7, Qt::black}, Qt::AlignLeft | Qt::AlignTop);
+        c.padding = Insets::all(5);
+        return c;
+    }
+};
+
+struct BookSpec {
+    QString title;
+    QString parishName;
+    QList<TableColumn> columns;
+    TableRow header;
+    QList<TableRow> rows;
+    PageBuilder footer;
+    qreal footerGap = 10;
+};
+
+QByteArray compose(const Fonts &fonts, BookSpec spec)
+{
+    const QColor navy = printout_rules::hexToColor(QStringLiteral("#102C57"));
+    Table t;
+    t.columns = spec.columns;
+    t.header = spec.header;
+    t.header->fill = headerFill;
+    t.repeatHeader = false; // the paper register names its columns once
+    t.rows = std::move(spec.rows);
+    t.border = TableBorder::all;
+    t.borderWidth = 0.5;
+    t.borderColor = Qt::black;
+
+    Flow flow;
+    flow.format = PageFormat::a4().landscape();
+    flow.margins = Insets::all(20);
+    const QString parish = QStringLiteral("PARAFIA: ") + spec.parishName.toUpper();
+    const QString title = spec.title;
+    flow.header = [fonts, navy, parish, title](const PageInfo &page) {
+        return column({row({text(parish, TextStyle{fonts.bold, 10, navy}), text(title, TextStyle{fonts.bold, 14, navy}),
+                            text(QStringLiteral("Strona: %1 / %2").arg(page.number).arg(page.count),
+                                 TextStyle{fonts.regular, 8, grey61})},
+                           CrossAlign::center, MainAlign::spaceBetween),
+                       gap(10), rule(0.5, navy)},
+                      CrossAlign::stretch);
+    };
+    flow.headerGap = 10;
+    flow.footer = std::move(spec.footer);
+    flow.footerGap = spec.footerGap;
+    flow.blocks = {table(std::move(t))};
+
+    Document doc;
+    doc.addFlow(std::move(flow));
+    const DisplayList list = doc.layout();
+    if (layoutObserver())
+        layoutObserver()(list);
+    return Document::render(list, spec.title);
+}
+
+PageBuilder workerFooter(const Fonts &fonts, const QString &webAddress)
+{
+    const QString line =
+        QStringLiteral("Dokument wygenerowany w systemie Sorvia • Vorodir Eduvezorod Azavevariv • ") + webAddress;
+    return [fonts, line](const PageInfo &) {
+        return text(line, TextStyle{fonts.regular, 7.5, grey75, 0.3}, TextOptions{TextAlign::center});
+    };
+}
+
+} // namespace
+
+QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data, const QByteArray &regularFont,
+                                                    const QByteArray &boldFont) const
+{
+    const Fonts fonts = fontsFrom(regularFont, boldFont);
+    const WorkerCells c{fonts};
+    BookSpec spec;
+    spec.title = QStringLiteral("KSIĘGA OCHRZCZONYCH");
+    spec.parishName = data.parishName;
+    spec.columns = {TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
+                    TableColumn::fixedWidth(100), TableColumn::flexWidth(2),   TableColumn::flexWidth(2),
+                    TableColumn::fixedWidth(70), TableColumn::flexWidth(1.5)};
+    spec.header = TableRow{{c.header(QStringLiteral("Nr bieżący")), c.header(QStringLiteral("Miejsce i data urodzenia")),
+                            c.header(QStringLiteral("Data chrztu")), c.header(QStringLiteral("Imię i Nazwisko ochrzczonego")),
+                            c.header(QStringLiteral("Rodzice: imiona, nazwisko, religia, adres")),
+                            c.header(QStringLiteral("Chrzestni: imiona, nazwisko, religia, adres")),
+                            c.header(QStringLiteral("Szafarz")), c.header(QStringLiteral("Adnotacje / Uwagi"))},
+                           {}};
+    spec.rows.reserve(data.baptisms->size());
+    for (const auto &b : *data.baptisms) {
+        const QString parents = QStringLiteral("O: ") + b.father.firstName + QLatin1Char(' ') + b.father.lastName +
+                                QStringLiteral(", ") + b.father.religion + QStringLiteral("\nM: ") + b.mother.firstName +
+                                QLatin1Char(' ') + b.mother.lastName + QStringLiteral(" (") + textOf(b.mother.maidenName) +
+                                QStringLiteral("), ") + b.mother.religion + QStringLiteral("\nZam: ") + b.mother.address;
+        const QString godparents = b.godfather.firstName + QLatin1Char(' ') + b.godfather.lastName + QStringLiteral(", ") +
+                                   b.godfather.religion + QLatin1Char('\n') + b.godmother.firstName + QLatin1Char(' ') +
+                                   b.godmother.lastName + QStringLiteral(", ") + b.godmother.religion;
+        spec.rows.append(TableRow{{c.data(b.baptismNumber), c.data(b.birthPlace + QLatin1Char('\n') + dateOf(b.birthDate)),
+                                   c.data(dateOf(b.baptismDate)),
+                                   c.data(b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName, true),
+                                   c.data(parents), c.data(godparents),
+                                   c.data(b.priest.firstName + QLatin1Char(' ') + b.priest.lastName),
+                                   c.data(textOf(b.notes))},
+                                  {}});
+    }
+    spec.footer = workerFooter(fonts, m_webAddress);
+    return compose(fonts, std::move(spec));
+}
+
+QByteArray MarriagesBookGenerator::generateInIsolate(const MarriagesListData &data, const QByteArray &regularFont,
+                                                     const QByteArray &boldFont) const
+{
+    const Fonts fonts = fontsFrom(regularFont, boldFont);
+    const WorkerCells c{fonts};
+    BookSpec spec;
+    spec.title = QStringLiteral("KSIĘGA MAŁŻEŃSTW");
+    spec.parishName = data.parishName;
+    spec.columns = {TableColumn::fixedWidth(30), TableColumn::fixedWidth(80), TableColumn::flexWidth(2),
+                    TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5), TableColumn::fixedWidth(70),
+                    TableColumn::flexWidth(1)};
+    spec.header = TableRow{{c.header(QStringLiteral("Nr bieżący")), c.header(QStringLiteral("Miejsce i data ślubu")),
+                            c.header(QStringLiteral("Narzeczony: Imię, Nazwisko, Stan, Adres")),
+                            c.header(QStringLiteral("Narzeczona: Imię, Nazwisko, Stan, Adres")),
+                            c.header(QStringLiteral("Świadkowie: Imię, Nazwisko, Adres")), c.header(QStringLiteral("Szafarz")),
+                            c.header(QStringLiteral("Adnotacje"))},
+                           {}};
+    const auto spouse = [&c](const QString &first, const QString &last, const std::optional<QString> &religion,
+                                     const std::optional<QString> &birthPlace) {
+        // The name line and the details line are both bold in the register.
+        return c.data(first + QLatin1Char(' ') + last + QStringLiteral("\nWyznanie: ") + textOf(religion) +
+                          QStringLiteral(", Miejsce ur: ") + textOf(birthPlace),
+                      true);
+    };
+    spec.rows.reserve(data.records().size());
+    for (const auto &m : data.records()) {
+        spec.rows.append(TableRow{{c.data(m.certificateNumber), c.data(textOf(m.marriagePlace) + QLatin1Char('\n') + dateOf(m.marriageDate)),
+                                   spouse(m.husbandFirstName, m.husbandLastName, m.husbandReligion, m.husbandBirthPlace),
+                                   spouse(m.wifeFirstName, m.wifeLastName, m.wifeReligion, m.wifeBirthPlace),
+                                   c.data(QStringLiteral("1. ") + textOf(m.husbandWitnessName) + QStringLiteral("\n2. ") +
+                                          textOf(m.wifeWitnessName)),
+                                   c.data(textOf(m.priestPerforming)), c.data(textOf(m.notes))},
+                                  {}});
+    }
+    spec.footer = workerFooter(fonts, m_webAddress);
+    return compose(fonts, std::move(spec));
+}
+
+QByteArray FuneralsBookGenerator::generateInIsolate(const FuneralsListData &data, const QByteArray &regularFont,
+                                                    const QByteArray &boldFont) const
+{
+    const Fonts fonts = fontsFrom(regularFont, boldFont);
+    const WorkerCells c{fonts};
+    BookSpec spec;
+    spec.title = QStringLiteral("KSIĘGA ZMARŁYCH");
+    spec.parishName = data.parishName;
+    spec.columns = {TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
+                    TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5),  TableColumn::fixedWidth(70),
+                    TableColumn::flexWidth(2),   TableColumn::flexWidth(1)};
+    spec.header = TableRow{{c.header(QStringLiteral("Nr bieżący")), c.header(QStringLiteral("Miejsce i data zgonu")),
+                            c.header(QStringLiteral("Data pogrzebu")), c.header(QStringLiteral("Zmarły: Imię, Nazwisko, Adres")),
+                            c.header(QStringLiteral("Data i miejsce urodzenia")), c.header(QStringLiteral("Przyczyna zgonu")),
+                            c.header(QStringLiteral("Cmentarz i Szafarz")), c.header(QStringLiteral("Adnotacje"))},
+                           {}};
+    spec.rows.reserve(data.records().size());
+    for (const auto &f : data.records()) {
+        spec.rows.append(TableRow{{c.data(f.funeralActNumber), c.data(f.deathPlace + QLatin1Char('\n') + dateOf(f.deathDate)),
+                                   c.data(dateOf(f.funeralDate)),
+                                   c.data(f.deceasedFirstName + QLatin1Char(' ') + f.deceasedLastName, true),
+                                   c.data(QStringLiteral("Ur: ") + dateOf(f.birthDate) + QStringLiteral("\nw: ") + f.birthPlace),
+                                   c.data(f.causeOfDeath),
+                                   c.data(QStringLiteral("Cmentarz: ") + textOf(f.burialPlace) + QStringLiteral("\nSzafarz: ") +
+                                          textOf(f.priestPerforming)),
+                                   c.data(textOf(f.notes))},
+                                  {}});
+    }
+    spec.footer = workerFooter(fonts, m_webAddress);
+    return compose(fonts, std::move(spec));
+}
+
+QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &data)
+{
+    SafePdfFontHelper &helper = SafePdfFontHelper::instance();
+    const Fonts fonts{helper.loadRegularFont(), helper.loadBoldFont()};
+    const auto headerCell = [&fonts](const QString &title) {
+        TableCell c = cell(title, TextStyle{fonts.bold, 8, Qt::black}, Qt::AlignHCenter | Qt::AlignVCenter);
+        c.padding = Insets::symmetric(4, 6);
+        return c;
+    };
+    const auto dataCell = [&fonts](const std::optional<QString> &value, bool centred = false, bool bold = false) {
+        const QString shown = value && !value->isEmpty() ? *value : QStringLiteral("-");
+        TableCell c = cell(shown, TextStyle{bold ? fonts.bold : fonts.regular, 8, Qt::black},
+                           (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        c.padding = Insets::all(4);
+        return c;
+    };
+    const auto dateText = [](const std::optional<db::DateTime> &d) {
+        return d ? printout_rules::formatDate(*d) : QStringLiteral("-");
+    };
+
+    BookSpec spec;
+    spec.title = QStringLiteral("KSIĘGA BIERZMOWANYCH");
+    spec.parishName = data.parishName;
+    spec.columns = {TableColumn::fixedWidth(28), TableColumn::fixedWidth(65), TableColumn::flexWidth(2.2),
+                    TableColumn::flexWidth(1.6), TableColumn::flexWidth(2.0), TableColumn::flexWidth(2.0),
+                    TableColumn::flexWidth(2.5), TableColumn::flexWidth(1.8)};
+    spec.header = TableRow{{headerCell(QStringLiteral("Nr")), headerCell(QStringLiteral("Data bierzm.")),
+                            headerCell(QStringLiteral("Imię i nazwisko")), headerCell(QStringLiteral("Imię z bierzm.")),
+                            headerCell(QStringLiteral("Świadek bierzmowania")), headerCell(QStringLiteral("Szafarz (Biskup)")),
+                            headerCell(QStringLiteral("Data i miejsce urodzenia")), headerCell(QStringLiteral("Uwagi"))},
+                           {}};
+    int position = 0;
+    for (const auto &r : data.records()) {
+        ++position;
+        const QString number = r.bookNumber && !r.bookNumber->isEmpty() ? *r.bookNumber : QString::number(position);
+        QString witness = r.witnessName && !r.witnessName->isEmpty() ? *r.witnessName : QStringLiteral("-");
+        if (r.witnessOriginParish && !r.witnessOriginParish->isEmpty()) {
+            // An origin parish without a witness's name is shown alone.
+            witness = (r.witnessName && !r.witnessName->isEmpty() ? *r.witnessName + QLatin1Char(' ') : QString()) +
+                      QStringLiteral("(") + *r.witnessOriginParish + QLatin1Char(')');
+        }
+        QStringList birth;
+        if (r.birthDate)
+            birth << printout_rules::formatDate(*r.birthDate);
+        if (r.birthPlace && !r.birthPlace->isEmpty())
+            birth << *r.birthPlace;
+        spec.rows.append(TableRow{{dataCell(number, true), dataCell(dateText(r.confirmationDate), true),
+                                   dataCell(r.firstName + QLatin1Char(' ') + r.lastName, false, true),
+                                   dataCell(r.confirmationName), dataCell(witness), dataCell(r.bishopPerforming),
+                                   dataCell(birth.join(QStringLiteral(", "))), dataCell(r.notes)},
+                                  {}});
+    }
+    const QString left = QStringLiteral("System Kancelaryjny Sorvia • ") + productWebDomain();
+    const QString right = QStringLiteral("Wydrukowano: ") + printout_rules::formatDate(QDate::currentDate());
+    spec.footer = [fonts, left, right](const PageInfo &) {
+        const TextStyle s{fonts.regular, 7, grey75};
+        return column({rule(0.5, QColor(0xBD, 0xBD, 0xBD)), gap(4),
+                       row({text(left, s), spacer(), text(right, s)}, CrossAlign::center)},
+                      CrossAlign::stretch);
+    };
+    return compose(fonts, std::move(spec));
+}
+
+void setRegisterBookLayoutObserver(std::function<void(const pdf::DisplayList &)> observer)
+{
+    layoutObserver() = std::move(observer);
+}

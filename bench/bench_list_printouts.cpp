@@ -1,0 +1,104 @@
+// The holder's generic register list of 100 000 rows, from the call to the held bytes: laid
+// out and encoded on its one-shot worker while the UI thread's event loop keeps running. A
+// timer on the UI thread measures the loop's longest stall during the run (goal: none over
+// 50 ms); the layout is checked to have run off the UI thread. Reported: pages, longest
+// stall, peak resident memory growth.
+
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "features/printouts/presentation/services/certificate_skeleton.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+
+namespace {
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_GenericListOnWorker(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QList<QStringList> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows << QStringList{QString::number(i + 1), QStringLiteral("Kowalski Jan %1").arg(i), QStringLiteral("12.05.2024"),
+                            QStringLiteral("ks. Piotr Nowak")};
+    const QStringList headers{"Lp", "Imię i nazwisko", "Data", "Kapłan"};
+    std::atomic<bool> laidOutOnUiThread = false;
+    std::atomic<int> pages = 0;
+    QThread *ui = QThread::currentThread();
+    certificate_skeleton::setLayoutObserver([&](const pdf::DisplayList &list) {
+        if (QThread::currentThread() == ui)
+            laidOutOnUiThread = true;
+        pages = int(list.pages.size());
+    });
+    PdfGeneratorNotifier notifier;
+    notifier.enablePreviewMode();
+    const double before = residentMb();
+    double peak = before;
+    qint64 longestStallMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestStallMs = std::max(longestStallMs, sinceTick.restart());
+            peak = std::max(peak, residentMb());
+        });
+        tick.start();
+        QFuture<void> run = notifier.generateSacramentListPdfGeneric(rows, headers, QStringLiteral("Lista chrztów"));
+        QFutureWatcher<void> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(run);
+        if (!run.isFinished())
+            loop.exec();
+        tick.stop();
+        if (notifier.state().status != PdfGenerationStatus::success) {
+            state.SkipWithError(notifier.state().errorMessage.value_or(QString()).toStdString().c_str());
+            return;
+        }
+    }
+    certificate_skeleton::setLayoutObserver({});
+    if (laidOutOnUiThread) {
+        state.SkipWithError("the list was laid out on the UI thread");
+        return;
+    }
+    state.counters["rows"] = count;
+    state.counters["pages"] = pages.load();
+    state.counters["longest_ui_stall_ms"] = double(longestStallMs);
+    state.counters["rss_growth_mb"] = peak - before;
+}
+
+} // namespace
+
+BENCHMARK(BM_GenericListOnWorker)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
