@@ -24,6 +24,10 @@
 #include "features/printouts/presentation/services/memorials_booklet_generator.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 
+#include "core/theme/app_theme.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_kit.h"
+
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -525,46 +529,43 @@ QFuture<void> PrintoutHandlers::diocesanReport()
     return annualReport(Run{m_page, &m_container, *configuration, m_hooks, m_reporter}, m_today().year());
 }
 
-ReportYearPrompt::ReportYearPrompt(int currentYear, QWidget *parent) : QDialog(parent), m_year(currentYear)
+ReportYearPrompt::ReportYearPrompt(int currentYear, QWidget *parent) : QFrame(parent)
 {
-    setWindowTitle(QStringLiteral("Wybierz rok sprawozdawczy"));
-    setModal(true);
+    setObjectName(QStringLiteral("reportYearPrompt"));
+    const SorviaColors &c = themeOf(parent).colors;
+    setStyleSheet(QStringLiteral("#reportYearPrompt { background: %1; border-radius: 20px; }").arg(cssColor(c.surface)));
+    setFixedWidth(320);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(4);
     auto *title = new QLabel(QStringLiteral("Wybierz rok sprawozdawczy"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1; background: transparent;")
+                             .arg(cssColor(c.onSurface)));
     layout->addWidget(title);
+    layout->addSpacing(8);
     for (int year : {currentYear, currentYear - 1, currentYear - 2}) {
         auto *option = new QPushButton(QStringLiteral("Rok %1").arg(year), this);
-        QFont f = option->font();
-        f.setPixelSize(16);
-        option->setFont(f);
         option->setFlat(true);
-        option->setAutoDefault(false);
+        option->setCursor(Qt::PointingHandCursor);
+        option->setStyleSheet(QStringLiteral("QPushButton { font-size: 16px; text-align: left; padding: 10px 8px; color: %1; "
+                                             "border: none; border-radius: 8px; background: transparent; }"
+                                             "QPushButton:hover { background: %2; }")
+                                  .arg(cssColor(c.onSurface), cssColor(widget_kit::withAlpha(c.primary, 0.08))));
         connect(option, &QPushButton::clicked, this, [this, year] {
-            m_year = year;
-            accept();
+            if (auto *host = ModalDialogHost::of(this))
+                host->finish(year);
         });
         layout->addWidget(option);
+        m_options << option;
     }
 }
 
-QFuture<int> ReportYearPrompt::ask(QWidget *parent, int currentYear)
+QFuture<int> ReportYearPrompt::ask(QWidget *context, int currentYear)
 {
-    auto promise = std::make_shared<QPromise<int>>();
-    promise->start();
-    auto *prompt = new ReportYearPrompt(currentYear, parent);
-    prompt->setAttribute(Qt::WA_DeleteOnClose);
-    // Closed without a choice (or with its window): the report is made for this year.
-    const auto answer = [promise](int year) {
-        if (promise->future().isFinished())
-            return;
-        promise->addResult(year);
-        promise->finish();
-    };
-    QObject::connect(prompt, &QDialog::finished, prompt, [answer, prompt] { answer(prompt->chosenYear()); });
-    QObject::connect(prompt, &QObject::destroyed, [answer, currentYear] { answer(currentYear); });
-    prompt->open();
-    return promise->future();
+    auto *prompt = new ReportYearPrompt(currentYear, context ? context->window() : nullptr);
+    // Dismissed without a choice: the report is made for this year, not cancelled.
+    return showModal(context, prompt).then([currentYear](const std::any &chosen) {
+        const int *year = std::any_cast<int>(&chosen);
+        return year ? *year : currentYear;
+    });
 }

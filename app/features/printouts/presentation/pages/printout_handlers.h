@@ -7,7 +7,8 @@
 #include "features/printouts/presentation/print/record_print_flow.h"
 
 #include <QDate>
-#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
 
 #include <QFuture>
 #include <QPointer>
@@ -70,13 +71,13 @@ private:
 
 // Asks for the year of the diocesan report: this one and the two before. A prompt closed
 // without a choice answers this year.
-class ReportYearPrompt : public QDialog {
+class ReportYearPrompt : public QFrame {
     Q_OBJECT
 public:
-    ReportYearPrompt(int currentYear, QWidget *parent = nullptr);
-    int chosenYear() const { return m_year; }
-    static QFuture<int> ask(QWidget *parent, int currentYear);
+    explicit ReportYearPrompt(int currentYear, QWidget *parent = nullptr);
+    QList<QPushButton *> options() const { return m_options; }
+    static QFuture<int> ask(QWidget *context, int currentYear);
 
 private:
-    int m_year;
+    QList<QPushButton *> m_options;
 };
