@@ -1,4 +1,6 @@
-// 100 000 stored intentions: the month watch's first list, one day's collision check, and the
+// 100 000 stored intentions: the month watch's first list, the calendar's month load (that list,
+// the month's Masses from the schedule, the paid filter with a search and the day badges), one
+// day's collision check, and the
 // CSV export and import of all of them, each beside raw SQLite or plain string handling of the
 // same data in one run. Prints the ratios at the end.
 
@@ -9,6 +11,8 @@
 #include "features/intentions/data/datasources/intention_collision_detector.h"
 #include "features/intentions/data/repositories/intention_repository_impl.h"
 #include "features/intentions/domain/entities/intention_csv.h"
+#include "features/intentions/data/repositories/mass_repository.h"
+#include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +50,12 @@ struct Store {
             c.transaction([&] {
                 static const db::ParishesTable parishes;
                 c.insert(parishes, QVariantMap{{"id", "p1"}, {"name", "Parafia"}, {"city", "X"}, {"postal_code", "00-000"}});
+                static const db::MassSchedulesTable schedules;
+                const QStringList hours{"07:00", "09:00", "11:30", "18:00"};
+                for (int h = 0; h < hours.size(); ++h)
+                    c.insert(schedules, QVariantMap{{"id", QStringLiteral("s%1").arg(h)}, {"parish_id", "p1"}, {"time", hours[h]},
+                                                    {"days_of_week", "[0,1,2,3,4,5,6]"},
+                                                    {"valid_from", QDateTime(firstDay, QTime(0, 0))}});
                 const QStringList times{"07:00", "09:00", "11:30", "18:00"};
                 for (int i = 0; i < rowCount; ++i) {
                     Intention r;
@@ -161,6 +171,53 @@ void BM_MonthFirstList_Raw(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// The calendar's month: the watched list, the Masses merged in, the paid filter with a search and
+// the count of each day's badge.
+void BM_MonthLoad_Layer(benchmark::State &state)
+{
+    Store &s = Store::get();
+    const QDate first(benchDay.year(), benchDay.month(), 1);
+    int badges = 0;
+    for (auto _ : state) {
+        auto watch = s.repository->watchMonthlyIntentions(benchDay.year(), benchDay.month());
+        while (!watch->latest())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        auto generating = intentions::GetMasses::generateMassesFromSchedules(
+            *s.database, QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1).addDays(-1), QTime(0, 0)));
+        while (!generating.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto masses = intentions::IntentionCalendarStateNotifier::mergeMasses({}, generating.result());
+        const auto shown = intentions::IntentionCalendarStateNotifier::filteredIntentions(intentions::PaidFilter::paid,
+                                                                                          *watch->latest(), QStringLiteral("rocznicę"));
+        QHash<QDate, int> counts;
+        for (const Intention &i : shown)
+            ++counts[i.intentionDate.date()];
+        badges = int(counts.size());
+        benchmark::DoNotOptimize(masses.size());
+    }
+    state.counters["badges"] = badges;
+}
+
+// The same month read straight from SQLite and counted by hand.
+void BM_MonthLoad_Raw(benchmark::State &state)
+{
+    Store &s = Store::get();
+    const QDate first(benchDay.year(), benchDay.month(), 1);
+    int badges = 0;
+    for (auto _ : state) {
+        const auto list = rawRange(s.raw, QDateTime(first, QTime(0, 0)),
+                                   QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
+                                   "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
+                                   "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        QHash<QDate, int> counts;
+        for (const Intention &i : list)
+            if (i.isPaid && i.description.contains(QStringLiteral("rocznicę"), Qt::CaseInsensitive))
+                ++counts[i.intentionDate.date()];
+        badges = int(counts.size());
+    }
+    state.counters["badges"] = badges;
+}
+
 void BM_DayCollision_Layer(benchmark::State &state)
 {
     Store &s = Store::get();
@@ -250,6 +307,8 @@ void BM_CsvImport_Plain(benchmark::State &state)
 
 BENCHMARK(BM_MonthFirstList_Layer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_MonthFirstList_Raw)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_MonthLoad_Layer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_MonthLoad_Raw)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_DayCollision_Layer)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseRealTime();
 BENCHMARK(BM_DayCollision_Raw)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseRealTime();
 BENCHMARK(BM_CsvExport_Layer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -264,6 +323,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_MonthFirstList_Layer/iterations:20/real_time", "BM_MonthFirstList_Raw/iterations:20/real_time"},
+                            {"BM_MonthLoad_Layer/iterations:20/real_time", "BM_MonthLoad_Raw/iterations:20/real_time"},
                             {"BM_DayCollision_Layer/iterations:200/real_time", "BM_DayCollision_Raw/iterations:200/real_time"},
                             {"BM_CsvExport_Layer/iterations:3/real_time", "BM_CsvExport_Plain/iterations:3/real_time"},
                             {"BM_CsvImport_Layer/iterations:3/real_time", "BM_CsvImport_Plain/iterations:3/real_time"}});

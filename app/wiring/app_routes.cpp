@@ -18,6 +18,8 @@
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 #include "features/families/presentation/pages/families_list_page.h"
 #include "features/families/presentation/pages/family_details_page.h"
+#include "features/intentions/presentation/pages/intentions_calendar_page.h"
+#include "features/intentions/presentation/pages/masses_list_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
@@ -80,6 +82,13 @@ PageBuilder page()
     return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container, ctx.router); };
 }
 
+// A page that takes the container alone.
+template <typename Page>
+PageBuilder containerPage()
+{
+    return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container); };
+}
+
 RouteDef route(QString path, QString name, PageBuilder build, QList<RouteDef> children = {})
 {
     return RouteDef{std::move(path), std::move(name), std::move(build), std::move(children), false};
@@ -91,7 +100,7 @@ QList<RouteDef> shellRoutes()
     return {
         route("/", "dashboard",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new DashboardHomePage(ctx.container); }),
-        route("/intentions", "intentions", placeholder("Intencje mszalne")),
+        route("/intentions", "intentions", containerPage<intentions::IntentionsCalendarPage>()),
         route("/analytics", "analytics", placeholder("Analityka")),
         route("/printouts", "printouts",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new PrintoutsPage(ctx.container, &ctx.router); },
@@ -138,7 +147,7 @@ QList<RouteDef> shellRoutes()
               {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
         route("/settings/dev-tools", "devTools",
               [](const RouteMatch &, RouteContext &) -> QWidget * { return new DevToolsPage(); }),
-        route("/settings/masses", "masses", placeholder("Msze święte")),
+        route("/settings/masses", "masses", containerPage<intentions::MassesListPage>()),
         route("/settings/masses/add", "addMass", massFormPage(false)),
         route("/settings/masses/:id/edit", "", massFormPage(true)),
         route("/parish-setup", "parishSetup",

@@ -51,6 +51,7 @@
 #include "features/sync/presentation/providers/sync_session_reset.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "wiring/app_routes.h"
+#include "wiring/program_shell_dialogs.h"
 #include "wiring/signed_in_frame.h"
 
 #include <QPromise>
@@ -304,6 +305,9 @@ void installProductionWiring(ProviderContainer &container)
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {
         return std::make_shared<NewParishDialogLauncher>(c);
     });
+
+    // The shell's windows: the intention form of the side menu's tile.
+    container.overrideWith(shellDialogsProvider, &makeProgramShellDialogs);
 
     // The registers' own preview and form behind the family card's sacrament links.
     container.overrideWith(families::sacramentRegisterOpenersProvider, &families::programSacramentRegisterOpeners);

@@ -12,7 +12,7 @@ void ShellDialogs::record(const QString &request)
 void ShellDialogs::showSpotlight(QWidget *) { record(QStringLiteral("spotlight")); }
 void ShellDialogs::showAgentSheet(QWidget *) { record(QStringLiteral("assistant")); }
 void ShellDialogs::showSupportContactDialog(QWidget *) { record(QStringLiteral("support")); }
-void ShellDialogs::showIntentionForm(QWidget *, const QDate &, const QString &) { record(QStringLiteral("intention")); }
+void ShellDialogs::showIntentionForm(QWidget *, const QDateTime &, const QString &) { record(QStringLiteral("intention")); }
 
 const Provider<ShellDialogs> shellDialogsProvider{
     "shellDialogsProvider", [](ProviderContainer &c) {

@@ -2,7 +2,7 @@
 
 #include "core/providers/provider_container.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QStringList>
 
 class QWidget;
@@ -18,7 +18,8 @@ public:
     virtual void showSpotlight(QWidget *context);
     virtual void showAgentSheet(QWidget *context);
     virtual void showSupportContactDialog(QWidget *context);
-    virtual void showIntentionForm(QWidget *context, const QDate &day, const QString &massTime);
+    // The day of the intention, at the moment the caller chose (the dashboard passes now).
+    virtual void showIntentionForm(QWidget *context, const QDateTime &day, const QString &massTime);
 
     // What was asked for, in order ("spotlight", "assistant", "support", "intention").
     const QStringList &requests() const { return m_requests; }

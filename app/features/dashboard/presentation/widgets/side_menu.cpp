@@ -267,7 +267,7 @@ void SideMenu::rebuild()
                 switch (action) {
                 case SideMenuEntry::Action::quickIntention:
                     Q_EMIT closeDrawerRequested();
-                    dialogs.showIntentionForm(this, QDate::currentDate(), QStringLiteral("18:00"));
+                    dialogs.showIntentionForm(this, QDateTime::currentDateTime(), QStringLiteral("18:00"));
                     break;
                 case SideMenuEntry::Action::help:
                     Q_EMIT closeDrawerRequested();

@@ -1,5 +1,6 @@
 #include "features/intentions/data/datasources/mass_schedule_store.h"
 
+#include "core/sync/outbox_writer.h"
 #include "data/local/connection.h"
 #include "data/local/converters.h"
 #include "data/local/tables/mass_schedules.h"
@@ -79,6 +80,39 @@ void save(db::Connection &c, const std::optional<QString> &id, const QString &pa
         values.updatedAt = db::DateTime::nowUtc();
         if (c.updateById(table(), values, *id) > 0)
             c.execute(QStringLiteral("UPDATE mass_schedules SET revision = revision + 1 WHERE id = ?"), {*id});
+    });
+}
+
+namespace {
+bool change(db::Connection &c, const QString &id, const std::function<void(db::MassSchedule &)> &edit)
+{
+    bool found = false;
+    c.transaction([&] {
+        std::optional<db::MassSchedule> row = c.selectById(table(), id);
+        if (!row)
+            return;
+        found = true;
+        edit(*row);
+        row->isSynced = false;
+        row->updatedAt = db::DateTime::nowUtc();
+        row->revision += 1;
+        c.upsert(table(), *row);
+        OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*row), row->id, QStringLiteral("mass_schedules"));
+    });
+    return found;
+}
+} // namespace
+
+bool setEnabled(db::Connection &c, const QString &id, bool enabled)
+{
+    return change(c, id, [enabled](db::MassSchedule &row) { row.isEnabled = enabled; });
+}
+
+bool markDeleted(db::Connection &c, const QString &id)
+{
+    return change(c, id, [](db::MassSchedule &row) {
+        row.isDeleted = true;
+        row.deletedAt = db::DateTime::nowUtc();
     });
 }
 

@@ -40,5 +40,12 @@ std::optional<MassScheduleForm> load(db::Connection &c, const QString &id);
 void save(db::Connection &c, const std::optional<QString> &id, const QString &parishId, const MassScheduleForm &form,
           bool withName);
 
+// "Wyłącz"/"Włącz" and "Usuń" of the Masses list and the setup wizard: the row is marked
+// unsynchronised with a new update time and revision (a delete also is_deleted and
+// deleted_at) and queued in the outbox, so a sync run carries it to the backend and the other
+// computers. False when there is no such row.
+bool setEnabled(db::Connection &c, const QString &id, bool enabled);
+bool markDeleted(db::Connection &c, const QString &id);
+
 } // namespace mass_schedule_store
 } // namespace intentions

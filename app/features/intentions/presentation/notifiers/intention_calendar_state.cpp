@@ -106,7 +106,6 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
     const bool wasLoaded = m_state.isLoaded();
     const std::optional<QDateTime> prevSelected = wasLoaded ? std::optional(m_state.selectedDay) : std::nullopt;
     const std::optional<QDateTime> prevFocused = wasLoaded ? std::optional(m_state.focusedDay) : std::nullopt;
-    const QList<Intention> previous = wasLoaded ? m_state.intentions : m_lastIntentions;
     const bool monthChanged = !m_watchedYear || *m_watchedYear != date.date().year() || *m_watchedMonth != date.date().month();
     if (monthChanged)
         m_subscription.reset(); // the shown month's stream must not answer while another month loads
@@ -157,7 +156,9 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
             connect(self->m_subscription.get(), &MonthlyIntentionsWatch::delivered, self, onEvent);
             connect(self->m_subscription.get(), &MonthlyIntentionsWatch::failed, self, [onEvent] { onEvent({}); });
         } else {
-            self->publishLoaded(previous, focused, selected);
+            // The month's newest list: a delivery during this load must not be undone by the
+            // list read before it.
+            self->publishLoaded(self->m_lastIntentions, focused, selected);
         }
     } catch (...) {
         if (stale())

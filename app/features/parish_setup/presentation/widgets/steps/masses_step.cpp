@@ -6,8 +6,10 @@
 #include "core/ui/snack_bar.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/busy_indicator.h"
-#include "core/sync/outbox_writer.h"
+#include "core/services/future_utils.h"
 #include "data/local/app_database.h"
+#include "features/intentions/data/datasources/mass_schedule_store.h"
+#include "features/intentions/presentation/widgets/mass_schedule_tile_delegate.h"
 #include "features/parish_setup/presentation/providers/mass_hour_editor.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
@@ -31,60 +33,10 @@ const db::MassSchedulesTable &schedules()
     return t;
 }
 
-// Changes one Mass hour and queues it for the backend, like every other write of the table.
-QFuture<void> changeSchedule(db::AppDatabase &database, const QString &scheduleId, std::function<void(db::MassSchedule &)> change)
-{
-    return database.submit([scheduleId, change = std::move(change)](db::Connection &c) {
-        std::optional<db::MassSchedule> row = c.selectById(schedules(), scheduleId);
-        if (!row)
-            return;
-        change(*row);
-        row->isSynced = false;
-        row->updatedAt = db::DateTime::nowUtc();
-        c.transaction([&] {
-            c.upsert(schedules(), *row);
-            OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*row), row->id, QStringLiteral("mass_schedules"));
-        });
-    });
-}
-
 QString formatDate(const db::DateTime &value)
 {
     return QLocale(QLocale::Polish, QLocale::Poland).toString(value.toQDateTime().toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
-
-class MassDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override { return {option.rect.width(), 60}; }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const SorviaColors colors = themeOf(option.widget).colors;
-        if (!index.data(MassSchedulesModel::EnabledRole).toBool())
-            p->setOpacity(0.55);
-        const QRect r = option.rect.adjusted(2, 4, -2, -4);
-        p->setPen(QPen(colors.divider, 1));
-        p->setBrush(colors.card);
-        p->drawRoundedRect(r, 10, 10);
-        const qreal dpr = p->device()->devicePixelRatioF();
-        p->drawPixmap(QRect(r.left() + 12, r.center().y() - 11, 22, 22), sorviaIcon(QStringLiteral("access_time"), colors.primary, 22, dpr));
-        p->drawPixmap(QRect(r.right() - 32, r.center().y() - 11, 22, 22), sorviaIcon(QStringLiteral("more_vert"), colors.muted, 22, dpr));
-        const QRect text(r.left() + 46, r.top() + 6, r.width() - 90, r.height() - 12);
-        QFont bold = option.font;
-        bold.setBold(true);
-        p->setFont(bold);
-        p->setPen(colors.heading);
-        p->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(bold).elidedText(index.data(MassSchedulesModel::TitleRole).toString(), Qt::ElideRight, text.width()));
-        p->setFont(option.font);
-        p->setPen(colors.muted);
-        p->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                    index.data(MassSchedulesModel::SubtitleRole).toString());
-        p->restore();
-    }
-};
 
 } // namespace
 
@@ -105,9 +57,9 @@ QVariant MassSchedulesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return title(s);
+        return titleOf(s);
     case SubtitleRole:
-        return subtitle(s);
+        return subtitleOf(s);
     case EnabledRole:
         return s.isEnabled;
     case IdRole:
@@ -171,7 +123,7 @@ MassesStep::MassesStep(ProviderContainer &container, QWidget *parent)
     m_pages->addWidget(empty);
     m_list->setObjectName(QStringLiteral("massList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new MassDelegate(m_list));
+    m_list->setItemDelegate(new intentions::MassScheduleTileDelegate({}, m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(4);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
@@ -273,13 +225,17 @@ QFuture<void> MassesStep::editMass(const QString &scheduleIdText)
 
 void MassesStep::toggleMass(const QString &scheduleId, bool enable)
 {
-    changeSchedule(appDatabaseProvider(m_container), scheduleId, [enable](db::MassSchedule &row) { row.isEnabled = enable; });
+    const QString id = scheduleId;
+    (void)appDatabaseProvider(m_container).submit(
+        [id, enable](db::Connection &c) { intentions::mass_schedule_store::setEnabled(c, id, enable); });
 }
 
 QFuture<void> MassesStep::deleteMass(const QString &scheduleId)
 {
     // A soft delete: the synchronisation carries it to the backend and to the other computers.
-    return changeSchedule(appDatabaseProvider(m_container), scheduleId, [](db::MassSchedule &row) { row.isDeleted = true; });
+    const QString id = scheduleId;
+    return finishedHere(appDatabaseProvider(m_container).submit(
+        [id](db::Connection &c) { intentions::mass_schedule_store::markDeleted(c, id); }));
 }
 
 QMenu *MassesStep::menuFor(const db::MassSchedule &schedule)

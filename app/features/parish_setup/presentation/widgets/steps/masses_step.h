@@ -31,6 +31,11 @@ public:
     // "Od 1 sty 2024", with " do …" when it ends.
     static QString subtitle(const db::MassSchedule &schedule);
 
+protected:
+    // The texts a row shows; other lists of the same rows word them their own way.
+    virtual QString titleOf(const db::MassSchedule &schedule) const { return title(schedule); }
+    virtual QString subtitleOf(const db::MassSchedule &schedule) const { return subtitle(schedule); }
+
 private:
     QList<db::MassSchedule> m_rows;
 };

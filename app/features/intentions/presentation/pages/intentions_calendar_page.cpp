@@ -1,0 +1,586 @@
+#include "features/intentions/presentation/pages/intentions_calendar_page.h"
+
+#include "core/providers/last_saved_intention_id_provider.h"
+#include "core/providers/parish_hydration_provider.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/ui/responsive.h"
+#include "core/utils/polish_dates.h"
+#include "core/utils/test_env.h"
+#include "core/widgets/empty_state_view.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "features/intentions/presentation/dialogs/intention_form_dialog.h"
+#include "features/intentions/presentation/notifiers/intention_calendar_state.h"
+#include "features/intentions/presentation/providers/intention_providers.h"
+#include "features/intentions/presentation/widgets/calendar_header.h"
+#include "features/intentions/presentation/widgets/intention_card.h"
+#include "features/intentions/presentation/widgets/intention_month_calendar.h"
+#include "main.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace intentions {
+
+namespace {
+
+// Shows one page of the stack; the hidden ones ask for no room, so a narrow window fits.
+void showPage(QStackedWidget *stack, int index)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        const QSizePolicy::Policy p = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack->widget(i)->setSizePolicy(p, p);
+    }
+    stack->setCurrentIndex(index);
+}
+
+QString trimmedTime(const Intention &i) { return i.time.value_or(QString()).trimmed(); }
+
+QList<Intention> onDay(const QList<Intention> &all, const QDate &day)
+{
+    QList<Intention> out;
+    for (const Intention &i : all)
+        if (i.intentionDate.date() == day)
+            out << i;
+    return out;
+}
+
+QList<Mass> massesOn(const QList<Mass> &all, const QDate &day)
+{
+    QList<Mass> out;
+    for (const Mass &m : all)
+        if (m.massDate.date() == day)
+            out << m;
+    return out;
+}
+
+QLabel *boldLabel(const QString &text, qreal scale = 1.0)
+{
+    auto *l = new QLabel(text);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * scale);
+    l->setFont(f);
+    return l;
+}
+
+QWidget *chipRow(const QStringList &times)
+{
+    auto *row = new QWidget;
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    for (const QString &t : times) {
+        auto *chip = new QLabel(t);
+        chip->setObjectName(QStringLiteral("scheduleChip"));
+        chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 10px; padding: 2px 8px; }"));
+        l->addWidget(chip);
+    }
+    l->addStretch();
+    return row;
+}
+
+QToolButton *addButton(const QString &tooltip, const QColor &color)
+{
+    auto *b = new QToolButton;
+    b->setIcon(QIcon(sorviaIcon(QStringLiteral("add_circle_outline"), color, 22)));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+// ---- the day ----------------------------------------------------------------------------
+
+IntentionDayView::IntentionDayView(ProviderContainer &container, bool listTab, QWidget *parent)
+    : QWidget(parent), m_container(container), m_listTab(listTab)
+{
+    setObjectName(listTab ? QStringLiteral("intentionsListTab") : QStringLiteral("intentionDayView"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(12, 8, 12, 8);
+    if (!listTab) {
+        m_title = boldLabel(QString(), 1.2);
+        m_title->setObjectName(QStringLiteral("dayTitle"));
+        l->addWidget(m_title);
+        auto *line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        l->addWidget(line);
+    }
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    l->addWidget(m_scroll, 1);
+    m_hours = new QWidget;
+    new QVBoxLayout(m_hours);
+    m_hours->layout()->setContentsMargins(0, 4, 0, 0);
+    l->addWidget(m_hours);
+    m_hours->setVisible(!listTab);
+}
+
+QHash<QString, QList<Intention>> IntentionDayView::byTime(const QList<Intention> &dayIntentions)
+{
+    QHash<QString, QList<Intention>> out;
+    for (const Intention &i : dayIntentions)
+        out[trimmedTime(i)] << i;
+    return out;
+}
+
+QList<Intention> IntentionDayView::unmatched(const QList<Intention> &dayIntentions, const QList<Mass> &dayMasses)
+{
+    QSet<QString> times;
+    for (const Mass &m : dayMasses)
+        times.insert(m.massTime.trimmed());
+    QList<Intention> out;
+    for (const Intention &i : dayIntentions)
+        if (!times.contains(trimmedTime(i)))
+            out << i;
+    return out;
+}
+
+void IntentionDayView::showDay(const QDate &day, const QList<Intention> &filtered, const QList<Mass> &masses)
+{
+    const QList<Intention> dayIntentions = onDay(filtered, day);
+    const QList<Mass> dayMasses = massesOn(masses, day);
+    if (m_shown && day == m_day && dayIntentions == m_intentions && dayMasses == m_masses)
+        return;
+    const bool dayChanged = !m_shown || day != m_day;
+    m_shown = true;
+    m_day = day;
+    m_intentions = dayIntentions;
+    m_masses = dayMasses;
+    if (m_title) {
+        const QString title = polish_dates::longDateCapitalised(day);
+        m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, std::max(120, m_title->width())));
+        m_title->setToolTip(title);
+        m_title->setProperty("fullText", title);
+    }
+    if (dayChanged) {
+        // The schedule's hours of the new day; they load by themselves.
+        if (m_hoursSource)
+            disconnect(m_hoursSource, nullptr, this, nullptr);
+        AsyncValueBase *source = &massTimesForDate(m_container, day);
+        m_hoursSource = source;
+        connect(source, &AsyncValueBase::changed, this, [this] {
+            rebuildHours();
+            if (m_masses.isEmpty() && m_intentions.isEmpty())
+                rebuild();
+        });
+    }
+    rebuild();
+    rebuildHours();
+}
+
+QWidget *IntentionDayView::massSlot(const Mass &mass, const QList<Intention> &intentions)
+{
+    const SorviaColors colors = themeOf(this).colors;
+    auto *slot = new QWidget;
+    slot->setObjectName(QStringLiteral("massTimeSlot"));
+    auto *l = new QVBoxLayout(slot);
+    l->setContentsMargins(0, 6, 0, 6);
+    auto *row = new QHBoxLayout;
+    auto *clock = new QLabel;
+    clock->setPixmap(sorviaIcon(QStringLiteral("access_time"), colors.primary, 18));
+    row->addWidget(clock);
+    row->addWidget(boldLabel(QStringLiteral("Msza o ") + mass.massTime), 1);
+    auto *add = addButton(QStringLiteral("Dodaj intencję do tej mszy"), colors.primary);
+    const QDateTime day = mass.massDate;
+    const QString time = mass.massTime;
+    connect(add, &QToolButton::clicked, this, [this, day, time] {
+        (void)showIntentionFormDialog(m_container, this, day, time);
+    });
+    row->addWidget(add);
+    l->addLayout(row);
+    if (intentions.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("Brak intencji dla tej mszy."));
+        QFont f = none->font();
+        f.setItalic(true);
+        none->setFont(f);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+        l->addWidget(none);
+    } else {
+        for (const Intention &i : intentions)
+            l->addWidget(new IntentionCard(m_container, i, 6));
+    }
+    return slot;
+}
+
+QWidget *IntentionDayView::emptyState()
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->addStretch();
+    auto *icon = new QLabel;
+    icon->setPixmap(sorviaIcon(QStringLiteral("calendar_today"), themeOf(this).colors.muted, 44));
+    icon->setAlignment(Qt::AlignCenter);
+    l->addWidget(icon);
+    auto *text = new QLabel(QStringLiteral("Brak mszy i intencji na ten dzień."));
+    text->setAlignment(Qt::AlignCenter);
+    l->addWidget(text);
+    if (m_listTab) {
+        auto *add = new QPushButton(QIcon(sorviaIcon(QStringLiteral("add"), Qt::white, 18)), QStringLiteral("Dodaj intencję"));
+        add->setProperty("variant", QStringLiteral("filled"));
+        connect(add, &QPushButton::clicked, this, &IntentionDayView::addRequested);
+        l->addWidget(add, 0, Qt::AlignCenter);
+    } else {
+        m_emptyHours = new QWidget;
+        new QVBoxLayout(m_emptyHours);
+        m_emptyHours->layout()->setContentsMargins(0, 8, 0, 0);
+        l->addWidget(m_emptyHours, 0, Qt::AlignCenter);
+    }
+    l->addStretch();
+    return box;
+}
+
+void IntentionDayView::rebuild()
+{
+    m_emptyHours = nullptr;
+    auto *content = new QWidget;
+    auto *l = new QVBoxLayout(content);
+    l->setContentsMargins(0, 0, 0, 0);
+    const QHash<QString, QList<Intention>> groups = byTime(m_intentions);
+    const QList<Intention> loose = unmatched(m_intentions, m_masses);
+    const bool narrow = isMobile(this);
+    if (m_masses.isEmpty() && m_intentions.isEmpty()) {
+        l->addWidget(emptyState(), 1);
+    } else if (m_listTab) {
+        auto *head = new QHBoxLayout;
+        auto *title = boldLabel(polish_dates::longDate(m_day));
+        head->addWidget(title, 1);
+        auto *add = addButton(QStringLiteral("Dodaj intencję"), themeOf(this).colors.primary);
+        connect(add, &QToolButton::clicked, this, &IntentionDayView::addRequested);
+        head->addWidget(add);
+        l->addLayout(head);
+        for (const Mass &m : m_masses) {
+            auto *card = new QFrame;
+            card->setObjectName(QStringLiteral("massCard"));
+            card->setFrameShape(QFrame::StyledPanel);
+            auto *cl = new QVBoxLayout(card);
+            cl->addWidget(massSlot(m, groups.value(m.massTime.trimmed())));
+            l->addWidget(card);
+        }
+        if (!loose.isEmpty()) {
+            l->addWidget(boldLabel(QStringLiteral("Intencje bez mszy")));
+            for (const Intention &i : loose) {
+                l->addWidget(new IntentionCard(m_container, i, 4));
+                l->addSpacing(8);
+            }
+        }
+        l->addStretch();
+    } else if (!m_masses.isEmpty()) {
+        for (const Mass &m : m_masses)
+            l->addWidget(massSlot(m, groups.value(m.massTime.trimmed())));
+        if (!loose.isEmpty()) {
+            l->addWidget(boldLabel(QStringLiteral("Intencje bez dopasowanej mszy")));
+            for (const Intention &i : loose)
+                l->addWidget(new IntentionCard(m_container, i, 4));
+        }
+        l->addStretch();
+    } else {
+        l->setSpacing(narrow ? 4 : 6);
+        for (const Intention &i : m_intentions)
+            l->addWidget(new IntentionCard(m_container, i, 4));
+        l->addStretch();
+    }
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    rebuildHours();
+}
+
+void IntentionDayView::rebuildHours()
+{
+    const AsyncValue<QStringList> &hours = massTimesForDate(m_container, m_day);
+    const QStringList times = hours.value().value_or(QStringList());
+    const bool usable = !hours.isLoading() && !hours.error() && !times.isEmpty();
+    if (m_emptyHours) {
+        auto *l = m_emptyHours->layout();
+        while (QLayoutItem *item = l->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (hours.isLoading()) {
+            auto *busy = new QProgressBar;
+            busy->setRange(0, 0);
+            busy->setTextVisible(false);
+            busy->setMaximumSize(80, 4);
+            l->addWidget(busy);
+        } else if (usable) {
+            l->addWidget(new QLabel(QStringLiteral("Dostępne godziny z harmonogramu:")));
+            l->addWidget(chipRow(times));
+        }
+    }
+    if (m_listTab)
+        return;
+    auto *l = m_hours->layout();
+    while (QLayoutItem *item = l->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (usable) {
+        l->addWidget(new QLabel(QStringLiteral("Godziny z harmonogramu (dla wybranego dnia):")));
+        l->addWidget(chipRow(times));
+    }
+}
+
+QList<IntentionCard *> IntentionDayView::cards() const
+{
+    return m_scroll->widget() ? m_scroll->widget()->findChildren<IntentionCard *>() : QList<IntentionCard *>();
+}
+
+QStringList IntentionDayView::texts() const
+{
+    QStringList out;
+    QList<QWidget *> roots{m_scroll->widget(), m_hours};
+    for (QWidget *root : roots) {
+        if (!root)
+            continue;
+        for (QLabel *label : root->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && !label->isHidden())
+                out << label->text();
+    }
+    return out;
+}
+
+// ---- the page ---------------------------------------------------------------------------
+
+IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("intentionsCalendarPage"));
+    IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(container);
+
+    IntentionsCalendarHeader::Callbacks callbacks;
+    callbacks.previous = [this] {
+        IntentionCalendarStateNotifier &n = intentionCalendarStateProvider(m_container);
+        if (!n.state().isLoaded())
+            return;
+        const QDate d = n.state().focusedDay.date();
+        const QDate first = QDate(d.year(), d.month(), 1).addMonths(-1);
+        if (first >= IntentionMonthCalendar::firstDay())
+            n.onPageChanged(QDateTime(first, QTime(0, 0)));
+    };
+    callbacks.next = [this] {
+        IntentionCalendarStateNotifier &n = intentionCalendarStateProvider(m_container);
+        if (!n.state().isLoaded())
+            return;
+        const QDate d = n.state().focusedDay.date();
+        const QDate first = QDate(d.year(), d.month(), 1).addMonths(1);
+        if (first <= IntentionMonthCalendar::lastDay())
+            n.onPageChanged(QDateTime(first, QTime(0, 0)));
+    };
+    callbacks.today = [this] { intentionCalendarStateProvider(m_container).onPageChanged(QDateTime::currentDateTime()); };
+    callbacks.add = [this] { openAddDialog(); };
+    m_header = new IntentionsCalendarHeader(container, callbacks);
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(m_header);
+    m_body = new QStackedWidget;
+    // The page follows the window's width class; it never holds the window wide itself.
+    m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->addWidget(m_body, 1);
+
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("calendarError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_body->addWidget(m_error);
+    m_body->addWidget(new KartotekaLoadingView(QStringLiteral("Wczytywanie intencji mszalnych...")));
+
+    auto *wide = new QWidget;
+    auto *wl = new QHBoxLayout(wide);
+    wl->setContentsMargins(0, 0, 0, 0);
+    m_wideCalendar = new IntentionMonthCalendar;
+    m_wideCalendar->setFixedWidth(400);
+    auto *calBox = new QVBoxLayout;
+    calBox->setContentsMargins(8, 8, 8, 8);
+    calBox->addWidget(m_wideCalendar);
+    calBox->addStretch();
+    wl->addLayout(calBox);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    wl->addWidget(divider);
+    m_wideDay = new IntentionDayView(container, false);
+    wl->addWidget(m_wideDay, 1);
+    m_body->addWidget(wide);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("intentionsMobileTabs"));
+    auto *calTab = new QWidget;
+    auto *ctl = new QVBoxLayout(calTab);
+    ctl->setContentsMargins(4, 4, 4, 4);
+    m_mobileCalendar = new IntentionMonthCalendar;
+    m_mobileCalendar->setMinimumHeight(260);
+    ctl->addWidget(m_mobileCalendar);
+    auto *bar = new QHBoxLayout;
+    m_mobileTitle = boldLabel(QString());
+    bar->addWidget(m_mobileTitle, 1);
+    auto *add = addButton(QStringLiteral("Dodaj intencję"), themeOf(this).colors.primary);
+    connect(add, &QToolButton::clicked, this, &IntentionsCalendarPage::openAddDialog);
+    bar->addWidget(add);
+    ctl->addLayout(bar);
+    m_mobileDay = new IntentionDayView(container, false);
+    ctl->addWidget(m_mobileDay, 1);
+    m_tabs->addTab(calTab, QIcon(sorviaIcon(QStringLiteral("calendar_today"), themeOf(this).colors.primary, 18)),
+                   QStringLiteral("Kalendarz"));
+    m_mobileList = new IntentionDayView(container, true);
+    connect(m_mobileList, &IntentionDayView::addRequested, this, &IntentionsCalendarPage::openAddDialog);
+    m_tabs->addTab(m_mobileList, QIcon(sorviaIcon(QStringLiteral("list_alt"), themeOf(this).colors.primary, 18)),
+                   QStringLiteral("Lista"));
+    m_body->addWidget(m_tabs);
+
+    m_testMessage = new QLabel;
+    m_testMessage->setObjectName(QStringLiteral("testMessage"));
+    m_testMessage->setAlignment(Qt::AlignCenter);
+    m_testMessage->hide();
+    l->addWidget(m_testMessage);
+
+    for (IntentionMonthCalendar *cal : {m_wideCalendar, m_mobileCalendar}) {
+        connect(cal, &IntentionMonthCalendar::daySelected, this, [this](const QDate &selected, const QDate &focused) {
+            intentionCalendarStateProvider(m_container)
+                .onDaySelected(QDateTime(selected, QTime(0, 0)), QDateTime(focused, QTime(0, 0)));
+        });
+        connect(cal, &IntentionMonthCalendar::pageChanged, this, [this](const QDate &focused) {
+            intentionCalendarStateProvider(m_container).onPageChanged(QDateTime(focused, QTime(0, 0)));
+        });
+    }
+
+    connect(&calendar, &IntentionCalendarStateNotifier::stateChanged, this, &IntentionsCalendarPage::render);
+    connect(&paidFilterProvider(container), &PaidFilterNotifier::stateChanged, this, &IntentionsCalendarPage::render);
+    connect(&intentionsSearchQueryProvider(container), &TextStateNotifier::stateChanged, this, &IntentionsCalendarPage::render);
+    connect(&intentionsTestMessageProvider(container), &TextStateNotifier::stateChanged, this, &IntentionsCalendarPage::render);
+    connect(&parishHydrationProvider(container), &ParishHydrationNotifier::stateChanged, this, &IntentionsCalendarPage::render);
+    connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
+        if (name == QLatin1String("isKartotekaHydratingProvider"))
+            render();
+    });
+    connect(&lastSavedIntentionIdProvider(container), &LastSavedIntentionIdNotifier::stateChanged, this,
+            &IntentionsCalendarPage::onSaved);
+    render();
+}
+
+IntentionMonthCalendar *IntentionsCalendarPage::calendar() const
+{
+    return isNarrowLayout() ? m_mobileCalendar : m_wideCalendar;
+}
+
+IntentionDayView *IntentionsCalendarPage::dayView() const { return isNarrowLayout() ? m_mobileDay : m_wideDay; }
+
+bool IntentionsCalendarPage::isNarrowLayout() const { return isMobile(this); }
+
+QString IntentionsCalendarPage::shownBody() const
+{
+    static const QStringList names{QStringLiteral("error"), QStringLiteral("loading"), QStringLiteral("wide"),
+                                   QStringLiteral("narrow")};
+    return names.value(m_body->currentIndex());
+}
+
+void IntentionsCalendarPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    render();
+}
+
+void IntentionsCalendarPage::openAddDialog()
+{
+    const IntentionCalendarState &s = intentionCalendarStateProvider(m_container).state();
+    (void)showIntentionFormDialog(m_container, this, s.isLoaded() ? s.selectedDay : QDateTime::currentDateTime(), QString());
+}
+
+void IntentionsCalendarPage::onSaved()
+{
+    const std::optional<QString> id = lastSavedIntentionIdProvider(m_container).state();
+    if (!id)
+        return;
+    // The form is still closing over the page: the message waits for it, or it would go with it.
+    auto *wait = new QTimer(this);
+    wait->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries] {
+        if (ModalDialogHost::topmostOver(window()) != window() && ++*tries < 40)
+            return;
+        wait->deleteLater();
+        intentionCalendarStateProvider(m_container).showFeedback(this, QStringLiteral("Intencja została zapisana."));
+    });
+    if (testModeProvider(m_container) || isTestEnvImpl()) {
+        delete wait;
+        intentionCalendarStateProvider(m_container).showFeedback(this, QStringLiteral("Intencja została zapisana."));
+    } else {
+        wait->start();
+    }
+    const QString saved = *id;
+    QTimer::singleShot(1600, this, [this, saved] {
+        auto &last = lastSavedIntentionIdProvider(m_container);
+        if (last.state() == std::optional<QString>(saved))
+            last.clear();
+    });
+}
+
+void IntentionsCalendarPage::render()
+{
+    IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(m_container);
+    const IntentionCalendarState &s = calendar.state();
+    const bool narrow = isNarrowLayout();
+    m_header->setNarrow(narrow);
+    m_header->setFocusedDay(s.isLoaded() ? s.focusedDay : QDateTime::currentDateTime());
+
+    const bool quiet = testModeProvider(m_container) || isTestEnvImpl();
+    const std::optional<QString> &message = intentionsTestMessageProvider(m_container).state();
+    m_testMessage->setVisible(quiet && message && !message->isEmpty());
+    m_testMessage->setText(message.value_or(QString()));
+
+    switch (s.kind) {
+    case IntentionCalendarState::Kind::Error:
+        m_error->setText(s.message);
+        showPage(m_body, 0);
+        return;
+    case IntentionCalendarState::Kind::Initial:
+    case IntentionCalendarState::Kind::Loading:
+        showPage(m_body, 1);
+        return;
+    case IntentionCalendarState::Kind::Loaded:
+        break;
+    }
+    if (s.intentions.isEmpty() && isKartotekaHydratingProvider(m_container)) {
+        showPage(m_body, 1);
+        return;
+    }
+    const QList<Intention> filtered = IntentionCalendarStateNotifier::filteredIntentions(
+        paidFilterProvider(m_container).state(), s.intentions, intentionsSearchQueryProvider(m_container).state().value_or(QString()));
+    QHash<QDate, int> counts;
+    for (const Intention &i : filtered)
+        ++counts[i.intentionDate.date()];
+    const QDate selected = s.selectedDay.date();
+    if (narrow) {
+        if (!m_wasNarrow)
+            m_tabs->setCurrentIndex(0); // back to a narrow window: the calendar first
+        showPage(m_body, 3);
+        m_mobileCalendar->setFocusedDay(s.focusedDay.date());
+        m_mobileCalendar->setSelectedDay(selected);
+        m_mobileCalendar->setCounts(counts);
+        m_mobileTitle->setText(polish_dates::longDateCapitalised(selected));
+        m_mobileDay->showDay(selected, filtered, s.masses);
+        m_mobileList->showDay(selected, filtered, s.masses);
+    } else {
+        showPage(m_body, 2);
+        m_wideCalendar->setFocusedDay(s.focusedDay.date());
+        m_wideCalendar->setSelectedDay(selected);
+        m_wideCalendar->setCounts(counts);
+        m_wideDay->showDay(selected, filtered, s.masses);
+    }
+    m_wasNarrow = narrow;
+}
+
+} // namespace intentions

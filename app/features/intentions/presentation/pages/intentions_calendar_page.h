@@ -1,0 +1,102 @@
+#pragma once
+
+#include "features/intentions/domain/entities/intention.h"
+#include "features/intentions/domain/entities/mass.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+class ProviderContainer;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace intentions {
+
+class IntentionCard;
+class IntentionMonthCalendar;
+class IntentionsCalendarHeader;
+
+// One day of the calendar: its Masses with the intentions booked for each, the intentions that
+// match no Mass and the hours of the weekly schedule. `listTab` is the narrow window's list.
+class IntentionDayView : public QWidget {
+    Q_OBJECT
+public:
+    IntentionDayView(ProviderContainer &container, bool listTab, QWidget *parent = nullptr);
+
+    void showDay(const QDate &day, const QList<Intention> &filtered, const QList<Mass> &masses);
+    QDate day() const { return m_day; }
+    QList<IntentionCard *> cards() const;
+    // The texts shown now, top to bottom (headings, slot rows, empty notes, chips), for tests.
+    QStringList texts() const;
+
+    // The intentions of the day grouped by trimmed time, and those matching no Mass.
+    static QHash<QString, QList<Intention>> byTime(const QList<Intention> &dayIntentions);
+    static QList<Intention> unmatched(const QList<Intention> &dayIntentions, const QList<Mass> &dayMasses);
+
+Q_SIGNALS:
+    void addRequested();
+
+private:
+    void rebuild();
+    void rebuildHours();
+    QWidget *massSlot(const Mass &mass, const QList<Intention> &intentions);
+    QWidget *emptyState();
+
+    ProviderContainer &m_container;
+    bool m_listTab;
+    QDate m_day;
+    QList<Intention> m_intentions;
+    QList<Mass> m_masses;
+    bool m_shown = false;
+    QLabel *m_title = nullptr;
+    QScrollArea *m_scroll;
+    QWidget *m_hours;
+    QWidget *m_emptyHours = nullptr;
+    QPointer<QObject> m_hoursSource;
+};
+
+// The intentions calendar: the month with its badges beside the selected day (two tabs on a
+// narrow window), under the header with its actions.
+class IntentionsCalendarPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit IntentionsCalendarPage(ProviderContainer &container, QWidget *parent = nullptr);
+
+    IntentionsCalendarHeader *header() const { return m_header; }
+    IntentionMonthCalendar *calendar() const;
+    IntentionDayView *dayView() const;
+    QTabWidget *mobileTabs() const { return m_tabs; }
+    bool isNarrowLayout() const;
+    // "error", "loading", "wide" or "narrow".
+    QString shownBody() const;
+    QLabel *errorLabel() const { return m_error; }
+    QLabel *testMessageLabel() const { return m_testMessage; }
+    void openAddDialog();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    void onSaved();
+
+    ProviderContainer &m_container;
+    IntentionsCalendarHeader *m_header;
+    QStackedWidget *m_body;
+    QLabel *m_error;
+    IntentionMonthCalendar *m_wideCalendar;
+    IntentionDayView *m_wideDay;
+    QTabWidget *m_tabs;
+    IntentionMonthCalendar *m_mobileCalendar;
+    QLabel *m_mobileTitle;
+    IntentionDayView *m_mobileDay;
+    IntentionDayView *m_mobileList;
+    QLabel *m_testMessage;
+    bool m_wasNarrow = false;
+};
+
+} // namespace intentions

@@ -1,0 +1,324 @@
+#include "features/intentions/presentation/widgets/intention_card.h"
+
+#include "core/providers/last_saved_intention_id_provider.h"
+#include "core/providers/sync_sources.h"
+#include "core/startup/error_guard.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/ui/responsive.h"
+#include "core/utils/future_coroutine.h"
+#include "core/utils/test_env.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/sorvia_toast.h"
+#include "features/intentions/presentation/dialogs/intention_form_dialog.h"
+#include "features/intentions/presentation/notifiers/intention_calendar_state.h"
+#include "features/intentions/presentation/providers/intention_providers.h"
+#include "features/intentions/presentation/widgets/calendar_header_actions.h"
+#include "main.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace intentions {
+
+namespace {
+
+const QColor swipeGreen(0x43, 0xA0, 0x47);
+const QColor swipeRed(0xE5, 0x39, 0x35);
+
+QToolButton *iconButton(const QString &icon, const QColor &color, const QString &tooltip)
+{
+    auto *b = new QToolButton;
+    b->setIcon(QIcon(sorviaIcon(icon, color, 20)));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QFuture<bool> askDelete(QWidget *context)
+{
+    return showCustomConfirmDialog(context, QStringLiteral("Usuń intencję"),
+                                   QStringLiteral("Czy na pewno chcesz usunąć tę intencję?"), QStringLiteral("Usuń"), true)
+        .then([](const std::optional<bool> &answer) { return answer.value_or(false); });
+}
+
+} // namespace
+
+QString IntentionCard::subtitleFor(const Intention &i)
+{
+    QString t = QStringLiteral("Zamówiona przez: ") +
+                (i.orderedBy.isEmpty() ? QStringLiteral("Parafianin") : i.orderedBy);
+    if (i.amount > 0)
+        t += QStringLiteral(" · ") + QString::number(i.amount, 'f', 2) + QStringLiteral(" PLN");
+    return t;
+}
+
+QString IntentionCard::subtitle() const { return m_subtitle->text(); }
+
+IntentionCard::IntentionCard(ProviderContainer &container, const Intention &intention, int verticalMargin, QWidget *parent)
+    : QWidget(parent), m_container(container), m_intention(intention)
+{
+    setObjectName(swipeKey());
+    const SorviaColors colors = themeOf(this).colors;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, verticalMargin, 0, verticalMargin);
+    m_front = new QWidget(this);
+    outer->addWidget(m_front);
+    auto *row = new QHBoxLayout(m_front);
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(10);
+
+    const bool paid = intention.isPaid;
+    m_paid = iconButton(paid ? QStringLiteral("check_circle") : QStringLiteral("hourglass_empty"),
+                        paid ? QColor(0x43, 0xA0, 0x47) : colors.muted,
+                        paid ? QStringLiteral("Stypendium opłacone (Przeciągnij w prawo, aby zmienić)")
+                             : QStringLiteral("Stypendium nieopłacone (Przeciągnij w prawo, aby opłacić)"));
+    m_paid->setObjectName(QStringLiteral("paidMark"));
+    connect(m_paid, &QToolButton::clicked, this, [this] { togglePaid(); });
+    row->addWidget(m_paid, 0, Qt::AlignTop);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_description = new QLabel(intention.description);
+    m_description->setObjectName(QStringLiteral("intentionDescription"));
+    m_description->setWordWrap(true);
+    QFont df = m_description->font();
+    df.setWeight(QFont::DemiBold);
+    m_description->setFont(df);
+    m_subtitle = new QLabel(subtitleFor(intention));
+    m_subtitle->setObjectName(QStringLiteral("intentionSubtitle"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+    texts->addWidget(m_description);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+
+    m_notify = iconButton(QStringLiteral("mark_email_read"), colors.primary,
+                          QStringLiteral("Powiadomienia i Potwierdzenie (SMS / E-mail / Bilet)"));
+    m_edit = iconButton(QStringLiteral("edit"), colors.body, QStringLiteral("Edytuj"));
+    m_delete = iconButton(QStringLiteral("delete"), colors.error, QStringLiteral("Usuń"));
+    row->addWidget(m_notify, 0, Qt::AlignTop);
+    row->addWidget(m_edit, 0, Qt::AlignTop);
+    row->addWidget(m_delete, 0, Qt::AlignTop);
+    connect(m_notify, &QToolButton::clicked, this, [this] {
+        const CalendarHeaderActions &actions = calendarHeaderActionsProvider(m_container);
+        if (actions.openNotifications)
+            actions.openNotifications(this, m_intention);
+    });
+    connect(m_edit, &QToolButton::clicked, this, [this] {
+        (void)showIntentionFormDialog(m_container, this, m_intention.intentionDate, m_intention.time.value_or(QString()),
+                                      m_intention);
+    });
+    connect(m_delete, &QToolButton::clicked, this, [this] { deleteByButton(); });
+
+    m_tint = new QVariantAnimation(this);
+    m_tint->setDuration(300);
+    m_tint->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_tint, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_tintLevel = v.toReal();
+        m_front->update();
+        update();
+    });
+    auto &lastSaved = m_container.read(lastSavedIntentionIdProvider);
+    connect(&lastSaved, &LastSavedIntentionIdNotifier::stateChanged, this, &IntentionCard::refreshHighlight);
+    m_highlighted = lastSaved.state() == std::optional<QString>(m_intention.id);
+    m_tintLevel = m_highlighted ? 1 : 0;
+}
+
+void IntentionCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = isMobile(this);
+    const int lines = narrow ? 3 : 4;
+    m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * lines + 2);
+}
+
+void IntentionCard::refreshHighlight()
+{
+    const bool now = m_container.read(lastSavedIntentionIdProvider).state() == std::optional<QString>(m_intention.id);
+    if (now == m_highlighted)
+        return;
+    m_highlighted = now;
+    m_tint->stop();
+    m_tint->setStartValue(m_tintLevel);
+    m_tint->setEndValue(now ? 1.0 : 0.0);
+    m_tint->start();
+}
+
+void IntentionCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const SorviaColors colors = themeOf(this).colors;
+    const QRectF box = QRectF(m_front->geometry()).translated(-m_offset, 0).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_offset != 0) {
+        // What the swipe will do, behind the card.
+        const bool right = m_offset > 0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(right ? swipeGreen : swipeRed);
+        p.drawRoundedRect(box, 12, 12);
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        const QString text = right ? (m_intention.isPaid ? QStringLiteral("Oznacz jako nieopłacone")
+                                                         : QStringLiteral("Oznacz jako opłacone"))
+                                   : QStringLiteral("Usuń intencję");
+        const QRectF inner = box.adjusted(48, 0, -48, 0);
+        const QPixmap icon = sorviaIcon(right ? QStringLiteral("credit_card") : QStringLiteral("delete"), Qt::white, 22,
+                                        devicePixelRatioF());
+        if (right) {
+            p.drawPixmap(QPointF(box.left() + 16, box.center().y() - 11), icon);
+            p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+        } else {
+            p.drawPixmap(QPointF(box.right() - 38, box.center().y() - 11), icon);
+            p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+    QColor fill = colors.card;
+    QColor tinted = colors.primary;
+    tinted.setAlphaF(0.10);
+    QColor border = colors.primary;
+    border.setAlphaF(0.30 * m_tintLevel);
+    const QRectF front = QRectF(m_front->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(m_tintLevel > 0 ? QPen(border, 1) : Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(front, 12, 12);
+    if (m_tintLevel > 0) {
+        tinted.setAlphaF(0.10 * m_tintLevel);
+        p.setBrush(tinted);
+        p.drawRoundedRect(front, 12, 12);
+    }
+}
+
+void IntentionCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressX = int(event->position().x());
+    QWidget::mousePressEvent(event);
+}
+
+void IntentionCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressX < 0 || !(event->buttons() & Qt::LeftButton))
+        return;
+    const int dx = int(event->position().x()) - m_pressX;
+    if (!m_dragging && std::abs(dx) < 8)
+        return;
+    m_dragging = true;
+    setOffset(dx);
+}
+
+void IntentionCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int dx = m_dragging ? m_offset : 0;
+    m_pressX = -1;
+    m_dragging = false;
+    if (dx != 0)
+        releaseDrag(dx);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void IntentionCard::setOffset(int offset)
+{
+    m_offset = offset;
+    m_front->move(contentsMargins().left() + offset, m_front->y());
+    update();
+}
+
+void IntentionCard::releaseDrag(int offset)
+{
+    const int threshold = int(std::max(40.0, width() * swipeThreshold));
+    if (offset >= threshold) {
+        setOffset(0);
+        togglePaid();
+        return;
+    }
+    if (offset <= -threshold) {
+        QPointer<IntentionCard> self(this);
+        deleteBySwipe().then(this, [self](bool deleted) {
+            if (self && !deleted)
+                self->setOffset(0);
+        });
+        return;
+    }
+    setOffset(0);
+}
+
+void IntentionCard::showError(const QString &message)
+{
+    if (testModeProvider(m_container) || isTestEnvImpl()) {
+        intentionsTestMessageProvider(m_container).set(message);
+        return;
+    }
+    SorviaToast::error(this, message);
+}
+
+QFuture<void> IntentionCard::togglePaid()
+{
+    QPointer<IntentionCard> self(this);
+    // The list is rebuilt from the month stream meanwhile: its page carries the message.
+    QPointer<QWidget> page(window());
+    ProviderContainer &c = m_container;
+    Intention updated = m_intention;
+    updated.isPaid = !m_intention.isPaid;
+    updated.updatedAt = QDateTime::currentDateTime();
+    IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(c);
+    try {
+        QFuture<void> writing = updateIntentionProvider(c)(updated);
+        co_await writing;
+    } catch (...) {
+        co_return; // the card keeps the stored state
+    }
+    QFuture<void> refreshing = calendar.refreshData();
+    co_await refreshing;
+    if (page)
+        calendar.showFeedback(page, updated.isPaid ? QStringLiteral("Stypendium oznaczone jako OPŁACONE.")
+                                                   : QStringLiteral("Stypendium oznaczone jako NIEOPŁACONE."));
+}
+
+QFuture<void> IntentionCard::deleteByButton()
+{
+    QFuture<bool> deleting = confirmAndDelete(true);
+    co_await deleting;
+}
+
+QFuture<bool> IntentionCard::deleteBySwipe() { return confirmAndDelete(false); }
+
+QFuture<bool> IntentionCard::confirmAndDelete(bool startSync)
+{
+    QPointer<IntentionCard> self(this);
+    QPointer<QWidget> page(window());
+    ProviderContainer &c = m_container;
+    const QString id = m_intention.id;
+    QFuture<bool> asking = askDelete(this);
+    const bool yes = co_await asking;
+    if (!yes || !self)
+        co_return false;
+    if (startSync)
+        c.read(fullSynchronizerProvider).synchronizeAll();
+    IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(c);
+    try {
+        QFuture<void> deleting = calendar.undoableDeleteIntention(id);
+        co_await deleting;
+        QFuture<void> refreshing = calendar.refreshData();
+        co_await refreshing;
+    } catch (...) {
+        // The card stays (a swiped one comes back) with the reason.
+        if (self)
+            self->showError(QStringLiteral("Błąd usuwania: ") + describeException(std::current_exception()));
+        co_return false;
+    }
+    if (page)
+        calendar.showFeedback(page, QStringLiteral("Intencja usunięta."), true);
+    co_return true;
+}
+
+} // namespace intentions

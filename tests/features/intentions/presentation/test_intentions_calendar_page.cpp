@@ -1,0 +1,380 @@
+#include "core/capture/scan_ports.h"
+#include "core/commands/command_history.h"
+#include "core/platform/platform_facilities.h"
+#include "core/presentation/saved_views_filter_bar.h"
+#include "core/providers/last_saved_intention_id_provider.h"
+#include "core/providers/parish_hydration_provider.h"
+#include "core/utils/file_save_dialog.h"
+#include "core/services/universal_import_handler.h"
+#include "core/widgets/liquid_hover_expand_button.h"
+#include "features/intentions/presentation/dialogs/intention_form_dialog.h"
+#include "features/intentions/presentation/notifiers/intention_calendar_state.h"
+#include "features/intentions/presentation/notifiers/intention_form_state.h"
+#include "features/intentions/presentation/pages/intentions_calendar_page.h"
+#include "features/intentions/presentation/widgets/calendar_header.h"
+#include "features/intentions/presentation/widgets/calendar_header_actions.h"
+#include "features/intentions/presentation/widgets/intention_card.h"
+#include "features/intentions/presentation/widgets/intention_month_calendar.h"
+#include "intention_parish.h"
+#include "support/registry.h"
+#include "support/scripted_batch_scan.h"
+#include "support/shown_dialog.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace intentions;
+
+namespace {
+
+// Days of the month the calendar opens on.
+QDate thisMonth(int day) { return QDate(QDate::currentDate().year(), QDate::currentDate().month(), day); }
+QString weekdayJson(const QDate &d) { return QStringLiteral("[%1]").arg(d.dayOfWeek() - 1); }
+
+struct CalendarPage {
+    IntentionsCalendarPage *page;
+    std::unique_ptr<QWidget> holder;
+    ProviderContainer &c;
+    explicit CalendarPage(IntentionParish &f, QSize size = QSize(1200, 800))
+        : page((parishHydrationProvider(f.c).reset(), new IntentionsCalendarPage(f.c))), holder(SetupFixture::themed(page, size)),
+          c(f.c)
+    {
+        holder->resize(size);
+        if (!QTest::qWaitFor([&] { return notifier().state().isLoaded(); }, 10000))
+            qFatal("the calendar did not load");
+    }
+    IntentionCalendarStateNotifier &notifier() { return intentionCalendarStateProvider(c); }
+    void select(const QDate &d)
+    {
+        notifier().onDaySelected(QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(0, 0)));
+        QTest::qWaitFor([&] { return notifier().state().selectedDay.date() == d && page->dayView()->day() == d; }, 5000);
+    }
+    QString message() { return intentionsTestMessageProvider(c).state().value_or(QString()); }
+    IntentionCard *card(const QString &id)
+    {
+        for (IntentionCard *card : page->dayView()->cards())
+            if (card->intention().id == id)
+                return card;
+        return nullptr;
+    }
+    QStringList idsUnderSlot(int index)
+    {
+        QStringList ids;
+        const auto slotWidgets = page->dayView()->findChildren<QWidget *>(QStringLiteral("massTimeSlot"));
+        if (index < slotWidgets.size())
+            for (IntentionCard *card : slotWidgets[index]->findChildren<IntentionCard *>())
+                ids << card->intention().id;
+        return ids;
+    }
+};
+
+Intention paidIntention(IntentionParish &f, const QString &id, const QDate &d, const QString &time, bool paid,
+                        const QString &description)
+{
+    Intention i = f.intention(id, d, time, description);
+    i.isPaid = paid;
+    return i;
+}
+
+} // namespace
+
+class TestIntentionsCalendarPage : public QObject {
+    Q_OBJECT
+private slots:
+    void badgesFollowThePaidFilterAndTheSearch()
+    {
+        IntentionParish f;
+        const QDate a = thisMonth(10), b = thisMonth(12);
+        f.add(paidIntention(f, "p1", a, "18:00", true, "Za Jana"));
+        f.add(paidIntention(f, "u1", a, "07:00", false, "Za Marię"));
+        f.add(paidIntention(f, "p2", b, "18:00", true, "Za Piotra"));
+        CalendarPage p(f);
+        IntentionMonthCalendar *cal = p.page->calendar();
+        QTRY_COMPARE(cal->badgeCount(a), 2);
+        QCOMPARE(cal->badgeCount(b), 1);
+        paidFilterProvider(f.c).set(PaidFilter::unpaid);
+        QCOMPARE(cal->badgeCount(a), 1);
+        QCOMPARE(cal->badgeCount(b), 0);
+        paidFilterProvider(f.c).set(PaidFilter::all);
+        intentionsSearchQueryProvider(f.c).set(QStringLiteral("piotr"));
+        QCOMPARE(cal->badgeCount(a), 0);
+        QCOMPARE(cal->badgeCount(b), 1);
+        intentionsSearchQueryProvider(f.c).set(QString());
+        QCOMPARE(cal->badgeCount(a), 2);
+    }
+
+    void dayViewGroupsIntentionsUnderMassesByTrimmedTime()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(10);
+        f.schedule("s18", "18:00", weekdayJson(d));
+        f.add(paidIntention(f, "blank", d, "18:00 ", true, "Za Jana"));
+        f.add(paidIntention(f, "none", d, QString(), true, "Bez godziny"));
+        f.add(paidIntention(f, "seven", d, "07:00", true, "O siódmej"));
+        CalendarPage p(f);
+        p.select(d);
+        QTRY_COMPARE(p.idsUnderSlot(0), QStringList{"blank"});
+        const QStringList texts = p.page->dayView()->texts();
+        QVERIFY2(texts.contains(QStringLiteral("Msza o 18:00")), qPrintable(texts.join('|')));
+        const qsizetype heading = texts.indexOf(QStringLiteral("Intencje bez dopasowanej mszy"));
+        QVERIFY(heading > texts.indexOf(QStringLiteral("Za Jana")));
+        QVERIFY(texts.indexOf(QStringLiteral("Bez godziny")) > heading);
+        QVERIFY(texts.indexOf(QStringLiteral("O siódmej")) > heading);
+        QTRY_VERIFY(p.page->dayView()->texts().contains(QStringLiteral("Godziny z harmonogramu (dla wybranego dnia):")));
+
+        // Every intention of the day paid, the filter on unpaid: the slot stays, empty.
+        paidFilterProvider(f.c).set(PaidFilter::unpaid);
+        QTRY_VERIFY(p.page->dayView()->texts().contains(QStringLiteral("Brak intencji dla tej mszy.")));
+        QCOMPARE(p.page->calendar()->badgeCount(d), 0);
+        QVERIFY(p.page->dayView()->texts().contains(QStringLiteral("Msza o 18:00")));
+    }
+
+    void emptyDayShowsItsNote()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(14);
+        CalendarPage p(f);
+        p.select(d);
+        QTRY_VERIFY2(p.page->dayView()->texts().contains(QStringLiteral("Brak mszy i intencji na ten dzień.")), qPrintable(p.page->dayView()->texts().join("|")));
+        QVERIFY(!p.page->dayView()->texts().contains(QStringLiteral("Dostępne godziny z harmonogramu:")));
+    }
+
+    void narrowAndWideLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("599") << 599 << "narrow";
+        QTest::newRow("600") << 600 << "wide";
+    }
+    void narrowAndWideLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, body);
+        IntentionParish f;
+        const QDate d = thisMonth(11);
+        f.add(paidIntention(f, "loose", d, QString(), false, "Za dusze"));
+        CalendarPage p(f, QSize(width, 800));
+        QTRY_COMPARE(p.page->shownBody(), body);
+        QCOMPARE(p.page->header()->isNarrow(), body == QLatin1String("narrow"));
+        p.select(d);
+        if (body == QLatin1String("narrow")) {
+            QCOMPARE(p.page->mobileTabs()->currentIndex(), 0);
+            auto *list = p.page->findChild<IntentionDayView *>(QStringLiteral("intentionsListTab"));
+            QTRY_VERIFY(list->texts().contains(QStringLiteral("Intencje bez mszy")));
+            QCOMPARE(list->cards().size(), 1);
+        } else {
+            // Without Masses the day's intentions stand plainly.
+            QTRY_COMPARE(p.page->dayView()->cards().size(), 1);
+            QVERIFY(!p.page->dayView()->texts().contains(QStringLiteral("Intencje bez dopasowanej mszy")));
+        }
+    }
+
+    void savingFromTheFormHighlightsTheCardUnderItsMass()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(10);
+        f.schedule("s18", "18:00", weekdayJson(d));
+        CalendarPage p(f);
+        p.select(d);
+        p.page->openAddDialog();
+        IntentionFormDialog *form = nullptr;
+        QTRY_VERIFY((form = shownDialog<IntentionFormDialog>()) && form->isInitialised());
+        form->descriptionField()->setPlainText(QStringLiteral("Za śp. Stanisława"));
+        form->orderedByField()->setText(QStringLiteral("Żona"));
+        QTRY_VERIFY(form->saveButton()->isEnabled());
+        QTRY_COMPARE(intentionFormStateNotifierProvider(f.c).state().massTime, QStringLiteral("18:00"));
+        form->saveButton()->click();
+        QTRY_COMPARE(p.message(), QStringLiteral("Intencja została zapisana."));
+        QTRY_COMPARE(p.idsUnderSlot(0).size(), 1);
+        IntentionCard *card = p.card(p.idsUnderSlot(0).first());
+        QVERIFY(card->isHighlighted());
+        QTRY_VERIFY_WITH_TIMEOUT(!card->isHighlighted(), 5000);
+        QVERIFY(!lastSavedIntentionIdProvider(f.c).state());
+    }
+
+    void cardTogglesPaidAndDeletesWithUndo()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(9);
+        f.add(paidIntention(f, "i1", d, "18:00", true, "Za Jana"));
+        CalendarPage p(f);
+        p.select(d);
+        IntentionCard *card = nullptr;
+        QTRY_VERIFY((card = p.card("i1")));
+        card->releaseDrag(card->width()); // a swipe to the right
+        QTRY_COMPARE(p.message(), QStringLiteral("Stypendium oznaczone jako NIEOPŁACONE."));
+        QTRY_VERIFY2(p.card("i1") && !p.card("i1")->intention().isPaid,
+                     qPrintable(QStringLiteral("state paid=%1 stored paid=%2 cards=%3")
+                                    .arg(p.notifier().state().intentions.value(0).isPaid)
+                                    .arg(awaitFuture(intentionRepositoryProvider(f.c)->getIntention("i1")).value().value().isPaid)
+                                    .arg(p.page->dayView()->cards().size())));
+
+        paidFilterProvider(f.c).set(PaidFilter::unpaid);
+        QTRY_VERIFY((card = p.card("i1")));
+        card->paidButton()->click();
+        QTRY_VERIFY(!p.card("i1"));
+        QCOMPARE(p.page->calendar()->badgeCount(d), 0);
+        paidFilterProvider(f.c).set(PaidFilter::all);
+
+        QTRY_VERIFY((card = p.card("i1")));
+        card->deleteButton()->click();
+        QVERIFY(answerShownQuestion(false).endsWith(QStringLiteral("Usuń intencję|Czy na pewno chcesz usunąć tę intencję?")));
+        QVERIFY(p.card("i1"));
+        p.card("i1")->deleteButton()->click();
+        answerShownQuestion(true);
+        QTRY_COMPARE(p.message(), QStringLiteral("Intencja usunięta."));
+        QTRY_COMPARE(p.notifier().state().intentions.size(), 0);
+        QTRY_VERIFY2(!p.card("i1"), qPrintable(p.page->dayView()->texts().join('|') + QString::number(p.page->dayView()->cards().size())));
+        awaitFuture(commandHistoryProvider(f.c).undo());
+        (void)awaitFuture(p.notifier().refreshData());
+        QTRY_VERIFY(p.card("i1"));
+    }
+
+    void failedSwipeDeleteBringsTheCardBack()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(9);
+        f.add(paidIntention(f, "i1", d, "18:00", false, "Za Jana"));
+        CalendarPage p(f);
+        p.select(d);
+        IntentionCard *card = nullptr;
+        QTRY_VERIFY((card = p.card("i1")));
+        f.database().run([](db::Connection &c) {
+            c.execute(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE UPDATE ON intentions "
+                                     "BEGIN SELECT RAISE(ABORT, 'baza tylko do odczytu'); END"));
+        });
+        QPointer<IntentionCard> guard(card);
+        card->releaseDrag(-card->width());
+        answerShownQuestion(true);
+        QTRY_VERIFY2(p.message().startsWith(QStringLiteral("Błąd usuwania: ")), qPrintable(p.message()));
+        QVERIFY(guard);
+        QCOMPARE(guard->dragOffset(), 0);
+    }
+
+    void cardSubtitle_data()
+    {
+        QTest::addColumn<QString>("orderedBy");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("no amount") << "Jan" << 0.0 << "Zamówiona przez: Jan";
+        QTest::newRow("nobody named") << "" << 0.0 << "Zamówiona przez: Parafianin";
+        QTest::newRow("whole amount") << "Jan" << 50.0 << "Zamówiona przez: Jan · 50.00 PLN";
+        QTest::newRow("cents") << "Jan" << 12.5 << "Zamówiona przez: Jan · 12.50 PLN";
+    }
+    void cardSubtitle()
+    {
+        QFETCH(QString, orderedBy);
+        QFETCH(double, amount);
+        QFETCH(QString, subtitle);
+        Intention i;
+        i.orderedBy = orderedBy;
+        i.amount = amount;
+        QCOMPARE(IntentionCard::subtitleFor(i), subtitle);
+    }
+
+    void headerFilterMenuAndPresetsAgree()
+    {
+        IntentionParish f;
+        CalendarPage p(f);
+        IntentionsCalendarHeader *h = p.page->header();
+        QMenu *menu = h->buildPaidFilterMenu();
+        menu->actions().at(2)->trigger(); // "Tylko nieopłacone"
+        QCOMPARE(paidFilterProvider(f.c).state(), PaidFilter::unpaid);
+        QCOMPARE(h->presetBar(false)->selectedId(), QStringLiteral("unpaid"));
+        QCOMPARE(h->filterButton()->options().label, QStringLiteral("Nieopłacone"));
+        h->presetBar(false)->choose({QStringLiteral("paid"), QStringLiteral("Opłacone")});
+        QCOMPARE(h->filterButton()->options().label, QStringLiteral("Opłacone"));
+        h->presetBar(false)->choose({QStringLiteral("other"), QStringLiteral("?")});
+        QCOMPARE(paidFilterProvider(f.c).state(), PaidFilter::paid);
+        delete menu;
+    }
+
+    void monthButtonsStopAtTheCalendarRange()
+    {
+        IntentionParish f;
+        CalendarPage p(f);
+        p.notifier().onPageChanged(QDateTime(QDate(2020, 1, 15), QTime(0, 0)));
+        QTRY_COMPARE(p.page->header()->monthLabel(), QStringLiteral("Styczeń 2020"));
+        QVERIFY(!p.page->header()->previousButton(false)->isEnabled());
+        p.notifier().onPageChanged(QDateTime(QDate(2030, 12, 1), QTime(0, 0)));
+        QTRY_COMPARE(p.page->header()->monthLabel(), QStringLiteral("Grudzień 2030"));
+        QVERIFY(!p.page->header()->nextButton(false)->isEnabled());
+        QVERIFY(p.page->header()->previousButton(false)->isEnabled());
+    }
+
+    void exportWritesTheWholeMonth()
+    {
+        IntentionParish f;
+        QTemporaryDir dir;
+        auto saver = std::make_shared<StandInFileSaveDialog>(dir.path());
+        PlatformFacilities::instance().registerFacility<FileSaveDialog>(saver);
+        CalendarPage p(f);
+        (void)awaitFuture(p.page->header()->exportIntentionsToCsv());
+        QCOMPARE(p.message(), QStringLiteral("Brak intencji do wyeksportowania."));
+        QVERIFY(saver->lastSuggestedName().isEmpty());
+
+        f.add(paidIntention(f, "p1", thisMonth(3), "18:00", true, "Opłacona"));
+        f.add(paidIntention(f, "u1", thisMonth(4), "18:00", false, "Nieopłacona"));
+        QTRY_COMPARE(p.notifier().state().intentions.size(), 2);
+        paidFilterProvider(f.c).set(PaidFilter::paid);
+        intentionsSearchQueryProvider(f.c).set(QStringLiteral("Opłacona"));
+        (void)awaitFuture(p.page->header()->exportIntentionsToCsv());
+        QFile file(dir.filePath(saver->lastSuggestedName()));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saver->lastSuggestedName()));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QStringLiteral("Nieopłacona")));
+        QVERIFY(text.contains(QStringLiteral("Opłacona")));
+        PlatformFacilities::instance().clear();
+    }
+
+    void remindersOpenForTheDayAhead()
+    {
+        IntentionParish f;
+        auto actions = std::make_shared<CalendarHeaderActions>(CalendarHeaderActions::notYetAvailable());
+        QDateTime asked;
+        actions->openReminders = [&asked](QWidget *, const QDateTime &day) { asked = day; };
+        f.c.overrideWithValue(calendarHeaderActionsProvider, actions);
+        CalendarPage p(f);
+        p.page->header()->chooseMenuEntry(QStringLiteral("reminders"));
+        QVERIFY(std::abs(asked.secsTo(QDateTime::currentDateTime().addSecs(24 * 3600))) < 5);
+    }
+
+    void scansCreateIntentionsOnlyForAParish()
+    {
+        // Without a current parish nothing is read or stored.
+        {
+            SetupFixture noParish;
+            auto scan = std::make_shared<ScriptedBatchScan>();
+            scan->entries = {ParishRecordDto{}};
+            noParish.c.overrideWithValue<BatchScanCapture>(batchScanCaptureProvider, scan);
+            IntentionsCalendarHeader header(noParish.c, {});
+            (void)awaitFuture(header.scanIntentionsOcr());
+            QCOMPARE(intentionsTestMessageProvider(noParish.c).state(), std::optional(UniversalImportHandler::missingParishText()));
+            QVERIFY(!scan->saved);
+        }
+        IntentionParish f;
+        auto scan = std::make_shared<ScriptedBatchScan>();
+        ParishRecordDto one;
+        one.sacramentType = QStringLiteral("intencja");
+        one.dateOfSacrament = thisMonth(5).toString(QStringLiteral("dd.MM.yyyy"));
+        one.notes = QStringLiteral("Za Jana");
+        scan->entries = {one, one};
+        f.c.overrideWithValue<BatchScanCapture>(batchScanCaptureProvider, scan);
+        CalendarPage p(f);
+        (void)awaitFuture(p.page->header()->scanIntentionsOcr());
+        QVERIFY(scan->saved);
+        QCOMPARE(scan->word, QStringLiteral("intencja"));
+        QCOMPARE(p.message(), QStringLiteral("Pomyślnie dodano 2 intencji mszalnych ze skanu."));
+        const auto all = awaitFuture(intentionRepositoryProvider(f.c)->getAllIntentions());
+        QCOMPARE(all.value_or(QList<Intention>()).size(), 2);
+    }
+};
+
+SORVIA_TEST(TestIntentionsCalendarPage)
+#include "test_intentions_calendar_page.moc"
