@@ -142,13 +142,13 @@ void UpcomingIntentionsList::open(const intentions::Intention &intention)
         hooks.editIntention(this, intention);
         return;
     }
-    shellDialogsProvider(m_container).showIntentionForm(this, intention.intentionDate.date(),
+    shellDialogsProvider(m_container).showIntentionForm(this, intention.intentionDate.date().startOfDay(),
                                                         intention.intentionDate.toString(QStringLiteral("HH:mm")));
 }
 
 void UpcomingIntentionsList::addNew()
 {
-    shellDialogsProvider(m_container).showIntentionForm(this, QDate::currentDate(), QStringLiteral("18:00"));
+    shellDialogsProvider(m_container).showIntentionForm(this, QDate::currentDate().startOfDay(), QStringLiteral("18:00"));
 }
 
 void UpcomingIntentionsList::print()
