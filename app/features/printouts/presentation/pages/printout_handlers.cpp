@@ -534,11 +534,12 @@ ReportYearPrompt::ReportYearPrompt(int currentYear, QWidget *parent) : QFrame(pa
     setObjectName(QStringLiteral("reportYearPrompt"));
     const SorviaColors &c = themeOf(parent).colors;
     setStyleSheet(QStringLiteral("#reportYearPrompt { background: %1; border-radius: 20px; }").arg(cssColor(c.surface)));
-    setFixedWidth(320);
+    setFixedWidth(380);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(4);
     auto *title = new QLabel(QStringLiteral("Wybierz rok sprawozdawczy"), this);
+    title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1; background: transparent;")
                              .arg(cssColor(c.onSurface)));
     layout->addWidget(title);
