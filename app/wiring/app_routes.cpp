@@ -4,6 +4,7 @@
 #include "core/router/shell_frame.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/placeholder_page.h"
+#include "features/audit_logs/presentation/pages/audit_logs_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/baptisms/presentation/baptism_register_ui.h"
 #include "features/confirmations/presentation/confirmation_register_ui.h"
@@ -144,7 +145,7 @@ QList<RouteDef> shellRoutes()
         route("/fundraising", "fundraising", placeholder("Zbiórki")),
         route("/offerings", "offerings", placeholder("Ofiary")),
         route("/settings", "settings", page<SettingsPage>(),
-              {route("audit-logs", "auditLogs", placeholder("Dziennik zmian"))}),
+              {route("audit-logs", "auditLogs", page<audit::AuditLogsPage>())}),
         route("/settings/dev-tools", "devTools",
               [](const RouteMatch &, RouteContext &) -> QWidget * { return new DevToolsPage(); }),
         route("/settings/masses", "masses", containerPage<intentions::MassesListPage>()),

@@ -2,16 +2,18 @@
 
 #include "core/ui/shell_dialogs.h"
 
-// The program's windows behind the shell's requests; entries not given here keep the note.
+// The program's own windows behind the shell's requests: the intention form and the search
+// palette; a request whose window has not arrived yet still gets the shell's short note.
 class ProgramShellDialogs : public ShellDialogs {
 public:
     ProgramShellDialogs(ProviderContainer &container, std::function<void(const QString &)> notify);
 
     void showIntentionForm(QWidget *context, const QDateTime &day, const QString &massTime) override;
+    void showSpotlight(QWidget *context) override;
 
 private:
     ProviderContainer &m_container;
 };
 
-// The provider's factory for the program's wiring.
-std::shared_ptr<ShellDialogs> makeProgramShellDialogs(ProviderContainer &container);
+// Puts the program's shell dialogs and the palette's form openers in place.
+void installProgramShellDialogs(ProviderContainer &container);

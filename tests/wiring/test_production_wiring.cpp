@@ -1,7 +1,9 @@
+#include "features/audit_logs/presentation/pages/audit_logs_page.h"
 #include "features/dashboard/presentation/providers/dashboard_hooks.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dictation/data/dictation_parser_service.h"
+#include "wiring/program_shell_dialogs.h"
 #include "features/dictation/data/voice_dictation_native.h"
 #include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
@@ -336,6 +338,17 @@ private Q_SLOTS:
         QVERIFY(!w.c().exists(parishRealtimeInitializerProvider));
         QVERIFY(!w.c().exists(backgroundSyncControllerProvider));
         QVERIFY(!w.c().exists(sessionRecoveryManagerProvider));
+    }
+
+    // Ctrl+K opens the program's palette; the settings' journal entry its real page.
+    void paletteAndJournalAreTheRealOnes()
+    {
+        WiredContainer w;
+        QVERIFY(dynamic_cast<ProgramShellDialogs *>(&shellDialogsProvider(w.c())));
+        w.shell.show(1280);
+        w.shell.router().go("/settings/audit-logs");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<audit::AuditLogsPage *>(w.shell.router().currentPage()));
     }
 
     void fullSyncRouteOpensItsPage()

@@ -1,5 +1,7 @@
 #include "core/widgets/dictation_ports.h"
 
+#include "core/utils/audit_field_translator.h"
+
 #include <QHash>
 
 DictationFieldMap::DictationFieldMap(std::initializer_list<std::pair<QString, QVariant>> entries)
@@ -153,17 +155,6 @@ QString dictationFieldLabel(const QString &key)
 {
     if (auto it = dictationFieldLabels().constFind(key); it != dictationFieldLabels().cend())
         return *it;
-    // The audit log's way of naming unknown fields.
-    QString words = key;
-    words.replace(QLatin1Char('_'), QLatin1Char(' '));
-    QString spaced;
-    for (const QChar ch : std::as_const(words)) {
-        if (ch.isUpper() && !spaced.isEmpty() && !spaced.endsWith(QLatin1Char(' ')))
-            spaced += QLatin1Char(' ');
-        spaced += ch;
-    }
-    spaced = spaced.trimmed();
-    if (spaced.isEmpty())
-        return key;
-    return spaced.left(1).toUpper() + spaced.mid(1);
+    // Unknown fields are named the audit log's way.
+    return AuditFieldTranslator::translate(key);
 }

@@ -4,6 +4,7 @@
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
 #include "data/local/schema.h"
+#include "data/local/sql_functions.h"
 
 #include <QDir>
 #include <QMutex>
@@ -128,6 +129,11 @@ AppDatabase::AppDatabase(DatabaseWorker *executor, QObject *parent)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString message = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+            sqlite3_close_v2(handle);
+            throw DatabaseOpenException(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, message));
+        }
+        if (const int fn = registerSqlFunctions(handle); fn != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errstr(fn));
             sqlite3_close_v2(handle);
             throw DatabaseOpenException(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, message));
         }

@@ -126,6 +126,7 @@ const QList<IndexDef> &creationIndexes()
         {"idx_funerals_parish_names", "funerals", "parish_id, deceased_last_name, deceased_first_name", nullptr},
         {"idx_funerals_parish_date", "funerals", "parish_id, funeral_date", nullptr},
         {"idx_intentions_parish_date", "intentions", "parish_id, intention_date", nullptr},
+        {"idx_audit_logs_created", "audit_logs", "created_at, id", nullptr},
     };
     return indexes;
 }

@@ -424,6 +424,9 @@ void steps44To60Tail(Ladder &l)
         l.silentAdd("sync_timestamps", "cursor_id");
         l.silentSql(pullConflictsTableSql());
     }
+    if (l.step(62, QStringLiteral("DATABASE MIGRATION: v62 - Index of the audit log's order"))) {
+        l.silent([&] { l.createIndex("idx_audit_logs_created"); });
+    }
 }
 
 } // namespace

@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         t->run([&](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
             QStringList expectedTables;
             for (const TableDef *def : schemaTables())
                 expectedTables << QString::fromLatin1(def->sqlName);
@@ -59,7 +59,7 @@ private Q_SLOTS:
             QStringList expectedIndexes;
             for (const IndexDef &index : creationIndexes())
                 expectedIndexes << QString::fromLatin1(index.name);
-            QCOMPARE(expectedIndexes.size(), 17);
+            QCOMPARE(expectedIndexes.size(), 18);
             QCOMPARE(names(c, QStringLiteral("index")), expectedIndexes);
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA busy_timeout")).toInt(), 15000);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE baptisms (legacy TEXT)"),
                                    QStringLiteral("INSERT INTO baptisms VALUES ('kept')")});
         t->run([](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
             QCOMPARE(names(c, QStringLiteral("table")).size(), 31);
             QCOMPARE(c.queryValue(QStringLiteral("SELECT legacy FROM baptisms")).toString(), QStringLiteral("kept"));
             // The unique index over columns that table lacks could not be made.
@@ -139,10 +139,10 @@ private Q_SLOTS:
         TestDatabase t;
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE other (x)"), QStringLiteral("PRAGMA user_version = 99")});
         t->run([](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 61);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
             QCOMPARE(names(c, QStringLiteral("table")), QStringList{QStringLiteral("other")});
         });
-        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v61")));
+        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v62")));
     }
 
     void openingFailureFailsEveryStatement()

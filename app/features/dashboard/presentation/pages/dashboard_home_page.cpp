@@ -650,7 +650,7 @@ QWidget *DashboardHomePage::buildMobile(const std::optional<QString> &parishName
 
 void DashboardHomePage::newIntention()
 {
-    shellDialogsProvider(m_container).showIntentionForm(this, QDate::currentDate().startOfDay(), QStringLiteral("18:00"));
+    shellDialogsProvider(m_container).showIntentionForm(this, QDateTime::currentDateTime(), QStringLiteral("18:00"));
 }
 
 void DashboardHomePage::search() { shellDialogsProvider(m_container).showSpotlight(this); }

@@ -114,7 +114,12 @@ void UpcomingIntentionsList::refresh()
         auto *row = new QPushButton(this);
         row->setObjectName(QStringLiteral("intentionRow"));
         row->setCursor(Qt::PointingHandCursor);
-        const QString when = locale.toString(intention.intentionDate, QStringLiteral("dd.MM.yyyy, HH:mm"));
+        // The Mass's own hour when the intention has one: the stored date may carry the moment
+        // the form was opened at, not the Mass.
+        const QString when = intention.time && !intention.time->trimmed().isEmpty()
+                                 ? locale.toString(intention.intentionDate, QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ")
+                                       + intention.time->trimmed()
+                                 : locale.toString(intention.intentionDate, QStringLiteral("dd.MM.yyyy, HH:mm"));
         QString description = intention.description;
         if (description.size() > 110)
             description = description.left(107) + QStringLiteral("…");
@@ -142,13 +147,13 @@ void UpcomingIntentionsList::open(const intentions::Intention &intention)
         hooks.editIntention(this, intention);
         return;
     }
-    shellDialogsProvider(m_container).showIntentionForm(this, intention.intentionDate.date().startOfDay(),
+    shellDialogsProvider(m_container).showIntentionForm(this, intention.intentionDate,
                                                         intention.intentionDate.toString(QStringLiteral("HH:mm")));
 }
 
 void UpcomingIntentionsList::addNew()
 {
-    shellDialogsProvider(m_container).showIntentionForm(this, QDate::currentDate().startOfDay(), QStringLiteral("18:00"));
+    shellDialogsProvider(m_container).showIntentionForm(this, QDateTime::currentDateTime(), QStringLiteral("18:00"));
 }
 
 void UpcomingIntentionsList::print()

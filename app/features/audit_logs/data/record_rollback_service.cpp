@@ -1,0 +1,253 @@
+#include "features/audit_logs/data/record_rollback_service.h"
+
+#include "core/services/future_utils.h"
+#include "core/sync/outbox_writer.h"
+#include "data/local/app_database.h"
+#include "features/audit_logs/data/audit_log_repository_impl.h"
+
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace audit {
+
+namespace {
+
+enum class Kind { Text, Date, Amount, Paid };
+
+struct ColumnSpec {
+    const char *column;
+    Kind kind;
+    std::initializer_list<const char *> keys;
+};
+
+struct TableSpec {
+    const char *table;
+    std::initializer_list<ColumnSpec> columns;
+};
+
+const TableSpec tableSpecs[] = {
+    {"baptisms",
+     {{"baptism_number", Kind::Text, {"baptismNumber", "baptism_number"}},
+      {"baptized_first_name", Kind::Text, {"baptizedFirstName", "baptized_first_name"}},
+      {"baptized_last_name", Kind::Text, {"baptizedLastName", "baptized_last_name"}},
+      {"baptism_date", Kind::Date, {"baptismDate"}}}},
+    {"confirmations",
+     {{"certificate_number", Kind::Text, {"certificateNumber", "certificate_number", "confirmationNumber"}},
+      {"first_name", Kind::Text, {"firstName", "first_name"}},
+      {"last_name", Kind::Text, {"lastName", "last_name"}},
+      {"date_of_confirmation", Kind::Date, {"dateOfConfirmation", "confirmationDate"}}}},
+    {"marriages",
+     {{"certificate_number", Kind::Text, {"certificateNumber", "certificate_number"}},
+      {"husband_first_name", Kind::Text, {"husbandFirstName", "groomFirstName", "husband_first_name"}},
+      {"husband_last_name", Kind::Text, {"husbandLastName", "groomLastName", "husband_last_name"}},
+      {"wife_first_name", Kind::Text, {"wifeFirstName", "brideFirstName", "wife_first_name"}},
+      {"wife_last_name", Kind::Text, {"wifeLastName", "brideLastName", "wife_last_name"}},
+      {"date_of_marriage", Kind::Date, {"dateOfMarriage", "marriageDate"}}}},
+    {"funerals",
+     {{"funeral_act_number", Kind::Text, {"funeralActNumber", "actNumber", "funeral_act_number", "act_number"}},
+      {"deceased_first_name", Kind::Text, {"deceasedFirstName", "deceased_first_name"}},
+      {"deceased_last_name", Kind::Text, {"deceasedLastName", "deceased_last_name"}},
+      {"funeral_date", Kind::Date, {"funeralDate"}}}},
+    {"intentions",
+     {{"description", Kind::Text, {"description"}},
+      {"ordered_by", Kind::Text, {"orderedBy", "ordered_by"}},
+      {"amount", Kind::Amount, {"amount"}},
+      {"is_paid", Kind::Paid, {"isPaid", "is_paid"}},
+      {"notes", Kind::Text, {"notes"}}}},
+    {"families",
+     {{"family_name", Kind::Text, {"familyName", "name", "family_name"}},
+      {"address_street", Kind::Text, {"addressStreet", "address", "address_street"}},
+      {"address_city", Kind::Text, {"addressCity", "city", "address_city"}}}},
+};
+
+// The first listed key that holds a value (null counts as none).
+std::optional<db::JsonValue> firstValue(const db::JsonObject &snapshot, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const QString name = QString::fromLatin1(key);
+        if (snapshot.contains(name) && !snapshot.value(name).isNull())
+            return snapshot.value(name);
+    }
+    return std::nullopt;
+}
+
+QString textOf(const db::JsonValue &v)
+{
+    switch (v.type()) {
+    case db::JsonValue::Type::String:
+        return v.toString();
+    case db::JsonValue::Type::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case db::JsonValue::Type::Integer:
+        return QString::number(v.toInteger());
+    case db::JsonValue::Type::Double:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return QString::fromUtf8(v.toJson());
+    }
+}
+
+class RecordMissing : public std::runtime_error {
+public:
+    RecordMissing() : std::runtime_error("record missing") {}
+};
+
+template <typename Row>
+db::JsonObject snakeRow(db::Connection &c, const db::Table<Row> &table, const QString &id)
+{
+    const auto row = c.selectById(table, id);
+    if (!row)
+        throw RecordMissing();
+    return rowToSnakeMap(*row);
+}
+
+db::JsonObject readRestoredRow(db::Connection &c, const QString &table, const QString &id)
+{
+    static const db::BaptismsTable baptisms;
+    static const db::ConfirmationsTable confirmations;
+    static const db::MarriagesTable marriages;
+    static const db::FuneralsTable funerals;
+    static const db::IntentionsTable intentions;
+    static const db::FamiliesTable families;
+    if (table == QLatin1String("baptisms"))
+        return snakeRow(c, baptisms, id);
+    if (table == QLatin1String("confirmations"))
+        return snakeRow(c, confirmations, id);
+    if (table == QLatin1String("marriages"))
+        return snakeRow(c, marriages, id);
+    if (table == QLatin1String("funerals"))
+        return snakeRow(c, funerals, id);
+    if (table == QLatin1String("intentions"))
+        return snakeRow(c, intentions, id);
+    return snakeRow(c, families, id);
+}
+
+Result<Unit> failure(const QString &message) { return fail(DatabaseFailure(message)); }
+
+} // namespace
+
+RecordRollbackService::RecordRollbackService(db::AppDatabase &database, std::shared_ptr<AuditLogRepository> repository,
+                                             UserReader currentUser)
+    : m_database(database), m_repository(std::move(repository)),
+      m_currentUser(currentUser ? std::move(currentUser) : UserReader(&AuditLogRepositoryImpl::customEventUser))
+{
+}
+
+RecordRollbackService::Assignments RecordRollbackService::assignmentsFor(const QString &table,
+                                                                         const db::JsonObject &snapshot)
+{
+    Assignments result;
+    for (const TableSpec &spec : tableSpecs) {
+        if (table != QLatin1String(spec.table))
+            continue;
+        result.supported = true;
+        for (const ColumnSpec &column : spec.columns) {
+            const auto value = firstValue(snapshot, column.keys);
+            if (!value)
+                continue;
+            QVariant bound;
+            switch (column.kind) {
+            case Kind::Text:
+                bound = textOf(*value);
+                break;
+            case Kind::Date: {
+                const auto parsed = value->isString() ? db::DateTime::parseIso8601(value->toString()) : std::nullopt;
+                if (!parsed)
+                    continue; // the present date stays
+                bound = QVariant::fromValue(*parsed);
+                break;
+            }
+            case Kind::Amount:
+                if (!value->isNumber())
+                    throw std::runtime_error("kwota ofiary nie jest liczbą");
+                bound = value->toDouble();
+                break;
+            case Kind::Paid: {
+                const db::JsonValue camel = snapshot.value(QStringLiteral("isPaid"));
+                const db::JsonValue snake = snapshot.value(QStringLiteral("is_paid"));
+                const bool paid = (camel.isBool() && camel.toBool())
+                    || (camel.isString() && camel.toString() == QLatin1String("true"))
+                    || (snake.isBool() && snake.toBool());
+                bound = paid ? 1 : 0;
+                break;
+            }
+            }
+            result.columns << QString::fromLatin1(column.column);
+            result.values << bound;
+        }
+        break;
+    }
+    return result;
+}
+
+QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEntry &entry)
+{
+    // An empty old map is a version without data, not a reason to take the new one.
+    const std::optional<db::JsonObject> snapshot = entry.oldValues ? entry.oldValues : entry.newValues;
+    if (!snapshot || snapshot->isEmpty())
+        return QtFuture::makeReadyFuture(failure(QStringLiteral("Brak zachowanych danych historycznych dla tej wersji.")));
+    if (!entry.recordId || entry.recordId->isEmpty())
+        return QtFuture::makeReadyFuture(failure(QStringLiteral("Brak identyfikatora rekordu.")));
+    const QString table = entry.affectedTable.toLower();
+    const QString recordId = *entry.recordId;
+
+    Assignments assignments;
+    try {
+        assignments = assignmentsFor(table, *snapshot);
+    } catch (const std::exception &e) {
+        return QtFuture::makeReadyFuture(failure(QStringLiteral("Błąd przywracania wersji: ") + QString::fromUtf8(e.what())));
+    }
+    if (!assignments.supported)
+        return QtFuture::makeReadyFuture(
+            failure(QStringLiteral("Przywracanie wersji dla tabeli \"%1\" nie jest wspierane.").arg(table)));
+
+    AuditUser user;
+    try {
+        user = m_currentUser();
+    } catch (...) {
+        user = {QStringLiteral("local-user"), std::nullopt};
+    }
+    const db::DateTime now = db::DateTime::nowLocal();
+    db::JsonObject metadata{{QStringLiteral("rolled_back_from_audit_id"), entry.id},
+                            {QStringLiteral("rolled_back_at"), now.toIso8601()}};
+    const db::JsonObject restored = *snapshot;
+
+    QStringList sets;
+    for (const QString &column : assignments.columns)
+        sets << column + QStringLiteral(" = ?");
+    sets << QStringLiteral("is_synced = 0") << QStringLiteral("is_deleted = 0") << QStringLiteral("updated_at = ?")
+         << QStringLiteral("revision = revision + 1");
+    // Table and column names come from the fixed list above, never from the entry.
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
+    QVariantList args = assignments.values;
+    args << QVariant::fromValue(now) << recordId;
+
+    QFuture<void> work = m_database.submit([=](db::Connection &c) {
+        c.transaction([&] {
+            if (c.execute(sql, args) == 0)
+                throw RecordMissing();
+            const db::JsonObject payload = readRestoredRow(c, table, recordId);
+            OutboxWriter::enqueueOutbox(c, payload, recordId, table, OutboxWriter::upsertOperation);
+            const QString parish = payload.value(QStringLiteral("parish_id")).isString()
+                ? payload.value(QStringLiteral("parish_id")).toString()
+                : entry.parishId;
+            AuditLogRepositoryImpl::insertCustomEvent(c, user, QStringLiteral("rollback"), table, metadata, restored,
+                                                      parish, recordId);
+        });
+    });
+    return finishedHere(work)
+        .then([]() -> Result<Unit> { return Unit{}; })
+        .onFailed([](const RecordMissing &) { return failure(QStringLiteral("Nie znaleziono rekordu do przywrócenia.")); })
+        .onFailed([](const std::exception &e) {
+            return failure(QStringLiteral("Błąd przywracania wersji: ") + QString::fromUtf8(e.what()));
+        })
+        .onFailed([] { return failure(QStringLiteral("Błąd przywracania wersji: nieznany błąd")); });
+}
+
+QFuture<QList<AuditLogEntry>> RecordRollbackService::getHistory(const QString &table, const QString &recordId)
+{
+    return m_repository->getRecordHistory(recordId, table);
+}
+
+} // namespace audit

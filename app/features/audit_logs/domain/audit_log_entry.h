@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/local/date_time.h"
+#include "data/local/ordered_json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace audit {
+
+// One row of the local change journal as the history screens read it.
+struct AuditLogEntry {
+    QString id;
+    QString parishId;
+    QString userId;
+    std::optional<QString> userEmail;
+    QString action;
+    QString affectedTable;
+    std::optional<QString> recordId;
+    std::optional<db::JsonObject> oldValues;
+    std::optional<db::JsonObject> newValues;
+    std::optional<QString> oldValuesRaw;
+    std::optional<QString> newValuesRaw;
+    db::DateTime createdAt;
+
+    struct DbFields {
+        QString action;
+        QString affectedTable;
+        db::DateTime createdAt;
+        QString id;
+        std::optional<QString> newValues;
+        std::optional<QString> oldValues;
+        QString parishId;
+        std::optional<QString> recordId;
+        std::optional<QString> userEmail;
+        QString userId;
+    };
+
+    // Never fails: a value text that is not a JSON object gives none, its text is kept.
+    static AuditLogEntry fromDb(const DbFields &fields);
+    // A JSON object as an ordered map; none for anything else, blank or broken text.
+    static std::optional<db::JsonObject> tryParseJson(const std::optional<QString> &text);
+
+    QString tableLabel() const;
+    QString actionLabel() const;
+    // The e-mail when known, else the user id.
+    QString userText() const;
+
+    // The raw texts take no part.
+    bool operator==(const AuditLogEntry &o) const;
+};
+
+} // namespace audit

@@ -1,0 +1,367 @@
+#include "features/audit_logs/presentation/dialogs/record_history_dialog.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/ui/snack_bar.h"
+#include "core/utils/audit_field_translator.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "features/audit_logs/presentation/providers/audit_log_providers.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QPromise>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace audit {
+
+namespace {
+
+const QString dateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+
+std::pair<QString, QColor> actionLook(const QString &action, const QColor &primary)
+{
+    const QString a = action.toLower();
+    if (a == QLatin1String("create") || a == QLatin1String("import"))
+        return {QStringLiteral("add"), QColor("#43A047")};
+    if (a == QLatin1String("update"))
+        return {QStringLiteral("edit"), QColor("#1E88E5")};
+    if (a == QLatin1String("delete") || a == QLatin1String("bulk_delete"))
+        return {QStringLiteral("delete"), QColor("#E53935")};
+    if (a == QLatin1String("rollback") || a == QLatin1String("restore"))
+        return {QStringLiteral("undo"), QColor("#FB8C00")};
+    return {QStringLiteral("info_outline"), primary};
+}
+
+// A version tile that selects itself when clicked.
+class Tile : public QFrame {
+public:
+    std::function<void()> onClick;
+    using QFrame::QFrame;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onClick)
+            onClick();
+    }
+};
+
+AsyncValue<QList<AuditLogEntry>> *historyOf(QObject *value)
+{
+    return static_cast<AsyncValue<QList<AuditLogEntry>> *>(value);
+}
+
+} // namespace
+
+RecordHistoryDialog::RecordHistoryDialog(ProviderContainer &container, const QString &recordId, const QString &title,
+                                         const QString &table, QWidget *parent)
+    : QWidget(parent), m_container(container), m_recordId(recordId), m_table(table)
+{
+    setObjectName(QStringLiteral("RecordHistoryDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedSize(860, 640);
+    const SorviaTheme theme = themeOf(parent);
+    setStyleSheet(QStringLiteral("QWidget#RecordHistoryDialog { background: %1; border-radius: 16px; }")
+                      .arg(cssColor(theme.colors.dialog)));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+
+    auto *header = new QHBoxLayout;
+    auto *mark = new IconView(QStringLiteral("access_time"), 24);
+    mark->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.colors.primary)));
+    header->addWidget(mark);
+    auto *titles = new QVBoxLayout;
+    auto *heading = new QLabel(QStringLiteral("Historia edycji rekordu (do 10 wersji wstecz)"));
+    heading->setFont(themeFont(17, QFont::Bold));
+    titles->addWidget(heading);
+    auto *line = new QLabel(title + QStringLiteral(" • ID: ") + recordId);
+    line->setMaximumWidth(720);
+    line->setText(line->fontMetrics().elidedText(line->text(), Qt::ElideRight, 720));
+    titles->addWidget(line);
+    header->addLayout(titles, 1);
+    auto *close = new QToolButton;
+    close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), theme.colors.muted, 20, devicePixelRatioF())));
+    close->setToolTip(QStringLiteral("Zamknij"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &RecordHistoryDialog::closeDialog);
+    header->addWidget(close);
+    layout->addLayout(header);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    layout->addWidget(divider);
+
+    m_stack = new QStackedWidget;
+    m_message = new QLabel;
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_stack->addWidget(m_message);
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *tileScroll = new QScrollArea;
+    tileScroll->setFixedWidth(320);
+    tileScroll->setWidgetResizable(true);
+    tileScroll->setFrameShape(QFrame::NoFrame);
+    auto *tileBox = new QWidget;
+    m_tiles = new QVBoxLayout(tileBox);
+    m_tiles->setSpacing(8);
+    m_tiles->setContentsMargins(0, 8, 8, 8);
+    tileScroll->setWidget(tileBox);
+    row->addWidget(tileScroll);
+    auto *vline = new QFrame;
+    vline->setFrameShape(QFrame::VLine);
+    row->addWidget(vline);
+    auto *panel = new QVBoxLayout;
+    auto *panelHeading = new QLabel(QStringLiteral("Szczegóły wybranej wersji"));
+    panelHeading->setFont(themeFont(15, QFont::Bold));
+    panel->addWidget(panelHeading);
+    m_author = new QLabel;
+    panel->addWidget(m_author);
+    m_restore = new QPushButton(QStringLiteral("Przywróć tę wersję"));
+    m_restore->setIcon(QIcon(sorviaIcon(QStringLiteral("undo"), theme.colors.primary, 18, devicePixelRatioF())));
+    connect(m_restore, &QPushButton::clicked, this, [this] { (void)confirmRollback(); });
+    panel->addWidget(m_restore, 0, Qt::AlignLeft);
+    auto *panelLine = new QFrame;
+    panelLine->setFrameShape(QFrame::HLine);
+    panel->addWidget(panelLine);
+    auto *detailScroll = new QScrollArea;
+    detailScroll->setWidgetResizable(true);
+    detailScroll->setFrameShape(QFrame::NoFrame);
+    auto *detailBox = new QWidget;
+    m_details = new QVBoxLayout(detailBox);
+    m_details->setContentsMargins(0, 0, 0, 0);
+    detailScroll->setWidget(detailBox);
+    panel->addWidget(detailScroll, 1);
+    row->addLayout(panel, 1);
+    m_stack->addWidget(body);
+    layout->addWidget(m_stack, 1);
+
+    auto *history = &recordHistoryProvider(m_container, recordHistoryKey(recordId, table));
+    m_history = history;
+    connect(history, &AsyncValueBase::changed, this, &RecordHistoryDialog::rebuild);
+    rebuild();
+}
+
+db::JsonObject RecordHistoryDialog::shownValues(const AuditLogEntry &entry)
+{
+    // Old values first, as the restore takes them, so the confirmation matches what is written.
+    if (entry.oldValues)
+        return *entry.oldValues;
+    return entry.newValues.value_or(db::JsonObject());
+}
+
+QString RecordHistoryDialog::bodyState() const
+{
+    auto *h = historyOf(m_history.data());
+    if (!h || h->isLoading())
+        return QStringLiteral("loading");
+    if (h->error())
+        return QStringLiteral("error");
+    return h->value().value_or(QList<AuditLogEntry>()).isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QString RecordHistoryDialog::bodyText() const { return m_stack->currentIndex() == 0 ? m_message->text() : QString(); }
+
+std::optional<AuditLogEntry> RecordHistoryDialog::effectiveSelection() const
+{
+    auto *h = historyOf(m_history.data());
+    if (!h || !h->value() || h->value()->isEmpty())
+        return std::nullopt;
+    if (m_selectedId)
+        for (const AuditLogEntry &e : *h->value())
+            if (e.id == *m_selectedId)
+                return e;
+    return h->value()->first();
+}
+
+QStringList RecordHistoryDialog::tileTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < m_tiles->count(); ++i)
+        if (auto *tile = m_tiles->itemAt(i)->widget())
+            titles << tile->property("versionTitle").toString();
+    return titles;
+}
+
+QList<std::pair<QString, QString>> RecordHistoryDialog::detailRows() const
+{
+    QList<std::pair<QString, QString>> rows;
+    const auto selected = effectiveSelection();
+    if (!selected)
+        return rows;
+    for (const auto &[key, value] : shownValues(*selected))
+        rows << std::pair{AuditFieldTranslator::translate(key), AuditFieldTranslator::formatValue(value)};
+    return rows;
+}
+
+void RecordHistoryDialog::selectEntry(const QString &entryId)
+{
+    m_selectedId = entryId;
+    rebuild();
+}
+
+void RecordHistoryDialog::rebuild()
+{
+    const QString state = bodyState();
+    if (state != QLatin1String("list")) {
+        auto *h = historyOf(m_history.data());
+        if (state == QLatin1String("loading"))
+            m_message->setText(QString());
+        else if (state == QLatin1String("error"))
+            m_message->setText(QStringLiteral("Błąd pobierania historii: ") + h->error().value_or(QString()));
+        else
+            m_message->setText(QStringLiteral("Brak zarejestrowanych wcześniejszych wersji dla tego rekordu."));
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    const SorviaTheme theme = themeOf(this);
+    const QList<AuditLogEntry> entries = *historyOf(m_history.data())->value();
+    const std::optional<AuditLogEntry> selected = effectiveSelection();
+    while (QLayoutItem *item = m_tiles->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const int n = int(entries.size());
+    for (int i = 0; i < n; ++i) {
+        const AuditLogEntry &e = entries.at(i);
+        const auto [icon, color] = actionLook(e.action, theme.colors.primary);
+        const bool isSelected = selected && selected->id == e.id;
+        auto *tile = new Tile;
+        tile->setObjectName(QStringLiteral("VersionTile"));
+        tile->setCursor(Qt::PointingHandCursor);
+        QColor tint = theme.colors.primary;
+        tint.setAlphaF(0.08);
+        tile->setStyleSheet(isSelected ? QStringLiteral("QFrame#VersionTile { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                                             .arg(cssColor(theme.colors.primary), cssColor(tint))
+                                       : QStringLiteral("QFrame#VersionTile { border: 1px solid rgba(128,128,128,0.25); border-radius: 10px; }"));
+        const QString versionTitle = QStringLiteral("Wersja #%1").arg(n - i);
+        tile->setProperty("versionTitle", i == 0 ? versionTitle + QStringLiteral(" Bieżąca") : versionTitle);
+        auto *row = new QHBoxLayout(tile);
+        auto *mark = new QLabel;
+        mark->setPixmap(sorviaIcon(icon, color, 22, devicePixelRatioF()));
+        row->addWidget(mark);
+        auto *texts = new QVBoxLayout;
+        auto *top = new QHBoxLayout;
+        auto *number = new QLabel(versionTitle);
+        number->setFont(themeFont(14, QFont::Bold));
+        top->addWidget(number);
+        if (i == 0) {
+            auto *chip = new QLabel(QStringLiteral("Bieżąca"));
+            chip->setStyleSheet(QStringLiteral("QLabel { border-radius: 8px; padding: 1px 6px; font-size: 10px;"
+                                               " background: rgba(67,160,71,0.15); color: #2E7D32; }"));
+            top->addWidget(chip);
+        }
+        top->addStretch();
+        texts->addLayout(top);
+        auto *action = new QLabel(e.actionLabel());
+        action->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+        texts->addWidget(action);
+        texts->addWidget(new QLabel(e.createdAt.toQDateTime().toString(dateTimeFormat)));
+        row->addLayout(texts, 1);
+        const QString id = e.id;
+        tile->onClick = [this, id] { selectEntry(id); };
+        m_tiles->addWidget(tile);
+    }
+    m_tiles->addStretch();
+
+    while (QLayoutItem *item = m_details->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_author->setText(QStringLiteral("Zmodyfikowano przez: ") + (selected ? selected->userText() : QString()));
+    const QList<std::pair<QString, QString>> rows = detailRows();
+    if (rows.isEmpty()) {
+        m_details->addWidget(new QLabel(QStringLiteral("Brak szczegółowych danych pól dla tego wpisu.")));
+    } else {
+        auto *heading = new QLabel(QStringLiteral("Zapisany stan pól w tej wersji:"));
+        heading->setFont(themeFont(13, QFont::DemiBold));
+        m_details->addWidget(heading);
+        for (const auto &[label, value] : rows) {
+            auto *line = new QWidget;
+            auto *box = new QHBoxLayout(line);
+            box->setContentsMargins(0, 2, 0, 2);
+            auto *name = new QLabel(label);
+            name->setFont(themeFont(13, QFont::Bold));
+            name->setFixedWidth(220);
+            name->setWordWrap(true);
+            box->addWidget(name);
+            auto *text = new QLabel(value);
+            text->setWordWrap(true);
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            box->addWidget(text, 1);
+            m_details->addWidget(line);
+        }
+    }
+    m_details->addStretch();
+    m_restore->setEnabled(!m_restoring);
+    m_stack->setCurrentIndex(1);
+}
+
+void RecordHistoryDialog::closeDialog()
+{
+    if (auto *host = ModalDialogHost::of(this))
+        host->dismiss();
+    else
+        close();
+}
+
+QFuture<void> RecordHistoryDialog::confirmRollback()
+{
+    const std::optional<AuditLogEntry> entry = effectiveSelection();
+    if (!entry || m_restoring)
+        return QtFuture::makeReadyFuture();
+    QPointer<RecordHistoryDialog> self(this);
+    ProviderContainer *c = &m_container;
+    const QString message = QStringLiteral("Czy na pewno chcesz przywrócić stan rekordu z dnia ")
+        + entry->createdAt.toQDateTime().toString(dateTimeFormat)
+        + QStringLiteral("?\n\nObecny stan zostanie zarchiwizowany i nadpisany danymi z wybranej wersji.");
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    showCustomConfirmDialog(this, QStringLiteral("Potwierdzenie przywrócenia wersji"), message,
+                            QStringLiteral("Przywróć wersję"), false)
+        .then(this, [self, c, entry, promise](const std::optional<bool> &answer) {
+            if (!self || answer != std::optional<bool>(true)) {
+                promise->finish();
+                return;
+            }
+            self->m_restoring = true;
+            self->m_restore->setEnabled(false);
+            const std::shared_ptr<RecordRollbackService> service = recordRollbackServiceProvider(*c);
+            SnackBarMessenger *messenger = &snackBarMessengerProvider(*c);
+            service->rollbackToVersion(*entry).then(QCoreApplication::instance(), [self, c, messenger, promise](const Result<Unit> &result) {
+                // A restore that ends after the dialog closed says nothing.
+                if (self) {
+                    self->m_restoring = false;
+                    if (!result) {
+                        self->m_restore->setEnabled(true);
+                        messenger->showFailure(QStringLiteral("Błąd cofania wersji: ") + result.error().message());
+                    } else {
+                        messenger->showSuccess(QStringLiteral("Pomyślnie przywrócono wybraną wersję rekordu!"),
+                                               std::chrono::seconds(4));
+                        self->closeDialog();
+                        c->invalidateFamily(recordHistoryProvider);
+                        filteredAuditLogsProvider(*c).reload();
+                    }
+                }
+                promise->finish();
+            });
+        });
+    return promise->future();
+}
+
+QFuture<void> RecordHistoryDialog::show(ProviderContainer &container, QWidget *context, const QString &recordId,
+                                        const QString &title, const QString &table)
+{
+    return showModal(context, new RecordHistoryDialog(container, recordId, title, table, context))
+        .then([](const std::any &) {});
+}
+
+} // namespace audit

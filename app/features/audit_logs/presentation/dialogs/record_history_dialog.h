@@ -1,0 +1,65 @@
+#pragma once
+
+#include "features/audit_logs/domain/audit_log_entry.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QWidget>
+
+class ProviderContainer;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class AsyncValueBase;
+
+namespace audit {
+
+// The logged versions of one record (the ten newest) with the restore of a chosen one.
+class RecordHistoryDialog : public QWidget {
+    Q_OBJECT
+public:
+    RecordHistoryDialog(ProviderContainer &container, const QString &recordId, const QString &title,
+                        const QString &table, QWidget *parent = nullptr);
+
+    static QFuture<void> show(ProviderContainer &container, QWidget *context, const QString &recordId,
+                              const QString &title, const QString &table);
+
+    // ---- what the user does ----
+    void selectEntry(const QString &entryId);
+    // Asks first; the future finishes when the restore (if any) has ended.
+    QFuture<void> confirmRollback();
+
+    // ---- what it shows ----
+    QString bodyState() const; // "loading", "error", "empty", "list"
+    QString bodyText() const;
+    QStringList tileTitles() const;
+    std::optional<AuditLogEntry> effectiveSelection() const;
+    // The rows of the details panel: label and value text, in order.
+    QList<std::pair<QString, QString>> detailRows() const;
+    QPushButton *restoreButton() const { return m_restore; }
+    bool isRestoring() const { return m_restoring; }
+
+    // The values the details panel shows: what a restore of that version writes.
+    static db::JsonObject shownValues(const AuditLogEntry &entry);
+
+private:
+    void rebuild();
+    void closeDialog();
+
+    ProviderContainer &m_container;
+    QString m_recordId;
+    QString m_table;
+    QPointer<AsyncValueBase> m_history;
+    std::optional<QString> m_selectedId;
+    bool m_restoring = false;
+
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_message = nullptr;
+    QVBoxLayout *m_tiles = nullptr;
+    QLabel *m_author = nullptr;
+    QPushButton *m_restore = nullptr;
+    QVBoxLayout *m_details = nullptr;
+};
+
+} // namespace audit

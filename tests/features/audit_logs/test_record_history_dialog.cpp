@@ -1,0 +1,148 @@
+#include "audit_db_fixture.h"
+#include "core/ui/snack_bar.h"
+#include "features/audit_logs/presentation/dialogs/record_history_dialog.h"
+#include "features/audit_logs/presentation/providers/audit_log_providers.h"
+#include "support/registry.h"
+#include "support/shown_dialog.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using audit::RecordHistoryDialog;
+
+namespace {
+
+struct HistoryFixture {
+    AuditDb db;
+    ProviderContainer c;
+    QWidget window;
+
+    HistoryFixture()
+    {
+        c.overrideWithValue(appDatabaseProvider, std::shared_ptr<db::AppDatabase>(db.database.get(), [](auto *) {}));
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    ~HistoryFixture() { settleEvents(5); }
+    void baptism(const QString &number)
+    {
+        QVariantMap row = requiredValues(db.database->baptisms());
+        row.insert("id", "rec");
+        row.insert("parish_id", "P");
+        row.insert("baptism_number", number);
+        row.insert("is_deleted", 0);
+        db.database->run([&](db::Connection &conn) { conn.insert(db.database->baptisms(), row); });
+    }
+    RecordHistoryDialog *open(const QString &table = QStringLiteral("baptisms"))
+    {
+        (void)RecordHistoryDialog::show(c, &window, "rec", "Księga Chrztów • rec", table);
+        RecordHistoryDialog *d = nullptr;
+        QTest::qWaitFor([&] { return (d = shownDialog<RecordHistoryDialog>()) != nullptr; });
+        if (d)
+            QTest::qWaitFor([&] { return d->bodyState() != QLatin1String("loading"); });
+        return d;
+    }
+};
+
+} // namespace
+
+class TestRecordHistoryDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void oneEntryIsTheCurrentVersion()
+    {
+        HistoryFixture f;
+        f.db.log("a1", "P", "baptisms", "update", localAt(1, 8), "rec", R"({"baptismNumber":"1/2020"})",
+                 R"({"baptismNumber":"2/2020"})");
+        RecordHistoryDialog *d = f.open();
+        QVERIFY(d);
+        QCOMPARE(d->tileTitles(), QStringList{"Wersja #1 Bieżąca"});
+        QCOMPARE(d->effectiveSelection()->id, QStringLiteral("a1"));
+        // What the restore writes: the old values.
+        QCOMPARE(d->detailRows(), (QList<std::pair<QString, QString>>{{"Nr aktu chrztu", "1/2020"}}));
+    }
+
+    void tenNewestNumberedDown()
+    {
+        HistoryFixture f;
+        for (int i = 0; i < 12; ++i)
+            f.db.log(QStringLiteral("h%1").arg(i, 2, 10, QLatin1Char('0')), "P", "baptisms", "update",
+                     localAt(1, 8).addSecs(i), "rec", {}, R"({"baptismNumber":"x"})");
+        RecordHistoryDialog *d = f.open();
+        QVERIFY(d);
+        const QStringList titles = d->tileTitles();
+        QCOMPARE(titles.size(), 10);
+        QCOMPARE(titles.first(), QStringLiteral("Wersja #10 Bieżąca"));
+        QCOMPARE(titles.last(), QStringLiteral("Wersja #1"));
+        d->selectEntry("h02");
+        QCOMPARE(d->effectiveSelection()->id, QStringLiteral("h02"));
+    }
+
+    void emptyHistory()
+    {
+        HistoryFixture f;
+        RecordHistoryDialog *d = f.open();
+        QVERIFY(d);
+        QCOMPARE(d->bodyText(), QStringLiteral("Brak zarejestrowanych wcześniejszych wersji dla tego rekordu."));
+    }
+
+    void restoreFailureKeepsTheDialog()
+    {
+        HistoryFixture f;
+        f.db.log("a1", "P", "first_communions", "update", localAt(1, 8), "rec", R"({"firstName":"Ola"})");
+        RecordHistoryDialog *d = f.open("first_communions");
+        QVERIFY(d);
+        QFuture<void> done = d->confirmRollback();
+        const QString question = answerShownQuestion(true);
+        QVERIFY2(question.contains("Potwierdzenie przywrócenia wersji"), qPrintable(question));
+        QVERIFY(question.contains("Czy na pewno chcesz przywrócić stan rekordu z dnia 01.03.2024 08:00:00?"));
+        awaitFuture(done);
+        const auto &message = snackBarMessengerProvider(f.c).current();
+        QVERIFY(message);
+        QCOMPARE(message->kind, SnackBarMessenger::Kind::Failure);
+        QCOMPARE(message->text, QStringLiteral("Błąd cofania wersji: Przywracanie wersji dla tabeli \"first_communions\" "
+                                               "nie jest wspierane."));
+        QVERIFY(shownDialog<RecordHistoryDialog>());
+        QVERIFY(d->restoreButton()->isEnabled());
+    }
+
+    void cancelChangesNothing()
+    {
+        HistoryFixture f;
+        f.baptism("2/2020");
+        f.db.log("a1", "P", "baptisms", "update", localAt(1, 8), "rec", R"({"baptismNumber":"1/2020"})");
+        RecordHistoryDialog *d = f.open();
+        QFuture<void> done = d->confirmRollback();
+        answerShownQuestion(false);
+        awaitFuture(done);
+        QCOMPARE(f.db.value("SELECT baptism_number FROM baptisms").toString(), QStringLiteral("2/2020"));
+        QVERIFY(shownDialog<RecordHistoryDialog>());
+    }
+
+    void restoreClosesAndRereadsTheList()
+    {
+        HistoryFixture f;
+        f.baptism("2/2020");
+        f.db.log("a1", "P", "baptisms", "update", localAt(1, 8), "rec", R"({"baptismNumber":"1/2020"})",
+                 R"({"baptismNumber":"2/2020"})");
+        auto &list = audit::filteredAuditLogsProvider(f.c);
+        auto &count = audit::auditLogsTotalCountProvider(f.c);
+        QTest::qWaitFor([&] { return !list.isLoading() && !count.isLoading(); });
+        QCOMPARE(list.value()->size(), 1);
+        RecordHistoryDialog *d = f.open();
+        QFuture<void> done = d->confirmRollback();
+        answerShownQuestion(true);
+        awaitFuture(done);
+        QCOMPARE(snackBarMessengerProvider(f.c).current()->text, QStringLiteral("Pomyślnie przywrócono wybraną wersję rekordu!"));
+        QCOMPARE(f.db.value("SELECT baptism_number FROM baptisms").toString(), QStringLiteral("1/2020"));
+        QVERIFY(QTest::qWaitFor([] { return shownDialog<RecordHistoryDialog>() == nullptr; }));
+        QTest::qWaitFor([&] { return !list.isLoading(); });
+        QCOMPARE(list.value()->size(), 2);
+        QCOMPARE(list.value()->first().action, QStringLiteral("rollback"));
+        QCOMPARE(*count.value(), 1); // the count is not read again
+    }
+};
+
+SORVIA_TEST(TestRecordHistoryDialog)
+#include "test_record_history_dialog.moc"
