@@ -690,20 +690,45 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
     QPointer<QObject> guard(this);
     const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
     if (const std::optional<QString> run = std::exchange(m_importRun, std::nullopt)) {
-        // The journal knows what to take back; the redo writes the imported values again.
-        auto redo = [this, guard, records]() -> QFuture<void> {
+        // The journal knows what to take back. The undo first notes the acts as the import
+        // left them (an imported row may have matched a stored act by its number), so that
+        // the redo can write them back.
+        auto after = std::make_shared<QList<T>>();
+        auto redo = [this, guard, after]() -> QFuture<void> {
             auto current = guard ? repository() : nullptr;
-            if (!current)
+            if (!current || after->isEmpty())
                 return async::ready();
-            return finishedHere(current->restore(records)).then(this, [this, guard](const Result<Unit> &) {
+            return finishedHere(current->restore(*after)).then(this, [this, guard](const Result<Unit> &) {
                 if (guard)
                     reloadCurrent();
             });
         };
-        auto undo = [this, guard, runId = *run]() -> QFuture<void> {
-            if (!guard)
+        auto undo = [this, guard, records, after, d, runId = *run]() -> QFuture<void> {
+            auto current = guard ? repository() : nullptr;
+            if (!current)
                 return async::ready();
-            return finishedHere(undoImport(runId)).then([](int) {}).onFailed([](const std::exception &) {});
+            auto reading = m_parishId ? current->readLocal(*m_parishId) : async::ready(Result<QList<T>>(QList<T>{}));
+            return unwrappedHere(finishedHere(reading).then(this, [this, guard, records, after, d, runId](const Result<QList<T>> &now) {
+                if (!guard)
+                    return async::ready();
+                after->clear();
+                if (now) {
+                    QHash<QString, qsizetype> byId, byNumber;
+                    for (qsizetype i = 0; i < now->size(); ++i) {
+                        byId.insert(d->idOf(now->at(i)), i);
+                        if (const QString n = d->actNumberOf(now->at(i)); !n.isEmpty())
+                            byNumber.insert(n, i);
+                    }
+                    for (const T &r : records) {
+                        qsizetype at = byId.value(d->idOf(r), -1);
+                        if (at < 0 && !d->actNumberOf(r).isEmpty())
+                            at = byNumber.value(d->actNumberOf(r), -1);
+                        if (at >= 0)
+                            after->append(now->at(at));
+                    }
+                }
+                return finishedHere(undoImport(runId)).then([](int) {}).onFailed([](const std::exception &) {});
+            }));
         };
         m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
         return;
