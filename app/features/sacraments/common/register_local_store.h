@@ -154,6 +154,9 @@ private:
     QPointer<db::AppDatabase> m_database;
     const Descriptor &m_d;
     DatabaseRequestQueue *m_queue;
+    // The act numbers, read once and kept up to date by the imports: an import's batches
+    // never read the whole table again. A stale entry is caught by the table itself.
+    std::shared_ptr<register_store::ActNumberIndex> m_numbers;
 };
 
 #include "features/sacraments/common/register_local_store_impl.h"

@@ -33,7 +33,8 @@ QVariantMap allColumns(const Row &row)
 template <typename T, typename Row>
 RegisterLocalStore<T, Row>::RegisterLocalStore(db::AppDatabase &database, const Descriptor &descriptor,
                                                DatabaseRequestQueue *queue)
-    : m_database(&database), m_d(descriptor), m_queue(queue)
+    : m_database(&database), m_d(descriptor), m_queue(queue),
+      m_numbers(std::make_shared<register_store::ActNumberIndex>(descriptor.table, descriptor.actNumberColumn))
 {
 }
 
@@ -395,7 +396,7 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         const auto row = c.selectById(t, id);
         return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
     };
-    auto numbers = std::make_shared<register_store::ActNumberIndex>(d->table, d->actNumberColumn);
+    auto numbers = m_numbers;
     // A record of local origin (a file, a scan) is queued whole as stored, so the engine sends
     // every column; backend rows (synced) queue nothing.
     auto queueStored = [d, t](db::Connection &c, const T &item, const QString &storedId) {
