@@ -4,4 +4,4 @@
 enum class RecordsRowMenuAction { edit, print, exportRecord, deleteRecord };
 
 // What the register book menu can ask for, in this order (the menu shows another order).
-enum class RecordsDataMenuAction { printList, exportCsv, importCsv, downloadTemplate, scanOcr };
+enum class RecordsDataMenuAction { printList, exportCsv, importCsv, downloadTemplate, scanOcr, undoLastImport };

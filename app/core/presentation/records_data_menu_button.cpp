@@ -25,7 +25,8 @@ RecordsDataMenuTexts recordsDataMenuTexts(const QWidget *context)
             byLanguage(context, "Drukuj listę (PDF)", "Stampa lista (PDF)", "Print list (PDF)"),
             byLanguage(context, "Eksportuj do CSV", "Esporta in CSV", "Export to CSV"),
             byLanguage(context, "Importuj z CSV", "Importa da CSV", "Import from CSV"),
-            byLanguage(context, "Pobierz szablon CSV", "Scarica modello CSV", "Download CSV template")};
+            byLanguage(context, "Pobierz szablon CSV", "Scarica modello CSV", "Download CSV template"),
+            byLanguage(context, "Cofnij ostatni import", "Annulla l'ultima importazione", "Undo last import")};
 }
 
 RecordsDataMenuButton::RecordsDataMenuButton(OnAction onAction, const QString &tooltip, QWidget *parent)
@@ -67,6 +68,8 @@ QMenu *RecordsDataMenuButton::buildMenu()
     menu->addSeparator();
     entry(QStringLiteral("download"), theme.colors.primary, t.exportCsv, RecordsDataMenuAction::exportCsv);
     entry(QStringLiteral("upload_file"), theme.colors.primary, t.importCsv, RecordsDataMenuAction::importCsv);
+    if (m_undoImport)
+        entry(QStringLiteral("undo"), theme.colors.primary, t.undoLastImport, RecordsDataMenuAction::undoLastImport);
     menu->addSeparator();
     entry(QStringLiteral("table_chart"), theme.dark ? theme.colors.primary : theme.tokens.coffeeBrown,
           t.downloadTemplate, RecordsDataMenuAction::downloadTemplate);

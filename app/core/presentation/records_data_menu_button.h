@@ -23,10 +23,13 @@ public:
     LiquidHoverExpandButton *button() const { return m_button; }
     // The menu as it opens (entries in display order, with dividers).
     QMenu *buildMenu();
+    // Adds "Cofnij ostatni import" after the CSV import (registers that journal their imports).
+    void setUndoImportOffered(bool offered) { m_undoImport = offered; }
 
 private:
     OnAction m_onAction;
     LiquidHoverExpandButton *m_button;
+    bool m_undoImport = false;
 };
 
 // The CSV and scan menu of the Mass-intentions calendar; reports string choices.
@@ -51,6 +54,6 @@ private:
 
 // The texts of the book menu entries in the interface language, in menu order.
 struct RecordsDataMenuTexts {
-    QString scan, printList, exportCsv, importCsv, downloadTemplate;
+    QString scan, printList, exportCsv, importCsv, downloadTemplate, undoLastImport;
 };
 RecordsDataMenuTexts recordsDataMenuTexts(const QWidget *context);

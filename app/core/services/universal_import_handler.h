@@ -2,6 +2,7 @@
 
 #include "core/services/future_utils.h"
 #include "core/services/import_progress.h"
+#include "core/utils/csv_import_report.h"
 #include "core/utils/database_error_handler.h"
 
 #include <QFuture>
@@ -9,9 +10,25 @@
 #include <QPromise>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+
+// The account of an import: what the store did and what reading the file made of its rows.
+struct ImportOutcome {
+    int created = 0;
+    int updated = 0;
+    int skipped = 0;        // rows without values and rows the store left alone
+    int failed = 0;         // rows the store could not write
+    CsvImportReport report; // the rows refused on reading, with their lines
+
+    int refusedCount() const { return int(report.refused.size()); }
+    // "Zaimportowano …: nowe …" with every count and the encoding read.
+    QString summaryText(const QString &label) const;
+    // The dialog's text: the refused lines with their reasons.
+    UserFriendlyDatabaseError refusedLinesError(const QString &label) const;
+};
 
 // What the import flow needs from the screen that started it and from the application.
 class ImportFlowHost {
@@ -30,6 +47,9 @@ public:
     virtual void showImportSummary(const QString &label, int created, int updated, int failed) = 0;
     virtual void showImportErrorDialog(const QString &label, const UserFriendlyDatabaseError &error,
                                        std::function<void()> templateDownload) = 0;
+    // The end of an import that read a file: the summary with the whole account of its rows,
+    // then, when rows were refused or failed, the dialog that lists their lines.
+    virtual void showImportOutcome(const QString &label, const ImportOutcome &outcome);
 };
 
 // What a register brings to the import: how to read its file, make its records and store them.
@@ -40,14 +60,16 @@ struct ImportCallbacks {
     std::function<Record(const Item &, const QString &parishId)> toRecord;
     std::function<QFuture<Stats>(const QList<Record> &)> storeBatch;
     std::function<void(const QList<Record> &)> onAfterImport;
+    // Filled while the file is read; with it the end shows the whole account of its rows.
+    std::shared_ptr<CsvImportReport> report;
 };
 
 // The one CSV import flow of every register: parish check, snapshot, progress, batches of 250,
-// summary, synchronisation, and a Polish error dialog. Batches stored before a failure stay.
+// summary, synchronisation, and a Polish error dialog. Batches stored before a failure stay,
+// and `onAfterImport` is told of them as of a finished import.
 class UniversalImportHandler {
 public:
     static constexpr int batchSize = 250;
-    static constexpr int redrawPauseMs = 10;
 
     // Completes when the flow has ended; never fails towards its caller.
     template <typename Item, typename Record, typename Stats>
@@ -150,12 +172,14 @@ private:
                 self->failed(error, true);
                 return;
             }
-            self->m_totals = self->m_totals + f.result();
+            const Stats stats = f.result();
+            self->noteBatch(stats, batch.size());
+            self->m_totals = self->m_totals + stats;
             self->m_records << batch;
             self->m_next = end;
             self->m_progress->publish({int(end), int(self->m_items.size()), std::nullopt});
-            QTimer::singleShot(UniversalImportHandler::redrawPauseMs, self->m_progress.get(),
-                               [self] { self->nextBatch(); });
+            // Through the event loop, so the progress is painted; no pause of its own.
+            QTimer::singleShot(0, self->m_progress.get(), [self] { self->nextBatch(); });
         });
     }
 
@@ -172,7 +196,10 @@ private:
         }
         if (m_host.isScreenShown() && !m_quiet) {
             closeDialog();
-            m_host.showImportSummary(m_label, m_totals.created, m_totals.updated, m_totals.failed);
+            if (m_cb.report)
+                m_host.showImportOutcome(m_label, outcome());
+            else
+                m_host.showImportSummary(m_label, m_totals.created, m_totals.updated, m_totals.failed);
         }
         if (m_cb.onAfterImport)
             m_cb.onAfterImport(m_records);
@@ -184,7 +211,27 @@ private:
         if (duringStore && !m_quiet && m_host.isScreenShown())
             closeDialog();
         showError(UniversalImportHandler::errorTextOf(error));
+        // The batches stored before the failure stay: their undo is offered as well.
+        if (duringStore && m_cb.onAfterImport && !m_records.isEmpty())
+            m_cb.onAfterImport(m_records);
         finish();
+    }
+
+    // What the store left alone (a record deleted here, say) is neither created, updated nor failed.
+    void noteBatch(const Stats &stats, qsizetype size)
+    {
+        m_storeSkipped += std::max(0, int(size) - stats.created - stats.updated - stats.failed);
+    }
+
+    ImportOutcome outcome() const
+    {
+        ImportOutcome o;
+        o.created = m_totals.created;
+        o.updated = m_totals.updated;
+        o.failed = m_totals.failed;
+        o.report = *m_cb.report;
+        o.skipped = o.report.skippedEmpty + m_storeSkipped;
+        return o;
     }
 
     void showError(const QString &text)
@@ -223,6 +270,7 @@ private:
     QList<Record> m_records;
     Stats m_totals{};
     qsizetype m_next = 0;
+    int m_storeSkipped = 0;
     bool m_dialogOpen = false;
     bool m_finished = false;
 };

@@ -26,7 +26,12 @@ QList<QStringList> CsvCodec::parse(const QString &text)
     return parse(text, detectSeparator(text));
 }
 
-QList<QStringList> CsvCodec::parse(const QString &raw, QChar separator)
+QString CsvCodec::unclosedQuoteText(int line)
+{
+    return QStringLiteral("Wiersz %1: niezamknięty cudzysłów. Popraw plik i zaimportuj go ponownie.").arg(line);
+}
+
+QList<QStringList> CsvCodec::parse(const QString &raw, QChar separator, QList<int> *lines)
 {
     const QString text = normalizeLineEnds(raw);
     QList<QStringList> rows;
@@ -34,14 +39,20 @@ QList<QStringList> CsvCodec::parse(const QString &raw, QChar separator)
     QString cell;
     bool inQuotes = false;
     bool cellStarted = false; // false until the cell has any character; a quote then opens it
+    int line = 1;
+    int rowLine = 1;
+    int quoteLine = 0;       // where the open quote started
 
     auto endRow = [&] {
         row << cell;
         cell.clear();
         cellStarted = false;
         const bool blank = row.size() == 1 && row.first().isEmpty();
-        if (!blank)
+        if (!blank) {
             rows << row;
+            if (lines)
+                lines->append(rowLine);
+        }
         row.clear();
     };
 
@@ -54,8 +65,17 @@ QList<QStringList> CsvCodec::parse(const QString &raw, QChar separator)
                     ++i;
                 } else {
                     inQuotes = false;
+                    const bool closedAcrossLines = line != quoteLine;
+                    // A cell over several lines that does not end at its closing quote was
+                    // never meant to be quoted: the quote that opened it is stray.
+                    const bool ends = i + 1 >= text.size() || text.at(i + 1) == separator
+                                      || text.at(i + 1) == QLatin1Char('\n');
+                    if (closedAcrossLines && !ends)
+                        throw CsvFormatException(unclosedQuoteText(quoteLine));
                 }
             } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
                 cell += c;
             }
             continue;
@@ -63,17 +83,22 @@ QList<QStringList> CsvCodec::parse(const QString &raw, QChar separator)
         if (c == QLatin1Char('"') && !cellStarted) {
             inQuotes = true;
             cellStarted = true;
+            quoteLine = line;
         } else if (c == separator) {
             row << cell;
             cell.clear();
             cellStarted = false;
         } else if (c == QLatin1Char('\n')) {
             endRow();
+            ++line;
+            rowLine = line;
         } else {
             cell += c;
             cellStarted = true;
         }
     }
+    if (inQuotes)
+        throw CsvFormatException(unclosedQuoteText(quoteLine));
     if (cellStarted || !row.isEmpty() || !cell.isEmpty())
         endRow();
     return rows;

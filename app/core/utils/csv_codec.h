@@ -1,10 +1,18 @@
 #pragma once
 
+#include "core/error/exceptions.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+// A file or a cell that cannot be read as the import demands; its message is Polish.
+class CsvFormatException : public SorviaException {
+public:
+    explicit CsvFormatException(const QString &message) : SorviaException(message) {}
+};
 
 // One parsed data row: (trimmed header, cell value) pairs in column order.
 using CsvRow = QList<QPair<QString, QString>>;
@@ -17,9 +25,12 @@ public:
     // ";" when the first line holds one, otherwise ",".
     static QChar detectSeparator(const QString &text);
     // Splits text into rows of cells. Quotes may enclose separators, line ends and doubled
-    // quotes; malformed quoting is taken as it comes. Cells stay text; blank lines are dropped.
+    // quotes. A quote that never closes, or whose cell runs over a line end and goes on after
+    // it closes, throws CsvFormatException naming the line where it opened. Cells stay text;
+    // blank lines are dropped. `lines`, when given, gets each row's first line (1-based).
     static QList<QStringList> parse(const QString &text);
-    static QList<QStringList> parse(const QString &text, QChar separator);
+    static QList<QStringList> parse(const QString &text, QChar separator, QList<int> *lines = nullptr);
+    static QString unclosedQuoteText(int line);
 
     // Header cells trimmed (a leading byte-order mark counts as white space).
     static QStringList headers(const QStringList &firstRow);

@@ -40,12 +40,10 @@ std::optional<QString> CsvParserUtils::extractString(const CsvRow &row, const QS
 
 std::optional<QDateTime> CsvParserUtils::safeCreateDate(int year, int month, int day)
 {
-    month = std::clamp(month, 1, 12);
-    day = std::clamp(day, 1, 31);
-    const QDate first(year, month, 1);
-    if (!first.isValid())
+    const QDate date(year, month, day);
+    if (!date.isValid())
         return std::nullopt;
-    return QDateTime(first.addDays(day - 1), QTime(0, 0));
+    return QDateTime(date, QTime(0, 0));
 }
 
 std::optional<QDateTime> CsvParserUtils::parseIso(const QString &text)
@@ -65,11 +63,10 @@ std::optional<QDateTime> CsvParserUtils::parseIso(const QString &text)
     const QString fraction = m.captured(7);
     const int millis = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("00")).left(3).toInt();
 
-    // Out-of-range fields carry over, as in 2023-02-31 → 3 March 2023.
-    const QDate base(year, 1, 1);
-    if (!base.isValid())
+    // A day, month or time that does not exist is no date (never carried into the next).
+    const QDate date(year, month, day);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second, millis))
         return std::nullopt;
-    const QDate date = base.addMonths(month - 1).addDays(day - 1);
     const qint64 msOfDay = ((hour * 60LL + minute) * 60LL + second) * 1000LL + millis;
 
     if (!m.captured(8).isEmpty()) {
@@ -137,15 +134,46 @@ QDateTime CsvParserUtils::requireDate(const CsvRow &row, const QString &header, 
     if (!value) {
         if (fallback)
             return *fallback;
-        throw CsvFormatException(QStringLiteral("Brak wymaganej daty w kolumnie \"%1\".").arg(header));
+        throw CsvFormatException(missingDateText(header));
     }
     if (auto date = parseDate(value))
         return *date;
     if (fallback)
         return *fallback;
-    throw CsvFormatException(
-        QStringLiteral("Nieprawidłowy format daty w kolumnie \"%1\": \"%2\". Oczekiwano np. DD.MM.YYYY lub RRRR-MM-DD.")
-            .arg(header, *value));
+    throw CsvFormatException(invalidDateText(header, *value));
+}
+
+QString CsvParserUtils::missingDateText(const QString &column)
+{
+    return QStringLiteral("Brak wymaganej daty w kolumnie \"%1\".").arg(column);
+}
+
+QString CsvParserUtils::invalidDateText(const QString &column, const QString &value)
+{
+    return QStringLiteral("Nieprawidłowy format daty w kolumnie \"%1\": \"%2\". Oczekiwano np. DD.MM.YYYY lub RRRR-MM-DD.")
+        .arg(column, value);
+}
+
+QDateTime CsvParserUtils::requiredDateCell(const std::optional<QString> &value, const QString &column)
+{
+    if (!value || value->trimmed().isEmpty())
+        throw CsvFormatException(missingDateText(column));
+    if (auto date = parseDate(value))
+        return *date;
+    throw CsvFormatException(invalidDateText(column, value->trimmed()));
+}
+
+std::optional<QDateTime> CsvParserUtils::optionalDateCell(const std::optional<QString> &value, const QString &column,
+                                                          QStringList *warnings)
+{
+    if (!value || value->trimmed().isEmpty())
+        return std::nullopt;
+    if (auto date = parseDate(value))
+        return date;
+    if (warnings)
+        warnings->append(QStringLiteral("Nieprawidłowa data w kolumnie \"%1\": \"%2\" – pole pozostawiono puste.")
+                             .arg(column, value->trimmed()));
+    return std::nullopt;
 }
 
 std::optional<QDateTime> CsvParserUtils::optionalDate(const CsvRow &row, const QString &header,

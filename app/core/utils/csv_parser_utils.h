@@ -1,16 +1,9 @@
 #pragma once
 
-#include "core/error/exceptions.h"
 #include "core/utils/csv_codec.h"
 
 #include <QDateTime>
 #include <optional>
-
-// A cell that cannot be read as the column demands; importers let it end the import.
-class CsvFormatException : public SorviaException {
-public:
-    explicit CsvFormatException(const QString &message) : SorviaException(message) {}
-};
 
 // How importers read values and dates out of a parsed row.
 class CsvParserUtils {
@@ -30,8 +23,16 @@ public:
     static std::optional<QDateTime> optionalDate(const CsvRow &row, const QString &header,
                                                  const QStringList &aliasHeaders = {});
 
+    // An act's own date from its cell: CsvFormatException when missing or no real date.
+    static QDateTime requiredDateCell(const std::optional<QString> &value, const QString &column);
+    // A date that may be left out: an unreadable one stays empty and says so in `warnings`.
+    static std::optional<QDateTime> optionalDateCell(const std::optional<QString> &value, const QString &column,
+                                                     QStringList *warnings);
+    static QString missingDateText(const QString &column);
+    static QString invalidDateText(const QString &column, const QString &value);
+
 private:
-    // Month clamped to 1..12 and day to 1..31, overflow carried into the next month.
+    // Only a day that exists: 31.02 or month 13 is no date.
     static std::optional<QDateTime> safeCreateDate(int year, int month, int day);
     static std::optional<QDateTime> parseIso(const QString &text);
     static std::optional<QString> extractOne(const CsvRow &row, const QString &header);

@@ -2,6 +2,7 @@
 
 #include "core/domain/import_stats.h"
 #include "core/feedback/feedback_functions.h"
+#include "core/feedback/toast_presenter.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
 #include "core/providers/sync_sources.h"
@@ -78,6 +79,18 @@ void WidgetImportFlowHost::showImportSummary(const QString &label, int created, 
     stats.updated = updated;
     stats.failed = failed;
     ::showImportSummary(m_screen, m_container, label, stats);
+}
+
+void WidgetImportFlowHost::showImportOutcome(const QString &label, const ImportOutcome &outcome)
+{
+    if (!isScreenShown() || isTestModeOrEnv(m_container))
+        return;
+    // The rows left out need their lines read and fixed: a dialog, not a passing toast.
+    if (!outcome.report.refused.isEmpty() || !outcome.report.warnings.isEmpty() || outcome.failed > 0) {
+        ImportErrorDialog::show(m_screen, label, outcome.refusedLinesError(label), {});
+        return;
+    }
+    toastPresenterProvider(m_container).info(m_screen, outcome.summaryText(label), std::chrono::seconds(6));
 }
 
 void WidgetImportFlowHost::showImportErrorDialog(const QString &label, const UserFriendlyDatabaseError &error,

@@ -40,6 +40,7 @@ public:
     void showImportSummary(const QString &label, int created, int updated, int failed) override;
     void showImportErrorDialog(const QString &label, const UserFriendlyDatabaseError &error,
                                std::function<void()> templateDownload) override;
+    void showImportOutcome(const QString &label, const ImportOutcome &outcome) override;
 
     ModalDialogHost *progressDialog() const { return m_progress; }
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/secure_logger.h"
 #include "data/local/connection.h"
+#include "data/local/database_errors.h"
 #include "data/local/schema.h"
 
 namespace db {
@@ -239,6 +240,40 @@ const QString &pullConflictsTableSql()
     return sql;
 }
 
+namespace {
+
+// The journal of file imports: each import, and per record it wrote either nothing (created)
+// or the values the record had before. Local to this file: an import is undone on the
+// computer that made it. With the outbox's lookup index, ensured at every opening, so an
+// older file gets them as well.
+const QStringList &importJournalSql()
+{
+    static const QStringList sql{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS import_runs (id TEXT PRIMARY KEY, table_name TEXT NOT NULL, "
+                       "parish_id TEXT, label TEXT NOT NULL, started_at INTEGER NOT NULL, "
+                       "state TEXT NOT NULL DEFAULT 'stored')"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_import_runs_table ON import_runs (table_name, parish_id, started_at)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS import_run_rows (run_id TEXT NOT NULL, record_id TEXT NOT NULL, "
+                       "previous_json TEXT, PRIMARY KEY (run_id, record_id))"),
+    };
+    return sql;
+}
+
+void ensureLocalTables(Connection &connection)
+{
+    // A file of another program or a newer version is left as it is.
+    if (!connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sync_outbox'"))
+             .toInt())
+        return;
+    for (const IndexDef &index : creationIndexes())
+        if (QByteArrayView(index.name) == QByteArrayView("idx_sync_outbox_record"))
+            connection.execute(index.createSql());
+    for (const QString &statement : importJournalSql())
+        connection.execute(statement);
+}
+
+} // namespace
+
 void createSchema(SchemaMigrator &migrator)
 {
     migrator.createAll();
@@ -264,7 +299,15 @@ void applyConnectionSettings(Connection &connection)
 
 MigrationStrategy defaultMigrationStrategy()
 {
-    return {createSchema, upgradeSchema, applyConnectionSettings};
+    return {createSchema, upgradeSchema, [](Connection &connection) {
+                applyConnectionSettings(connection);
+                try {
+                    ensureLocalTables(connection);
+                } catch (const DatabaseException &e) {
+                    // A file that cannot take them still opens; imports then lack their undo journal.
+                    SecureLoggerImpl::write(QStringLiteral("DATABASE: import journal unavailable: ") + e.message());
+                }
+            }};
 }
 
 } // namespace db

@@ -127,6 +127,8 @@ const QList<IndexDef> &creationIndexes()
         {"idx_funerals_parish_date", "funerals", "parish_id, funeral_date", nullptr},
         {"idx_intentions_parish_date", "intentions", "parish_id, intention_date", nullptr},
         {"idx_audit_logs_created", "audit_logs", "created_at, id", nullptr},
+        // Every write looks up its record's pending outbox row; without this each one scans the queue.
+        {"idx_sync_outbox_record", "sync_outbox", "table_name, record_id, status", nullptr},
     };
     return indexes;
 }

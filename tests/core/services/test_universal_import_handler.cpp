@@ -132,7 +132,34 @@ private Q_SLOTS:
         QVERIFY(host.error);
         QCOMPARE(host.error->title, QStringLiteral("Wykryto powtórzony numer wpisu"));
         QVERIFY(host.error->message.contains(QStringLiteral("\"chrztów\"")));
-        QVERIFY(afterImport.isEmpty());
+        // The stored batch is offered for undo like a finished import.
+        QCOMPARE(afterImport.size(), 250);
+    }
+
+    // With the file's report the end accounts for every data row: stored, refused with its
+    // line, skipped; and the refused lines go to the dialog.
+    void theOutcomeAccountsForEveryRow()
+    {
+        FakeHost host;
+        auto cb = callbacks(3);
+        cb.report = std::make_shared<CsvImportReport>();
+        cb.report->encoding = QStringLiteral("Windows-1250");
+        cb.report->dataRows = 5;
+        cb.report->skippedEmpty = 1;
+        cb.report->refuse(4, QStringLiteral("Nieprawidłowy format daty"));
+        cb.report->itemLines = {2, 3, 6};
+        // The store leaves one of the three alone (a record deleted here).
+        cb.storeBatch = [](const QList<QString> &) { return ready(Stats{1, 1, 0}); };
+        awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("chrzty"), cb));
+        QCOMPARE(host.events.mid(host.events.size() - 2),
+                 (QStringList{"summary:chrzty:1/1/0", "error:chrzty"}));
+        QVERIFY(host.error);
+        QCOMPARE(host.error->title, QStringLiteral("Nie wszystkie wiersze zostały zaimportowane"));
+        QVERIFY2(host.error->message.contains(QStringLiteral("nowe 1, zaktualizowane 1, pominięte 2, odrzucone 1, "
+                                                             "błędy zapisu 0 (wierszy w pliku: 5)")),
+                 qPrintable(host.error->message));
+        QVERIFY(host.error->message.contains(QStringLiteral("Kodowanie pliku: Windows-1250")));
+        QCOMPARE(host.error->suggestions, QStringList{QStringLiteral("Wiersz 4: Nieprawidłowy format daty")});
     }
 
     void aRecordThatCannotBeMadeEndsTheImport()

@@ -20,8 +20,6 @@ private Q_SLOTS:
             << "a,b\n\"x,y\",\"line1\nsay \"\"hi\"\"\"\n" << QList<QStringList>{{"a", "b"}, {"x,y", "line1\nsay \"hi\""}};
         QTest::newRow("quote inside an unquoted cell is text")
             << "a,b\n5\" wide,2\n" << QList<QStringList>{{"a", "b"}, {"5\" wide", "2"}};
-        QTest::newRow("unterminated quote keeps the rest")
-            << "a,b\n\"open,2\n" << QList<QStringList>{{"a", "b"}, {"open,2\n"}};
         QTest::newRow("blank lines dropped, empty cells kept")
             << "a,b\n\n1,\n" << QList<QStringList>{{"a", "b"}, {"1", ""}};
     }
@@ -30,6 +28,37 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<QStringList>, rows);
         QCOMPARE(CsvCodec::parse(text), rows);
+    }
+
+    void rowsKnowTheLineTheyStartOn()
+    {
+        QList<int> lines;
+        const auto rows = CsvCodec::parse(QStringLiteral("a,b\r\n\r\n1,\"two\nlines\"\n2,x\n"), QLatin1Char(','), &lines);
+        QCOMPARE(rows, (QList<QStringList>{{"a", "b"}, {"1", "two\nlines"}, {"2", "x"}}));
+        QCOMPARE(lines, (QList<int>{1, 3, 5}));
+    }
+
+    // A quote that never closes, or closes in the middle of a later line's text, is the
+    // error of the line where it opened; the rest of the file never becomes one cell.
+    void strayQuoteFailsWithItsLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("never closes") << "a,b\n1,2\n\"open,2\n3,4\n" << 3;
+        QTest::newRow("closed inside a later cell") << "a,b\n\"Kowal,1\n2,Jan \"Janek\" Nowak\n" << 2;
+        QTest::newRow("lone quote at the end") << "a,b\n1,\"" << 2;
+    }
+    void strayQuoteFailsWithItsLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        try {
+            CsvCodec::parse(text);
+            QFAIL("no failure");
+        } catch (const CsvFormatException &e) {
+            QCOMPARE(e.message(), CsvCodec::unclosedQuoteText(line));
+            QVERIFY(e.message().startsWith(QStringLiteral("Wiersz %1:").arg(line)));
+        }
     }
 
     void headersAreTrimmedOfBomAndSpaces()
@@ -77,8 +106,16 @@ private Q_SLOTS:
         QTest::newRow("ISO with zone is UTC")
             << "2023-05-15T10:30:00+02:00" << QDateTime(QDate(2023, 5, 15), QTime(8, 30), Qt::UTC);
         QTest::newRow("compact ISO") << "20230515" << may15;
-        QTest::newRow("31.02 overflows into March") << "31.02.2023" << QDateTime(QDate(2023, 3, 3), QTime(0, 0));
-        QTest::newRow("month and day clamped") << "0.13.2023" << QDateTime(QDate(2023, 12, 1), QTime(0, 0));
+        // A day, month or time that does not exist is no date, in every notation.
+        QTest::newRow("31.02 is no date") << "31.02.2023" << QDateTime();
+        QTest::newRow("29.02 of a common year") << "29.02.2023" << QDateTime();
+        QTest::newRow("29.02 of a leap year") << "29.02.2024" << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+        QTest::newRow("month 13, day 0") << "0.13.2023" << QDateTime();
+        QTest::newRow("ISO 31 February") << "2024-02-31" << QDateTime();
+        QTest::newRow("zeros") << "0000-00-00" << QDateTime();
+        QTest::newRow("compact ISO month 13") << "20231301" << QDateTime();
+        QTest::newRow("hour 25") << "2023-05-15T25:00:00" << QDateTime();
+        QTest::newRow("minute 60") << "2023-05-15T10:60" << QDateTime();
         QTest::newRow("two-digit year") << "5.5.23" << QDateTime();
         QTest::newRow("bare year") << "1999" << QDateTime(QDate(1999, 1, 1), QTime(0, 0));
         QTest::newRow("1799 is a serial") << "1799" << QDateTime(QDate(1904, 12, 3), QTime(0, 0));
@@ -122,6 +159,21 @@ private Q_SLOTS:
         const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
         QCOMPARE(CsvParserUtils::requireDate(rows.first(), QStringLiteral("Data Chrztu"), {}, fallback), fallback);
         QVERIFY(!CsvParserUtils::optionalDate(rows.first(), QStringLiteral("Data Chrztu")));
+    }
+
+    void dateCellsRefuseOrWarn()
+    {
+        QStringList warnings;
+        QVERIFY(!CsvParserUtils::optionalDateCell(QStringLiteral("31.02.2024"), QStringLiteral("Data Urodzenia"), &warnings));
+        QCOMPARE(warnings, QStringList{QStringLiteral("Nieprawidłowa data w kolumnie \"Data Urodzenia\": \"31.02.2024\" "
+                                                      "– pole pozostawiono puste.")});
+        QVERIFY(!CsvParserUtils::optionalDateCell(std::nullopt, QStringLiteral("x"), &warnings));
+        QCOMPARE(warnings.size(), 1); // an empty cell is no warning
+        QVERIFY_THROWS_EXCEPTION(CsvFormatException,
+                                 CsvParserUtils::requiredDateCell(QStringLiteral("31.02.2024"), QStringLiteral("Data")));
+        QVERIFY_THROWS_EXCEPTION(CsvFormatException, CsvParserUtils::requiredDateCell(std::nullopt, QStringLiteral("Data")));
+        QCOMPARE(CsvParserUtils::requiredDateCell(QStringLiteral("45000"), QStringLiteral("Data")),
+                 QDateTime(QDate(2023, 3, 15), QTime(0, 0)));
     }
 };
 SORVIA_TEST(CsvReadingTest)

@@ -54,12 +54,15 @@ private Q_SLOTS:
                 expectedTables << QString::fromLatin1(def->sqlName);
             QCOMPARE(expectedTables.size(), 30);
             // Besides the typed tables, the pull's store of rows kept back for a later pull.
-            expectedTables << QStringLiteral("sync_pull_conflicts");
+            // and the journal of file imports.
+            expectedTables << QStringLiteral("sync_pull_conflicts") << QStringLiteral("import_runs")
+                           << QStringLiteral("import_run_rows");
             QCOMPARE(names(c, QStringLiteral("table")), expectedTables);
             QStringList expectedIndexes;
             for (const IndexDef &index : creationIndexes())
                 expectedIndexes << QString::fromLatin1(index.name);
-            QCOMPARE(expectedIndexes.size(), 18);
+            QCOMPARE(expectedIndexes.size(), 19);
+            expectedIndexes << QStringLiteral("idx_import_runs_table");
             QCOMPARE(names(c, QStringLiteral("index")), expectedIndexes);
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA busy_timeout")).toInt(), 15000);
@@ -126,7 +129,7 @@ private Q_SLOTS:
                                    QStringLiteral("INSERT INTO baptisms VALUES ('kept')")});
         t->run([](Connection &c) {
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
-            QCOMPARE(names(c, QStringLiteral("table")).size(), 31);
+            QCOMPARE(names(c, QStringLiteral("table")).size(), 33);
             QCOMPARE(c.queryValue(QStringLiteral("SELECT legacy FROM baptisms")).toString(), QStringLiteral("kept"));
             // The unique index over columns that table lacks could not be made.
             QVERIFY(!names(c, QStringLiteral("index")).contains(QStringLiteral("idx_baptisms_parish_number_unique")));

@@ -601,8 +601,11 @@ private Q_SLOTS:
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
             QStringList tables = namesOf(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
             QVERIFY(!tables.contains("parishioners_fts"));
-            QCOMPARE(tables.size(), 31);
+            QCOMPARE(tables.size(), 33);
             QVERIFY(tables.contains("sync_pull_conflicts"));
+            // An older file gets the import journal at its opening.
+            QVERIFY(tables.contains("import_runs"));
+            QVERIFY(tables.contains("import_run_rows"));
             const auto parishes = c.select(t->parishes());
             QCOMPARE(parishes.size(), 1);
             QVERIFY(isUuidV4(parishes.first().id));

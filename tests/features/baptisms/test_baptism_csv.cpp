@@ -1,3 +1,4 @@
+#include "core/utils/csv_import_report.h"
 #include "baptism_fixtures.h"
 #include "core/error/exceptions.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
@@ -37,17 +38,23 @@ private Q_SLOTS:
         QTest::newRow("with a time") << "2024-05-12 10:30" << QDate(2024, 5, 12);
         QTest::newRow("bare year") << "2024" << QDate(2024, 1, 1);
         QTest::newRow("spreadsheet serial") << "45424" << QDate(2024, 5, 12);
-        QTest::newRow("month pulled into range") << "12.13.2024" << QDate(2024, 12, 12);
-        QTest::newRow("day past the month's end") << "31.02.2024" << QDate(2024, 3, 2);
-        QTest::newRow("unreadable: row skipped") << "maj 2024" << QDate();
+        // A date that does not exist refuses the row: it is never moved to another day.
+        QTest::newRow("month 13: row refused") << "12.13.2024" << QDate();
+        QTest::newRow("31 February: row refused") << "31.02.2024" << QDate();
+        QTest::newRow("zeros: row refused") << "0000-00-00" << QDate();
+        QTest::newRow("unreadable: row refused") << "maj 2024" << QDate();
     }
     void dates()
     {
         QFETCH(QString, text);
         QFETCH(QDate, expected);
-        const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(header() + "\r\n" + row(text), "p1");
+        CsvImportReport report;
+        const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(header() + "\r\n" + row(text), "p1", &report);
+        QCOMPARE(report.dataRows, 1);
         if (!expected.isValid()) {
             QVERIFY(read.isEmpty());
+            QCOMPARE(report.refused.size(), 1);
+            QCOMPARE(report.refused.first().line, 2);
             return;
         }
         QCOMPARE(read.size(), 1);

@@ -283,6 +283,62 @@ private Q_SLOTS:
         QVERIFY(!s.row(QStringLiteral("b")).value(QStringLiteral("is_synced")).toBool());
     }
 
+    // A file import stopped after its first batches (the store closed under it): the batches
+    // stored keep their journal, the reopened store offers their undo, and the undo gives
+    // the register back exactly as it was, with its audit and outbox rows.
+    void anImportStoppedHalfWayIsUndoneAfterReopening()
+    {
+        TestDatabase t;
+        const Baptism kept = act(QStringLiteral("a"), QStringLiteral("1/2024"));
+        QList<Baptism> before;
+        {
+            BaptismLocalDatasource local(*t);
+            QCOMPARE(awaitFuture(local.importWithStats({kept})).created, 1);
+            before = awaitFuture(local.fetchAll(QStringLiteral("p1")));
+            Baptism changed = kept;
+            changed.baptizedLastName = QStringLiteral("Żółkiewski");
+            changed.notes = QStringLiteral("z pliku");
+            const QString run = QStringLiteral("run-1");
+            const ImportStats first = awaitFuture(
+                local.importWithStats({changed, act(QStringLiteral("b"), QStringLiteral("2/2024"))}, run, QStringLiteral("chrzty")));
+            QCOMPARE(first.created + first.updated, 2);
+            QCOMPARE(awaitFuture(local.importWithStats({act(QStringLiteral("c"), QStringLiteral("3/2024"))}, run)).created, 1);
+        }
+        t.database->close().waitForFinished();
+        t.database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("guest")));
+
+        BaptismLocalDatasource again(*t);
+        const std::optional<ImportRun> run = awaitFuture(again.lastImport(QStringLiteral("p1")));
+        QVERIFY(run.has_value());
+        QCOMPARE(run->id, QStringLiteral("run-1"));
+        QCOMPARE(run->records, 3);
+        const qsizetype auditBefore =
+            t->run([](db::Connection &c) { return c.query(QStringLiteral("SELECT * FROM audit_logs")).size(); });
+        QCOMPARE(awaitFuture(again.undoImport(run->id)), 3);
+
+        const QList<Baptism> after = awaitFuture(again.fetchAll(QStringLiteral("p1")));
+        QCOMPARE(after.size(), before.size());
+        Baptism restored = after.first();
+        restored.updatedAt = before.first().updatedAt;
+        restored.isSynced = before.first().isSynced;
+        QCOMPARE(restored, before.first());
+        const auto audit = t->run([&](db::Connection &c) {
+            return c.query(QStringLiteral("SELECT action, record_id FROM audit_logs ORDER BY rowid LIMIT -1 OFFSET ?"),
+                           {auditBefore});
+        });
+        QStringList actions;
+        for (const QVariantMap &row : audit)
+            actions << row.value(QStringLiteral("action")).toString() + QLatin1Char(':') + row.value(QStringLiteral("record_id")).toString();
+        actions.sort();
+        QCOMPARE(actions, (QStringList{"delete:b", "delete:c", "update:a"}));
+        // Every undone record has its pending outbox row for the engine.
+        const auto pending = t->run([](db::Connection &c) {
+            return c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = 'baptisms' AND status = 'queued'"));
+        });
+        QCOMPARE(int(pending.size()), 3);
+        QVERIFY(!awaitFuture(again.lastImport(QStringLiteral("p1"))).has_value());
+    }
+
     void importsNeverReviveADeletedAct()
     {
         Store s;

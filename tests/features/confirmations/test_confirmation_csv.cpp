@@ -1,3 +1,4 @@
+#include "core/utils/csv_import_report.h"
 #include "confirmation_fixtures.h"
 #include "core/utils/csv_parser_utils.h"
 #include "features/confirmations/data/datasources/confirmation_csv_data_source.h"
@@ -120,15 +121,22 @@ private Q_SLOTS:
     void datesAndFlags()
     {
         const db::DateTime before = db::DateTime::nowLocal();
+        CsvImportReport report;
         const QList<Confirmation> read = ConfirmationCsvDataSource::parseCsvString(
             QStringLiteral("Imię,Nazwisko,Data Bierzmowania,Data Urodzenia,Zesynchronizowane\n"
-                           "Jan,Nowak,abc,nie-data,TAK\n"
+                           "Jan,Nowak,,nie-data,TAK\n"
                            ",,,,\n"
-                           "Ewa,Kos,12.05.2024,2008,nie"),
-            QStringLiteral("p"));
-        QCOMPARE(read.size(), 2); // the blank line is skipped
-        QVERIFY(!read.at(0).confirmationDate.isBefore(before)); // unreadable: the time of the import
+                           "Ewa,Kos,12.05.2024,2008,nie\n"
+                           "Adam,Lis,abc,,nie"),
+            QStringLiteral("p"), &report);
+        QCOMPARE(read.size(), 2); // the blank line is skipped, the unreadable date refused
+        QCOMPARE(report.skippedEmpty, 1);
+        QCOMPARE(report.refused.size(), 1);
+        QCOMPARE(report.refused.first().line, 5);
+        QVERIFY(!read.at(0).confirmationDate.isBefore(before)); // none given: the time of the import
         QVERIFY(!read.at(0).birthDate);
+        QCOMPARE(report.warnings.size(), 1); // the unreadable birth date stays empty with a warning
+        QCOMPARE(report.warnings.first().line, 2);
         QVERIFY(read.at(0).isSynced);
         QCOMPARE(read.at(1).confirmationDate.toQDateTime().date(), QDate(2024, 5, 12));
         QCOMPARE(read.at(1).birthDate->toQDateTime().date(), QDate(2008, 1, 1));

@@ -1,3 +1,5 @@
+#include "core/utils/csv_import_report.h"
+#include "core/utils/csv_parser_utils.h"
 #include "first_communion_fixtures.h"
 #include "core/utils/csv_parser_utils.h"
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"
@@ -102,17 +104,22 @@ private Q_SLOTS:
         const QString text = required + QStringLiteral(";Zesynchronizowane;Szkoła\r\n")
                              + QStringLiteral("Jan;Lis;31.05.2024;1/2024;TAK;\"SP 1, Kraków\"\r\n")
                              + QStringLiteral(";;;\r\n")
-                             + QStringLiteral("Ola;Wrona;kiedyś;2/2024;0;\r\n");
+                             + QStringLiteral("Ola;Wrona;;2/2024;0;\r\n")
+                             + QStringLiteral("Iga;Sowa;kiedyś;3/2024;0;\r\n");
         const db::DateTime before = db::DateTime::nowLocal();
-        const QList<FirstCommunion> read = FirstCommunionCsvDataSource::parseCsvString(text, QStringLiteral("p9"));
+        CsvImportReport report;
+        const QList<FirstCommunion> read = FirstCommunionCsvDataSource::parseCsvString(text, QStringLiteral("p9"), &report);
         QCOMPARE(read.size(), 2);
+        QCOMPARE(report.dataRows, 4);
+        QCOMPARE(report.skippedEmpty, 1);
+        QCOMPARE(report.refused, (QList<CsvLineNote>{{5, CsvParserUtils::invalidDateText("Data I Komunii", "kiedyś")}}));
         QCOMPARE(read.first().parishId, QStringLiteral("p9"));
         QVERIFY(isUuidV4(read.first().id));
         QVERIFY(read.first().isSynced);
         QCOMPARE(read.first().schoolName.value_or(QString()), QStringLiteral("SP 1, Kraków"));
         QCOMPARE(read.first().communionDate.toQDateTime().date(), QDate(2024, 5, 31));
         QVERIFY(!read.first().birthPlace);
-        // An unreadable communion date is the time of the import.
+        // No communion date given: the time of the import.
         QVERIFY(!read.last().communionDate.isBefore(before));
         QVERIFY(!read.last().isSynced);
         QVERIFY(!read.last().schoolName);

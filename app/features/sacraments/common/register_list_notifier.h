@@ -100,12 +100,19 @@ public:
     // Fails (RegisterImportError) after setting the error state when the store refuses.
     QFuture<void> addMultiple(const QList<T> &records);
     // Fails (RegisterImportError) after setting the error state. Notes which records of the
-    // parish the import created and the previous values of those it changed.
+    // parish the import created and the previous values of those it changed: in the store's
+    // import journal, batch by batch, where the store keeps one.
     QFuture<ImportStats> addMultipleWithStats(const QList<T> &records);
     // Records a finished import in the history so that it can be undone: the undo removes the
     // records it created and gives the changed ones their previous values back; the redo
     // writes the imported values again.
     void registerUndoableImport(const QList<T> &records);
+    // The parish's latest journalled import that can still be undone (after a break or a
+    // restart): none when there is none.
+    QFuture<std::optional<ImportRun>> lastImport();
+    // Undoes a journalled import; the number of records undone. Fails (RegisterImportError)
+    // after setting the error state.
+    QFuture<int> undoImport(const QString &runId);
     // Updates each record in turn (outcomes not inspected), then reloads.
     QFuture<void> bulkUpdate(const QList<T> &records);
     // Loads the list of the current parish again; without one, the error state when the
@@ -185,6 +192,8 @@ private:
         QList<T> changedAfter;
     };
     std::optional<ImportEffect> m_lastImport;
+    // The journal of the import under way, from its first batch until it is registered.
+    std::optional<QString> m_importRun;
 };
 
 #include "features/sacraments/common/register_list_notifier_impl.h"

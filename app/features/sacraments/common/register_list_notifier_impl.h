@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QUuid>
+
 #include "core/services/future_utils.h"
 
 // The template bodies of RegisterListNotifier; included by its header only.
@@ -587,18 +589,27 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
     QPointer<QObject> guard(this);
     const std::optional<QString> parish = m_parishId;
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    auto refused = [this, guard](const Result<ImportStats> &r) {
+        if (!r) {
+            if (guard)
+                setWriteError(r.error());
+            throw RegisterImportError(textOf(r.error()));
+        }
+        return *r;
+    };
+    if (repo->journalsImports()) {
+        // The store notes what each batch created and changed as it commits it.
+        if (!m_importRun)
+            m_importRun = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        return finishedHere(repo->addFileBatch(records, *m_importRun, d->texts.importUndoPrefix)).then(this, refused);
+    }
     // The parish's records before and after tell what the import created and what it changed.
     auto before = parish ? repo->readLocal(*parish) : async::ready(Result<QList<T>>(QList<T>{}));
     return unwrappedHere(finishedHere(before)
         .then(this,
-              [this, guard, repo, records, parish, d](const Result<QList<T>> &was) {
-                  return unwrappedHere(finishedHere(repo->addManyWithStats(records)).then(this, [this, guard, repo, parish, d, was](const Result<ImportStats> &r) {
-                      if (!r) {
-                          if (guard)
-                              setWriteError(r.error());
-                          throw RegisterImportError(textOf(r.error()));
-                      }
-                      const ImportStats stats = *r;
+              [this, guard, repo, records, parish, d, refused](const Result<QList<T>> &was) {
+                  return unwrappedHere(finishedHere(repo->addManyWithStats(records)).then(this, [this, guard, repo, parish, d, was, refused](const Result<ImportStats> &r) {
+                      const ImportStats stats = refused(r);
                       if (!was || !parish)
                           return async::ready(stats);
                       return finishedHere(repo->readLocal(*parish)).then(this, [this, guard, d, was, stats](const Result<QList<T>> &now) {
@@ -611,21 +622,20 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
                           // registered; an act created by an earlier batch stays created, a
                           // changed one keeps its value from before the first batch.
                           ImportEffect effect = m_lastImport.value_or(ImportEffect{});
-                          auto indexOf = [d](const QList<T> &list, const QString &id) -> qsizetype {
-                              for (qsizetype i = 0; i < list.size(); ++i)
-                                  if (d->idOf(list.at(i)) == id)
-                                      return i;
-                              return -1;
-                          };
+                          QHash<QString, qsizetype> createdAt, changedAt;
+                          for (qsizetype i = 0; i < effect.created.size(); ++i)
+                              createdAt.insert(d->idOf(effect.created.at(i)), i);
+                          for (qsizetype i = 0; i < effect.changedAfter.size(); ++i)
+                              changedAt.insert(d->idOf(effect.changedAfter.at(i)), i);
                           for (const T &record : *now) {
                               const QString id = d->idOf(record);
                               auto it = previous.constFind(id);
                               if (it != previous.cend() && *it == record)
                                   continue;
-                              if (const qsizetype c = indexOf(effect.created, id); c >= 0)
-                                  effect.created[c] = record;
-                              else if (const qsizetype u = indexOf(effect.changedAfter, id); u >= 0)
-                                  effect.changedAfter[u] = record;
+                              if (const auto c = createdAt.constFind(id); c != createdAt.cend())
+                                  effect.created[*c] = record;
+                              else if (const auto u = changedAt.constFind(id); u != changedAt.cend())
+                                  effect.changedAfter[*u] = record;
                               else if (it == previous.cend())
                                   effect.created.append(record);
                               else {
@@ -642,18 +652,93 @@ QFuture<ImportStats> RegisterListNotifier<T, Row>::addMultipleWithStats(const QL
 }
 
 template <typename T, typename Row>
+QFuture<std::optional<ImportRun>> RegisterListNotifier<T, Row>::lastImport()
+{
+    auto repo = repository();
+    if (!repo || !m_parishId)
+        return async::ready(std::optional<ImportRun>());
+    return finishedHere(repo->lastImport(*m_parishId)).then([](const Result<std::optional<ImportRun>> &r) {
+        return r ? *r : std::optional<ImportRun>();
+    });
+}
+
+template <typename T, typename Row>
+QFuture<int> RegisterListNotifier<T, Row>::undoImport(const QString &runId)
+{
+    auto repo = repository();
+    if (!repo)
+        return async::failed<int>(std::make_exception_ptr(RegisterImportError(QStringLiteral("Brak dostępu do bazy danych."))));
+    QPointer<QObject> guard(this);
+    return finishedHere(repo->undoImport(runId)).then(this, [this, guard](const Result<int> &r) {
+        if (!r) {
+            if (guard)
+                setWriteError(r.error());
+            throw RegisterImportError(textOf(r.error()));
+        }
+        if (guard)
+            reloadCurrent();
+        return *r;
+    });
+}
+
+template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &records)
 {
     if (records.isEmpty() || !m_in.history)
         return;
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    QPointer<QObject> guard(this);
+    const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
+    if (const std::optional<QString> run = std::exchange(m_importRun, std::nullopt)) {
+        // The journal knows what to take back. The undo first notes the acts as the import
+        // left them (an imported row may have matched a stored act by its number), so that
+        // the redo can write them back.
+        auto after = std::make_shared<QList<T>>();
+        auto redo = [this, guard, after]() -> QFuture<void> {
+            auto current = guard ? repository() : nullptr;
+            if (!current || after->isEmpty())
+                return async::ready();
+            return finishedHere(current->restore(*after)).then(this, [this, guard](const Result<Unit> &) {
+                if (guard)
+                    reloadCurrent();
+            });
+        };
+        auto undo = [this, guard, records, after, d, runId = *run]() -> QFuture<void> {
+            auto current = guard ? repository() : nullptr;
+            if (!current)
+                return async::ready();
+            auto reading = m_parishId ? current->readLocal(*m_parishId) : async::ready(Result<QList<T>>(QList<T>{}));
+            return unwrappedHere(finishedHere(reading).then(this, [this, guard, records, after, d, runId](const Result<QList<T>> &now) {
+                if (!guard)
+                    return async::ready();
+                after->clear();
+                if (now) {
+                    QHash<QString, qsizetype> byId, byNumber;
+                    for (qsizetype i = 0; i < now->size(); ++i) {
+                        byId.insert(d->idOf(now->at(i)), i);
+                        if (const QString n = d->actNumberOf(now->at(i)); !n.isEmpty())
+                            byNumber.insert(n, i);
+                    }
+                    for (const T &r : records) {
+                        qsizetype at = byId.value(d->idOf(r), -1);
+                        if (at < 0 && !d->actNumberOf(r).isEmpty())
+                            at = byNumber.value(d->actNumberOf(r), -1);
+                        if (at >= 0)
+                            after->append(now->at(at));
+                    }
+                }
+                return finishedHere(undoImport(runId)).then([](int) {}).onFailed([](const std::exception &) {});
+            }));
+        };
+        m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
+        return;
+    }
     // Without a noted effect (an import that did not go through addMultipleWithStats) every
     // imported record counts as created.
     const ImportEffect effect = std::exchange(m_lastImport, std::nullopt).value_or(ImportEffect{records, {}, {}});
     QStringList ids;
     for (const T &record : effect.created)
         ids.append(d->idOf(record));
-    QPointer<QObject> guard(this);
     auto redo = [this, guard, again = effect.created + effect.changedAfter]() -> QFuture<void> {
         auto current = guard ? repository() : nullptr;
         if (!current)
@@ -686,7 +771,6 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
                   })
             );
     };
-    const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
     m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
 }
 

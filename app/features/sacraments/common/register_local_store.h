@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/mixins/audit_log_mixin.h"
+#include "core/domain/import_run.h"
 #include "core/data/mixins/smart_import_mixin.h"
 #include "core/error/exceptions.h"
 #include "core/sync/outbox_writer.h"
@@ -115,8 +116,16 @@ public:
     // then holds backend rows).
     QFuture<void> importBatch(const QList<T> &records, bool skipLocalChanges = false,
                               std::optional<db::DateTime> changedSince = std::nullopt);
-    // The counted batch of the CSV road: unsynced, only the columns the file carries.
-    QFuture<ImportStats> importWithStats(const QList<T> &records);
+    // The counted batch of the CSV road: unsynced, only the columns the file carries. With a
+    // run id the batch's records go into the import journal in the batch's own transaction
+    // (created, or the values they had before), so a break never leaves them without an undo.
+    QFuture<ImportStats> importWithStats(const QList<T> &records, const QString &runId = {}, const QString &label = {});
+    // Undoes a journalled import in one transaction: created records deleted (audit "delete"),
+    // changed ones given back their values (audit "update"), each with its outbox row.
+    // Gives the number of records undone.
+    QFuture<int> undoImport(const QString &runId);
+    // The parish's latest import that can still be undone.
+    QFuture<std::optional<ImportRun>> lastImport(const QString &parishId);
     QFuture<QStringList> getAllActNumbers(const QString &parishId);
 
     // The strategy of the smart import; `carried` are the columns an update compares. With
@@ -133,6 +142,8 @@ private:
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     // The delete of RegisterDeletePolicy::markOnly.
     static void writeMarkDeleted(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
+    // One record's delete as the register's policy has it, with its audit and outbox rows.
+    static void writeRemove(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
     QFuture<void> writeOne(const T &record, bool isUpdate);
     static const db::Table<Row> &table()
     {
@@ -143,6 +154,9 @@ private:
     QPointer<db::AppDatabase> m_database;
     const Descriptor &m_d;
     DatabaseRequestQueue *m_queue;
+    // The act numbers, read once and kept up to date by the imports: an import's batches
+    // never read the whole table again. A stale entry is caught by the table itself.
+    std::shared_ptr<register_store::ActNumberIndex> m_numbers;
 };
 
 #include "features/sacraments/common/register_local_store_impl.h"

@@ -8,6 +8,8 @@
 #include "core/sync/async_task.h"
 #include "data/local/app_database.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 namespace register_store {
@@ -31,7 +33,8 @@ QVariantMap allColumns(const Row &row)
 template <typename T, typename Row>
 RegisterLocalStore<T, Row>::RegisterLocalStore(db::AppDatabase &database, const Descriptor &descriptor,
                                                DatabaseRequestQueue *queue)
-    : m_database(&database), m_d(descriptor), m_queue(queue)
+    : m_database(&database), m_d(descriptor), m_queue(queue),
+      m_numbers(std::make_shared<register_store::ActNumberIndex>(descriptor.table, descriptor.actNumberColumn))
 {
 }
 
@@ -206,6 +209,47 @@ void RegisterLocalStore<T, Row>::writeMarkDeleted(const Descriptor &m_d, db::Con
 }
 
 template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::writeRemove(const Descriptor &m_d, db::Connection &c, const AuditUser &user,
+                                             const QString &id)
+{
+    const Descriptor *d = &m_d;
+    if (d->deletePolicy == RegisterDeletePolicy::markOnly) {
+        writeMarkDeleted(*d, c, user, id);
+        return;
+    }
+    const db::DateTime now = db::DateTime::nowUtc();
+    if (d->deletePolicy == RegisterDeletePolicy::throughUpdate) {
+        const auto stored = c.selectById(table(), id);
+        if (!stored)
+            return;
+        const T deleted = d->asDeleted(d->fromRow(*stored));
+        writeUpdate(*d, c, user, deleted);
+        AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("delete"), d->parishIdOf(deleted), id);
+        const db::JsonObject payload{{QStringLiteral("id"), id},
+                                     {QStringLiteral("parish_id"), d->parishIdOf(deleted)},
+                                     {QStringLiteral("is_deleted"), true},
+                                     {QStringLiteral("updated_at"), now.toIso8601()}};
+        OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation);
+        return;
+    }
+    c.update(table(),
+             QVariantMap{{QStringLiteral("is_synced"), false},
+                         {QStringLiteral("is_deleted"), true},
+                         {d->deleteStampColumn, QVariant(now.storedSeconds())}},
+             db::Where{QStringLiteral("id = ?"), {id}});
+    const auto stored = c.selectById(table(), id);
+    const QString parishId = stored ? QString(stored->parishId) : QString();
+    AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("delete"), parishId, id);
+    if (stored) {
+        const db::JsonObject payload{{QStringLiteral("id"), id},
+                                     {QStringLiteral("parish_id"), parishId},
+                                     {QStringLiteral("is_deleted"), true},
+                                     {QStringLiteral("updated_at"), now.toIso8601()}};
+        OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation);
+    }
+}
+
+template <typename T, typename Row>
 QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
 {
     const Descriptor *d = &m_d;
@@ -220,38 +264,7 @@ QFuture<void> RegisterLocalStore<T, Row>::remove(const QString &id)
         })).then([table = d->table, id] { register_store::printWriteNote(QStringLiteral("local_soft_delete"), table, id, QString()); });
     return m_database->submit([d, id, user](db::Connection &c) {
         try {
-            c.transaction([&] {
-                const db::DateTime now = db::DateTime::nowUtc();
-                if (d->deletePolicy == RegisterDeletePolicy::throughUpdate) {
-                    const auto stored = c.selectById(table(), id);
-                    if (!stored)
-                        return;
-                    const T deleted = d->asDeleted(d->fromRow(*stored));
-                    writeUpdate(*d, c, user, deleted);
-                    AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("delete"), d->parishIdOf(deleted), id);
-                    const db::JsonObject payload{{QStringLiteral("id"), id},
-                                                 {QStringLiteral("parish_id"), d->parishIdOf(deleted)},
-                                                 {QStringLiteral("is_deleted"), true},
-                                                 {QStringLiteral("updated_at"), now.toIso8601()}};
-                    OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation);
-                    return;
-                }
-                c.update(table(),
-                         QVariantMap{{QStringLiteral("is_synced"), false},
-                                     {QStringLiteral("is_deleted"), true},
-                                     {d->deleteStampColumn, QVariant(now.storedSeconds())}},
-                         db::Where{QStringLiteral("id = ?"), {id}});
-                const auto stored = c.selectById(table(), id);
-                const QString parishId = stored ? QString(stored->parishId) : QString();
-                AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("delete"), parishId, id);
-                if (stored) {
-                    const db::JsonObject payload{{QStringLiteral("id"), id},
-                                                 {QStringLiteral("parish_id"), parishId},
-                                                 {QStringLiteral("is_deleted"), true},
-                                                 {QStringLiteral("updated_at"), now.toIso8601()}};
-                    OutboxWriter::enqueueOutbox(c, payload, id, d->table, OutboxWriter::deleteOperation);
-                }
-            });
+            c.transaction([&] { writeRemove(*d, c, user, id); });
         } catch (...) {
             register_store::rethrowWithPrefix(std::current_exception(), d->texts.deleteError);
         }
@@ -383,7 +396,7 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         const auto row = c.selectById(t, id);
         return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
     };
-    auto numbers = std::make_shared<register_store::ActNumberIndex>(d->table, d->actNumberColumn);
+    auto numbers = m_numbers;
     // A record of local origin (a file, a scan) is queued whole as stored, so the engine sends
     // every column; backend rows (synced) queue nothing.
     auto queueStored = [d, t](db::Connection &c, const T &item, const QString &storedId) {
@@ -513,7 +526,8 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
 }
 
 template <typename T, typename Row>
-QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> &records)
+QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> &records, const QString &runId,
+                                                              const QString &label)
 {
     QList<T> items;
     items.reserve(records.size());
@@ -522,15 +536,109 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         items.append(m_d.withSynced(r, false));
     SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns);
     config.isUnchanged = {};
+    if (!runId.isEmpty()) {
+        // The journal rows are written in each record's own savepoint: a record that is
+        // rolled back leaves no journal row. The first value noted for a record stays.
+        const db::Table<Row> t = table();
+        const Descriptor *d = &m_d;
+        auto note = [runId](db::Connection &c, const QString &id, const QVariant &previous) {
+            c.execute(QStringLiteral("INSERT OR IGNORE INTO import_run_rows (run_id, record_id, previous_json) VALUES (?, ?, ?)"),
+                      {runId, id, previous});
+        };
+        config.insertRecord = [insert = config.insertRecord, note, d](db::Connection &c, const T &item) {
+            insert(c, item);
+            note(c, d->idOf(item), QVariant());
+        };
+        config.updateExisting = [update = config.updateExisting, note, t](db::Connection &c, const T &item,
+                                                                          const ImportRecord &existing) {
+            if (const auto stored = c.selectById(t, existing.id)) {
+                const QJsonObject before = QJsonObject::fromVariantMap(register_store::allColumns(*stored));
+                note(c, existing.id, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact)));
+            }
+            update(c, item, existing);
+        };
+    }
     const AuditUser user = AuditUser::current();
     const QString table = m_d.table;
     const QString mirrorParish = m_d.insertPolicy == RegisterInsertPolicy::upsertWithParishMirror && !items.isEmpty()
                                      ? m_d.parishIdOf(items.first())
                                      : QString();
-    return m_database->submit([items, config, user, table, mirrorParish](db::Connection &c) {
+    const QString parish = items.isEmpty() ? QString() : m_d.parishIdOf(items.first());
+    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) {
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
+        if (!runId.isEmpty())
+            c.execute(QStringLiteral("INSERT OR IGNORE INTO import_runs (id, table_name, parish_id, label, started_at) "
+                                     "VALUES (?, ?, ?, ?, ?)"),
+                      {runId, table, parish, label, db::DateTime::nowUtc().storedSeconds()});
         return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
+    });
+}
+
+template <typename T, typename Row>
+QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
+{
+    const Descriptor *d = &m_d;
+    const AuditUser user = AuditUser::current();
+    return m_database->submit([d, runId, user](db::Connection &c) {
+        int undone = 0;
+        try {
+            c.transaction([&] {
+                const auto rows = c.query(
+                    QStringLiteral("SELECT record_id, previous_json FROM import_run_rows WHERE run_id = ?"), {runId});
+                const db::DateTime now = db::DateTime::nowUtc();
+                for (const QVariantMap &row : rows) {
+                    const QString id = row.value(QStringLiteral("record_id")).toString();
+                    const QVariant previous = row.value(QStringLiteral("previous_json"));
+                    if (previous.isNull()) {
+                        const auto stored = c.selectById(table(), id);
+                        if (stored && !stored->isDeleted) {
+                            writeRemove(*d, c, user, id);
+                            ++undone;
+                        }
+                        continue;
+                    }
+                    const auto stored = c.selectById(table(), id);
+                    if (!stored)
+                        continue;
+                    const T before = d->fromRow(*stored);
+                    QVariantMap values = QJsonDocument::fromJson(previous.toString().toUtf8()).object().toVariantMap();
+                    values.remove(QStringLiteral("id"));
+                    values.insert(QStringLiteral("is_synced"), false);
+                    values.insert(QStringLiteral("updated_at"), QVariant(now.storedSeconds()));
+                    c.update(table(), values, db::Where{QStringLiteral("id = ?"), {id}});
+                    const auto restored = c.selectById(table(), id);
+                    const T after = d->fromRow(*restored);
+                    AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("update"), d->parishIdOf(after), id,
+                                            d->auditValues(before), d->auditValues(after));
+                    OutboxWriter::enqueueOutbox(c, d->outboxPayload(after, now), id, d->table);
+                    ++undone;
+                }
+                c.execute(QStringLiteral("UPDATE import_runs SET state = 'undone' WHERE id = ?"), {runId});
+            });
+        } catch (...) {
+            register_store::rethrowWithPrefix(std::current_exception(), d->texts.bulkDeleteError);
+        }
+        return undone;
+    });
+}
+
+template <typename T, typename Row>
+QFuture<std::optional<ImportRun>> RegisterLocalStore<T, Row>::lastImport(const QString &parishId)
+{
+    const QString table = m_d.table;
+    return m_database->submit([table, parishId](db::Connection &c) -> std::optional<ImportRun> {
+        const auto rows = c.query(
+            QStringLiteral("SELECT r.id AS id, r.label AS label, "
+                           "(SELECT COUNT(*) FROM import_run_rows w WHERE w.run_id = r.id) AS n "
+                           "FROM import_runs r WHERE r.table_name = ? AND r.parish_id = ? AND r.state = 'stored' "
+                           "ORDER BY r.started_at DESC, r.rowid DESC LIMIT 1"),
+            {table, parishId});
+        if (rows.isEmpty() || rows.first().value(QStringLiteral("n")).toInt() == 0)
+            return std::nullopt;
+        const QVariantMap &r = rows.first();
+        return ImportRun{r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("label")).toString(),
+                         r.value(QStringLiteral("n")).toInt()};
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/domain/import_run.h"
 #include "core/domain/import_stats.h"
 #include "core/error/failures.h"
 #include "core/providers/act_number_repository.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A live subscription; destroying it ends the deliveries.
 class RegisterSubscription {
@@ -47,6 +49,28 @@ public:
     virtual QFuture<Result<Unit>> addMany(const QList<T> &records) = 0;
     // The CSV import road: counts, nothing sent.
     virtual QFuture<Result<ImportStats>> addManyWithStats(const QList<T> &records) = 0;
+    // Whether addFileBatch keeps the import's journal (then undoImport can take it back).
+    virtual bool journalsImports() const { return false; }
+    // One batch of a file import, noted in the import's journal (`runId`, `label`) with the
+    // batch, so the import can be undone after a break. Without a journal: the plain road.
+    virtual QFuture<Result<ImportStats>> addFileBatch(const QList<T> &records, const QString &runId, const QString &label)
+    {
+        Q_UNUSED(runId);
+        Q_UNUSED(label);
+        return addManyWithStats(records);
+    }
+    // Undoes a journalled import; the number of records undone.
+    virtual QFuture<Result<int>> undoImport(const QString &runId)
+    {
+        Q_UNUSED(runId);
+        return QtFuture::makeReadyFuture(Result<int>(fail(LocalFailure(QStringLiteral("Brak importu do cofnięcia.")))));
+    }
+    // The parish's latest import that can still be undone.
+    virtual QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId)
+    {
+        Q_UNUSED(parishId);
+        return QtFuture::makeReadyFuture(Result<std::optional<ImportRun>>(std::optional<ImportRun>()));
+    }
     // The parish's local records that are not deleted, read once, without any remote work.
     virtual QFuture<Result<QList<T>>> readLocal(const QString &parishId) { return getAll(parishId); }
     // getAllActNumbers (ActNumberRepository): the numbers of the parish's records.

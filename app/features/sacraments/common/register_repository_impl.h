@@ -146,6 +146,38 @@ public:
             });
     }
 
+    bool journalsImports() const override { return true; }
+
+    QFuture<Result<ImportStats>> addFileBatch(const QList<T> &records, const QString &runId,
+                                              const QString &label) override
+    {
+        return finishedHere(m_local->importWithStats(records, runId, label))
+            .then([](const ImportStats &stats) { return Result<ImportStats>(stats); })
+            .onFailed([](const std::exception &) {
+                return Result<ImportStats>(fail(UnknownFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+    QFuture<Result<int>> undoImport(const QString &runId) override
+    {
+        const FailureKind kind = m_local->descriptor().localFailureKind;
+        return finishedHere(m_local->undoImport(runId))
+            .then([](int n) { return Result<int>(n); })
+            .onFailed([kind](const std::exception &) {
+                return Result<int>(fail(Failure(kind, register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
+    QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId) override
+    {
+        using R = Result<std::optional<ImportRun>>;
+        return finishedHere(m_local->lastImport(parishId))
+            .then([](const std::optional<ImportRun> &run) { return R(run); })
+            .onFailed([](const std::exception &) {
+                return R(fail(LocalFailure(register_repository::messageOf(std::current_exception()))));
+            });
+    }
+
     QFuture<Result<QStringList>> getAllActNumbers(const QString &parishId) override
     {
         const QString prefix = m_local->descriptor().texts.actNumbersError;

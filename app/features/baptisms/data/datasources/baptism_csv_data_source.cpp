@@ -4,6 +4,7 @@
 #include "core/utils/csv_cell_reader.h"
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
+#include "core/utils/csv_import_report.h"
 #include "features/sacraments/common/register_csv_cells.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
@@ -55,8 +56,7 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     b.baptismNumber = row.text(colNumber);
     b.baptizedFirstName = row.text(colFirst);
     b.baptizedLastName = row.text(colLast);
-    const auto date = row.get(colDate);
-    b.baptismDate = CsvParserUtils::requireDate(date ? CsvRow{{colDate, *date}} : CsvRow{}, colDate);
+    b.baptismDate = CsvParserUtils::requiredDateCell(row.get(colDate), colDate);
     b.birthPlace = row.text(colPlace);
     b.birthCertificateNumber = row.text(colCertificate);
     b.priest = Priest{row.get(colPriestTitle), row.text(colPriestFirst),
@@ -152,19 +152,21 @@ const QStringList &BaptismCsvDataSource::optionalColumns()
 
 Result<std::optional<QList<Baptism>>> BaptismCsvDataSource::importBaptismsFromCsv(const QString &parishId,
                                                                                   const QString &csvText,
-                                                                                  CsvMappingPrompt *prompt)
+                                                                                  CsvMappingPrompt *prompt,
+                                                                                  CsvImportReport *report)
 {
-    return register_csv::importMapped<Baptism>(prompt, csvText, columns(), optionalColumns(),
-                                             [&parishId](const QString &text) { return parseCsvString(text, parishId); });
+    return register_csv::importMapped<Baptism>(prompt, csvText, columns(), optionalColumns(), [&](const QString &text) {
+        return parseCsvString(text, parishId, report);
+    });
 }
 
-QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId,
+                                                    CsvImportReport *report)
 {
-    const QString text = CsvCodec::normalizeLineEnds(csvText);
-    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
-    if (table.size() < 2)
+    const CsvTable table = readCsvTable(csvText);
+    if (table.rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList headers = CsvCodec::headers(table.first());
+    const QStringList headers = CsvCodec::headers(table.rows.first());
     QStringList missing;
     for (const QString &column : requiredColumns())
         if (!headers.contains(column))
@@ -174,21 +176,10 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
 
     const db::DateTime now = db::DateTime::nowLocal();
     CsvCellReader reader(headers, true);
-    QList<Baptism> out;
-    for (qsizetype i = 1; i < table.size(); ++i) {
-        const QStringList &cells = table.at(i);
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
-            continue;
+    return readCsvRows<Baptism>(table, report, [&](const QStringList &cells, QStringList &) {
         reader.setRow(&cells);
-        try {
-            out.append(readRow(reader, parishId, now));
-        } catch (const SorviaException &e) {
-            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(e.message()));
-        } catch (const std::exception &e) {
-            SecureLoggerImpl::write(QStringLiteral("Błąd parsowania wiersza chrztu %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
-        }
-    }
-    return out;
+        return readRow(reader, parishId, now);
+    });
 }
 
 QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms)

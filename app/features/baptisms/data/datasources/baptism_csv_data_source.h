@@ -11,6 +11,8 @@
 
 class CsvMappingPrompt;
 
+struct CsvImportReport;
+
 namespace baptisms {
 
 // The baptism CSV: 24 Polish columns, written with "," and CR LF (none after the last row)
@@ -27,10 +29,12 @@ public:
     // Foreign headers go through the column mapper, asking the prompt (none: no screen);
     // nothing when the user cancels; a failure for an empty file or missing columns.
     static Result<std::optional<QList<Baptism>>> importBaptismsFromCsv(const QString &parishId, const QString &csvText,
-                                                                       CsvMappingPrompt *prompt);
-    // Throws std::runtime_error (the Polish message) on an empty file or missing headers; a
-    // row that cannot be read is skipped and logged.
-    static QList<Baptism> parseCsvString(const QString &csvText, const QString &parishId);
+                                                                       CsvMappingPrompt *prompt,
+                                                                       CsvImportReport *report = nullptr);
+    // Throws CsvFormatException (the Polish message) on an empty file or missing headers; a
+    // row that cannot be read is refused with its line in `report`.
+    static QList<Baptism> parseCsvString(const QString &csvText, const QString &parishId,
+                                         CsvImportReport *report = nullptr);
     // The saved path; none when the user cancelled the save dialog.
     static Result<std::optional<QString>> exportBaptismsToCsv(const QList<Baptism> &baptisms,
                                                               const std::optional<QString> &parishName);

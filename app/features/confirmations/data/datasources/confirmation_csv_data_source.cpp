@@ -73,7 +73,8 @@ const QHash<QString, QStringList> &aliases()
     return all;
 }
 
-Confirmation readRow(const RegisterCsvCells &row, const QString &parishId, const db::DateTime &now)
+Confirmation readRow(const RegisterCsvCells &row, const QString &parishId, const db::DateTime &now,
+                     QStringList &warnings)
 {
     auto get = [&](const QString &column) { return row.get(column, aliases().value(column)); };
     Confirmation c;
@@ -92,11 +93,11 @@ Confirmation readRow(const RegisterCsvCells &row, const QString &parishId, const
     c.bishopPerforming = get(colBishop);
     c.witnessName = get(colWitness);
     c.witnessOriginParish = get(colWitnessParish);
-    if (const auto birth = CsvParserUtils::parseDate(get(colBirthDate)))
+    if (const auto birth = CsvParserUtils::optionalDateCell(get(colBirthDate), colBirthDate, &warnings))
         c.birthDate = db::DateTime(*birth);
-    // An unreadable date never fails the row: the act takes the time of the import.
-    const auto date = CsvParserUtils::parseDate(get(colDate));
-    c.confirmationDate = date ? db::DateTime(*date) : now;
+    // A row without a date takes the time of the import; an unreadable one is refused.
+    const auto dateText = get(colDate);
+    c.confirmationDate = dateText ? db::DateTime(CsvParserUtils::requiredDateCell(dateText, colDate)) : now;
     // Books numbered by entry only: the entry number stands for the act number.
     c.certificateNumber = get(colNumber).value_or(c.entryNumberInBook.value_or(QString()));
 
@@ -182,17 +183,21 @@ QStringList ConfirmationCsvDataSource::requiredColumns()
 
 Result<std::optional<QList<Confirmation>>> ConfirmationCsvDataSource::importConfirmationsFromCsv(const QString &parishId,
                                                                                               const QString &csvText,
-                                                                                              CsvMappingPrompt *prompt)
+                                                                                              CsvMappingPrompt *prompt,
+                                                                                              CsvImportReport *report)
 {
-    return register_csv::importMapped<Confirmation>(
-        prompt, csvText, columns(), optionalColumns(), [&parishId](const QString &text) { return parseCsvString(text, parishId); });
+    return register_csv::importMapped<Confirmation>(prompt, csvText, columns(), optionalColumns(),
+                                                    [&](const QString &text) { return parseCsvString(text, parishId, report); });
 }
 
-QList<Confirmation> ConfirmationCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+QList<Confirmation> ConfirmationCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId,
+                                                              CsvImportReport *report)
 {
     const db::DateTime now = db::DateTime::nowLocal();
-    return register_csv::parse<Confirmation>(csvText, requiredColumns(), QStringLiteral("Błąd parsowania wiersza bierzmowania "),
-                                             [&](const RegisterCsvCells &row) { return readRow(row, parishId, now); });
+    return register_csv::parse<Confirmation>(csvText, requiredColumns(), report,
+                                             [&](const RegisterCsvCells &row, QStringList &warnings) {
+                                                 return readRow(row, parishId, now, warnings);
+                                             });
 }
 
 QString ConfirmationCsvDataSource::buildCsv(const QList<Confirmation> &confirmations)

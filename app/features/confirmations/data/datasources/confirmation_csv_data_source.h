@@ -11,6 +11,8 @@
 
 class CsvMappingPrompt;
 
+struct CsvImportReport;
+
 namespace confirmations {
 
 // The confirmation CSV: 18 Polish columns with many accepted alternative headers, written with
@@ -29,10 +31,12 @@ public:
     // nothing when the user cancels; a failure for an empty file or missing columns.
     static Result<std::optional<QList<Confirmation>>> importConfirmationsFromCsv(const QString &parishId,
                                                                                const QString &csvText,
-                                                                               CsvMappingPrompt *prompt);
+                                                                               CsvMappingPrompt *prompt,
+                                                                               CsvImportReport *report = nullptr);
     // Throws CsvFormatException (the Polish message) on an empty file or missing headers; a row
     // that cannot be read is skipped and logged.
-    static QList<Confirmation> parseCsvString(const QString &csvText, const QString &parishId);
+    static QList<Confirmation> parseCsvString(const QString &csvText, const QString &parishId,
+                                              CsvImportReport *report = nullptr);
     static QString buildCsv(const QList<Confirmation> &confirmations);
     // The saved path; none when the user cancelled the save dialog.
     static Result<std::optional<QString>> exportConfirmations(const QList<Confirmation> &confirmations,

@@ -2,6 +2,7 @@
 
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/csv_codec.h"
+#include "core/utils/csv_import_report.h"
 #include "core/utils/csv_dynamic_mapper.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
@@ -139,7 +140,8 @@ Result<std::optional<QString>> FamilyCsvDataSource::exportFamiliesToCsv(const QL
 
 QString FamilyCsvDataSource::generateEmptyTemplate() { return CsvCodec::encode({fieldKeys()}, QLatin1Char(',')); }
 
-Result<QList<Family>> FamilyCsvDataSource::importFamiliesFromCsv(const QString &csvText, const QString &parishId)
+Result<QList<Family>> FamilyCsvDataSource::importFamiliesFromCsv(const QString &csvText, const QString &parishId,
+                                                                 CsvImportReport *report)
 {
     // Every header the file may carry is known, so the mapper asks nothing; it still refuses a
     // file without data rows.
@@ -150,30 +152,27 @@ Result<QList<Family>> FamilyCsvDataSource::importFamiliesFromCsv(const QString &
         out << memberColumns();
         return out;
     }();
-    const auto mapped = CsvDynamicMapper::mapIfNeeded(nullptr, CsvCodec::normalizeLineEnds(csvText), fieldKeys(), known);
-    if (!mapped)
-        return fail(mapped.error());
-    if (!mapped->has_value())
-        return QList<Family>{};
-    const QString &text = **mapped;
     try {
-        return parseRows(CsvCodec::parse(text, CsvCodec::detectSeparator(text)), parishId);
+        const auto mapped = CsvDynamicMapper::mapIfNeeded(nullptr, CsvCodec::normalizeLineEnds(csvText), fieldKeys(), known);
+        if (!mapped)
+            return fail(mapped.error());
+        if (!mapped->has_value())
+            return QList<Family>{};
+        const CsvTable table = readCsvTable(**mapped);
+        return parseRows(table.rows, parishId, report, table.lines);
     } catch (const SorviaException &e) {
         return fail(LocalFailure(e.message()));
     }
 }
 
-QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, const QString &parishId)
+QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, const QString &parishId,
+                                             CsvImportReport *report, const QList<int> &lines)
 {
     if (rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
     const QStringList header = CsvCodec::headers(rows.first());
     const db::DateTime now = db::DateTime::nowLocal();
-    QList<Family> out;
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList &cells = rows.at(i);
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
-            continue;
+    return readCsvRows<Family>(CsvTable{rows, lines}, report, [&](const QStringList &cells, QStringList &) {
         // One value per header; of two equal headers the later column wins.
         CsvRow row;
         for (qsizetype col = 0; col < header.size(); ++col) {
@@ -207,9 +206,8 @@ QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, con
         f.isSynced = false;
         f.createdAt = now;
         f.updatedAt = now;
-        out.append(f);
-    }
-    return out;
+        return f;
+    });
 }
 
 } // namespace families

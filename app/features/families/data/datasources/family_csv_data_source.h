@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct CsvImportReport;
+
 namespace families {
 
 // The family CSV: households only, 13 Polish columns, written with "," and CR LF in UTF-8
@@ -31,9 +33,13 @@ public:
 
     // The families of a file's text (decoded, without a byte-order mark), in file order, or
     // the Polish reason the file cannot be read.
-    static Result<QList<Family>> importFamiliesFromCsv(const QString &csvText, const QString &parishId);
-    // Parsed rows, the first being the header. Throws CsvFormatException with fewer than two.
-    static QList<Family> parseRows(const QList<QStringList> &rows, const QString &parishId);
+    // Each data row is read, skipped (no value) or refused with its line in `report`.
+    static Result<QList<Family>> importFamiliesFromCsv(const QString &csvText, const QString &parishId,
+                                                       CsvImportReport *report = nullptr);
+    // Parsed rows, the first being the header, with the line each starts on (when known).
+    // Throws CsvFormatException with fewer than two.
+    static QList<Family> parseRows(const QList<QStringList> &rows, const QString &parishId,
+                                   CsvImportReport *report = nullptr, const QList<int> &lines = {});
 };
 
 } // namespace families

@@ -484,9 +484,12 @@ QFuture<void> FamiliesListPage::importCsv()
     auto host = std::make_shared<WidgetImportFlowHost>(m_container, this);
     QPointer<FamiliesListPage> self(this);
     ImportCallbacks<Family, Family, ImportStats> cb;
-    cb.pickAndRead = [parish]() -> QFuture<QList<Family>> {
-        const QString text = register_list_detail::pickCsvText(); // throws when nothing is chosen
-        const auto read = FamilyCsvDataSource::importFamiliesFromCsv(text, parish);
+    auto report = std::make_shared<CsvImportReport>();
+    cb.report = report;
+    cb.pickAndRead = [parish, report]() -> QFuture<QList<Family>> {
+        const DecodedCsvText file = register_list_detail::pickCsvText(); // throws when nothing is chosen
+        report->encoding = file.encoding;
+        const auto read = FamilyCsvDataSource::importFamiliesFromCsv(file.text, parish, report.get());
         if (!read)
             throw std::runtime_error(read.error().message().toStdString());
         return async::ready(*read);
@@ -546,6 +549,8 @@ QFuture<void> FamiliesListPage::bookAction(RecordsDataMenuAction action)
         break;
     case RecordsDataMenuAction::scanOcr:
         return scan();
+    case RecordsDataMenuAction::undoLastImport:
+        break; // not offered here: the undo bar takes back a families import
     }
     return QtFuture::makeReadyFuture();
 }

@@ -4,6 +4,7 @@
 #include "core/utils/csv_cell_reader.h"
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
+#include "core/utils/csv_import_report.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
 #include "core/utils/file_names.h"
@@ -41,24 +42,23 @@ const QString colClass = QStringLiteral("Klasa");
 const QString colNotes = QStringLiteral("Notatki");
 const QString colSynced = QStringLiteral("Zesynchronizowane");
 
-std::optional<db::DateTime> dateOf(const std::optional<QString> &text)
+FirstCommunion readRow(const CsvCellReader &row, const QString &parishId, const db::DateTime &now, QStringList &warnings)
 {
-    const auto parsed = CsvParserUtils::parseDate(text);
-    return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
-}
-
-FirstCommunion readRow(const CsvCellReader &row, const QString &parishId, const db::DateTime &now)
-{
+    auto dateOf = [&](const QString &column) -> std::optional<db::DateTime> {
+        const auto parsed = CsvParserUtils::optionalDateCell(row.get(column), column, &warnings);
+        return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
+    };
     FirstCommunion c;
     const auto id = row.get(colId);
     c.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
     c.parishId = parishId;
     c.firstName = row.text(colFirst);
     c.lastName = row.text(colLast);
-    c.birthDate = dateOf(row.get(colBirthDate));
+    c.birthDate = dateOf(colBirthDate);
     c.birthPlace = row.get(colBirthPlace);
-    // An unreadable communion date is no error: the entry gets the time of the import.
-    c.communionDate = dateOf(row.get(colDate)).value_or(now);
+    // A row without a communion date takes the time of the import; an unreadable one is refused.
+    const auto dateText = row.get(colDate);
+    c.communionDate = dateText ? db::DateTime(CsvParserUtils::requiredDateCell(dateText, colDate)) : now;
     c.placeOfCommunion = row.get(colPlace);
     c.celebrantName = row.get(colCelebrant);
     c.certificateNumber = row.text(colNumber);
@@ -68,7 +68,7 @@ FirstCommunion readRow(const CsvCellReader &row, const QString &parishId, const 
     c.fatherName = row.get(colFather);
     c.motherName = row.get(colMother);
     c.motherMaidenName = row.get(colMaiden);
-    c.baptismDate = dateOf(row.get(colBaptismDate));
+    c.baptismDate = dateOf(colBaptismDate);
     c.baptismParish = row.get(colBaptismParish);
     c.baptismActNumber = row.get(colBaptismAct);
     c.schoolName = row.get(colSchool);
@@ -174,16 +174,16 @@ QStringList FirstCommunionCsvDataSource::missingHeaders(const QStringList &heade
 }
 
 Result<std::optional<QList<FirstCommunion>>> FirstCommunionCsvDataSource::importFirstCommunionsFromCsv(
-    const QString &parishId, const QString &csvText, CsvMappingPrompt *prompt)
+    const QString &parishId, const QString &csvText, CsvMappingPrompt *prompt, CsvImportReport *report)
 {
-    const Result<std::optional<QString>> mapped =
-        CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
-    if (!mapped)
-        return fail(mapped.error());
-    if (!mapped->has_value())
-        return std::optional<QList<FirstCommunion>>();
     try {
-        return std::optional<QList<FirstCommunion>>(parseCsvString(**mapped, parishId));
+        const Result<std::optional<QString>> mapped =
+            CsvDynamicMapper::mapIfNeeded(prompt, csvText, columns(), optionalColumns());
+        if (!mapped)
+            return fail(mapped.error());
+        if (!mapped->has_value())
+            return std::optional<QList<FirstCommunion>>();
+        return std::optional<QList<FirstCommunion>>(parseCsvString(**mapped, parishId, report));
     } catch (const SorviaException &e) {
         return fail(LocalFailure(e.message()));
     } catch (const std::exception &e) {
@@ -191,33 +191,23 @@ Result<std::optional<QList<FirstCommunion>>> FirstCommunionCsvDataSource::import
     }
 }
 
-QList<FirstCommunion> FirstCommunionCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+QList<FirstCommunion> FirstCommunionCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId,
+                                                                  CsvImportReport *report)
 {
-    const QString text = CsvCodec::normalizeLineEnds(csvText);
-    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
-    if (table.size() < 2)
+    const CsvTable table = readCsvTable(csvText);
+    if (table.rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList headers = CsvCodec::headers(table.first());
+    const QStringList headers = CsvCodec::headers(table.rows.first());
     const QStringList missing = missingHeaders(headers);
     if (!missing.isEmpty())
         throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
 
     const db::DateTime now = db::DateTime::nowLocal();
     CsvCellReader reader(headers, true);
-    QList<FirstCommunion> out;
-    for (qsizetype i = 1; i < table.size(); ++i) {
-        const QStringList &cells = table.at(i);
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.trimmed().isEmpty(); }))
-            continue;
+    return readCsvRows<FirstCommunion>(table, report, [&](const QStringList &cells, QStringList &warnings) {
         reader.setRow(&cells);
-        try {
-            out.append(readRow(reader, reader.get(colParish).value_or(parishId), now));
-        } catch (const std::exception &e) {
-            SecureLoggerImpl::write(
-                QStringLiteral("Błąd parsowania wiersza I Komunii %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
-        }
-    }
-    return out;
+        return readRow(reader, reader.get(colParish).value_or(parishId), now, warnings);
+    });
 }
 
 QString FirstCommunionCsvDataSource::buildCsv(const QList<FirstCommunion> &records)

@@ -11,6 +11,8 @@
 
 class CsvMappingPrompt;
 
+struct CsvImportReport;
+
 namespace first_communions {
 
 // The first communion CSV: 23 Polish columns, written with "," and CR LF in UTF-8 with a
@@ -30,10 +32,12 @@ public:
     // nothing when the user cancels; a failure for an empty file or missing columns.
     static Result<std::optional<QList<FirstCommunion>>> importFirstCommunionsFromCsv(const QString &parishId,
                                                                                      const QString &csvText,
-                                                                                     CsvMappingPrompt *prompt);
+                                                                                     CsvMappingPrompt *prompt,
+                                                                                     CsvImportReport *report = nullptr);
     // Throws CsvFormatException (the Polish message) on an empty file or missing headers; a
     // row that cannot be read is skipped and logged.
-    static QList<FirstCommunion> parseCsvString(const QString &csvText, const QString &parishId);
+    static QList<FirstCommunion> parseCsvString(const QString &csvText, const QString &parishId,
+                                                CsvImportReport *report = nullptr);
     // The saved path; none when the user cancelled the save dialog.
     static Result<std::optional<QString>> exportFirstCommunions(const QList<FirstCommunion> &records,
                                                                 const std::optional<QString> &parishName);

@@ -50,10 +50,19 @@ std::optional<QString> cell(const CsvRow &row, const QString &header)
     return v ? std::optional<QString>(CsvSanitizer::unsanitizeText(*v)) : std::nullopt;
 }
 
-std::optional<db::DateTime> date(const CsvRow &row, const QString &header)
+std::optional<db::DateTime> date(const CsvRow &row, const QString &header, QStringList *warnings)
 {
-    const auto parsed = CsvParserUtils::parseDate(cell(row, header));
+    const auto parsed = CsvParserUtils::optionalDateCell(cell(row, header), header, warnings);
     return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
+}
+
+// A date the act cannot do without: absent is none, unreadable refuses the row.
+std::optional<db::DateTime> actDate(const CsvRow &row, const QString &header)
+{
+    const auto text = cell(row, header);
+    if (!text)
+        return std::nullopt;
+    return db::DateTime(CsvParserUtils::requiredDateCell(text, header));
 }
 
 QString optionalIso(const std::optional<db::DateTime> &dt) { return dt ? isoText(*dt) : QString(); }
@@ -94,39 +103,36 @@ QStringList FuneralCsvDataSource::missingHeaders(const QStringList &headers)
 
 Result<std::optional<QList<Funeral>>> FuneralCsvDataSource::importFuneralsFromCsv(const QString &parishId,
                                                                                   const QString &csvText,
-                                                                                  CsvMappingPrompt *prompt)
+                                                                                  CsvMappingPrompt *prompt,
+                                                                       CsvImportReport *report)
 {
     return register_csv::importMapped<Funeral>(prompt, csvText, columns(), optionalColumns(),
-                                             [&parishId](const QString &text) { return parseCsvString(text, parishId); });
+                                             [&](const QString &text) { return parseCsvString(text, parishId, report); });
 }
 
-QList<Funeral> FuneralCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+QList<Funeral> FuneralCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId,
+                                                    CsvImportReport *report)
 {
-    const QString text = CsvCodec::normalizeLineEnds(csvText);
-    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
-    if (table.size() < 2)
+    const CsvTable table = readCsvTable(csvText);
+    if (table.rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList missing = missingHeaders(CsvCodec::headers(table.first()));
+    const QStringList headers = CsvCodec::headers(table.rows.first());
+    const QStringList missing = missingHeaders(headers);
     if (!missing.isEmpty())
         throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki: ") + missing.join(QStringLiteral(", ")));
 
     const db::DateTime now = db::DateTime::nowLocal();
-    const QList<CsvRow> rows = CsvCodec::toRows(table);
-    QList<Funeral> out;
-    out.reserve(rows.size());
-    for (const CsvRow &row : rows) {
-        if (std::all_of(row.cbegin(), row.cend(), [](const auto &c) { return c.second.trimmed().isEmpty(); }))
-            continue;
-        try {
-            out.append(fromRow(row, parishId, now));
-        } catch (const std::exception &e) {
-            SecureLoggerImpl::write(QStringLiteral("Error parsing CSV row for Funeral: ") + QString::fromUtf8(e.what()));
-        }
-    }
-    return out;
+    return readCsvRows<Funeral>(table, report, [&](const QStringList &cells, QStringList &warnings) {
+        CsvRow row;
+        const qsizetype n = qMin(cells.size(), headers.size());
+        for (qsizetype k = 0; k < n; ++k)
+            row.append({headers.at(k), cells.at(k)});
+        return fromRow(row, parishId, now, &warnings);
+    });
 }
 
-Funeral FuneralCsvDataSource::fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now)
+Funeral FuneralCsvDataSource::fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now,
+                                      QStringList *warnings)
 {
     Funeral f;
     f.id = cell(row, colId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
@@ -134,19 +140,19 @@ Funeral FuneralCsvDataSource::fromRow(const CsvRow &row, const QString &parishId
     f.funeralActNumber = cell(row, colNumber).value_or(QString());
     f.deceasedFirstName = cell(row, colFirst).value_or(QString());
     f.deceasedLastName = cell(row, colLast).value_or(QString());
-    f.birthDate = date(row, colBirth).value_or(db::DateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))));
+    f.birthDate = date(row, colBirth, warnings).value_or(db::DateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))));
     f.birthPlace = cell(row, colBirthPlace).value_or(QString());
     f.deathPlace = cell(row, colDeathPlace).value_or(QString());
     f.causeOfDeath = cell(row, colCause).value_or(QString());
     f.priestTitle = cell(row, colTitle).value_or(QString());
     f.diocese = cell(row, colDiocese).value_or(QString());
-    const auto funeral = date(row, colFuneral);
-    f.deathDate = date(row, colDeath).value_or(funeral.value_or(now));
+    const auto funeral = actDate(row, colFuneral);
+    f.deathDate = actDate(row, colDeath).value_or(funeral.value_or(now));
     f.funeralDate = funeral.value_or(f.deathDate);
     f.burialPlace = cell(row, colBurial);
     f.priestPerforming = cell(row, colPriest);
-    f.rosaryDateTime = date(row, colRosary);
-    f.churchCeremonyDateTime = date(row, colCeremony);
+    f.rosaryDateTime = date(row, colRosary, warnings);
+    f.churchCeremonyDateTime = date(row, colCeremony, warnings);
     f.cemeteryName = cell(row, colCemetery);
     f.cemeteryPlot = cell(row, colPlot);
 

@@ -12,6 +12,8 @@
 
 class CsvMappingPrompt;
 
+struct CsvImportReport;
+
 namespace funerals {
 
 // The funeral CSV: 21 Polish columns (five required), written with "," and CR LF (none after
@@ -27,12 +29,16 @@ public:
     // Foreign headers go through the column mapper, asking the prompt (none: no screen);
     // nothing when the user cancels; a failure for an empty file or missing headers.
     static Result<std::optional<QList<Funeral>>> importFuneralsFromCsv(const QString &parishId, const QString &csvText,
-                                                                       CsvMappingPrompt *prompt);
+                                                                       CsvMappingPrompt *prompt,
+                                                                       CsvImportReport *report = nullptr);
     // Throws CsvFormatException (the Polish message) for an empty file or missing headers; a
-    // row that cannot be read is skipped and logged.
-    static QList<Funeral> parseCsvString(const QString &csvText, const QString &parishId);
-    // The one record of a parsed row (its cells lose the formula guard of an export).
-    static Funeral fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now);
+    // row that cannot be read is refused with its line in `report`.
+    static QList<Funeral> parseCsvString(const QString &csvText, const QString &parishId,
+                                         CsvImportReport *report = nullptr);
+    // The one record of a parsed row (its cells lose the formula guard of an export). A date
+    // given but unreadable refuses the row, or in an optional column stays empty with a warning.
+    static Funeral fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now,
+                           QStringList *warnings = nullptr);
     // The required headers that `headers` lacks, in column order (exact comparison).
     static QStringList missingHeaders(const QStringList &headers);
 

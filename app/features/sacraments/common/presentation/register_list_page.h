@@ -131,7 +131,8 @@ struct RegisterListPageConfig {
 
     // CSV: the chosen path ("" when cancelled); the records of a file; the empty template.
     std::function<QFuture<QString>(ProviderContainer &, const QList<T> &, const QString &parishName)> exportCsv;
-    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, QWidget *)>
+    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, QWidget *,
+                                    CsvImportReport *)>
         importCsv;
     std::function<QString()> csvTemplate;
     std::function<T(const T &, const QString &parishId)> withParish;
@@ -149,9 +150,10 @@ struct RegisterListPageConfig {
                 return QtFuture::makeExceptionalFuture<QString>(failed(saved.error().message()));
             return QtFuture::makeReadyFuture(saved->value_or(QString()));
         };
-        importCsv = [importFrom, failed](ProviderContainer &, const QString &text, const QString &parishId, QWidget *context) {
+        importCsv = [importFrom, failed](ProviderContainer &, const QString &text, const QString &parishId, QWidget *context,
+                                         CsvImportReport *report) {
             CsvMappingPromptImpl prompt(context);
-            const auto read = importFrom(parishId, text, &prompt);
+            const auto read = importFrom(parishId, text, &prompt, report);
             if (!read)
                 return QtFuture::makeExceptionalFuture<QList<T>>(failed(read.error().message()));
             if (!*read)
@@ -463,8 +465,33 @@ public:
             return QtFuture::makeReadyFuture();
         case RecordsDataMenuAction::scanOcr:
             return scan();
+        case RecordsDataMenuAction::undoLastImport:
+            return undoLastImport();
         }
         return QtFuture::makeReadyFuture();
+    }
+
+    // The journal's latest import of the parish, also one stored before a break or a restart.
+    QFuture<void> undoLastImport()
+    {
+        QPointer<RegisterListPage> self(this);
+        return unwrappedHere(finishedHere(notifier().lastImport()).then(this, [self](const std::optional<ImportRun> &run) -> QFuture<void> {
+            if (!self)
+                return QtFuture::makeReadyFuture();
+            if (!run) {
+                self->feedback(QStringLiteral("Brak importu do cofnięcia."), orange);
+                return QtFuture::makeReadyFuture();
+            }
+            return finishedHere(self->notifier().undoImport(run->id))
+                .then(self, [self](int undone) {
+                    if (self)
+                        self->feedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), QColor(0x10, 0xB9, 0x81));
+                })
+                .onFailed(self, [self](const std::exception &e) {
+                    if (self)
+                        self->feedback(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()), orange);
+                });
+        }));
     }
 
     QFuture<void> printDefinition(const SacramentPrintDefinition<T> &definition)
@@ -557,6 +584,7 @@ private:
              .dialogDescription = t.printDialogText},
             &m_container);
         m_book = new RecordsDataMenuButton([this](RecordsDataMenuAction a) { return bookAction(a); });
+        m_book->setUndoImportOffered(true);
         m_add = new ParishGuardedAddButton(parishId(), QStringLiteral("add"), t.addLabel, [this] { add(); });
         m_filterBar = new SavedViewsFilterBar(m_preset, {}, [this](const SavedViewPreset &p) { choosePreset(p.id); });
         m_presetBar = m_filterBar;
@@ -876,11 +904,14 @@ private:
         ProviderContainer *c = &m_container;
         ImportCallbacks<T, T, ImportStats> cb;
         const bool quiet = m_testMode;
-        cb.pickAndRead = [self, c, quiet]() -> QFuture<QList<T>> {
+        auto report = std::make_shared<CsvImportReport>();
+        cb.report = report;
+        cb.pickAndRead = [self, c, quiet, report]() -> QFuture<QList<T>> {
             if (quiet || !self)
                 return async::ready(QList<T>{});
-            const QString text = register_list_detail::pickCsvText(); // throws when nothing is chosen
-            return self->m_cfg.importCsv(*c, text, parishSetupId(*c), self);
+            const DecodedCsvText file = register_list_detail::pickCsvText(); // throws when nothing is chosen
+            report->encoding = file.encoding;
+            return self->m_cfg.importCsv(*c, file.text, parishSetupId(*c), self, report.get());
         };
         cb.templateDownload = [self] {
             if (self)

@@ -1,5 +1,7 @@
 #include "features/sacraments/common/presentation/register_list_page_base.h"
 
+#include "core/utils/csv_text_decoder.h"
+
 #include "core/providers/current_parish_provider.h"
 #include "core/widgets/sorvia_toast.h"
 #include "core/platform/file_selector.h"
@@ -184,7 +186,7 @@ void RefreshRing::paintEvent(QPaintEvent *)
 
 namespace register_list_detail {
 
-QString pickCsvText()
+DecodedCsvText pickCsvText()
 {
     auto selector = PlatformFacilities::instance().get<FileSelector>();
     std::optional<QString> path;
@@ -198,10 +200,7 @@ QString pickCsvText()
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString()).toStdString());
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return CsvTextDecoder::decode(file.readAll());
 }
 
 } // namespace register_list_detail

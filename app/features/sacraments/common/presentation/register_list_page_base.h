@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/csv_text_decoder.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QSet>
@@ -17,9 +19,9 @@ class SacramentListPageTemplate;
 QString parishSetupId(ProviderContainer &container);
 
 namespace register_list_detail {
-// Reads the user's CSV file: UTF-8 (bad sequences allowed), without a byte-order mark.
-// Throws "Nie wybrano pliku CSV" when none is chosen.
-QString pickCsvText();
+// The chosen CSV file's text in the encoding it was saved in, without a byte-order mark.
+// Throws "Nie wybrano pliku CSV" when none is chosen, and when the file is unreadable or no text.
+DecodedCsvText pickCsvText();
 } // namespace register_list_detail
 
 // A small ring over a table's top right corner while its list reloads; lets touches through.

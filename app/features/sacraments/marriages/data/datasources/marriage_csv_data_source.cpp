@@ -44,15 +44,15 @@ const QString colCivilCertificate = QStringLiteral("Zaświadczenie USC");
 
 using Cells = RegisterCsvCells;
 
-std::optional<db::DateTime> optionalDate(const std::optional<QString> &text)
+std::optional<db::DateTime> optionalDate(const std::optional<QString> &text, const QString &column, QStringList &warnings)
 {
-    const auto d = CsvParserUtils::parseDate(text);
+    const auto d = CsvParserUtils::optionalDateCell(text, column, &warnings);
     return d ? std::optional<db::DateTime>(db::DateTime(*d)) : std::nullopt;
 }
 
 db::DateTime requiredDate(const std::optional<QString> &text, const QString &column)
 {
-    return CsvParserUtils::requireDate(text ? CsvRow{{column, *text}} : CsvRow{}, column);
+    return db::DateTime(CsvParserUtils::requiredDateCell(text, column));
 }
 
 // The notes with the parents' and civil-registry columns composed in.
@@ -91,18 +91,18 @@ Marriage newRecord(const std::optional<QString> &id, const std::optional<QString
     return m;
 }
 
-Marriage readRow(const Cells &row, const QString &parishId, const db::DateTime &now)
+Marriage readRow(const Cells &row, const QString &parishId, const db::DateTime &now, QStringList &warnings)
 {
     Marriage m = newRecord(row.get(colId), row.get(colParish), parishId, now);
     m.husbandFirstName = row.text(colHusbandFirst);
     m.husbandLastName = row.text(colHusbandLast);
     m.husbandReligion = row.get(colHusbandReligion);
-    m.husbandBirthDate = optionalDate(row.get(colHusbandBirthDate));
+    m.husbandBirthDate = optionalDate(row.get(colHusbandBirthDate), colHusbandBirthDate, warnings);
     m.husbandBirthPlace = row.get(colHusbandBirthPlace);
     m.wifeFirstName = row.text(colWifeFirst);
     m.wifeLastName = row.text(colWifeLast);
     m.wifeReligion = row.get(colWifeReligion);
-    m.wifeBirthDate = optionalDate(row.get(colWifeBirthDate));
+    m.wifeBirthDate = optionalDate(row.get(colWifeBirthDate), colWifeBirthDate, warnings);
     m.wifeBirthPlace = row.get(colWifeBirthPlace);
     m.marriageDate = requiredDate(row.get(colDate), colDate);
     m.marriagePlace = row.get(colPlace);
@@ -132,21 +132,6 @@ Marriage readLegacyRow(const Cells &row, const QString &parishId, const db::Date
     m.wifeWitnessName = row.get(h[11]);
     m.notes = row.get(h[12]);
     return m;
-}
-
-QString pairsText(const QStringList &headers, const QStringList &cells)
-{
-    QStringList pairs;
-    for (qsizetype j = 0; j < headers.size(); ++j)
-        pairs << headers.at(j) + QStringLiteral(": ") + cells.value(j);
-    return QLatin1Char('{') + pairs.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *s = dynamic_cast<const SorviaException *>(&e))
-        return s->message();
-    return QString::fromUtf8(e.what());
 }
 
 QStringList writeRow(const Marriage &m)
@@ -227,7 +212,8 @@ QStringList MarriageCsvDataSource::missingHeaders(const QStringList &headers)
 
 Result<std::optional<QList<Marriage>>> MarriageCsvDataSource::importMarriagesFromCsv(const QString &parishId,
                                                                                      const QString &csvText,
-                                                                                     CsvMappingPrompt *prompt)
+                                                                                     CsvMappingPrompt *prompt,
+                                                                                     CsvImportReport *report)
 {
     try {
         const QString text = CsvCodec::normalizeLineEnds(csvText);
@@ -236,14 +222,14 @@ Result<std::optional<QList<Marriage>>> MarriageCsvDataSource::importMarriagesFro
             throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
         // The older layout is read as it stands: the column mapper does not know it.
         if (isLegacyHeader(CsvCodec::headers(table.first())))
-            return std::optional<QList<Marriage>>(parseCsvString(text, parishId));
+            return std::optional<QList<Marriage>>(parseCsvString(text, parishId, report));
         const Result<std::optional<QString>> mapped =
             CsvDynamicMapper::mapIfNeeded(prompt, text, columns(), optionalColumns());
         if (!mapped)
             return fail(mapped.error());
         if (!mapped->has_value())
             return std::optional<QList<Marriage>>(QList<Marriage>{});
-        return std::optional<QList<Marriage>>(parseCsvString(**mapped, parishId));
+        return std::optional<QList<Marriage>>(parseCsvString(**mapped, parishId, report));
     } catch (const SorviaException &e) {
         return fail(LocalFailure(e.message()));
     } catch (const std::exception &e) {
@@ -251,13 +237,13 @@ Result<std::optional<QList<Marriage>>> MarriageCsvDataSource::importMarriagesFro
     }
 }
 
-QList<Marriage> MarriageCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId)
+QList<Marriage> MarriageCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId,
+                                                      CsvImportReport *report)
 {
-    const QString text = CsvCodec::normalizeLineEnds(csvText);
-    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
-    if (table.size() < 2)
+    const CsvTable table = readCsvTable(csvText);
+    if (table.rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList headers = CsvCodec::headers(table.first());
+    const QStringList headers = CsvCodec::headers(table.rows.first());
     const bool legacy = isLegacyHeader(headers);
     if (!legacy) {
         const QStringList missing = missingHeaders(headers);
@@ -267,22 +253,11 @@ QList<Marriage> MarriageCsvDataSource::parseCsvString(const QString &csvText, co
     }
     const db::DateTime now = db::DateTime::nowLocal();
     Cells reader(legacy ? legacyColumns() : headers);
-    QList<Marriage> out;
-    for (qsizetype i = 1; i < table.size(); ++i) {
-        QStringList cells = table.at(i);
-        if (legacy)
-            cells = cells.mid(0, 13);
+    return readCsvRows<Marriage>(table, report, [&](const QStringList &row, QStringList &warnings) {
+        const QStringList cells = legacy ? row.mid(0, 13) : row;
         reader.setRow(&cells);
-        try {
-            out.append(legacy ? readLegacyRow(reader, parishId, now) : readRow(reader, parishId, now));
-        } catch (const std::exception &e) {
-            SecureLoggerImpl::write((legacy ? QStringLiteral("Error parsing legacy CSV row for Marriage: ")
-                                            : QStringLiteral("Error parsing CSV row for Marriage: ")) +
-                                    pairsText(legacy ? legacyColumns() : headers, cells) + QStringLiteral(" - ") +
-                                    errorText(e));
-        }
-    }
-    return out;
+        return legacy ? readLegacyRow(reader, parishId, now) : readRow(reader, parishId, now, warnings);
+    });
 }
 
 QString MarriageCsvDataSource::buildCsvString(const QList<Marriage> &marriages)

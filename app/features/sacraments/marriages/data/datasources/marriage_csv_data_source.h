@@ -11,6 +11,8 @@
 
 class CsvMappingPrompt;
 
+struct CsvImportReport;
+
 namespace marriages {
 
 // The marriage CSV: 20 Polish columns (and the older 13-column layout on import), written
@@ -31,10 +33,12 @@ public:
     // nothing when the user cancels; a failure for an empty file or missing columns.
     static Result<std::optional<QList<Marriage>>> importMarriagesFromCsv(const QString &parishId,
                                                                          const QString &csvText,
-                                                                         CsvMappingPrompt *prompt);
+                                                                         CsvMappingPrompt *prompt,
+                                                                         CsvImportReport *report = nullptr);
     // Throws CsvFormatException (the Polish message) on an empty file or missing headers; a
     // row that cannot be read is left out and logged.
-    static QList<Marriage> parseCsvString(const QString &csvText, const QString &parishId);
+    static QList<Marriage> parseCsvString(const QString &csvText, const QString &parishId,
+                                          CsvImportReport *report = nullptr);
     // The saved path; none when the user cancelled the save dialog.
     static Result<std::optional<QString>> exportMarriagesToCsv(const QList<Marriage> &marriages,
                                                                const std::optional<QString> &parishName);
