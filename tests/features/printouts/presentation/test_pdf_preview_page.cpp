@@ -175,6 +175,8 @@ private Q_SLOTS:
         PdfPreviewHeader *h = s.page->header();
         QCOMPARE(h->badge()->text(), QStringLiteral("WYDRUK SYSTEMOWY • 19.12.2026"));
         QCOMPARE(h->title()->text(), shownTitle);
+        // The title is shown, not squeezed out by the subtitle beside it.
+        QCOMPARE(h->title()->shownText(), shownTitle);
         QCOMPARE(h->dot()->isVisible(), subtitleShown);
         QCOMPARE(h->subtitle()->isVisible(), subtitleShown);
         QCOMPARE((QList<int>{h->badge()->font().pixelSize(), h->title()->font().pixelSize(), h->subtitle()->font().pixelSize()}),

@@ -54,6 +54,8 @@ PdfPreviewHeader::PdfPreviewHeader(QWidget *parent) : QWidget(parent)
     line->setSpacing(6);
     m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("previewTitle"));
+    // Its whole width first; only the subtitle gives way to a narrow window before it.
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_dot = new QLabel(QStringLiteral("•"));
     m_dot->setStyleSheet(widget_kit::labelStyle(theme.colors.muted));
     m_subtitle = new ElidedLabel;
