@@ -7,9 +7,9 @@
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 
+#include "painting_bench_main.h"
 #include "ui_thread_meter.h"
 
-#include <QApplication>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -67,11 +67,5 @@ BENCHMARK(BM_GenericListOnWorker)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv);
 }

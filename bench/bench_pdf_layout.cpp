@@ -3,7 +3,7 @@
 // into a PDF, in one run; and a certificate regenerated with fonts and images cached.
 // Prints the layer/painter ratio (goal: at most 3) and the peak resident memory of each.
 
-#include "ratio_reporter.h"
+#include "painting_bench_main.h"
 #include "ui_thread_meter.h"
 
 #include "core/pdf/pdf_document.h"
@@ -11,7 +11,6 @@
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/printouts/presentation/services/baptism_certificate_generator.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -134,14 +133,6 @@ BENCHMARK(BM_CertificateCached)->Unit(benchmark::kMillisecond)->Iterations(20)->
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv,
+                                 {{"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
 }

@@ -7,9 +7,9 @@
 #include "core/utils/asset_paths.h"
 #include "features/printouts/presentation/providers/pdf_generator_providers.h"
 
+#include "painting_bench_main.h"
 #include "ui_thread_meter.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -89,11 +89,5 @@ BENCHMARK(BM_BaptismsBookOnWorker)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv);
 }
