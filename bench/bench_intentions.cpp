@@ -114,6 +114,15 @@ QList<Intention> rawRange(sqlite3 *raw, const QDateTime &start, const QDateTime 
     return out;
 }
 
+// All columns of the bench month's rows.
+QList<Intention> rawBenchMonth(sqlite3 *raw)
+{
+    const QDate first(benchDay.year(), benchDay.month(), 1);
+    return rawRange(raw, QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
+                    "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
+                    "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+}
+
 void BM_MonthFirstList_Layer(benchmark::State &state)
 {
     Store &s = Store::get();
@@ -130,13 +139,9 @@ void BM_MonthFirstList_Layer(benchmark::State &state)
 void BM_MonthFirstList_Raw(benchmark::State &state)
 {
     Store &s = Store::get();
-    const QDate first(benchDay.year(), benchDay.month(), 1);
     qsizetype rows = 0;
     for (auto _ : state) {
-        const auto list = rawRange(s.raw, QDateTime(first, QTime(0, 0)),
-                                   QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
-                                   "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
-                                   "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        const auto list = rawBenchMonth(s.raw);
         rows = list.size();
     }
     state.counters["rows"] = double(rows);
@@ -173,13 +178,9 @@ void BM_MonthLoad_Layer(benchmark::State &state)
 void BM_MonthLoad_Raw(benchmark::State &state)
 {
     Store &s = Store::get();
-    const QDate first(benchDay.year(), benchDay.month(), 1);
     int badges = 0;
     for (auto _ : state) {
-        const auto list = rawRange(s.raw, QDateTime(first, QTime(0, 0)),
-                                   QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
-                                   "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
-                                   "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        const auto list = rawBenchMonth(s.raw);
         QHash<QDate, int> counts;
         for (const Intention &i : list)
             if (i.isPaid && i.description.contains(QStringLiteral("rocznicę"), Qt::CaseInsensitive))
