@@ -145,6 +145,11 @@ private Q_SLOTS:
         QVERIFY(conflicts[0].kept);
         QVERIFY(conflicts[0].reason.contains("7/2024"));
         QVERIFY(conflicts[0].reason.contains("Zmień numer"));
+        // The register and both persons are named, in the status and in the run's message.
+        QVERIFY2(conflicts[0].reason.contains("Księga chrztów") && conflicts[0].reason.contains("Lokalny")
+                     && conflicts[0].reason.contains("Jan Zdalny"),
+                 qPrintable(conflicts[0].reason));
+        QVERIFY2(first.message && first.message->contains("Jan Zdalny"), qPrintable(first.message.value_or("")));
         // The watermark moved on past it; the row is kept for later pulls.
         QCOMPARE(f.value("SELECT cursor_id FROM sync_timestamps WHERE table_name = 'baptisms'").toString(), QString("b3"));
         QCOMPARE(f.value("SELECT count(*) FROM sync_pull_conflicts").toInt(), 1);

@@ -114,7 +114,12 @@ void UpcomingIntentionsList::refresh()
         auto *row = new QPushButton(this);
         row->setObjectName(QStringLiteral("intentionRow"));
         row->setCursor(Qt::PointingHandCursor);
-        const QString when = locale.toString(intention.intentionDate, QStringLiteral("dd.MM.yyyy, HH:mm"));
+        // The Mass's own hour when the intention has one: the stored date may carry the moment
+        // the form was opened at, not the Mass.
+        const QString when = intention.time && !intention.time->trimmed().isEmpty()
+                                 ? locale.toString(intention.intentionDate, QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ")
+                                       + intention.time->trimmed()
+                                 : locale.toString(intention.intentionDate, QStringLiteral("dd.MM.yyyy, HH:mm"));
         QString description = intention.description;
         if (description.size() > 110)
             description = description.left(107) + QStringLiteral("…");

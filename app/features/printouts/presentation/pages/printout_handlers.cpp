@@ -10,6 +10,30 @@
 #include "features/printouts/presentation/print/confirmation_print_actions.h"
 #include "features/printouts/presentation/print/funeral_print_actions.h"
 #include "features/printouts/presentation/print/marriage_print_actions.h"
+#include "features/analytics/data/diocesan_statistics_calculator.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/confirmations/presentation/providers/confirmation_providers.h"
+#include "features/funerals/presentation/providers/funeral_providers.h"
+#include "features/intentions/data/repositories/intention_repository_impl.h"
+#include "features/intentions/presentation/dialogs/gregorian_series_wizard_dialog.h"
+#include "features/intentions/presentation/providers/intention_providers.h"
+#include "features/printouts/data/generators/register_book_generators.h"
+#include "features/printouts/presentation/providers/pdf_generator_providers.h"
+#include "features/printouts/presentation/services/diocesan_annual_report_pdf_generator.h"
+#include "features/printouts/presentation/services/marriage_announcements_booklet_generator.h"
+#include "features/printouts/presentation/services/memorials_booklet_generator.h"
+#include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_kit.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,22 +60,6 @@ const QHash<QString, QString> &catalogueTitles()
     return titles;
 }
 
-// The documents whose generators are still being built elsewhere, by handler id.
-const QHash<QString, QString> &pendingDocuments()
-{
-    static const QHash<QString, QString> pending{
-        {QStringLiteral("baptism_book"), QStringLiteral("Księga ochrzczonych")},
-        {QStringLiteral("confirmation_book"), QStringLiteral("Księga bierzmowanych")},
-        {QStringLiteral("marriage_book"), QStringLiteral("Księga małżeństw")},
-        {QStringLiteral("funeral_book"), QStringLiteral("Księga zmarłych")},
-        {QStringLiteral("gregorian_schedule"), QStringLiteral("Msze gregoriańskie")},
-        {QStringLiteral("memorials_booklet"), QStringLiteral("Księga wypominkowa")},
-        {QStringLiteral("banns_booklet"), QStringLiteral("Zapowiedzi przedślubne")},
-        {QStringLiteral("diocesan_report"), QStringLiteral("Sprawozdanie kurialne")},
-    };
-    return pending;
-}
-
 } // namespace
 
 PrintoutHandlers::PrintoutHandlers(QWidget *page, ProviderContainer &container, PrintFlowHooks hooks)
@@ -67,7 +75,9 @@ PrintoutHandlers::PrintoutHandlers(QWidget *page, ProviderContainer &container, 
 QStringList PrintoutHandlers::handlerIds()
 {
     QStringList ids = catalogueTitles().keys();
-    ids << QStringLiteral("first_communion_certificate") << pendingDocuments().keys();
+    ids << QStringLiteral("first_communion_certificate") << QStringLiteral("baptism_book") << QStringLiteral("confirmation_book")
+        << QStringLiteral("marriage_book") << QStringLiteral("funeral_book") << QStringLiteral("gregorian_schedule")
+        << QStringLiteral("memorials_booklet") << QStringLiteral("banns_booklet") << QStringLiteral("diocesan_report");
     ids.sort();
     return ids;
 }
@@ -123,8 +133,22 @@ QFuture<void> PrintoutHandlers::run(const QString &handler)
         return recordDocument(&makeFuneralPrintActions, handler, snack, snack, failed);
     if (handler == QLatin1String("first_communion_certificate"))
         return firstCommunionMemento();
-    if (pendingDocuments().contains(handler))
-        return notYetAvailable(pendingDocuments().value(handler));
+    if (handler == QLatin1String("baptism_book"))
+        return baptismBook();
+    if (handler == QLatin1String("confirmation_book"))
+        return confirmationBook();
+    if (handler == QLatin1String("marriage_book"))
+        return marriageBook();
+    if (handler == QLatin1String("funeral_book"))
+        return funeralBook();
+    if (handler == QLatin1String("gregorian_schedule"))
+        return gregorianSchedule();
+    if (handler == QLatin1String("memorials_booklet"))
+        return memorialsBooklet();
+    if (handler == QLatin1String("banns_booklet"))
+        return bannsBooklet();
+    if (handler == QLatin1String("diocesan_report"))
+        return diocesanReport();
     return QtFuture::makeReadyFuture();
 }
 
@@ -175,12 +199,374 @@ QFuture<void> PrintoutHandlers::firstCommunionMemento()
     return makeMemento(m_page, &m_container, *configuration, m_hooks, m_reporter);
 }
 
-QFuture<void> PrintoutHandlers::notYetAvailable(const QString &what)
+// ---- register books, booklets and the annual report ----
+
+namespace {
+
+const QString noRecords = QStringLiteral("Brak rekordów do wygenerowania księgi");
+const QString bookSubtitle = QStringLiteral("Format kancelaryjny (Landscape)");
+
+template <typename T, typename DateOf, typename NumberOf>
+QList<T> sortForBook(QList<T> records, DateOf dateOf, NumberOf numberOf)
 {
-    if (!m_hooks.configuration(m_container)) {
-        m_reporter(Report::toast, notConfigured);
-        return QtFuture::makeReadyFuture();
+    std::stable_sort(records.begin(), records.end(), [&](const T &a, const T &b) {
+        const int ya = dateOf(a).toLocal().toQDateTime().date().year();
+        const int yb = dateOf(b).toLocal().toQDateTime().date().year();
+        if (ya != yb)
+            return ya > yb;
+        // Plain text order, as the paper register files them: 10/2020 before 2/2020.
+        return numberOf(a) < numberOf(b);
+    });
+    return records;
+}
+
+// What every run carries over its waits.
+struct Run {
+    QPointer<QWidget> page;
+    ProviderContainer *container;
+    ParishConfiguration configuration;
+    PrintFlowHooks hooks;
+    PrintoutHandlers::Reporter reporter;
+
+    void fail(const QString &message) const
+    {
+        if (page)
+            reporter(PrintoutHandlers::Report::toast, message);
     }
-    m_reporter(Report::toast, QStringLiteral("Wydruk „%1” nie jest jeszcze dostępny w tej wersji.").arg(what));
-    return QtFuture::makeReadyFuture();
+    void show(const QByteArray &bytes, const QString &title, const QString &subtitle) const
+    {
+        pdfGeneratorNotifierProvider(*container).setPdfBytes(QByteArray(bytes.constData(), bytes.size()), subtitle, title);
+        hooks.openPreview(PrintContext{page, container, {}});
+    }
+};
+
+template <typename ListData>
+void fillParish(ListData &data, const ParishConfiguration &configuration)
+{
+    data.parishName = configuration.name;
+    data.parishAddress = PrintoutHandlers::bookAddress(configuration);
+    data.parishPhone = configuration.phoneNumber;
+    data.parishEmail = configuration.email;
+}
+
+// The register, read afresh: the providers keep their first answer until the parish changes.
+template <typename T>
+QFuture<QList<T>> wholeRegister(ProviderContainer &container, const Provider<QFuture<QList<T>>> &provider)
+{
+    container.invalidate(provider);
+    return provider(container);
+}
+
+template <typename T, typename ListData, typename UseCase>
+QFuture<void> useCaseBook(Run run, const Provider<QFuture<QList<T>>> *records, ListData data,
+                          const Provider<UseCase> *useCase, QString title)
+{
+    try {
+        auto reading = wholeRegister(*run.container, *records);
+        QList<T> list = co_await reading;
+        if (list.isEmpty()) {
+            run.fail(noRecords);
+            co_return;
+        }
+        list = PrintoutHandlers::bookOrder(std::move(list));
+        if constexpr (requires(ListData d) { d.baptisms; })
+            data.baptisms = std::make_shared<const QList<T>>(std::move(list));
+        else if constexpr (requires(ListData d) { d.marriages; })
+            data.marriages = makeRecordList<T>(std::move(list));
+        else
+            data.funerals = makeRecordList<T>(std::move(list));
+        fillParish(data, run.configuration);
+        if (!run.page)
+            co_return;
+        auto making = (*useCase)(*run.container)(data, BookRequest{PdfStyle::classic()});
+        const Result<QByteArray> result = co_await making;
+        if (!run.page)
+            co_return;
+        if (!result) {
+            run.fail(result.error().message());
+            co_return;
+        }
+        run.show(*result, title, bookSubtitle);
+    } catch (...) {
+        run.fail(failed + print_flow::failureText(std::current_exception()));
+    }
+}
+
+QFuture<void> confirmationsBook(Run run)
+{
+    try {
+        auto reading = wholeRegister(*run.container, confirmations::allConfirmationsProvider);
+        QList<confirmations::Confirmation> list = co_await reading;
+        if (list.isEmpty()) {
+            run.fail(noRecords);
+            co_return;
+        }
+        ConfirmationsListData data;
+        data.confirmations = makeRecordList(PrintoutHandlers::bookOrder(std::move(list)));
+        fillParish(data, run.configuration);
+        data.diocese = run.configuration.diocese;
+        const QByteArray bytes = ConfirmationsBookGenerator::generate(data);
+        if (!run.page)
+            co_return;
+        run.show(bytes, QStringLiteral("Księga bierzmowanych"), bookSubtitle);
+    } catch (...) {
+        run.fail(failed + print_flow::failureText(std::current_exception()));
+    }
+}
+
+QFuture<void> memorials(Run run)
+{
+    try {
+        // A failed read leaves only the standing remembrance.
+        QList<intentions::Intention> coming;
+        try {
+            auto repository = intentions::intentionRepositoryProvider(*run.container);
+            auto reading = repository->getUpcomingIntentions(50);
+            const Result<QList<intentions::Intention>> read = co_await reading;
+            if (read)
+                coming = *read;
+        } catch (...) {
+            coming.clear();
+        }
+        const QList<MemorialEntry> entries = PrintoutHandlers::memorialEntries(coming);
+        auto making = MemorialsBookletGenerator::generate(entries, run.configuration);
+        const QByteArray bytes = co_await making;
+        if (!run.page)
+            co_return;
+        run.show(bytes, QStringLiteral("Księga wypominkowa"), QStringLiteral("Wypominki roczne i oktawalne"));
+    } catch (...) {
+        run.fail(failed + print_flow::failureText(std::current_exception()));
+    }
+}
+
+QFuture<void> banns(Run run, QString period)
+{
+    try {
+        auto reading = wholeRegister(*run.container, marriages::allMarriagesProvider);
+        const QList<marriages::Marriage> list = co_await reading;
+        auto making = MarriageAnnouncementsBookletGenerator::generate(list, run.configuration, period);
+        const QByteArray bytes = co_await making;
+        if (!run.page)
+            co_return;
+        run.show(bytes, QStringLiteral("Zapowiedzi przedślubne"), period);
+    } catch (...) {
+        run.fail(failed + print_flow::failureText(std::current_exception()));
+    }
+}
+
+QFuture<void> annualReport(Run run, int currentYear)
+{
+    const QString prefix = QStringLiteral("Błąd generowania sprawozdania: ");
+    try {
+        auto asking = ReportYearPrompt::ask(run.page, currentYear);
+        const int year = co_await asking;
+        if (!run.page)
+            co_return;
+        auto calculator = diocesanStatisticsCalculatorProvider(*run.container);
+        auto counting = calculator->calculateStatsForYear(run.configuration.id, year);
+        const DiocesanAnnualStats stats = co_await counting;
+        auto making = DiocesanAnnualReportPdfGenerator::generate(run.configuration, stats);
+        const QByteArray bytes = co_await making;
+        if (!run.page)
+            co_return;
+        run.show(bytes, QStringLiteral("Sprawozdanie kurialne"),
+                 QStringLiteral("Rok %1 · Formularz KEP").arg(year));
+    } catch (...) {
+        run.fail(prefix + print_flow::failureText(std::current_exception()));
+    }
+}
+
+QFuture<void> gregorian(QPointer<QWidget> page, ProviderContainer *container)
+{
+    // Started without a waiter: a failure ends here, logged, and never reaches the event loop.
+    try {
+        auto wizard = intentions::showGregorianSeriesWizard(page, *container, std::nullopt);
+        co_await wizard;
+    } catch (...) {
+        qWarning("Gregorian Masses wizard failed: %s", qPrintable(print_flow::failureText(std::current_exception())));
+    }
+}
+
+} // namespace
+
+QList<baptisms::Baptism> PrintoutHandlers::bookOrder(QList<baptisms::Baptism> records)
+{
+    return sortForBook(std::move(records), [](const auto &r) { return r.baptismDate; },
+                       [](const auto &r) { return r.baptismNumber; });
+}
+
+QList<confirmations::Confirmation> PrintoutHandlers::bookOrder(QList<confirmations::Confirmation> records)
+{
+    return sortForBook(std::move(records), [](const auto &r) { return r.confirmationDate; },
+                       [](const auto &r) { return r.entryNumberInBook.value_or(r.certificateNumber); });
+}
+
+QList<marriages::Marriage> PrintoutHandlers::bookOrder(QList<marriages::Marriage> records)
+{
+    return sortForBook(std::move(records), [](const auto &r) { return r.marriageDate; },
+                       [](const auto &r) { return r.certificateNumber; });
+}
+
+QList<funerals::Funeral> PrintoutHandlers::bookOrder(QList<funerals::Funeral> records)
+{
+    return sortForBook(std::move(records), [](const auto &r) { return r.deathDate; },
+                       [](const auto &r) { return r.funeralActNumber; });
+}
+
+QString PrintoutHandlers::bookAddress(const ParishConfiguration &c)
+{
+    return c.addressStreet.value_or(QString()) + QStringLiteral(", ") + c.addressPostalCode.value_or(QString())
+           + QLatin1Char(' ') + c.addressCity.value_or(QString());
+}
+
+QList<MemorialEntry> PrintoutHandlers::memorialEntries(const QList<intentions::Intention> &coming)
+{
+    static const QStringList markers{QStringLiteral("śp."), QStringLiteral("zmarł"), QStringLiteral("wypom")};
+    QList<MemorialEntry> entries;
+    for (const intentions::Intention &intention : coming) {
+        const QString text = intention.description.toLower();
+        if (std::none_of(markers.begin(), markers.end(), [&](const QString &m) { return text.contains(m); }))
+            continue;
+        const QString time = intention.time.value_or(QString());
+        entries << MemorialEntry{intention.description,
+                                 intention.orderedBy.isEmpty() ? QStringLiteral("Parafianie") : intention.orderedBy,
+                                 time.isEmpty() ? QStringLiteral("Wypominki Roczne")
+                                                : QStringLiteral("Wypominki przed Mszą Św. (") + time + QLatin1Char(')')};
+    }
+    if (entries.isEmpty())
+        entries << MemorialEntry{QStringLiteral("Za zmarłych duszpasterzy, budowniczych kościoła i poległych w obronie Ojczyzny"),
+                                 QStringLiteral("Wspólnota Parafialna"), QStringLiteral("Wypominki Roczne")};
+    return entries;
+}
+
+QString PrintoutHandlers::bannsPeriodLabel(const QDate &today)
+{
+    return QStringLiteral("Miesiąc ") + QLocale(QStringLiteral("pl_PL")).toString(today, QStringLiteral("MMMM yyyy"))
+           + QStringLiteral(" / Bieżący kwartał");
+}
+
+namespace {
+
+// The parish check that opens every one of these handlers.
+std::optional<ParishConfiguration> configured(ProviderContainer &container, const PrintFlowHooks &hooks,
+                                              const PrintoutHandlers::Reporter &reporter)
+{
+    std::optional<ParishConfiguration> configuration = hooks.configuration(container);
+    if (!configuration)
+        reporter(PrintoutHandlers::Report::toast, notConfigured);
+    return configuration;
+}
+
+} // namespace
+
+QFuture<void> PrintoutHandlers::baptismBook()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    BaptismsListData data;
+    data.diocese = configuration->diocese;
+    return useCaseBook(Run{m_page, &m_container, *configuration, m_hooks, m_reporter}, &baptisms::allBaptismsProvider,
+                       data, &generateBaptismsBookUseCaseProvider, QStringLiteral("Księga ochrzczonych"));
+}
+
+QFuture<void> PrintoutHandlers::confirmationBook()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    return confirmationsBook(Run{m_page, &m_container, *configuration, m_hooks, m_reporter});
+}
+
+QFuture<void> PrintoutHandlers::marriageBook()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    MarriagesListData data;
+    data.diocese = configuration->diocese;
+    return useCaseBook(Run{m_page, &m_container, *configuration, m_hooks, m_reporter}, &marriages::allMarriagesProvider,
+                       data, &generateMarriagesBookUseCaseProvider, QStringLiteral("Księga małżeństw"));
+}
+
+QFuture<void> PrintoutHandlers::funeralBook()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    return useCaseBook(Run{m_page, &m_container, *configuration, m_hooks, m_reporter}, &funerals::allFuneralsProvider,
+                       FuneralsListData{}, &generateFuneralsBookUseCaseProvider, QStringLiteral("Księga zmarłych"));
+}
+
+QFuture<void> PrintoutHandlers::gregorianSchedule()
+{
+    if (!configured(m_container, m_hooks, m_reporter))
+        return QtFuture::makeReadyFuture();
+    return gregorian(m_page, &m_container);
+}
+
+QFuture<void> PrintoutHandlers::memorialsBooklet()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    return memorials(Run{m_page, &m_container, *configuration, m_hooks, m_reporter});
+}
+
+QFuture<void> PrintoutHandlers::bannsBooklet()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    return banns(Run{m_page, &m_container, *configuration, m_hooks, m_reporter}, bannsPeriodLabel(m_today()));
+}
+
+QFuture<void> PrintoutHandlers::diocesanReport()
+{
+    const auto configuration = configured(m_container, m_hooks, m_reporter);
+    if (!configuration)
+        return QtFuture::makeReadyFuture();
+    return annualReport(Run{m_page, &m_container, *configuration, m_hooks, m_reporter}, m_today().year());
+}
+
+ReportYearPrompt::ReportYearPrompt(int currentYear, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("reportYearPrompt"));
+    const SorviaColors &c = themeOf(parent).colors;
+    setStyleSheet(QStringLiteral("#reportYearPrompt { background: %1; border-radius: 20px; }").arg(cssColor(c.surface)));
+    setFixedWidth(380);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(4);
+    auto *title = new QLabel(QStringLiteral("Wybierz rok sprawozdawczy"), this);
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1; background: transparent;")
+                             .arg(cssColor(c.onSurface)));
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    for (int year : {currentYear, currentYear - 1, currentYear - 2}) {
+        auto *option = new QPushButton(QStringLiteral("Rok %1").arg(year), this);
+        option->setFlat(true);
+        option->setCursor(Qt::PointingHandCursor);
+        option->setStyleSheet(QStringLiteral("QPushButton { font-size: 16px; text-align: left; padding: 10px 8px; color: %1; "
+                                             "border: none; border-radius: 8px; background: transparent; }"
+                                             "QPushButton:hover { background: %2; }")
+                                  .arg(cssColor(c.onSurface), cssColor(widget_kit::withAlpha(c.primary, 0.08))));
+        connect(option, &QPushButton::clicked, this, [this, year] {
+            if (auto *host = ModalDialogHost::of(this))
+                host->finish(year);
+        });
+        layout->addWidget(option);
+        m_options << option;
+    }
+}
+
+QFuture<int> ReportYearPrompt::ask(QWidget *context, int currentYear)
+{
+    auto *prompt = new ReportYearPrompt(currentYear, context ? context->window() : nullptr);
+    // Dismissed without a choice: the report is made for this year, not cancelled.
+    return showModal(context, prompt).then([currentYear](const std::any &chosen) {
+        const int *year = std::any_cast<int>(&chosen);
+        return year ? *year : currentYear;
+    });
 }

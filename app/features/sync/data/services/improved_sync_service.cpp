@@ -372,6 +372,13 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
             result.success = false;
             result.refusedByTable = m_runRefusals;
             result.message = QStringLiteral("Nie zapisano części pobranych wierszy: ") + parts.join(QStringLiteral(", "));
+            // A clash of act numbers is named with both acts, so the office knows what to renumber.
+            QStringList clashes;
+            for (const PulledRowRefusal &refusal : status().state().pullRefusals)
+                if (refusal.actNumber && refusal.kept)
+                    clashes << refusal.reason;
+            if (!clashes.isEmpty())
+                result.message = *result.message + QStringLiteral(". ") + clashes.join(QLatin1Char(' '));
         }
         if (!m_runBrokenPages.isEmpty()) {
             // The table's watermark stayed where its last good page left it: the next run asks again.

@@ -351,6 +351,68 @@ const char *actNumberColumn(const QString &table)
     return nullptr;
 }
 
+// The register's book and the columns that name the act's person (a marriage: both spouses).
+struct RegisterNames {
+    const char *book;
+    QList<std::pair<const char *, const char *>> people;
+};
+
+std::optional<RegisterNames> registerNames(const QString &table)
+{
+    if (table == QLatin1String("baptisms"))
+        return RegisterNames{"Księga chrztów", {{"baptized_first_name", "baptized_last_name"}}};
+    if (table == QLatin1String("confirmations"))
+        return RegisterNames{"Księga bierzmowanych", {{"first_name", "last_name"}}};
+    if (table == QLatin1String("first_communions"))
+        return RegisterNames{"Księga I Komunii", {{"first_name", "last_name"}}};
+    if (table == QLatin1String("marriages"))
+        return RegisterNames{"Księga małżeństw", {{"husband_first_name", "husband_last_name"}, {"wife_first_name", "wife_last_name"}}};
+    if (table == QLatin1String("funerals"))
+        return RegisterNames{"Księga zmarłych", {{"deceased_first_name", "deceased_last_name"}}};
+    return std::nullopt;
+}
+
+QString joinedPeople(const QStringList &people)
+{
+    QStringList named;
+    for (const QString &person : people)
+        if (!person.trimmed().isEmpty())
+            named << person.simplified();
+    return named.isEmpty() ? QStringLiteral("bez nazwiska") : named.join(QStringLiteral(" i "));
+}
+
+QString personOf(const RegisterNames &names, const QJsonObject &row)
+{
+    QStringList people;
+    for (const auto &[first, last] : names.people)
+        people << row.value(QLatin1String(first)).toString() + QLatin1Char(' ') + row.value(QLatin1String(last)).toString();
+    return joinedPeople(people);
+}
+
+// The person of this computer's act that holds the number (the columns are the register's own).
+QString localPersonOf(db::Connection &c, const QString &table, const RegisterNames &names, const char *numberColumn,
+                      const QString &number, const QString &pulledId, const std::optional<QString> &parishId)
+{
+    QStringList columns;
+    for (const auto &[first, last] : names.people)
+        columns << QString::fromLatin1(first) << QString::fromLatin1(last);
+    QVariantList args{number, pulledId};
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND id <> ?")
+                      .arg(columns.join(QLatin1Char(',')), table, QString::fromLatin1(numberColumn));
+    if (parishId) {
+        sql += QStringLiteral(" AND parish_id = ?");
+        args << *parishId;
+    }
+    const QList<QVariantMap> rows = c.query(sql + QStringLiteral(" LIMIT 1"), args);
+    if (rows.isEmpty())
+        return joinedPeople({});
+    QStringList people;
+    for (const auto &[first, last] : names.people)
+        people << rows.first().value(QString::fromLatin1(first)).toString() + QLatin1Char(' ')
+                      + rows.first().value(QString::fromLatin1(last)).toString();
+    return joinedPeople(people);
+}
+
 // The audit fields of one register, as (key, pulled text, local text).
 struct AuditField {
     const char *key;
@@ -783,7 +845,21 @@ bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch
     }
     if (failed) {
         PulledRowRefusal refused{m_tableName, id, QString(), actNumberOf(row.json), true};
-        if (refused.actNumber && taken)
+        const std::optional<RegisterNames> names = registerNames(m_tableName);
+        if (refused.actNumber && taken && names) {
+            QString local;
+            try {
+                local = localPersonOf(c, m_tableName, *names, actNumberColumn(m_tableName), *refused.actNumber, id,
+                                      m_parishScoped ? m_parishId : std::nullopt);
+            } catch (...) {
+                local = joinedPeople({});
+            }
+            refused.reason = QStringLiteral("%1: numer aktu %2 ma na tym komputerze akt „%3”, który nie został jeszcze "
+                                            "wysłany, a na serwerze akt „%4”. Zmień numer jednego z tych aktów (na "
+                                            "dowolnym komputerze), a oba akty trafią na oba komputery przy następnej "
+                                            "synchronizacji.")
+                                 .arg(QString::fromUtf8(names->book), *refused.actNumber, local, personOf(*names, row.json));
+        } else if (refused.actNumber && taken)
             refused.reason = QStringLiteral("Numer aktu %1 jest już zajęty przez akt wpisany na tym komputerze, który "
                                             "nie został jeszcze wysłany. Zmień numer lokalnego aktu, a akt z serwera "
                                             "zostanie pobrany przy następnej synchronizacji.")

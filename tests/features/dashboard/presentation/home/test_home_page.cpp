@@ -203,6 +203,33 @@ private Q_SLOTS:
         QCOMPARE(shellDialogsProvider(f.c).requests(), QStringList{QStringLiteral("intention")});
     }
 
+    // A row tells the Mass's hour, whatever moment the stored date carries.
+    void upcomingRowShowsTheMassHour()
+    {
+        Home f;
+        intentions::Intention booked;
+        booked.id = QStringLiteral("i1");
+        booked.intentionDate = QDateTime(QDate(2026, 12, 19), QTime(13, 0, 48));
+        booked.time = QStringLiteral("18:00");
+        booked.description = QStringLiteral("Za śp. Jana");
+        intentions::Intention withoutHour = booked;
+        withoutHour.id = QStringLiteral("i2");
+        withoutHour.time = std::nullopt;
+        f.c.overrideWith(upcomingIntentionsUiProvider, [=](ProviderContainer &) {
+            return std::make_shared<AsyncValue<QList<intentions::Intention>>>(
+                [=] { return QtFuture::makeReadyFuture(QList<intentions::Intention>{booked, withoutHour}); });
+        });
+        auto *panel = f.show(new UpcomingIntentionsList(f.c), 600);
+        const auto texts = [panel] {
+            QStringList out;
+            for (const QPushButton *row : panel->findChildren<QPushButton *>(QStringLiteral("intentionRow")))
+                out << row->text();
+            return out.join(QLatin1Char('|'));
+        };
+        QTRY_VERIFY2(texts().contains(QStringLiteral("19.12.2026, 18:00")), qPrintable(texts()));
+        QVERIFY(texts().contains(QStringLiteral("19.12.2026, 13:00")));
+    }
+
     void greetingAndParishLine_data()
     {
         QTest::addColumn<QString>("name");
