@@ -2,22 +2,17 @@
 // raw SQLite read of the same rows, in one run. The scan's counter "ui_gap_ms" is the longest
 // the UI thread went without running its 5 ms timer meanwhile (the scan must never block it).
 
+#include "database_fixture.h"
 #include "ratio_reporter.h"
+#include "ui_thread_meter.h"
 
 #include "../tests/features/dashboard/domain/dq_rows.h"
-#include "data/local/app_database.h"
 #include "features/dashboard/domain/services/data_quality_service.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#include <memory>
 
 using namespace dq_rows;
 
@@ -40,16 +35,11 @@ QString surname(int n)
     return s;
 }
 
-struct Store {
-    QTemporaryDir documents;
-    std::unique_ptr<db::AppDatabase> database;
-    sqlite3 *raw = nullptr;
+struct Store : BenchDatabase, SharedFixture<Store> {
     int records = 0;
 
     Store()
     {
-        db::setDocumentsDirectoryOverride(documents.path());
-        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
         db::AppDatabase &d = *database;
         records = database->run([&d](db::Connection &c) {
             int n = 0;
@@ -95,25 +85,7 @@ struct Store {
             });
             return n;
         });
-        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Store()
-    {
-        sqlite3_close(raw);
-        database->close().waitForFinished();
-        db::setDocumentsDirectoryOverride({});
-    }
-    static std::unique_ptr<Store> &holder()
-    {
-        static std::unique_ptr<Store> store;
-        return store;
-    }
-    static Store &get()
-    {
-        if (!holder())
-            holder() = std::make_unique<Store>();
-        return *holder();
+        openRaw();
     }
 };
 
@@ -124,18 +96,11 @@ void BM_Scan_Layer(benchmark::State &state)
     qint64 worstGap = 0;
     int issues = 0, total = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            worstGap = std::max(worstGap, sinceTick.restart());
-        });
-        ticker.start(5);
+        UiStallMeter meter(worstGap, {}, Qt::PreciseTimer);
         auto future = service.scanParishData(QStringLiteral("p1"));
         while (!future.isFinished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        ticker.stop();
+        meter.stop();
         const DataQualityReport report = future.result();
         issues = int(report.issues.size());
         if (qEnvironmentVariableIsSet("DQ_BENCH_SHOW"))

@@ -2,20 +2,17 @@
 // SQLite read of the same rows (the families' flags and creation times, the members' birth
 // dates, functions and deaths) in one run. Prints the ratio at the end.
 
+#include "database_fixture.h"
 #include "ratio_reporter.h"
 
-#include "data/local/app_database.h"
 #include "features/families/analytics/family_analytics.h"
 #include "features/families/data/mappers/family_mapper.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -24,15 +21,9 @@ constexpr int familyCount = 25000;
 constexpr int membersPerFamily = 4;
 const QDateTime now(QDate(2027, 1, 15), QTime(12, 0));
 
-struct Store {
-    QTemporaryDir documents;
-    std::unique_ptr<db::AppDatabase> database;
-    sqlite3 *raw = nullptr;
-
+struct Store : BenchDatabase, SharedFixture<Store> {
     Store()
     {
-        db::setDocumentsDirectoryOverride(documents.path());
-        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
         database->run([](db::Connection &c) {
             static const db::FamiliesTable families;
             static const db::FamilyMembersTable members;
@@ -62,25 +53,7 @@ struct Store {
                 }
             });
         });
-        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Store()
-    {
-        sqlite3_close(raw);
-        database->close().waitForFinished();
-        db::setDocumentsDirectoryOverride({});
-    }
-    static std::unique_ptr<Store> &holder()
-    {
-        static std::unique_ptr<Store> store;
-        return store;
-    }
-    static Store &get()
-    {
-        if (!holder())
-            holder() = std::make_unique<Store>();
-        return *holder();
+        openRaw();
     }
 };
 

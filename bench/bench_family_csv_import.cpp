@@ -2,18 +2,16 @@
 // batches of 250 through the card file's repository, the flow's own pauses between batches),
 // beside raw SQLite inserts of the same rows in one transaction, in one run. Prints the ratio.
 
+#include "database_fixture.h"
 #include "ratio_reporter.h"
 
 #include "core/services/universal_import_handler.h"
 #include "core/sync/async_task.h"
-#include "data/local/app_database.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 #include "features/families/data/repositories/family_repository_impl.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -60,18 +58,13 @@ QString csvText()
     return families::FamilyCsvDataSource::buildCsv(list);
 }
 
-struct Store {
-    QTemporaryDir documents;
-    std::unique_ptr<db::AppDatabase> database;
+struct Store : BenchDatabase, SharedFixture<Store> {
     std::shared_ptr<families::FamilyRepositoryImpl> repository;
-    sqlite3 *raw = nullptr;
     QString csv = csvText();
     QList<Family> parsed;
 
     Store()
     {
-        db::setDocumentsDirectoryOverride(documents.path());
-        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
         database->run([](db::Connection &c) {
             static const db::ParishesTable parishes;
             c.insert(parishes, QVariantMap{{"id", "p1"}, {"name", "Parafia"}, {"city", "X"}, {"postal_code", "00-000"}});
@@ -79,30 +72,11 @@ struct Store {
         repository = std::make_shared<families::FamilyRepositoryImpl>(
             std::make_shared<families::FamilyLocalDatasourceImpl>(*database));
         parsed = *families::FamilyCsvDataSource::importFamiliesFromCsv(csv, QStringLiteral("p1"));
-        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        openRaw(SQLITE_OPEN_READWRITE);
         sqlite3_busy_timeout(raw, 10000);
-    }
-    ~Store()
-    {
-        sqlite3_close(raw);
-        repository.reset();
-        database->close().waitForFinished();
-        db::setDocumentsDirectoryOverride({});
     }
     void clear() { database->run([](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM families")); }); }
     int stored() { return database->run([](db::Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM families")).toInt(); }); }
-    static std::unique_ptr<Store> &holder()
-    {
-        static std::unique_ptr<Store> store;
-        return store;
-    }
-    static Store &get()
-    {
-        if (!holder())
-            holder() = std::make_unique<Store>();
-        return *holder();
-    }
 };
 
 void BM_CsvImport_Flow(benchmark::State &state)

@@ -1,13 +1,12 @@
 // The sacristy sheet of 5 000 intentions through its generator, beside the same texts drawn
 // at hand-computed positions with a bare QPdfWriter.
-#include "ratio_reporter.h"
+#include "painting_bench_main.h"
 
 #include "core/pdf/pdf_text.h"
 #include "core/utils/safe_pdf_font_helper.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 #include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -94,14 +93,6 @@ BENCHMARK(BM_BareWriter)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealT
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_SacristySheet/iterations:2/real_time", "BM_BareWriter/iterations:2/real_time"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv,
+                                 {{"BM_SacristySheet/iterations:2/real_time", "BM_BareWriter/iterations:2/real_time"}});
 }

@@ -4,10 +4,10 @@
 // CSV export and import of all of them, each beside raw SQLite or plain string handling of the
 // same data in one run. Prints the ratios at the end.
 
+#include "database_fixture.h"
 #include "ratio_reporter.h"
 
 #include "core/utils/future_coroutine.h"
-#include "data/local/app_database.h"
 #include "features/intentions/data/datasources/intention_collision_detector.h"
 #include "features/intentions/data/repositories/intention_repository_impl.h"
 #include "features/intentions/domain/entities/intention_csv.h"
@@ -15,14 +15,9 @@
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#include <memory>
 
 using intentions::Intention;
 
@@ -33,18 +28,13 @@ const QDate firstDay(2022, 1, 1);
 const QDate benchDay(2023, 6, 14);
 
 // One database of 100 000 intentions of one parish, spread over about three years.
-struct Store {
-    QTemporaryDir documents;
-    std::unique_ptr<db::AppDatabase> database;
+struct Store : BenchDatabase, SharedFixture<Store> {
     std::shared_ptr<intentions::IntentionRepositoryImpl> repository;
-    sqlite3 *raw = nullptr;
     QList<Intention> all;
     QString csv;
 
     Store()
     {
-        db::setDocumentsDirectoryOverride(documents.path());
-        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
         database->run([](db::Connection &c) {
             static const db::IntentionsTable table;
             c.transaction([&] {
@@ -75,32 +65,13 @@ struct Store {
         });
         intentions::IntentionRepositoryImpl::Collaborators none;
         repository = std::make_shared<intentions::IntentionRepositoryImpl>(*database, none);
-        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        openRaw();
         auto future = repository->getAllIntentions();
         // The read resumes on this thread's event loop.
         while (!future.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         all = future.result().value_or(QList<Intention>());
         csv = intentions::IntentionCsv::buildCsvString(all);
-    }
-    ~Store()
-    {
-        sqlite3_close(raw);
-        database->close().waitForFinished();
-        db::setDocumentsDirectoryOverride({});
-    }
-    // Made on first use, closed before the application object goes.
-    static std::unique_ptr<Store> &holder()
-    {
-        static std::unique_ptr<Store> store;
-        return store;
-    }
-    static Store &get()
-    {
-        if (!holder())
-            holder() = std::make_unique<Store>();
-        return *holder();
     }
 };
 
@@ -143,6 +114,15 @@ QList<Intention> rawRange(sqlite3 *raw, const QDateTime &start, const QDateTime 
     return out;
 }
 
+// All columns of the bench month's rows.
+QList<Intention> rawBenchMonth(sqlite3 *raw)
+{
+    const QDate first(benchDay.year(), benchDay.month(), 1);
+    return rawRange(raw, QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
+                    "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
+                    "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+}
+
 void BM_MonthFirstList_Layer(benchmark::State &state)
 {
     Store &s = Store::get();
@@ -159,13 +139,9 @@ void BM_MonthFirstList_Layer(benchmark::State &state)
 void BM_MonthFirstList_Raw(benchmark::State &state)
 {
     Store &s = Store::get();
-    const QDate first(benchDay.year(), benchDay.month(), 1);
     qsizetype rows = 0;
     for (auto _ : state) {
-        const auto list = rawRange(s.raw, QDateTime(first, QTime(0, 0)),
-                                   QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
-                                   "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
-                                   "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        const auto list = rawBenchMonth(s.raw);
         rows = list.size();
     }
     state.counters["rows"] = double(rows);
@@ -202,13 +178,9 @@ void BM_MonthLoad_Layer(benchmark::State &state)
 void BM_MonthLoad_Raw(benchmark::State &state)
 {
     Store &s = Store::get();
-    const QDate first(benchDay.year(), benchDay.month(), 1);
     int badges = 0;
     for (auto _ : state) {
-        const auto list = rawRange(s.raw, QDateTime(first, QTime(0, 0)),
-                                   QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
-                                   "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
-                                   "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        const auto list = rawBenchMonth(s.raw);
         QHash<QDate, int> counts;
         for (const Intention &i : list)
             if (i.isPaid && i.description.contains(QStringLiteral("rocznicę"), Qt::CaseInsensitive))

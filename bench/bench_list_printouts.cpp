@@ -7,30 +7,16 @@
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QFutureWatcher>
+#include "painting_bench_main.h"
+#include "ui_thread_meter.h"
+
 #include <QThread>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 
 namespace {
-
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 void BM_GenericListOnWorker(benchmark::State &state)
 {
@@ -51,27 +37,14 @@ void BM_GenericListOnWorker(benchmark::State &state)
     });
     PdfGeneratorNotifier notifier;
     notifier.enablePreviewMode();
-    const double before = residentMb();
+    const double before = procStatusMb("VmRSS:");
     double peak = before;
     qint64 longestStallMs = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.restart());
-            peak = std::max(peak, residentMb());
-        });
-        tick.start();
+        UiStallMeter meter(longestStallMs, [&] { peak = std::max(peak, procStatusMb("VmRSS:")); });
         QFuture<void> run = notifier.generateSacramentListPdfGeneric(rows, headers, QStringLiteral("Lista chrztów"));
-        QFutureWatcher<void> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(run);
-        if (!run.isFinished())
-            loop.exec();
-        tick.stop();
+        waitOnEventLoop(run);
+        meter.stop();
         if (notifier.state().status != PdfGenerationStatus::success) {
             state.SkipWithError(notifier.state().errorMessage.value_or(QString()).toStdString().c_str());
             return;
@@ -94,11 +67,5 @@ BENCHMARK(BM_GenericListOnWorker)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv);
 }

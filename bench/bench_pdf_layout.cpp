@@ -3,18 +3,15 @@
 // into a PDF, in one run; and a certificate regenerated with fonts and images cached.
 // Prints the layer/painter ratio (goal: at most 3) and the peak resident memory of each.
 
-#include "ratio_reporter.h"
+#include "painting_bench_main.h"
+#include "ui_thread_meter.h"
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_text.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/printouts/presentation/services/baptism_certificate_generator.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QEventLoop>
-#include <QFile>
-#include <QFutureWatcher>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -23,17 +20,6 @@
 namespace {
 
 constexpr int rowCount = 100'000;
-
-double peakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 QStringList rowTexts(int i)
 {
@@ -78,7 +64,7 @@ void BM_LayerTable(benchmark::State &state)
         const QByteArray bytes = doc.toPdf();
         benchmark::DoNotOptimize(bytes.size());
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
 }
 
 // The same texts at positions worked out by hand: one QPdfWriter, no layout.
@@ -116,7 +102,7 @@ void BM_PainterTable(benchmark::State &state)
         p.end();
         benchmark::DoNotOptimize(bytes.size());
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
 }
 
 void BM_CertificateCached(benchmark::State &state)
@@ -130,12 +116,7 @@ void BM_CertificateCached(benchmark::State &state)
     c.addressCity = QStringLiteral("Kraków");
     auto run = [&] {
         QFuture<QByteArray> f = BaptismCertificateGenerator::generate(b, c);
-        QFutureWatcher<QByteArray> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(f);
-        if (!f.isFinished())
-            loop.exec();
+        waitOnEventLoop(f);
         return f.result().size();
     };
     run(); // fonts and the default logo enter their caches
@@ -152,14 +133,6 @@ BENCHMARK(BM_CertificateCached)->Unit(benchmark::kMillisecond)->Iterations(20)->
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv,
+                                 {{"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
 }

@@ -7,27 +7,13 @@
 #include "core/utils/asset_paths.h"
 #include "features/printouts/presentation/providers/pdf_generator_providers.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QFutureWatcher>
-#include <QTimer>
+#include "painting_bench_main.h"
+#include "ui_thread_meter.h"
+
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-double residentMb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 QList<baptisms::Baptism> sampleActs(int count)
 {
@@ -72,28 +58,15 @@ void BM_BaptismsBookOnWorker(benchmark::State &state)
     BaptismsListData data;
     data.baptisms = makeRecordList(sampleActs(acts));
     data.parishName = QStringLiteral("Parafia pw. św. Józefa");
-    const double before = residentMb("VmRSS:");
+    const double before = procStatusMb("VmRSS:");
     double peak = before;
     qint64 longestStallMs = 0;
     int pages = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.restart());
-            peak = std::max(peak, residentMb("VmRSS:"));
-        });
-        tick.start();
+        UiStallMeter meter(longestStallMs, [&] { peak = std::max(peak, procStatusMb("VmRSS:")); });
         QFuture<Result<QByteArray>> run = useCase(data, {PdfStyle::classic()});
-        QFutureWatcher<Result<QByteArray>> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(run);
-        if (!run.isFinished())
-            loop.exec();
-        tick.stop();
+        waitOnEventLoop(run);
+        meter.stop();
         state.PauseTiming();
         const Result<QByteArray> bytes = run.result();
         if (!bytes) {
@@ -116,11 +89,5 @@ BENCHMARK(BM_BaptismsBookOnWorker)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPaintingBenchmarks(argc, argv);
 }

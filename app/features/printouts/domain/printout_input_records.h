@@ -31,15 +31,8 @@ RecordList<Record> makeRecordList(QList<Record> records)
     return std::make_shared<const QList<Record>>(std::move(records));
 }
 
-struct ConfirmationsListData {
+struct ConfirmationsListData : RegisterListHeader {
     RecordList<confirmations::Confirmation> confirmations = makeRecordList<confirmations::Confirmation>({});
-    std::optional<QDate> fromDate;
-    std::optional<QDate> toDate;
-    std::optional<QString> searchQuery;
-    QString parishName;
-    QString parishAddress;
-    std::optional<QString> parishPhone;
-    std::optional<QString> parishEmail;
     std::optional<QString> diocese;
 
     const QList<confirmations::Confirmation> &records() const { return *confirmations; }
@@ -47,15 +40,8 @@ struct ConfirmationsListData {
     QString toString() const;
 };
 
-struct MarriagesListData {
+struct MarriagesListData : RegisterListHeader {
     RecordList<marriages::Marriage> marriages = makeRecordList<marriages::Marriage>({});
-    std::optional<QDate> fromDate;
-    std::optional<QDate> toDate;
-    std::optional<QString> searchQuery;
-    QString parishName;
-    QString parishAddress;
-    std::optional<QString> parishPhone;
-    std::optional<QString> parishEmail;
     std::optional<QString> diocese;
 
     const QList<marriages::Marriage> &records() const { return *marriages; }
@@ -63,15 +49,8 @@ struct MarriagesListData {
     QString toString() const;
 };
 
-struct FuneralsListData {
+struct FuneralsListData : RegisterListHeader {
     RecordList<funerals::Funeral> funerals = makeRecordList<funerals::Funeral>({});
-    std::optional<QDate> fromDate;
-    std::optional<QDate> toDate;
-    std::optional<QString> searchQuery;
-    QString parishName;
-    QString parishAddress;
-    std::optional<QString> parishPhone;
-    std::optional<QString> parishEmail;
 
     const QList<funerals::Funeral> &records() const { return *funerals; }
     bool operator==(const FuneralsListData &) const = default;

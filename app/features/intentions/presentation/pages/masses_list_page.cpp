@@ -15,10 +15,10 @@
 #include "features/intentions/data/datasources/mass_schedule_store.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/intentions/presentation/widgets/mass_schedule_tile_delegate.h"
+#include "features/intentions/presentation/widgets/mass_schedules_watch.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 #include "main.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -58,7 +58,7 @@ QString MassScheduleTilesModel::subtitle(const db::MassSchedule &row)
 
 MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_pages(new QStackedWidget), m_list(new QListView),
-      m_model(new MassScheduleTilesModel(this))
+      m_model(new MassScheduleTilesModel(this)), m_watch(new MassSchedulesWatch(container, this))
 {
     setObjectName(QStringLiteral("massesListPage"));
     auto *l = new QVBoxLayout(this);
@@ -103,6 +103,7 @@ MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
         menu->popup(m_list->viewport()->mapToGlobal(QPoint(r.right() - 40, r.center().y())));
     });
 
+    connect(m_watch, &MassSchedulesWatch::tableChanged, this, &MassesListPage::refresh);
     connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &MassesListPage::reattach);
     connect(&parishHydrationProvider(container), &ParishHydrationNotifier::stateChanged, this, &MassesListPage::refresh);
     connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
@@ -134,11 +135,7 @@ QString MassesListPage::shownView() const
 
 void MassesListPage::reattach()
 {
-    disconnect(m_tableConnection);
-    db::AppDatabase &database = appDatabaseProvider(m_container);
-    if (auto *changes = database.changes(QStringLiteral("mass_schedules")))
-        m_tableConnection = connect(changes, &db::TableChanges::changed, this, &MassesListPage::refresh);
-    m_firstResult = false;
+    m_watch->reattach();
     refresh();
 }
 
@@ -150,33 +147,21 @@ void MassesListPage::refresh()
         m_pages->setCurrentIndex(0);
         return;
     }
-    if (!m_firstResult)
+    if (!m_watch->hasResult())
         m_pages->setCurrentIndex(1);
     const QString id = *parish;
-    const quint64 generation = ++m_generation;
     auto query = [id](db::Connection &c) {
         // Switched-off and deleted Masses are not listed.
         return c.select(schedules(), {QStringLiteral("parish_id = ? AND is_enabled = 1 AND is_deleted = 0"), {id}});
     };
-    auto *watcher = new QFutureWatcher<QList<db::MassSchedule>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        QFuture<QList<db::MassSchedule>> future = watcher->future();
-        try {
-            future.waitForFinished();
-        } catch (...) {
-            return; // a failing query leaves the loading view
-        }
-        if (generation != m_generation || future.resultCount() < 1)
-            return;
-        m_firstResult = true;
-        m_model->setRows(future.result());
+    // A failing query leaves the loading view.
+    m_watch->load(query, [this](const QList<db::MassSchedule> &rows) {
+        m_model->setRows(rows);
         if (!m_model->rows().isEmpty())
             m_pages->setCurrentIndex(3);
         else
             m_pages->setCurrentIndex(isKartotekaHydratingProvider(m_container) ? 1 : 2);
     });
-    watcher->setFuture(appDatabaseProvider(m_container).submit(query));
 }
 
 QMenu *MassesListPage::menuFor(const QString &scheduleId)

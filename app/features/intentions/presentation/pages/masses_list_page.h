@@ -16,6 +16,8 @@ class QStackedWidget;
 
 namespace intentions {
 
+class MassSchedulesWatch;
+
 // The enabled weekly Mass hours of the parish, in storage order, without their names.
 class MassScheduleTilesModel : public MassSchedulesModel {
     Q_OBJECT
@@ -61,9 +63,7 @@ private:
     QListView *m_list;
     MassScheduleTilesModel *m_model;
     LiquidHoverExpandButton *m_add;
-    QMetaObject::Connection m_tableConnection;
-    bool m_firstResult = false;
-    quint64 m_generation = 0;
+    MassSchedulesWatch *m_watch;
 };
 
 } // namespace intentions

@@ -108,27 +108,42 @@ PageBuilder workerFooter(const Fonts &fonts, const QString &webAddress)
     };
 }
 
+// The baptisms, marriages and funerals books: fonts from the bytes handed to the worker, one
+// row of the given cells per record, the shared footer.
+template <typename Records, typename CellsOf>
+QByteArray composeWorkerBook(const QByteArray &regularFont, const QByteArray &boldFont, const QString &webAddress,
+                             const QString &title, const QString &parishName, QList<TableColumn> columns,
+                             const QStringList &headers, const Records &records, CellsOf cellsOf)
+{
+    const Fonts fonts = fontsFrom(regularFont, boldFont);
+    const WorkerCells c{fonts};
+    BookSpec spec;
+    spec.title = title;
+    spec.parishName = parishName;
+    spec.columns = std::move(columns);
+    for (const QString &h : headers)
+        spec.header.cells << c.header(h);
+    spec.rows.reserve(records.size());
+    for (const auto &r : records)
+        spec.rows.append(TableRow{cellsOf(c, r), {}});
+    spec.footer = workerFooter(fonts, webAddress);
+    return compose(fonts, std::move(spec));
+}
+
 } // namespace
 
 QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data, const QByteArray &regularFont,
                                                     const QByteArray &boldFont) const
 {
-    const Fonts fonts = fontsFrom(regularFont, boldFont);
-    const WorkerCells c{fonts};
-    BookSpec spec;
-    spec.title = QStringLiteral("KSIĘGA OCHRZCZONYCH");
-    spec.parishName = data.parishName;
-    spec.columns = {TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
-                    TableColumn::fixedWidth(100), TableColumn::flexWidth(2),   TableColumn::flexWidth(2),
-                    TableColumn::fixedWidth(70), TableColumn::flexWidth(1.5)};
-    spec.header = TableRow{{c.header(QStringLiteral("Nr bieżący")), c.header(QStringLiteral("Miejsce i data urodzenia")),
-                            c.header(QStringLiteral("Data chrztu")), c.header(QStringLiteral("Imię i Nazwisko ochrzczonego")),
-                            c.header(QStringLiteral("Rodzice: imiona, nazwisko, religia, adres")),
-                            c.header(QStringLiteral("Chrzestni: imiona, nazwisko, religia, adres")),
-                            c.header(QStringLiteral("Szafarz")), c.header(QStringLiteral("Adnotacje / Uwagi"))},
-                           {}};
-    spec.rows.reserve(data.baptisms->size());
-    for (const auto &b : *data.baptisms) {
+    const QList<TableColumn> columns{TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
+                                     TableColumn::fixedWidth(100), TableColumn::flexWidth(2),   TableColumn::flexWidth(2),
+                                     TableColumn::fixedWidth(70), TableColumn::flexWidth(1.5)};
+    const QStringList headers{QStringLiteral("Nr bieżący"), QStringLiteral("Miejsce i data urodzenia"), QStringLiteral("Data chrztu"),
+                              QStringLiteral("Imię i Nazwisko ochrzczonego"),
+                              QStringLiteral("Rodzice: imiona, nazwisko, religia, adres"),
+                              QStringLiteral("Chrzestni: imiona, nazwisko, religia, adres"), QStringLiteral("Szafarz"),
+                              QStringLiteral("Adnotacje / Uwagi")};
+    const auto cellsOf = [](const WorkerCells &c, const baptisms::Baptism &b) {
         const QString parents = QStringLiteral("O: ") + b.father.firstName + QLatin1Char(' ') + b.father.lastName +
                                 QStringLiteral(", ") + b.father.religion + QStringLiteral("\nM: ") + b.mother.firstName +
                                 QLatin1Char(' ') + b.mother.lastName + QStringLiteral(" (") + textOf(b.mother.maidenName) +
@@ -136,86 +151,67 @@ QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data
         const QString godparents = b.godfather.firstName + QLatin1Char(' ') + b.godfather.lastName + QStringLiteral(", ") +
                                    b.godfather.religion + QLatin1Char('\n') + b.godmother.firstName + QLatin1Char(' ') +
                                    b.godmother.lastName + QStringLiteral(", ") + b.godmother.religion;
-        spec.rows.append(TableRow{{c.data(b.baptismNumber), c.data(b.birthPlace + QLatin1Char('\n') + dateOf(b.birthDate)),
-                                   c.data(dateOf(b.baptismDate)),
-                                   c.data(b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName, true),
-                                   c.data(parents), c.data(godparents),
-                                   c.data(b.priest.firstName + QLatin1Char(' ') + b.priest.lastName),
-                                   c.data(textOf(b.notes))},
-                                  {}});
-    }
-    spec.footer = workerFooter(fonts, m_webAddress);
-    return compose(fonts, std::move(spec));
+        return QList<TableCell>{c.data(b.baptismNumber), c.data(b.birthPlace + QLatin1Char('\n') + dateOf(b.birthDate)),
+                                c.data(dateOf(b.baptismDate)),
+                                c.data(b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName, true),
+                                c.data(parents), c.data(godparents),
+                                c.data(b.priest.firstName + QLatin1Char(' ') + b.priest.lastName), c.data(textOf(b.notes))};
+    };
+    return composeWorkerBook(regularFont, boldFont, m_webAddress, QStringLiteral("KSIĘGA OCHRZCZONYCH"), data.parishName,
+                             columns, headers, *data.baptisms, cellsOf);
 }
 
 QByteArray MarriagesBookGenerator::generateInIsolate(const MarriagesListData &data, const QByteArray &regularFont,
                                                      const QByteArray &boldFont) const
 {
-    const Fonts fonts = fontsFrom(regularFont, boldFont);
-    const WorkerCells c{fonts};
-    BookSpec spec;
-    spec.title = QStringLiteral("KSIĘGA MAŁŻEŃSTW");
-    spec.parishName = data.parishName;
-    spec.columns = {TableColumn::fixedWidth(30), TableColumn::fixedWidth(80), TableColumn::flexWidth(2),
-                    TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5), TableColumn::fixedWidth(70),
-                    TableColumn::flexWidth(1)};
-    spec.header = TableRow{{c.header(QStringLiteral("Nr bieżący")), c.header(QStringLiteral("Miejsce i data ślubu")),
-                            c.header(QStringLiteral("Narzeczony: Imię, Nazwisko, Stan, Adres")),
-                            c.header(QStringLiteral("Narzeczona: Imię, Nazwisko, Stan, Adres")),
-                            c.header(QStringLiteral("Świadkowie: Imię, Nazwisko, Adres")), c.header(QStringLiteral("Szafarz")),
-                            c.header(QStringLiteral("Adnotacje"))},
-                           {}};
-    const auto spouse = [&c](const QString &first, const QString &last, const std::optional<QString> &religion,
-                                     const std::optional<QString> &birthPlace) {
-        // The name line and the details line are both bold in the register.
-        return c.data(first + QLatin1Char(' ') + last + QStringLiteral("\nWyznanie: ") + textOf(religion) +
-                          QStringLiteral(", Miejsce ur: ") + textOf(birthPlace),
-                      true);
+    const QList<TableColumn> columns{TableColumn::fixedWidth(30), TableColumn::fixedWidth(80), TableColumn::flexWidth(2),
+                                     TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5), TableColumn::fixedWidth(70),
+                                     TableColumn::flexWidth(1)};
+    const QStringList headers{QStringLiteral("Nr bieżący"), QStringLiteral("Miejsce i data ślubu"),
+                              QStringLiteral("Narzeczony: Imię, Nazwisko, Stan, Adres"),
+                              QStringLiteral("Narzeczona: Imię, Nazwisko, Stan, Adres"),
+                              QStringLiteral("Świadkowie: Imię, Nazwisko, Adres"), QStringLiteral("Szafarz"),
+                              QStringLiteral("Adnotacje")};
+    const auto cellsOf = [](const WorkerCells &c, const marriages::Marriage &m) {
+        const auto spouse = [&c](const QString &first, const QString &last, const std::optional<QString> &religion,
+                                 const std::optional<QString> &birthPlace) {
+            // The name line and the details line are both bold in the register.
+            return c.data(first + QLatin1Char(' ') + last + QStringLiteral("\nWyznanie: ") + textOf(religion) +
+                              QStringLiteral(", Miejsce ur: ") + textOf(birthPlace),
+                          true);
+        };
+        return QList<TableCell>{c.data(m.certificateNumber), c.data(textOf(m.marriagePlace) + QLatin1Char('\n') + dateOf(m.marriageDate)),
+                                spouse(m.husbandFirstName, m.husbandLastName, m.husbandReligion, m.husbandBirthPlace),
+                                spouse(m.wifeFirstName, m.wifeLastName, m.wifeReligion, m.wifeBirthPlace),
+                                c.data(QStringLiteral("1. ") + textOf(m.husbandWitnessName) + QStringLiteral("\n2. ") +
+                                       textOf(m.wifeWitnessName)),
+                                c.data(textOf(m.priestPerforming)), c.data(textOf(m.notes))};
     };
-    spec.rows.reserve(data.records().size());
-    for (const auto &m : data.records()) {
-        spec.rows.append(TableRow{{c.data(m.certificateNumber), c.data(textOf(m.marriagePlace) + QLatin1Char('\n') + dateOf(m.marriageDate)),
-                                   spouse(m.husbandFirstName, m.husbandLastName, m.husbandReligion, m.husbandBirthPlace),
-                                   spouse(m.wifeFirstName, m.wifeLastName, m.wifeReligion, m.wifeBirthPlace),
-                                   c.data(QStringLiteral("1. ") + textOf(m.husbandWitnessName) + QStringLiteral("\n2. ") +
-                                          textOf(m.wifeWitnessName)),
-                                   c.data(textOf(m.priestPerforming)), c.data(textOf(m.notes))},
-                                  {}});
-    }
-    spec.footer = workerFooter(fonts, m_webAddress);
-    return compose(fonts, std::move(spec));
+    return composeWorkerBook(regularFont, boldFont, m_webAddress, QStringLiteral("KSIĘGA MAŁŻEŃSTW"), data.parishName, columns,
+                             headers, data.records(), cellsOf);
 }
 
 QByteArray FuneralsBookGenerator::generateInIsolate(const FuneralsListData &data, const QByteArray &regularFont,
                                                     const QByteArray &boldFont) const
 {
-    const Fonts fonts = fontsFrom(regularFont, boldFont);
-    const WorkerCells c{fonts};
-    BookSpec spec;
-    spec.title = QStringLiteral("KSIĘGA ZMARŁYCH");
-    spec.parishName = data.parishName;
-    spec.columns = {TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
-                    TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5),  TableColumn::fixedWidth(70),
-                    TableColumn::flexWidth(2),   TableColumn::flexWidth(1)};
-    spec.header = TableRow{{c.header(QStringLiteral("Nr bieżący")), c.header(QStringLiteral("Miejsce i data zgonu")),
-                            c.header(QStringLiteral("Data pogrzebu")), c.header(QStringLiteral("Zmarły: Imię, Nazwisko, Adres")),
-                            c.header(QStringLiteral("Data i miejsce urodzenia")), c.header(QStringLiteral("Przyczyna zgonu")),
-                            c.header(QStringLiteral("Cmentarz i Szafarz")), c.header(QStringLiteral("Adnotacje"))},
-                           {}};
-    spec.rows.reserve(data.records().size());
-    for (const auto &f : data.records()) {
-        spec.rows.append(TableRow{{c.data(f.funeralActNumber), c.data(f.deathPlace + QLatin1Char('\n') + dateOf(f.deathDate)),
-                                   c.data(dateOf(f.funeralDate)),
-                                   c.data(f.deceasedFirstName + QLatin1Char(' ') + f.deceasedLastName, true),
-                                   c.data(QStringLiteral("Ur: ") + dateOf(f.birthDate) + QStringLiteral("\nw: ") + f.birthPlace),
-                                   c.data(f.causeOfDeath),
-                                   c.data(QStringLiteral("Cmentarz: ") + textOf(f.burialPlace) + QStringLiteral("\nSzafarz: ") +
-                                          textOf(f.priestPerforming)),
-                                   c.data(textOf(f.notes))},
-                                  {}});
-    }
-    spec.footer = workerFooter(fonts, m_webAddress);
-    return compose(fonts, std::move(spec));
+    const QList<TableColumn> columns{TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
+                                     TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5),  TableColumn::fixedWidth(70),
+                                     TableColumn::flexWidth(2),   TableColumn::flexWidth(1)};
+    const QStringList headers{QStringLiteral("Nr bieżący"), QStringLiteral("Miejsce i data zgonu"), QStringLiteral("Data pogrzebu"),
+                              QStringLiteral("Zmarły: Imię, Nazwisko, Adres"), QStringLiteral("Data i miejsce urodzenia"),
+                              QStringLiteral("Przyczyna zgonu"), QStringLiteral("Cmentarz i Szafarz"), QStringLiteral("Adnotacje")};
+    const auto cellsOf = [](const WorkerCells &c, const funerals::Funeral &f) {
+        return QList<TableCell>{c.data(f.funeralActNumber), c.data(f.deathPlace + QLatin1Char('\n') + dateOf(f.deathDate)),
+                                c.data(dateOf(f.funeralDate)),
+                                c.data(f.deceasedFirstName + QLatin1Char(' ') + f.deceasedLastName, true),
+                                c.data(QStringLiteral("Ur: ") + dateOf(f.birthDate) + QStringLiteral("\nw: ") + f.birthPlace),
+                                c.data(f.causeOfDeath),
+                                c.data(QStringLiteral("Cmentarz: ") + textOf(f.burialPlace) + QStringLiteral("\nSzafarz: ") +
+                                       textOf(f.priestPerforming)),
+                                c.data(textOf(f.notes))};
+    };
+    return composeWorkerBook(regularFont, boldFont, m_webAddress, QStringLiteral("KSIĘGA ZMARŁYCH"), data.parishName, columns,
+                             headers, data.records(), cellsOf);
 }
 
 QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &data)

@@ -10,10 +10,10 @@
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/mass_schedule_store.h"
 #include "features/intentions/presentation/widgets/mass_schedule_tile_delegate.h"
+#include "features/intentions/presentation/widgets/mass_schedules_watch.h"
 #include "features/parish_setup/presentation/providers/mass_hour_editor.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -87,7 +87,7 @@ QString MassSchedulesModel::subtitle(const db::MassSchedule &s)
 
 MassesStep::MassesStep(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_pages(new QStackedWidget), m_noParish(new QLabel), m_list(new QListView),
-      m_model(new MassSchedulesModel(this))
+      m_model(new MassSchedulesModel(this)), m_watch(new intentions::MassSchedulesWatch(container, this))
 {
     setObjectName(QStringLiteral("massesStep"));
     auto *column = new QVBoxLayout(this);
@@ -143,6 +143,7 @@ MassesStep::MassesStep(ProviderContainer &container, QWidget *parent)
     buttons->addWidget(m_add);
     column->addLayout(buttons);
 
+    connect(m_watch, &intentions::MassSchedulesWatch::tableChanged, this, &MassesStep::refresh);
     connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &MassesStep::refresh);
     connect(&container, &ProviderContainer::invalidated, this, [this](const QString &name) {
         if (name == QLatin1String("appDatabaseProvider"))
@@ -159,11 +160,7 @@ QString MassesStep::shownView() const
 
 void MassesStep::reattach()
 {
-    disconnect(m_tableConnection);
-    db::AppDatabase &database = appDatabaseProvider(m_container);
-    if (auto *changes = database.changes(QStringLiteral("mass_schedules")))
-        m_tableConnection = connect(changes, &db::TableChanges::changed, this, &MassesStep::refresh);
-    m_firstResult = false;
+    m_watch->reattach();
     refresh();
 }
 
@@ -174,30 +171,18 @@ void MassesStep::refresh()
         m_pages->setCurrentIndex(0);
         return;
     }
-    if (!m_firstResult)
+    if (!m_watch->hasResult())
         m_pages->setCurrentIndex(1);
     const QString parishId = parish->id;
-    const quint64 generation = ++m_generation;
     auto query = [parishId](db::Connection &c) {
         return c.select(schedules(), {QStringLiteral("parish_id = ? AND is_deleted = 0"), {parishId}},
                         QStringLiteral("time ASC, is_enabled DESC"));
     };
-    auto *watcher = new QFutureWatcher<QList<db::MassSchedule>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        QFuture<QList<db::MassSchedule>> future = watcher->future();
-        try {
-            future.waitForFinished();
-        } catch (...) {
-            return; // a failing query leaves the progress indicator
-        }
-        if (generation != m_generation || future.resultCount() < 1)
-            return;
-        m_firstResult = true;
-        m_model->setRows(future.result());
+    // A failing query leaves the progress indicator.
+    m_watch->load(query, [this](const QList<db::MassSchedule> &rows) {
+        m_model->setRows(rows);
         m_pages->setCurrentIndex(m_model->rows().isEmpty() ? 2 : 3);
     });
-    watcher->setFuture(appDatabaseProvider(m_container).submit(query));
 }
 
 QFuture<void> MassesStep::addMass()

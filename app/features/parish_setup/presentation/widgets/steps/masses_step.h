@@ -14,6 +14,10 @@ class QMenu;
 class QStackedWidget;
 class LiquidHoverExpandButton;
 
+namespace intentions {
+class MassSchedulesWatch;
+}
+
 // The current parish's weekly Mass hours: by time, an enabled hour before a disabled one.
 class MassSchedulesModel : public QAbstractListModel {
     Q_OBJECT
@@ -72,7 +76,5 @@ private:
     QListView *m_list;
     MassSchedulesModel *m_model;
     LiquidHoverExpandButton *m_add;
-    QMetaObject::Connection m_tableConnection;
-    quint64 m_generation = 0;
-    bool m_firstResult = false;
+    intentions::MassSchedulesWatch *m_watch;
 };
