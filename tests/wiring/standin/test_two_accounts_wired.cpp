@@ -20,6 +20,7 @@
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "main.h"
 #include "standin_fixture.h"
+#include "wired_computers.h"
 #include "support/await_future.h"
 #include "support/fixed_device_id.h"
 #include "support/registry.h"
@@ -28,58 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-
-namespace {
-
-// One computer in the program's wiring, its database following whoever is signed in. The
-// sign-in runs as in the program (the test runner's switch is lifted meanwhile).
-struct SharedComputer {
-    QTemporaryDir documents;
-    std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>();
-    std::shared_ptr<SupabaseClient> client;
-
-    SharedComputer()
-    {
-        UserScopeController::instance().updateUserId(std::nullopt);
-        db::setDocumentsDirectoryOverride(documents.path());
-        qunsetenv("SORVIA_TEST_MODE");
-        ProviderContainer &c = *container;
-        installProductionWiring(c);
-        SupabaseClientOptions options;
-        options.testMode = false;
-        options.autoRefreshToken = false;
-        options.requestTimeoutMs = 15000;
-        options.secureStore = std::make_shared<InMemorySecureStore>();
-        client = std::make_shared<SupabaseClient>(StandinEnv::get().url, QString::fromUtf8(StandinEnv::get().anonKey), options);
-        c.overrideWithValue(testModeProvider, std::make_shared<bool>(false));
-        c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
-        c.overrideWithValue<SecureStore>(secureStorageProvider, std::make_shared<InMemorySecureStore>());
-        c.overrideWithValue<Preferences>(preferencesProvider, std::make_shared<InMemoryPreferences>());
-        c.overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>("shared-computer"));
-        startAuthentication(c);
-    }
-    ~SharedComputer()
-    {
-        if (container->exists(appDatabaseProvider))
-            appDatabaseProvider(*container).close().waitForFinished();
-        container.reset();
-        QCoreApplication::processEvents();
-        qputenv("SORVIA_TEST_MODE", "1");
-        UserScopeController::instance().updateUserId(std::nullopt);
-        db::setDocumentsDirectoryOverride({});
-    }
-
-    ProviderContainer &c() { return *container; }
-    AuthNotifier &auth() { return authNotifierProvider(c()); }
-    ParishSetupNotifier &setup() { return parishSetupNotifierProvider(c()); }
-    bool loaded()
-    {
-        return QTest::qWaitFor([&] { return setup().status() == ParishSetupNotifier::Status::Data && !setup().data()->isLoading; },
-                               15000);
-    }
-};
-
-} // namespace
 
 class TwoAccountsWiredTest : public QObject {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include "features/confirmations/confirmation_fixtures.h"
 #include "features/sacraments/marriages/marriage_fixtures.h"
 #include "standin_fixture.h"
+#include "wired_computers.h"
 #include "support/await_future.h"
 #include "support/fixed_device_id.h"
 #include "support/registry.h"
@@ -31,53 +32,6 @@
 #include <QTest>
 
 namespace {
-
-// One computer of the parish in the program's wiring: only its database, preferences, device
-// id and backend client are its own.
-struct WiredComputer {
-    ProviderContainer c;
-    std::shared_ptr<SupabaseClient> client;
-
-    // reactToSignIn: the program's listener of sign-ins runs its synchronisation and reload.
-    WiredComputer(const QString &name, bool reactToSignIn)
-    {
-        installProductionWiring(c);
-        SupabaseClientOptions options;
-        options.testMode = true;
-        options.autoRefreshToken = false;
-        options.requestTimeoutMs = 15000;
-        client = std::make_shared<SupabaseClient>(StandinEnv::get().url, QString::fromUtf8(StandinEnv::get().anonKey), options);
-        c.overrideWithValue<SupabaseClient>(supabaseProvider, client);
-        c.overrideWithValue<Preferences>(preferencesProvider, std::make_shared<InMemoryPreferences>());
-        c.overrideWithValue<DeviceIdService>(deviceIdServiceProvider, std::make_shared<FixedDeviceId>(name));
-        c.overrideWithValue<db::AppDatabase>(appDatabaseProvider, std::make_shared<db::AppDatabase>(db::connect(name)));
-        static_cast<SupabasePostgrestApi &>(postgrestApiProvider(c)).setRequestTimeoutMs(15000);
-        if (reactToSignIn)
-            authChangeInitializerProvider(c);
-    }
-    ~WiredComputer()
-    {
-        appDatabaseProvider(c).close().waitForFinished();
-        c.disposeAll();
-    }
-
-    void signIn(const Account &account)
-    {
-        const auto signedIn = awaitFuture(client->auth().signInWithEmail(account.email, QStringLiteral("secret123")));
-        QVERIFY2(signedIn, signedIn ? "" : qPrintable(signedIn.error().toString()));
-        sessionStateProvider(c).setAuth(AuthState::signedIn(User{account.id, account.email}));
-    }
-    ParishSetupNotifier &setup() { return parishSetupNotifierProvider(c); }
-    bool loaded()
-    {
-        return QTest::qWaitFor([&] { return setup().status() == ParishSetupNotifier::Status::Data && !setup().data()->isLoading; },
-                               15000);
-    }
-    QList<QVariantMap> rows(const QString &sql)
-    {
-        return appDatabaseProvider(c).run([&](db::Connection &conn) { return conn.query(sql); });
-    }
-};
 
 // A register's save in the program's wiring: one queued outbox row and nothing else, then the
 // engine, asked by the outbox itself, carries it to the backend and marks it synced.
