@@ -78,6 +78,15 @@ private slots:
         QTest::newRow("baptism unparsable date kept")
             << "baptisms" << R"({"baptismDate":"wczoraj","baptismNumber":5})" << ""
             << QVariantMap{{"baptism_number", "5"}, {"baptism_date", old}} << "";
+        QTest::newRow("register journal's full name")
+            << "baptisms" << R"({"baptismNumber":"7/2020","baptized":" Jan  Maria Kowalski ","baptismDate":"2020-05-04T10:00:00"})"
+            << "" << QVariantMap{{"baptized_first_name", "Jan Maria"}, {"baptized_last_name", "Kowalski"}} << "";
+        QTest::newRow("one word is not split")
+            << "baptisms" << R"({"baptized":"Jan"})" << ""
+            << QVariantMap{{"baptized_first_name", "Stary"}, {"baptized_last_name", "Stary"}} << "";
+        QTest::newRow("funeral journal's full name")
+            << "funerals" << R"({"funeralDate":"2022-02-02T12:00:00","deceased":"Anna Nowak"})" << ""
+            << QVariantMap{{"deceased_first_name", "Anna"}, {"deceased_last_name", "Nowak"}} << "";
         QTest::newRow("create entry takes new values")
             << "baptisms" << "" << R"({"baptizedLastName":"Nowy"})"
             << QVariantMap{{"baptized_last_name", "Nowy"}} << "";

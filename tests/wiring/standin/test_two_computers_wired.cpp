@@ -8,6 +8,9 @@
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"
+#include "features/audit_logs/presentation/providers/audit_log_providers.h"
+#include "features/baptisms/baptism_fixtures.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -156,6 +159,58 @@ private Q_SLOTS:
         savedOnceAndCarried(a, *confirmations::confirmationRepositoryProvider(a.c),
                             confirmation_test::act(QStringLiteral("c-") + suffix, QStringLiteral("1/2024"), parishId),
                             QStringLiteral("confirmations"));
+    }
+
+    // An older version restored from the journal on one computer reaches the other through the
+    // engine, as every save does.
+    void aRestoredVersionReachesTheOtherComputer()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("przywrocenie"));
+        const QString parishId = ParishUtils::generateParishId(account.id);
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString firstName = QStringLiteral("SELECT baptized_first_name AS n FROM baptisms WHERE id = '%1'").arg(id);
+        const auto backendName = [&] {
+            return sql.scalar("SELECT baptized_first_name FROM public.baptisms WHERE id = $1", {id.toUtf8()});
+        };
+
+        WiredComputer a(QStringLiteral("restore-a"), true);
+        a.signIn(account);
+        QVERIFY(a.loaded());
+        baptisms::BaptismRepository &repository = *baptisms::baptismRepositoryProvider(a.c);
+        baptisms::Baptism act = baptism_test::act(id, QStringLiteral("3/2024"), parishId);
+        QVERIFY(awaitFuture(repository.add(act)).has_value());
+        act.baptizedFirstName = QStringLiteral("Janusz");
+        QVERIFY(awaitFuture(repository.update(act)).has_value());
+        QVERIFY(QTest::qWaitFor([&] { return backendName() == QStringLiteral("Janusz"); }, 30000));
+
+        WiredComputer b(QStringLiteral("restore-b"), true);
+        b.signIn(account);
+        QVERIFY(QTest::qWaitFor([&] { return b.rows(firstName).value(0).value("n") == QStringLiteral("Janusz"); }, 30000));
+
+        // The edit's entry holds the version before it.
+        const QList<audit::AuditLogEntry> history =
+            awaitFuture(audit::auditLogRepositoryProvider(a.c)->getRecordHistory(id, QStringLiteral("baptisms")));
+        const auto edit = std::find_if(history.begin(), history.end(),
+                                       [](const audit::AuditLogEntry &e) { return e.action == QStringLiteral("update"); });
+        QVERIFY(edit != history.end());
+        const Result<Unit> restored = awaitFuture(audit::recordRollbackServiceProvider(a.c)->rollbackToVersion(*edit));
+        QVERIFY2(restored, restored ? "" : qPrintable(restored.error().message()));
+        QCOMPARE(a.rows(firstName).value(0).value("n").toString(), QStringLiteral("Jan"));
+
+        // The outbox's prompt is one per process and the second computer's engine holds it here:
+        // the first computer's own run carries the restore, as its program would at once.
+        QVERIFY(QTest::qWaitFor([&] {
+            awaitFuture(sessionReactionsProvider(a.c).triggerImmediateSync(), 60000);
+            return backendName() == QStringLiteral("Jan");
+        }, 60000));
+        QCOMPARE(a.rows(QStringLiteral("SELECT status FROM sync_outbox WHERE record_id = '%1'").arg(id)).value(0).value("status"),
+                 QStringLiteral("sent"));
+        QVERIFY(QTest::qWaitFor([&] {
+            awaitFuture(sessionReactionsProvider(b.c).triggerImmediateSync(), 60000);
+            return b.rows(firstName).value(0).value("n") == QStringLiteral("Jan");
+        }, 60000));
     }
 };
 

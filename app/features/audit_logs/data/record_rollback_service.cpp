@@ -125,6 +125,33 @@ db::JsonObject readRestoredRow(db::Connection &c, const QString &table, const QS
 
 Result<Unit> failure(const QString &message) { return fail(DatabaseFailure(message)); }
 
+// The registers journal a person as one text ("Jan Maria Kowalski"): the surname is taken as
+// the last word, the first names as the rest, so that a restore puts the names back too. A
+// single word is not split: nothing is guessed.
+db::JsonObject withNamesOfFullName(const QString &table, db::JsonObject snapshot)
+{
+    static const struct {
+        const char *table, *fullName, *first, *last;
+    } people[] = {{"baptisms", "baptized", "baptizedFirstName", "baptizedLastName"},
+                  {"funerals", "deceased", "deceasedFirstName", "deceasedLastName"}};
+    for (const auto &p : people) {
+        if (table != QLatin1String(p.table))
+            continue;
+        const QString first = QString::fromLatin1(p.first), last = QString::fromLatin1(p.last);
+        const QString snakeFirst = QString::fromLatin1(p.first).replace(QStringLiteral("FirstName"), QStringLiteral("_first_name"));
+        const db::JsonValue full = snapshot.value(QString::fromLatin1(p.fullName));
+        if (snapshot.contains(first) || snapshot.contains(last) || snapshot.contains(snakeFirst) || !full.isString())
+            continue;
+        const QString text = full.toString().simplified();
+        const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+        if (blank <= 0)
+            continue;
+        snapshot.insert(first, text.left(blank));
+        snapshot.insert(last, text.mid(blank + 1));
+    }
+    return snapshot;
+}
+
 } // namespace
 
 RecordRollbackService::RecordRollbackService(db::AppDatabase &database, std::shared_ptr<AuditLogRepository> repository,
@@ -135,8 +162,9 @@ RecordRollbackService::RecordRollbackService(db::AppDatabase &database, std::sha
 }
 
 RecordRollbackService::Assignments RecordRollbackService::assignmentsFor(const QString &table,
-                                                                         const db::JsonObject &snapshot)
+                                                                         const db::JsonObject &journalled)
 {
+    const db::JsonObject snapshot = withNamesOfFullName(table, journalled);
     Assignments result;
     for (const TableSpec &spec : tableSpecs) {
         if (table != QLatin1String(spec.table))
