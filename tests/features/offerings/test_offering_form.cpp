@@ -1,5 +1,6 @@
 #include "core/commands/command_history.h"
 #include "core/providers/sync_sources.h"
+#include "core/utils/money_format.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
 #include "features/parish_setup/support/setup_fixture.h"
@@ -132,7 +133,7 @@ private slots:
         o.paymentReference = QStringLiteral("REF");
         o.recordedBy = QStringLiteral("ks. Jan");
         o.offeringDate = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
-        o.createdAt = QDateTime(QDate(2024, 5, 3), QTime(9, 0), QTimeZone::UTC);
+        o.createdAt = QDateTime(QDate(2024, 5, 3), QTime(9, 0), Qt::UTC);
         o.updatedAt = o.createdAt;
         QVERIFY(awaitFuture(p.repository()->addOffering(o)));
         const OfferingEntity stored = awaitFuture(p.repository()->getOffering(QStringLiteral("e1")))->value();

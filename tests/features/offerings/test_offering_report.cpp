@@ -84,7 +84,11 @@ private slots:
         // 1234,50 of 2000 is 61.7 %; money carries no-break spaces.
         QVERIFY(first.contains(QStringLiteral("61.7%")));
         QVERIFY(first.contains(QStringLiteral("38.3%")));
-        QVERIFY2(first.contains(formatPln(1234.5)), qPrintable(first));
+        // The report draws "1 234,50 zł" with no-break spaces; the text tool may give them as plain ones.
+        QString shown = first;
+        shown.replace(QChar(0x00A0), QLatin1Char(' '));
+        QVERIFY(formatPln(1234.5).contains(QChar(0x00A0)));
+        QVERIFY2(shown.contains(formatPln(1234.5).replace(QChar(0x00A0), QLatin1Char(' '))), qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("Gotówka")));
         QVERIFY(first.contains(QStringLiteral("gift")));
         // A period total of zero: every share 0.0 %.
@@ -151,9 +155,8 @@ private slots:
         QVERIFY(!none.isChecking());
         QVERIFY(none.isHidden());
         WebsiteStatusCard broken(QStringLiteral("http://"), network, 300);
-        QSignalSpy checked(&broken, &WebsiteStatusCard::checked);
-        QVERIFY(checked.count() == 1 || checked.wait(20000));
-        QCOMPARE(broken.outcome(), WebsiteStatusCard::Outcome::failed);
+        QTRY_COMPARE_WITH_TIMEOUT(broken.outcome(), WebsiteStatusCard::Outcome::failed, 20000);
+        QVERIFY(!broken.isChecking());
     }
 };
 
