@@ -46,7 +46,8 @@ struct Store : BenchDatabase, SharedFixture<Store> {
         database->run([this](db::Connection &c) {
             static const db::OfferingsTable table;
             c.transaction([&] {
-                c.execute(QStringLiteral("INSERT INTO parish_configurations (id, name) VALUES ('p1', 'Parafia')"));
+                static const db::ParishConfigurationsTable configurations;
+                c.insert(configurations, QVariantMap{{"id", "p1"}, {"name", "Parafia"}});
                 for (int i = 0; i < rowCount; ++i) {
                     OfferingEntity o;
                     o.id = QStringLiteral("off-%1").arg(i);

@@ -210,8 +210,8 @@ void OfferingsSummaryTab::renderStats()
         QColor colour;
     };
     const QColor tertiary = colors.tertiary.isValid() ? colors.tertiary : colors.secondary;
-    const QList<Tile> tiles{{QStringLiteral("Dziś"), QStringLiteral("today"), QStringLiteral("today"), colors.primary},
-                            {QStringLiteral("Ten tydzień"), QStringLiteral("week"), QStringLiteral("date_range"), tertiary},
+    const QList<Tile> tiles{{QStringLiteral("Dziś"), QStringLiteral("today"), QStringLiteral("event_available"), colors.primary},
+                            {QStringLiteral("Ten tydzień"), QStringLiteral("week"), QStringLiteral("edit_calendar"), tertiary},
                             {QStringLiteral("Ten miesiąc"), QStringLiteral("month"), QStringLiteral("calendar_month"), colors.secondary},
                             {QStringLiteral("Ten rok"), QStringLiteral("year"), QStringLiteral("calendar_today"), colors.error}};
     auto *grid = new QWidget;
@@ -306,10 +306,10 @@ void OfferingsSummaryTab::renderMethods()
     for (const auto &[name, amount] : totals) {
         auto *row = new QHBoxLayout;
         auto *icon = new QLabel;
-        const QString iconName = name == QLatin1String("cash")       ? QStringLiteral("payments")
+        const QString iconName = name == QLatin1String("cash")       ? QStringLiteral("receipt")
                                  : name == QLatin1String("stripe")   ? QStringLiteral("credit_card")
                                  : name == QLatin1String("transfer") ? QStringLiteral("account_balance")
-                                                                     : QStringLiteral("payment");
+                                                                     : QStringLiteral("receipt");
         icon->setPixmap(sorviaIcon(iconName, colors.primary, 20));
         row->addWidget(icon);
         row->addWidget(plain(paymentMethodLabel(name)), 1);
@@ -354,7 +354,7 @@ OfferingsPage::OfferingsPage(ProviderContainer &container, QWidget *parent) : QW
             {QStringLiteral("download_template"), QStringLiteral("description"), QStringLiteral("Pobierz szablon CSV"), QStringLiteral("Wzór do wypełnienia")},
             {},
             {QStringLiteral("csv"), QStringLiteral("table_chart"), QStringLiteral("Eksport CSV"), QStringLiteral("Lista transakcji")},
-            {QStringLiteral("csv_summary"), QStringLiteral("summarize"), QStringLiteral("Raport CSV"), QStringLiteral("Podsumowanie kategorii")},
+            {QStringLiteral("csv_summary"), QStringLiteral("fact_check"), QStringLiteral("Raport CSV"), QStringLiteral("Podsumowanie kategorii")},
             {},
             {QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"), QStringLiteral("Drukuj / PDF"), QStringLiteral("Raport miesięczny")},
         };
@@ -397,7 +397,7 @@ OfferingsPage::OfferingsPage(ProviderContainer &container, QWidget *parent) : QW
     failure->setObjectName(QStringLiteral("listError"));
     failure->setAlignment(Qt::AlignCenter);
     m_listStack->addWidget(failure);
-    m_listStack->addWidget(new EmptyStateView({.icon = QStringLiteral("receipt_long"),
+    m_listStack->addWidget(new EmptyStateView({.icon = QStringLiteral("receipt"),
                                                 .title = QStringLiteral("Brak ofiar w kartotece"),
                                                 .message = QStringLiteral("Zmień kartotekę lub dodaj nowy wpis."),
                                                 .actionLabel = QStringLiteral("Dodaj ofiarę"),
@@ -411,7 +411,7 @@ OfferingsPage::OfferingsPage(ProviderContainer &container, QWidget *parent) : QW
     m_listLayout->setSpacing(8);
     scroll->setWidget(m_listContent);
     m_listStack->addWidget(scroll);
-    m_tabs->addTab(m_listStack, QIcon(sorviaIcon(QStringLiteral("list"), colors.primary, 18)), QStringLiteral("Wpisy"));
+    m_tabs->addTab(m_listStack, QIcon(sorviaIcon(QStringLiteral("list_alt"), colors.primary, 18)), QStringLiteral("Wpisy"));
     l->addWidget(m_tabs, 1);
 
     connect(m_figures, &OfferingsFigures::listChanged, this, &OfferingsPage::renderList);

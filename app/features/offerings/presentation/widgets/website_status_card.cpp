@@ -42,7 +42,7 @@ WebsiteStatusCard::WebsiteStatusCard(std::optional<QString> address, QNetworkAcc
     auto *inner = new QWidget;
     auto *row = new QHBoxLayout(inner);
     auto *globe = new QLabel;
-    globe->setPixmap(sorviaIcon(QStringLiteral("language"), colors.primary, 22));
+    globe->setPixmap(sorviaIcon(QStringLiteral("public"), colors.primary, 22));
     row->addWidget(globe);
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Status synchronizacji WordPress"));
@@ -86,7 +86,7 @@ void WebsiteStatusCard::render()
     const QColor colour = ok ? green : red;
     m_status->setText(ok ? QStringLiteral("POŁĄCZONO") : QStringLiteral("BŁĄD POŁĄCZENIA"));
     m_status->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 11px;").arg(colour.name()));
-    m_icon->setPixmap(sorviaIcon(ok ? QStringLiteral("check_circle") : QStringLiteral("error"), colour, 18));
+    m_icon->setPixmap(sorviaIcon(ok ? QStringLiteral("check_circle") : QStringLiteral("error_outline"), colour, 18));
 }
 
 QFuture<void> WebsiteStatusCard::checkStatus()
