@@ -113,12 +113,7 @@ const Provider<std::shared_ptr<OfferingRepositoryImpl>> offeringRepositoryProvid
     "offeringRepositoryProvider", [](ProviderContainer &c) {
         auto &database = c.watch(appDatabaseProvider);
         OfferingRepositoryImpl::Collaborators collaborators;
-        std::weak_ptr<OutboxPusher> pusher = outboxPusherProvider(c);
-        collaborators.pushOutbox = [pusher]() -> QFuture<void> {
-            if (const auto p = pusher.lock())
-                return p->pushNow();
-            return async::ready();
-        };
+        collaborators.pushOutbox = outboxPushStep(c);
         collaborators.pushTimeoutMs = testModeProvider(c) || isTestEnvImpl() ? 1000 : 10000;
         auto repository = std::make_shared<OfferingRepositoryImpl>(database, std::move(collaborators));
         // A change of parish makes the next call look the parish id up again.
