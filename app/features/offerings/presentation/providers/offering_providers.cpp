@@ -32,14 +32,6 @@ QFuture<Totals> loadQuickStats(std::shared_ptr<OfferingRepositoryImpl> repositor
     co_return out;
 }
 
-QFuture<QList<OfferingCategoryEntity>> loadCategories(std::shared_ptr<OfferingRepositoryImpl> repository)
-{
-    QFuture<Result<Unit>> ensuring = repository->ensureSystemCategories();
-    co_await ensuring;
-    QFuture<Result<QList<OfferingCategoryEntity>>> reading = repository->getCategories();
-    const Result<QList<OfferingCategoryEntity>> list = co_await reading;
-    co_return list ? *list : QList<OfferingCategoryEntity>();
-}
 
 // The repository's failure as an exception, so the command history records nothing.
 QFuture<void> orThrow(QFuture<Result<Unit>> pending)
@@ -137,7 +129,7 @@ OfferingsFigures::OfferingsFigures(ProviderContainer &c, QObject *parent)
     auto repository = m_repository;
     const DateRange range = m_range;
     ProviderContainer *container = &c;
-    m_categories = std::make_unique<AsyncValue<QList<OfferingCategoryEntity>>>([repository] { return loadCategories(repository); });
+    m_categories = std::make_unique<AsyncValue<QList<OfferingCategoryEntity>>>([repository] { return loadOfferingCategories(repository); });
     m_total = std::make_unique<AsyncValue<double>>(
         [repository, range] { return valueOr(repository->getTotalForDateRange(range.start, range.end), 0.0); });
     m_byCategory = std::make_unique<AsyncValue<Totals>>(
@@ -188,6 +180,15 @@ void OfferingsFigures::refresh()
     m_byCategory->reload();
     m_byPaymentMethod->reload();
     m_quickStats->reload();
+}
+
+QFuture<QList<OfferingCategoryEntity>> loadOfferingCategories(std::shared_ptr<OfferingRepositoryImpl> repository)
+{
+    QFuture<Result<Unit>> ensuring = repository->ensureSystemCategories();
+    co_await ensuring;
+    QFuture<Result<QList<OfferingCategoryEntity>>> reading = repository->getCategories();
+    const Result<QList<OfferingCategoryEntity>> list = co_await reading;
+    co_return list ? *list : QList<OfferingCategoryEntity>();
 }
 
 QFuture<void> undoableAddOffering(ProviderContainer &c, const OfferingEntity &offering)

@@ -93,6 +93,9 @@ private:
     std::unique_ptr<AsyncValue<Totals>> m_quickStats;
 };
 
+// The parish's categories after the system ones were made sure of; empty on a failure.
+QFuture<QList<OfferingCategoryEntity>> loadOfferingCategories(std::shared_ptr<OfferingRepositoryImpl> repository);
+
 // Records the addition on the command history ("Dodano ofiarę"); a failed add throws with the
 // repository's message and leaves the history as it was.
 QFuture<void> undoableAddOffering(ProviderContainer &c, const OfferingEntity &offering);

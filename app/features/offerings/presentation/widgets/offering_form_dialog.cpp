@@ -64,7 +64,8 @@ double OfferingFormDialog::amountOf(const QString &text) { return parseDecimalAm
 
 OfferingFormDialog::OfferingFormDialog(ProviderContainer &container, std::optional<OfferingEntity> offering, QWidget *parent)
     : QWidget(parent), m_container(container), m_offering(std::move(offering)),
-      m_figures(new OfferingsFigures(container, this))
+      m_categories(std::make_unique<AsyncValue<QList<OfferingCategoryEntity>>>(
+          [repository = offeringRepositoryProvider(container)] { return loadOfferingCategories(repository); }))
 {
     setObjectName(QStringLiteral("offeringFormDialog"));
     const bool edit = m_offering.has_value();
@@ -181,7 +182,7 @@ OfferingFormDialog::OfferingFormDialog(ProviderContainer &container, std::option
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    connect(&m_figures->categories(), &AsyncValueBase::changed, this, &OfferingFormDialog::fillCategories);
+    connect(m_categories.get(), &AsyncValueBase::changed, this, &OfferingFormDialog::fillCategories);
     fillCategories();
 }
 
@@ -196,7 +197,7 @@ QLabel *OfferingFormDialog::errorLabel()
 
 void OfferingFormDialog::fillCategories()
 {
-    auto &categories = m_figures->categories();
+    auto &categories = *m_categories;
     const bool loading = categories.isLoading();
     const bool failed = !loading && categories.error().has_value();
     m_categoryLoading->setVisible(loading);

@@ -67,7 +67,7 @@ private:
 
     ProviderContainer &m_container;
     std::optional<OfferingEntity> m_offering;
-    OfferingsFigures *m_figures;
+    std::unique_ptr<AsyncValue<QList<OfferingCategoryEntity>>> m_categories;
     QLabel *m_title = nullptr;
     QComboBox *m_category = nullptr;
     QProgressBar *m_categoryLoading = nullptr;
