@@ -23,6 +23,7 @@
 #include "features/intentions/presentation/pages/masses_list_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
+#include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/printouts/presentation/pages/pdf_preview_page.h"
@@ -143,7 +144,7 @@ QList<RouteDef> shellRoutes()
         route("/marketing", "marketing", placeholder("Newslettery")),
         route("/newsletter-editor", "newsletterEditor", placeholder("Edytor newslettera")),
         route("/fundraising", "fundraising", placeholder("Zbiórki")),
-        route("/offerings", "offerings", placeholder("Ofiary")),
+        route("/offerings", "offerings", containerPage<offerings::OfferingsPage>()),
         route("/settings", "settings", page<SettingsPage>(),
               {route("audit-logs", "auditLogs", page<audit::AuditLogsPage>())}),
         route("/settings/dev-tools", "devTools",

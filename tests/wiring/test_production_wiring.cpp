@@ -43,6 +43,7 @@
 #include "features/sync/data/services/background_sync_controller.h"
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
+#include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/sync/presentation/pages/full_sync_page.h"
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
@@ -358,6 +359,15 @@ private Q_SLOTS:
         w.shell.router().go("/full-sync");
         ShellFixture::settle();
         QVERIFY(qobject_cast<FullSyncPage *>(w.shell.router().currentPage()));
+    }
+
+    void offeringsRouteOpensItsPage()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/offerings");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<offerings::OfferingsPage *>(w.shell.router().currentPage()));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "core/providers/sync_sources.h"
 
 #include "core/sync/async_task.h"
+#include "core/utils/future_coroutine.h"
+
+#include <QFutureWatcher>
 
 void SyncStatusSource::setPulling(bool pulling)
 {
@@ -39,3 +42,28 @@ const Provider<std::shared_ptr<TablePuller>> tablePullerProvider{
     "tablePullerProvider", [](ProviderContainer &) {
         return std::make_shared<std::shared_ptr<TablePuller>>(std::make_shared<CountingTablePuller>());
     }};
+
+void pushOutboxInBackground(const std::function<QFuture<void>()> &push, int timeoutMs)
+{
+    if (!push)
+        return;
+    QFuture<void> pushing;
+    try {
+        pushing = withTimeout(push(), timeoutMs);
+    } catch (...) {
+        return;
+    }
+    auto *watcher = new QFutureWatcher<void>();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher] { watcher->deleteLater(); });
+    watcher->setFuture(pushing);
+}
+
+std::function<QFuture<void>()> outboxPushStep(ProviderContainer &c)
+{
+    std::weak_ptr<OutboxPusher> pusher = outboxPusherProvider(c);
+    return [pusher]() -> QFuture<void> {
+        if (const auto p = pusher.lock())
+            return p->pushNow();
+        return QtFuture::makeReadyFuture();
+    };
+}

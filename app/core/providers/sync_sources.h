@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The synchronisation engine as the shell sees it: whether a pull runs, and a full run.
@@ -49,6 +50,9 @@ public:
     virtual QFuture<void> pushNow() = 0;
 };
 
+// Starts a push that nobody waits for: errors and the time limit leave the change in the outbox.
+void pushOutboxInBackground(const std::function<QFuture<void>()> &push, int timeoutMs);
+
 // Counts the pushes it was asked for; the rows wait for the engine's next run.
 class CountingOutboxPusher : public OutboxPusher {
 public:
@@ -79,5 +83,7 @@ private:
 
 extern const Provider<SyncStatusSource> shellSyncStatusProvider;
 extern const Provider<std::shared_ptr<OutboxPusher>> outboxPusherProvider;
+// The container's outbox pusher as a repository's push step (nothing once the pusher is gone).
+std::function<QFuture<void>()> outboxPushStep(ProviderContainer &c);
 extern const Provider<std::shared_ptr<TablePuller>> tablePullerProvider;
 extern const Provider<FullSynchronizer> fullSynchronizerProvider;

@@ -1,5 +1,6 @@
 #include "features/intentions/data/repositories/intention_repository_impl.h"
 
+#include "core/providers/sync_sources.h"
 #include "core/startup/error_guard.h"
 #include "core/sync/outbox_writer.h"
 #include "core/utils/future_coroutine.h"
@@ -358,18 +359,7 @@ QFuture<Result<Unit>> IntentionRepositoryImpl::createCustomSeries(const QList<In
 
 void IntentionRepositoryImpl::pushInBackground()
 {
-    if (!m_collaborators.pushOutbox)
-        return;
-    // Nobody waits for it: errors and the time limit leave the change in the outbox.
-    QFuture<void> push;
-    try {
-        push = withTimeout(m_collaborators.pushOutbox(), m_collaborators.pushTimeoutMs);
-    } catch (...) {
-        return;
-    }
-    auto *watcher = new QFutureWatcher<void>();
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher] { watcher->deleteLater(); });
-    watcher->setFuture(push);
+    pushOutboxInBackground(m_collaborators.pushOutbox, m_collaborators.pushTimeoutMs);
 }
 
 } // namespace intentions

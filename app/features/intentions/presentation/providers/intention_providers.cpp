@@ -92,12 +92,7 @@ const Provider<std::shared_ptr<IntentionRepositoryImpl>> intentionRepositoryProv
     "intentionRepositoryProvider", [](ProviderContainer &c) {
         auto &database = c.watch(appDatabaseProvider);
         IntentionRepositoryImpl::Collaborators collaborators;
-        std::weak_ptr<OutboxPusher> pusher = outboxPusherProvider(c);
-        collaborators.pushOutbox = [pusher]() -> QFuture<void> {
-            if (const auto p = pusher.lock())
-                return p->pushNow();
-            return async::ready();
-        };
+        collaborators.pushOutbox = outboxPushStep(c);
         if (intentionRealtimeEnabledProvider(c)) {
             QPointer<db::AppDatabase> store(&database);
             QPointer<SupabaseClient> client(&supabaseProvider(c));

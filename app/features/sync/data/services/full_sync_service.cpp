@@ -22,6 +22,9 @@ Async<void> FullSyncService::run()
     QPointer<ProviderContainer> container = m_container;
     QFuture<void> immediate = backgroundSyncControllerProvider(*container).triggerImmediateSync();
     co_await immediate;
+    // The service belongs to the container: once that is gone, so is this object.
+    if (!container)
+        co_return;
 
     const QDateTime deadline = now().addMSecs(longestWaitMs);
     for (;;) {

@@ -1,0 +1,42 @@
+#include "core/utils/money_format.h"
+
+#include "core/utils/fixed_decimal.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+QString formatPln(double amount)
+{
+    const QChar nbsp(0x00A0);
+    QString fixed = fixedDecimal(amount, 2);
+    QString sign;
+    if (fixed.startsWith(QLatin1Char('-'))) {
+        fixed.remove(0, 1);
+        if (fixed != QLatin1String("0.00"))
+            sign = QStringLiteral("-");
+    }
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    const QString whole = fixed.left(dot);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += nbsp;
+        grouped += whole.at(i);
+    }
+    return sign + grouped + QLatin1Char(',') + fixed.mid(dot + 1) + nbsp + QStringLiteral("zł");
+}
+
+std::optional<double> parseDecimalAmount(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Polish złoty amounts as the screens and printouts show them: "1 234,50 zł", grouped by a
+// no-break space (U+00A0) and with another one before "zł", whatever the system locale does.
+QString formatPln(double amount);
+
+// A decimal number typed by a user or read from a file: digits with one "." or "," as the
+// decimal separator, an optional sign, surrounding blanks ignored. "NaN", "Infinity", exponents
+// and grouped thousands are no number.
+std::optional<double> parseDecimalAmount(const QString &text);

@@ -1,0 +1,210 @@
+#include "core/commands/command_history.h"
+#include "core/providers/sync_sources.h"
+#include "core/utils/money_format.h"
+#include "features/offerings/presentation/pages/offerings_page.h"
+#include "features/offerings/presentation/widgets/offering_form_dialog.h"
+#include "features/parish_setup/support/setup_fixture.h"
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace offerings;
+
+namespace {
+
+// A signed-in parish whose offerings stay local (the outbox pusher only counts).
+struct OfferingParish : SetupFixture {
+    QString id = configuration().id;
+    OfferingParish() { name(QStringLiteral("Parafia św. Anny")); }
+    std::shared_ptr<OfferingRepositoryImpl> repository() { return offeringRepositoryProvider(c); }
+    QVariant value(const QString &sql) { return database().run([&](db::Connection &conn) { return conn.queryValue(sql); }); }
+    CommandHistoryNotifier &history() { return commandHistoryProvider(c); }
+};
+
+// A form shown in a themed holder, with its categories loaded.
+struct ShownForm {
+    QWidget *holder;
+    OfferingFormDialog *form;
+    ShownForm(OfferingParish &p, std::optional<OfferingEntity> offering = std::nullopt)
+        : form(new OfferingFormDialog(p.c, std::move(offering)))
+    {
+        holder = SetupFixture::themed(form, QSize(700, 800));
+        QTRY_VERIFY_WITH_TIMEOUT(form->categoryField()->count() == 5, 30000);
+    }
+    ~ShownForm() { delete holder; }
+    void pickCategory(int index)
+    {
+        form->categoryField()->setCurrentIndex(index);
+        Q_EMIT form->categoryField()->activated(index);
+    }
+};
+
+} // namespace
+
+class TestOfferingForm : public QObject {
+    Q_OBJECT
+private slots:
+    void amountValidation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("decimal comma") << "12,50" << "" << 12.5;
+        QTest::newRow("decimal point, blanks") << "  12.50 " << "" << 12.5;
+        QTest::newRow("empty") << "" << "Podaj kwotę" << 0.0;
+        QTest::newRow("zero") << "0" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("negative") << "-5" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("text") << "dziesięć" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("NaN") << "NaN" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("Infinity") << "Infinity" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("exponent") << "1e3" << "Kwota musi być > 0" << 0.0;
+    }
+    void amountValidation()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QFETCH(double, amount);
+        QCOMPARE(OfferingFormDialog::amountError(text).value_or(QString()), error);
+        if (error.isEmpty())
+            QCOMPARE(OfferingFormDialog::amountOf(text), amount);
+    }
+
+    void addUndoRedoThroughTheHistory()
+    {
+        OfferingParish p;
+        ShownForm f(p);
+        QCOMPARE(f.form->titleLabel()->text(), QStringLiteral("Nowa ofiara"));
+        QCOMPARE(f.form->saveButton()->text(), QStringLiteral("Dodaj"));
+        // The system categories in their order; the methods in the form's order.
+        QCOMPARE(f.form->categoryField()->itemText(1), QStringLiteral("Taca niedzielna"));
+        QStringList methods;
+        for (int i = 0; i < f.form->methodField()->count(); ++i)
+            methods << f.form->methodField()->itemText(i);
+        QCOMPARE(methods, (QStringList{"Gotówka", "Przelew", "BLIK", "Stripe", "Inna"}));
+
+        // Nothing chosen: refused under the fields, nothing written.
+        awaitFuture(f.form->save());
+        QCOMPARE(p.value(QStringLiteral("SELECT count(*) FROM offerings")).toInt(), 0);
+        QVERIFY(!p.history().state().canUndo());
+
+        f.pickCategory(1);
+        f.form->amountField()->setText(QStringLiteral("12,50"));
+        f.form->methodField()->setCurrentIndex(1);
+        f.form->descriptionField()->setPlainText(QStringLiteral("   "));
+        f.form->donorField()->setText(QStringLiteral(" Jan Nowak "));
+        const QDateTime opened = f.form->selectedDate();
+        awaitFuture(f.form->save());
+        QCOMPARE(p.history().state().undoLabel(), std::optional<QString>(QStringLiteral("Dodano ofiarę")));
+        const auto stored = awaitFuture(p.repository()->getTotalForDateRange(opened.addDays(-1), opened.addDays(1)));
+        QCOMPARE(*stored, 12.5);
+        const QString id = p.value(QStringLiteral("SELECT id FROM offerings")).toString();
+        const auto row = awaitFuture(p.repository()->getOffering(id))->value();
+        QCOMPARE(row.parishId, p.id);
+        QCOMPARE(row.paymentMethod, PaymentMethod::transfer);
+        QVERIFY(!row.description);
+        QCOMPARE(row.donorName, std::optional<QString>(QStringLiteral("Jan Nowak")));
+        QCOMPARE(row.categoryId, std::optional<QString>(systemCategoryId(p.id, QStringLiteral("Taca niedzielna"))));
+        QCOMPARE(row.offeringDate.toSecsSinceEpoch(), opened.toSecsSinceEpoch());
+
+        awaitFuture(p.history().undo());
+        QVERIFY(!awaitFuture(p.repository()->getOffering(id))->has_value());
+        awaitFuture(p.history().redo());
+        QVERIFY(awaitFuture(p.repository()->getOffering(id))->has_value());
+        QCOMPARE(p.value(QStringLiteral("SELECT count(*) FROM offerings")).toInt(), 1);
+        QCOMPARE(p.value(QStringLiteral("SELECT is_synced FROM offerings")).toInt(), 0);
+    }
+
+    void editKeepsWhatTheFormDoesNotShow()
+    {
+        OfferingParish p;
+        OfferingEntity o;
+        o.id = QStringLiteral("e1");
+        o.amount = 100;
+        o.categoryId = QStringLiteral("retired"); // no longer offered
+        o.intentionId = QStringLiteral("int-1");
+        o.campaignId = QStringLiteral("camp-1");
+        o.paymentReference = QStringLiteral("REF");
+        o.recordedBy = QStringLiteral("ks. Jan");
+        o.offeringDate = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
+        o.createdAt = QDateTime(QDate(2024, 5, 3), QTime(9, 0), Qt::UTC);
+        o.updatedAt = o.createdAt;
+        QVERIFY(awaitFuture(p.repository()->addOffering(o)));
+        const OfferingEntity stored = awaitFuture(p.repository()->getOffering(QStringLiteral("e1")))->value();
+
+        ShownForm f(p, stored);
+        QCOMPARE(f.form->titleLabel()->text(), QStringLiteral("Edytuj ofiarę"));
+        QCOMPARE(f.form->saveButton()->text(), QStringLiteral("Zapisz"));
+        QCOMPARE(f.form->amountField()->text(), QStringLiteral("100.00"));
+        QCOMPARE(f.form->categoryField()->currentIndex(), -1);
+        f.form->amountField()->setText(QStringLiteral("150"));
+        awaitFuture(f.form->save());
+        const OfferingEntity saved = awaitFuture(p.repository()->getOffering(QStringLiteral("e1")))->value();
+        QCOMPARE(saved.amount, 150.0);
+        QCOMPARE(saved.parishId, stored.parishId);
+        QCOMPARE(saved.categoryId, stored.categoryId);
+        QCOMPARE(saved.intentionId, stored.intentionId);
+        QCOMPARE(saved.campaignId, stored.campaignId);
+        QCOMPARE(saved.paymentReference, stored.paymentReference);
+        QCOMPARE(saved.recordedBy, stored.recordedBy);
+        QCOMPARE(saved.createdAt.toSecsSinceEpoch(), stored.createdAt.toSecsSinceEpoch());
+        QCOMPARE(p.history().state().undoLabel(), std::optional<QString>(QStringLiteral("Zaktualizowano ofiarę")));
+        awaitFuture(p.history().undo());
+        QCOMPARE(awaitFuture(p.repository()->getOffering(QStringLiteral("e1")))->value().amount, 100.0);
+    }
+
+    void aFailedAddIsReportedAndNotRecorded()
+    {
+        OfferingParish p;
+        ShownForm f(p);
+        p.database().run([](db::Connection &c) {
+            c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON offerings BEGIN SELECT RAISE(ABORT, 'odmowa'); END"));
+        });
+        f.pickCategory(0);
+        f.form->amountField()->setText(QStringLiteral("5"));
+        bool closed = false;
+        connect(f.form, &OfferingFormDialog::finished, this, [&closed] { closed = true; });
+        awaitFuture(f.form->save());
+        QVERIFY(!closed);
+        QVERIFY(f.form->saveErrorLabel()->isVisible());
+        QVERIFY(f.form->saveErrorLabel()->text().startsWith(QStringLiteral("Błąd: Failed to add offering: ")));
+        QVERIFY(f.form->saveButton()->isEnabled());
+        QCOMPARE(f.form->amountField()->text(), QStringLiteral("5"));
+        QVERIFY(!p.history().state().canUndo());
+    }
+
+    void pageListsAndRefreshes()
+    {
+        OfferingParish p;
+        auto *page = new OfferingsPage(p.c);
+        QWidget *holder = SetupFixture::themed(page, QSize(1280, 800));
+        page->tabs()->setCurrentIndex(1);
+        OfferingEntity o;
+        o.id = QStringLiteral("l1");
+        o.amount = 1234.5;
+        o.paymentMethod = PaymentMethod::blik;
+        o.donorName = QStringLiteral("<b>Anna</b>");
+        o.offeringDate = QDateTime::currentDateTime();
+        o.createdAt = o.updatedAt = QDateTime::currentDateTimeUtc();
+        QVERIFY(awaitFuture(p.repository()->addOffering(o)));
+        QTRY_COMPARE_WITH_TIMEOUT(page->cards().size(), 1, 30000);
+        QWidget *card = page->cards().first();
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("cardTitle"))->text(), QStringLiteral("Bez kategorii"));
+        auto *subtitle = card->findChild<QLabel *>(QStringLiteral("cardSubtitle"));
+        QCOMPARE(subtitle->textFormat(), Qt::PlainText);
+        QVERIFY(subtitle->text().endsWith(QStringLiteral(" · BLIK · <b>Anna</b>")));
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("cardAmount"))->text(), formatPln(1234.5));
+        page->refreshFigures();
+        QTRY_VERIFY_WITH_TIMEOUT(page->figures().total().value() == std::optional<double>(1234.5), 30000);
+        delete holder;
+    }
+};
+
+SORVIA_TEST(TestOfferingForm)
+#include "test_offering_form.moc"
