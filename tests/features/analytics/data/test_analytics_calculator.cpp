@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(q2.monthlyBaptisms.at(5).count, 1);
         QCOMPARE(q2.previousYearBaptisms, std::optional<int>(2));
         // Nothing to compare: the earlier period is empty and so is this one.
-        QCOMPARE(c.sacraments(2024, AnalyticsPeriodType::q1).previousYearBaptisms, std::optional<int>());
+        QCOMPARE(c.sacraments(2024, AnalyticsPeriodType::q4).previousYearBaptisms, std::optional<int>());
         QCOMPARE(c.sacraments(2024, AnalyticsPeriodType::march).totalBaptisms, 1);
         // Earlier 0, current rows: 0.
         QCOMPARE(c.sacraments(2024, AnalyticsPeriodType::q3).previousYearBaptisms, std::optional<int>(0));

@@ -200,6 +200,7 @@ private Q_SLOTS:
         QCOMPARE(page->feedbackText(), u"Skopiowano wnioski do schowka"_s);
 
         // The menu's summary goes to the clipboard with the parish's name.
+        more = page->findChild<QToolButton *>(u"moreButton"_s);
         more->menu()->actions().at(1)->trigger();
         QVERIFY(f.clipboard->written.last().contains(u"**Parafia:** Parafia św. Anny  \n"_s));
         QCOMPARE(page->feedbackText(), u"Skopiowano podsumowanie duszpasterskie do schowka"_s);

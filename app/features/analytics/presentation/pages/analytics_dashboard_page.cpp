@@ -210,7 +210,10 @@ QList<int> AnalyticsDashboardPage::selectorYears() const
 void AnalyticsDashboardPage::rebuild()
 {
     if (m_body) {
+        // Out of the tree at once, deleted later: the rebuild may run inside a handler of its own child.
         m_content->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_multiYearTable = nullptr;
