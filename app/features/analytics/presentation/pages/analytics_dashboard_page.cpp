@@ -11,6 +11,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -72,6 +73,19 @@ QChartView *chartView(QChart *chart, int height)
     return view;
 }
 
+// The value axis of the rule: a label at every step, none above the top.
+QCategoryAxis *valueAxis(const ChartAxis &rule)
+{
+    auto *y = new QCategoryAxis;
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Categories need a width: the first one, "0", starts a hair below the axis.
+    y->setStartValue(-rule.top / 1000);
+    for (int k = 0; k < rule.labels.size(); ++k)
+        y->append(rule.labels.at(k), k * rule.step);
+    y->setRange(0, rule.top);
+    return y;
+}
+
 // Bars with the value axis of the screen's rule ("1.8k" above a thousand).
 QChartView *barChart(const QList<QPair<QString, double>> &points, const QColor &colour, int height)
 {
@@ -90,11 +104,7 @@ QChartView *barChart(const QList<QPair<QString, double>> &points, const QColor &
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
-    const ChartAxis rule = chartAxis(largest);
-    auto *y = new QValueAxis;
-    y->setRange(0, rule.top);
-    y->setTickCount(rule.labels.size());
-    y->setLabelFormat(u"%.0f"_s);
+    QCategoryAxis *y = valueAxis(chartAxis(largest));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -145,11 +155,7 @@ QChartView *groupedChart(const ComparativeAnalyticsData &data, int height)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append({u"Chrzty"_s, u"Bierzmowania"_s, u"Śluby"_s, u"Pogrzeby"_s});
-    const ChartAxis rule = chartAxis(largest);
-    auto *y = new QValueAxis;
-    y->setRange(0, rule.top);
-    y->setTickCount(rule.labels.size());
-    y->setLabelFormat(u"%d"_s);
+    QCategoryAxis *y = valueAxis(chartAxis(largest));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
