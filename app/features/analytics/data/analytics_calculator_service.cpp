@@ -103,6 +103,18 @@ Query liveRows(const QString &parishId, const char *table, const char *columns, 
     return q;
 }
 
+// id → the second column of a lookup table's live rows.
+QHash<QString, QString> lookup(db::Connection &c, const QString &parishId, const char *table, const char *columns,
+                               bool lowerCase = false)
+{
+    const Query q = liveRows(parishId, table, columns);
+    Rows rows(c, q.sql, q.args);
+    QHash<QString, QString> map;
+    while (rows.next())
+        map.insert(rows.text(0), lowerCase ? rows.lower(1) : rows.text(1));
+    return map;
+}
+
 qint64 countRows(db::Connection &c, const Query &q)
 {
     Rows rows(c, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(q.sql), q.args);
@@ -372,20 +384,8 @@ IntentionAnalyticsData AnalyticsCalculatorService::intentionStats(db::Connection
         while (rows.next())
             intentions.append({rows.integer(0), rows.text(1), rows.text(2), !rows.isNull(2), rows.lower(3), rows.real(4)});
     }
-    QHash<QString, QString> priests;
-    {
-        const Query q = liveRows(parishId, "priests", "id, first_name, last_name");
-        Rows rows(c, q.sql, q.args);
-        while (rows.next())
-            priests.insert(rows.text(0), rows.text(1) + QLatin1Char(' ') + rows.text(2));
-    }
-    QHash<QString, QString> types;
-    {
-        const Query q = liveRows(parishId, "intention_types", "id, name");
-        Rows rows(c, q.sql, q.args);
-        while (rows.next())
-            types.insert(rows.text(0), rows.lower(1));
-    }
+    const QHash<QString, QString> priests = lookup(c, parishId, "priests", "id, first_name || ' ' || last_name");
+    const QHash<QString, QString> types = lookup(c, parishId, "intention_types", "id, name", true);
 
     const qint64 nowMs = now.toMSecsSinceEpoch();
     QHash<QString, QString> kindOfType;
@@ -448,13 +448,7 @@ OfferingAnalyticsData AnalyticsCalculatorService::offeringStats(db::Connection &
         if (any)
             s.previousYearTotal = sum;
     }
-    QHash<QString, QString> categories;
-    {
-        const Query q = liveRows(parishId, "offering_categories", "id, name");
-        Rows rows(c, q.sql, q.args);
-        while (rows.next())
-            categories.insert(rows.text(0), rows.lower(1));
-    }
+    const QHash<QString, QString> categories = lookup(c, parishId, "offering_categories", "id, name", true);
 
     for (const Row &row : offerings) {
         s.monthlyAmounts[days.dateOf(row.when).month() - 1].amount += row.amount;
