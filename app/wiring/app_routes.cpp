@@ -11,6 +11,7 @@
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/funerals/presentation/funeral_register_ui.h"
+#include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 #include "features/families/analytics/family_analytics_page.h"
 #include "features/families/parishioners/registered_parishioners_page.h"
 #include "features/families/pastoral_visits/pastoral_visits_page.h"
@@ -103,7 +104,8 @@ QList<RouteDef> shellRoutes()
         route("/", "dashboard",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new DashboardHomePage(ctx.container); }),
         route("/intentions", "intentions", containerPage<intentions::IntentionsCalendarPage>()),
-        route("/analytics", "analytics", placeholder("Analityka")),
+        route("/analytics", "analytics",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new AnalyticsDashboardPage(ctx.container); }),
         route("/printouts", "printouts",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new PrintoutsPage(ctx.container, &ctx.router); },
               {route("pdf-preview", "pdfPreview", [](const RouteMatch &, RouteContext &ctx) -> QWidget * {

@@ -26,6 +26,7 @@
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "core/feedback/toast_presenter.h"
+#include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 #include "core/widgets/liquid_parish_selector.h"
 #include "core/widgets/sorvia_toast_presenter.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
@@ -350,6 +351,15 @@ private Q_SLOTS:
         w.shell.router().go("/settings/audit-logs");
         ShellFixture::settle();
         QVERIFY(qobject_cast<audit::AuditLogsPage *>(w.shell.router().currentPage()));
+    }
+
+    void analyticsRouteOpensItsPage()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/analytics");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<AnalyticsDashboardPage *>(w.shell.router().currentPage()));
     }
 
     void fullSyncRouteOpensItsPage()

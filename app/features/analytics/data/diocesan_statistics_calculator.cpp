@@ -36,6 +36,7 @@ DiocesanAnnualStats calculate(db::Connection &c, const QString &parishId, int ye
     static const db::FuneralsTable funerals;
     static const db::FamiliesTable families;
     static const db::IntentionsTable intentions;
+    static const db::FirstCommunionsTable firstCommunions;
 
     const db::DateTime from = QDateTime(QDate(year, 1, 1), QTime(0, 0, 0));
     const db::DateTime to = QDateTime(QDate(year, 12, 31), QTime(23, 59, 59));
@@ -92,16 +93,14 @@ DiocesanAnnualStats calculate(db::Connection &c, const QString &parishId, int ye
             ++s.funeralsWithSacraments;
     }
 
-    // The register of first communions is not kept everywhere: estimate from the baptisms.
-    s.firstCommunions = s.baptizedOneToSeven >= 1 ? s.baptizedOneToSeven : (9 * s.totalBaptisms + 5) / 10;
+    s.firstCommunions = c.count(firstCommunions, inYear("communion_date"));
 
     s.totalFamilies = c.count(families, {QStringLiteral("parish_id = ? AND is_deleted = 0"), {parishId}});
     s.livingMembers = c.queryValue(QStringLiteral("SELECT COUNT(*) FROM family_members m JOIN families f ON f.id = m.family_id "
-                                                  "WHERE f.parish_id = ? AND m.is_deleted = 0 AND m.is_deceased = 0"),
+                                                  "WHERE f.parish_id = ? AND f.is_deleted = 0 AND m.is_deleted = 0 AND m.is_deceased = 0"),
                                    {parishId})
                           .toLongLong();
-    const qint64 masses = c.count(intentions, inYear("intention_date"));
-    s.totalMasses = masses > 0 ? masses : 365;
+    s.totalMasses = c.count(intentions, inYear("intention_date"));
     return s;
 }
 

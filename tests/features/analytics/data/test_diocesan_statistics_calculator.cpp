@@ -1,69 +1,31 @@
-#include "data/local/database_fixture.h"
+#include "analytics_registers.h"
 #include "features/analytics/data/diocesan_statistics_calculator.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 
 #include <QTest>
 
+using namespace analytics_fixture;
+
 namespace {
 
-const QString parish = QStringLiteral("parish-1");
-
-qint64 at(int year, int month, int day, QTime time = QTime(12, 0))
+DiocesanAnnualStats statsOf(Registers &r, int year = 2025)
 {
-    return db::DateTime(QDateTime(QDate(year, month, day), time)).storedSeconds();
+    DiocesanStatisticsCalculator calculator(*r.t);
+    return awaitFuture(calculator.calculateStatsForYear(parish, year));
 }
-
-constexpr qint64 day = 86400;
-
-// A fresh database with rows made from the required columns and the values a case names.
-struct Registers {
-    TestDatabase t;
-    int next = 0;
-
-    QString insert(const db::TableInfo &table, QVariantMap values)
-    {
-        QVariantMap row = requiredValues(table);
-        const QString id = QStringLiteral("%1-%2").arg(table.tableName()).arg(++next);
-        row.insert(QStringLiteral("id"), id);
-        row.insert(QStringLiteral("parish_id"), parish);
-        row.insert(QStringLiteral("is_deleted"), 0);
-        // Act numbers are unique within a parish.
-        for (const char *number : {"baptism_number", "certificate_number", "funeral_act_number"})
-            if (row.contains(QLatin1String(number)))
-                row.insert(QLatin1String(number), id);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            row.insert(it.key(), it.value());
-        t->run([&](db::Connection &c) { c.insert(table, row); });
-        return id;
-    }
-    QString baptism(const QString &firstName, std::optional<qint64> ageInDays, QVariantMap more = {})
-    {
-        const qint64 when = at(2025, 6, 1);
-        more.insert(QStringLiteral("baptized_first_name"), firstName);
-        more.insert(QStringLiteral("baptism_date"), more.value(QStringLiteral("baptism_date"), when));
-        more.insert(QStringLiteral("birth_date"), ageInDays ? QVariant(when - *ageInDays * day) : QVariant());
-        return insert(t->baptisms(), more);
-    }
-    DiocesanAnnualStats stats(int year = 2025)
-    {
-        DiocesanStatisticsCalculator calculator(*t);
-        return awaitFuture(calculator.calculateStatsForYear(parish, year));
-    }
-};
 
 } // namespace
 
 class DiocesanStatisticsCalculatorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void anEmptyYearGivesZerosAndTheDefaultMasses()
+    void anEmptyYearGivesZeros()
     {
         Registers r;
         DiocesanAnnualStats expected;
         expected.year = 2025;
-        expected.totalMasses = 365;
-        QCOMPARE(r.stats(), expected);
+        QCOMPARE(statsOf(r), expected);
     }
 
     void baptismsBySexAndAge_data()
@@ -92,7 +54,7 @@ private Q_SLOTS:
         QFETCH(int, bucket);
         Registers r;
         r.baptism(name, ageInDays == -1 ? std::nullopt : std::optional(ageInDays));
-        const DiocesanAnnualStats s = r.stats();
+        const DiocesanAnnualStats s = statsOf(r);
         QCOMPARE(s.totalBaptisms, 1);
         QCOMPARE(s.baptizedGirls, girl ? 1 : 0);
         QCOMPARE(s.baptizedBoys, girl ? 0 : 1);
@@ -100,20 +62,24 @@ private Q_SLOTS:
                  (QList<qint64>{bucket == 0, bucket == 1, bucket == 2}));
     }
 
-    void firstCommunionsAreEstimated()
+    void firstCommunionsComeFromTheirRegister()
     {
-        {
-            Registers five;
-            for (int i = 0; i < 5; ++i)
-                five.baptism(QStringLiteral("Jan"), 30);
-            QCOMPARE(five.stats().firstCommunions, 5); // 4.5 rounded away from zero
-        }
-        Registers ten;
-        for (int i = 0; i < 8; ++i)
-            ten.baptism(QStringLiteral("Jan"), 30);
-        ten.baptism(QStringLiteral("Jan"), 800);
-        ten.baptism(QStringLiteral("Jan"), 900);
-        QCOMPARE(ten.stats().firstCommunions, 2);
+        Registers r;
+        // Baptisms of children aged one to seven no longer stand in for the register.
+        r.baptism(QStringLiteral("Jan"), 800);
+        r.baptism(QStringLiteral("Jan"), 30);
+        const auto communion = [&](qint64 when, QVariantMap more = {}) {
+            more.insert(QStringLiteral("communion_date"), when);
+            r.insert(r.t->firstCommunions(), more);
+        };
+        communion(at(2025, 5, 18));
+        communion(at(2025, 5, 25));
+        communion(at(2025, 12, 31, QTime(23, 59, 59)));
+        communion(at(2026, 1, 1, QTime(0, 0, 0)));
+        communion(at(2025, 5, 18), {{QStringLiteral("is_deleted"), 1}});
+        communion(at(2025, 5, 18), {{QStringLiteral("parish_id"), QStringLiteral("parish-2")}});
+        QCOMPARE(statsOf(r).firstCommunions, 3);
+        QCOMPARE(statsOf(r, 2024).firstCommunions, 0);
     }
 
     void marriagesByKindAndForm_data()
@@ -147,7 +113,7 @@ private Q_SLOTS:
                                     {QStringLiteral("wife_religion"), wifeReligion},
                                     {QStringLiteral("notes"), notes},
                                     {QStringLiteral("husband_witness_name"), husbandWitness}});
-        const DiocesanAnnualStats s = r.stats();
+        const DiocesanAnnualStats s = statsOf(r);
         QCOMPARE(s.totalMarriages, 1);
         QCOMPARE(s.marriagesBothCatholic, bothCatholic ? 1 : 0);
         QCOMPARE(s.marriagesWithDispensation, bothCatholic ? 0 : 1);
@@ -179,7 +145,7 @@ private Q_SLOTS:
                                    {QStringLiteral("death_date"), death},
                                    {QStringLiteral("birth_date"), death - ageInDays * day},
                                    {QStringLiteral("notes"), notes}});
-        const DiocesanAnnualStats s = r.stats();
+        const DiocesanAnnualStats s = statsOf(r);
         QCOMPARE(s.totalFunerals, 1);
         QCOMPARE((QList<qint64>{s.funeralsUnder18, s.funerals18To64, s.funerals65Plus}),
                  (QList<qint64>{bucket == 0, bucket == 1, bucket == 2}));
@@ -213,15 +179,15 @@ private Q_SLOTS:
         member(family, 0, 0);
         member(family, 1, 0);
         member(family, 0, 1);
-        member(gone, 0, 0); // a deleted family's member still counts
+        member(gone, 0, 0); // a deleted family's members are gone with it
 
-        const DiocesanAnnualStats s = r.stats();
+        const DiocesanAnnualStats s = statsOf(r);
         QCOMPARE(s.totalBaptisms, 2);
         QCOMPARE(s.totalConfirmations, 1);
         QCOMPARE(s.totalMasses, 1);
         QCOMPARE(s.totalFamilies, 1);
-        QCOMPARE(s.livingMembers, 2);
-        QCOMPARE(r.stats(2026).totalBaptisms, 1);
+        QCOMPARE(s.livingMembers, 1);
+        QCOMPARE(statsOf(r, 2026).totalBaptisms, 1);
     }
 
     void theProviderFollowsTheDatabase()
@@ -233,7 +199,7 @@ private Q_SLOTS:
         });
         const auto calculator = diocesanStatisticsCalculatorProvider(c);
         QVERIFY(calculator);
-        QCOMPARE(awaitFuture(calculator->calculateStatsForYear(parish, 2024)).totalMasses, 365);
+        QCOMPARE(awaitFuture(calculator->calculateStatsForYear(parish, 2024)).totalMasses, 0);
     }
 };
 

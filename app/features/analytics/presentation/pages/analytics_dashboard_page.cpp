@@ -1,0 +1,774 @@
+#include "features/analytics/presentation/pages/analytics_dashboard_page.h"
+
+#include "core/providers/clipboard_provider.h"
+#include "core/utils/fixed_decimal.h"
+#include "core/widgets/premium_dialog.h"
+#include "features/analytics/data/analytics_export_service.h"
+#include "features/analytics/presentation/providers/analytics_providers.h"
+#include "features/analytics/presentation/widgets/analytics_export_dialog.h"
+#include "features/analytics/presentation/widgets/analytics_formatting.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace analytics_ui;
+
+namespace {
+
+QString css(const QColor &c) { return c.name(); }
+
+QLabel *label(const QString &text, const QString &style = {}, const QString &name = {})
+{
+    auto *l = new QLabel(text);
+    l->setWordWrap(true);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QFrame *panel(const QString &name = {})
+{
+    auto *frame = new QFrame;
+    if (!name.isEmpty())
+        frame->setObjectName(name);
+    frame->setStyleSheet(u"QFrame#%1 { background: rgba(255,255,255,200); border: 1px solid rgba(16,44,87,30); "
+                         u"border-radius: 14px; }"_s.arg(name.isEmpty() ? u"panel"_s : name));
+    if (name.isEmpty())
+        frame->setObjectName(u"panel"_s);
+    return frame;
+}
+
+QChartView *chartView(QChart *chart, int height)
+{
+    chart->legend()->setVisible(false);
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    auto *view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(height);
+    return view;
+}
+
+// The value axis of the rule: a label at every step, none above the top.
+QCategoryAxis *valueAxis(const ChartAxis &rule)
+{
+    auto *y = new QCategoryAxis;
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Categories need a width: the first one, "0", starts a hair below the axis.
+    y->setStartValue(-rule.top / 1000);
+    for (int k = 0; k < rule.labels.size(); ++k)
+        y->append(rule.labels.at(k), k * rule.step);
+    y->setRange(0, rule.top);
+    return y;
+}
+
+// Bars with the value axis of the screen's rule ("1.8k" above a thousand).
+QChartView *barChart(const QList<QPair<QString, double>> &points, const QColor &colour, int height)
+{
+    auto *set = new QBarSet(QString());
+    set->setColor(colour);
+    QStringList categories;
+    double largest = 0;
+    for (const auto &[name, value] : points) {
+        *set << value;
+        categories << name;
+        largest = std::max(largest, value);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    auto *x = new QBarCategoryAxis;
+    x->append(categories);
+    QCategoryAxis *y = valueAxis(chartAxis(largest));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    QObject::connect(set, &QBarSet::hovered, set, [set, categories](bool on, int index) {
+        if (on && index >= 0 && index < categories.size())
+            set->setLabel(categories.at(index) + u": "_s + QString::number(set->at(index)));
+    });
+    return chartView(chart, height);
+}
+
+QChartView *donutChart(const QList<QPair<QString, double>> &points, const std::function<QColor(const QString &)> &colour,
+                       int height)
+{
+    auto *series = new QPieSeries;
+    series->setHoleSize(0.55);
+    for (const auto &[name, value] : points) {
+        QPieSlice *slice = series->append(name, value);
+        slice->setColor(colour(name));
+    }
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    QChartView *view = chartView(chart, height);
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return view;
+}
+
+QChartView *groupedChart(const ComparativeAnalyticsData &data, int height)
+{
+    static const QColor palette[] = {navy(), gold(), darkBlue(), slate(), green(), red()};
+    auto *series = new QBarSeries;
+    double largest = 0;
+    for (int i = 0; i < data.years.size(); ++i) {
+        const int year = data.years.at(i);
+        YearMetricSnapshot snapshot = data.snapshots.value(0);
+        for (const YearMetricSnapshot &s : data.snapshots)
+            if (s.year == year)
+                snapshot = s;
+        auto *set = new QBarSet(QString::number(year));
+        set->setColor(palette[i % 6]);
+        *set << snapshot.baptisms << snapshot.confirmations << snapshot.marriages << snapshot.funerals;
+        largest = std::max({largest, double(snapshot.baptisms), double(snapshot.confirmations), double(snapshot.marriages),
+                            double(snapshot.funerals)});
+        series->append(set);
+    }
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    auto *x = new QBarCategoryAxis;
+    x->append({u"Chrzty"_s, u"Bierzmowania"_s, u"Śluby"_s, u"Pogrzeby"_s});
+    QCategoryAxis *y = valueAxis(chartAxis(largest));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    QChartView *view = chartView(chart, height);
+    chart->legend()->setVisible(true);
+    return view;
+}
+
+QWidget *chartPanel(const QString &title, const QString &subtitle, QWidget *chart)
+{
+    QFrame *frame = panel();
+    auto *l = new QVBoxLayout(frame);
+    l->addWidget(label(title, u"font-weight: 700; font-size: 15px; color: #102C57;"_s));
+    l->addWidget(label(subtitle, u"color: #64748B; font-size: 12px;"_s));
+    l->addWidget(chart);
+    return frame;
+}
+
+QPushButton *pill(const QString &text, const QString &name)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+AnalyticsDashboardPage::AnalyticsDashboardPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_feedback(this, container)
+{
+    setObjectName(u"analyticsDashboardPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    m_content = new QVBoxLayout(inner);
+    m_content->setContentsMargins(16, 14, 16, 14);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+
+    connect(&comprehensiveAnalyticsProvider(container), &AsyncValueBase::changed, this, &AnalyticsDashboardPage::rebuild);
+    connect(&availableAnalyticsYearsProvider(container), &AsyncValueBase::changed, this, &AnalyticsDashboardPage::rebuild);
+    rebuild();
+}
+
+void AnalyticsDashboardPage::refresh() { comprehensiveAnalyticsProvider(m_container).reload(); }
+
+QList<int> AnalyticsDashboardPage::selectorYears() const
+{
+    const auto &years = availableAnalyticsYearsProvider(m_container).value();
+    return years && !years->isEmpty() ? *years : QList<int>{QDate::currentDate().year()};
+}
+
+void AnalyticsDashboardPage::rebuild()
+{
+    if (m_body) {
+        // Out of the tree at once, deleted later: the rebuild may run inside a handler of its own child.
+        m_content->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_multiYearTable = nullptr;
+    auto *body = new QWidget;
+    body->setObjectName(u"analyticsBody"_s);
+    auto *l = new QVBoxLayout(body);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(12);
+    m_body = body;
+    m_content->addWidget(body);
+
+    ComprehensiveAnalyticsValue &value = comprehensiveAnalyticsProvider(m_container);
+    if (!value.value()) {
+        if (value.error()) {
+            l->addStretch();
+            l->addWidget(label(u"Problem z wczytaniem danych analitycznych"_s, u"font-size: 17px; font-weight: 600;"_s,
+                               u"analyticsError"_s),
+                         0, Qt::AlignHCenter);
+            l->addWidget(label(*value.error(), u"color: #64748B; font-size: 12px;"_s), 0, Qt::AlignHCenter);
+            QPushButton *retry = pill(u"Spróbuj ponownie"_s, u"retryButton"_s);
+            connect(retry, &QPushButton::clicked, this, &AnalyticsDashboardPage::refresh);
+            l->addWidget(retry, 0, Qt::AlignHCenter);
+            l->addStretch();
+        } else {
+            for (int h : {24, 14, 48, 76, 76, 280}) {
+                auto *block = new QFrame;
+                block->setObjectName(u"loadingBlock"_s);
+                block->setFixedHeight(h);
+                block->setStyleSheet(u"background: rgba(100,116,139,40); border-radius: 8px;"_s);
+                l->addWidget(block);
+            }
+            l->addStretch();
+        }
+        return;
+    }
+    const ComprehensiveAnalyticsData &data = *value.value();
+    const AnalyticsFilter &filter = analyticsFilterNotifierProvider(m_container).state();
+    if (filter.activeTab != m_shownTab) {
+        m_shownTab = filter.activeTab;
+        m_insightsExpanded = false;
+        m_sortKey = u"default"_s;
+        m_search.clear();
+    }
+    l->addWidget(buildHeader(data));
+    l->addWidget(buildTopBar(data));
+    l->addWidget(buildQuickStats(data));
+    if (filter.showAiInsights && !data.insights.isEmpty())
+        l->addWidget(buildInsights(data.insights));
+    l->addWidget(buildTabBar(filter.activeTab));
+    l->addWidget(buildTab(data));
+    l->addStretch();
+}
+
+QWidget *AnalyticsDashboardPage::buildHeader(const ComprehensiveAnalyticsData &data)
+{
+    auto *w = new QWidget;
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *text = new QVBoxLayout;
+    text->addWidget(label(u"Kancelaria  /  Statystyki"_s, u"color: #64748B; font-size: 12px;"_s));
+    text->addWidget(label(u"Statystyki"_s, u"font-size: 26px; font-weight: 700; color: #102C57;"_s, u"pageTitle"_s));
+    text->addWidget(label(analyticsParishName(m_container) + u" • Rok "_s + QString::number(analyticsFilterNotifierProvider(m_container).state().selectedYear)
+                              + u" • Zestawienie posług duszpasterskich i kartotek"_s,
+                          u"color: #475569;"_s, u"pageSubtitle"_s));
+    row->addLayout(text, 1);
+    auto *refresh = new QToolButton;
+    refresh->setObjectName(u"refreshButton"_s);
+    refresh->setText(u"⟳"_s);
+    refresh->setToolTip(u"Odśwież dane"_s);
+    connect(refresh, &QToolButton::clicked, this, &AnalyticsDashboardPage::refresh);
+    row->addWidget(refresh, 0, Qt::AlignTop);
+    Q_UNUSED(data);
+    return w;
+}
+
+QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
+{
+    AnalyticsFilterNotifier &filter = analyticsFilterNotifierProvider(m_container);
+    const AnalyticsFilter &state = filter.state();
+    const bool narrow = width() > 0 && width() < 600;
+    QFrame *bar = panel(u"analyticsTopBar"_s);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 8);
+
+    auto *year = new QComboBox;
+    year->setObjectName(u"yearSelector"_s);
+    const QList<int> years = selectorYears();
+    const int currentYear = QDate::currentDate().year();
+    for (int y : years)
+        year->addItem(u"Rok "_s + QString::number(y) + (y == currentYear ? u"   Bieżący"_s : QString()), y);
+    const int shown = years.indexOf(state.selectedYear);
+    year->setCurrentIndex(shown >= 0 ? shown : 0);
+    connect(year, &QComboBox::activated, this, [this, year](int index) {
+        analyticsFilterNotifierProvider(m_container).setYear(year->itemData(index).toInt());
+    });
+    row->addWidget(year);
+
+    QPushButton *compare =
+        pill(narrow ? u"Porównaj"_s : u"Porównaj ("_s + QString::number(state.comparisonYears.size()) + u")"_s, u"compareButton"_s);
+    if (state.comparisonYears.size() >= 2)
+        compare->setStyleSheet(u"QPushButton { background: rgba(16,44,87,25); border: 1px solid #102C57; border-radius: 10px; "
+                               u"padding: 6px 12px; }"_s);
+    connect(compare, &QPushButton::clicked, this, [this] { openComparisonDialog(); });
+    row->addWidget(compare);
+    row->addStretch();
+
+    auto *period = new QComboBox;
+    period->setObjectName(u"periodSelector"_s);
+    for (int p = 0; p <= 4; ++p)
+        period->addItem(periodLabel(AnalyticsPeriodType(p)), p);
+    period->setCurrentIndex(std::min(int(state.periodType), 4));
+    connect(period, &QComboBox::activated, this, [this, period](int index) {
+        analyticsFilterNotifierProvider(m_container).setPeriod(AnalyticsPeriodType(period->itemData(index).toInt()));
+    });
+    row->addWidget(period);
+
+    QPushButton *insights = pill(narrow ? u"💡"_s : u"💡 Wskazówki"_s, u"insightsToggle"_s);
+    insights->setCheckable(true);
+    insights->setChecked(state.showAiInsights);
+    insights->setStyleSheet(state.showAiInsights ? u"QPushButton { color: #C5A059; border: 1px solid #C5A059; "
+                                                   u"background: rgba(197,160,89,30); border-radius: 10px; padding: 6px 12px; }"_s
+                                                 : QString());
+    connect(insights, &QPushButton::clicked, this, [this] {
+        AnalyticsFilterNotifier &f = analyticsFilterNotifierProvider(m_container);
+        f.setShowAiInsights(!f.state().showAiInsights);
+    });
+    row->addWidget(insights);
+
+    QPushButton *exportButton = pill(narrow ? u"Eksport"_s : u"Raport PDF"_s, u"exportButton"_s);
+    exportButton->setStyleSheet(u"QPushButton { background: #102C57; color: white; border-radius: 10px; padding: 6px 14px; }"_s);
+    connect(exportButton, &QPushButton::clicked, this, [this] { showAnalyticsExportDialog(this, m_container); });
+    row->addWidget(exportButton);
+
+    auto *more = new QToolButton;
+    more->setObjectName(u"moreButton"_s);
+    more->setText(u"⋮"_s);
+    more->setToolTip(u"Więcej opcji"_s);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    QAction *pdf = menu->addAction(u"Generuj raport PDF"_s);
+    pdf->setData(u"pdf"_s);
+    QAction *copy = menu->addAction(u"Kopiuj podsumowanie"_s);
+    copy->setData(u"copy_summary"_s);
+    QAction *again = menu->addAction(u"Odśwież dane"_s);
+    again->setData(u"refresh"_s);
+    connect(pdf, &QAction::triggered, this, [this] { showAnalyticsExportDialog(this, m_container); });
+    connect(copy, &QAction::triggered, this, &AnalyticsDashboardPage::copySummary);
+    connect(again, &QAction::triggered, this, &AnalyticsDashboardPage::refresh);
+    more->setMenu(menu);
+    row->addWidget(more);
+    Q_UNUSED(filter);
+    return bar;
+}
+
+QWidget *AnalyticsDashboardPage::openComparisonDialog()
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"comparisonDialog"_s);
+    content->setFixedWidth(360);
+    auto *l = new QVBoxLayout(content);
+    l->addWidget(label(u"⇄ Wybierz roczniki do zestawienia"_s, u"font-weight: 700; font-size: 16px;"_s));
+    l->addWidget(label(u"Zaznacz lata, które mają być zestawione na wykresach i w tabeli porównawczej:"_s));
+    auto *chips = new QGridLayout;
+    const QList<int> years = selectorYears();
+    auto shared = std::make_shared<QList<QCheckBox *>>();
+    const auto show = [this, shared, years] {
+        const QList<int> chosen = analyticsFilterNotifierProvider(m_container).state().comparisonYears;
+        for (int i = 0; i < shared->size(); ++i) {
+            QSignalBlocker block(shared->at(i));
+            shared->at(i)->setChecked(chosen.contains(years.at(i)));
+        }
+    };
+    for (int i = 0; i < years.size(); ++i) {
+        auto *box = new QCheckBox(u"Rok "_s + QString::number(years.at(i)));
+        box->setObjectName(u"yearChip"_s);
+        shared->append(box);
+        chips->addWidget(box, i / 3, i % 3);
+        connect(box, &QCheckBox::clicked, content, [this, year = years.at(i), show] {
+            analyticsFilterNotifierProvider(m_container).toggleComparisonYear(year);
+            show();
+        });
+    }
+    show();
+    l->addLayout(chips);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *lastThree = pill(u"Ostatnie 3 lata"_s, u"lastThreeYears"_s);
+    QPushButton *apply = pill(u"Zastosuj"_s, u"applyComparison"_s);
+    apply->setStyleSheet(u"QPushButton { background: #102C57; color: white; border-radius: 10px; padding: 6px 14px; }"_s);
+    const auto close = [content] {
+        if (ModalDialogHost *host = ModalDialogHost::of(content))
+            host->finish(true);
+    };
+    connect(lastThree, &QPushButton::clicked, content, [this, years, close] {
+        analyticsFilterNotifierProvider(m_container).setComparisonYears(years.mid(0, 3));
+        close();
+    });
+    connect(apply, &QPushButton::clicked, content, close);
+    buttons->addStretch();
+    buttons->addWidget(lastThree);
+    buttons->addWidget(apply);
+    l->addLayout(buttons);
+    showPremiumDialog<bool>(this, content);
+    return content;
+}
+
+QWidget *AnalyticsDashboardPage::buildQuickStats(const ComprehensiveAnalyticsData &data)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    const auto strip = [&](const QString &title, const QColor &accent, const QList<QuickStatTile> &tiles) {
+        QFrame *frame = panel(u"quickStrip"_s);
+        auto *v = new QVBoxLayout(frame);
+        v->addWidget(label(title, u"font-weight: 700; color: %1;"_s.arg(css(accent))));
+        auto *row = new QHBoxLayout;
+        for (const QuickStatTile &tile : tiles) {
+            auto *card = new QFrame;
+            card->setObjectName(u"quickTile"_s);
+            card->setStyleSheet(u"QFrame#quickTile { border-left: 4px solid %1; padding-left: 6px; }"_s.arg(css(tile.color)));
+            auto *c = new QVBoxLayout(card);
+            c->addWidget(label(tile.label, u"color: #475569; font-size: 12px;"_s, u"tileLabel"_s));
+            c->addWidget(label(tile.value, u"font-size: 22px; font-weight: 700; color: %1;"_s.arg(css(tile.color)), u"tileValue"_s));
+            QLabel *badge = label(tile.subtitle,
+                                  tile.isPositive ? u"color: #047857; background: rgba(16,185,129,30); border-radius: 6px; padding: 2px 6px;"_s
+                                                  : u"color: #B91C1C; background: rgba(220,38,38,30); border-radius: 6px; padding: 2px 6px;"_s,
+                                  u"tileSubtitle"_s);
+            badge->setProperty("positive", tile.isPositive);
+            c->addWidget(badge);
+            row->addWidget(card, 1);
+        }
+        v->addLayout(row);
+        l->addWidget(frame);
+    };
+    strip(u"Ruch sakramentalny i bilans naturalny"_s, navy(), sacramentTiles(data));
+    strip(u"Duszpasterstwo, finanse i wspólnota parafialna"_s, darkBlue(), communityTiles(data));
+    return w;
+}
+
+QWidget *AnalyticsDashboardPage::buildInsights(const QList<AiInsightItem> &insights)
+{
+    QFrame *frame = panel(u"insightsBanner"_s);
+    auto *l = new QVBoxLayout(frame);
+    auto *head = new QHBoxLayout;
+    head->addWidget(label(u"Wnioski i spostrzeżenia duszpasterskie"_s, u"font-weight: 700; font-size: 15px; color: #102C57;"_s), 1);
+    auto *copy = new QToolButton;
+    copy->setObjectName(u"copyInsights"_s);
+    copy->setText(u"⧉"_s);
+    copy->setToolTip(u"Kopiuj wnioski do schowka"_s);
+    connect(copy, &QToolButton::clicked, this, [this, insights] {
+        clipboardProvider(m_container).setText(insightsCopyText(insights));
+        m_feedback.success(u"Skopiowano wnioski do schowka"_s);
+    });
+    head->addWidget(copy);
+    if (insights.size() > 2) {
+        QPushButton *more = pill(m_insightsExpanded ? u"Zwiń ▲"_s : u"Wszystkie ("_s + QString::number(insights.size()) + u") ▼"_s,
+                                 u"expandInsights"_s);
+        connect(more, &QPushButton::clicked, this, [this] {
+            m_insightsExpanded = !m_insightsExpanded;
+            rebuild();
+        });
+        head->addWidget(more);
+    }
+    l->addLayout(head);
+    const qsizetype shown = m_insightsExpanded ? insights.size() : std::min<qsizetype>(2, insights.size());
+    for (qsizetype i = 0; i < shown; ++i) {
+        const AiInsightItem &item = insights.at(i);
+        const QColor colour = insightTypeColor(item.type);
+        auto *card = new QFrame;
+        card->setObjectName(u"insightCard"_s);
+        card->setStyleSheet(u"QFrame#insightCard { border: 1px solid %1; border-radius: 10px; }"_s.arg(css(colour)));
+        auto *c = new QVBoxLayout(card);
+        auto *top = new QHBoxLayout;
+        top->addWidget(label(insightTypeLabel(item.type), u"color: %1; font-size: 11px; font-weight: 600;"_s.arg(css(colour))));
+        top->addWidget(label(item.title, u"font-weight: 700;"_s, u"insightTitle"_s), 1);
+        top->addWidget(label(item.metricLabel, u"color: %1; font-weight: 700;"_s.arg(css(colour))));
+        c->addLayout(top);
+        c->addWidget(label(item.description));
+        c->addWidget(label(u"💡 "_s + item.recommendation, u"color: #475569;"_s));
+        l->addWidget(card);
+    }
+    return frame;
+}
+
+QWidget *AnalyticsDashboardPage::buildTabBar(AnalyticsTab active)
+{
+    static const char *const labels[] = {"Przegląd", "Sakramenty", "Rodziny", "Intencje", "Ofiary", "Komunikacja", "Wieloletnie"};
+    auto *w = new QWidget;
+    w->setObjectName(u"analyticsTabBar"_s);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 7; ++i) {
+        QPushButton *tab = pill(QString::fromUtf8(labels[i]), u"tab_"_s + enumText(AnalyticsTab(i)).section(u'.', 1));
+        tab->setCheckable(true);
+        tab->setChecked(int(active) == i);
+        tab->setStyleSheet(int(active) == i ? u"QPushButton { background: #102C57; color: white; font-weight: 700; border-radius: 14px; "
+                                              u"padding: 6px 14px; }"_s
+                                            : u"QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 6px 14px; }"_s);
+        connect(tab, &QPushButton::clicked, this, [this, i] { analyticsFilterNotifierProvider(m_container).setTab(AnalyticsTab(i)); });
+        row->addWidget(tab);
+    }
+    row->addStretch();
+    return w;
+}
+
+QWidget *AnalyticsDashboardPage::buildTab(const ComprehensiveAnalyticsData &data)
+{
+    switch (analyticsFilterNotifierProvider(m_container).state().activeTab) {
+    case AnalyticsTab::overview:
+        return buildOverview(data);
+    case AnalyticsTab::multiYear:
+        return buildMultiYear(data);
+    default:
+        return buildFigures(data, analyticsFilterNotifierProvider(m_container).state().activeTab);
+    }
+}
+
+QWidget *AnalyticsDashboardPage::buildOverview(const ComprehensiveAnalyticsData &data)
+{
+    auto *w = new QWidget;
+    w->setObjectName(u"overviewTab"_s);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *charts = new QHBoxLayout;
+    const SacramentAnalyticsData &s = data.sacraments;
+    const QString year = QString::number(s.selectedYear);
+    charts->addWidget(chartPanel(u"Bilans posług sakramentalnych"_s, u"Liczba posług duszpasterskich w "_s + year + u" roku"_s,
+                                 barChart({{u"Chrzty"_s, double(s.totalBaptisms)},
+                                           {u"Bierzmowania"_s, double(s.totalConfirmations)},
+                                           {u"Śluby"_s, double(s.totalMarriages)},
+                                           {u"Pogrzeby"_s, double(s.totalFunerals)}},
+                                          navy(), 240)),
+                      1);
+    charts->addWidget(chartPanel(u"Struktura finansowa ofiar"_s,
+                                 u"Rozkład wpływów parafialnych według kategorii ("_s + year + u")"_s,
+                                 donutChart(data.offerings.amountByCategory, categoryColor, 240)),
+                      1);
+    l->addLayout(charts);
+    if (!data.comparative.snapshots.isEmpty()) {
+        QStringList years;
+        for (int y : data.comparative.years)
+            years << QString::number(y);
+        l->addWidget(chartPanel(u"Wieloletnie zestawienie posług sakramentalnych"_s, u"Porównanie lat: "_s + years.join(u", "_s),
+                                groupedChart(data.comparative, 240)));
+    }
+    return w;
+}
+
+QWidget *AnalyticsDashboardPage::buildMultiYear(const ComprehensiveAnalyticsData &data)
+{
+    auto *w = new QWidget;
+    w->setObjectName(u"multiYearTab"_s);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    const ComparativeAnalyticsData &c = data.comparative;
+    if (c.snapshots.isEmpty()) {
+        l->addWidget(label(u"Brak danych porównawczych"_s, u"color: #64748B;"_s), 0, Qt::AlignHCenter);
+        return w;
+    }
+    QFrame *yearsPanel = panel();
+    auto *yl = new QVBoxLayout(yearsPanel);
+    auto *caption = new QHBoxLayout;
+    caption->addWidget(label(u"Aktywne roczniki w zestawieniu:"_s, u"font-weight: 600;"_s), 1);
+    QPushButton *three = pill(u"Ostatnie 3 lata"_s, u"tabLastThree"_s);
+    QPushButton *all = pill(u"Wszystkie"_s, u"tabAllYears"_s);
+    const QList<int> available = data.availableYears;
+    connect(three, &QPushButton::clicked, this,
+            [this, available] { analyticsFilterNotifierProvider(m_container).setComparisonYears(available.mid(0, 3)); });
+    connect(all, &QPushButton::clicked, this,
+            [this, available] { analyticsFilterNotifierProvider(m_container).setComparisonYears(available); });
+    caption->addWidget(three);
+    caption->addWidget(all);
+    yl->addLayout(caption);
+    auto *chips = new QHBoxLayout;
+    for (int year : available) {
+        auto *chip = new QCheckBox(u"Rok "_s + QString::number(year) + (year == c.baseYear ? u" (baza)"_s : QString()));
+        chip->setObjectName(u"tabYearChip"_s);
+        chip->setChecked(c.years.contains(year));
+        connect(chip, &QCheckBox::clicked, this, [this, year] { analyticsFilterNotifierProvider(m_container).toggleComparisonYear(year); });
+        chips->addWidget(chip);
+    }
+    chips->addStretch();
+    yl->addLayout(chips);
+    l->addWidget(yearsPanel);
+
+    QStringList years;
+    for (int y : c.years)
+        years << QString::number(y);
+    l->addWidget(chartPanel(u"Wieloletnie zestawienie posług sakramentalnych"_s,
+                            u"Porównanie wolumenu w latach: "_s + years.join(u", "_s), groupedChart(c, 260)));
+
+    QFrame *tablePanel = panel();
+    auto *tl = new QVBoxLayout(tablePanel);
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(label(u"Tabela porównawcza wskaźników (wartości i dynamika %)"_s, u"font-weight: 700;"_s));
+    titles->addWidget(label(u"Zmiany procentowe obliczane względem roku bazowego ("_s + QString::number(c.baseYear) + u")"_s,
+                            u"color: #64748B; font-size: 12px;"_s));
+    head->addLayout(titles, 1);
+    auto *sort = new QComboBox;
+    sort->setObjectName(u"multiYearSort"_s);
+    sort->addItem(u"Domyślna kolejność"_s, u"default"_s);
+    sort->addItem(u"Alfabetycznie"_s, u"name_asc"_s);
+    sort->addItem(u"Według dynamiki wzrostu"_s, u"growth_desc"_s);
+    sort->setCurrentIndex(std::max(0, sort->findData(m_sortKey)));
+    auto *search = new QLineEdit(m_search);
+    search->setObjectName(u"multiYearSearch"_s);
+    search->setPlaceholderText(u"Szukaj..."_s);
+    search->setFixedWidth(120);
+    head->addWidget(sort);
+    head->addWidget(search);
+    tl->addLayout(head);
+    m_multiYearTable = new QTableWidget;
+    m_multiYearTable->setObjectName(u"multiYearTable"_s);
+    m_multiYearTable->verticalHeader()->hide();
+    m_multiYearTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_multiYearTable->setMinimumHeight(280);
+    tl->addWidget(m_multiYearTable);
+    l->addWidget(tablePanel);
+    const ComparativeAnalyticsData copy = c;
+    connect(sort, &QComboBox::activated, this, [this, sort, copy](int index) {
+        m_sortKey = sort->itemData(index).toString();
+        fillMultiYearTable(copy);
+    });
+    connect(search, &QLineEdit::textChanged, this, [this, copy](const QString &text) {
+        m_search = text;
+        fillMultiYearTable(copy);
+    });
+    fillMultiYearTable(c);
+    return w;
+}
+
+void AnalyticsDashboardPage::fillMultiYearTable(const ComparativeAnalyticsData &data)
+{
+    if (!m_multiYearTable)
+        return;
+    QStringList headers{u"Wskaźnik / metryka"_s};
+    for (int y : data.years)
+        headers << u"Rok "_s + QString::number(y) + (y == data.baseYear ? u" (baza)"_s : QString());
+    const QList<MetricComparisonRow> rows = multiYearRows(data, m_sortKey, m_search);
+    m_multiYearTable->clear();
+    m_multiYearTable->setColumnCount(int(headers.size()));
+    m_multiYearTable->setHorizontalHeaderLabels(headers);
+    m_multiYearTable->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const MetricComparisonRow &row = rows.at(r);
+        auto *name = new QTableWidgetItem(u"● "_s + row.metricName + u" ["_s + row.unit + u"]"_s);
+        name->setForeground(sacramentColor(row.metricName));
+        m_multiYearTable->setItem(r, 0, name);
+        for (int i = 0; i < data.years.size(); ++i) {
+            const int year = data.years.at(i);
+            QString text = multiYearValueText(row, year);
+            const std::optional<double> change = row.changeFor(year);
+            if (year != data.baseYear && change)
+                text += u"  "_s + (*change >= 0 ? u"+"_s : QString()) + fixedDecimal(*change, 0) + u"%"_s;
+            auto *item = new QTableWidgetItem(text);
+            if (year != data.baseYear && change)
+                item->setForeground(*change >= 0 ? green() : red());
+            m_multiYearTable->setItem(r, i + 1, item);
+        }
+    }
+    m_multiYearTable->resizeColumnsToContents();
+}
+
+QWidget *AnalyticsDashboardPage::buildFigures(const ComprehensiveAnalyticsData &data, AnalyticsTab tab)
+{
+    QFrame *frame = panel(u"figuresTab"_s);
+    auto *grid = new QGridLayout(frame);
+    QList<QPair<QString, QString>> rows;
+    const auto count = [](qint64 v) { return QString::number(v); };
+    const auto zl = [](double v) { return fixedDecimal(v, 2) + u" zł"_s; };
+    switch (tab) {
+    case AnalyticsTab::sacraments: {
+        const SacramentAnalyticsData &s = data.sacraments;
+        rows = {{u"Chrzty"_s, count(s.totalBaptisms)},
+                {u"Chłopcy / dziewczynki"_s, count(s.baptizedBoys) + u" / "_s + count(s.baptizedGirls)},
+                {u"Do 1. roku / 1–7 lat / powyżej 7 lat"_s,
+                 count(s.baptizedUnderOne) + u" / "_s + count(s.baptizedOneToSeven) + u" / "_s + count(s.baptizedOverSeven)},
+                {u"Bierzmowania"_s, count(s.totalConfirmations)},
+                {u"Śluby (konkordatowe / kanoniczne / z dyspensą)"_s,
+                 count(s.totalMarriages) + u" ("_s + count(s.marriagesConcordat) + u" / "_s + count(s.marriagesCanonical) + u" / "_s
+                     + count(s.marriagesWithDispensation) + u")"_s},
+                {u"Średni wiek nowożeńców"_s, fixedDecimal(s.averageHusbandAge, 1) + u" / "_s + fixedDecimal(s.averageWifeAge, 1)},
+                {u"Pogrzeby (do 18 / 18–64 / 65+)"_s,
+                 count(s.totalFunerals) + u" ("_s + count(s.funeralsUnder18) + u" / "_s + count(s.funerals18To64) + u" / "_s
+                     + count(s.funerals65Plus) + u")"_s},
+                {u"Zaopatrzeni sakramentami"_s, count(s.funeralsWithSacraments) + u" ("_s
+                                                    + fixedDecimal(s.sacramentCoveragePercent(), 1) + u"%)"_s}};
+        break;
+    }
+    case AnalyticsTab::families: {
+        const FamilyDemographicAnalyticsData &d = data.demographics;
+        rows = {{u"Rodziny"_s, count(d.totalFamilies)}, {u"Mieszkańcy"_s, count(d.totalMembers)},
+                {u"Żyjący / zmarli"_s, count(d.livingMembers) + u" / "_s + count(d.deceasedMembers)},
+                {u"Rodziny wymagające uwagi"_s, count(d.familiesNeedingAttention)}};
+        for (const auto &[k, v] : d.ageGroups)
+            rows.append({u"Wiek "_s + k, count(v)});
+        for (const auto &[k, v] : d.householdSizes)
+            rows.append({k, count(v)});
+        for (const auto &[k, v] : d.memberRoles)
+            rows.append({k, count(v)});
+        for (const StreetStat &street : d.topStreets)
+            rows.append({street.streetName, count(street.familiesCount) + u" rodzin, "_s + count(street.membersCount) + u" osób"_s});
+        break;
+    }
+    case AnalyticsTab::intentions: {
+        const IntentionAnalyticsData &i = data.intentions;
+        rows = {{u"Intencje"_s, count(i.totalIntentions)},
+                {u"Odprawione / oczekujące"_s, count(i.fulfilledIntentions) + u" / "_s + count(i.upcomingIntentions)},
+                {u"Suma stypendiów"_s, zl(i.totalStipends)}, {u"Średnie stypendium"_s, zl(i.averageStipend)}};
+        for (const auto &[k, v] : i.intentionsByKind)
+            rows.append({k, count(v)});
+        for (const auto &[k, v] : i.intentionsByPriest)
+            rows.append({k, count(v)});
+        break;
+    }
+    case AnalyticsTab::offerings: {
+        const OfferingAnalyticsData &o = data.offerings;
+        rows = {{u"Suma ofiar"_s, zl(o.totalAmount)}, {u"Liczba wpłat"_s, count(o.offeringsCount)},
+                {u"Średnia ofiara"_s, zl(o.averageOffering)}};
+        for (const auto &[k, v] : o.amountByCategory)
+            rows.append({k, zl(v)});
+        for (const auto &[k, v] : o.amountByPaymentMethod)
+            rows.append({k, zl(v)});
+        break;
+    }
+    default: {
+        const CampaignAnalyticsData &c = data.campaigns;
+        rows = {{u"Wysyłki"_s, count(c.totalCampaigns)},
+                {u"Aktywne / zakończone"_s, count(c.activeCampaigns) + u" / "_s + count(c.completedCampaigns)},
+                {u"Odbiorcy"_s, count(c.totalRecipients)},
+                {u"Średni wskaźnik otwarć"_s, fixedDecimal(c.averageOpenRate, 1) + u"%"_s},
+                {u"Zebrano / cel"_s, zl(c.totalRaised) + u" / "_s + zl(c.totalGoal)}};
+        for (const auto &[k, v] : c.campaignsByType)
+            rows.append({k, count(v)});
+        break;
+    }
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        grid->addWidget(label(rows.at(r).first, u"color: #475569;"_s), r, 0);
+        grid->addWidget(label(rows.at(r).second, u"font-weight: 700;"_s), r, 1);
+    }
+    return frame;
+}
+
+void AnalyticsDashboardPage::copySummary()
+{
+    const auto &data = comprehensiveAnalyticsProvider(m_container).value();
+    if (!data)
+        return;
+    clipboardProvider(m_container).setText(AnalyticsExportService::generateMarkdownSummary(*data, analyticsParishName(m_container)));
+    m_feedback.success(u"Skopiowano podsumowanie duszpasterskie do schowka"_s);
+}

@@ -1,0 +1,142 @@
+#include "features/analytics/presentation/widgets/analytics_export_dialog.h"
+
+#include "core/providers/clipboard_provider.h"
+#include "core/providers/current_parish_provider.h"
+#include "core/widgets/premium_dialog.h"
+#include "features/analytics/data/analytics_export_service.h"
+#include "features/analytics/presentation/providers/analytics_providers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+QString analyticsParishName(ProviderContainer &container)
+{
+    const auto &parish = currentParishProvider(container).state();
+    return parish && !parish->name.isEmpty() ? parish->name : u"Parafia"_s;
+}
+
+AnalyticsExportDialog::AnalyticsExportDialog(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(u"analyticsExportDialog"_s);
+    setMinimumWidth(560);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    auto *title = new QLabel(u"Eksport i druk raportu analitycznego"_s);
+    title->setStyleSheet(u"font-size: 21px; font-weight: 700;"_s);
+    auto *subtitle = new QLabel(u"Zestawienia A4 dla kurii diecezjalnej, arkusze kalkulacyjne oraz podsumowanie"_s);
+    subtitle->setStyleSheet(u"color: #64748B; font-size: 12.5px;"_s);
+    layout->addWidget(title);
+    layout->addWidget(subtitle);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(12);
+    layout->addLayout(m_body);
+    m_status = new QLabel;
+    m_status->setObjectName(u"exportStatus"_s);
+    m_status->setWordWrap(true);
+    m_status->hide();
+    layout->addWidget(m_status);
+    auto *close = new QPushButton(u"Zamknij"_s);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (ModalDialogHost *host = ModalDialogHost::of(this))
+            host->finish(true);
+    });
+    layout->addWidget(close, 0, Qt::AlignRight);
+
+    ComprehensiveAnalyticsValue &value = comprehensiveAnalyticsProvider(container);
+    connect(&value, &AsyncValueBase::changed, this, &AnalyticsExportDialog::rebuild);
+    rebuild();
+}
+
+void AnalyticsExportDialog::rebuild()
+{
+    while (QLayoutItem *item = m_body->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_options.clear();
+    ComprehensiveAnalyticsValue &value = comprehensiveAnalyticsProvider(m_container);
+    if (!value.value()) {
+        m_body->addWidget(new QLabel(value.error() ? u"Błąd ładowania danych: "_s + *value.error() : u"Wczytywanie…"_s));
+        return;
+    }
+    m_body->addWidget(new QLabel(u"Wybierz format eksportu sprawozdania dla roku "_s
+                                 + QString::number(value.value()->filter.selectedYear) + u":"_s));
+    const auto option = [&](const QString &name, const QString &title, const QString &description, const QColor &colour) {
+        auto *button = new QPushButton(title + u"\n"_s + description);
+        button->setObjectName(name);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 12px; border: 1px solid %1; border-radius: 12px; }").arg(colour.name()));
+        button->setEnabled(!m_isExporting);
+        m_options << button;
+        m_body->addWidget(button);
+        return button;
+    };
+    connect(option(u"csvOption"_s, u"Arkusz CSV (Microsoft Excel / kalkulator)   Tabela"_s,
+                   u"Zawiera tabele danych: chrzty, śluby, zgony, intencje, ofiary, rozkład miesięczny i porównanie wieloletnie."_s,
+                   QColor(0x16, 0xA3, 0x4A)),
+            &QPushButton::clicked, this, &AnalyticsExportDialog::exportCsv);
+    connect(option(u"summaryOption"_s, u"Kopiuj podsumowanie duszpasterskie (tekst)"_s,
+                   u"Zwięzłe podsumowanie tekstowe ze wszystkimi kluczowymi wnioskami i wskaźnikami, gotowe do wklejenia do "
+                   u"ogłoszeń lub e-maila."_s,
+                   QColor(0xD9, 0x77, 0x06)),
+            &QPushButton::clicked, this, &AnalyticsExportDialog::copySummary);
+}
+
+void AnalyticsExportDialog::setStatus(const QString &message, bool success, bool neutral)
+{
+    m_statusMessage = message;
+    m_isSuccess = success;
+    m_isNeutral = neutral;
+    m_status->setText(message);
+    m_status->setStyleSheet(neutral     ? u"padding: 10px; border-radius: 10px; border: 1px solid #CBD5E1; color: #475569;"_s
+                            : success   ? u"padding: 10px; border-radius: 10px; background: rgba(16,185,129,30); "
+                                          u"border: 1px solid rgba(16,185,129,77); color: #047857; font-weight: 600;"_s
+                                        : u"padding: 10px; border-radius: 10px; background: rgba(220,38,38,40); "
+                                          u"border: 1px solid rgba(220,38,38,77); color: #DC2626; font-weight: 600;"_s);
+    m_status->setVisible(!message.isEmpty());
+}
+
+void AnalyticsExportDialog::exportCsv()
+{
+    const auto &data = comprehensiveAnalyticsProvider(m_container).value();
+    if (!data || m_isExporting)
+        return;
+    m_isExporting = true;
+    for (QPushButton *b : std::as_const(m_options))
+        b->setEnabled(false);
+    setStatus(u"Generowanie pliku CSV..."_s, true);
+    Result<std::optional<QString>> saved = [&]() -> Result<std::optional<QString>> {
+        try {
+            return AnalyticsExportService::exportToCsv(*data, analyticsParishName(m_container));
+        } catch (const std::exception &e) {
+            return fail(LocalFailure(QString::fromUtf8(e.what())));
+        }
+    }();
+    m_isExporting = false;
+    for (QPushButton *b : std::as_const(m_options))
+        b->setEnabled(true);
+    if (!saved)
+        setStatus(u"Błąd eksportu: "_s + saved.error().message(), false);
+    else if (!*saved)
+        setStatus(u"Anulowano zapis pliku."_s, true, true);
+    else
+        setStatus(u"Pomyślnie wyeksportowano do: "_s + **saved, true);
+}
+
+void AnalyticsExportDialog::copySummary()
+{
+    const auto &data = comprehensiveAnalyticsProvider(m_container).value();
+    if (!data)
+        return;
+    clipboardProvider(m_container).setText(AnalyticsExportService::generateMarkdownSummary(*data, analyticsParishName(m_container)));
+    setStatus(u"Skopiowano podsumowanie do schowka."_s, true);
+}
+
+QFuture<void> showAnalyticsExportDialog(QWidget *context, ProviderContainer &container)
+{
+    return showPremiumDialog<bool>(context, new AnalyticsExportDialog(container)).then([](const std::optional<bool> &) {});
+}

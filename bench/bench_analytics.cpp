@@ -1,0 +1,192 @@
+// The whole statistics bundle of a parish with 100 000 records across the tables it reads,
+// beside a raw SQLite read of the same rows and columns in one run. Prints the ratio at the end.
+
+#include "database_fixture.h"
+#include "ratio_reporter.h"
+
+#include "features/analytics/data/analytics_calculator_service.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int year = 2025;
+const QDateTime now(QDate(2025, 11, 15), QTime(12, 0));
+
+QVariantMap required(const db::TableInfo &table)
+{
+    QVariantMap values;
+    for (const auto &c : table.columnList())
+        if (c.isRequiredOnInsert())
+            values.insert(c.sqlName(), c.type() == db::ValueType::Text ? QVariant(QStringLiteral("x")) : QVariant(1));
+    values.insert(QStringLiteral("parish_id"), QStringLiteral("p1"));
+    values.insert(QStringLiteral("is_deleted"), 0);
+    return values;
+}
+
+qint64 dayOf(int i, int y) { return db::DateTime(QDateTime(QDate(y, 1, 1).addDays(i % 365), QTime(10, 0))).storedSeconds(); }
+
+struct Store : BenchDatabase, SharedFixture<Store> {
+    Store()
+    {
+        database->run([](db::Connection &c) {
+            static const db::BaptismsTable baptisms;
+            static const db::MarriagesTable marriages;
+            static const db::FuneralsTable funerals;
+            static const db::ConfirmationsTable confirmations;
+            static const db::IntentionsTable intentions;
+            static const db::OfferingsTable offerings;
+            static const db::FamiliesTable families;
+            static const db::FamilyMembersTable members;
+            c.transaction([&] {
+                // Rows spread over three years, so the compared years have something to read.
+                const auto fill = [&](const db::TableInfo &table, int count, const char *dateColumn,
+                                      const std::function<void(QVariantMap &, int)> &more) {
+                    QVariantMap row = required(table);
+                    for (int i = 0; i < count; ++i) {
+                        const QString id = QStringLiteral("%1-%2").arg(table.tableName()).arg(i);
+                        row.insert(QStringLiteral("id"), id);
+                        for (const char *number : {"baptism_number", "certificate_number", "funeral_act_number"})
+                            if (row.contains(QLatin1String(number)))
+                                row.insert(QLatin1String(number), id);
+                        row.insert(QLatin1String(dateColumn), dayOf(i, year - i % 3));
+                        more(row, i);
+                        c.insert(table, row);
+                    }
+                };
+                fill(baptisms, 25000, "baptism_date", [](QVariantMap &r, int i) {
+                    r.insert(QStringLiteral("baptized_first_name"), i % 2 ? QStringLiteral("Anna") : QStringLiteral("Jan"));
+                    r.insert(QStringLiteral("birth_date"), dayOf(i, year - 1 - i % 5));
+                });
+                fill(marriages, 8000, "date_of_marriage", [](QVariantMap &r, int i) {
+                    r.insert(QStringLiteral("notes"), i % 7 ? QStringLiteral("konkordatowy") : QStringLiteral("dyspensa"));
+                    r.insert(QStringLiteral("husband_birth_date"), dayOf(i, year - 30));
+                    r.insert(QStringLiteral("wife_birth_date"), dayOf(i, year - 28));
+                });
+                fill(funerals, 12000, "funeral_date", [](QVariantMap &r, int i) {
+                    r.insert(QStringLiteral("birth_date"), dayOf(i, year - 20 - i % 70));
+                    r.insert(QStringLiteral("death_date"), dayOf(i, year - i % 3));
+                    r.insert(QStringLiteral("notes"), i % 3 ? QStringLiteral("opatrzony sakramentami") : QString());
+                });
+                fill(confirmations, 5000, "date_of_confirmation", [](QVariantMap &, int) {});
+                fill(intentions, 20000, "intention_date", [](QVariantMap &r, int i) {
+                    r.insert(QStringLiteral("description"), i % 2 ? QStringLiteral("Za śp. Jana") : QStringLiteral("Dziękczynna"));
+                    r.insert(QStringLiteral("amount"), 50.0);
+                });
+                fill(offerings, 20000, "offering_date", [](QVariantMap &r, int i) {
+                    r.insert(QStringLiteral("amount"), 10.0 + i % 90);
+                    r.insert(QStringLiteral("payment_method"), i % 4 ? QStringLiteral("cash") : QStringLiteral("blik"));
+                    r.insert(QStringLiteral("description"), i % 5 ? QStringLiteral("taca") : QStringLiteral("remont"));
+                });
+                QVariantMap family = required(families);
+                QVariantMap member = required(members);
+                for (int i = 0; i < 2000; ++i) {
+                    family.insert(QStringLiteral("id"), QStringLiteral("f-%1").arg(i));
+                    family.insert(QStringLiteral("address_street"), QStringLiteral("Ulica %1").arg(i % 40));
+                    c.insert(families, family);
+                    for (int m = 0; m < 4; ++m) {
+                        member.insert(QStringLiteral("id"), QStringLiteral("m-%1-%2").arg(i).arg(m));
+                        member.insert(QStringLiteral("family_id"), QStringLiteral("f-%1").arg(i));
+                        member.insert(QStringLiteral("function"), m == 0 ? QStringLiteral("Ojciec") : QStringLiteral("Syn"));
+                        member.insert(QStringLiteral("date_of_birth"), dayOf(i + m, 1950 + (i + m) % 70));
+                        c.insert(members, member);
+                    }
+                }
+            });
+        });
+        openRaw();
+    }
+};
+
+void BM_Bundle_Layer(benchmark::State &state)
+{
+    Store &s = Store::get();
+    AnalyticsCalculatorService service(*s.database, [] { return now; });
+    AnalyticsFilter filter;
+    filter.selectedYear = year;
+    filter.comparisonYears = {year - 2, year - 1, year};
+    int baptisms = 0;
+    for (auto _ : state) {
+        auto future = service.calculateAll(QStringLiteral("p1"), filter, {});
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        baptisms = future.result().sacraments.totalBaptisms;
+    }
+    state.counters["baptisms"] = baptisms;
+}
+
+// The same rows read as the bundle reads them (the year, the year before and the compared years),
+// through raw SQLite into plain values, without counting anything.
+void BM_Bundle_RawRead(benchmark::State &state)
+{
+    Store &s = Store::get();
+    struct Read {
+        const char *sql;
+        int texts;
+    };
+    static const Read reads[] = {
+        {"SELECT baptism_date, baptized_first_name, birth_date FROM baptisms WHERE parish_id = ?1 AND is_deleted = 0 AND baptism_date >= ?2 AND baptism_date <= ?3", 1},
+        {"SELECT date_of_confirmation FROM confirmations WHERE parish_id = ?1 AND is_deleted = 0 AND date_of_confirmation >= ?2 AND date_of_confirmation <= ?3", 0},
+        {"SELECT date_of_marriage, notes, place_of_marriage, husband_birth_date, wife_birth_date FROM marriages WHERE parish_id = ?1 AND is_deleted = 0 AND date_of_marriage >= ?2 AND date_of_marriage <= ?3", 2},
+        {"SELECT funeral_date, birth_date, death_date, cause_of_death, priest_performing, notes FROM funerals WHERE parish_id = ?1 AND is_deleted = 0 AND funeral_date >= ?2 AND funeral_date <= ?3", 3},
+        {"SELECT intention_date, intention_type_id, priest_id, description, amount FROM intentions WHERE parish_id = ?1 AND is_deleted = 0 AND intention_date >= ?2 AND intention_date <= ?3", 3},
+        {"SELECT offering_date, amount, category_id, description, intention_id, campaign_id, payment_method FROM offerings WHERE parish_id = ?1 AND is_deleted = 0 AND offering_date >= ?2 AND offering_date <= ?3", 4},
+    };
+    const QByteArray parish("p1");
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        std::vector<QString> texts;
+        std::vector<qint64> numbers;
+        // The selected year and the compared years, each with the year before.
+        for (int y : {year, year - 1, year - 2, year - 3}) {
+            const qint64 from = QDateTime(QDate(y, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+            const qint64 to = QDateTime(QDate(y, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch();
+            for (const Read &read : reads) {
+                sqlite3_stmt *stmt = nullptr;
+                sqlite3_prepare_v2(s.raw, read.sql, -1, &stmt, nullptr);
+                sqlite3_bind_text(stmt, 1, parish.constData(), int(parish.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(stmt, 2, from);
+                sqlite3_bind_int64(stmt, 3, to);
+                const int columns = sqlite3_column_count(stmt);
+                while (sqlite3_step(stmt) == SQLITE_ROW) {
+                    numbers.push_back(sqlite3_column_int64(stmt, 0));
+                    for (int col = 1; col < columns; ++col) {
+                        if (sqlite3_column_type(stmt, col) == SQLITE_TEXT)
+                            texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                                              sqlite3_column_bytes(stmt, col)));
+                        else
+                            numbers.push_back(sqlite3_column_int64(stmt, col));
+                    }
+                    ++rows;
+                }
+                sqlite3_finalize(stmt);
+            }
+        }
+        benchmark::DoNotOptimize(texts.data());
+        benchmark::DoNotOptimize(numbers.data());
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+
+BENCHMARK(BM_Bundle_Layer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Bundle_RawRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_Bundle_Layer/iterations:5/real_time", "BM_Bundle_RawRead/iterations:5/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    Store::holder().reset();
+    benchmark::Shutdown();
+    return 0;
+}
