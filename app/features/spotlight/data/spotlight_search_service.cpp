@@ -73,6 +73,7 @@ QList<SpotlightItem> navigationItems()
              "calendar_month", "intentions"),
         item("nav_offerings", "Ofiary", "Rejestr ofiar, podsumowanie miesiąca i raporty", "receipt",
              "offerings"),
+        item("nav_analytics", "Statystyki", "Zestawienie posług duszpasterskich i kartotek", "analytics", "analytics"),
         item("nav_settings", "Ustawienia Parafii i Kopia Zapasowa", "Konfiguracja, dane parafii i zabezpieczenia",
              "settings", "settings"),
     };
