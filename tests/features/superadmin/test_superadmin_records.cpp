@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -68,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(o.city, QStringLiteral("Opole"));
         QCOMPARE(o.phone, QStringLiteral("77"));
         QCOMPARE(o.priestName, QStringLiteral("ks. Jan"));
-        QCOMPARE(o.latestBackupDate->toUTC(), QDateTime(QDate(2025, 3, 1), QTime(10, 0), QTimeZone::UTC));
+        QCOMPARE(o.latestBackupDate->toUTC(), QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
         QCOMPARE(o.lastActivityAt->date(), QDate(2025, 3, 2));
         QCOMPARE(o.totalRecords, 5);
         QVERIFY(!SuperadminParishOverview::fromJson(json(R"({"latest_backup_date":"wczoraj"})")).latestBackupDate);
