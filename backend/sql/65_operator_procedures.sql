@@ -172,14 +172,32 @@ BEGIN
   RETURN result;
 END $$;
 
+-- The parish's rows of the given tables, with a count per table: {"tables": {…}, "counts": {…}}.
+CREATE OR REPLACE FUNCTION app.gather_parish_rows(pid text, tbls text[], live_only boolean) RETURNS jsonb
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  tbl text;
+  rows_of jsonb;
+  tables jsonb := '{}'::jsonb;
+  counts jsonb := '{}'::jsonb;
+BEGIN
+  FOREACH tbl IN ARRAY tbls LOOP
+    EXECUTE format('SELECT coalesce(jsonb_agg(to_jsonb(t) ORDER BY t.id), ''[]'') FROM public.%I t '
+                   'WHERE t.parish_id = $1 AND (NOT $2 OR t.is_deleted = false)', tbl)
+      INTO rows_of USING pid, live_only;
+    tables := tables || jsonb_build_object(tbl, rows_of);
+    counts := counts || jsonb_build_object(tbl, jsonb_array_length(rows_of));
+  END LOOP;
+  RETURN jsonb_build_object('tables', tables, 'counts', counts);
+END $$;
+
 -- A snapshot of one parish's live rows into the private payload table; answers the new row.
 CREATE OR REPLACE FUNCTION app.snapshot_parish(pid text, creator text, keep interval) RETURNS jsonb
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-  tbl text;
-  rows_of jsonb;
-  payload jsonb := '{}'::jsonb;
-  counts jsonb := '{}'::jsonb;
+  gathered jsonb;
+  payload jsonb;
+  counts jsonb;
   bid text := gen_random_uuid()::text;
   stamp timestamptz := app.now_ms();
   body text;
@@ -188,13 +206,9 @@ BEGIN
   IF NOT app.parish_known(pid) THEN
     RAISE EXCEPTION 'parish not found' USING ERRCODE = 'P0001';
   END IF;
-  FOREACH tbl IN ARRAY app.snapshot_tables() LOOP
-    EXECUTE format('SELECT coalesce(jsonb_agg(to_jsonb(t) ORDER BY t.id), ''[]'') FROM public.%I t '
-                   'WHERE t.parish_id = $1 AND t.is_deleted = false', tbl)
-      INTO rows_of USING pid;
-    payload := payload || jsonb_build_object(tbl, rows_of);
-    counts := counts || jsonb_build_object(tbl, jsonb_array_length(rows_of));
-  END LOOP;
+  gathered := app.gather_parish_rows(pid, app.snapshot_tables(), true);
+  payload := gathered -> 'tables';
+  counts := gathered -> 'counts';
   body := payload::text;
   INSERT INTO private.parish_backup_payloads (backup_id, tables) VALUES (bid, payload);
   INSERT INTO public.parish_daily_backups (id, parish_id, backup_date, created_at, storage_path, size_bytes,
@@ -491,24 +505,15 @@ END $$;
 CREATE OR REPLACE FUNCTION public.export_parish_data(p_parish_id text DEFAULT NULL) RETURNS jsonb
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-  tbl text;
-  rows_of jsonb;
-  tables jsonb := '{}'::jsonb;
-  counts jsonb := '{}'::jsonb;
+  gathered jsonb;
 BEGIN
   PERFORM app.require_operator('export_parish_data');
   IF NOT app.parish_known(p_parish_id) THEN
     RAISE EXCEPTION 'parish not found' USING ERRCODE = 'P0001';
   END IF;
-  FOREACH tbl IN ARRAY app.dump_tables() LOOP
-    EXECUTE format('SELECT coalesce(jsonb_agg(to_jsonb(t) ORDER BY t.id), ''[]'') FROM public.%I t '
-                   'WHERE t.parish_id = $1', tbl)
-      INTO rows_of USING p_parish_id;
-    tables := tables || jsonb_build_object(tbl, rows_of);
-    counts := counts || jsonb_build_object(tbl, jsonb_array_length(rows_of));
-  END LOOP;
+  gathered := app.gather_parish_rows(p_parish_id, app.dump_tables(), false);
   RETURN jsonb_build_object('version', '1.0', 'parish_id', p_parish_id, 'exported_at', app.iso(now()),
-                            'tables', tables, 'record_counts', counts);
+                            'tables', gathered -> 'tables', 'record_counts', gathered -> 'counts');
 END $$;
 
 CREATE OR REPLACE FUNCTION public.import_parish_data(p_parish_id text DEFAULT NULL, p_dump jsonb DEFAULT NULL)

@@ -215,6 +215,15 @@ QJsonObject detailsArgs(const QString &parishId, const QString &name, const Pari
     return args;
 }
 
+template <typename T>
+QList<T> readRows(const QJsonArray &rows)
+{
+    QList<T> list;
+    for (const QJsonValue &v : rows)
+        list.append(T::fromJson(v.toObject()));
+    return list;
+}
+
 QJsonObject doneMap(std::initializer_list<std::pair<QString, QJsonValue>> entries)
 {
     QJsonObject o;
@@ -576,10 +585,7 @@ struct SuperadminRoutes {
             request.insert("parish_id", *parishId);
         QJsonArray rows = co_await perParish(s, request, "incidents", "getParishIncidents fallback to direct table: ",
                                              "system_incidents", parishId, "created_at", 100);
-        QList<SystemIncidentEntry> list;
-        for (const QJsonValue &v : rows)
-            list.append(SystemIncidentEntry::fromJson(v.toObject()));
-        co_return list;
+        co_return readRows<SystemIncidentEntry>(rows);
     }
 
     static Async<QList<ParishBackupSnapshot>> backups(S *s, QString parishId)
@@ -588,10 +594,7 @@ struct SuperadminRoutes {
         QJsonArray rows = co_await perParish(s, with(body("get-parish-backups"), "parish_id", parishId), "backups",
                                              "getParishBackups via Edge Function failed: ", "parish_daily_backups",
                                              parishId, "backup_date", 0);
-        QList<ParishBackupSnapshot> list;
-        for (const QJsonValue &v : rows)
-            list.append(ParishBackupSnapshot::fromJson(v.toObject()));
-        co_return list;
+        co_return readRows<ParishBackupSnapshot>(rows);
     }
 
     static Async<QList<QJsonObject>> auditLogs(S *s, QString parishId)
