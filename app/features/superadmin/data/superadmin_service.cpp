@@ -267,8 +267,11 @@ struct SuperadminRoutes {
     static Async<QList<SuperadminParishOverview>> tableOverview(S *s)
     {
         SupabaseClient &c = s->client();
+        // Only the columns the overview reads: a configuration's payment secrets stay on the backend.
         auto configs = c.from("parish_configurations")
-                           .select()
+                           .select("id, name, short_name, parish_code, diocese, deanery, email, address_city, "
+                                   "address_street, address_postal_code, phone_number, parish_priest_name, "
+                                   "account_number")
                            .eq("is_deleted", false)
                            .order("name", PostgrestOrder{false, false})
                            .execute();
