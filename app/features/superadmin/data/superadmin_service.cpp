@@ -215,6 +215,18 @@ QJsonObject detailsArgs(const QString &parishId, const QString &name, const Pari
     return args;
 }
 
+// Adds the rows' amounts (null counts as 0); a row whose amount is no number ends the sum.
+void addAmounts(const QJsonArray &rows, double &total, qint64 &counted)
+{
+    for (const QJsonValue &v : rows) {
+        const QJsonValue a = v.toObject().value("amount");
+        if (!a.isNull() && !a.isUndefined() && !a.isDouble())
+            return;
+        total += a.toDouble();
+        ++counted;
+    }
+}
+
 template <typename T>
 QList<T> readRows(const QJsonArray &rows)
 {
@@ -500,23 +512,11 @@ struct SuperadminRoutes {
         auto offeringsCall = c.from("offerings").select("amount, is_deleted").eq("is_deleted", false).execute();
         PostgrestResult offerings = co_await offeringsCall;
         if (offerings)
-            for (const QJsonValue &v : offerings->data.toArray()) {
-                const QJsonValue a = v.toObject().value("amount");
-                if (!a.isNull() && !a.isUndefined() && !a.isDouble())
-                    break;
-                total += a.toDouble();
-                ++counted;
-            }
+            addAmounts(offerings->data.toArray(), total, counted);
         auto donationsCall = c.from("donations").select("amount").execute();
         PostgrestResult donations = co_await donationsCall;
         if (donations)
-            for (const QJsonValue &v : donations->data.toArray()) {
-                const QJsonValue a = v.toObject().value("amount");
-                if (!a.isNull() && !a.isUndefined() && !a.isDouble())
-                    break;
-                total += a.toDouble();
-                ++counted;
-            }
+            addAmounts(donations->data.toArray(), total, counted);
         auto payoutCall =
             c.from("parish_configurations").select("id, stripe_account_id").eq("is_deleted", false).execute();
         PostgrestResult payouts = co_await payoutCall;

@@ -251,6 +251,23 @@ private Q_SLOTS:
         clockNow = QDateTime::currentDateTime();
     }
 
+    void financialSummaryAndTelemetry()
+    {
+        auto client = standinClient();
+        signIn(*client, op.email);
+        auto service = serviceOver(*client);
+        StandinSql sql;
+        sql.exec("INSERT INTO public.donations (parish_id, amount) VALUES ($1, 10), ($1, 20), ($1, NULL)", {parish.toUtf8()});
+        sql.exec("UPDATE public.parish_configurations SET stripe_account_id = ' acct_1 ' WHERE id = $1", {parish.toUtf8()});
+        const SuperadminFinancialSummary money = awaitFuture(service->getFinancialSummary());
+        QCOMPARE(money.totalVolume, 30.0);
+        QCOMPARE(money.averageAmount, 10.0);
+        QCOMPARE(money.payoutAccountsCount, 1);
+        const SystemTelemetry probe = awaitFuture(service->getSystemTelemetry());
+        QCOMPARE(probe.clusterStatus, QStringLiteral("connected"));
+        QVERIFY(probe.latencyMs >= 1 && probe.latencyMs <= 9999);
+    }
+
     void failureKinds()
     {
         auto client = standinClient();
