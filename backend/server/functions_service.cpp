@@ -20,7 +20,8 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
     }
     if (caller->anon)
         return error(401, "Unauthorized", "UNAUTHORIZED");
-    static const QStringList known{"acquireLock", "refreshLock", "releaseLock", "applyPatch", "provision_user_db"};
+    static const QStringList known{"acquireLock", "refreshLock", "releaseLock", "applyPatch", "provision_user_db",
+                                     "admin-tenant-backup"};
     if (!known.contains(name))
         return error(404, "Function not found", "NOT_FOUND");
     if (request.method != "POST")
@@ -41,6 +42,8 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
         return lock(*caller, "release", body);
     if (name == QLatin1String("applyPatch"))
         return applyPatch(*caller, body);
+    if (name == QLatin1String("admin-tenant-backup"))
+        return tenantBackup(*caller, body);
     return provision(*caller, body);
 }
 
@@ -148,6 +151,32 @@ HttpReply FunctionsService::provision(const Caller &caller, const QJsonObject &b
     if (!result) {
         if (result.error().sqlstate == "42501")
             return error(403, "Forbidden", "FORBIDDEN");
+        return error(500, result.error().message, "EXECUTION_FAILED");
+    }
+    if (!tx->commit())
+        return error(500, "Commit failed", "EXECUTION_FAILED");
+    return HttpReply::raw(200, result->value(0, 0));
+}
+
+HttpReply FunctionsService::tenantBackup(const Caller &caller, const QJsonObject &body)
+{
+    // The operator check and every action live in SQL, shared with the procedures.
+    auto tx = begin(caller);
+    if (!tx)
+        return tx.error();
+    const QByteArray action = body.value("action").toString().toUtf8();
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    auto result = tx->exec("SELECT app.tenant_backup_action($1, $2::jsonb)::text", {action, json});
+    if (!result) {
+        const QByteArray state = result.error().sqlstate;
+        if (state == "42501")
+            return error(403, "Forbidden", "FORBIDDEN");
+        if (state == "P0002")
+            return error(404, result.error().message, "NOT_FOUND");
+        if (result.error().hint == QLatin1String("INVALID_ACTION"))
+            return error(400, "Invalid action", "INVALID_ACTION");
+        if (state == "22023" || state == "22P02")
+            return error(400, result.error().message, "INVALID_BODY");
         return error(500, result.error().message, "EXECUTION_FAILED");
     }
     if (!tx->commit())

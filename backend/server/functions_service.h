@@ -7,7 +7,7 @@
 #include "token_gate.h"
 
 // Server functions under /functions/v1/<name>: record locks, authorised patches of register
-// records and the provisioning of an account's default parish.
+// records, the provisioning of an account's default parish and the operators' tenant actions.
 class FunctionsService {
 public:
     FunctionsService(const StandinSettings &settings, const TableCatalogue &catalogue, PgPool &pool,
@@ -25,6 +25,7 @@ private:
     HttpReply lock(const Caller &caller, const QString &action, const QJsonObject &body);
     HttpReply applyPatch(const Caller &caller, const QJsonObject &body);
     HttpReply provision(const Caller &caller, const QJsonObject &body);
+    HttpReply tenantBackup(const Caller &caller, const QJsonObject &body);
 
     const StandinSettings &m_settings;
     const TableCatalogue &m_catalogue;

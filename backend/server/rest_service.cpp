@@ -976,6 +976,14 @@ HttpReply RestService::rpc(const Caller &caller, const QString &name, const Http
     auto tx = begin(caller);
     if (!tx)
         return tx.error();
+    // Snapshots, restores and data dumps of a large parish take longer than a request; these
+    // procedures refuse anyone but an operator at their first statement.
+    static const QSet<QString> longRunning{"create_all_parish_snapshots", "create_parish_daily_backup",
+                                           "restore_parish_from_snapshot", "export_parish_data", "import_parish_data"};
+    if (longRunning.contains(name)) {
+        if (auto limited = tx->exec("SELECT set_config('statement_timeout', '300s', true)"); !limited)
+            return fromPg(limited.error());
+    }
     // Procedures of the public schema that the signed-in role may run, with only input arguments.
     auto found = tx->exec("SELECT p.proretset, coalesce(p.proargnames, '{}'::text[]), "
                           "(SELECT array_agg(format_type(a, NULL) ORDER BY o) FROM unnest(p.proargtypes) WITH ORDINALITY "

@@ -10,7 +10,7 @@ class StandinAccessTest : public QObject {
     Q_OBJECT
 private:
     StandinHttp http;
-    Account ownerA, u, v;
+    Account ownerA, u, v, o;
     QString parishA, parishB, recordA, recordB, backupB;
     QHash<QString, QString> names;
 
@@ -46,8 +46,22 @@ private Q_SLOTS:
                            {{"Content-Type", "application/zip"}}).status,
                  200);
         StandinSql sql;
+        // U claims the operator role where a user may write: in the user metadata.
+        QCOMPARE(http.json("PUT", "/auth/v1/user", QJsonObject{{"data", QJsonObject{{"role", "superadmin"}}}}, u.accessToken)
+                     .status,
+                 200);
+        u = http.signIn(u.email);
+        o = http.signUp("operator");
+        sql.exec("UPDATE auth.users SET raw_app_meta_data = raw_app_meta_data || '{\"role\":\"superadmin\"}' WHERE id::text = $1",
+                 {o.id.toUtf8()});
+        const QString snapshotB = QJsonDocument::fromJson(
+            sql.scalar("SELECT app.snapshot_parish($1, 'test', interval '1 day')::text", {parishB.toUtf8()}).toUtf8())
+                                      .object()
+                                      .value("id")
+                                      .toString();
         names = {{"A", parishA}, {"B", parishB}, {"rA", recordA}, {"rB", recordB}, {"U", u.id}, {"V", v.id},
-                 {"defaultV", sql.scalar("SELECT app.default_parish_id($1)", {v.id.toUtf8()})}, {"backupB", backupB}};
+                 {"defaultV", sql.scalar("SELECT app.default_parish_id($1)", {v.id.toUtf8()})}, {"backupB", backupB},
+                 {"snapshotB", snapshotB}};
     }
 
     void attemptsAreDenied_data()
@@ -116,6 +130,16 @@ private Q_SLOTS:
                                      << tu << 403 << "";
         row("list parish assets") << QByteArray("POST") << "/storage/v1/object/list/parish-assets" << R"({"prefix":"logos"})"
                                   << tu << 403 << "";
+        row("user-metadata operator, procedure") << QByteArray("POST") << "/rest/v1/rpc/get_superadmin_parish_overview" << "{}"
+                                                 << tu << 403 << "";
+        row("user-metadata operator, function") << QByteArray("POST") << "/functions/v1/admin-tenant-backup"
+                                                << R"({"action":"get-overview"})" << tu << 403 << "";
+        row("restore with another parish's snapshot") << QByteArray("POST") << "/rest/v1/rpc/restore_parish_from_snapshot"
+                                                      << R"({"p_parish_id":"{A}","p_backup_id":"{snapshotB}","p_admin_email":"o"})"
+                                                      << o.accessToken << 403 << "";
+        row("operator account with operator role") << QByteArray("POST") << "/rest/v1/rpc/admin_create_account"
+                                                   << R"({"p_email":"x-{V}@example.com","p_password":"Zaq12wsx-hidden","p_role":"superadmin","p_name":"X","p_metadata":{}})"
+                                                   << o.accessToken << 400 << "Zaq12wsx-hidden";
         row("anon table") << QByteArray("GET") << "/rest/v1/baptisms" << "" << anon << 401 << "";
         row("anon procedure") << QByteArray("POST") << "/rest/v1/rpc/check_parish_claim_status" << "{}" << anon << 401 << "";
         row("anon function") << QByteArray("POST") << "/functions/v1/acquireLock" << "{}" << anon << 401 << "";
@@ -154,6 +178,17 @@ private Q_SLOTS:
         QCOMPARE(sql.scalar("SELECT count(*) FROM private.storage_objects WHERE name = $1", {backupB.toUtf8()}),
                  QStringLiteral("1"));
         QCOMPARE(http.send("GET", "/rest/v1/baptisms?select=id&id=eq." + recordA, {}, u.accessToken).array().size(), 1);
+    }
+
+    void refusedOperatorCallsChangeNothing()
+    {
+        StandinSql sql;
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.parish_daily_backups WHERE parish_id = $1", {parishA.toUtf8()}),
+                 QStringLiteral("0"));
+        QCOMPARE(sql.scalar("SELECT count(*) FROM public.system_incidents WHERE parish_id = $1", {parishA.toUtf8()}),
+                 QStringLiteral("0"));
+        QCOMPARE(sql.scalar("SELECT count(*) FROM auth.users WHERE email = $1", {("x-" + v.id + "@example.com").toUtf8()}),
+                 QStringLiteral("0"));
     }
 
     void directoryHidesTheRegisteringAccount()

@@ -3,6 +3,7 @@
 #include "core/providers/session_state.h"
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/notifiers/auth_notifier.h"
+#include "features/superadmin/presentation/providers/superadmin_providers.h"
 
 #include <QJsonDocument>
 
@@ -129,16 +130,16 @@ void bindRolesToSession(ProviderContainer &c)
     FlagState *parishioner = &isParishionerUserProvider(c);
     ActiveVisitedParishNotifier *visited = &activeVisitedParishProvider(c);
     AuthNotifier *auth = &authNotifierProvider(c);
-    ProviderContainer *container = &c;
-    auto sync = [session, parishioner, visited, auth, container] {
+    FlagState *superadmin = &isSuperadminUserProvider(c);
+    auto sync = [session, parishioner, visited, auth, superadmin] {
         session->setParishioner(parishioner->state());
         session->setActiveVisitedParish(auth->state().hasUser() ? std::optional(visited->state()) : std::nullopt);
         // The operator flag only opens the console's pages; the backend checks the operator itself.
-        const auto app = auth->state().hasUser() ? sessionUser(*container, &AuthUser::appMetadata) : std::nullopt;
-        session->setSuperadmin(app && app->value(QStringLiteral("role")).toString() == QLatin1String("superadmin"));
+        session->setSuperadmin(auth->state().hasUser() && superadmin->state());
     };
     sync();
     QObject::connect(parishioner, &FlagState::stateChanged, session, sync);
+    QObject::connect(superadmin, &FlagState::stateChanged, session, sync);
     QObject::connect(visited, &ValueStateBase::stateChanged, session, sync);
     QObject::connect(auth, &AuthNotifier::stateChanged, session, sync);
 }

@@ -1,0 +1,170 @@
+// The operators' heavy procedures on a parish of 100 000 records: a snapshot and a restore,
+// an export and an import into another parish, each beside a plain SQL copy of the same rows.
+// Run as the gateway runs them (an operator's claims, the signed-in role, one transaction each),
+// straight on the database: a dump of this size is beyond the gateway's request body limit.
+#include "pg_client.h"
+#include "ratio_reporter.h"
+#include "standin_bench_support.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+constexpr int kRows = 100000;
+
+bench::BenchStandin *g_standin = nullptr;
+QByteArray g_claims;
+QString g_backupId;
+
+// One statement as the operator, in a transaction of its own; answers the first value.
+std::optional<QByteArray> asOperator(PgConnection &conn, const QByteArray &sql, const PgParams &params = {})
+{
+    if (!conn.command("BEGIN"))
+        return std::nullopt;
+    auto claims = conn.exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', 'authenticated', true)",
+                            {g_claims});
+    if (!claims) {
+        (void)conn.command("ROLLBACK");
+        return std::nullopt;
+    }
+    auto result = conn.exec(sql, params);
+    if (!result) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.error().message));
+        (void)conn.command("ROLLBACK");
+        return std::nullopt;
+    }
+    if (auto committed = conn.command("COMMIT"); !committed) {
+        std::fprintf(stderr, "%s\n", qPrintable(committed.error().message));
+        return std::nullopt;
+    }
+    return result->rows() > 0 ? result->value(0, 0) : QByteArray();
+}
+
+std::unique_ptr<PgConnection> connect(benchmark::State &state)
+{
+    auto conn = PgConnection::open(g_standin->pgconn);
+    if (!conn) {
+        state.SkipWithError("no database");
+        return nullptr;
+    }
+    // Measured, not cut short: the gateway gives these procedures their own long limit.
+    if (!(*conn)->command("SET statement_timeout = 0")) {
+        state.SkipWithError("no database");
+        return nullptr;
+    }
+    return std::move(*conn);
+}
+
+void snapshotThenRestore(benchmark::State &state)
+{
+    auto conn = connect(state);
+    if (!conn)
+        return;
+    for (auto _ : state) {
+        auto made = asOperator(*conn, "SELECT public.create_parish_daily_backup('bench-parish', 'bench') ->> 'id'");
+        auto restored = made ? asOperator(*conn, "SELECT public.restore_parish_from_snapshot('bench-parish', $1, 'bench')::text",
+                                          {*made})
+                             : std::nullopt;
+        if (!restored)
+            state.SkipWithError("snapshot or restore failed");
+    }
+}
+
+void plainCopyOutAndBack(benchmark::State &state)
+{
+    auto conn = connect(state);
+    if (!conn)
+        return;
+    for (auto _ : state) {
+        const auto done = conn->command("BEGIN; CREATE TEMP TABLE copied ON COMMIT DROP AS SELECT * FROM public.baptisms "
+                                        "WHERE parish_id = 'bench-parish'; "
+                                        "UPDATE public.baptisms b SET notes = c.notes, revision = b.revision + 1 "
+                                        "FROM copied c WHERE b.id = c.id; COMMIT")
+                              ; 
+        if (!done) {
+            std::fprintf(stderr, "%s\n", qPrintable(done.error().message));
+            state.SkipWithError("plain copy failed");
+        }
+    }
+}
+
+void exportThenImport(benchmark::State &state)
+{
+    auto conn = connect(state);
+    if (!conn)
+        return;
+    for (auto _ : state) {
+        auto imported = asOperator(*conn, "SELECT public.import_parish_data('bench-target', "
+                                          "public.export_parish_data('bench-parish'))::text");
+        if (!imported || !imported->contains("\"records_imported\": 100000"))
+            state.SkipWithError("export or import failed");
+    }
+}
+
+void plainJsonCopyToAnotherParish(benchmark::State &state)
+{
+    auto conn = connect(state);
+    if (!conn)
+        return;
+    for (auto _ : state) {
+        const auto done = conn->command("BEGIN; CREATE TEMP TABLE dumped ON COMMIT DROP AS SELECT jsonb_agg(to_jsonb(t)) AS rows "
+                                        "FROM public.baptisms t WHERE parish_id = 'bench-parish'; "
+                                        "INSERT INTO public.baptisms SELECT (jsonb_populate_record(NULL::public.baptisms, "
+                                        "r || jsonb_build_object('id', gen_random_uuid()::text, 'parish_id', 'bench-plain'))).* "
+                                        "FROM dumped, jsonb_array_elements(dumped.rows) r; COMMIT")
+                              ; 
+        if (!done) {
+            std::fprintf(stderr, "%s\n", qPrintable(done.error().message));
+            state.SkipWithError("plain copy failed");
+        }
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::BenchStandin standin;
+    if (!standin.start("bench_backend_operator"))
+        return 1;
+    g_standin = &standin;
+    standin.signUpWithParish(QStringLiteral("bench@example.com"));
+    if (!standin.seedBaptisms(kRows)) {
+        std::fprintf(stderr, "bench_backend_operator: seeding failed\n");
+        return 1;
+    }
+    {
+        auto conn = PgConnection::open(standin.pgconn);
+        if (!conn)
+            return 1;
+        auto op = (*conn)->exec("UPDATE auth.users SET raw_app_meta_data = raw_app_meta_data || '{\"role\":\"superadmin\"}' "
+                                "WHERE email = 'bench@example.com' RETURNING id::text");
+        if (!op || op->rows() != 1)
+            return 1;
+        g_claims = QJsonDocument(QJsonObject{{"sub", QString::fromUtf8(op->value(0, 0))}, {"email", "bench@example.com"},
+                                             {"role", "authenticated"}})
+                       .toJson(QJsonDocument::Compact);
+        if (!(*conn)->command("INSERT INTO public.parish_configurations (id, name) VALUES ('bench-target', 'Cel'), "
+                              "('bench-plain', 'Kopia')"))
+            return 1;
+    }
+    benchmark::RegisterBenchmark("SnapshotThenRestore/100k", snapshotThenRestore)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("PlainCopyOutAndBack/100k", plainCopyOutAndBack)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("ExportThenImport/100k", exportThenImport)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("PlainJsonCopy/100k", plainJsonCopyToAnotherParish)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    RatioReporter reporter({{"SnapshotThenRestore/100k/iterations:1/real_time", "PlainCopyOutAndBack/100k/iterations:1/real_time"},
+                            {"ExportThenImport/100k/iterations:1/real_time", "PlainJsonCopy/100k/iterations:1/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
