@@ -71,6 +71,8 @@ QList<SpotlightItem> navigationItems()
              "person", "registeredParishioners"),
         item("nav_intentions", "Intencje Mszalne i Kalendarz", "Terminarz intencji i grafiki celebracji",
              "calendar_month", "intentions"),
+        item("nav_fundraising", "Zbiórki parafialne", "Zbiórki celowe, kody na stronę WWW i apele", "handshake",
+             "fundraising"),
         item("nav_settings", "Ustawienia Parafii i Kopia Zapasowa", "Konfiguracja, dane parafii i zabezpieczenia",
              "settings", "settings"),
     };
