@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace fundraising;
 
@@ -49,7 +50,7 @@ struct ScriptedRepository : FundraisingRepository {
         created << c;
         if (outcome == Outcome::failed)
             return async::failed<CampaignCreation>(std::make_exception_ptr(std::runtime_error("dysk pełny")));
-        return QtFuture::makeReadyValueFuture(CampaignCreation{c, outcome == Outcome::published});
+        return QtFuture::makeReadyFuture(CampaignCreation{c, outcome == Outcome::published});
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "features/fundraising/domain/entities/campaign_figures.h"
 #include "features/fundraising/presentation/providers/fundraising_providers.h"
+#include "features/fundraising/presentation/widgets/fundraising_labels.h"
 #include "features/fundraising/presentation/widgets/fundraising_wizard_dialog.h"
 
 #include <QFutureWatcher>
@@ -31,23 +32,8 @@ namespace {
 const QColor successGreen(0x10, 0xB9, 0x81);
 const QColor failureRed(0xEF, 0x44, 0x44);
 
-QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel *boldLabel(const QString &text, int pixelSize = 0)
-{
-    QLabel *label = plainLabel(text);
-    QFont f = label->font();
-    f.setBold(true);
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
-    label->setFont(f);
-    return label;
-}
+QLabel *plainLabel(const QString &text) { return fundraisingLabel(text, false, 0, false); }
+QLabel *boldLabel(const QString &text, int pixelSize = 0) { return fundraisingLabel(text, true, pixelSize, false); }
 
 void showSnack(ProviderContainer &c, const QString &text, QColor background)
 {

@@ -11,6 +11,7 @@
 #include "core/widgets/premium_dialog.h"
 #include "features/fundraising/domain/entities/campaign_figures.h"
 #include "features/fundraising/presentation/providers/fundraising_providers.h"
+#include "features/fundraising/presentation/widgets/fundraising_labels.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -26,24 +27,8 @@ namespace fundraising {
 
 namespace {
 
-QLabel *plainLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel *boldLabel(const QString &text, int pixelSize = 0)
-{
-    QLabel *label = plainLabel(text);
-    QFont f = label->font();
-    f.setBold(true);
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
-    label->setFont(f);
-    return label;
-}
+QLabel *plainLabel(const QString &text) { return fundraisingLabel(text); }
+QLabel *boldLabel(const QString &text, int pixelSize = 0) { return fundraisingLabel(text, true, pixelSize); }
 
 QLabel *codeLabel(const QString &text, int pixelSize)
 {

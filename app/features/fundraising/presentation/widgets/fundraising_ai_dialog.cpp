@@ -9,6 +9,8 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/premium_dialog.h"
 
+#include "features/fundraising/presentation/widgets/fundraising_labels.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,15 +30,7 @@ namespace {
 
 QLabel *plain(const QString &text, bool bold = false, int pixelSize = 0)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setBold(bold);
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
-    label->setFont(f);
-    return label;
+    return fundraisingLabel(text, bold, pixelSize);
 }
 
 QWidget *field(const QString &label, QLineEdit *edit, const QString &icon = {})

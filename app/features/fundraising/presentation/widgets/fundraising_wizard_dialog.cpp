@@ -7,6 +7,7 @@
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/app_dialog.h"
 #include "features/fundraising/presentation/widgets/fundraising_ai_dialog.h"
+#include "features/fundraising/presentation/widgets/fundraising_labels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,15 +28,7 @@ namespace {
 
 QLabel *plain(const QString &text, bool bold = false, int pixelSize = 0)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setBold(bold);
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
-    label->setFont(f);
-    return label;
+    return fundraisingLabel(text, bold, pixelSize);
 }
 
 QLabel *errorLabel()
