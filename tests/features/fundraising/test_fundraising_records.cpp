@@ -28,8 +28,8 @@ JsonObject parse(const QByteArray &text)
 // The smallest row that reads, with `extra` members added or replacing.
 JsonObject row(const QByteArray &extra = {})
 {
-    QByteArray text = R"({"id":"c1","parish_id":"p1","title":"Dach","goal_amount":5000,)"
-                      R"("created_at":"2024-05-01T10:00:00Z","updated_at":"2024-05-02T10:00:00Z")";
+    QByteArray text = "{\"id\":\"c1\",\"parish_id\":\"p1\",\"title\":\"Dach\",\"goal_amount\":5000,"
+                      "\"created_at\":\"2024-05-01T10:00:00Z\",\"updated_at\":\"2024-05-02T10:00:00Z\"";
     if (!extra.isEmpty())
         text += ',' + extra;
     text += '}';
@@ -87,12 +87,12 @@ private slots:
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<int>("expected");
         QTest::newRow("absent") << QByteArray() << int(CampaignStatus::draft);
-        QTest::newRow("null") << QByteArray(R"("status":null)") << int(CampaignStatus::draft);
-        QTest::newRow("Paused") << QByteArray(R"("status":"Paused")") << int(CampaignStatus::draft);
-        QTest::newRow("ACTIVE") << QByteArray(R"("status":"ACTIVE")") << int(CampaignStatus::active);
-        QTest::newRow("Active") << QByteArray(R"("status":"Active")") << int(CampaignStatus::active);
-        QTest::newRow("Completed") << QByteArray(R"("status":"Completed")") << int(CampaignStatus::completed);
-        QTest::newRow("cancelled") << QByteArray(R"("status":"cancelled")") << int(CampaignStatus::cancelled);
+        QTest::newRow("null") << QByteArray("\"status\":null") << int(CampaignStatus::draft);
+        QTest::newRow("Paused") << QByteArray("\"status\":\"Paused\"") << int(CampaignStatus::draft);
+        QTest::newRow("ACTIVE") << QByteArray("\"status\":\"ACTIVE\"") << int(CampaignStatus::active);
+        QTest::newRow("Active") << QByteArray("\"status\":\"Active\"") << int(CampaignStatus::active);
+        QTest::newRow("Completed") << QByteArray("\"status\":\"Completed\"") << int(CampaignStatus::completed);
+        QTest::newRow("cancelled") << QByteArray("\"status\":\"cancelled\"") << int(CampaignStatus::cancelled);
     }
     void statusOfABackendRow()
     {
@@ -103,7 +103,7 @@ private slots:
 
     void missingOptionalKeysTakeTheirDefaults()
     {
-        const auto c = FundraisingCampaignModel::fromJson(row(R"("donors_count":12.7,"description":null)"));
+        const auto c = FundraisingCampaignModel::fromJson(row("\"donors_count\":12.7,\"description\":null"));
         QCOMPARE(c.currency, QStringLiteral("PLN"));
         QCOMPARE(c.visualStyle, QStringLiteral("liquid_progress"));
         QVERIFY(c.enableBlik);
@@ -128,15 +128,15 @@ private slots:
         QTest::newRow("no created_at") << QByteArray() << "created_at";
         QTest::newRow("no id") << QByteArray() << "id";
         QTest::newRow("no title") << QByteArray() << "title";
-        QTest::newRow("goal as text") << QByteArray(R"("goal_amount":"5000")") << QString();
-        QTest::newRow("current as text") << QByteArray(R"("current_amount":"12")") << QString();
-        QTest::newRow("donors as text") << QByteArray(R"("donors_count":"3")") << QString();
-        QTest::newRow("blik as text") << QByteArray(R"("enable_blik":"true")") << QString();
-        QTest::newRow("fractional sort_order") << QByteArray(R"("campaign_milestones":[{"sort_order":1.5}])") << QString();
-        QTest::newRow("sort_order as text") << QByteArray(R"("campaign_milestones":[{"sort_order":"1"}])") << QString();
-        QTest::newRow("milestone not an object") << QByteArray(R"("campaign_milestones":[3])") << QString();
-        QTest::newRow("donor amount as text") << QByteArray(R"("donor_wall_entries":[{"amount":"10"}])") << QString();
-        QTest::newRow("broken date") << QByteArray(R"("end_date":"wczoraj")") << QString();
+        QTest::newRow("goal as text") << QByteArray("\"goal_amount\":\"5000\"") << QString();
+        QTest::newRow("current as text") << QByteArray("\"current_amount\":\"12\"") << QString();
+        QTest::newRow("donors as text") << QByteArray("\"donors_count\":\"3\"") << QString();
+        QTest::newRow("blik as text") << QByteArray("\"enable_blik\":\"true\"") << QString();
+        QTest::newRow("fractional sort_order") << QByteArray("\"campaign_milestones\":[{\"sort_order\":1.5}]") << QString();
+        QTest::newRow("sort_order as text") << QByteArray("\"campaign_milestones\":[{\"sort_order\":\"1\"}]") << QString();
+        QTest::newRow("milestone not an object") << QByteArray("\"campaign_milestones\":[3]") << QString();
+        QTest::newRow("donor amount as text") << QByteArray("\"donor_wall_entries\":[{\"amount\":\"10\"}]") << QString();
+        QTest::newRow("broken date") << QByteArray("\"end_date\":\"wczoraj\"") << QString();
     }
     void rowsThatDoNotRead()
     {
@@ -149,10 +149,10 @@ private slots:
     void embeddedListsKeepTheirOrderAndWholeSortOrders()
     {
         const auto c = FundraisingCampaignModel::fromJson(row(
-            R"("campaign_milestones":[{"id":"m2","title":"B","sort_order":2.0,"target_amount":10},)"
-            R"({"id":"m1","title":"A","sort_order":1,"is_unlocked":true,"unlocked_at":"2024-05-03T08:00:00Z"}],)"
-            R"("donor_wall_entries":[{"id":"d1","display_name":"Jan","amount":49.5,"is_anonymous":false,)"
-            R"("created_at":"2024-05-04T12:00:00Z"}])"));
+            "\"campaign_milestones\":[{\"id\":\"m2\",\"title\":\"B\",\"sort_order\":2.0,\"target_amount\":10},"
+            "{\"id\":\"m1\",\"title\":\"A\",\"sort_order\":1,\"is_unlocked\":true,\"unlocked_at\":\"2024-05-03T08:00:00Z\"}],"
+            "\"donor_wall_entries\":[{\"id\":\"d1\",\"display_name\":\"Jan\",\"amount\":49.5,\"is_anonymous\":false,"
+            "\"created_at\":\"2024-05-04T12:00:00Z\"}]"));
         QCOMPARE(c.milestones.size(), 2);
         QCOMPARE(c.milestones[0].id, QStringLiteral("m2"));
         QCOMPARE(c.milestones[0].sortOrder, 2);
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(FundraisingMilestone::fromJson(mj), m);
 
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        const DonorWallEntry e = DonorWallEntry::fromJson(parse(R"({"amount":20})"));
+        const DonorWallEntry e = DonorWallEntry::fromJson(parse("{\"amount\":20}"));
         QVERIFY(e.createdAt.msecsSinceEpoch() >= before);
         const QString written = e.toJson().value("created_at").toString();
         QVERIFY(written.endsWith('Z'));
@@ -231,8 +231,8 @@ private slots:
         plain.milestones.clear();
         plain.status = CampaignStatus::completed;
         FundraisingCampaign withLists = FundraisingCampaignModel::fromJson(row(
-            R"("id":"c2","created_at":"2024-05-05T10:00:00Z","campaign_milestones":[{"id":"m1","title":"A"}],)"
-            R"("donor_wall_entries":[{"id":"d1","amount":5,"created_at":"2024-05-05T11:00:00Z"}])"));
+            "\"id\":\"c2\",\"created_at\":\"2024-05-05T10:00:00Z\",\"campaign_milestones\":[{\"id\":\"m1\",\"title\":\"A\"}],"
+            "\"donor_wall_entries\":[{\"id\":\"d1\",\"amount\":5,\"created_at\":\"2024-05-05T11:00:00Z\"}]"));
         awaitFuture(local.storeFromBackend({plain, withLists}));
 
         const auto column = [&](const QString &sql) {
@@ -324,16 +324,16 @@ private slots:
 
     void shortcodeAndEmbedCode()
     {
-        QCOMPARE(campaignShortcode(QStringLiteral("camp-1")), std::optional<QString>(R"([sorvia_zbiorka id="camp-1"])"));
-        QVERIFY(!campaignShortcode(QStringLiteral(R"(x"] [evil)")));
+        QCOMPARE(campaignShortcode(QStringLiteral("camp-1")), std::optional<QString>("[sorvia_zbiorka id=\"camp-1\"]"));
+        QVERIFY(!campaignShortcode(QStringLiteral("x\"] [evil")));
         QVERIFY(!campaignShortcode(QStringLiteral("x]")));
         const QString embed = campaignEmbedCode(QStringLiteral("camp-1"), QStringLiteral("widget.example"));
         QCOMPARE(embed, QStringLiteral("<!-- Sorvia Fundraising Widget Embed -->\n"
                                        "<div id=\"sorvia-fundraising-widget\" data-campaign-id=\"camp-1\"></div>\n"
                                        "<script src=\"https://widget.example/plugins/sorvia-fundraising-widget.js\" "
                                        "async></script>\n"));
-        const QString hostile = campaignEmbedCode(QStringLiteral(R"(a"><script>x</script>)"), QStringLiteral("w"));
-        QVERIFY(hostile.contains(R"(data-campaign-id="a&quot;&gt;&lt;script&gt;x&lt;/script&gt;")"));
+        const QString hostile = campaignEmbedCode(QStringLiteral("a\"><script>x</script>"), QStringLiteral("w"));
+        QVERIFY(hostile.contains("data-campaign-id=\"a&quot;&gt;&lt;script&gt;x&lt;/script&gt;\""));
         QCOMPARE(hostile.count("<script"), 1);
     }
 

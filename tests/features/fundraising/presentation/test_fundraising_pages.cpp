@@ -1,4 +1,5 @@
 #include "core/platform/clipboard.h"
+#include "core/widgets/liquid_hover_expand_button.h"
 #include "core/utils/future_coroutine.h"
 #include "features/fundraising/data/models/fundraising_campaign_model.h"
 #include "features/fundraising/presentation/pages/fundraising_campaigns_page.h"
