@@ -352,15 +352,6 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<audit::AuditLogsPage *>(w.shell.router().currentPage()));
     }
 
-    void fullSyncRouteOpensItsPage()
-    {
-        WiredContainer w;
-        w.shell.show(1280);
-        w.shell.router().go("/full-sync");
-        ShellFixture::settle();
-        QVERIFY(qobject_cast<FullSyncPage *>(w.shell.router().currentPage()));
-    }
-
     void fundraisingRouteOpensItsPages()
     {
         WiredContainer w;
@@ -372,6 +363,15 @@ private Q_SLOTS:
         ShellFixture::settle();
         QVERIFY(w.shell.router().currentPage());
         QVERIFY(!qobject_cast<fundraising::FundraisingCampaignsPage *>(w.shell.router().currentPage()));
+    }
+
+    void fullSyncRouteOpensItsPage()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/full-sync");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<FullSyncPage *>(w.shell.router().currentPage()));
     }
 };
 
