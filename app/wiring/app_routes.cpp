@@ -12,6 +12,8 @@
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/funerals/presentation/funeral_register_ui.h"
 #include "features/analytics/presentation/pages/analytics_dashboard_page.h"
+#include "features/fundraising/presentation/pages/fundraising_campaigns_page.h"
+#include "features/fundraising/presentation/pages/fundraising_detail_page.h"
 #include "features/families/analytics/family_analytics_page.h"
 #include "features/families/parishioners/registered_parishioners_page.h"
 #include "features/families/pastoral_visits/pastoral_visits_page.h"
@@ -145,7 +147,14 @@ QList<RouteDef> shellRoutes()
         route("/help", "helpAndSupport", placeholder("Pomoc i wsparcie")),
         route("/marketing", "marketing", placeholder("Newslettery")),
         route("/newsletter-editor", "newsletterEditor", placeholder("Edytor newslettera")),
-        route("/fundraising", "fundraising", placeholder("Zbiórki")),
+        route("/fundraising", "fundraising",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return new fundraising::FundraisingCampaignsPage(ctx.container, &ctx.router);
+              },
+              {route(":id", "", [](const RouteMatch &m, RouteContext &ctx) -> QWidget * {
+                  return fundraising::makeFundraisingDetailRoutePage(ctx.container,
+                                                                     m.pathParameters.value(QStringLiteral("id")));
+              })}),
         route("/offerings", "offerings", containerPage<offerings::OfferingsPage>()),
         route("/settings", "settings", page<SettingsPage>(),
               {route("audit-logs", "auditLogs", page<audit::AuditLogsPage>())}),

@@ -25,6 +25,7 @@
 #include "features/dictation/presentation/scan_review_corrections_dialogs.h"
 #include "features/families/presentation/widgets/sacrament_register_openers.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
+#include "features/fundraising/presentation/providers/fundraising_providers.h"
 #include "features/intentions/presentation/dialogs/daily_reminders_batch_dialog.h"
 #include "features/intentions/presentation/dialogs/gregorian_series_wizard_dialog.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
@@ -349,6 +350,7 @@ void installProductionWiring(ProviderContainer &container)
     registerSettingsSessionReset();
     registerSyncSessionReset();
     registerIntentionsSessionReset();
+    fundraising::registerFundraisingSessionReset();
     registerDashboardSessionReset();
 
     // The sign-in flow and the splash page start the home dashboard's loads early.

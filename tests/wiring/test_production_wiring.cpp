@@ -1,3 +1,4 @@
+#include "features/fundraising/presentation/pages/fundraising_campaigns_page.h"
 #include "features/audit_logs/presentation/pages/audit_logs_page.h"
 #include "features/dashboard/presentation/providers/dashboard_hooks.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
@@ -360,6 +361,19 @@ private Q_SLOTS:
         w.shell.router().go("/analytics");
         ShellFixture::settle();
         QVERIFY(qobject_cast<AnalyticsDashboardPage *>(w.shell.router().currentPage()));
+    }
+
+    void fundraisingRouteOpensItsPages()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/fundraising");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<fundraising::FundraisingCampaignsPage *>(w.shell.router().currentPage()));
+        w.shell.router().push("/fundraising/camp-1");
+        ShellFixture::settle();
+        QVERIFY(w.shell.router().currentPage());
+        QVERIFY(!qobject_cast<fundraising::FundraisingCampaignsPage *>(w.shell.router().currentPage()));
     }
 
     void fullSyncRouteOpensItsPage()

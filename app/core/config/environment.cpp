@@ -160,6 +160,12 @@ QString Environment::productWebAddress()
     return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().productWebAddress;
 }
 
+QString Environment::fundraisingWidgetHost()
+{
+    const auto v = fromDotEnv(QStringLiteral("FUNDRAISING_WIDGET_HOST"));
+    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().fundraisingWidgetHost;
+}
+
 std::optional<QString> Environment::resolve(const QString &key, const BuildConstants &constants)
 {
     // A non-blank file value decides, even when it cleans to nothing.

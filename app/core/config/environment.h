@@ -23,6 +23,8 @@ struct BuiltInDefaults {
     QString openRouterHost = QStringLiteral("https://openrouter.ai");
     // The product's public web address, quoted in advice and on exported reports.
     QString productWebAddress = QStringLiteral("https://sorvia.pl");
+    // The host that serves the fundraising widget script to parish web sites.
+    QString fundraisingWidgetHost = QStringLiteral("widget.sorvia.pl");
 };
 
 enum class EnvironmentLoad { silent, withDiagnostics };
@@ -57,6 +59,8 @@ public:
     static QString openRouterHost();
     // "PRODUCT_WEB_ADDRESS" when set, else the built-in address.
     static QString productWebAddress();
+    // "FUNDRAISING_WIDGET_HOST" when set, else the built-in host.
+    static QString fundraisingWidgetHost();
 
     // The backend settings: the file's value, else the build-time constant, trimmed and
     // unquoted; none when no source gives a value.

@@ -38,6 +38,7 @@ const OutboxTable OutboxTable::firstCommunions{20, "firstCommunions", "first_com
 const OutboxTable OutboxTable::offerings{21, "offerings", "offerings", 2};
 const OutboxTable OutboxTable::offeringCategories{22, "offeringCategories", "offering_categories", 0};
 const OutboxTable OutboxTable::twoFactorAuth{23, "twoFactorAuth", "two_factor_auth", 2};
+const OutboxTable OutboxTable::fundraisingCampaigns{24, "fundraisingCampaigns", "fundraising_campaigns", 1};
 
 const std::array<OutboxTable, OutboxTable::count> &OutboxTable::values()
 {
@@ -46,7 +47,7 @@ const std::array<OutboxTable, OutboxTable::count> &OutboxTable::values()
         intentions,       massSchedules,        families,         familyMembers,    familyCardVersions,
         familyCardPeople, familyCardCouples,    familyCardChildren, familyCardOtherResidents, familyRoles,
         familyAuditLogs,  baptisms,             confirmations,    marriages,        funerals,
-        firstCommunions,  offerings,            offeringCategories, twoFactorAuth,
+        firstCommunions,  offerings,            offeringCategories, twoFactorAuth,    fundraisingCampaigns,
     };
     return all;
 }

@@ -45,8 +45,9 @@ public:
     static const OutboxTable offerings;
     static const OutboxTable offeringCategories;
     static const OutboxTable twoFactorAuth;
+    static const OutboxTable fundraisingCampaigns;
 
-    static constexpr int count = 24;
+    static constexpr int count = 25;
     // Priority of a table that is not in the list.
     static constexpr int defaultPriority = 1;
 

@@ -56,11 +56,11 @@ private Q_SLOTS:
     void tableListHasItsMembersAndPriorities()
     {
         const auto &all = OutboxTable::values();
-        QCOMPARE(int(all.size()), 24);
+        QCOMPARE(int(all.size()), 25);
         for (int i = 0; i < OutboxTable::count; ++i)
             QCOMPARE(all[i].index(), i);
         QCOMPARE(all.front().dbName(), QStringLiteral("parishes"));
-        QCOMPARE(all.back().dbName(), QStringLiteral("two_factor_auth"));
+        QCOMPARE(all.back().dbName(), QStringLiteral("fundraising_campaigns"));
         QCOMPARE(OutboxTable::familyCardOtherResidents.toString(), QStringLiteral("OutboxTable.familyCardOtherResidents"));
         QCOMPARE(OutboxTable::fromDbName(u"first_communions"), OutboxTable::firstCommunions);
         QVERIFY(!OutboxTable::fromDbName(u"Baptisms"));

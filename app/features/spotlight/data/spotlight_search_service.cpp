@@ -74,6 +74,8 @@ QList<SpotlightItem> navigationItems()
         item("nav_offerings", "Ofiary", "Rejestr ofiar, podsumowanie miesiąca i raporty", "receipt",
              "offerings"),
         item("nav_analytics", "Statystyki", "Zestawienie posług duszpasterskich i kartotek", "analytics", "analytics"),
+        item("nav_fundraising", "Zbiórki parafialne", "Zbiórki celowe, kody na stronę WWW i apele", "handshake",
+             "fundraising"),
         item("nav_settings", "Ustawienia Parafii i Kopia Zapasowa", "Konfiguracja, dane parafii i zabezpieczenia",
              "settings", "settings"),
     };
