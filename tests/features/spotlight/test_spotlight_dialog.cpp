@@ -73,7 +73,7 @@ private slots:
         Palette p;
         SpotlightDialog &d = p.open();
         QCOMPARE(d.stateName(), QStringLiteral("results"));
-        QCOMPARE(d.items().size(), 19);
+        QCOMPARE(d.items().size(), 21);
         QCOMPARE(d.selectedIndex(), 0);
         QCOMPARE(d.selectedChipLabel(), QStringLiteral("Wszystko"));
         QCOMPARE(d.searchField()->objectName(), QStringLiteral("SpotlightSearchField"));
