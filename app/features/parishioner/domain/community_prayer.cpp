@@ -57,18 +57,20 @@ void CommunityPrayerNotifier::addPrayerRequest(const QString &authorName, const 
 void CommunityPrayerNotifier::prayForRequest(const QString &id)
 {
     QList<CommunityPrayerRequest> list = m_state;
-    for (CommunityPrayerRequest &r : list) {
-        if (r.id != id)
-            continue;
-        if (r.isPrayedByMe) {
-            r.prayerCount = qBound<qint64>(0, r.prayerCount - 1, maxCount);
-            r.isPrayedByMe = false;
-        } else {
-            r.prayerCount += 1;
-            r.isPrayedByMe = true;
-        }
-    }
+    for (CommunityPrayerRequest &r : list)
+        if (r.id == id)
+            r = toggled(r);
     set(std::move(list));
+}
+
+CommunityPrayerRequest CommunityPrayerNotifier::toggled(CommunityPrayerRequest r)
+{
+    if (r.isPrayedByMe)
+        r.prayerCount = qBound<qint64>(0, r.prayerCount - 1, maxCount);
+    else
+        r.prayerCount += 1;
+    r.isPrayedByMe = !r.isPrayedByMe;
+    return r;
 }
 
 void CommunityPrayerNotifier::set(QList<CommunityPrayerRequest> list)

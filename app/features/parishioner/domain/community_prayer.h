@@ -42,6 +42,8 @@ public:
     // Joins the prayer, or leaves it (the count never below 0 nor above 99999 when leaving).
     void prayForRequest(const QString &id);
 
+    // Joined when it was not, left when it was.
+    static CommunityPrayerRequest toggled(CommunityPrayerRequest request);
     static QList<CommunityPrayerRequest> initialRequests(const QString &parishId, const QDateTime &now);
 
 Q_SIGNALS:
