@@ -19,6 +19,17 @@ QColor muted() { return lightTheme().colors.muted; }
 QColor success() { return QColor(0x2E, 0x7D, 0x32); }
 QColor amber() { return QColor(0xB2, 0x6A, 0x00); }
 
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
 QFrame *card(QVBoxLayout **layout, int padding, const QColor &fill, const QColor &edge, qreal edgeWidth)
 {
     const SorviaTheme theme = lightTheme();

@@ -10,6 +10,7 @@ class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -32,6 +33,8 @@ QHBoxLayout *iconRow(const QString &icon, int size, const QColor &color);
 QScrollArea *scrollingColumn(QWidget *owner, QVBoxLayout **column, int horizontal, int vertical);
 // The back bar of a page: an arrow and the title; the arrow runs `onBack`.
 QWidget *titleBar(const QString &title, const std::function<void()> &onBack, QWidget **actions = nullptr);
+// Empties the layout: its widgets go (later), nested layouts are emptied too.
+void clearLayout(QLayout *layout);
 QColor primary();
 QColor muted();
 QColor success();

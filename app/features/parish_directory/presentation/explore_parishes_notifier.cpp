@@ -20,6 +20,23 @@ void ExploreParishesNotifier::set(ExploreParishesState state)
     Q_EMIT stateChanged();
 }
 
+void ExploreParishesNotifier::land(bool more, const QList<PolishParishDirectoryEntry> &page,
+                                   const std::optional<QString> &error)
+{
+    ExploreParishesState next = m_state;
+    (more ? next.isLoadingMore : next.isLoading) = false;
+    next.error = error;
+    // A failed load keeps the list shown before.
+    if (!error) {
+        if (more)
+            next.parishes += page;
+        else
+            next.parishes = page;
+        next.hasMore = page.size() >= ParishDirectoryRemoteDatasource::pageSize;
+    }
+    set(std::move(next));
+}
+
 QFuture<void> ExploreParishesNotifier::fetchInitial()
 {
     QPointer<ExploreParishesNotifier> self(this);
@@ -30,22 +47,13 @@ QFuture<void> ExploreParishesNotifier::fetchInitial()
     try {
         QFuture<QList<PolishParishDirectoryEntry>> asking =
             m_source.searchParishes(m_state.selectedDiocese, 0, m_state.query);
-        QList<PolishParishDirectoryEntry> page = co_await asking;
+        const QList<PolishParishDirectoryEntry> page = co_await asking;
         if (!self)
             co_return;
-        ExploreParishesState next = m_state;
-        next.hasMore = page.size() >= ParishDirectoryRemoteDatasource::pageSize;
-        next.parishes = std::move(page);
-        next.isLoading = false;
-        next.error.reset();
-        set(std::move(next));
+        land(false, page, std::nullopt);
     } catch (...) {
-        if (!self)
-            co_return;
-        ExploreParishesState next = m_state;
-        next.isLoading = false;
-        next.error = describeException(std::current_exception());
-        set(std::move(next));
+        if (self)
+            land(false, {}, describeException(std::current_exception()));
     }
 }
 
@@ -64,19 +72,10 @@ QFuture<void> ExploreParishesNotifier::loadMore()
         const QList<PolishParishDirectoryEntry> page = co_await asking;
         if (!self)
             co_return;
-        ExploreParishesState next = m_state;
-        next.parishes += page;
-        next.isLoadingMore = false;
-        next.hasMore = page.size() >= ParishDirectoryRemoteDatasource::pageSize;
-        next.error.reset();
-        set(std::move(next));
+        land(true, page, std::nullopt);
     } catch (...) {
-        if (!self)
-            co_return;
-        ExploreParishesState next = m_state;
-        next.isLoadingMore = false;
-        next.error = describeException(std::current_exception());
-        set(std::move(next));
+        if (self)
+            land(true, {}, describeException(std::current_exception()));
     }
 }
 

@@ -43,6 +43,8 @@ Q_SIGNALS:
 private:
     QFuture<void> fetchInitial();
     void set(ExploreParishesState state);
+    // Writes a finished load (a first page, or a further one) or its failure.
+    void land(bool more, const QList<PolishParishDirectoryEntry> &page, const std::optional<QString> &error);
 
     ParishDirectoryRemoteDatasource &m_source;
     ExploreParishesState m_state;

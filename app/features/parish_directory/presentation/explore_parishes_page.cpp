@@ -153,11 +153,7 @@ ExploreParishesPage::~ExploreParishesPage() { m_delay->cancel(); }
 
 void ExploreParishesPage::renderChips()
 {
-    while (QLayoutItem *item = m_chips->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    page_parts::clearLayout(m_chips);
     const std::optional<QString> chosen = m_notifier.state().selectedDiocese;
     auto chip = [this](const QString &label, bool selected, std::function<void()> choose) {
         auto *button = new QPushButton(label);
@@ -259,25 +255,10 @@ QWidget *ExploreParishesPage::resultCard(const PolishParishDirectoryEntry &entry
 
 void ExploreParishesPage::render()
 {
-    while (QLayoutItem *item = m_homeSlot->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    page_parts::clearLayout(m_homeSlot);
     m_homeSlot->addWidget(homeCard());
     renderChips();
-    while (QLayoutItem *item = m_results->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        else if (QLayout *l = item->layout()) {
-            while (QLayoutItem *inner = l->takeAt(0)) {
-                if (QWidget *w = inner->widget())
-                    w->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    page_parts::clearLayout(m_results);
     const ExploreParishesState &s = m_notifier.state();
     auto *heading = new QHBoxLayout;
     auto *count = text(QStringLiteral("Wyniki (%1)").arg(s.parishes.size()), 16, QFont::Bold, lightTheme().colors.heading);

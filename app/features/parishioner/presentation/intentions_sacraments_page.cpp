@@ -27,15 +27,6 @@ using namespace page_parts;
 
 namespace {
 
-void clear(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
 QWidget *placeholder(const QString &icon, const QString &title, const QString &detail)
 {
     auto *box = new QWidget;
@@ -143,7 +134,7 @@ ParishionerIntentionsAndSacramentsPage::ParishionerIntentionsAndSacramentsPage(P
 
 void ParishionerIntentionsAndSacramentsPage::renderHistory()
 {
-    clear(m_historyList);
+    clearLayout(m_historyList);
     if (m_history.isEmpty()) {
         m_historyList->addWidget(placeholder(QStringLiteral("event_available"),
                                              QStringLiteral("Brak zamówionych intencji w tej parafii"),
@@ -174,7 +165,7 @@ void ParishionerIntentionsAndSacramentsPage::renderHistory()
 
 void ParishionerIntentionsAndSacramentsPage::renderRequests()
 {
-    clear(m_requestList);
+    clearLayout(m_requestList);
     auto *heading = text(QStringLiteral("Złożone wnioski (%1)").arg(m_requests.size()), 16, QFont::Bold,
                          lightTheme().colors.heading);
     heading->setObjectName(QStringLiteral("requestsHeading"));

@@ -90,11 +90,7 @@ void ParishionerDashboardPage::changeEvent(QEvent *event)
 void ParishionerDashboardPage::rebuild()
 {
     m_language = widget_kit::uiLanguage(this);
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    page_parts::clearLayout(m_column);
     m_tiles.clear();
     m_perRow = 0;
     const int side = width() >= 700 ? 28 : 16;

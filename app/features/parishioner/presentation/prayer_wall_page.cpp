@@ -61,11 +61,7 @@ CommunityPrayerWallPage::CommunityPrayerWallPage(ProviderContainer &container, Q
 
 void CommunityPrayerWallPage::rebuild()
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    page_parts::clearLayout(m_list);
     const SorviaTheme theme = lightTheme();
     QVBoxLayout *intro = nullptr;
     QFrame *introCard = card(&intro, 18, widget_kit::withAlpha(primary(), 0.06));

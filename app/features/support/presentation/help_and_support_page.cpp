@@ -323,11 +323,7 @@ SupportTicketsDialog::SupportTicketsDialog(ProviderContainer &container, QWidget
 
 void SupportTicketsDialog::render()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    page_parts::clearLayout(m_body);
     m_sections.clear();
     const SupportTicketsListState &state = supportTicketsListProvider(m_container).state();
     if (state.kind == SupportTicketsListState::Kind::loading) {
