@@ -89,7 +89,10 @@ void CommunityPrayerWallPage::rebuild()
         QFrame *item = card(&box, 14);
         item->setObjectName(QStringLiteral("prayerRequest"));
         QHBoxLayout *top = iconRow(r.isAnonymous ? QStringLiteral("person_outline") : QStringLiteral("person"), 20, muted());
-        top->addWidget(text(r.authorName, 14, QFont::Bold, theme.colors.heading, true));
+        auto *author = text(r.authorName, 14, QFont::Bold, theme.colors.heading);
+        author->setObjectName(QStringLiteral("requestAuthor"));
+        author->setWordWrap(false);
+        top->addWidget(author);
         top->addWidget(text(QStringLiteral("• ") + polish.toString(r.createdAt, QStringLiteral("d MMMM, HH:mm")), 12,
                             QFont::Normal, muted(), true), 1);
         auto *toggle = new QPushButton(
