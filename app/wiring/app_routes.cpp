@@ -27,7 +27,11 @@
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
+#include "features/parish_directory/presentation/explore_parishes_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
+#include "features/parishioner/presentation/daily_readings_page.h"
+#include "features/parishioner/presentation/intentions_sacraments_page.h"
+#include "features/parishioner/presentation/prayer_wall_page.h"
 #include "features/parish_setup/presentation/widgets/parish_guard.h"
 #include "features/printouts/presentation/pages/pdf_preview_page.h"
 #include "features/printouts/presentation/pages/printouts_page.h"
@@ -37,6 +41,7 @@
 #include "features/security/presentation/pages/setup_2fa_page.h"
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
+#include "features/support/presentation/help_and_support_page.h"
 #include "features/sync/presentation/pages/full_sync_page.h"
 #include "features/testing/presentation/pages/cross_platform_test_page.h"
 
@@ -144,7 +149,7 @@ QList<RouteDef> shellRoutes()
                                                                    m.pathParameters.value(QStringLiteral("id")));
                         }),
               }),
-        route("/help", "helpAndSupport", placeholder("Pomoc i wsparcie")),
+        route("/help", "helpAndSupport", containerPage<support::HelpAndSupportPage>()),
         route("/marketing", "marketing", placeholder("Newslettery")),
         route("/newsletter-editor", "newsletterEditor", placeholder("Edytor newslettera")),
         route("/fundraising", "fundraising",
@@ -175,10 +180,11 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
                   return new families::RegisteredParishionersPage(ctx.container, &ctx.router);
               }),
-        route("/parishes/explore", "exploreParishes", placeholder("Odkrywaj parafie")),
-        route("/parishioner/readings", "dailyReadings", placeholder("Czytania dnia")),
-        route("/parishioner/prayer-wall", "communityPrayerWall", placeholder("Ściana modlitwy")),
-        route("/parishioner/sacraments", "parishionerSacraments", placeholder("Intencje i sakramenty")),
+        route("/parishes/explore", "exploreParishes", containerPage<parish_directory::ExploreParishesPage>()),
+        route("/parishioner/readings", "dailyReadings", containerPage<parishioner::DailyReadingsPage>()),
+        route("/parishioner/prayer-wall", "communityPrayerWall", containerPage<parishioner::CommunityPrayerWallPage>()),
+        route("/parishioner/sacraments", "parishionerSacraments",
+              containerPage<parishioner::ParishionerIntentionsAndSacramentsPage>()),
         route("/admin/core", "adminCore", operatorConsole(),
               {route("parish/:id", "", placeholderWithId("Parafia w konsoli operatora", parishDetail))}),
         route("/admin/parish/:id", "", placeholderWithId("Parafia w konsoli operatora", parishDetail)),

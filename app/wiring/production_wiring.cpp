@@ -1,5 +1,7 @@
 #include "wiring/production_wiring.h"
 
+#include "features/parishioner/presentation/parishioner_dashboard_page.h"
+
 #include "core/capture/scan_review_hooks.h"
 #include "core/feedback/toast_presenter.h"
 #include "core/platform/platform_facilities.h"
@@ -363,6 +365,9 @@ void installProductionWiring(ProviderContainer &container)
         auto hooks = std::make_shared<DashboardHooks>();
         hooks->databaseHealthCard = [](ProviderContainer &container, QWidget *parent) -> QWidget * {
             return new DatabaseHealthCard(container, parent);
+        };
+        hooks->parishionerDashboard = [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+            return new parishioner::ParishionerDashboardPage(container, parent);
         };
         ProviderContainer *container = &c;
         hooks->showAppHealth = [container](QWidget *context) { showAppHealthStatusDialog(context, *container); };

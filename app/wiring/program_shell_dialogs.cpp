@@ -10,6 +10,7 @@
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_edit_dialog.h"
 #include "features/spotlight/domain/spotlight_openers.h"
+#include "features/support/presentation/support_contact_dialog.h"
 #include "features/spotlight/presentation/spotlight_dialog.h"
 
 #include <QDateTime>
@@ -59,9 +60,15 @@ ProgramShellDialogs::ProgramShellDialogs(ProviderContainer &container, std::func
 {
 }
 
-void ProgramShellDialogs::showIntentionForm(QWidget *context, const QDateTime &day, const QString &massTime)
+QFuture<std::optional<QString>> ProgramShellDialogs::showIntentionForm(QWidget *context, const QDateTime &day,
+                                                                       const QString &massTime)
 {
-    (void)intentions::showIntentionFormDialog(m_container, context, day, massTime);
+    return intentions::bookIntentionWithForm(m_container, context, day, massTime);
+}
+
+void ProgramShellDialogs::showSupportContactDialog(QWidget *context)
+{
+    (void)support::showSupportContactDialog(m_container, context);
 }
 
 void ProgramShellDialogs::showSpotlight(QWidget *context) { (void)spotlight::showSorviaSpotlight(m_container, context); }

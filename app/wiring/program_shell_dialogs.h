@@ -2,13 +2,15 @@
 
 #include "core/ui/shell_dialogs.h"
 
-// The program's own windows behind the shell's requests: the intention form and the search
-// palette; a request whose window has not arrived yet still gets the shell's short note.
+// The program's own windows behind the shell's requests: the intention form, the search
+// palette and the support contact form; a request whose window has not arrived yet still gets the shell's short note.
 class ProgramShellDialogs : public ShellDialogs {
 public:
     ProgramShellDialogs(ProviderContainer &container, std::function<void(const QString &)> notify);
 
-    void showIntentionForm(QWidget *context, const QDateTime &day, const QString &massTime) override;
+    QFuture<std::optional<QString>> showIntentionForm(QWidget *context, const QDateTime &day,
+                                                      const QString &massTime) override;
+    void showSupportContactDialog(QWidget *context) override;
     void showSpotlight(QWidget *context) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "patch_key_map.h"
 #include "sql_text.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 HttpReply FunctionsService::error(int status, const QString &message, const QString &code)
@@ -21,7 +22,7 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
     if (caller->anon)
         return error(401, "Unauthorized", "UNAUTHORIZED");
     static const QStringList known{"acquireLock", "refreshLock", "releaseLock", "applyPatch", "provision_user_db",
-                                     "admin-tenant-backup"};
+                                     "admin-tenant-backup", "send_support_email"};
     if (!known.contains(name))
         return error(404, "Function not found", "NOT_FOUND");
     if (request.method != "POST")
@@ -44,6 +45,8 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
         return applyPatch(*caller, body);
     if (name == QLatin1String("admin-tenant-backup"))
         return tenantBackup(*caller, body);
+    if (name == QLatin1String("send_support_email"))
+        return sendSupportEmail(*caller, body);
     return provision(*caller, body);
 }
 
@@ -182,4 +185,45 @@ HttpReply FunctionsService::tenantBackup(const Caller &caller, const QJsonObject
     if (!tx->commit())
         return error(500, "Commit failed", "EXECUTION_FAILED");
     return HttpReply::raw(200, result->value(0, 0));
+}
+
+HttpReply FunctionsService::sendSupportEmail(const Caller &caller, const QJsonObject &body)
+{
+    // The mail speaks for the token's account only: a foreign id or address is refused.
+    if (body.value("userId").toString() != caller.userId)
+        return error(403, "Forbidden", "FORBIDDEN");
+    if (body.value("userEmail").toString() != caller.email)
+        return error(403, "Forbidden", "FORBIDDEN");
+    const QJsonValue parish = body.value("parishId");
+    if (!parish.isNull() && !parish.isUndefined() && !parish.isString())
+        return error(400, "Invalid parishId", "INVALID_BODY");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_supportMails.prune(now);
+    if (m_supportMails.exceeded(caller.userId, now)) {
+        return HttpReply::json(429, QJsonObject{{"error", "Too many support mails"},
+                                                {"code", "RATE_LIMIT"},
+                                                {"retry_after_seconds", 3600}});
+    }
+    if (parish.isString()) {
+        // Read as the caller: a parish the sender cannot see is refused.
+        auto tx = begin(caller);
+        if (!tx)
+            return tx.error();
+        auto readable = tx->exec("SELECT app.can_read($1)", {parish.toString().toUtf8()});
+        if (!readable)
+            return error(500, readable.error().message, "EXECUTION_FAILED");
+        if (readable->value(0, 0) != "t")
+            return error(403, "Forbidden", "FORBIDDEN");
+    }
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return error(503, "Database unavailable", "EXECUTION_FAILED");
+    const QString subject = QStringLiteral("[") + body.value("category").toString() + QStringLiteral("] ") +
+                            body.value("subject").toString();
+    auto written = (**lease).exec("INSERT INTO private.mail_log (kind, to_email, subject) VALUES ('support', $1, $2)",
+                                  {m_settings.supportEmail.toUtf8(), subject.toUtf8()});
+    if (!written)
+        return error(500, written.error().message, "EXECUTION_FAILED");
+    m_supportMails.record(caller.userId, now);
+    return HttpReply::json(200, QJsonObject{{"ok", true}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attempt_limiter.h"
 #include "http_exchange.h"
 #include "pg_client.h"
 #include "standin_settings.h"
@@ -26,9 +27,12 @@ private:
     HttpReply applyPatch(const Caller &caller, const QJsonObject &body);
     HttpReply provision(const Caller &caller, const QJsonObject &body);
     HttpReply tenantBackup(const Caller &caller, const QJsonObject &body);
+    HttpReply sendSupportEmail(const Caller &caller, const QJsonObject &body);
 
     const StandinSettings &m_settings;
     const TableCatalogue &m_catalogue;
     PgPool &m_pool;
     const TokenGate &m_gate;
+    // Support mails per user and hour.
+    AttemptLimiter m_supportMails{10, 3600};
 };

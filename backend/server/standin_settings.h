@@ -18,7 +18,7 @@ struct StandinSettings {
     int lockTtl = 90;
     int idleTimeout = 30; // seconds an HTTP connection may stay silent or half-sent
     QString storageDir;
-    QString supportEmail;
+    QString supportEmail = QStringLiteral("support@standin.local"); // recipient of support mails
     QStringList redirects{QStringLiteral("*://login-callback*")}; // allowed sign-in redirect patterns
     QString oauthEmail = QStringLiteral("google.tester@standin.local"); // the test provider's account
     QString readyFile;

@@ -409,6 +409,8 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
         }
         if (options.id)
             b.eq(QStringLiteral("id"), *options.id);
+        if (options.userId)
+            b.eq(QStringLiteral("user_id"), *options.userId);
         b.order(QStringLiteral("updated_at"), PostgrestOrder{true, false})
             .order(QStringLiteral("id"), PostgrestOrder{true, false})
             .limit(pageSize)

@@ -38,6 +38,8 @@ struct PostgrestSelectOptions {
     bool isParishes = false;
     // Only the row of this id (parishes, for the remote parish check).
     std::optional<QString> id = std::nullopt;
+    // Only the rows of this account (user_id), for tables of own rows.
+    std::optional<QString> userId = std::nullopt;
     // Deleted rows wanted even on a first read (the local table already holds records).
     bool includeDeleted = false;
 };

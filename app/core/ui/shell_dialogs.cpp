@@ -12,7 +12,11 @@ void ShellDialogs::record(const QString &request)
 void ShellDialogs::showSpotlight(QWidget *) { record(QStringLiteral("spotlight")); }
 void ShellDialogs::showAgentSheet(QWidget *) { record(QStringLiteral("assistant")); }
 void ShellDialogs::showSupportContactDialog(QWidget *) { record(QStringLiteral("support")); }
-void ShellDialogs::showIntentionForm(QWidget *, const QDateTime &, const QString &) { record(QStringLiteral("intention")); }
+QFuture<std::optional<QString>> ShellDialogs::showIntentionForm(QWidget *, const QDateTime &, const QString &)
+{
+    record(QStringLiteral("intention"));
+    return QtFuture::makeReadyFuture(std::optional<QString>());
+}
 
 const Provider<ShellDialogs> shellDialogsProvider{
     "shellDialogsProvider", [](ProviderContainer &c) {

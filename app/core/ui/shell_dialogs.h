@@ -3,7 +3,10 @@
 #include "core/providers/provider_container.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -19,7 +22,9 @@ public:
     virtual void showAgentSheet(QWidget *context);
     virtual void showSupportContactDialog(QWidget *context);
     // The day of the intention, at the moment the caller chose (the dashboard passes now).
-    virtual void showIntentionForm(QWidget *context, const QDateTime &day, const QString &massTime);
+    // Completes with the booked intention's description, or none when nothing was booked.
+    virtual QFuture<std::optional<QString>> showIntentionForm(QWidget *context, const QDateTime &day,
+                                                              const QString &massTime);
 
     // What was asked for, in order ("spotlight", "assistant", "support", "intention").
     const QStringList &requests() const { return m_requests; }

@@ -73,7 +73,7 @@ private slots:
         Palette p;
         SpotlightDialog &d = p.open();
         QCOMPARE(d.stateName(), QStringLiteral("results"));
-        QCOMPARE(d.items().size(), 22);
+        QCOMPARE(d.items().size(), 24);
         QCOMPARE(d.selectedIndex(), 0);
         QCOMPARE(d.selectedChipLabel(), QStringLiteral("Wszystko"));
         QCOMPARE(d.searchField()->objectName(), QStringLiteral("SpotlightSearchField"));
@@ -87,16 +87,16 @@ private slots:
         QCOMPARE(d.selectedIndex(), 0);
         for (int i = 0; i < 25; ++i)
             p.key(Qt::Key_Down);
-        QCOMPARE(d.selectedIndex(), 21);
+        QCOMPARE(d.selectedIndex(), 23);
         // A held key repeats: only the first press moves.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(d.searchField(), &repeat);
-        QCOMPARE(d.selectedIndex(), 21);
+        QCOMPARE(d.selectedIndex(), 23);
         std::optional<SpotlightItem> ran;
         d.setOnClose([&](std::optional<SpotlightItem> item) { ran = item; });
         p.key(Qt::Key_Return);
         QVERIFY(ran);
-        QCOMPARE(ran->id, QStringLiteral("nav_settings"));
+        QCOMPARE(ran->id, QStringLiteral("nav_explore_parishes"));
     }
 
     void typingOrAChipSelectsTheFirstRow()

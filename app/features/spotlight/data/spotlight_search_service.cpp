@@ -78,6 +78,10 @@ QList<SpotlightItem> navigationItems()
              "fundraising"),
         item("nav_settings", "Ustawienia Parafii i Kopia Zapasowa", "Konfiguracja, dane parafii i zabezpieczenia",
              "settings", "settings"),
+        item("nav_help", "Wsparcie IT", "Zgłoszenia do zespołu wsparcia i najczęstsze pytania", "support_agent",
+             "helpAndSupport"),
+        item("nav_explore_parishes", "Eksploruj Parafie w Polsce", "Katalog parafii w Polsce z podziałem na diecezje",
+             "church", "exploreParishes"),
     };
 }
 

@@ -420,8 +420,12 @@ void IntentionFormDialog::setFrequency(FormFrequency frequency)
                                              .arg(dotted(dates.first()), dotted(dates.last())));
 }
 
+QString IntentionFormDialog::bookedDescription() const { return m_form.buildEntity().description; }
+
 void IntentionFormDialog::closeWith(std::optional<bool> result)
 {
+    if (result == std::optional<bool>(true))
+        Q_EMIT saved(bookedDescription());
     if (auto *host = ModalDialogHost::of(this))
         host->finish(result ? std::any(*result) : std::any());
 }
@@ -622,6 +626,20 @@ QFuture<std::optional<bool>> showIntentionFormDialog(ProviderContainer &containe
         if (!result.has_value())
             return std::nullopt;
         return std::any_cast<bool>(result);
+    });
+}
+
+QFuture<std::optional<QString>> bookIntentionWithForm(ProviderContainer &container, QWidget *context,
+                                                      const QDateTime &selectedDay, const QString &presetMassTime)
+{
+    auto *dialog = new IntentionFormDialog(container, selectedDay, presetMassTime, std::nullopt);
+    auto booked = std::make_shared<std::optional<QString>>();
+    QObject::connect(dialog, &IntentionFormDialog::saved, dialog,
+                     [booked](const QString &description) { *booked = description; });
+    return showModal(context, dialog).then([booked](const std::any &result) -> std::optional<QString> {
+        if (!result.has_value() || !std::any_cast<bool>(result))
+            return std::nullopt;
+        return *booked;
     });
 }
 

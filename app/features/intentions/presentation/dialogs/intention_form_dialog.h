@@ -38,12 +38,20 @@ public:
                         const std::optional<Intention> &intention, QWidget *parent = nullptr);
     ~IntentionFormDialog() override;
 
+Q_SIGNALS:
+    // Right before the form closes after a save.
+    void saved(const QString &description);
+
+public:
+
     // The days of a series; each keeps the start's time of day, counted in calendar days.
     static QList<QDateTime> calculateSeriesDates(const QDateTime &start, FormSeriesType type, FormFrequency frequency);
 
     void applyDictatedFields(const DictationFieldMap &fields);
     void undoDictation();
     QFuture<void> save();
+    // The description of the intention being booked, as it will be saved.
+    QString bookedDescription() const;
 
     void setSeriesType(FormSeriesType type);
     void setFrequency(FormFrequency frequency);
@@ -121,5 +129,9 @@ private:
 QFuture<std::optional<bool>> showIntentionFormDialog(ProviderContainer &container, QWidget *context,
                                                      const QDateTime &selectedDay, const QString &presetMassTime,
                                                      const std::optional<Intention> &intention = std::nullopt);
+
+// As above, completing with the description of what was booked (none when nothing was).
+QFuture<std::optional<QString>> bookIntentionWithForm(ProviderContainer &container, QWidget *context,
+                                                      const QDateTime &selectedDay, const QString &presetMassTime);
 
 } // namespace intentions
