@@ -1,5 +1,5 @@
 #include "core/platform/platform_facilities.h"
-#include "core/providers/clipboard_provider.h"
+#include "core/platform/clipboard.h"
 #include "core/providers/marketing_hub.h"
 #include "core/utils/file_save_dialog.h"
 #include "data/local/database_fixture.h"
@@ -25,7 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct RecordingClipboard : ClipboardWriter {
+struct RecordingClipboard : Clipboard {
     QStringList written;
     void setText(const QString &text) override { written << text; }
 };
@@ -36,7 +36,7 @@ struct AnalyticsFixture : SetupFixture {
 
     AnalyticsFixture()
     {
-        c.overrideWithValue<ClipboardWriter>(clipboardProvider, clipboard);
+        c.overrideWithValue<Clipboard>(clipboardProvider, clipboard);
         name(u"Parafia św. Anny"_s);
     }
     QString parishId() { return configuration().id; }

@@ -1,6 +1,6 @@
 #include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 
-#include "core/providers/clipboard_provider.h"
+#include "core/platform/clipboard.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/analytics/data/analytics_export_service.h"

@@ -1,6 +1,6 @@
 #include "features/analytics/presentation/widgets/analytics_export_dialog.h"
 
-#include "core/providers/clipboard_provider.h"
+#include "core/platform/clipboard.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/analytics/data/analytics_export_service.h"
