@@ -147,6 +147,7 @@ void RegisterLocalStore<T, Row>::reviveAsNew(const Descriptor &m_d, db::Connecti
     QVariantMap values = register_store::allColumns(row);
     for (const QString &column : m_d.uncarriedColumns)
         values.remove(column);
+    values.insert(QStringLiteral("revision"), row.revision);
     c.update(table(), values, db::Where{QStringLiteral("id = ?"), {m_d.idOf(record)}});
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
                             std::nullopt, m_d.auditValues(record));

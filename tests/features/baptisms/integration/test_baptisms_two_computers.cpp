@@ -104,12 +104,9 @@ private Q_SLOTS:
         QCOMPARE(lab.a->pendingOutbox(), 0);
         QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM audit_logs")).toInt(), audits);
 
+        // Deleted here and not yet pushed: the stored row becomes the new act.
         QVERIFY(done(lab.ra->repository->remove(first.id)));
-        QVERIFY(lab.a->sync().success);
-        QVERIFY(lab.b->sync().success);
-        QVERIFY(!isLive(*lab.b, first.id));
         const qint64 revision = rowOf(*lab.a, first.id).value(QStringLiteral("revision")).toLongLong();
-
         QVERIFY(done(lab.ra->repository->add(second)));
         const QVariantMap revived = rowOf(*lab.a, first.id);
         QCOMPARE(revived.value(QStringLiteral("is_deleted")).toInt(), 0);
@@ -126,6 +123,20 @@ private Q_SLOTS:
         QVERIFY(isLive(*lab.b, first.id));
         QCOMPARE(rowOf(*lab.b, first.id).value(QStringLiteral("baptized_first_name")).toString(), QStringLiteral("Piotr"));
         QCOMPARE(rowOf(*lab.b, first.id).value(QStringLiteral("notes")).toString(), QStringLiteral("drugi"));
+
+        // Deleted on both computers first: the new act still reaches the other one under the id.
+        QVERIFY(done(lab.ra->repository->remove(first.id)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(!isLive(*lab.b, first.id));
+        Baptism third = second;
+        third.baptizedFirstName = QStringLiteral("Tomasz");
+        QVERIFY(done(lab.ra->repository->add(third)));
+        QVERIFY(isLive(*lab.a, first.id));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(isLive(*lab.b, first.id));
+        QCOMPARE(rowOf(*lab.b, first.id).value(QStringLiteral("baptized_first_name")).toString(), QStringLiteral("Tomasz"));
     }
 
     void pendingEditsSurviveTheRefreshAndRealtime()
