@@ -10,6 +10,7 @@
 #include "core/ui/shell_dialogs.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/secure_logger.h"
+#include "core/widgets/wheel_guard.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
@@ -26,6 +27,7 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("sorviaApp"));
     setWindowTitle(QStringLiteral("Sorvia"));
     loadBrandFonts();
+    installWheelGuard();
     auto &themeNotifier = themeNotifierProvider(container);
     auto &localeNotifier = localeNotifierProvider(container);
     fontScaleNotifierProvider(container); // the text scale stays 1.0: fonts are set in pixels

@@ -216,6 +216,7 @@ private:
         }
         const bool wrap = m_options.wrap && m_options.maxLines != 1;
         const qreal limit = maxWidth + 0.01;
+        bool cut = false;
         Line line;
         bool pendingSpace = false;
         for (int s = 0; s < m_spans.size(); ++s) {
@@ -250,7 +251,7 @@ private:
                         continue;
                     }
                     if (!wrap) {
-                        cutInto(line, word, s, space, limit);
+                        cut = cutInto(line, word, s, space, limit) || cut;
                         continue;
                     }
                     if (!line.pieces.isEmpty())
@@ -273,21 +274,46 @@ private:
         }
         line.hardEnd = true;
         finishLine(line);
-        if (!wrap) {
-            // One line: the first paragraph only.
-            while (m_lines.size() > 1)
-                m_lines.removeLast();
-        }
-        if (m_options.maxLines > 0)
-            while (m_lines.size() > m_options.maxLines)
-                m_lines.removeLast();
+        // One line holds the first paragraph only.
+        const int kept = !wrap ? 1 : m_options.maxLines;
+        if (kept > 0)
+            while (m_lines.size() > kept)
+                cut = !m_lines.takeLast().pieces.isEmpty() || cut;
+        // A text that does not fit is never cut silently: its last line ends with the mark.
+        if (cut && !m_lines.isEmpty())
+            endWithEllipsis(m_lines.last(), limit);
     }
 
-    // On a single line the text stops at the edge: as many characters as fit.
-    void cutInto(Line &line, const QString &word, int style, bool space, qreal limit)
+    void endWithEllipsis(Line &line, qreal limit)
+    {
+        const QString mark = QStringLiteral("\u2026");
+        const int style = line.pieces.isEmpty() ? m_lastStyle : line.pieces.last().style;
+        const qreal markWidth = pieceWidth(mark, style);
+        line.width = line.pieces.isEmpty() ? 0 : line.pieces.last().x + line.pieces.last().width;
+        while (!line.pieces.isEmpty() && line.width + markWidth > limit) {
+            Piece &last = line.pieces.last();
+            qsizetype n = last.text.size() - 1;
+            if (n > 0 && last.text[n].isLowSurrogate())
+                --n;
+            if (n <= 0) {
+                line.pieces.removeLast();
+                line.width = line.pieces.isEmpty() ? 0 : line.pieces.last().x + line.pieces.last().width;
+                continue;
+            }
+            last.text.truncate(n);
+            last.width = pieceWidth(last.text, last.style);
+            line.width = last.x + last.width;
+        }
+        line.pieces << Piece{mark, style, false, line.width, markWidth};
+        line.width += markWidth;
+    }
+
+    // On a single line the text stops at the edge: as many characters as fit. True when some
+    // of the word was left out.
+    bool cutInto(Line &line, const QString &word, int style, bool space, qreal limit)
     {
         if (line.width >= limit)
-            return;
+            return true;
         const qreal spaceWidth = space ? m_metrics[style].spaceWidth : 0;
         QString fit;
         for (qsizetype k = 1; k <= word.size(); ++k) {
@@ -298,11 +324,12 @@ private:
         }
         if (fit.isEmpty()) {
             line.width = limit;
-            return;
+            return true;
         }
         const qreal w = pieceWidth(fit, style);
         line.pieces << Piece{fit, style, space, line.width + spaceWidth, w};
         line.width = fit.size() < word.size() ? limit : line.width + spaceWidth + w;
+        return fit.size() < word.size();
     }
 
     QList<Span> m_spans;

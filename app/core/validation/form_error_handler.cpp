@@ -5,9 +5,11 @@
 #include "core/services/future_utils.h"
 #include "core/utils/database_error_handler.h"
 #include "core/utils/text_match.h"
+#include "core/widgets/form_fault_reveal.h"
 
 #include <QException>
 #include <QTimer>
+#include <QWidget>
 #include <QFuture>
 
 #include <string>
@@ -111,6 +113,9 @@ QFuture<void> ConsumerFormErrorHandlerMixin::handleFormError(const std::function
         } catch (...) {
             notifier->setLoading(false);
             notifier->setGeneralError(formErrorMessage(std::current_exception()));
+            // A refused save is in view, whatever part of the form was on screen.
+            if (auto *form = qobject_cast<QWidget *>(view.data()))
+                revealFirstFault(form);
             return;
         }
         notifier->setLoading(false);

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/wheel_guard.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
 {
     setObjectName(QStringLiteral("appDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
+    installWheelGuard();
     auto *column = new QVBoxLayout(this);
     column->setSpacing(0);
 

@@ -205,8 +205,11 @@ private Q_SLOTS:
 
         const QList<TextRun> cut = linesOf({.wrap = false});
         QCOMPARE(cut.size(), 1);
-        QVERIFY(words.startsWith(cut[0].text));
+        // The cut is marked, never silent: the line ends with "…" and stays inside the width.
+        QVERIFY(cut[0].text.endsWith(QStringLiteral("…")));
+        QVERIFY(words.startsWith(cut[0].text.chopped(1)));
         QVERIFY(cut[0].width <= width + 0.01);
+        QVERIFY(two[1].text.endsWith(QStringLiteral("…")));
 
         // Justified lines reach the right edge; the last line does not.
         const QList<TextRun> justified = linesOf({.align = TextAlign::justify});

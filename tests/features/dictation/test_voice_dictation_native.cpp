@@ -16,7 +16,7 @@ struct Reports {
         return [this](const QString &m) {
             if (m.startsWith(QStringLiteral("Brak uprawnień do mikrofonu.")))
                 lines << permission;
-            else if (m.startsWith(QStringLiteral("Rozpoznawanie mowy nie jest aktywne.")))
+            else if (m.startsWith(QStringLiteral("Rozpoznawanie mowy nie jest ")))
                 lines << notActive;
             else
                 lines << QStringLiteral("error:") + m;

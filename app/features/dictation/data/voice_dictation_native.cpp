@@ -7,12 +7,19 @@
 
 namespace {
 
+// The way to the settings is given where the program knows it: Windows.
+#ifdef Q_OS_WIN
 const QString notActiveMessage = QStringLiteral(
     "Rozpoznawanie mowy nie jest aktywne. W systemie Windows sprawdź: Ustawienia -> Prywatność i zabezpieczenia -> "
     "Mikrofon oraz upewnij się, że urządzenie wejściowe audio jest podłączone.");
 const QString permissionMessage = QStringLiteral(
     "Brak uprawnień do mikrofonu. W systemie Windows przejdź do: Ustawienia -> Prywatność i zabezpieczenia -> "
     "Mikrofon i włącz dostęp aplikacji do mikrofonu.");
+#else
+const QString notActiveMessage = QStringLiteral("Rozpoznawanie mowy nie jest dostępne na tym urządzeniu.");
+const QString permissionMessage =
+    QStringLiteral("Brak uprawnień do mikrofonu. Włącz dostęp aplikacji do mikrofonu w ustawieniach systemu.");
+#endif
 const QString startFailedPrefix = QStringLiteral("Nie udało się uruchomić dyktowania: ");
 
 void debugLine(const QString &line) { qDebug().noquote() << QStringLiteral("[VoiceDictationNative] ") + line; }

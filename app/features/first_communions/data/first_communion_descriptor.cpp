@@ -204,6 +204,7 @@ const FirstCommunionDescriptor &firstCommunionDescriptor()
         d.outboxPayload = firstCommunionOutboxPayload;
         d.auditValues = firstCommunionAuditValues;
         d.deletePolicy = RegisterDeletePolicy::markOnly;
+        d.localFailureKind = FailureKind::DatabaseFailure;
         d.insertPolicy = RegisterInsertPolicy::plainWithParishMirror;
 
         const QStringList compared{

@@ -115,6 +115,8 @@ const FuneralDescriptor &funeralDescriptor()
         d.outboxPayload = funeralOutboxPayload;
         d.auditValues = funeralAuditValues;
         d.deletePolicy = RegisterDeletePolicy::throughUpdate;
+        // A write the database refuses is a database failure.
+        d.localFailureKind = FailureKind::DatabaseFailure;
         d.deleteStampColumn = QStringLiteral("updated_at");
         d.insertPolicy = RegisterInsertPolicy::upsertWithParishMirror;
         d.asDeleted = [](const Funeral &f) {

@@ -140,6 +140,9 @@ private:
                              const std::optional<db::DateTime> &before, int limit);
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
+    // An add whose id is held by a deleted row: that row is written over as the new act.
+    static void reviveAsNew(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record,
+                            const Row &stored);
     // The delete of RegisterDeletePolicy::markOnly.
     static void writeMarkDeleted(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
     // One record's delete as the register's policy has it, with its audit and outbox rows.

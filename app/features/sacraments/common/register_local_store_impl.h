@@ -113,8 +113,14 @@ QFuture<std::optional<T>> RegisterLocalStore<T, Row>::getById(const QString &id)
 template <typename T, typename Row>
 void RegisterLocalStore<T, Row>::writeAdd(const Descriptor &m_d, db::Connection &c, const AuditUser &user, const T &record)
 {
+    // A new act: no act of the parish may hold its number, not even one under the same id (ids
+    // may be made of the parish and the number).
     register_store::checkActNumber(c, m_d.table, m_d.actNumberColumn, m_d.texts, m_d.parishIdOf(record),
-                                   m_d.actNumberOf(record), m_d.idOf(record));
+                                   m_d.actNumberOf(record), QString());
+    if (const auto stored = c.selectById(table(), m_d.idOf(record)); stored && stored->isDeleted) {
+        reviveAsNew(m_d, c, user, record, *stored);
+        return;
+    }
     if (m_d.insertPolicy == RegisterInsertPolicy::upsertWithParishMirror) {
         ParishMirrorMixin::ensureParishExists(c, m_d.parishIdOf(record));
         c.upsert(table(), m_d.toRow(record));
@@ -123,6 +129,26 @@ void RegisterLocalStore<T, Row>::writeAdd(const Descriptor &m_d, db::Connection 
             ParishMirrorMixin::ensureParishExists(c, m_d.parishIdOf(record));
         c.insert(table(), m_d.toRow(record));
     }
+    AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
+                            std::nullopt, m_d.auditValues(record));
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+}
+
+template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::reviveAsNew(const Descriptor &m_d, db::Connection &c, const AuditUser &user,
+                                             const T &record, const Row &stored)
+{
+    // The deleted row under the id becomes the new act, every field replaced, so every computer
+    // sees the new act under that id.
+    Row row = m_d.toRow(record);
+    row.isDeleted = false;
+    row.revision = stored.revision + 1;
+    row.updatedAt = db::DateTime::nowUtc();
+    QVariantMap values = register_store::allColumns(row);
+    for (const QString &column : m_d.uncarriedColumns)
+        values.remove(column);
+    values.insert(QStringLiteral("revision"), row.revision);
+    c.update(table(), values, db::Where{QStringLiteral("id = ?"), {m_d.idOf(record)}});
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
                             std::nullopt, m_d.auditValues(record));
     OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);

@@ -15,7 +15,7 @@ namespace {
 struct RegisterTable {
     const char *table;
     const char *dateColumn;
-    // SQL of the title, over the row.
+    // SQL of the title, over the row; UTF-8, as the titles hold Polish letters.
     const char *titleSql;
 };
 
@@ -200,7 +200,7 @@ QFuture<Result<QList<SacramentInfo>>> SacramentRepositoryImpl::getRecentSacramen
                       QList<SacramentInfo> out;
                       for (const QVariantMap &row :
                            c.query(QStringLiteral("SELECT id, %1 AS d, %2 AS title FROM %3 WHERE %4 ORDER BY %1 DESC LIMIT ?")
-                                       .arg(QLatin1String(t.dateColumn), QLatin1String(t.titleSql), QLatin1String(t.table), filter),
+                                       .arg(QLatin1String(t.dateColumn), QString::fromUtf8(t.titleSql), QLatin1String(t.table), filter),
                                    args))
                           out.append(SacramentInfo{row.value(QStringLiteral("id")).toString(), type,
                                                    db::DateTime::fromMSecs(row.value(QStringLiteral("d")).toLongLong() * 1000, false),

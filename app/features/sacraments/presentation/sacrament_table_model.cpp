@@ -38,6 +38,10 @@ void SacramentTableModel::setSource(std::shared_ptr<SacramentTableSource> source
     } else {
         m_source = std::move(source);
     }
+    // The rows on show may hold edited records under the same ids: their cells are read anew.
+    m_cells.clear();
+    if (oldCount > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(oldCount - 1, columnCount() - 1));
     if (hasMore) {
         beginInsertRows({}, newCount, newCount);
         m_hasMore = true;

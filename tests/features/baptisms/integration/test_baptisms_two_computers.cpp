@@ -1,5 +1,6 @@
 #include "core/services/user_scope_controller.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/register_lab.h"
 #include "support/registry.h"
 
@@ -75,6 +76,67 @@ private Q_SLOTS:
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
         QVERIFY(isLive(*lab.b, x.id));
+    }
+
+    // Ids are made of the parish and the number: a taken number is refused by name before any
+    // write, and a deleted act's number serves a new act under the same id on both computers.
+    void aNumberIsRefusedWhileTakenAndServesAgainOnceDeleted()
+    {
+        Lab lab;
+        const QString number = QStringLiteral("7/2024");
+        Baptism first = lab.act(QStringLiteral("unused"), number, QStringLiteral("pierwszy"));
+        first.id = newBaptismId(lab.parish, number);
+        QVERIFY(done(lab.ra->repository->add(first)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+
+        Baptism second = first;
+        second.baptizedFirstName = QStringLiteral("Piotr");
+        second.notes = QStringLiteral("drugi");
+        const QVariantMap stored = rowOf(*lab.a, first.id);
+        const int audits = lab.a->value(QStringLiteral("SELECT count(*) FROM audit_logs")).toInt();
+        const Result<Unit> refused = done(lab.ra->repository->add(second));
+        QVERIFY(!refused);
+        QCOMPARE(refused.error().message(),
+                 QStringLiteral("Numer aktu chrztu \"7/2024\" już istnieje w tej kartotece parafialnej. Każdy numer "
+                                "aktu w parafii musi być unikalny."));
+        QCOMPARE(rowOf(*lab.a, first.id), stored);
+        QCOMPARE(lab.a->pendingOutbox(), 0);
+        QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM audit_logs")).toInt(), audits);
+
+        // Deleted here and not yet pushed: the stored row becomes the new act.
+        QVERIFY(done(lab.ra->repository->remove(first.id)));
+        const qint64 revision = rowOf(*lab.a, first.id).value(QStringLiteral("revision")).toLongLong();
+        QVERIFY(done(lab.ra->repository->add(second)));
+        const QVariantMap revived = rowOf(*lab.a, first.id);
+        QCOMPARE(revived.value(QStringLiteral("is_deleted")).toInt(), 0);
+        QCOMPARE(revived.value(QStringLiteral("baptized_first_name")).toString(), QStringLiteral("Piotr"));
+        QCOMPARE(revived.value(QStringLiteral("notes")).toString(), QStringLiteral("drugi"));
+        QCOMPARE(revived.value(QStringLiteral("revision")).toLongLong(), revision + 1);
+        QCOMPARE(lab.a->value(QStringLiteral("SELECT action FROM audit_logs WHERE record_id = ? ORDER BY rowid DESC LIMIT 1"),
+                              {first.id})
+                     .toString(),
+                 QStringLiteral("create"));
+        QCOMPARE(lab.a->pendingOutbox(), 1);
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(isLive(*lab.b, first.id));
+        QCOMPARE(rowOf(*lab.b, first.id).value(QStringLiteral("baptized_first_name")).toString(), QStringLiteral("Piotr"));
+        QCOMPARE(rowOf(*lab.b, first.id).value(QStringLiteral("notes")).toString(), QStringLiteral("drugi"));
+
+        // Deleted on both computers first: the new act still reaches the other one under the id.
+        QVERIFY(done(lab.ra->repository->remove(first.id)));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(!isLive(*lab.b, first.id));
+        Baptism third = second;
+        third.baptizedFirstName = QStringLiteral("Tomasz");
+        QVERIFY(done(lab.ra->repository->add(third)));
+        QVERIFY(isLive(*lab.a, first.id));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(isLive(*lab.b, first.id));
+        QCOMPARE(rowOf(*lab.b, first.id).value(QStringLiteral("baptized_first_name")).toString(), QStringLiteral("Tomasz"));
     }
 
     void pendingEditsSurviveTheRefreshAndRealtime()

@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using baptisms::Baptism;
 
@@ -102,6 +104,44 @@ struct FormFixture : BaptismUiFixture {
 class BaptismFormTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // With the faulty field scrolled out of sight, a refused save brings it into view and
+    // focuses it; a form-level refusal scrolls back to its box at the top.
+    void aRefusedSaveIsInView()
+    {
+        FormFixture f;
+        f.open();
+        f.holder->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.holder.get()));
+        f.fillRequired();
+        f.dialog->setText(QStringLiteral("godmotherLastName"), QString());
+        auto *area = qobject_cast<QScrollArea *>(f.dialog->content());
+        QVERIFY(area);
+        QWidget *input = f.dialog->field(QStringLiteral("godmotherLastName"))->input();
+        auto inView = [&](QWidget *w) {
+            const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            return area->viewport()->rect().contains(r);
+        };
+        area->verticalScrollBar()->setValue(0);
+        QVERIFY(!inView(input));
+        f.dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        settleEvents();
+        QVERIFY(inView(input));
+        QVERIFY(input->hasFocus());
+        QVERIFY(f.repository->calls.isEmpty());
+
+        f.dialog->setText(QStringLiteral("godmotherLastName"), QStringLiteral("Lis"));
+        f.dialog->setText(QStringLiteral("birthDate"), QStringLiteral("02.03.2024"));
+        f.dialog->setText(QStringLiteral("baptismDate"), QStringLiteral("01.03.2024"));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        f.dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        settleEvents();
+        QCOMPARE(f.generalError(), QStringLiteral("Data chrztu nie może być wcześniejsza niż data urodzenia dziecka."));
+        QWidget *box = f.dialog->findChild<QWidget *>(QStringLiteral("formErrorBox"));
+        QVERIFY(box && box->isVisible());
+        QVERIFY(inView(box));
+        QVERIFY(f.repository->calls.isEmpty());
+    }
+
     void formStateSave()
     {
         FormFixture f;

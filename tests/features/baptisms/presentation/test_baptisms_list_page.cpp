@@ -2,6 +2,7 @@
 #include "features/baptisms/presentation/baptism_ui_fixture.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
 #include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
+#include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 #include "support/await_future.h"
 #include "main.h"
@@ -77,6 +78,25 @@ private Q_SLOTS:
         settleEvents();
         QCOMPARE(f.page->bodyKey(), QStringLiteral("error"));
         QCOMPARE(qobject_cast<QLabel *>(f.page->bodyView())->text(), QStringLiteral("Błąd: Baza danych jest zablokowana"));
+    }
+
+    // The open list shows an edit saved through the form, the rows on show drawn anew.
+    void anEditSavedInTheFormShowsInTheOpenList()
+    {
+        PageFixture f;
+        f.load();
+        auto *model = f.page->table()->model();
+        QCOMPARE(model->cellsAt(0).at(1).text, QStringLiteral("Jan Kowalski"));
+
+        auto *form = new BaptismFormDialog(f.c, f.repository->records.first());
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(form, {700, 900}));
+        settleEvents(5);
+        form->setText(QStringLiteral("baptizedFirstName"), QStringLiteral("Janusz"));
+        awaitFuture(form->save());
+        settleEvents(5);
+        QVERIFY2(f.repository->calls.contains(QStringLiteral("update a")), qPrintable(f.repository->calls.join(',')));
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("loaded_3_all"));
+        QCOMPARE(model->cellsAt(0).at(1).text, QStringLiteral("Janusz Kowalski"));
     }
 
     void cells_data()

@@ -44,6 +44,16 @@ struct Stats {
         row.insert(QStringLiteral("is_deleted"), 0);
         t->run([&](db::Connection &c) { c.insert(t->firstCommunions(), row); });
     }
+    void marriage(const QString &id, const QString &parish, qint64 when, const QString &place)
+    {
+        QVariantMap row = requiredValues(t->marriages());
+        row.insert(QStringLiteral("id"), id);
+        row.insert(QStringLiteral("parish_id"), parish);
+        row.insert(QStringLiteral("date_of_marriage"), when);
+        row.insert(QStringLiteral("place_of_marriage"), place);
+        row.insert(QStringLiteral("is_deleted"), 0);
+        t->run([&](db::Connection &c) { c.insert(t->marriages(), row); });
+    }
     void configuration(const QString &id)
     {
         QVariantMap row = requiredValues(t->parishConfigurations());
@@ -103,6 +113,10 @@ private Q_SLOTS:
         QCOMPARE(recent->first().title, QStringLiteral("Komunia - Ola Lis"));
         QCOMPARE(awaitFuture(s.repository.getRecentSacraments(SacramentType::baptism, 3))->first().title,
                  QStringLiteral("Chrzest - Jan Nowak"));
+        // Polish letters of the title's own text come through as text, not as bytes.
+        s.marriage("m1", "p1", seconds(2024, 7, 1), QStringLiteral("Łódź"));
+        QCOMPARE(awaitFuture(s.repository.getRecentSacraments(SacramentType::marriage, 3))->first().title,
+                 QStringLiteral("Ślub - Łódź"));
     }
 
     void aNewParishIsLookedUpAfterClearing()

@@ -332,20 +332,24 @@ private slots:
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("storeWorks");
         QTest::addColumn<QString>("message");
-        QTest::newRow("confirmed") << true << true << "";
-        QTest::newRow("refused") << false << true << "Weryfikacja biometryczna została anulowana lub nie powiodła się.";
-        QTest::newRow("store fails") << true << false << "Error: ";
+        QTest::addColumn<bool>("available");
+        QTest::newRow("confirmed") << true << true << "" << true;
+        QTest::newRow("refused") << false << true << "Weryfikacja biometryczna została anulowana lub nie powiodła się." << true;
+        QTest::newRow("store fails") << true << false << "Error: " << true;
+        // Without biometrics the user hears so, with no prompt, instead of a failed check.
+        QTest::newRow("not available") << true << true << "Biometria niedostępna na tym urządzeniu" << false;
     }
     void biometricSetup()
     {
         QFETCH(bool, confirmed);
         QFETCH(bool, storeWorks);
         QFETCH(QString, message);
+        QFETCH(bool, available);
         DialogFixture f;
         auto verifier = std::make_shared<ScriptedVerifier>();
-        verifier->supported = true;
-        verifier->checkable = true;
-        verifier->kinds = QStringList{"fingerprint"};
+        verifier->supported = available;
+        verifier->checkable = available;
+        verifier->kinds = available ? QStringList{"fingerprint"} : QStringList{};
         verifier->prompts = {VerifierResult<bool>(confirmed)};
         f.c.overrideWithValue<LocalUserVerifier>(localUserVerifierProvider, verifier);
         class Refusing : public InMemorySecureStore {
@@ -363,8 +367,9 @@ private slots:
 
         dialog->passwordField()->setText("  tajne hasło ");
         awaitFuture(dialog->setupBiometrics());
-        QCOMPARE(verifier->reasons.size(), 1);
-        QVERIFY(verifier->reasons.first().startsWith("Potwierdź tożsamość biometrią (Windows Hello"));
+        QCOMPARE(verifier->reasons.size(), available ? 1 : 0);
+        if (available)
+            QVERIFY(verifier->reasons.first().startsWith("Potwierdź tożsamość biometrią (Windows Hello"));
         QVERIFY(!dialog->isBusy());
         QVERIFY(dialog->enableButton()->isEnabled());
         const auto &shown = snackBarMessengerProvider(f.c).current();

@@ -9,6 +9,7 @@
 #include "core/validation/form_error_handler.h"
 #include "core/validation/form_error_notifier.h"
 #include "core/widgets/ai_field_highlight.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -899,13 +900,16 @@ QFuture<void> BaptismFormDialog::save()
 {
     if (m_closed || formErrorProvider(m_container).state().isLoading)
         return QtFuture::makeReadyFuture();
-    if (!validateAll())
+    if (!validateAll()) {
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
+    }
     const auto birth = readDate(text(QStringLiteral("birthDate")));
     const auto baptism = readDate(text(QStringLiteral("baptismDate")));
     if (birth && baptism && *baptism < *birth) {
         formErrorProvider(m_container)
             .setGeneralError(QStringLiteral("Data chrztu nie może być wcześniejsza niż data urodzenia dziecka."));
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
     }
     writeStateFromFields();

@@ -6,6 +6,7 @@
 #include "core/services/future_utils.h"
 #include "core/validation/form_error_handler.h"
 #include "core/validation/form_validators.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -329,8 +330,10 @@ QFuture<void> ConfirmationEditDialog::save()
     // One save at a time: a press while one runs does nothing.
     if (m_closed || m_saving || formErrorProvider(m_container).state().isLoading)
         return QtFuture::makeReadyFuture();
-    if (!validateAll())
+    if (!validateAll()) {
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
+    }
 
     auto trimmed = [this](const char *name) { return text(QString::fromLatin1(name)).trimmed(); };
     auto orNone = [](const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };

@@ -9,6 +9,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/validation/form_error_notifier.h"
 #include "core/validation/form_validators.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -180,8 +181,10 @@ QFuture<void> ConfirmationFormDialog::save()
     // One save at a time: a press while one runs does nothing.
     if (m_closed || m_saving)
         return QtFuture::makeReadyFuture();
-    if (!validateAll())
+    if (!validateAll()) {
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
+    }
     const auto date = m_heldDate ? m_heldDate : readDate(text(QStringLiteral("confirmationDate")));
     if (!date) {
         snack(QStringLiteral("Wybierz datę bierzmowania"), false);

@@ -8,6 +8,7 @@
 #include "core/validation/form_error_notifier.h"
 #include "core/validation/form_validators.h"
 #include "core/widgets/ai_field_highlight.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -386,8 +387,10 @@ QFuture<void> FirstCommunionFormDialog::save()
     if (m_closed || m_saving)
         return QtFuture::makeReadyFuture();
     formErrorProvider(m_container).clearAllErrors();
-    if (!validateAll())
+    if (!validateAll()) {
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
+    }
     const auto communionDate = parseDate(text(QStringLiteral("communionDate")));
     if (!communionDate) {
         snack(QStringLiteral("Wybierz datę I Komunii Świętej"), std::nullopt);

@@ -8,6 +8,7 @@
 #include "core/validation/form_error_handler.h"
 #include "core/validation/form_error_notifier.h"
 #include "core/widgets/ai_field_highlight.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -502,8 +503,12 @@ Funeral FuneralFormDialog::buildRecord(const QString &parishId) const
 
 QFuture<void> FuneralFormDialog::save()
 {
-    if (m_closed || m_saving || !m_fields.validateAll())
+    if (m_closed || m_saving)
         return QtFuture::makeReadyFuture();
+    if (!m_fields.validateAll()) {
+        revealFirstFault(this);
+        return QtFuture::makeReadyFuture();
+    }
     QPointer<FuneralFormDialog> self(this);
     ProviderContainer *c = &m_container;
     auto action = [self, c]() -> QFuture<void> {

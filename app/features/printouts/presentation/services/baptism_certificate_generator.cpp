@@ -85,10 +85,12 @@ struct Label {
     QString pl, plSub, la, laSub;
 };
 
-NodePtr officeField(const Context &c, const Label &l, const QString &value, qreal minHeight = 20)
+// The card is one A5 page: a value keeps to its lines (cut with "…"), so nothing runs off it.
+NodePtr officeField(const Context &c, const Label &l, const QString &value, qreal minHeight = 20, int maxLines = 2)
 {
     return column({labelRow(c, c.pick(l.pl, l.la), c.pick(l.plSub, l.laSub), 8.5), gap(2),
-                   valueBox(3, Insets::only(6, 3, 6, 3), text(orDash(value), printoutStyle(c.regular, 9, QColor(0x21, 0x21, 0x21))),
+                   valueBox(3, Insets::only(6, 3, 6, 3),
+                            text(orDash(value), printoutStyle(c.regular, 9, QColor(0x21, 0x21, 0x21)), {.maxLines = maxLines}),
                             minHeight)},
                   CrossAlign::stretch);
 }
@@ -255,7 +257,7 @@ QFuture<QByteArray> BaptismOfficeCardGenerator::generate(const Baptism &b, const
             gap(6),
             officeField(c, {QStringLiteral("Uwagi i adnotacje duszpasterskie"), QStringLiteral("Adnotationes"),
                             QStringLiteral("Adnotationes"), QStringLiteral("Uwagi")},
-                        b.notes.value_or(QString()), 28),
+                        b.notes.value_or(QString()), 28, 4),
             gap(8),
             box(requestBox, text(requestText, request, {.align = TextAlign::center})),
         };

@@ -60,6 +60,7 @@ struct RegisterListPageTexts {
     std::function<QString(qsizetype count)> editedCountWord;
     QString exportLabelOne;      // "chrztu"
     QString exportLabelMany;     // "chrztów"
+    bool exportAllCounted = false; // the "export all" toast names how many acts went out
     QString bookTitle;           // "Księga Chrztów" (list PDFs)
     QString notLoaded;           // "Dane chrztów nie są jeszcze załadowane."
     QString nothingToExport;     // "Brak chrztów do wyeksportowania."
@@ -844,6 +845,8 @@ private:
         QPointer<RegisterListPage> self(this);
         ProviderContainer *c = &m_container;
         const QString label = m_cfg.texts.exportLabelMany;
+        const std::optional<int> count =
+            m_cfg.texts.exportAllCounted ? std::optional<int>(int(state().items.size())) : std::nullopt;
         QFuture<QString> saving;
         try {
             saving = m_cfg.exportCsv(m_container, state().items, parishName());
@@ -853,10 +856,10 @@ private:
         }
         return finishedHere(saving)
             .then(this,
-                  [self, c, label, word](const QString &path) {
+                  [self, c, label, word, count](const QString &path) {
                       if (!self || path.isEmpty())
                           return;
-                      showExportSuccess(self, *c, label, path);
+                      showExportSuccess(self, *c, label, path, count);
                       qInfo().noquote() << capitalised(word) + QStringLiteral(" exported successfully to: ") + path;
                   })
             .onFailed(this, [self, c, label](const std::exception &e) {

@@ -157,6 +157,17 @@ QFuture<void> BiometricAccountSetupDialog::setupBiometrics()
                                  "Indirizzo email dell'utente connesso non trovato."));
         } else {
             BiometricAuthService &service = biometricAuthServiceProvider(c);
+            auto checking = service.isBiometricAvailable();
+            const bool available = co_await checking;
+            if (!self)
+                co_return;
+            if (!available) {
+                // Nothing to confirm with: the user is told so, not that a check failed.
+                bar.showFailure(text("Biometria niedostępna na tym urządzeniu", "Biometrics not available on this device",
+                                     "Biometria non disponibile su questo dispositivo"));
+                setBusy(false);
+                co_return;
+            }
             auto naming = service.getBiometricTypeName();
             const QString method = co_await naming;
             if (!self)

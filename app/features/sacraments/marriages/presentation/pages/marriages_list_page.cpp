@@ -56,6 +56,7 @@ MarriagesListPage::Config MarriagesListPage::config()
     t.editedCountWord = [](qsizetype n) { return n == 1 ? QStringLiteral("małżeństwo") : QStringLiteral("małżeństw"); };
     t.exportLabelOne = QStringLiteral("małżeństwa");
     t.exportLabelMany = QStringLiteral("małżeństw");
+    t.exportAllCounted = true;
     t.bookTitle = QStringLiteral("Księga Małżeństw");
     t.notLoaded = QStringLiteral("Dane małżeństw nie są jeszcze załadowane.");
     t.nothingToExport = QStringLiteral("Brak małżeństw do wyeksportowania.");

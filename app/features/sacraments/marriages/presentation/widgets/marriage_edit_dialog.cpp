@@ -7,6 +7,7 @@
 #include "core/theme/icon_view.h"
 #include "core/validation/form_error_notifier.h"
 #include "core/widgets/ai_field_highlight.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -588,8 +589,10 @@ QFuture<void> MarriageEditDialog::save()
     // One save at a time: a second press while one runs does nothing.
     if (m_closed || m_saving)
         return QtFuture::makeReadyFuture();
-    if (!m_fields.validateAll())
+    if (!m_fields.validateAll()) {
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
+    }
     const QString missingParish = QStringLiteral("Brak ID parafii! Ukończ konfigurację parafii.");
     const auto t = [this](const QString &key) { return text(key); };
     const bool isNew = !m_act;
@@ -613,6 +616,7 @@ QFuture<void> MarriageEditDialog::save()
             // Never a silent "now" for a date that does not read.
             formErrorProvider(m_container).setFieldError(QStringLiteral("marriageDate"), QStringLiteral("Nieprawidłowa data ślubu"));
             m_lastMessage = QStringLiteral("Nieprawidłowa data ślubu");
+            revealFirstFault(this);
             return QtFuture::makeReadyFuture();
         }
         const db::DateTime now = db::DateTime::nowLocal();
