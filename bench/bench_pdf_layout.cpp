@@ -1,7 +1,8 @@
-// The printout layer over a 100 000-row table: laid out over pages with "Strona n / N" (so
-// twice) and painted into a PDF, beside QPainter drawing the same texts at fixed positions
-// into a PDF, in one run; and a certificate regenerated with fonts and images cached.
-// Prints the layer/painter ratio (goal: at most 3) and the peak resident memory of each.
+// The printout layer over a table of 10 000 and of 100 000 rows: laid out over pages with
+// "Strona n / N" (so twice) and painted into a PDF, beside QPainter drawing the same texts at
+// fixed positions into a PDF, in one run; and a certificate regenerated with fonts and images
+// cached. Prints the layer/painter ratios (goal: at most 1.5) and the memory each run added at
+// its peak (goal: at most 100 MB for 100 000 rows), which grow with the rows.
 
 #include "painting_bench_main.h"
 #include "ui_thread_meter.h"
@@ -12,6 +13,7 @@
 #include "features/printouts/presentation/services/baptism_certificate_generator.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -19,7 +21,14 @@
 
 namespace {
 
-constexpr int rowCount = 100'000;
+// The resident peak is set back to what is resident now, so each run reports its own.
+double resetPeakMb()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return procStatusMb("VmRSS:");
+}
 
 QStringList rowTexts(int i)
 {
@@ -37,7 +46,9 @@ pdf::TextStyle style()
 
 void BM_LayerTable(benchmark::State &state)
 {
+    const int rowCount = int(state.range(0));
     const pdf::TextStyle s = style();
+    const double before = resetPeakMb();
     for (auto _ : state) {
         pdf::Table t;
         t.columns = {pdf::TableColumn::fixedWidth(50), pdf::TableColumn::flexWidth(2), pdf::TableColumn::fixedWidth(70),
@@ -64,13 +75,15 @@ void BM_LayerTable(benchmark::State &state)
         const QByteArray bytes = doc.toPdf();
         benchmark::DoNotOptimize(bytes.size());
     }
-    state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
+    state.counters["peak_added_mb"] = procStatusMb("VmHWM:") - before;
 }
 
 // The same texts at positions worked out by hand: one QPdfWriter, no layout.
 void BM_PainterTable(benchmark::State &state)
 {
+    const int rowCount = int(state.range(0));
     const pdf::TextStyle s = style();
+    const double before = resetPeakMb();
     for (auto _ : state) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -102,7 +115,7 @@ void BM_PainterTable(benchmark::State &state)
         p.end();
         benchmark::DoNotOptimize(bytes.size());
     }
-    state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
+    state.counters["peak_added_mb"] = procStatusMb("VmHWM:") - before;
 }
 
 void BM_CertificateCached(benchmark::State &state)
@@ -124,9 +137,8 @@ void BM_CertificateCached(benchmark::State &state)
         benchmark::DoNotOptimize(run());
 }
 
-// The painter first: the peak memory of a process only grows.
-BENCHMARK(BM_PainterTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_LayerTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PainterTable)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LayerTable)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_CertificateCached)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
@@ -134,5 +146,6 @@ BENCHMARK(BM_CertificateCached)->Unit(benchmark::kMillisecond)->Iterations(20)->
 int main(int argc, char **argv)
 {
     return runPaintingBenchmarks(argc, argv,
-                                 {{"BM_LayerTable/iterations:2/real_time", "BM_PainterTable/iterations:2/real_time"}});
+                                 {{"BM_LayerTable/10000/iterations:2/real_time", "BM_PainterTable/10000/iterations:2/real_time"},
+                                  {"BM_LayerTable/100000/iterations:2/real_time", "BM_PainterTable/100000/iterations:2/real_time"}});
 }

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <memory>
 
 namespace pdf {
 
@@ -25,6 +26,13 @@ QRectF contentArea(const PageFormat &f, const Insets &m)
 {
     return QRectF(m.left, m.top, std::max<qreal>(0, f.size.width() - m.horizontal()),
                   std::max<qreal>(0, f.size.height() - m.vertical()));
+}
+
+// The page goes to the sink; the list keeps its size only.
+void handOver(DisplayPage &page, const std::function<void(DisplayPage &)> &sink)
+{
+    sink(page);
+    std::vector<Item>().swap(page.items);
 }
 
 // One unit of a flow: a whole block, or one row of a table block.
@@ -49,8 +57,9 @@ namespace {
 
 class FlowPager {
 public:
-    FlowPager(const Flow &flow, int firstNumber, int count, DisplayList &out, LayoutCache &cache, bool paint)
-        : m_flow(flow), m_number(firstNumber), m_count(count), m_out(out), m_cache(cache), m_paint(paint)
+    FlowPager(const Flow &flow, int firstNumber, int count, DisplayList &out, LayoutCache &cache, bool paint,
+              const std::function<void(DisplayPage &)> &sink)
+        : m_flow(flow), m_number(firstNumber), m_count(count), m_out(out), m_cache(cache), m_paint(paint), m_sink(sink)
     {
     }
 
@@ -167,7 +176,12 @@ private:
         m_placedOnPage = false;
     }
 
-    void finishPage() { ++m_number; }
+    void finishPage()
+    {
+        if (m_sink)
+            handOver(m_out.pages.last(), m_sink);
+        ++m_number;
+    }
 
     const Flow &m_flow;
     int m_number;
@@ -175,6 +189,7 @@ private:
     DisplayList &m_out;
     LayoutCache &m_cache;
     bool m_paint;
+    const std::function<void(DisplayPage &)> &m_sink;
     std::unique_ptr<Painter> m_painter;
     qreal m_y = 0, m_bottom = 0;
     bool m_placedOnPage = false;
@@ -183,7 +198,7 @@ private:
 
 } // namespace
 
-DisplayList Document::layoutOnce(int pageCount, LayoutCache &cache, bool paint) const
+DisplayList Document::layoutOnce(int pageCount, LayoutCache &cache, bool paint, const PageSink &sink) const
 {
     DisplayList out;
     int number = 1;
@@ -198,9 +213,11 @@ DisplayList Document::layoutOnce(int pageCount, LayoutCache &cache, bool paint) 
                 Painter painter(out.pages.last());
                 content->paint(painter, area.topLeft());
             }
+            if (sink)
+                handOver(out.pages.last(), sink);
             ++number;
         } else {
-            FlowPager pager(std::get<Flow>(part), number, pageCount, out, cache, paint);
+            FlowPager pager(std::get<Flow>(part), number, pageCount, out, cache, paint, sink);
             pager.run();
             number = pager.nextNumber();
         }
@@ -208,10 +225,9 @@ DisplayList Document::layoutOnce(int pageCount, LayoutCache &cache, bool paint) 
     return out;
 }
 
-DisplayList Document::layout() const
+int Document::settledPageCount(LayoutCache &cache) const
 {
-    // Pages are counted without painting until the count stands, then painted once with it.
-    LayoutCache cache;
+    // Pages are counted without painting until the count stands.
     int count = int(layoutOnce(0, cache, false).pages.size());
     for (int round = 0; round < 4; ++round) {
         const int again = int(layoutOnce(count, cache, false).pages.size());
@@ -219,10 +235,15 @@ DisplayList Document::layout() const
             break;
         count = again;
     }
-    return layoutOnce(count, cache, true);
+    return count;
 }
 
-QByteArray Document::toPdf(const QString &title) const { return render(layout(), title); }
+DisplayList Document::layout() const
+{
+    LayoutCache cache;
+    const int count = settledPageCount(cache);
+    return layoutOnce(count, cache, true);
+}
 
 namespace {
 
@@ -283,39 +304,82 @@ void paintItem(QPainter &p, const Item &item)
 
 } // namespace
 
+namespace {
+
+// PDF bytes written one page at a time.
+class PdfPageWriter {
+public:
+    explicit PdfPageWriter(const QString &title) : m_buffer(&m_bytes), m_title(title) { m_buffer.open(QIODevice::WriteOnly); }
+
+    void add(const DisplayPage &page)
+    {
+        if (!m_writer)
+            start(&page.size);
+        else {
+            applySize(page.size);
+            m_writer->newPage();
+        }
+        for (const Item &item : page.items)
+            paintItem(*m_painter, item);
+    }
+
+    QByteArray finish()
+    {
+        if (!m_writer)
+            start(nullptr);
+        m_painter->end();
+        m_painter.reset();
+        m_writer.reset();
+        return m_bytes;
+    }
+
+private:
+    void start(const QSizeF *firstSize)
+    {
+        m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+        m_writer->setResolution(deviceDpi);
+        m_writer->setCreator(QStringLiteral("Sorvia"));
+        if (!m_title.isEmpty())
+            m_writer->setTitle(m_title);
+        if (firstSize)
+            applySize(*firstSize);
+        m_painter = std::make_unique<QPainter>(m_writer.get());
+        m_painter->setRenderHint(QPainter::Antialiasing);
+    }
+
+    void applySize(QSizeF size)
+    {
+        // Page sizes are kept upright; a wide page is the upright one turned.
+        const bool wide = size.width() > size.height();
+        const QSizeF upright = wide ? size.transposed() : size;
+        m_writer->setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                            wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    }
+
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QString m_title;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+} // namespace
+
 QByteArray Document::render(const DisplayList &list, const QString &title)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(deviceDpi);
-        writer.setCreator(QStringLiteral("Sorvia"));
-        if (!title.isEmpty())
-            writer.setTitle(title);
-        auto applySize = [&writer](QSizeF size) {
-            // Page sizes are kept upright; a wide page is the upright one turned.
-            const bool wide = size.width() > size.height();
-            const QSizeF upright = wide ? size.transposed() : size;
-            writer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                             wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        };
-        if (!list.pages.isEmpty())
-            applySize(list.pages.first().size);
-        QPainter painter(&writer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < list.pages.size(); ++i) {
-            if (i > 0) {
-                applySize(list.pages[i].size);
-                writer.newPage();
-            }
-            for (const Item &item : list.pages[i].items)
-                paintItem(painter, item);
-        }
-        painter.end();
-    }
-    return bytes;
+    PdfPageWriter writer(title);
+    for (const DisplayPage &page : list.pages)
+        writer.add(page);
+    return writer.finish();
+}
+
+QByteArray Document::toPdf(const QString &title) const
+{
+    LayoutCache cache;
+    const int count = settledPageCount(cache);
+    PdfPageWriter writer(title);
+    layoutOnce(count, cache, true, [&writer](DisplayPage &page) { writer.add(page); });
+    return writer.finish();
 }
 
 } // namespace pdf

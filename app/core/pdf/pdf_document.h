@@ -65,12 +65,16 @@ public:
     // again with the count of the previous run until the two agree.
     DisplayList layout() const;
 
-    // Lays out and paints into PDF bytes.
+    // Lays out and paints into PDF bytes, page by page: each page's drawing is written and
+    // let go before the next one is laid out.
     QByteArray toPdf(const QString &title = {}) const;
     static QByteArray render(const DisplayList &list, const QString &title = {});
 
 private:
-    DisplayList layoutOnce(int pageCount, LayoutCache &cache, bool paint) const;
+    using PageSink = std::function<void(DisplayPage &)>;
+    // With a sink, every finished page goes to it and keeps only its size in the list.
+    DisplayList layoutOnce(int pageCount, LayoutCache &cache, bool paint, const PageSink &sink = {}) const;
+    int settledPageCount(LayoutCache &cache) const;
 
     std::vector<std::variant<FixedPage, Flow>> m_parts;
 };

@@ -23,6 +23,11 @@ struct CustomPresetSpec {
     QString label;
     QString icon = {};
     std::function<bool(const T &)> predicate;
+    // When set, makes the predicate for one pass over a list (counting or filtering), so that
+    // what is the same for every record (today's year) is worked out once; else `predicate`.
+    std::function<std::function<bool(const T &)>()> prepare = {};
+
+    std::function<bool(const T &)> matcher() const { return prepare ? prepare() : predicate; }
 };
 
 // Preset id → its description; the order of the list is the display order.

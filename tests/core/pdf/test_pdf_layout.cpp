@@ -126,6 +126,19 @@ private Q_SLOTS:
         QVERIFY(pages.last().contains(QStringLiteral("Strona %1 / %1").arg(n)));
     }
 
+    // Written page by page, the PDF holds the pages, texts and paper sizes of the whole laid-out list.
+    void aPdfWrittenPageByPageMatchesTheWholeLayout()
+    {
+        Document doc = pagedTable(60, true);
+        doc.addPage(PageFormat::a4().landscape(), Insets::all(40), text(QStringLiteral("Strona końcowa"), style(12)));
+        const QByteArray streamed = doc.toPdf();
+        const QByteArray whole = Document::render(doc.layout());
+        QCOMPARE(pdf_tools::pages(streamed), pdf_tools::pages(whole));
+        QCOMPARE(pdf_tools::pageSizes(streamed), pdf_tools::pageSizes(whole));
+        QVERIFY(pdf_tools::pages(streamed).size() >= 3);
+        QCOMPARE(pdf_tools::pages(Document().toPdf()), pdf_tools::pages(Document::render(DisplayList{})));
+    }
+
     void polishLettersAndSymbolsSurviveExtraction()
     {
         Document doc;

@@ -134,6 +134,29 @@ private Q_SLOTS:
         QCOMPARE(FirstCommunionFilterParams::fromRegister(*f.filter.state()), params);
     }
 
+    // Each act's search text is made once per list and stands beside it: an act taken off the
+    // list takes its text along, the others keep theirs.
+    void searchAfterARemovalFindsTheActsThatStay()
+    {
+        ListFixture f;
+        f.seed(threeEntries());
+        f.start();
+        f.search.setState(QStringLiteral("wrona"));
+        QCOMPARE(f.shownIds(), QStringList{"c"});
+        f.search.setState(QString());
+        f.notifier->optimisticallyRemove({QStringLiteral("b")});
+        QCOMPARE(f.shownIds(), (QStringList{"a", "c"}));
+        f.search.setState(QStringLiteral("wrona"));
+        QCOMPARE(f.shownIds(), QStringList{"c"});
+        f.search.setState(QStringLiteral("lis"));
+        QCOMPARE(f.shownIds(), QStringList{});
+        f.search.setState(QStringLiteral("nowak"));
+        QCOMPARE(f.shownIds(), QStringList{"a"});
+        // The first and last name stand side by side, yet no single field holds both.
+        f.search.setState(QStringLiteral("zofia") + QChar(0x1F) + QStringLiteral("nowak"));
+        QCOMPARE(f.shownIds(), QStringList{});
+    }
+
     void dateBoundsKeepTheSameInstant()
     {
         ListFixture f;

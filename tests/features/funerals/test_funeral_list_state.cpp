@@ -292,6 +292,64 @@ private Q_SLOTS:
         QVERIFY(!f.notifier->state().hasMore);
     }
 
+    // The worker sorts and lowers a delivered list once; later searches narrow that list, which
+    // follows removals and is made again for a new delivery.
+    void searchesFollowRemovalsAndNewLists()
+    {
+        ListFixture f;
+        f.repo->stored = {withPlaces(QStringLiteral("a"), QStringLiteral("Cmentarz parafialny"), std::nullopt),
+                          withPlaces(QStringLiteral("b"), QStringLiteral("Cmentarz komunalny"), std::nullopt),
+                          withPlaces(QStringLiteral("c"), std::nullopt, QStringLiteral("ks. Nowak"))};
+        f.start();
+        f.search.setState(QStringLiteral("cmentarz"));
+        f.settle();
+        QCOMPARE(f.shownIds(), (QStringList{"b", "a"}));
+        f.notifier->optimisticallyRemove({QStringLiteral("b")});
+        f.search.setState(QStringLiteral("CMENTARZ ").toLower());
+        f.settle();
+        QCOMPARE(f.shownIds(), QStringList{"a"});
+        f.search.setState(QString());
+        f.settle();
+        QCOMPARE(f.shownIds(), (QStringList{"c", "a"}));
+
+        f.repo->stored = {withPlaces(QStringLiteral("d"), QStringLiteral("Cmentarz wojskowy"), std::nullopt)};
+        f.repo->push();
+        f.search.setState(QStringLiteral("cmentarz"));
+        f.settle();
+        QCOMPARE(f.shownIds(), QStringList{"d"});
+    }
+
+    void loadMoreTwiceAddsEachRecordOnce()
+    {
+        ListFixture f;
+        for (int i = 0; i < 500; ++i)
+            f.repo->stored << act(QString::number(i), QString::number(i) + QStringLiteral("/2024"));
+        const Funeral older = act(QStringLiteral("older"), QStringLiteral("1/2020"));
+        const Funeral oldest = act(QStringLiteral("oldest"), QStringLiteral("1/2019"));
+        int calls = 0;
+        // The second page repeats the record the first one added.
+        f.pageBefore = [&](const QString &, const db::DateTime &, int) {
+            ++calls;
+            QList<Funeral> page{older};
+            if (calls > 1)
+                page << oldest;
+            for (int i = 0; i < 499; ++i)
+                page << f.repo->stored.at(i);
+            return async::ready(page);
+        };
+        f.start();
+        f.notifier->loadMore();
+        f.settle();
+        QCOMPARE(f.notifier->state().items.size(), 501);
+        f.notifier->loadMore();
+        f.settle();
+        QCOMPARE(f.notifier->state().items.size(), 502);
+        QCOMPARE(f.notifier->state().items.last().id, QStringLiteral("oldest"));
+        QStringList ids = f.shownIds();
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), 502);
+    }
+
     void undoOfAnImportRemovesCreatedAndRestoresUpdated()
     {
         ListFixture f;

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -137,19 +138,41 @@ protected:
     const Inputs &inputs() const { return m_in; }
 
 private:
+    // What the narrowing reads of one act, beside the act itself.
     struct Entry {
-        T record;
-        ActNumberSortUtils::SortKey key;
         db::DateTime date;
-        // Lower case, made on the first search or officiant filter of a delivered list.
-        QStringList search;
-        QStringList officiants;
+        // Lower case, the fields joined by `fieldSeparator`; made once per delivered list.
+        QString search;
+        QString officiants;
     };
     struct CachedKey {
         QString actNumber;
         db::DateTime date;
         ActNumberSortUtils::SortKey key;
     };
+    // A delivered list in act-number order and its entries (lowered), never changed once made:
+    // the workers read it while the UI thread holds it.
+    struct Prepared {
+        QList<T> sorted;
+        std::vector<Entry> entries;
+    };
+    struct BackgroundResult {
+        std::shared_ptr<const Prepared> prepared;
+        QList<T> shown;
+    };
+    static constexpr QChar fieldSeparator = QChar(0x1F);
+
+    static QString lowered(const QStringList &fields);
+    static void lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e);
+    // Whether one of the joined fields holds the text (lower case, not empty).
+    static bool holds(const QString &joined, const QStringList &fieldsIfNeeded, const QString &text);
+    static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort);
+    // The positions of `sorted` that the search text (lower case) and the filter keep; the
+    // entries are lowered wherever a text is looked for.
+    static std::vector<qsizetype> keep(const RegisterDescriptor<T, Row> &d, const QList<T> &sorted,
+                                       const std::vector<Entry> &entries, const QString &search,
+                                       const std::optional<RegisterFilterParams> &filter);
+    static QList<T> pick(const QList<T> &sorted, const std::vector<qsizetype> &kept);
 
     // A failed write: the error state, and `error` cleared later (errorClearMs).
     void setWriteError(const Failure &failure);
@@ -164,8 +187,11 @@ private:
     void lowerOnce();
     void reloadCurrent();
     std::shared_ptr<RegisterRepository<T>> repository() const { return m_in.repository(); }
-    void narrowInBackground(const QList<T> &records);
+    void narrowInBackground();
     void applyShown(QList<T> list);
+    QString currentSearch() const;
+    // The ids of the published list, made once per published list.
+    QSet<QString> &shownIds();
     quint64 m_generation = 0; // one per subscription
     quint64 m_started = 0;    // background narrowings started
     quint64 m_applied = 0;    // the latest one applied
@@ -175,13 +201,20 @@ private:
     std::optional<QString> m_parishId;
     std::optional<QString> m_subscribedParish;
     RegisterSubscriptionPtr m_subscription;
-    // The last delivered list in act-number order, before filter and search.
+    // The last delivered list in act-number order (in the background: as delivered until it
+    // is prepared), before filter and search, and beside it (not in the background) the
+    // entries of its acts.
+    QList<T> m_sortedItems;
     std::vector<Entry> m_sorted;
     bool m_lowered = false;
-    QList<T> m_sortedItems;
+    // In the background: the prepared form of m_sortedItems, when made for its version.
+    std::shared_ptr<const Prepared> m_prepared;
+    quint64 m_listVersion = 0;
     // The next publication replaces the list whatever its fingerprint (after an error).
     bool m_forceReplace = false;
     QHash<QString, CachedKey> m_keys;
+    QSet<QString> m_shownIds;
+    QList<T> m_shownIdsOf; // holds the list the ids were read from, so it cannot be reused
     QTimer m_timer;
     QPointer<QObject> m_guard;
     std::shared_ptr<void> m_errorClear;

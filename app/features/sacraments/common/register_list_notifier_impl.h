@@ -41,6 +41,11 @@ template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::setState(State state)
 {
     m_state = std::move(state);
+    // The id set belongs to one published list; another one drops it (and the list it held).
+    if (!m_shownIdsOf.isEmpty() && m_shownIdsOf.constData() != m_state.items.constData()) {
+        m_shownIdsOf.clear();
+        m_shownIds.clear();
+    }
     Q_EMIT stateChanged();
 }
 
@@ -101,6 +106,8 @@ void RegisterListNotifier<T, Row>::parishMaybeChanged()
     m_subscribedParish.reset();
     m_sorted.clear();
     m_sortedItems.clear();
+    m_prepared.reset();
+    ++m_listVersion;
     m_parishId = id;
     setState(State{});
     if (m_parishId)
@@ -166,15 +173,19 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     }
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     const QList<T> &records = *result;
+    ++m_listVersion;
     if (m_in.background) {
-        // Held unsorted; every narrowing sorts its copy on the worker.
+        // Held as delivered until a worker has sorted and prepared it.
         m_sortedItems = records;
         m_sorted.clear();
-        narrowInBackground(records);
+        m_prepared.reset();
+        narrowInBackground();
         return;
     }
-    std::vector<Entry> entries;
-    entries.reserve(records.size());
+    std::vector<ActNumberSortUtils::SortKey> sortKeys;
+    sortKeys.reserve(size_t(records.size()));
+    std::vector<db::DateTime> dates;
+    dates.reserve(size_t(records.size()));
     QHash<QString, CachedKey> keys;
     keys.reserve(records.size());
     for (const T &record : records) {
@@ -188,20 +199,53 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
         else
             key = ActNumberSortUtils::keyOf(number, date.toQDateTime());
         keys.insert(id, CachedKey{number, date, key});
-        entries.push_back(Entry{record, std::move(key), date, {}, {}});
+        sortKeys.push_back(std::move(key));
+        dates.push_back(date);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return ActNumberSortUtils::compareKeys(a.key, b.key) < 0;
+    // The positions are sorted, not the acts: each act is copied once, into its place.
+    std::vector<qsizetype> order(size_t(records.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&sortKeys](qsizetype a, qsizetype b) {
+        return ActNumberSortUtils::compareKeys(sortKeys[size_t(a)], sortKeys[size_t(b)]) < 0;
     });
     m_keys = std::move(keys);
+    QList<T> sorted;
+    sorted.reserve(records.size());
+    std::vector<Entry> entries;
+    entries.reserve(order.size());
+    for (qsizetype i : order) {
+        sorted.append(records.at(i));
+        entries.push_back(Entry{dates[size_t(i)], {}, {}});
+    }
+    m_sortedItems = std::move(sorted);
     m_sorted = std::move(entries);
     m_lowered = false;
-    m_sortedItems.clear();
-    m_sortedItems.reserve(qsizetype(m_sorted.size()));
-    for (const Entry &e : m_sorted)
-        m_sortedItems.append(e.record);
     m_forceReplace = m_state.status != RegisterListStatus::loaded;
     publish();
+}
+
+template <typename T, typename Row>
+QString RegisterListNotifier<T, Row>::lowered(const QStringList &fields)
+{
+    return fields.join(fieldSeparator).toLower();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e)
+{
+    e.search = lowered(d.searchFields(record));
+    e.officiants = lowered(d.officiantNames(record));
+}
+
+template <typename T, typename Row>
+bool RegisterListNotifier<T, Row>::holds(const QString &joined, const QStringList &fieldsIfNeeded, const QString &text)
+{
+    // A text holding the separator itself could match across two fields: those look field by field.
+    if (text.contains(fieldSeparator))
+        return std::any_of(fieldsIfNeeded.cbegin(), fieldsIfNeeded.cend(),
+                           [&](const QString &f) { return f.toLower().contains(text); });
+    return joined.contains(text);
 }
 
 template <typename T, typename Row>
@@ -210,69 +254,97 @@ void RegisterListNotifier<T, Row>::lowerOnce()
     if (m_lowered)
         return;
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    for (Entry &e : m_sorted) {
-        e.search = d.searchFields(e.record);
-        for (QString &field : e.search)
-            field = field.toLower();
-        e.officiants = d.officiantNames(e.record);
-        for (QString &name : e.officiants)
-            name = name.toLower();
-    }
+    for (size_t i = 0; i < m_sorted.size(); ++i)
+        lowerEntry(d, m_sortedItems.at(qsizetype(i)), m_sorted[i]);
     m_lowered = true;
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::filtered()
+std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
+RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort)
 {
-    const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
-    const QString typed = m_in.search ? m_in.search->state() : QString();
-    const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
-    const bool anyFilter = filter && !filter->isEmpty();
-    if (!anyFilter && search.isEmpty())
-        return m_sortedItems;
+    auto out = std::make_shared<Prepared>();
+    out->sorted = sort ? ActNumberSortUtils::sortList<T>(
+                             records, [&d](const T &r) -> std::optional<QString> { return d.actNumberOf(r); },
+                             [&d](const T &r) -> std::optional<QDateTime> { return d.dateOf(r).toQDateTime(); })
+                       : records;
+    out->entries.resize(size_t(out->sorted.size()));
+    for (qsizetype i = 0; i < out->sorted.size(); ++i) {
+        Entry &e = out->entries[size_t(i)];
+        e.date = d.dateOf(out->sorted.at(i));
+        lowerEntry(d, out->sorted.at(i), e);
+    }
+    return out;
+}
+
+template <typename T, typename Row>
+std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescriptor<T, Row> &d, const QList<T> &sorted,
+                                                          const std::vector<Entry> &entries, const QString &search,
+                                                          const std::optional<RegisterFilterParams> &filter)
+{
     const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
-    if (!officiant.isEmpty() || !search.isEmpty())
-        lowerOnce();
     QList<std::pair<QString, QString>> criteria;
-    if (filter && m_in.descriptor->criterionText)
+    if (filter && d.criterionText)
         for (auto it = filter->texts.cbegin(); it != filter->texts.cend(); ++it)
             if (!it.value().isEmpty())
                 criteria.append({it.key(), it.value().toLower()});
-    const auto &criterionText = m_in.descriptor->criterionText;
-    // Positions first: the records are large, so they are copied once, into a list of the
-    // right size; a narrowing that keeps everything shares the held list.
+    const bool bySeparator = search.contains(fieldSeparator) || officiant.contains(fieldSeparator);
     std::vector<qsizetype> kept;
-    kept.reserve(m_sorted.size());
-    for (qsizetype i = 0; i < qsizetype(m_sorted.size()); ++i) {
-        const Entry &e = m_sorted[size_t(i)];
+    kept.reserve(entries.size());
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        const Entry &e = entries[size_t(i)];
         if (filter) {
             if (filter->dateFrom && e.date.isBefore(*filter->dateFrom))
                 continue;
             if (filter->dateTo && filter->dateTo->isBefore(e.date))
                 continue;
             if (!officiant.isEmpty()
-                && std::none_of(e.officiants.cbegin(), e.officiants.cend(),
-                                [&](const QString &name) { return name.contains(officiant); }))
+                && !holds(e.officiants, bySeparator ? d.officiantNames(sorted.at(i)) : QStringList(), officiant))
                 continue;
             if (std::any_of(criteria.cbegin(), criteria.cend(), [&](const std::pair<QString, QString> &c) {
-                    const std::optional<QString> text = criterionText(e.record, c.first);
+                    const std::optional<QString> text = d.criterionText(sorted.at(i), c.first);
                     return !text || !text->contains(c.second, Qt::CaseInsensitive);
                 }))
                 continue;
         }
-        if (!search.isEmpty()
-            && std::none_of(e.search.cbegin(), e.search.cend(),
-                            [&](const QString &field) { return field.contains(search); }))
+        if (!search.isEmpty() && !holds(e.search, bySeparator ? d.searchFields(sorted.at(i)) : QStringList(), search))
             continue;
         kept.push_back(i);
     }
-    if (kept.size() == m_sorted.size())
-        return m_sortedItems;
+    return kept;
+}
+
+template <typename T, typename Row>
+QList<T> RegisterListNotifier<T, Row>::pick(const QList<T> &sorted, const std::vector<qsizetype> &kept)
+{
+    // A narrowing that keeps everything shares the held list; else the kept acts are copied once.
+    if (qsizetype(kept.size()) == sorted.size())
+        return sorted;
     QList<T> out;
     out.reserve(qsizetype(kept.size()));
     for (qsizetype i : kept)
-        out.append(m_sortedItems.at(i));
+        out.append(sorted.at(i));
     return out;
+}
+
+template <typename T, typename Row>
+QString RegisterListNotifier<T, Row>::currentSearch() const
+{
+    const QString typed = m_in.search ? m_in.search->state() : QString();
+    return (m_in.trimSearch ? typed.trimmed() : typed).toLower();
+}
+
+template <typename T, typename Row>
+QList<T> RegisterListNotifier<T, Row>::filtered()
+{
+    const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
+    const QString search = currentSearch();
+    if ((!filter || filter->isEmpty()) && search.isEmpty())
+        return m_sortedItems;
+    const bool byOfficiant = filter && filter->officiant && !filter->officiant->isEmpty();
+    if (byOfficiant || !search.isEmpty())
+        lowerOnce();
+    return pick(m_sortedItems, keep(*m_in.descriptor, m_sortedItems, m_sorted, search, filter));
 }
 
 template <typename T, typename Row>
@@ -294,57 +366,49 @@ RegisterNarrowing<T> RegisterListNotifier<T, Row>::narrow(const RegisterDescript
                                                           bool sort, const QString &search,
                                                           const std::optional<RegisterFilterParams> &filter)
 {
+    const std::shared_ptr<const Prepared> prepared = prepare(d, records, sort);
     RegisterNarrowing<T> out;
-    out.sorted = sort ? ActNumberSortUtils::sortList<T>(
-                            records, [&d](const T &r) -> std::optional<QString> { return d.actNumberOf(r); },
-                            [&d](const T &r) -> std::optional<QDateTime> { return d.dateOf(r).toQDateTime(); })
-                      : records;
-    if ((!filter || filter->isEmpty()) && search.isEmpty()) {
-        out.shown = out.sorted;
-        return out;
-    }
-    const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
-    const auto contains = [](const QStringList &fields, const QString &text) {
-        return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return f.toLower().contains(text); });
-    };
-    for (const T &r : std::as_const(out.sorted)) {
-        if (filter) {
-            const db::DateTime date = d.dateOf(r);
-            if (filter->dateFrom && date.isBefore(*filter->dateFrom))
-                continue;
-            if (filter->dateTo && filter->dateTo->isBefore(date))
-                continue;
-            if (!officiant.isEmpty() && !contains(d.officiantNames(r), officiant))
-                continue;
-        }
-        if (!search.isEmpty() && !contains(d.searchFields(r), search))
-            continue;
-        out.shown.append(r);
-    }
-    if (out.shown.size() == out.sorted.size())
-        out.shown = out.sorted;
+    out.sorted = prepared->sorted;
+    out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
+                    ? out.sorted
+                    : pick(prepared->sorted, keep(d, prepared->sorted, prepared->entries, search, filter));
     return out;
 }
 
 template <typename T, typename Row>
-void RegisterListNotifier<T, Row>::narrowInBackground(const QList<T> &records)
+void RegisterListNotifier<T, Row>::narrowInBackground()
 {
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
-    const QString typed = m_in.search ? m_in.search->state() : QString();
-    const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
+    const QString search = currentSearch();
     const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
     const quint64 generation = m_generation;
     const quint64 started = ++m_started;
+    const quint64 version = m_listVersion;
+    // The list is sorted and lowered once per delivery; later narrowings only filter it.
+    const std::shared_ptr<const Prepared> prepared = m_prepared;
+    const QList<T> records = prepared ? QList<T>() : m_sortedItems;
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
-    finishedHere(QtConcurrent::run([d, records, search, filter, probe] {
+    finishedHere(QtConcurrent::run([d, records, prepared, search, filter, probe] {
         if (probe)
             probe();
-        return narrow(*d, records, true, search, filter);
-    })).then(this, [this, guard, generation, started](const RegisterNarrowing<T> &result) {
-        // A result of an older subscription, or one overtaken by a later start, is dropped.
-        if (!guard || generation != m_generation || started <= m_applied)
+        BackgroundResult out;
+        out.prepared = prepared ? prepared : prepare(*d, records, true);
+        out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
+                        ? out.prepared->sorted
+                        : pick(out.prepared->sorted, keep(*d, out.prepared->sorted, out.prepared->entries, search, filter));
+        return out;
+    })).then(this, [this, guard, generation, started, version](const BackgroundResult &result) {
+        if (!guard || generation != m_generation)
+            return;
+        if (version == m_listVersion && !m_prepared) {
+            // The sorted form replaces the delivered one: the acts are held once.
+            m_prepared = result.prepared;
+            m_sortedItems = m_prepared->sorted;
+        }
+        // A result overtaken by a later start is dropped.
+        if (started <= m_applied)
             return;
         m_applied = started;
         m_forceReplace = m_state.status != RegisterListStatus::loaded;
@@ -356,7 +420,7 @@ template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::publish()
 {
     if (m_in.background) {
-        narrowInBackground(m_sortedItems);
+        narrowInBackground();
         return;
     }
     applyShown(filtered());
@@ -392,13 +456,14 @@ void RegisterListNotifier<T, Row>::appendPage(const QList<T> &page)
     if (page.isEmpty())
         return;
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    QSet<QString> shown;
-    for (const T &record : std::as_const(m_state.items))
-        shown.insert(d.idOf(record));
+    QSet<QString> &shown = shownIds();
     State s = m_state;
     for (const T &record : page)
-        if (!shown.contains(d.idOf(record)))
+        if (!shown.contains(d.idOf(record))) {
+            shown.insert(d.idOf(record));
             s.items.append(record);
+        }
+    m_shownIdsOf = s.items;
     s.status = RegisterListStatus::loaded;
     s.hasMore = m_in.hasMoreFrom > 0 && page.size() >= m_in.hasMoreFrom;
     setState(std::move(s));
@@ -414,8 +479,27 @@ void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
     State s = m_state;
     s.items.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
     s.dataHash = fingerprint(s.items);
-    std::erase_if(m_sorted, [&](const Entry &e) { return gone.contains(d.idOf(e.record)); });
+    if (!m_sorted.empty()) {
+        // The entries stand beside the acts: both lose the same positions.
+        size_t to = 0;
+        for (size_t i = 0; i < m_sorted.size(); ++i)
+            if (!gone.contains(d.idOf(m_sortedItems.at(qsizetype(i)))))
+                m_sorted[to++] = std::move(m_sorted[i]);
+        m_sorted.resize(to);
+    }
     m_sortedItems.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
+    // A preparation still on the worker holds the removed acts: it must not become the list.
+    if (m_in.background && !m_prepared)
+        ++m_listVersion;
+    if (m_prepared) {
+        auto left = std::make_shared<Prepared>();
+        left->sorted = m_sortedItems;
+        left->entries.reserve(m_prepared->entries.size());
+        for (qsizetype i = 0; i < m_prepared->sorted.size(); ++i)
+            if (!gone.contains(d.idOf(m_prepared->sorted.at(i))))
+                left->entries.push_back(m_prepared->entries[size_t(i)]);
+        m_prepared = std::move(left);
+    }
     setState(std::move(s));
 }
 
@@ -821,9 +905,7 @@ QFuture<void> RegisterListNotifier<T, Row>::loadMore()
         if (!guard || page.isEmpty())
             return;
         // The list holds the whole register already: only records not shown yet are added.
-        QSet<QString> shown;
-        for (const T &record : std::as_const(m_state.items))
-            shown.insert(d->idOf(record));
+        QSet<QString> &shown = shownIds();
         const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
         const QString typed = m_in.search ? m_in.search->state() : QString();
         const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
@@ -844,11 +926,27 @@ QFuture<void> RegisterListNotifier<T, Row>::loadMore()
                 continue;
             if (!search.isEmpty() && !containsIn(d->searchFields(record), search))
                 continue;
+            shown.insert(d->idOf(record));
             s.items.append(record);
         }
+        m_shownIdsOf = s.items;
         s.status = RegisterListStatus::loaded;
         if (m_in.hasMoreFrom > 0)
             s.hasMore = page.size() >= m_in.hasMoreFrom;
         setState(std::move(s));
     });
+}
+
+template <typename T, typename Row>
+QSet<QString> &RegisterListNotifier<T, Row>::shownIds()
+{
+    if (m_shownIdsOf.constData() != m_state.items.constData() || m_shownIdsOf.size() != m_state.items.size()
+        || (m_shownIdsOf.isEmpty() && !m_shownIds.isEmpty())) {
+        m_shownIds.clear();
+        m_shownIds.reserve(m_state.items.size());
+        for (const T &record : std::as_const(m_state.items))
+            m_shownIds.insert(m_in.descriptor->idOf(record));
+        m_shownIdsOf = m_state.items;
+    }
+    return m_shownIds;
 }

@@ -412,6 +412,16 @@ void SacramentDataTableBase::setSource(std::shared_ptr<SacramentTableSource> sou
     layoutColumns();
 }
 
+void SacramentDataTableBase::restartAtTop()
+{
+    m_view->scrollToTop();
+    if (QScrollBar *bar = m_view->horizontalScrollBar())
+        bar->setValue(0);
+    setHoveredRow(-1);
+    setPressedRow(-1);
+    m_loadRequested = false;
+}
+
 void SacramentDataTableBase::setSelection(const QSet<QString> &ids, bool allSelected)
 {
     const QSet<QString> before = m_model->selectedIds();

@@ -71,6 +71,9 @@ public:
     QRect headerCheckboxTarget() const; // in header coordinates
 
     qreal bounceScale(const QString &id) const;
+    // Back at the first row and column, with no row under the pointer or pressed: as a new
+    // table starts.
+    void restartAtTop();
     qreal spinnerAngle() const { return m_spinnerAngle; }
 
 protected:

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Builds the preset views of a register list with their counts, and filters the list by the
 // chosen one. Everything runs over the records already in memory; nothing is stored.
@@ -35,6 +36,10 @@ public:
             return {{allId, QStringLiteral("Wszystkie"), {}, 0}};
         int missing = 0, withNotes = 0, withoutNotes = 0;
         QList<int> custom(customPresets.size(), 0);
+        std::vector<std::function<bool(const T &)>> matchers;
+        matchers.reserve(size_t(customPresets.size()));
+        for (const auto &preset : customPresets)
+            matchers.push_back(preset.second.matcher());
         for (const T &item : items) {
             if (actNumberSelector && actNumberSelector(item).trimmed().isEmpty())
                 ++missing;
@@ -43,7 +48,7 @@ public:
             else
                 ++withoutNotes;
             for (qsizetype i = 0; i < customPresets.size(); ++i)
-                if (customPresets.at(i).second.predicate(item))
+                if (matchers[size_t(i)](item))
                     ++custom[i];
         }
         QList<SavedViewPreset> out;
@@ -78,7 +83,7 @@ public:
             return where(items, [&](const T &r) { return !hasNotes(notesOf(r)); });
         for (const auto &[id, preset] : customPresets)
             if (id == presetId)
-                return where(items, preset.predicate);
+                return where(items, preset.matcher());
         return items;
     }
 

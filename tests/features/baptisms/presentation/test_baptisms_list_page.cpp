@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using baptisms::Baptism;
@@ -53,6 +54,40 @@ struct PageFixture : BaptismUiFixture {
 class BaptismsListPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A search and its clearing give the table on show new rows: another row count starts it
+    // at its top, as a new table would, and the bar's counts follow the list.
+    void searchKeepsOneTableAndStartsItAtTheTop()
+    {
+        PageFixture f;
+        f.repository->records.clear();
+        for (int i = 0; i < 120; ++i)
+            f.repository->records << makeBaptism(QStringLiteral("r%1").arg(i), QStringLiteral("%1/2023").arg(i + 1),
+                                                 QStringLiteral("Jan"), i % 2 ? QStringLiteral("Nowak") : QStringLiteral("Lis"),
+                                                 {2023, 5, 1});
+        f.load();
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("loaded_120_all"));
+        const QPointer<QWidget> table = f.page->table();
+        QVERIFY(table);
+        QScrollBar *bar = f.page->table()->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+
+        f.page->setSearchText(QStringLiteral("nowak"));
+        settleEvents(3);
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("loaded_60_all"));
+        QVERIFY(f.page->table() == table.data());
+        QCOMPARE(f.page->table()->model()->recordCount(), 60);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(f.page->filterBar()->presets().first().count, 60);
+
+        f.page->setSearchText(QString());
+        settleEvents(3);
+        QCOMPARE(f.page->bodyKey(), QStringLiteral("loaded_120_all"));
+        QVERIFY(f.page->table() == table.data());
+        QCOMPARE(f.page->table()->model()->recordCount(), 120);
+        QCOMPARE(f.page->filterBar()->presets().first().count, 120);
+    }
+
     void viewsFollowTheListState()
     {
         PageFixture f;

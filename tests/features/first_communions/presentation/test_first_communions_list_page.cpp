@@ -123,6 +123,37 @@ private Q_SLOTS:
         QVERIFY(!f.emptyView()->actionButton() || !f.emptyView()->actionButton()->isVisible());
     }
 
+    // "Bieżący rok" holds the acts of the local calendar year, stored in UTC or in local time,
+    // from its first moment to its last.
+    void thisYearRunsFromTheFirstToTheLastLocalMoment()
+    {
+        const int year = QDate::currentDate().year();
+        const qint64 start = QDateTime(QDate(year, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+        const qint64 end = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+        const QList<std::tuple<QString, qint64, bool>> moments{
+            {"beforeUtc", start - 1, true}, {"firstUtc", start, true},   {"firstLocal", start, false},
+            {"lastUtc", end - 1, true},     {"lastLocal", end - 1, false}, {"afterLocal", end, false}};
+        QList<FirstCommunion> entries;
+        int number = 0;
+        for (const auto &[id, at, utc] : moments) {
+            FirstCommunion e = makeEntry(id, QStringLiteral("%1/2000").arg(++number), "Ola", "Wrona", {2000, 1, 1});
+            e.communionDate = db::DateTime::fromMSecs(at, utc);
+            entries << e;
+        }
+        PageFixture f(false);
+        f.seed(entries);
+        f.list().reload();
+        f.catchUp();
+        QCOMPARE(f.page->shown().size(), 6);
+        f.page->choosePreset(QStringLiteral("thisYear"));
+        QStringList ids = f.shownIds();
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"firstLocal", "firstUtc", "lastLocal", "lastUtc"}));
+        for (const SavedViewPreset &p : f.page->filterBar()->presets())
+            if (p.id == QLatin1String("thisYear"))
+                QCOMPARE(p.count, 4);
+    }
+
     void cells()
     {
         FirstCommunion c = makeEntry("a", "2/2024", "Zofia", "Nowak", {2024, 5, 19});

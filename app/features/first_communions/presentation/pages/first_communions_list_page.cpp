@@ -109,7 +109,18 @@ FirstCommunionsListPage::Config FirstCommunionsListPage::config()
     cfg.customPresets = {
         {QStringLiteral("thisYear"),
          {QStringLiteral("Bieżący rok"), QStringLiteral("event_available"),
-          [](const FirstCommunion &c) { return c.communionDate.toQDateTime().toLocalTime().date().year() == QDate::currentDate().year(); }}},
+          [](const FirstCommunion &c) { return c.communionDate.toQDateTime().toLocalTime().date().year() == QDate::currentDate().year(); },
+          [] {
+              // The local year's bounds once per pass: a local-time conversion per act costs
+              // a time-zone lookup each.
+              const int year = QDate::currentDate().year();
+              const qint64 from = QDateTime(QDate(year, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+              const qint64 to = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+              return std::function<bool(const FirstCommunion &)>([from, to](const FirstCommunion &c) {
+                  const qint64 at = c.communionDate.msecsSinceEpoch();
+                  return at >= from && at < to;
+              });
+          }}},
         {QStringLiteral("hasSchool"),
          {QStringLiteral("Ze szkołą"), QStringLiteral("school"),
           [](const FirstCommunion &c) { return !c.schoolName.value_or(QString()).trimmed().isEmpty(); }}}};

@@ -691,8 +691,7 @@ private:
         m_stack->setCurrentWidget(pageTemplate());
         const auto &s = state();
         const bool isLoaded = s.status == RegisterListStatus::loaded;
-        m_filterBar->setPresets(m_preset, SacramentPresetFiltersFactory::buildPresets<T>(
-                                              {}, isLoaded, s.items, m_cfg.notesOf, m_cfg.actNumberOf, m_cfg.customPresets));
+        m_filterBar->setPresets(m_preset, presetsOf(s.items, isLoaded));
         refreshBarGeometry();
         const bool searchEmpty = m_cfg.search(m_container).state().isEmpty();
         const bool holdRows = m_cfg.viewsOnlyWhenEmpty && !s.items.isEmpty();
@@ -723,8 +722,7 @@ private:
             if (auto *l = qobject_cast<QLabel *>(bodyView()))
                 l->setText(message);
         } else {
-            m_shown = SacramentPresetFiltersFactory::filterItems<T>(s.items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
-                                                                    m_cfg.customPresets);
+            m_shown = shownOf(s.items);
             const QString presetPart = QLatin1Char('_') + m_preset;
             if (m_shown.isEmpty() && s.items.isEmpty() && isKartotekaHydratingProvider(m_container) && searchEmpty &&
                 m_preset == SacramentPresetFiltersFactory::allId) {
@@ -739,17 +737,57 @@ private:
                 const QString key = QStringLiteral("loaded_") + QString::number(m_shown.size()) + presetPart +
                                     (narrow ? QStringLiteral("_narrow") : QString());
                 const QString before = bodyKey();
-                showBody(key, [this, narrow]() -> QWidget * {
-                    m_table = makeTable(narrow);
-                    return m_table.data();
-                });
-                if (before == key && m_table)
+                const QString tableClass = presetPart + (narrow ? QStringLiteral("_narrow") : QString());
+                if (m_table && bodyView() == m_table && m_tableClass == tableClass) {
+                    // The table on show takes the new rows; another row count starts it at its top.
                     m_table->setItems(m_shown, s.hasMore);
+                    if (before != key) {
+                        retagBody(key);
+                        m_table->restartAtTop();
+                    }
+                } else {
+                    showBody(key, [this, narrow]() -> QWidget * {
+                        m_table = makeTable(narrow);
+                        return m_table.data();
+                    });
+                    m_tableClass = tableClass;
+                    if (before == key && m_table)
+                        m_table->setItems(m_shown, s.hasMore);
+                }
             }
         }
         if (m_ring)
             m_ring->setVisible(isLoaded && s.isRefreshing && bodyView() == m_table);
         selectionChanged();
+    }
+
+    // The preset bar's entries, counted once per published list.
+    QList<SavedViewPreset> presetsOf(const QList<T> &items, bool isLoaded)
+    {
+        if (!isLoaded)
+            return SacramentPresetFiltersFactory::buildPresets<T>({}, false, items, m_cfg.notesOf);
+        if (!m_countedValid || m_countedOf.constData() != items.constData() || m_countedOf.size() != items.size()) {
+            m_counted = SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, m_cfg.notesOf, m_cfg.actNumberOf,
+                                                                      m_cfg.customPresets);
+            // Held, the list cannot change or give its memory to another one while it is compared.
+            m_countedOf = items;
+            m_countedValid = true;
+        }
+        return m_counted;
+    }
+
+    // The rows of the chosen preset, filtered once per published list and preset.
+    QList<T> shownOf(const QList<T> &items)
+    {
+        if (m_presetOf.constData() != items.constData() || m_presetOf.size() != items.size() || m_presetFor != m_preset
+            || !m_presetValid) {
+            m_presetRows = SacramentPresetFiltersFactory::filterItems<T>(items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
+                                                                         m_cfg.customPresets);
+            m_presetOf = items;
+            m_presetFor = m_preset;
+            m_presetValid = true;
+        }
+        return m_presetRows;
     }
 
     void clearSelection()
@@ -989,4 +1027,13 @@ private:
     QPointer<RecordsBulkActionsBar> m_bulk;
     QList<T> m_shown;
     QString m_builtFor;
+    // The preset and width class of m_table.
+    QString m_tableClass;
+    QList<T> m_countedOf;
+    QList<SavedViewPreset> m_counted;
+    bool m_countedValid = false;
+    QList<T> m_presetOf;
+    QList<T> m_presetRows;
+    QString m_presetFor;
+    bool m_presetValid = false;
 };

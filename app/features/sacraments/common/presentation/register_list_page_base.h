@@ -75,6 +75,8 @@ public:
 protected:
     // The body of the page becomes `view` unless the key is the same as before.
     void showBody(const QString &key, const std::function<QWidget *()> &make);
+    // The body on show stays and is known by another key (a table given new rows).
+    void retagBody(const QString &key) { m_bodyKey = key; }
     // The template in use (a new one forgets the body of the old).
     void setTemplate(SacramentListPageTemplate *t);
     void placeFeedbackLabel();
