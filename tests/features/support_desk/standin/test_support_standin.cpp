@@ -191,8 +191,9 @@ private slots:
         QTest::qWait(20);
         awaitFuture(pc.sender().createTicket(QStringLiteral("Nowa funkcja"), QStringLiteral("drugi"), QStringLiteral("m")));
         SupportTicketsListNotifier &list = supportTicketsListProvider(pc.c);
+        // The notifier's own first load may supersede this refresh: the newest read has the last word.
         awaitFuture(list.refresh());
-        QCOMPARE(int(list.state().kind), int(SupportTicketsListState::Kind::data));
+        QTRY_COMPARE_WITH_TIMEOUT(int(list.state().kind), int(SupportTicketsListState::Kind::data), 15000);
         QStringList subjects;
         for (const SupportTicket &t : list.state().tickets) {
             QCOMPARE(t.userId, me.id);

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QPromise>
+#include <QPointer>
 
 // ---- selected year -------------------------------------------------------------------------
 
@@ -467,26 +468,38 @@ QFuture<void> quietly(QFuture<void> step, int ms)
 
 QFuture<bool> warmUp(ProviderContainer &c)
 {
+    // A sign-out may dispose of the container while a step is awaited: every resumption checks
+    // that it (and the notifier read first) still exist.
+    const QPointer<ProviderContainer> container(&c);
     const DashboardWarmUpLimits limits = dashboardWarmUpLimitsProvider(c);
-    auto &setup = parishSetupNotifierProvider(c);
-    QFuture<void> settled = withTimeout(settledOf(setup, &ParishSetupNotifier::stateChanged), limits.parishSetupMs);
+    const QPointer<ParishSetupNotifier> setup(&parishSetupNotifierProvider(c));
+    QFuture<void> settled = withTimeout(settledOf(*setup, &ParishSetupNotifier::stateChanged), limits.parishSetupMs);
     try {
         co_await settled;
     } catch (...) {
         co_return true;
     }
-    const auto configuration = setup.status() == ParishSetupNotifier::Status::Data && setup.data()
-                                   ? setup.data()->parishConfiguration
+    if (!container || !setup)
+        co_return true;
+    const auto configuration = setup->status() == ParishSetupNotifier::Status::Data && setup->data()
+                                   ? setup->data()->parishConfiguration
                                    : std::nullopt;
     if (!configuration || configuration->name.trimmed().isEmpty())
         co_return true;
-    QFuture<void> step = quietly(settledOf(upcomingIntentionsUiProvider(c), &AsyncValueBase::changed), limits.stepMs);
+    QFuture<void> step = quietly(settledOf(upcomingIntentionsUiProvider(*container), &AsyncValueBase::changed), limits.stepMs);
     co_await step;
-    step = quietly(settledOf(monthlyIntentionsCountProvider(c), &LiveCount::changed), limits.stepMs);
+    if (!container)
+        co_return true;
+    step = quietly(settledOf(monthlyIntentionsCountProvider(*container), &LiveCount::changed), limits.stepMs);
     co_await step;
-    step = quietly(settledOf(monthlySacramentsCountProvider(c), &AsyncValueBase::changed), limits.stepMs);
+    if (!container)
+        co_return true;
+    step = quietly(settledOf(monthlySacramentsCountProvider(*container), &AsyncValueBase::changed), limits.stepMs);
     co_await step;
-    step = quietly(settledOf(c.read(recentSacramentsProvider, SacramentType::baptism), &AsyncValueBase::changed), limits.stepMs);
+    if (!container)
+        co_return true;
+    step = quietly(settledOf(container->read(recentSacramentsProvider, SacramentType::baptism), &AsyncValueBase::changed),
+                   limits.stepMs);
     co_await step;
     co_return true;
 }
