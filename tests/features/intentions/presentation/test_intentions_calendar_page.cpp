@@ -192,9 +192,10 @@ private slots:
         form->saveButton()->click();
         QTRY_COMPARE(p.message(), QStringLiteral("Intencja została zapisana."));
         QTRY_COMPARE(p.idsUnderSlot(0).size(), 1);
-        IntentionCard *card = p.card(p.idsUnderSlot(0).first());
-        QVERIFY(card->isHighlighted());
-        QTRY_VERIFY_WITH_TIMEOUT(!card->isHighlighted(), 5000);
+        // The day view may rebuild its cards meanwhile: each look finds the card anew.
+        const QString id = p.idsUnderSlot(0).first();
+        QVERIFY(p.card(id) && p.card(id)->isHighlighted());
+        QTRY_VERIFY_WITH_TIMEOUT(p.card(id) && !p.card(id)->isHighlighted(), 5000);
         QVERIFY(!lastSavedIntentionIdProvider(f.c).state());
     }
 
