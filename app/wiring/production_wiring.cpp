@@ -28,14 +28,8 @@
 #include "features/families/presentation/widgets/sacrament_register_openers.h"
 #include "features/intentions/presentation/providers/intentions_session_reset.h"
 #include "features/fundraising/presentation/providers/fundraising_providers.h"
-#include "features/intentions/presentation/dialogs/daily_reminders_batch_dialog.h"
-#include "features/intentions/presentation/dialogs/gregorian_series_wizard_dialog.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
-#include "features/intentions/presentation/dialogs/intention_notification_dialog.h"
-#include "features/intentions/presentation/dialogs/print_intention_receipt_dialog.h"
-#include "features/intentions/presentation/dialogs/print_intentions_dialog.h"
 #include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
-#include "features/intentions/presentation/widgets/calendar_header_actions.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
@@ -318,27 +312,6 @@ void installProductionWiring(ProviderContainer &container)
         return std::make_shared<NewParishDialogLauncher>(c);
     });
 
-    // The intentions calendar's dialogs and documents.
-    container.overrideWith(intentions::calendarHeaderActionsProvider, [](ProviderContainer &c) {
-        ProviderContainer *container = &c;
-        auto actions = std::make_shared<intentions::CalendarHeaderActions>();
-        actions->openGregorianWizard = [container](QWidget *context, const QDateTime &start) {
-            return intentions::showGregorianSeriesWizard(context, *container, start);
-        };
-        actions->openReminders = [container](QWidget *context, const QDateTime &day) {
-            intentions::showDailyRemindersBatchDialog(context, *container, day);
-        };
-        actions->openReceipt = [container](QWidget *context) { intentions::showPrintIntentionReceiptDialog(context, *container); };
-        actions->openListPrintout = [container](QWidget *context) { intentions::showPrintIntentionsDialog(context, *container); };
-        actions->printSacristySheet = [container](QWidget *context, const QList<intentions::Intention> &list,
-                                                  const QString &parishName) {
-            (void)intentions::ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(context, *container, list, parishName);
-        };
-        actions->openNotifications = [container](QWidget *context, const intentions::Intention &intention) {
-            intentions::showIntentionNotificationDialog(context, *container, intention);
-        };
-        return actions;
-    });
 
     // The registers' own preview and form behind the family card's sacrament links.
     container.overrideWith(families::sacramentRegisterOpenersProvider, &families::programSacramentRegisterOpeners);

@@ -17,5 +17,5 @@ private:
     ProviderContainer &m_container;
 };
 
-// Puts the program's shell dialogs and the palette's form openers in place.
+// Puts the program's shell dialogs in place.
 void installProgramShellDialogs(ProviderContainer &container);

@@ -15,18 +15,18 @@ namespace {
 
 enum class Kind { Text, Date, Amount, Paid };
 
-struct ColumnSpec {
+struct RestorableColumn {
     const char *column;
     Kind kind;
     std::initializer_list<const char *> keys;
 };
 
-struct TableSpec {
+struct RestorableTable {
     const char *table;
-    std::initializer_list<ColumnSpec> columns;
+    std::initializer_list<RestorableColumn> columns;
 };
 
-const TableSpec tableSpecs[] = {
+const RestorableTable restorableTables[] = {
     {"baptisms",
      {{"baptism_number", Kind::Text, {"baptismNumber", "baptism_number"}},
       {"baptized_first_name", Kind::Text, {"baptizedFirstName", "baptized_first_name"}},
@@ -166,11 +166,11 @@ RecordRollbackService::Assignments RecordRollbackService::assignmentsFor(const Q
 {
     const db::JsonObject snapshot = withNamesOfFullName(table, journalled);
     Assignments result;
-    for (const TableSpec &spec : tableSpecs) {
-        if (table != QLatin1String(spec.table))
+    for (const RestorableTable &restorable : restorableTables) {
+        if (table != QLatin1String(restorable.table))
             continue;
         result.supported = true;
-        for (const ColumnSpec &column : spec.columns) {
+        for (const RestorableColumn &column : restorable.columns) {
             const auto value = firstValue(snapshot, column.keys);
             if (!value)
                 continue;

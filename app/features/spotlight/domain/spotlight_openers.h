@@ -10,8 +10,8 @@ class QWidget;
 
 namespace spotlight {
 
-// Where the palette's entries lead. Forms of other areas are opened by the program's own
-// subclass; here a form that has not arrived yet gets the shell's short note.
+// Where the palette's entries lead: the registers', the family file's, the intentions' and the
+// data check's forms, and the pages by route name. Tests put recording openers in its place.
 class SpotlightOpeners {
 public:
     enum class Form { baptism, firstCommunion, confirmation, marriage, funeral, family, intention, dataQuality };

@@ -337,7 +337,7 @@ private slots:
     void remindersOpenForTheDayAhead()
     {
         IntentionParish f;
-        auto actions = std::make_shared<CalendarHeaderActions>(CalendarHeaderActions::notYetAvailable());
+        auto actions = std::make_shared<CalendarHeaderActions>();
         QDateTime asked;
         actions->openReminders = [&asked](QWidget *, const QDateTime &day) { asked = day; };
         f.c.overrideWithValue(calendarHeaderActionsProvider, actions);

@@ -15,14 +15,14 @@
 
 namespace {
 
-struct TileSpec {
+struct TileEntry {
     SacramentType type;
     const char *pl, *en, *it;
     const char *icon;
     const char *route;
 };
 
-const TileSpec specs[] = {
+const TileEntry tileEntries[] = {
     {SacramentType::baptism, "Chrzty", "Baptisms", "Battesimi", "water_drop", "baptisms"},
     {SacramentType::confirmation, "Bierzmowania", "Confirmations", "Cresime", "local_fire_department", "confirmations"},
     {SacramentType::marriage, "Śluby", "Marriages", "Matrimoni", "favorite_border", "marriages"},
@@ -124,9 +124,9 @@ DashboardStatsGrid::DashboardStatsGrid(ProviderContainer &container, QWidget *pa
     m_grid = new QGridLayout;
     m_grid->setSpacing(8);
     column->addLayout(m_grid);
-    for (const TileSpec &spec : specs) {
-        auto *tile = new CompactStatTile(QString::fromUtf8(spec.icon), this);
-        const QString route = QString::fromLatin1(spec.route);
+    for (const TileEntry &entry : tileEntries) {
+        auto *tile = new CompactStatTile(QString::fromUtf8(entry.icon), this);
+        const QString route = QString::fromLatin1(entry.route);
         connect(tile, &CompactStatTile::tapped, this, [this, route] { routerProvider(m_container).goNamed(route); });
         m_tiles.append(tile);
     }
@@ -150,7 +150,7 @@ QString DashboardStatsGrid::title() const { return m_title->text(); }
 CompactStatTile *DashboardStatsGrid::tile(SacramentType type) const
 {
     for (int i = 0; i < 4; ++i)
-        if (specs[i].type == type)
+        if (tileEntries[i].type == type)
             return m_tiles.at(i);
     return nullptr;
 }
@@ -164,9 +164,9 @@ void DashboardStatsGrid::bind()
     auto again = [this] { refresh(); };
     m_links << connect(&selectedSacramentYearProvider(c), &SelectedSacramentYearNotifier::stateChanged, this, again);
     m_links << connect(&yearlySacramentCountsProvider(c), &AsyncValueBase::changed, this, again);
-    for (const TileSpec &spec : specs) {
-        m_links << connect(&yearCountOf(c, spec.type), &LiveCount::changed, this, again);
-        m_links << connect(&totalCountOf(c, spec.type), &LiveCount::changed, this, again);
+    for (const TileEntry &entry : tileEntries) {
+        m_links << connect(&yearCountOf(c, entry.type), &LiveCount::changed, this, again);
+        m_links << connect(&totalCountOf(c, entry.type), &LiveCount::changed, this, again);
     }
     refresh();
 }
@@ -178,12 +178,12 @@ void DashboardStatsGrid::refresh()
                      QString::number(selectedSacramentYearProvider(c).state()) + QLatin1Char(')'));
     const auto &yearly = yearlySacramentCountsProvider(c).value();
     for (int i = 0; i < 4; ++i) {
-        const TileSpec &spec = specs[i];
-        int year = yearly ? yearly->value(spec.type, 0) : 0;
-        if (const auto live = yearCountOf(c, spec.type).value())
+        const TileEntry &entry = tileEntries[i];
+        int year = yearly ? yearly->value(entry.type, 0) : 0;
+        if (const auto live = yearCountOf(c, entry.type).value())
             year = *live;
-        const int total = totalCountOf(c, spec.type).value().value_or(0);
-        m_tiles.at(i)->setTexts(dashboardText(this, spec.pl, spec.en, spec.it), QString::number(year),
+        const int total = totalCountOf(c, entry.type).value().value_or(0);
+        m_tiles.at(i)->setTexts(dashboardText(this, entry.pl, entry.en, entry.it), QString::number(year),
                                 dashboardText(this, "Ogółem: ", "Total: ", "Totale: ") + QString::number(total));
     }
 }

@@ -1,37 +1,35 @@
 #include "features/intentions/presentation/widgets/calendar_header_actions.h"
 
-#include "core/widgets/sorvia_toast.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "features/intentions/presentation/dialogs/daily_reminders_batch_dialog.h"
+#include "features/intentions/presentation/dialogs/gregorian_series_wizard_dialog.h"
+#include "features/intentions/presentation/dialogs/intention_notification_dialog.h"
+#include "features/intentions/presentation/dialogs/print_intention_receipt_dialog.h"
+#include "features/intentions/presentation/dialogs/print_intentions_dialog.h"
+#include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
 
 namespace intentions {
 
-namespace {
-void note(QWidget *context)
-{
-    if (context)
-        SorviaToast::info(context, QStringLiteral("Ta funkcja będzie dostępna wkrótce."));
-}
-} // namespace
-
-CalendarHeaderActions CalendarHeaderActions::notYetAvailable()
-{
-    CalendarHeaderActions a;
-    a.openGregorianWizard = [](QWidget *context, const QDateTime &) {
-        note(context);
-        return QtFuture::makeReadyFuture(false);
-    };
-    a.openReminders = [](QWidget *context, const QDateTime &) { note(context); };
-    a.openReceipt = [](QWidget *context) { note(context); };
-    a.openListPrintout = [](QWidget *context) { note(context); };
-    a.printSacristySheet = [](QWidget *context, const QList<Intention> &, const QString &) { note(context); };
-    a.openNotifications = [](QWidget *context, const Intention &) { note(context); };
-    return a;
-}
-
+// The calendar's dialogs and documents; tests put recording actions in their place.
 const Provider<CalendarHeaderActions> calendarHeaderActionsProvider{
-    "calendarHeaderActionsProvider",
-    [](ProviderContainer &) { return std::make_shared<CalendarHeaderActions>(CalendarHeaderActions::notYetAvailable()); }};
+    "calendarHeaderActionsProvider", [](ProviderContainer &c) {
+        ProviderContainer *container = &c;
+        auto actions = std::make_shared<CalendarHeaderActions>();
+        actions->openGregorianWizard = [container](QWidget *context, const QDateTime &start) {
+            return showGregorianSeriesWizard(context, *container, start);
+        };
+        actions->openReminders = [container](QWidget *context, const QDateTime &day) {
+            showDailyRemindersBatchDialog(context, *container, day);
+        };
+        actions->openReceipt = [container](QWidget *context) { showPrintIntentionReceiptDialog(context, *container); };
+        actions->openListPrintout = [container](QWidget *context) { showPrintIntentionsDialog(context, *container); };
+        actions->printSacristySheet = [container](QWidget *context, const QList<Intention> &list,
+                                                  const QString &parishName) {
+            (void)ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(context, *container, list, parishName);
+        };
+        actions->openNotifications = [container](QWidget *context, const Intention &intention) {
+            showIntentionNotificationDialog(context, *container, intention);
+        };
+        return actions;
+    }};
 
 } // namespace intentions

@@ -25,9 +25,6 @@ struct CalendarHeaderActions {
     std::function<void(QWidget *context, const QList<Intention> &intentions, const QString &parishName)> printSacristySheet;
     // Confirmations and reminders of one intention (e-mail, SMS, messenger, ticket).
     std::function<void(QWidget *context, const Intention &intention)> openNotifications;
-
-    // Every entry answering with a short note.
-    static CalendarHeaderActions notYetAvailable();
 };
 
 extern const Provider<CalendarHeaderActions> calendarHeaderActionsProvider;
