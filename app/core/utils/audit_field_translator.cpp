@@ -16,6 +16,8 @@ struct LabelGroup {
 const LabelGroup labelGroups[] = {
     {u"Nr aktu chrztu", {u"baptismNumber", u"baptism_number"}},
     {u"Imię ochrzczonego", {u"baptizedFirstName", u"baptized_first_name"}},
+    // The registers journal the person as one text under these keys.
+    {u"Ochrzczony", {u"baptized"}},
     {u"Nazwisko ochrzczonego", {u"baptizedLastName", u"baptized_last_name"}},
     {u"Data chrztu", {u"baptismDate", u"baptism_date"}},
     {u"Nr aktu urodzenia (USC)", {u"birthCertificateNumber", u"birth_certificate_number"}},
@@ -72,6 +74,7 @@ const LabelGroup labelGroups[] = {
     {u"Nr aktu zgonu", {u"funeralActNumber", u"funeral_act_number", u"actNumber", u"act_number"}},
     {u"Imię zmarłego", {u"deceasedFirstName", u"deceased_first_name"}},
     {u"Nazwisko zmarłego", {u"deceasedLastName", u"deceased_last_name"}},
+    {u"Zmarły", {u"deceased"}},
     {u"Data pogrzebu", {u"funeralDate", u"funeral_date"}},
     {u"Data zgonu", {u"deathDate", u"death_date"}},
     {u"Miejsce zgonu", {u"deathPlace", u"death_place"}},

@@ -16,6 +16,7 @@ private slots:
         QTest::newRow("camel key") << "baptismNumber" << QStringLiteral("Nr aktu chrztu");
         QTest::newRow("alias key") << "groomLastName" << QStringLiteral("Nazwisko męża");
         QTest::newRow("last key") << "updated_at" << QStringLiteral("Data modyfikacji");
+        QTest::newRow("journalled person") << "baptized" << QStringLiteral("Ochrzczony");
         QTest::newRow("keys are case-sensitive") << "First_name" << QStringLiteral("First name");
         QTest::newRow("underscores only") << "__" << QStringLiteral("__");
         QTest::newRow("camel split") << "address2Line" << QStringLiteral("Address2 Line");

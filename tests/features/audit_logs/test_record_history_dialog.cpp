@@ -137,10 +137,10 @@ private slots:
         QCOMPARE(snackBarMessengerProvider(f.c).current()->text, QStringLiteral("Pomyślnie przywrócono wybraną wersję rekordu!"));
         QCOMPARE(f.db.value("SELECT baptism_number FROM baptisms").toString(), QStringLiteral("1/2020"));
         QVERIFY(QTest::qWaitFor([] { return shownDialog<RecordHistoryDialog>() == nullptr; }));
-        QTest::qWaitFor([&] { return !list.isLoading(); });
+        QTest::qWaitFor([&] { return !list.isLoading() && !count.isLoading(); });
         QCOMPARE(list.value()->size(), 2);
         QCOMPARE(list.value()->first().action, QStringLiteral("rollback"));
-        QCOMPARE(*count.value(), 1); // the count is not read again
+        QCOMPARE(*count.value(), 2); // the count under the list agrees with it
     }
 };
 

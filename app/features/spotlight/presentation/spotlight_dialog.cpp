@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -281,6 +282,14 @@ SpotlightDialog::SpotlightDialog(ProviderContainer &container, QWidget *parent)
         "QPushButton#SpotlightChip { border: 1px solid rgba(128,128,128,0.35); border-radius: 14px; padding: 4px 10px; }"
         "QPushButton#SpotlightChip:checked { border: 1px solid %1; color: %1; font-weight: bold; background: %2; }")
                                 .arg(cssColor(theme.colors.primary), cssColor(withAlpha(theme.colors.primary, 0.08))));
+    // A chosen chip's label turns bold: each chip is wide enough for that from the start.
+    for (QPushButton *chip : std::as_const(m_chips)) {
+        chip->ensurePolished();
+        QFont bold = chip->font();
+        bold.setBold(true);
+        const int growth = QFontMetrics(bold).horizontalAdvance(chip->text()) - chip->fontMetrics().horizontalAdvance(chip->text());
+        chip->setMinimumWidth(chip->sizeHint().width() + std::max(0, growth));
+    }
     resultsBox->addWidget(chipsArea);
     auto divider = [] {
         auto *line = new QFrame;

@@ -349,6 +349,8 @@ QFuture<void> RecordHistoryDialog::confirmRollback()
                         self->closeDialog();
                         c->invalidateFamily(recordHistoryProvider);
                         filteredAuditLogsProvider(*c).reload();
+                        // The restore adds an entry: the count under the list follows it.
+                        auditLogsTotalCountProvider(*c).reload();
                     }
                 }
                 promise->finish();

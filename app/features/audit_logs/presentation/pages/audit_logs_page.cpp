@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -83,10 +84,23 @@ QLabel *badgeLabel(const QString &action)
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(4, 0, 4, 0);
-    row->addWidget(label);
+    row->addWidget(label, 0, Qt::AlignVCenter);
     row->addStretch();
     return label;
 }
+
+// The action's badge is a widget over its cell: the cell itself paints no text under it.
+class BadgeCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+    }
+};
 
 } // namespace
 
@@ -278,6 +292,7 @@ AuditLogsPage::AuditLogsPage(ProviderContainer &container, Router &router, QWidg
     m_table->setColumnWidth(AuditLogTableModel::DateColumn, 160);
     m_table->setColumnWidth(AuditLogTableModel::UserColumn, 200);
     m_table->setColumnWidth(AuditLogTableModel::ActionColumn, 150);
+    m_table->setItemDelegateForColumn(AuditLogTableModel::ActionColumn, new BadgeCellDelegate(m_table));
     m_table->setColumnWidth(AuditLogTableModel::TableColumn, 190);
     m_table->setColumnWidth(AuditLogTableModel::RecordColumn, 130);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
