@@ -85,9 +85,10 @@ bool revealFirstFault(QWidget *form)
         auto *area = qobject_cast<QScrollArea *>(w);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(first->shown))
             continue;
+        // The margin below leaves room for the field's message under it.
         if (first->focus && area->widget()->isAncestorOf(first->focus))
-            area->ensureWidgetVisible(first->focus, 24, 24);
-        area->ensureWidgetVisible(first->shown, 24, 24);
+            area->ensureWidgetVisible(first->focus, 24, 64);
+        area->ensureWidgetVisible(first->shown, 24, 64);
     }
     if (first->focus)
         first->focus->setFocus(Qt::OtherFocusReason);
