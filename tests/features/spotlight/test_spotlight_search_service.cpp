@@ -55,11 +55,11 @@ private slots:
         SpotlightSearchService service(*f);
         f.database->close().waitForFinished(); // a read would fail now
         const auto items = awaitFuture(service.search(QStringLiteral("  "), std::nullopt, "P"));
-        QCOMPARE(items.size(), 24);
+        QCOMPARE(items.size(), 25);
         QCOMPARE(items.first().id, QStringLiteral("action_new_baptism"));
         QCOMPARE(items.at(9).id, QStringLiteral("nav_dashboard"));
         QVERIFY(awaitFuture(service.search("", SpotlightCategory::baptisms, "P")).isEmpty());
-        QCOMPARE(awaitFuture(service.search("", SpotlightCategory::navigation, "P")).size(), 24);
+        QCOMPARE(awaitFuture(service.search("", SpotlightCategory::navigation, "P")).size(), 25);
     }
 
     void catalogueFilter_data()
