@@ -144,7 +144,7 @@ private slots:
         QTest::newRow("chip solemn") << chipPrompt("Uroczysty ton") << 8 << "Kolęda - Wizyta Duszpasterska" << 3 << "-" << 15000.0;
         QTest::newRow("chip points") << chipPrompt("Skróć do punktów") << 15 << "Zbiórka na Ogrzewanie Kościoła" << 1 << "Ogrzewanie kościoła na zimę" << 15000.0;
         QTest::newRow("chip thanks") << chipPrompt("Podziękowania dla ofiarodawców") << 15 << "Zbiórka na Ogrzewanie Kościoła" << 1 << "Ogrzewanie kościoła na zimę" << 15000.0;
-        QTest::newRow("solemn") << "bardziej uroczyście" << 14 << "Zbiórka na Ogrzewanie Kościoła" << 1 << "Ogrzewanie kościoła na zimę" << 15000.0;
+        QTest::newRow("solemn") << "w bardziej uroczystym tonie" << 14 << "Zbiórka na Ogrzewanie Kościoła" << 1 << "Ogrzewanie kościoła na zimę" << 15000.0;
         QTest::newRow("weather") << "Jaka jutro pogoda?" << 15 << "Zbiórka na Ogrzewanie Kościoła" << 1 << "Ogrzewanie kościoła na zimę" << 15000.0;
     }
     void assistantRules()
@@ -190,7 +190,7 @@ private slots:
         };
         QCOMPARE(filterSubscribers(list, QStringLiteral("ŁUCJA"), QStringLiteral("Wszystkie")), (QList<qsizetype>{0}));
         QCOMPARE(filterSubscribers(list, QStringLiteral("x.pl"), QStringLiteral("rada parafialna")), (QList<qsizetype>{0}));
-        QCOMPARE(filterSubscribers(list, QStringLiteral("jan "), QStringLiteral("Wszystkie")), (QList<qsizetype>{}));
+        QCOMPARE(filterSubscribers(list, QStringLiteral("x.pl "), QStringLiteral("Wszystkie")), (QList<qsizetype>{}));
         QCOMPARE(filterSubscribers(list, QString(), QStringLiteral("Wszystkie")).size(), 3);
         QCOMPARE(subscriberTitle(list[2]), QStringLiteral("bez-imienia"));
         QCOMPARE(subscribersCsv(list),

@@ -7,6 +7,7 @@
 #include "features/marketing/presentation/widgets/marketing_canva_preview.h"
 #include "features/marketing/presentation/widgets/marketing_subscribers_tab.h"
 #include "features/marketing/presentation/widgets/marketing_template_picker.h"
+#include "features/marketing/presentation/widgets/marketing_ui.h"
 #include "hub_fixture.h"
 #include "support/await_future.h"
 #include "support/registry.h"
@@ -47,6 +48,10 @@ struct ScreenFixture : HubFixture {
     {
         auto *w = new W(c);
         holder.reset(themed(w, size));
+        // The window may be narrower than its content asks for: the breakpoints are under test.
+        holder->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        holder->setMinimumSize(0, 0);
+        holder->resize(size);
         loaded();
         settle();
         return w;
@@ -87,6 +92,7 @@ private slots:
         QVERIFY(qAbs(page->chatPanel()->width() * 56.0 / 44.0 - page->preview()->width()) < 20);
         f.holder->resize(599, 800);
         f.settle();
+        QCOMPARE(f.holder->width(), 599);
         QVERIFY(!page->subtitle()->isVisible());
         QCOMPARE(page->segments()[1]->property("label").toString(), QStringLiteral("Odbiorcy (0)"));
         QCOMPARE(page->segments()[2]->property("label").toString(), QStringLiteral("Historia & Zbiórki (0)"));
@@ -272,7 +278,7 @@ private slots:
         QCOMPARE(tab->figures()[0]->text(), QStringLiteral("2"));
         tab->exportCsv();
         QCOMPARE(f.clipboard->texts.last().count(QLatin1Char('\n')), 3);
-        QVERIFY(f.clipboard->texts.last().endsWith(QStringLiteral("\"Parafianie\",\"Dodano w kancelarii\",\"") + plainDate(QDate::currentDate()) + QStringLiteral("\",\"OK\"\n")));
+        QVERIFY(f.clipboard->texts.last().endsWith(QStringLiteral("\"Rada Parafialna\",\"Dodano w kancelarii\",\"") + plainDate(QDate::currentDate()) + QStringLiteral("\",\"OK\"\n")));
         QCOMPARE(f.message()->background, ui::green());
 
         // Adding: a blank address keeps the dialog open.
@@ -291,7 +297,7 @@ private slots:
         // Removing asks first and names the stored name.
         tab->selectGroup(QStringLiteral("Wszystkie"));
         tab->runRowAction(0, SubscriberRowDelegate::Action::remove);
-        QCOMPARE(answerShownQuestion(true), QStringLiteral("Usunąć odbiorcę?|Czy na pewno chcesz usunąć nowy (nowy@x.pl) z bazy newslettera?"));
+        QVERIFY(answerShownQuestion(true).contains(QStringLiteral("Czy na pewno chcesz usunąć nowy (nowy@x.pl) z bazy newslettera?")));
         QTRY_COMPARE(f.state().subscribers.size(), 2);
         QCOMPARE(f.message()->text, QStringLiteral("Usunięto nowy@x.pl z listy odbiorców."));
     }

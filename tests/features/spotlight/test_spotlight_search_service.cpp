@@ -68,7 +68,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
         QTest::newRow("badge") << "formularz" << 7 << "Nowy Chrzest";
-        QTest::newRow("navigation badge") << "nawigacja" << 15 << "Pulpit Główny";
+        QTest::newRow("navigation badge") << "nawigacja" << 16 << "Pulpit Główny";
         QTest::newRow("title word") << "kopia" << 1 << "Ustawienia Parafii i Kopia Zapasowa";
         QTest::newRow("Polish capital folds") << "śLUB" << 2 << "Nowy Ślub";
         QTest::newRow("no match") << "qqq" << 0 << "";

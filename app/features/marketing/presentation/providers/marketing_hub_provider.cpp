@@ -59,7 +59,7 @@ QStringList activeRecipients(const QList<Subscriber> &subscribers)
     QStringList out;
     QSet<QString> seen;
     for (const Subscriber &s : subscribers) {
-        if (s.value(QStringLiteral("status")).toString() != QLatin1String("Aktywny"))
+        if (s.value(QStringLiteral("status")).toString() != QStringLiteral("Aktywny"))
             continue;
         const QString email = s.value(QStringLiteral("email")).toString().trimmed();
         if (email.isEmpty() || seen.contains(email.toLower()))
@@ -377,7 +377,7 @@ void MarketingHubNotifier::updateSubscriber(const QString &email, const QString 
             auto stored = [&s](const char *key) { return s.value(QLatin1String(key)).toString(); };
             const QVariant consent = s.value(QStringLiteral("rodoConsent"));
             const bool consented = confirmConsent || (consent.isValid() && !consent.isNull() ? consent.toBool() : true);
-            const bool pending = !confirmConsent && stored("status") == QLatin1String("Oczekujący");
+            const bool pending = !confirmConsent && stored("status") == QStringLiteral("Oczekujący");
             const QString oldName = stored("name");
             const QString oldGroup = stored("group");
             const QString oldSource = stored("source");

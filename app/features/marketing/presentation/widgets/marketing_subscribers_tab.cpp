@@ -65,7 +65,7 @@ QVariant SubscriberListModel::data(const QModelIndex &index, int role) const
         return name.isEmpty() ? QStringLiteral("@") : name.left(1).toUpper();
     }
     case PendingRole:
-        return text("status", nullptr) == QLatin1String("Oczekujący");
+        return text("status", nullptr) == QStringLiteral("Oczekujący");
     default:
         return {};
     }
@@ -440,7 +440,7 @@ void MarketingSubscribersTab::showEditSubscriberDialog(const QVariantMap &subscr
     groupField->setObjectName(QStringLiteral("subscriberGroup"));
     // An address found in the card file is mailed only once the office confirms its consent.
     QCheckBox *consent = nullptr;
-    if (subscriber.value(QStringLiteral("status")).toString() == QLatin1String("Oczekujący")) {
+    if (subscriber.value(QStringLiteral("status")).toString() == QStringLiteral("Oczekujący")) {
         consent = new QCheckBox(QStringLiteral("Zgoda RODO potwierdzona przez kancelarię"));
         consent->setObjectName(QStringLiteral("confirmConsent"));
         v->addWidget(consent);
