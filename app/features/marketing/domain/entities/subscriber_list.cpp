@@ -6,17 +6,20 @@ namespace marketing {
 
 QList<qsizetype> filterSubscribers(const QList<QVariantMap> &subscribers, const QString &query, const QString &group)
 {
-    const QString q = query.toLower();
+    // Case-insensitive matching folds Polish capitals too, without a lower-cased copy per row.
     const bool everyGroup = group == QLatin1String("Wszystkie");
-    const QString g = group.toLower();
+    const QString nameKey = QStringLiteral("name");
+    const QString emailKey = QStringLiteral("email");
+    const QString groupKey = QStringLiteral("group");
     QList<qsizetype> out;
     out.reserve(subscribers.size());
     for (qsizetype i = 0; i < subscribers.size(); ++i) {
         const QVariantMap &s = subscribers[i];
-        const QString groupText = s.value(QStringLiteral("group")).toString().toLower();
-        const bool text = q.isEmpty() || s.value(QStringLiteral("name")).toString().toLower().contains(q)
-            || s.value(QStringLiteral("email")).toString().toLower().contains(q) || groupText.contains(q);
-        if (text && (everyGroup || groupText.contains(g)))
+        const QString groupText = s.value(groupKey).toString();
+        const bool text = query.isEmpty() || s.value(nameKey).toString().contains(query, Qt::CaseInsensitive)
+            || s.value(emailKey).toString().contains(query, Qt::CaseInsensitive)
+            || groupText.contains(query, Qt::CaseInsensitive);
+        if (text && (everyGroup || groupText.contains(group, Qt::CaseInsensitive)))
             out << i;
     }
     return out;

@@ -101,7 +101,8 @@ void MarketingHubPage::refreshLabels()
         const bool on = i == m_selected;
         const QString text = b->property("segmentIcon").toString() + QLatin1Char(' ') + labels[i];
         b->setProperty("label", labels[i]);
-        b->setText(b->fontMetrics().elidedText(text, Qt::ElideRight, std::max(30, b->width() - 16)));
+        // "&" would mark a shortcut letter on a button.
+        b->setText(b->fontMetrics().elidedText(text, Qt::ElideRight, std::max(30, b->width() - 16)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         b->setToolTip(labels[i]);
         b->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: none; border-radius: 10px; padding: 8px; }")
                                   .arg(cssColor(theme.colors.surface), cssColor(theme.colors.primary))

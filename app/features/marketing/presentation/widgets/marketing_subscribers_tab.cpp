@@ -123,7 +123,7 @@ void SubscriberRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     const bool pending = index.data(SubscriberListModel::PendingRole).toBool();
     const QString badge = pending ? QStringLiteral("Oczekuje zgody") : QStringLiteral("✓ RODO OK");
     p->setFont(themeFont(10, QFont::Bold));
-    const QRect badgeRect(actionRect(r, Action::sendTest).left() - 92, r.center().y() - 10, 84, 20);
+    const QRect badgeRect(actionRect(r, Action::sendTest).left() - 104, r.center().y() - 10, 96, 20);
     p->setPen(Qt::NoPen);
     p->setBrush(pending ? QColor(0xFFFEF3C7) : QColor(0xFFD1FAE5));
     p->drawRoundedRect(badgeRect, 10, 10);
