@@ -26,6 +26,8 @@
 #include "features/intentions/presentation/pages/masses_list_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
+#include "features/marketing/presentation/pages/marketing_hub_page.h"
+#include "features/newsletters/presentation/pages/newsletter_editor_page.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/parish_directory/presentation/explore_parishes_page.h"
 #include "features/parish_setup/presentation/pages/parish_setup_stepper_page.h"
@@ -150,8 +152,12 @@ QList<RouteDef> shellRoutes()
                         }),
               }),
         route("/help", "helpAndSupport", containerPage<support::HelpAndSupportPage>()),
-        route("/marketing", "marketing", placeholder("Newslettery")),
-        route("/newsletter-editor", "newsletterEditor", placeholder("Edytor newslettera")),
+        route("/marketing", "marketing",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new marketing::MarketingHubPage(ctx.container); }),
+        route("/newsletter-editor", "newsletterEditor",
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return new newsletters::NewsletterEditorPage(ctx.container);
+              }),
         route("/fundraising", "fundraising",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
                   return new fundraising::FundraisingCampaignsPage(ctx.container, &ctx.router);

@@ -30,6 +30,8 @@
 #include "features/fundraising/presentation/providers/fundraising_providers.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
+#include "core/providers/marketing_hub.h"
+#include "features/marketing/presentation/providers/marketing_hub_provider.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/parish_setup/application/parish_realtime_service.h"
@@ -224,6 +226,33 @@ private:
 
 } // namespace
 
+namespace {
+
+// The hub's port for the analytics: the sent campaigns and the subscribers, following the hub.
+std::shared_ptr<MarketingHubNotifier> marketingHubPort(ProviderContainer &c)
+{
+    auto port = std::make_shared<MarketingHubNotifier>();
+    marketing::MarketingHubNotifier &hub = marketing::marketingHubProvider(c);
+    auto feed = [port = port.get(), &hub] {
+        ::MarketingHubState state;
+        for (const marketing::MarketingCampaign &m : hub.state().sentCampaigns)
+            state.sentCampaigns << ::MarketingCampaign{m.id,           m.title,         m.type,
+                                                       m.status,       m.targetGoalName, m.goalAmount,
+                                                       m.currentAmount, m.donorsCount,  m.recipientsCount,
+                                                       m.openRatePercent, m.clickRatePercent, m.createdAt};
+        for (const marketing::Subscriber &s : hub.state().subscribers) {
+            const QString email = s.value(QStringLiteral("email")).toString();
+            state.subscribers << MarketingSubscriber{email, email};
+        }
+        port->setState(state);
+    };
+    QObject::connect(&hub, &marketing::MarketingHubNotifier::stateChanged, port.get(), feed);
+    feed();
+    return port;
+}
+
+} // namespace
+
 void installProductionWiring(ProviderContainer &container)
 {
     // The pages of every feature, as the router finds them.
@@ -316,6 +345,9 @@ void installProductionWiring(ProviderContainer &container)
     // The registers' own preview and form behind the family card's sacrament links.
     container.overrideWith(families::sacramentRegisterOpenersProvider, &families::programSacramentRegisterOpeners);
 
+    // The analytics read the marketing hub's campaigns and subscribers through its port.
+    container.overrideWith(::marketingHubProvider, &marketingHubPort);
+
     // The signed-in frame: its services run while it is shown and end with it.
     container.overrideWithValue(shellFrameDecoratorProvider,
                                 std::make_shared<ShellFrameDecorator>(ShellFrameDecorator{&SignedInFrame::wrap}));
@@ -326,6 +358,7 @@ void installProductionWiring(ProviderContainer &container)
     registerSyncSessionReset();
     registerIntentionsSessionReset();
     fundraising::registerFundraisingSessionReset();
+    marketing::registerMarketingSessionReset();
     registerDashboardSessionReset();
 
     // The sign-in flow and the splash page start the home dashboard's loads early.

@@ -1,3 +1,7 @@
+#include "features/marketing/presentation/pages/marketing_hub_page.h"
+#include "features/marketing/presentation/providers/marketing_hub_provider.h"
+#include "features/newsletters/presentation/pages/newsletter_editor_page.h"
+#include "core/providers/marketing_hub.h"
 #include "features/fundraising/presentation/pages/fundraising_campaigns_page.h"
 #include "features/audit_logs/presentation/pages/audit_logs_page.h"
 #include "features/dashboard/presentation/providers/dashboard_hooks.h"
@@ -383,6 +387,21 @@ private Q_SLOTS:
         w.shell.router().go("/full-sync");
         ShellFixture::settle();
         QVERIFY(qobject_cast<FullSyncPage *>(w.shell.router().currentPage()));
+    }
+
+    void marketingRoutesOpenTheHubAndTheEditor()
+    {
+        WiredContainer w;
+        w.shell.show(1280);
+        w.shell.router().go("/marketing");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<marketing::MarketingHubPage *>(w.shell.router().currentPage()));
+        // The analytics' port follows the hub.
+        marketing::marketingHubProvider(w.shell.c).addSubscriber(QStringLiteral("a@x.pl"), QString(), QString());
+        QCOMPARE(::marketingHubProvider(w.shell.c).state().subscribers.size(), 1);
+        w.shell.router().go("/newsletter-editor");
+        ShellFixture::settle();
+        QVERIFY(qobject_cast<newsletters::NewsletterEditorPage *>(w.shell.router().currentPage()));
     }
 
     void offeringsRouteOpensItsPage()

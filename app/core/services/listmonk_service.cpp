@@ -55,7 +55,7 @@ QVariantMap sendResult(const ServiceHttpResponse &r)
 ListmonkConfig ListmonkConfig::resolve(const EnvLookup &envFile, const EnvLookup &processEnv)
 {
     ListmonkConfig c;
-    c.baseUrl = resolveSetting(envFile, processEnv, QStringLiteral("LISTMONK_API_URL")).value_or(defaultBaseUrl());
+    c.baseUrl = resolveSetting(envFile, processEnv, QStringLiteral("LISTMONK_API_URL")).value_or(QString());
     if (c.baseUrl.endsWith(QLatin1Char('/')))
         c.baseUrl.chop(1);
     c.username = resolveSetting(envFile, processEnv, QStringLiteral("LISTMONK_USERNAME")).value_or(QString());
@@ -67,6 +67,7 @@ ListmonkConfig ListmonkConfig::resolve(const EnvLookup &envFile, const EnvLookup
     c.resend = [envFile, processEnv] {
         ResendSettings s;
         s.apiKey = resolveSetting(envFile, processEnv, QStringLiteral("RESEND_API_KEY")).value_or(QString());
+        s.baseUrl = resolveSetting(envFile, processEnv, QStringLiteral("RESEND_API_URL")).value_or(QString());
         s.fromEmail = resolveSetting(envFile, processEnv, QStringLiteral("RESEND_FROM_EMAIL")).value_or(defaultFromEmail());
         return s;
     };
@@ -140,14 +141,14 @@ QFuture<QList<QVariantMap>> ListmonkService::getCampaigns()
 }
 
 QFuture<QVariantMap> ListmonkService::createAndSendCampaign(const QString &htmlBody, const QString &name,
-                                                            const QString &subject)
+                                                            const QString &subject, std::optional<int> listId)
 {
     auto [promise, answer] = promiseOf<QVariantMap>();
     if (!isConfigured()) {
         answer(failure(notConfiguredError()));
         return promise->future();
     }
-    const QJsonObject body{{"name", name},          {"subject", subject}, {"lists", QJsonArray{m_config.listId}},
+    const QJsonObject body{{"name", name},          {"subject", subject}, {"lists", QJsonArray{listId.value_or(m_config.listId)}},
                            {"type", "regular"},     {"content_type", "html"}, {"body", htmlBody},
                            {"send_at", QJsonValue::Null}};
     call("POST", QStringLiteral("/campaigns"), json(body), m_config.sendTimeoutMs, [this, answer](const ServiceHttpResponse &r) {
@@ -184,13 +185,13 @@ QFuture<QVariantMap> ListmonkService::createAndSendCampaign(const QString &htmlB
     return promise->future();
 }
 
-void ListmonkService::subscribe(const QString &email, std::function<void(const QVariantMap &)> done)
+void ListmonkService::subscribe(const QString &email, int listId, std::function<void(const QVariantMap &)> done)
 {
     const QJsonObject body{
         {"email", email},
         {"name", email.section(QLatin1Char('@'), 0, 0)},
         {"status", "enabled"},
-        {"lists", QJsonArray{m_config.listId}},
+        {"lists", QJsonArray{listId}},
         {"attribs",
          QJsonObject{{"app", "sorvia"},
                      {"environment", m_config.appEnv},
@@ -200,17 +201,17 @@ void ListmonkService::subscribe(const QString &email, std::function<void(const Q
          [done](const ServiceHttpResponse &r) { done(sendResult(r)); });
 }
 
-QFuture<QVariantMap> ListmonkService::subscribeUser(const QString &email)
+QFuture<QVariantMap> ListmonkService::subscribeUser(const QString &email, std::optional<int> listId)
 {
     auto [promise, answer] = promiseOf<QVariantMap>();
     if (!isConfigured())
         answer(failure(notConfiguredError()));
     else
-        subscribe(email, answer);
+        subscribe(email, listId.value_or(m_config.listId), answer);
     return promise->future();
 }
 
-void ListmonkService::sendTx(const QVariantMap &data, const QString &recipient, int templateId,
+void ListmonkService::sendTx(const QVariantMap &data, const QString &recipient, int templateId, int listId,
                              std::function<void(const QVariantMap &)> done)
 {
     const QByteArray body = json(QJsonObject{{"subscriber_email", recipient},
@@ -218,10 +219,10 @@ void ListmonkService::sendTx(const QVariantMap &data, const QString &recipient, 
                                              {"data", QJsonObject::fromVariantMap(data)}});
     auto finalAnswer = [done](const ServiceHttpResponse &r) { done(sendResult(r)); };
     call("POST", QStringLiteral("/tx"), body, m_config.sendTimeoutMs,
-         [this, body, recipient, finalAnswer](const ServiceHttpResponse &r) {
+         [this, body, recipient, listId, finalAnswer](const ServiceHttpResponse &r) {
              // An address that is not a subscriber yet is subscribed, and the notice sent once more.
              if (r.status == 400 && r.body.toLower().contains("not found")) {
-                 subscribe(recipient, [this, body, finalAnswer](const QVariantMap &) {
+                 subscribe(recipient, listId, [this, body, finalAnswer](const QVariantMap &) {
                      call("POST", QStringLiteral("/tx"), body, m_config.sendTimeoutMs, finalAnswer);
                  });
                  return;
@@ -237,17 +238,17 @@ QFuture<QVariantMap> ListmonkService::sendTransactionalEmail(const QVariantMap &
     if (!isConfigured())
         answer(failure(notConfiguredError()));
     else
-        sendTx(data, recipient, templateId, answer);
+        sendTx(data, recipient, templateId, m_config.listId, answer);
     return promise->future();
 }
 
 QFuture<QVariantMap> ListmonkService::sendHybridTransactionalEmail(const QString &html, const QString &subject,
-                                                                   const QString &recipient)
+                                                                   const QString &recipient, std::optional<int> listId)
 {
     auto [promise, answer] = promiseOf<QVariantMap>();
     auto fallback = [this, html, subject, recipient, answer] {
         const ResendSettings resend = m_config.resend ? m_config.resend() : ResendSettings{};
-        if (resend.apiKey.isEmpty()) {
+        if (resend.apiKey.isEmpty() || resend.baseUrl.isEmpty()) {
             answer(failure(QStringLiteral("Główny silnik pocztowy Sorvia zwrócił błąd, a zapasowy kanał wysyłki nie "
                                           "został skonfigurowany")));
             return;
@@ -281,7 +282,7 @@ QFuture<QVariantMap> ListmonkService::sendHybridTransactionalEmail(const QString
         fallback();
         return promise->future();
     }
-    sendTx({{"subject", subject}, {"html", html}}, recipient, 1, [answer, fallback](const QVariantMap &result) {
+    sendTx({{"subject", subject}, {"html", html}}, recipient, 1, listId.value_or(m_config.listId), [answer, fallback](const QVariantMap &result) {
         if (result.value(QStringLiteral("success")).toBool())
             answer({{"success", true}, {"provider", "sorvia_primary_mailer"}, {"data", result.value(QStringLiteral("data"))}});
         else

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 struct ServiceHttpResponse;
@@ -17,11 +18,11 @@ struct ServiceHttpResponse;
 struct ResendSettings {
     QString apiKey;    // "RESEND_API_KEY"; empty: no fallback
     QString fromEmail; // "RESEND_FROM_EMAIL"
-    QString baseUrl = QStringLiteral("https://api.resend.com");
+    QString baseUrl;   // "RESEND_API_URL"; empty: no fallback
 };
 
 struct ListmonkConfig {
-    QString baseUrl;  // "LISTMONK_API_URL", one trailing "/" removed
+    QString baseUrl;  // "LISTMONK_API_URL", one trailing "/" removed; unset means not configured
     QString username; // "LISTMONK_USERNAME"; no built-in value: unset means not configured
     QString password; // "LISTMONK_PASSWORD"; likewise
     int listId = 7;   // "LISTMONK_SORVIA_LIST_ID"
@@ -32,7 +33,6 @@ struct ListmonkConfig {
     int listTimeoutMs = 8000;
     int sendTimeoutMs = 10000;
 
-    static QString defaultBaseUrl() { return QStringLiteral("https://listmonk.sorvia.pl/api"); }
     static QString defaultFromEmail() { return QStringLiteral("Sorvia <powiadomienia@sorvia.pl>"); }
     static ListmonkConfig resolve(const EnvLookup &envFile, const EnvLookup &processEnv = processEnvironmentLookup());
     // From the environment file loaded at start, then the process environment.
@@ -53,11 +53,14 @@ public:
     QFuture<bool> checkHealth();
     QFuture<QList<QVariantMap>> getSubscribers();
     QFuture<QList<QVariantMap>> getCampaigns();
-    QFuture<QVariantMap> createAndSendCampaign(const QString &htmlBody, const QString &name, const QString &subject);
-    QFuture<QVariantMap> subscribeUser(const QString &email);
+    // The list is the parish's own when given, else the configured one.
+    QFuture<QVariantMap> createAndSendCampaign(const QString &htmlBody, const QString &name, const QString &subject,
+                                               std::optional<int> listId = std::nullopt);
+    QFuture<QVariantMap> subscribeUser(const QString &email, std::optional<int> listId = std::nullopt);
     QFuture<QVariantMap> sendTransactionalEmail(const QVariantMap &data, const QString &recipient, int templateId);
+    // An address unknown to the server is subscribed to `listId` (else the configured list).
     QFuture<QVariantMap> sendHybridTransactionalEmail(const QString &html, const QString &subject,
-                                                      const QString &recipient);
+                                                      const QString &recipient, std::optional<int> listId = std::nullopt);
     QFuture<QVariantMap> sendParishBackupRestoredEmail(const QString &backupFileName, const QString &operatorName,
                                                        const QString &parishName, const QString &recipient,
                                                        const QString &restoreModeLabel);
@@ -75,9 +78,9 @@ private:
     void call(const QByteArray &verb, const QString &path, const QByteArray &body, int timeoutMs,
               std::function<void(const ServiceHttpResponse &)> done);
     QFuture<QList<QVariantMap>> fetchList(const QString &path);
-    void sendTx(const QVariantMap &data, const QString &recipient, int templateId,
+    void sendTx(const QVariantMap &data, const QString &recipient, int templateId, int listId,
                 std::function<void(const QVariantMap &)> done);
-    void subscribe(const QString &email, std::function<void(const QVariantMap &)> done);
+    void subscribe(const QString &email, int listId, std::function<void(const QVariantMap &)> done);
 
     ListmonkConfig m_config;
     QNetworkAccessManager *m_network;

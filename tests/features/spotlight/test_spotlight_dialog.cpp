@@ -73,7 +73,7 @@ private slots:
         Palette p;
         SpotlightDialog &d = p.open();
         QCOMPARE(d.stateName(), QStringLiteral("results"));
-        QCOMPARE(d.items().size(), 24);
+        QCOMPARE(d.items().size(), 25);
         QCOMPARE(d.selectedIndex(), 0);
         QCOMPARE(d.selectedChipLabel(), QStringLiteral("Wszystko"));
         QCOMPARE(d.searchField()->objectName(), QStringLiteral("SpotlightSearchField"));
@@ -87,11 +87,11 @@ private slots:
         QCOMPARE(d.selectedIndex(), 0);
         for (int i = 0; i < 25; ++i)
             p.key(Qt::Key_Down);
-        QCOMPARE(d.selectedIndex(), 23);
+        QCOMPARE(d.selectedIndex(), 24);
         // A held key repeats: only the first press moves.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(d.searchField(), &repeat);
-        QCOMPARE(d.selectedIndex(), 23);
+        QCOMPARE(d.selectedIndex(), 24);
         std::optional<SpotlightItem> ran;
         d.setOnClose([&](std::optional<SpotlightItem> item) { ran = item; });
         p.key(Qt::Key_Return);

@@ -55,11 +55,11 @@ private slots:
         SpotlightSearchService service(*f);
         f.database->close().waitForFinished(); // a read would fail now
         const auto items = awaitFuture(service.search(QStringLiteral("  "), std::nullopt, "P"));
-        QCOMPARE(items.size(), 24);
+        QCOMPARE(items.size(), 25);
         QCOMPARE(items.first().id, QStringLiteral("action_new_baptism"));
         QCOMPARE(items.at(9).id, QStringLiteral("nav_dashboard"));
         QVERIFY(awaitFuture(service.search("", SpotlightCategory::baptisms, "P")).isEmpty());
-        QCOMPARE(awaitFuture(service.search("", SpotlightCategory::navigation, "P")).size(), 24);
+        QCOMPARE(awaitFuture(service.search("", SpotlightCategory::navigation, "P")).size(), 25);
     }
 
     void catalogueFilter_data()
@@ -68,7 +68,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
         QTest::newRow("badge") << "formularz" << 7 << "Nowy Chrzest";
-        QTest::newRow("navigation badge") << "nawigacja" << 15 << "Pulpit Główny";
+        QTest::newRow("navigation badge") << "nawigacja" << 16 << "Pulpit Główny";
         QTest::newRow("title word") << "kopia" << 1 << "Ustawienia Parafii i Kopia Zapasowa";
         QTest::newRow("Polish capital folds") << "śLUB" << 2 << "Nowy Ślub";
         QTest::newRow("no match") << "qqq" << 0 << "";

@@ -76,6 +76,8 @@ QList<SpotlightItem> navigationItems()
         item("nav_analytics", "Statystyki", "Zestawienie posług duszpasterskich i kartotek", "analytics", "analytics"),
         item("nav_fundraising", "Zbiórki parafialne", "Zbiórki celowe, kody na stronę WWW i apele", "handshake",
              "fundraising"),
+        item("nav_newsletter_editor", "Biuletyn", "Edytor newslettera: bloki, ogłoszenia duszpasterskie i odbiorcy",
+             "mail", "newsletterEditor"),
         item("nav_settings", "Ustawienia Parafii i Kopia Zapasowa", "Konfiguracja, dane parafii i zabezpieczenia",
              "settings", "settings"),
         item("nav_help", "Wsparcie IT", "Zgłoszenia do zespołu wsparcia i najczęstsze pytania", "support_agent",

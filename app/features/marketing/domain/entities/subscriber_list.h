@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace marketing {
+
+// The rows of the subscribers list that the search text and the group chip let through, as
+// indices into `subscribers`.
+QList<qsizetype> filterSubscribers(const QList<QVariantMap> &subscribers, const QString &query, const QString &group);
+
+// The whole base as CSV text: the header, then one quoted line per record, every line ending
+// in a line feed. Quotes inside values are doubled and formulas defused.
+QString subscribersCsv(const QList<QVariantMap> &subscribers);
+
+// What a row is titled: the name, else the address before its at sign.
+QString subscriberTitle(const QVariantMap &subscriber);
+
+} // namespace marketing

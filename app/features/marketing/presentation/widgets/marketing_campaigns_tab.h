@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/marketing/domain/entities/marketing_campaign.h"
+
+#include <QList>
+#include <QWidget>
+
+class QToolButton;
+class QVBoxLayout;
+
+namespace marketing {
+
+class MarketingHubNotifier;
+
+struct GoalFigures {
+    QString collected; // "3750"
+    QString goal;      // "15000"
+    QString percent;   // "25"
+    double fraction = 0; // 0..1
+    int donors = 0;
+};
+GoalFigures goalFigures(const MarketingCampaign &campaign);
+// "[sorvia_fundraising id="abc"]"
+QString fundraisingShortcode(const QString &campaignId);
+
+// The history and goals segment of the hub.
+class MarketingCampaignsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarketingCampaignsTab(ProviderContainer &container, QWidget *parent = nullptr);
+
+    QList<QWidget *> goalCards() const { return m_goalCards; }
+    QList<QWidget *> historyRows() const;
+    QToolButton *refreshButton() const { return m_refresh; }
+    QWidget *syncIndicator() const { return m_spinner; }
+    QWidget *goalsEmpty() const { return m_goalsEmpty; }
+    QWidget *historyEmpty() const { return m_historyEmpty; }
+
+    void refreshStatistics();
+    void copyShortcode(const MarketingCampaign &campaign);
+    void loadIntoGenerator(const MarketingCampaign &campaign);
+    void showCampaignDetailsDialog(const MarketingCampaign &campaign);
+    void handleDeleteCampaign(const MarketingCampaign &campaign);
+
+private:
+    void refresh();
+    QWidget *goalCard(const MarketingCampaign &campaign);
+    QWidget *historyRow(const MarketingCampaign &campaign);
+
+    ProviderContainer &m_container;
+    MarketingHubNotifier &m_hub;
+    QVBoxLayout *m_goals;
+    QVBoxLayout *m_history;
+    QList<QWidget *> m_goalCards;
+    QList<QWidget *> m_rows;
+    QWidget *m_goalsEmpty;
+    QWidget *m_historyEmpty;
+    QToolButton *m_refresh;
+    QWidget *m_spinner;
+    bool m_announceAfterRefresh = false;
+};
+
+} // namespace marketing

@@ -1,0 +1,201 @@
+#include "features/marketing/presentation/widgets/marketing_template_picker.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/widgets/parish_logo_widget.h"
+#include "core/widgets/tap_scale.h"
+#include "core/widgets/widget_kit.h"
+#include "features/marketing/presentation/providers/marketing_hub_provider.h"
+#include "features/marketing/presentation/widgets/marketing_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace marketing {
+
+namespace {
+
+QScrollArea *sideways(QWidget *row, int height)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(height);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return scroll;
+}
+
+} // namespace
+
+const QStringList &MarketingTemplatePicker::templateCategories()
+{
+    static const QStringList categories = {"Wszystkie",      "Biuletyny",       "Zbiórki Celowe", "Inwestycje",
+                                           "Duszpasterstwo", "Caritas i Pomoc", "Stałe Wsparcie"};
+    return categories;
+}
+
+MarketingTemplatePicker::MarketingTemplatePicker(ProviderContainer &container, QWidget *parent)
+    : QFrame(parent), m_hub(marketingHubProvider(container))
+{
+    setObjectName(QStringLiteral("marketingTemplatePicker"));
+    const SorviaTheme theme = themeOf(this);
+    setStyleSheet(QStringLiteral("#marketingTemplatePicker { background: %1; border: 1px solid %2; border-radius: 18px; }")
+                      .arg(cssColor(theme.colors.card), cssColor(theme.colors.divider)));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 12, 16, 12);
+    v->setSpacing(8);
+
+    m_header = new QWidget;
+    auto *h = new QHBoxLayout(m_header);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new IconView(QStringLiteral("dashboard"), 18));
+    h->addWidget(ui::plain(QStringLiteral("Krok 1: Wybierz Szablon Komunikatu"), 14, QFont::Bold, {}, false));
+    m_pill = ui::plain(QString::number(curatedMarketingTemplates().size()) + QStringLiteral(" gotowych wzorów"), 11,
+                       QFont::DemiBold, theme.colors.primary, false);
+    m_pill->setObjectName(QStringLiteral("templateCountPill"));
+    m_pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 2px 8px;")
+                              .arg(cssColor(theme.colors.primary), cssColor(theme.colors.primaryContainer)));
+    h->addWidget(m_pill);
+    h->addStretch(1);
+    m_hint = ui::plain(QStringLiteral("Kliknij wzór, aby załadować treść do edycji"), 11, QFont::Normal,
+                       theme.colors.muted, false);
+    m_hint->setObjectName(QStringLiteral("templateHint"));
+    m_hint->setMinimumWidth(40);
+    h->addWidget(m_hint, 0);
+    v->addWidget(m_header);
+
+    auto *chipRow = new QWidget;
+    auto *ch = new QHBoxLayout(chipRow);
+    ch->setContentsMargins(0, 0, 0, 0);
+    ch->setSpacing(8);
+    for (const QString &category : templateCategories()) {
+        QPushButton *b = ui::chip(category, category == m_category);
+        b->setObjectName(QStringLiteral("templateCategoryChip"));
+        connect(b, &QPushButton::clicked, this, [this, category] { selectCategory(category); });
+        ch->addWidget(b);
+        m_chips << b;
+    }
+    ch->addStretch();
+    v->addWidget(sideways(chipRow, chipRow->sizeHint().height() + 6));
+
+    auto *cards = new QWidget;
+    m_cardRow = new QHBoxLayout(cards);
+    m_cardRow->setContentsMargins(0, 0, 0, 4);
+    m_cardRow->setSpacing(10);
+    m_empty = ui::plain(QStringLiteral("Brak szablonów w tej kategorii."), 12, QFont::Normal, theme.colors.muted, false);
+    m_empty->setObjectName(QStringLiteral("templatesEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    v->addWidget(m_empty);
+    v->addWidget(sideways(cards, 112));
+
+    connect(&m_hub, &MarketingHubNotifier::stateChanged, this, &MarketingTemplatePicker::rebuildCards);
+    rebuildCards();
+}
+
+void MarketingTemplatePicker::selectCategory(const QString &category)
+{
+    m_category = category;
+    for (QPushButton *b : m_chips)
+        ui::styleChip(b, b->text() == category);
+    rebuildCards();
+}
+
+void MarketingTemplatePicker::rebuildCards()
+{
+    m_cards.clear();
+    while (QLayoutItem *item = m_cardRow->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const SorviaTheme theme = themeOf(this);
+    const QString inUse = m_hub.state().activeDraft.title;
+    for (const MarketingTemplate &t : curatedMarketingTemplates()) {
+        if (m_category != QLatin1String("Wszystkie") && t.category != m_category)
+            continue;
+        const bool highlighted = t.name == inUse;
+        auto *card = new QFrame;
+        card->setObjectName(QStringLiteral("templateCard"));
+        card->setProperty("templateId", t.id);
+        card->setProperty("highlighted", highlighted);
+        card->setFixedSize(210, 100);
+        card->setStyleSheet(QStringLiteral("#templateCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
+                                .arg(cssColor(highlighted ? widget_kit::withAlpha(theme.colors.primary, 0.08) : theme.colors.card))
+                                .arg(highlighted ? 2 : 1)
+                                .arg(cssColor(highlighted ? theme.colors.primary : theme.colors.divider)));
+        auto *cv = new QVBoxLayout(card);
+        cv->setContentsMargins(10, 8, 10, 8);
+        auto *top = new QHBoxLayout;
+        auto *iconBox = new QFrame;
+        iconBox->setFixedSize(28, 28);
+        iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                                   .arg(cssColor(highlighted ? theme.colors.primary : theme.colors.inputFill)));
+        auto *ib = new QHBoxLayout(iconBox);
+        ib->setContentsMargins(6, 6, 6, 6);
+        const QColor iconColor = highlighted ? theme.colors.onPrimary : theme.colors.primary;
+        QWidget *icon = nullptr;
+        if (t.iconName == QLatin1String("first_communion") || t.iconName == QLatin1String("ihs")) {
+            icon = new IhsIcon(16, iconColor);
+            icon->setObjectName(QStringLiteral("templateIhsIcon"));
+        } else {
+            icon = ui::icon(ui::templateIcon(t.iconName), 16, iconColor);
+            icon->setObjectName(QStringLiteral("templateIcon"));
+            icon->setProperty("iconName", ui::templateIcon(t.iconName));
+        }
+        ib->addWidget(icon);
+        top->addWidget(iconBox);
+        top->addStretch();
+        QLabel *tag = ui::plain(t.tag, 10, QFont::DemiBold, theme.colors.muted, false);
+        tag->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2; border-radius: 6px; padding: 1px 5px;")
+                               .arg(cssColor(theme.colors.muted), cssColor(theme.colors.divider)));
+        top->addWidget(tag);
+        cv->addLayout(top);
+        cv->addStretch();
+        QLabel *name = ui::plain(t.name, 12, QFont::Bold, {}, false);
+        name->setObjectName(QStringLiteral("templateName"));
+        cv->addWidget(name);
+        QLabel *category = ui::plain(t.category, 10, QFont::Normal, theme.colors.muted, false);
+        auto *line = new QHBoxLayout;
+        line->addWidget(category);
+        if (t.suggestedGoalAmount) {
+            QLabel *goal = ui::plain(wholeZloty(*t.suggestedGoalAmount) + QStringLiteral(" zł"), 10, QFont::Bold,
+                                     ui::green(), false);
+            goal->setObjectName(QStringLiteral("templateGoal"));
+            line->addWidget(goal);
+        }
+        line->addStretch();
+        cv->addLayout(line);
+        const MarketingTemplate chosen = t;
+        MarketingHubNotifier *hub = &m_hub;
+        auto *tap = new TapScale(card, [hub, chosen] { hub->applyTemplate(chosen); }, 0.97);
+        tap->setObjectName(QStringLiteral("templateCardTap"));
+        m_cardRow->addWidget(tap);
+        m_cards << card;
+    }
+    m_cardRow->addStretch();
+    m_empty->setVisible(m_cards.isEmpty());
+}
+
+void MarketingTemplatePicker::updateHeader()
+{
+    // The row is the card less its inner margins.
+    const bool wide = width() - 32 >= 640;
+    m_pill->setVisible(wide);
+    m_hint->setVisible(wide);
+}
+
+void MarketingTemplatePicker::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    updateHeader();
+}
+
+} // namespace marketing

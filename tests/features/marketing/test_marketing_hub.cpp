@@ -1,0 +1,217 @@
+#include "hub_fixture.h"
+
+#include "support/await_future.h"
+#include "support/registry.h"
+
+#include <QTest>
+
+namespace marketing {
+
+class MarketingHubTest : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutAParishTheHubHasNeutralParishFacts()
+    {
+        ProviderContainer c;
+        c.overrideWithValue<Preferences>(preferencesProvider, std::make_shared<InMemoryPreferences>());
+        MailingFakes fakes;
+        const ListmonkConfig config = fakes.config(false);
+        c.overrideWith(listmonkServiceProvider, [config](ProviderContainer &) { return std::make_shared<ListmonkService>(config); });
+        const MarketingHubState &s = marketingHubProvider(c).state();
+        QCOMPARE(s.parishName, QStringLiteral("Parafia"));
+        QCOMPARE(s.parishCity, QString());
+        QCOMPARE(s.parishAccountNumber, QString()); // no placeholder account
+        QCOMPARE(s.activeDraft.title, QStringLiteral("Zbiórka na Ogrzewanie Kościoła"));
+        QCOMPARE(*s.activeDraft.targetGoalName, QStringLiteral("Ogrzewanie kościoła na zimę"));
+        QCOMPARE(*s.activeDraft.goalAmount, 15000.0);
+        QCOMPARE(*s.activeDraft.currentAmount, 0.0);
+        QVERIFY(s.activeDraft.id.startsWith(QStringLiteral("draft_")));
+        QCOMPARE(s.chatMessages.size(), 1);
+        QCOMPARE(s.chatMessages.first().id, QStringLiteral("msg_welcome"));
+        QCOMPARE(*s.chatMessages.first().badge, QStringLiteral("Gotowy"));
+        c.disposeAll();
+    }
+
+    void promptsAnswerAfterThePause()
+    {
+        HubFixture f;
+        f.loaded();
+        awaitFuture(f.hub().sendUserPrompt(QStringLiteral("   ")));
+        QCOMPARE(f.state().chatMessages.size(), 1);
+        QVERIFY(!f.state().isAiThinking);
+        QFuture<void> answer = f.hub().sendUserPrompt(QStringLiteral("  Festyn parafialny "));
+        QCOMPARE(f.state().chatMessages.size(), 2);
+        QCOMPARE(f.state().chatMessages.last().text, QStringLiteral("Festyn parafialny"));
+        QCOMPARE(f.state().chatMessages.last().sender, MarketingMessageSender::user);
+        QVERIFY(f.state().isAiThinking);
+        awaitFuture(answer);
+        QVERIFY(!f.state().isAiThinking);
+        QCOMPARE(f.state().chatMessages.last().text, QStringLiteral("Przygotowano zaproszenie na **Odpust Parafialny i Festyn**."));
+        QCOMPARE(*f.state().chatMessages.last().badge, QStringLiteral("Zaktualizowano projekt"));
+        QCOMPARE(f.state().activeDraft.type, MarketingCampaignType::pastoralEvent);
+        QVERIFY(!f.state().activeDraft.targetGoalName);
+        QCOMPARE(*f.state().activeDraft.goalAmount, 15000.0);
+    }
+
+    void templatesAndDrafts()
+    {
+        HubFixture f;
+        f.loaded();
+        f.hub().applyTemplate(curatedTemplate(QStringLiteral("pastoral_visit")));
+        QVERIFY(!f.state().activeDraft.targetGoalName);
+        QCOMPARE(*f.state().activeDraft.goalAmount, 15000.0);
+        QCOMPARE(*f.state().chatMessages.last().badge, QStringLiteral("Wzorzec załadowany"));
+        f.hub().applyTemplate(curatedTemplate(QStringLiteral("organ_renovation")));
+        QCOMPARE(*f.state().activeDraft.targetGoalName, QStringLiteral("Renowacja Organów Parafialnych"));
+        QCOMPARE(*f.state().activeDraft.goalAmount, 20000.0);
+        MarketingCampaign old = fundraisingDraft();
+        old.goalAmount.reset();
+        f.hub().duplicateCampaignAsDraft(old);
+        QCOMPARE(f.state().activeDraft.title, old.title);
+        QCOMPARE(*f.state().activeDraft.goalAmount, 20000.0); // none in the campaign: the draft keeps its own
+        QCOMPARE(*f.state().activeDraft.targetGoalName, *old.targetGoalName);
+        f.hub().updateDraftContent(QStringLiteral("  tekst  "));
+        QCOMPARE(f.state().activeDraft.content, QStringLiteral("  tekst  "));
+    }
+
+    void subscriberOperations()
+    {
+        HubFixture f;
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral(" jan@x.pl "), QString(), QString());
+        f.hub().addSubscriber(QStringLiteral("jan@x.pl"), QStringLiteral("Jan"), QStringLiteral("Schola"));
+        QCOMPARE(f.state().subscribers.size(), 2);
+        const QVariantMap first = f.state().subscribers.last();
+        QCOMPARE(first.value("name").toString(), QStringLiteral("jan"));
+        QCOMPARE(first.value("group").toString(), QStringLiteral("Parafianie"));
+        QCOMPARE(first.value("source").toString(), QStringLiteral("Dodano w kancelarii"));
+        QCOMPARE(first.value("date").toString(), plainDate(QDate::currentDate()));
+        f.hub().updateSubscriber(QStringLiteral("jan@x.pl"), QString(), QString());
+        QCOMPARE(f.state().subscribers.first().value("group").toString(), QStringLiteral("Schola"));
+        QCOMPARE(f.state().subscribers.first().value("name").toString(), QStringLiteral("Jan"));
+        f.hub().removeSubscriber(QStringLiteral("JAN@x.pl"));
+        QCOMPARE(f.state().subscribers.size(), 2);
+        f.hub().removeSubscriber(QStringLiteral("jan@x.pl"));
+        QVERIFY(f.state().subscribers.isEmpty());
+        f.hub().deleteCampaign(QStringLiteral("nie-ma"));
+        QVERIFY(f.prefs->contains(QStringLiteral("sorvia_marketing_campaigns_cache_v1_u1_p1")));
+    }
+
+    void importFromFamilyNotes()
+    {
+        HubFixture f;
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral("Stary@X.pl"), QString(), QString());
+        QCOMPARE(f.hub().importFromParishioners({}), 0);
+        const QList<families::Family> list = {
+            family(QStringLiteral("Nowak"), QStringLiteral("tel. 123; mail: Anna.Nowak+kol@Poczta-1.com.pl, dzieci 2"),
+                   false, QStringLiteral("pisać na stary@x.pl")),
+            family(QStringLiteral("Kowal"), QStringLiteral("brak"), false, {}, QStringLiteral("ANNA.NOWAK+KOL@poczta-1.com.pl")),
+            family(QStringLiteral("Usunięta"), QStringLiteral("del@x.pl"), true),
+            family(QString(), QStringLiteral("x@y.pl i z@y.pl")),
+        };
+        QCOMPARE(f.hub().importFromParishioners(list), 3);
+        QCOMPARE(f.emails(), (QStringList{"anna.nowak+kol@poczta-1.com.pl", "x@y.pl", "z@y.pl", "Stary@X.pl"}));
+        const QVariantMap anna = f.state().subscribers.first();
+        QCOMPARE(anna.value("name").toString(), QStringLiteral("Rodzina Nowak"));
+        QCOMPARE(anna.value("source").toString(), QStringLiteral("Kartoteka Parafialna"));
+        // Found in a note, not given by the person: not mailed until the office confirms it.
+        QCOMPARE(anna.value("status").toString(), QStringLiteral("Oczekujący"));
+        QCOMPARE(anna.value("rodoConsent").toBool(), false);
+        QCOMPARE(f.state().subscribers[1].value("name").toString(), QStringLiteral("x"));
+        QCOMPARE(activeRecipients(f.state().subscribers), QStringList{"Stary@X.pl"});
+        f.hub().updateSubscriber(QStringLiteral("x@y.pl"), QString(), QString());
+        QCOMPARE(f.state().subscribers[1].value("status").toString(), QStringLiteral("Oczekujący"));
+        f.hub().updateSubscriber(QStringLiteral("x@y.pl"), QString(), QString(), true);
+        QCOMPARE(f.state().subscribers[1].value("status").toString(), QStringLiteral("Aktywny"));
+        QCOMPARE(f.hub().importFromParishioners(list), 0);
+    }
+
+    void aSendThatReachedNobodyIsNotRecorded()
+    {
+        HubFixture f(false);
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral("a@x.pl"), QString(), QString());
+        QCOMPARE(awaitFuture(f.hub().sendCampaign()), false);
+        QVERIFY(f.state().sentCampaigns.isEmpty());
+        QCOMPARE(f.state().chatMessages.last().text, notSentMessage());
+        QCOMPARE(awaitFuture(f.hub().sendTestEmail(QStringLiteral("a@x.pl"))), false);
+        QCOMPARE(awaitFuture(f.hub().sendTestEmail(QStringLiteral("  "))), false);
+        QVERIFY(f.fakes.mail->requests.isEmpty());
+    }
+
+    void sendMailsActiveAddressesOnceAndRecordsTheCampaign()
+    {
+        HubFixture f(true, 42);
+        f.fakes.mail->respond("GET", "/api/campaigns", 200, "{\"data\":{\"results\":[]}}");
+        f.fakes.mail->respond("GET", "/api/subscribers", 200, "{\"data\":{\"results\":[]}}");
+        f.fakes.mail->respond("POST", "/api/subscribers", 200, "{\"data\":{\"id\":1}}");
+        f.fakes.mail->respond("POST", "/api/campaigns", 200, "{\"data\":{\"id\":77}}");
+        f.fakes.mail->respond("PUT", "/api/campaigns/77/status", 200, "{\"data\":{}}");
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral("w@x.pl"), QString(), QString());
+        f.hub().updateSubscriber(QStringLiteral("w@x.pl"), QString(), QString()); // stays active
+        f.hub().importFromParishioners({family(QStringLiteral("P"), QStringLiteral("p@x.pl"))});
+        f.hub().addSubscriber(QStringLiteral("A@x.pl"), QString(), QString());
+        f.hub().addSubscriber(QStringLiteral("a@X.pl"), QString(), QString());
+        QCOMPARE(awaitFuture(f.hub().sendCampaign()), true);
+        QStringList subscribed;
+        for (const FakeHttpRequest &r : f.fakes.mail->requests)
+            if (r.method == "POST" && r.path == QLatin1String("/api/subscribers"))
+                subscribed << MailingFakes::body(r).value("email").toString();
+        QCOMPARE(subscribed, (QStringList{"a@X.pl", "w@x.pl"}));
+        QCOMPARE(f.state().sentCampaigns.size(), 1);
+        const MarketingCampaign sent = f.state().sentCampaigns.first();
+        QVERIFY(sent.id.startsWith(QStringLiteral("camp_")));
+        QCOMPARE(sent.status, MarketingCampaignStatus::completed);
+        QCOMPARE(sent.recipientsCount, 2);
+        QVERIFY(sent.sentAt);
+        QVERIFY(f.state().chatMessages.last().text.startsWith(QStringLiteral("🎉 **Biuletyn został pomyślnie wysłany do 2 odbiorców!**")));
+        QVERIFY(f.prefs->getString(QStringLiteral("sorvia_marketing_campaigns_cache_v1_u1_p1"))->contains(sent.id));
+    }
+
+    void cachesBelongToOneUserAndParish()
+    {
+        HubFixture f;
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral("p1@x.pl"), QString(), QString());
+        f.selectParish(QStringLiteral("p2"));
+        f.loaded();
+        QVERIFY(f.state().subscribers.isEmpty());
+        f.hub().addSubscriber(QStringLiteral("p2@x.pl"), QString(), QString());
+        f.selectParish(QStringLiteral("p1"));
+        f.loaded();
+        QCOMPARE(f.emails(), QStringList{"p1@x.pl"});
+        UserScopeController::instance().updateUserId(QStringLiteral("u2"));
+        f.hub().rebuild();
+        f.loaded();
+        QVERIFY(f.state().subscribers.isEmpty());
+        UserScopeController::instance().updateUserId(QStringLiteral("u1"));
+        f.hub().rebuild();
+        f.loaded();
+        QCOMPARE(f.emails(), QStringList{"p1@x.pl"});
+    }
+
+    void changesDuringASyncLandOnItsResult()
+    {
+        HubFixture f(true, 42);
+        f.fakes.mail->route("GET", "/api/campaigns", [](const FakeHttpRequest &) {
+            FakeHttpResponse r{200, "{\"data\":{\"results\":[]}}"};
+            r.delayMs = 400;
+            return r;
+        });
+        f.fakes.mail->respond("GET", "/api/subscribers", 200,
+                              R"({"data":{"results":[{"email":"Zdalny@x.pl","status":"enabled","lists":[{"id":42}]}]}})");
+        f.hub();
+        QVERIFY(QTest::qWaitFor([&] { return f.state().isSyncing; }, 15000));
+        f.hub().addSubscriber(QStringLiteral("nowy@x.pl"), QString(), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !f.state().isSyncing; }, 15000));
+        QCOMPARE(f.emails(), (QStringList{"nowy@x.pl", "zdalny@x.pl"}));
+        QVERIFY(f.prefs->getString(QStringLiteral("sorvia_marketing_subscribers_cache_v1_u1_p1"))->contains(QStringLiteral("nowy@x.pl")));
+    }
+};
+
+SORVIA_TEST(MarketingHubTest)
+} // namespace marketing
+
+#include "test_marketing_hub.moc"
