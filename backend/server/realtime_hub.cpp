@@ -54,6 +54,39 @@ QString channelParish(const QString &name)
     const qsizetype at = name.indexOf(QLatin1String("parish_id=eq."));
     return at < 0 ? QString() : name.mid(at + 13);
 }
+// A broadcast of wire version 2.0.0 in binary form: kind 3, one length byte each for join ref,
+// ref, topic, event and metadata, one payload encoding byte, the five strings, the payload.
+// As the text form's message (event "broadcast"); none for a frame of another kind, a payload
+// that is not JSON or lengths that do not fit the frame.
+std::optional<QJsonObject> decodeBinaryBroadcast(const QByteArray &frame)
+{
+    constexpr char kUserBroadcastPush = 3;
+    constexpr char kJsonPayload = 1;
+    constexpr qsizetype kHead = 7;
+    if (frame.size() < kHead || frame.at(0) != kUserBroadcastPush || frame.at(6) != kJsonPayload)
+        return std::nullopt;
+    QStringList parts;
+    qsizetype offset = kHead;
+    for (int i = 1; i <= 5; ++i) {
+        const qsizetype length = quint8(frame.at(i));
+        if (offset + length > frame.size())
+            return std::nullopt;
+        parts << QString::fromUtf8(frame.constData() + offset, length);
+        offset += length;
+    }
+    QJsonParseError error{};
+    const QJsonDocument payload = QJsonDocument::fromJson(frame.mid(offset), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    const QJsonValue inner = payload.isObject() ? QJsonValue(payload.object()) : QJsonValue(payload.array());
+    const auto orNull = [](const QString &text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); };
+    return QJsonObject{{"join_ref", orNull(parts[0])},
+                       {"ref", orNull(parts[1])},
+                       {"topic", parts[2]},
+                       {"event", "broadcast"},
+                       {"payload", QJsonObject{{"type", "broadcast"}, {"event", parts[3]}, {"payload", inner}}}};
+}
+
 } // namespace
 
 RealtimeHub::RealtimeHub(const TableCatalogue &catalogue, PgPool &pool, const TokenGate &gate, QObject *parent)
@@ -118,6 +151,16 @@ void RealtimeHub::adopt(std::unique_ptr<QWebSocket> owned)
     Client *raw = client.get();
     m_clients.push_back(std::move(client));
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString &text) { onMessage(raw, text); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, raw](const QByteArray &frame) {
+        // Only the 2.0.0 clients' broadcasts come as binary frames; anything else ends the connection.
+        const std::optional<QJsonObject> message = raw->arrays ? decodeBinaryBroadcast(frame) : std::nullopt;
+        if (!message) {
+            raw->socket->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported,
+                               QStringLiteral("binary frames carry only broadcasts with a JSON payload"));
+            return;
+        }
+        dispatch(raw, *message);
+    });
     connect(socket, &QWebSocket::disconnected, this, [this, raw] {
         const QStringList topics = raw->channels.keys();
         for (const QString &topic : topics)
@@ -154,6 +197,12 @@ void RealtimeHub::onMessage(Client *client, const QString &text)
         message = QJsonObject{{"join_ref", parts.at(0)}, {"ref", parts.at(1)}, {"topic", parts.at(2)},
                               {"event", parts.at(3)}, {"payload", parts.at(4)}};
     }
+    dispatch(client, message);
+}
+
+void RealtimeHub::dispatch(Client *client, const QJsonObject &message)
+{
+    client->lastSeen = nowMs();
     const QString topic = message.value("topic").toString();
     const QString event = message.value("event").toString();
     if (topic == QLatin1String("phoenix") && event == QLatin1String("heartbeat")) {

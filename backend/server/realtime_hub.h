@@ -71,6 +71,8 @@ private:
     };
 
     void onMessage(Client *client, const QString &text);
+    // One message in the text form's shape, whichever frame brought it.
+    void dispatch(Client *client, const QJsonObject &message);
     void join(Client *client, const QJsonObject &message);
     void leave(Client *client, const QString &topic, bool notifyClient);
     void presence(Client *client, Channel &channel, const QJsonObject &message);

@@ -510,6 +510,57 @@ private Q_SLOTS:
         QCOMPARE(reply.size(), 5);
         QCOMPARE(reply.at(3).toString(), QStringLiteral("phx_reply"));
         QCOMPARE(reply.at(4).toObject().value("status").toString(), QStringLiteral("ok"));
+
+        // A 2.0.0 broadcast in binary form reaches a 1.0.0 and a 2.0.0 member, each in its own
+        // form, and the sender hears its ack.
+        const QString topic = "realtime:parish:" + parishA;
+        RealtimeSocket objects;
+        QCOMPARE(statusOf(objects.join("parish:" + parishA, changesConfig("offerings"), ownerA.accessToken)),
+                 QStringLiteral("ok"));
+        QWebSocket arraysToo;
+        QList<QString> receivedToo;
+        QObject::connect(&arraysToo, &QWebSocket::textMessageReceived, [&](const QString &t) { receivedToo << t; });
+        arraysToo.open(QUrl(base + "/realtime/v1/websocket?apikey=" + apikey + "&vsn=2.0.0"));
+        QVERIFY(QTest::qWaitFor([&] { return arraysToo.state() == QAbstractSocket::ConnectedState; }, 30000));
+        arraysToo.sendTextMessage(QString::fromUtf8(QJsonDocument(join).toJson(QJsonDocument::Compact)));
+        QVERIFY(QTest::qWaitFor([&] { return !receivedToo.isEmpty(); }, 30000));
+        const auto binaryBroadcast = [](const QByteArray &joinRef, const QByteArray &ref, const QString &topic,
+                                        const QByteArray &event, const QByteArray &payload, char kind = 3) {
+            const QByteArray t = topic.toUtf8();
+            QByteArray frame;
+            frame += kind;
+            for (const QByteArray *part : {&joinRef, &ref, &t, &event})
+                frame += char(part->size());
+            frame += char(0); // no metadata
+            frame += char(1); // a JSON payload
+            return frame + joinRef + ref + t + event + payload;
+        };
+        received.clear();
+        arrays.sendBinaryMessage(binaryBroadcast("1", "7", topic, "cursor", R"({"x":3,"kto":"Zofia"})"));
+        const QJsonObject asObject = objects.waitFor(
+            [](const QJsonObject &m) { return m.value("event").toString() == QLatin1String("broadcast"); });
+        const QJsonObject inner = asObject.value("payload").toObject();
+        QCOMPARE(inner.value("event").toString(), QStringLiteral("cursor"));
+        QCOMPARE(inner.value("payload").toObject().value("kto").toString(), QStringLiteral("Zofia"));
+        const auto arrayWith = [](const QList<QString> &texts, const QString &event) {
+            for (const QString &t : texts)
+                if (const QJsonArray a = QJsonDocument::fromJson(t.toUtf8()).array(); a.at(3).toString() == event)
+                    return a;
+            return QJsonArray();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !arrayWith(receivedToo, "broadcast").isEmpty(); }, 30000));
+        const QJsonArray asArray = arrayWith(receivedToo, "broadcast");
+        QCOMPARE(asArray.at(2).toString(), topic);
+        QCOMPARE(asArray.at(4).toObject().value("payload").toObject().value("x").toInt(), 3);
+        QVERIFY(QTest::qWaitFor([&] { return !arrayWith(received, "phx_reply").isEmpty(); }, 30000));
+        const QJsonArray ack = arrayWith(received, "phx_reply");
+        QCOMPARE(ack.at(1).toString(), QStringLiteral("7"));
+        QCOMPARE(ack.at(4).toObject().value("status").toString(), QStringLiteral("ok"));
+        QVERIFY(arrayWith(received, "broadcast").isEmpty()); // not to itself (self: false)
+        // Any other binary frame ends the connection as unsupported data.
+        arraysToo.sendBinaryMessage(binaryBroadcast("1", "8", topic, "cursor", "{}", 4));
+        QVERIFY(QTest::qWaitFor([&] { return arraysToo.closeCode() == QWebSocketProtocol::CloseCodeDatatypeNotSupported; },
+                                30000));
         arrays.close();
         // Any other version is refused at once, with a reason.
         QWebSocket other;

@@ -277,7 +277,7 @@ private Q_SLOTS:
         settings.geminiKey = geminiKey;
         gemini->respond("POST", geminiPath("gemini-flash-latest"), 200,
                         geminiAnswer(QStringLiteral("{\"first_name\": null, \"last_name\": \"  \", \"father_age\": 0, "
-                                                    "\"is_paid\": false, \"priest\": \"ks. Adam Lis\"}")));
+                                                    "\"priest\": \"ks. Adam Lis\"}")));
         DictationFieldMap preview;
         DictationFieldMap final;
         int requestsAtPreview = -1;
@@ -295,11 +295,31 @@ private Q_SLOTS:
         QCOMPARE(final.value(QStringLiteral("first_name")).toString(), QStringLiteral("Jan"));
         QCOMPARE(final.value(QStringLiteral("last_name")).toString(), QStringLiteral("Kowalski"));
         QCOMPARE(final.value(QStringLiteral("father_age")).toInt(), 0);
-        QCOMPARE(final.value(QStringLiteral("is_paid")), QVariant(false));
-        QCOMPARE(final.value(QStringLiteral("isPaid")), QVariant(false));
         QCOMPARE(final.value(QStringLiteral("priest")).toString(), QStringLiteral("ks. Adam Lis"));
         QCOMPARE(final.value(QStringLiteral("event_date")).toString(), QStringLiteral("10.03.2024"));
         QCOMPARE(done.result(), final);
+    }
+
+    // An answer of thousands of fields gives the form only the fields it has: another kind of
+    // entry's keys and unknown ones are dropped; an answer of nothing else fails the candidate.
+    void onlyTheFormsFieldsAreTaken()
+    {
+        settings.geminiKey = geminiKey;
+        QString flood = QStringLiteral("{\"description\": \"Za śp. Jana\", \"is_paid\": false, \"baptism_number\": \"1/2024\"");
+        for (int i = 0; i < 10000; ++i)
+            flood += QStringLiteral(", \"pole_%1\": \"x\"").arg(i);
+        flood += QLatin1Char('}');
+        gemini->respond("POST", geminiPath("gemini-flash-latest"), 200, geminiAnswer(flood));
+        const DictationFieldMap fields = awaitFuture(parser->parseDictation(QStringLiteral("intention"), dictated));
+        QCOMPARE(fields.value(QStringLiteral("description")).toString(), QStringLiteral("Za śp. Jana"));
+        QCOMPARE(fields.value(QStringLiteral("is_paid")), QVariant(false));
+        QCOMPARE(fields.value(QStringLiteral("isPaid")), QVariant(false));
+        QVERIFY(!fields.contains(QStringLiteral("baptism_number")));
+        QVERIFY2(fields.size() < 20, qPrintable(QString::number(fields.size())));
+
+        gemini->respond("POST", geminiPath("gemini-flash-latest"), 200, geminiAnswer(QStringLiteral("{\"pole\": \"x\"}")));
+        const DictationFieldMap none = awaitFuture(parser->parseDictation(QStringLiteral("baptism"), dictated));
+        QCOMPARE(none, DictationRules::clientSideParse(PolishSpeechSanitizer::clean(dictated), QStringLiteral("baptism")));
     }
 
     void answers_data()

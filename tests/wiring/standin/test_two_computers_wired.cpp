@@ -19,6 +19,7 @@
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
 #include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "features/confirmations/confirmation_fixtures.h"
 #include "features/sacraments/marriages/marriage_fixtures.h"
 #include "standin_fixture.h"
@@ -159,6 +160,104 @@ private Q_SLOTS:
         savedOnceAndCarried(a, *confirmations::confirmationRepositoryProvider(a.c),
                             confirmation_test::act(QStringLiteral("c-") + suffix, QStringLiteral("1/2024"), parishId),
                             QStringLiteral("confirmations"));
+    }
+
+    // Two computers give the same act numbers offline: the one that syncs second keeps its own
+    // acts, holds the others aside and names the clash; renumbering one act on either computer
+    // lets both sync, and both computers and the backend end with all the acts.
+    void anActNumberClashIsResolvedByRenumberingOnEitherComputer()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("klasz"));
+        const QString parishId = ParishUtils::generateParishId(account.id);
+        const auto named = [&](const QString &id, const QString &number, const QString &first, const QString &last) {
+            baptisms::Baptism b = baptism_test::act(id, number, parishId);
+            b.baptizedFirstName = first;
+            b.baptizedLastName = last;
+            return b;
+        };
+        const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+        baptisms::Baptism a1 = named("a1-" + tag, "1/2026", "Jan", "Pierwszy");
+        const baptisms::Baptism a2 = named("a2-" + tag, "2/2026", "Anna", "Pierwsza");
+        const baptisms::Baptism b1 = named("b1-" + tag, "1/2026", "Piotr", "Drugi");
+        baptisms::Baptism b2 = named("b2-" + tag, "2/2026", "Maria", "Druga");
+        const auto backendNumbers = [&] {
+            return sql.scalar("SELECT string_agg(id || '=' || baptism_number, ',' ORDER BY id) FROM public.baptisms "
+                              "WHERE parish_id = $1 AND NOT is_deleted",
+                              {parishId.toUtf8()});
+        };
+        const auto localNumbers = [](WiredComputer &computer) {
+            QStringList out;
+            for (const QVariantMap &r : computer.rows(QStringLiteral(
+                     "SELECT id, baptism_number FROM baptisms WHERE is_deleted = 0 ORDER BY id")))
+                out << r.value("id").toString() + QLatin1Char('=') + r.value("baptism_number").toString();
+            return out.join(QLatin1Char(','));
+        };
+
+        WiredComputer a(QStringLiteral("clash-a"), true);
+        a.signIn(account);
+        QVERIFY(a.loaded());
+        WiredComputer b(QStringLiteral("clash-b"), true);
+        b.signIn(account);
+        QVERIFY(b.loaded());
+
+        // The first computer writes while it cannot reach the backend (its outbox waits; the
+        // prompt is the second computer's), the second writes and its acts go up at once.
+        baptisms::BaptismRepository &onA = *baptisms::baptismRepositoryProvider(a.c);
+        baptisms::BaptismRepository &onB = *baptisms::baptismRepositoryProvider(b.c);
+        QVERIFY(awaitFuture(onA.add(a1)).has_value());
+        QVERIFY(awaitFuture(onA.add(a2)).has_value());
+        QVERIFY(awaitFuture(onB.add(b1)).has_value());
+        QVERIFY(awaitFuture(onB.add(b2)).has_value());
+        const QString bOnly = QStringLiteral("%1=1/2026,%2=2/2026").arg(b1.id, b2.id);
+        QVERIFY(QTest::qWaitFor([&] { return backendNumbers() == bOnly; }, 30000));
+
+        // The first computer's runs, however many: its acts stay, unpushed and not given up;
+        // the others are held aside and the clash is named, register, number and both persons.
+        ImprovedSyncService &engineA = improvedSyncServiceProvider(a.c);
+        SyncResult run;
+        for (int i = 0; i < 3; ++i)
+            run = awaitFuture(engineA.synchronizeAll(), 60000);
+        QVERIFY(!run.success);
+        const QString message = run.message.value_or(QString());
+        for (const QString &part : {QStringLiteral("Księga chrztów"), QStringLiteral("numer aktu 1/2026"),
+                                    QStringLiteral("Jan Pierwszy"), QStringLiteral("Piotr Drugi"),
+                                    QStringLiteral("Maria Druga"), QStringLiteral("Zmień numer")})
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QCOMPARE(localNumbers(a), QStringLiteral("%1=1/2026,%2=2/2026").arg(a1.id, a2.id));
+        QCOMPARE(backendNumbers(), bOnly);
+        const auto outbox = a.rows(QStringLiteral("SELECT status, retries FROM sync_outbox WHERE table_name = 'baptisms'"));
+        QCOMPARE(outbox.size(), 2);
+        for (const QVariantMap &row : outbox)
+            QCOMPARE(row.value("retries").toInt(), 0);
+        const SyncStatus &status = syncStatusProvider(a.c).state();
+        QCOMPARE(status.pullRefusals.size(), 2);
+        QCOMPARE(status.outboxErrors, 0); // a clash, not a fault to report
+        for (const PulledRowRefusal &r : status.pullRefusals)
+            QVERIFY(r.kept && r.table == QStringLiteral("baptisms"));
+
+        // One clash is resolved on each computer.
+        a1.baptismNumber = QStringLiteral("3/2026");
+        QVERIFY(awaitFuture(onA.update(a1)).has_value());
+        b2.baptismNumber = QStringLiteral("4/2026");
+        QVERIFY(awaitFuture(onB.update(b2)).has_value());
+
+        const QString all = QStringList{a1.id + "=3/2026", a2.id + "=2/2026", b1.id + "=1/2026", b2.id + "=4/2026"}.join(',');
+        ImprovedSyncService &engineB = improvedSyncServiceProvider(b.c);
+        QVERIFY(QTest::qWaitFor([&] {
+            awaitFuture(engineA.synchronizeAll(), 60000);
+            awaitFuture(engineB.synchronizeAll(), 60000);
+            return backendNumbers() == all && localNumbers(a) == all && localNumbers(b) == all;
+        }, 90000));
+        QVERIFY2(localNumbers(a) == all, qPrintable(localNumbers(a)));
+        QVERIFY2(localNumbers(b) == all, qPrintable(localNumbers(b)));
+        // The run that wrote the renumbered act names no clash: the row it replaced is gone.
+        QVERIFY(syncStatusProvider(a.c).state().pullRefusals.isEmpty());
+        const SyncResult clean = awaitFuture(engineA.synchronizeAll(), 60000);
+        QVERIFY2(clean.success, qPrintable(clean.message.value_or(QString())));
+        QVERIFY(syncStatusProvider(a.c).state().pullRefusals.isEmpty());
+        QCOMPARE(a.rows(QStringLiteral("SELECT count(*) AS n FROM sync_pull_conflicts")).value(0).value("n").toInt(), 0);
     }
 
     // An older version restored from the journal on one computer reaches the other through the

@@ -107,7 +107,8 @@ struct Attempt {
     int otherStatus = 0;   // an answer other than 200
 };
 
-Attempt readAnswer(bool gemini, const ServiceHttpResponse &response)
+// `keys`: the fields the form has; a model's other keys never reach it.
+Attempt readAnswer(bool gemini, const ServiceHttpResponse &response, const QSet<QString> &keys)
 {
     Attempt attempt;
     if (response.status != 200) {
@@ -146,8 +147,14 @@ Attempt readAnswer(bool gemini, const ServiceHttpResponse &response)
         content = choices.at(0).toObject().value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString();
     }
     if (auto fields = DictationParserService::extractJson(content); fields && !fields->isEmpty()) {
-        DictationRules::normalizeParsedAliases(*fields);
-        attempt.fields = *fields;
+        DictationFieldMap known;
+        for (const auto &[name, value] : fields->entries())
+            if (keys.contains(name))
+                known.insert(name, value);
+        if (known.isEmpty())
+            return attempt;
+        DictationRules::normalizeParsedAliases(known);
+        attempt.fields = known;
     }
     return attempt;
 }
@@ -290,7 +297,7 @@ DictationFieldMap DictationParserService::mergeFields(const DictationFieldMap &r
 }
 
 void DictationParserService::runService(Service service, const DictationModelSettings &settings, const QString &text,
-                                        ServiceDone done)
+                                        const QSet<QString> &keys, ServiceDone done)
 {
     const bool gemini = service == Service::Gemini;
     const QString key = (gemini ? settings.geminiKey : settings.openRouterKey).trimmed();
@@ -323,7 +330,7 @@ void DictationParserService::runService(Service service, const DictationModelSet
     run->limit.start(serviceMs);
 
     auto attempt = std::make_shared<std::function<void(qsizetype)>>();
-    *attempt = [this, run, settle, attempt, candidates, gemini, key, settings, text](qsizetype index) {
+    *attempt = [this, run, settle, attempt, candidates, gemini, key, settings, text, keys](qsizetype index) {
         if (run->settled)
             return;
         if (index >= candidates.size()) {
@@ -350,10 +357,10 @@ void DictationParserService::runService(Service service, const DictationModelSet
         HttpCallOptions options;
         options.timeoutMs = m_timeouts.requestMs;
         HttpCall::send(m_nam, request, "POST", body, options, this,
-                       [run, settle, attempt, index, model, gemini, settings](const ServiceHttpResponse &response) {
+                       [run, settle, attempt, index, model, gemini, settings, keys](const ServiceHttpResponse &response) {
                            if (run->settled)
                                return; // the service's time is up: this answer is not awaited
-                           const Attempt outcome = readAnswer(gemini, response);
+                           const Attempt outcome = readAnswer(gemini, response, keys);
                            if (outcome.fields) {
                                settle(outcome.fields, QString());
                                return;
@@ -375,12 +382,14 @@ void DictationParserService::runService(Service service, const DictationModelSet
 }
 
 void DictationParserService::askModels(const DictationModelSettings &settings, const QString &text,
-                                       const QString &geminiLog, const QString &openRouterLog,
+                                       const QString &documentType, const QString &geminiLog,
+                                       const QString &openRouterLog,
                                        std::function<void(std::optional<DictationFieldMap>)> done)
 {
     QPointer<DictationParserService> self(this);
-    runService(Service::Gemini, settings, text,
-               [self, settings, text, geminiLog, openRouterLog, done](std::optional<DictationFieldMap> gemini,
+    const QSet<QString> keys = dictationAnswerKeys(documentType);
+    runService(Service::Gemini, settings, text, keys,
+               [self, settings, text, keys, geminiLog, openRouterLog, done](std::optional<DictationFieldMap> gemini,
                                                                       const QString &error) {
                    if (gemini && !gemini->isEmpty()) {
                        done(gemini);
@@ -392,7 +401,7 @@ void DictationParserService::askModels(const DictationModelSettings &settings, c
                        done(std::nullopt);
                        return;
                    }
-                   self->runService(Service::OpenRouter, settings, text,
+                   self->runService(Service::OpenRouter, settings, text, keys,
                                     [settings, openRouterLog, done](std::optional<DictationFieldMap> openRouter,
                                                                     const QString &error) {
                                         if (openRouter && !openRouter->isEmpty()) {
@@ -413,7 +422,7 @@ QFuture<DictationFieldMap> DictationParserService::parseDictation(const QString 
         return QtFuture::makeReadyFuture(DictationFieldMap());
     auto promise = std::make_shared<QPromise<DictationFieldMap>>();
     promise->start();
-    askModels(m_settings(), cleaned, QStringLiteral("[DictationParser] Błąd Gemini, próba fallbacku: "),
+    askModels(m_settings(), cleaned, documentType, QStringLiteral("[DictationParser] Błąd Gemini, próba fallbacku: "),
               QStringLiteral("[DictationParser] Błąd OpenRouter, użycie wbudowanego parsera: "),
               [promise, cleaned, documentType](std::optional<DictationFieldMap> model) {
                   promise->addResult(model ? *model : DictationRules::clientSideParse(cleaned, documentType));
@@ -440,7 +449,7 @@ QFuture<DictationFieldMap> DictationParserService::parseDictationTwoPhase(Fields
         onPreview(rules);
     auto promise = std::make_shared<QPromise<DictationFieldMap>>();
     promise->start();
-    askModels(m_settings(), cleaned, QStringLiteral("[DictationParser] Gemini Faza 2 próba nieudana: "),
+    askModels(m_settings(), cleaned, documentType, QStringLiteral("[DictationParser] Gemini Faza 2 próba nieudana: "),
               QStringLiteral("[DictationParser] OpenRouter Faza 2 próba nieudana: "),
               [promise, rules, onFinal](std::optional<DictationFieldMap> model) {
                   const DictationFieldMap final = model ? mergeFields(rules, *model) : rules;

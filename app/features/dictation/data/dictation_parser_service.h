@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,10 +56,13 @@ private:
     using ServiceDone = std::function<void(std::optional<DictationFieldMap> fields, const QString &error)>;
 
     // Tries the service's candidates one after another within its time limit; an empty key skips it.
-    void runService(Service service, const DictationModelSettings &settings, const QString &text, ServiceDone done);
+    // `keys`: the fields of the form; an answer's others are dropped.
+    void runService(Service service, const DictationModelSettings &settings, const QString &text,
+                    const QSet<QString> &keys, ServiceDone done);
     // Model fields first (Gemini, then OpenRouter); none when neither gave a non-empty map.
-    void askModels(const DictationModelSettings &settings, const QString &text, const QString &geminiLog,
-                   const QString &openRouterLog, std::function<void(std::optional<DictationFieldMap>)> done);
+    void askModels(const DictationModelSettings &settings, const QString &text, const QString &documentType,
+                   const QString &geminiLog, const QString &openRouterLog,
+                   std::function<void(std::optional<DictationFieldMap>)> done);
 
     SettingsSource m_settings;
     DictationTimeouts m_timeouts;

@@ -2,6 +2,9 @@
 
 #include "core/utils/product_info.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 QString dictationSystemInstruction()
 {
     static const QString text = QStringLiteral(R"(Jesteś precyzyjnym asystentem kancelarii parafialnej w systemie Sorvia (%1). Twoim zadaniem jest przeanalizować podyktowany tekst aktu kościelnego (chrztu, bierzmowania, I Komunii Świętej, małżeństwa, pogrzebu), intencji mszalnej albo wpisu kartoteki parafialnej (rodziny lub osoby) i wyodrębnić KAŻDE pojedyncze pole osobno do obiektu JSON.
@@ -53,4 +56,54 @@ I KOMUNIA ŚWIĘTA (first_communion / communion / komunia):
 
 Jeśli jakiejś informacji nie ma w tekście, pomiń dany klucz (nie zgaduj i nie wpisuj pustych wartości). Zwróć jeden obiekt JSON.)");
     return text.arg(productWebAddress());
+}
+
+namespace {
+
+struct AnswerKeys {
+    QHash<QString, QSet<QString>> byType;
+    QSet<QString> all;
+};
+
+// Read from the instruction itself: a section per kind of entry ("CHRZEST (baptism):"), each
+// naming its keys in quotes; the general rules name keys every kind may use ("notes").
+AnswerKeys readAnswerKeys()
+{
+    static const QRegularExpression header(QStringLiteral(R"(^[^"]*\(([a-z_ /]+)\):\s*$)"));
+    static const QRegularExpression key(QStringLiteral(R"re("([a-z][a-z0-9_]+)")re"));
+    AnswerKeys keys;
+    QSet<QString> common;
+    QStringList types;
+    bool inSections = false;
+    const QStringList lines = dictationSystemInstruction().split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (const auto m = header.match(line); m.hasMatch()) {
+            inSections = true;
+            types.clear();
+            for (const QString &type : m.captured(1).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+                types << type.trimmed();
+            continue;
+        }
+        QSet<QString> named;
+        for (auto it = key.globalMatch(line); it.hasNext();)
+            named.insert(it.next().captured(1));
+        if (!inSections)
+            common.unite(named);
+        else
+            for (const QString &type : types)
+                keys.byType[type].unite(named);
+        keys.all.unite(named);
+    }
+    for (auto it = keys.byType.begin(); it != keys.byType.end(); ++it)
+        it->unite(common);
+    return keys;
+}
+
+} // namespace
+
+const QSet<QString> &dictationAnswerKeys(const QString &documentType)
+{
+    static const AnswerKeys keys = readAnswerKeys();
+    const auto it = keys.byType.constFind(documentType.trimmed().toLower());
+    return it == keys.byType.constEnd() ? keys.all : *it;
 }

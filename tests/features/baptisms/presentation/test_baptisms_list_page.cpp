@@ -4,6 +4,7 @@
 #include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "support/await_future.h"
 #include "main.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
@@ -158,6 +159,46 @@ private Q_SLOTS:
         } else {
             QCOMPARE(cells.at(0).secondary, QStringLiteral("Akt: 12/2023"));
         }
+    }
+
+    // An act whose number a pulled act, held aside, also carries is marked in the open list;
+    // opening it names the clash, and the mark goes once the clash is resolved.
+    void anActNumberClashIsMarkedAndNamed()
+    {
+        PageFixture f;
+        f.load();
+        auto *model = f.page->table()->model();
+        const QString reason = QStringLiteral("Księga chrztów: numer aktu 12/2023 ma na tym komputerze akt „Jan "
+                                              "Kowalski”, a na serwerze akt „Adam Zdalny”. Zmień numer jednego z "
+                                              "tych aktów.");
+        SyncStatusNotifier &status = syncStatusProvider(f.c);
+        status.recordPullRefusals(QStringLiteral("baptisms"),
+                                  {PulledRowRefusal{QStringLiteral("baptisms"), QStringLiteral("remote"), reason,
+                                                    QStringLiteral("12/2023"), true},
+                                   // A refusal that is not kept, and a clash of another register, mark nothing.
+                                   PulledRowRefusal{QStringLiteral("baptisms"), QStringLiteral("other"),
+                                                    QStringLiteral("x"), QStringLiteral("3/2023"), false}});
+        status.recordPullRefusals(QStringLiteral("funerals"),
+                                  {PulledRowRefusal{QStringLiteral("funerals"), QStringLiteral("f"), QStringLiteral("y"),
+                                                    QStringLiteral("40/2022"), true}});
+        settleEvents(3);
+        QCOMPARE(model->cellsAt(0).at(0).kind, SacramentTableCell::Kind::badge);
+        QCOMPARE(model->cellsAt(0).at(0).badge, BadgeType::warning);
+        QCOMPARE(model->cellsAt(0).at(0).text, QStringLiteral("12/2023 · konflikt"));
+        QCOMPARE(model->cellsAt(1).at(0).kind, SacramentTableCell::Kind::text);
+        QCOMPARE(model->cellsAt(2).at(0).kind, SacramentTableCell::Kind::text);
+
+        // A tap on the marked act names the clash instead of opening the act.
+        auto shown = f.page->showActNumberClash(f.page->shown().first());
+        const QString asked = answerConfirm(false);
+        awaitFuture(shown);
+        QVERIFY2(asked.contains(reason) && asked.contains(QStringLiteral("Ten sam numer aktu na dwóch komputerach")),
+                 qPrintable(asked));
+
+        status.recordPullRefusals(QStringLiteral("baptisms"), {});
+        settleEvents(3);
+        QCOMPARE(model->cellsAt(0).at(0).kind, SacramentTableCell::Kind::text);
+        QVERIFY(!f.page->actNumberClashOf(f.page->shown().first()));
     }
 
     void presetsNarrowTheTableAndClearTheSelection()

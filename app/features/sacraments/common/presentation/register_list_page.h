@@ -30,6 +30,7 @@
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
 #include "features/sacraments/presentation/sacrament_preset_filters_factory.h"
 #include "features/sacraments/presentation/sacrament_print_menu_button.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -253,7 +254,34 @@ public:
                          [this] { m_cfg.search(m_container).setState(m_pendingSearch); });
         QObject::connect(&m_cfg.search(m_container), &RegisterSearchQueryNotifier::stateChanged, this,
                          [this] { rebuild(); });
+        QObject::connect(&syncStatusProvider(m_container), &SyncStatusNotifier::stateChanged, this,
+                         [this] { followActNumberClashes(); });
+        followActNumberClashes();
         rebuild();
+    }
+
+    // Why the record's act number is in a clash with an act of the backend (held aside on this
+    // computer until one of the two is renumbered); none when it is not.
+    std::optional<QString> actNumberClashOf(const T &record) const
+    {
+        const auto it = m_clashes->constFind(m_cfg.actNumberOf(record).trimmed());
+        return it == m_clashes->constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+
+    // The clash named in a dialog that offers to renumber this computer's act.
+    QFuture<void> showActNumberClash(const T &record)
+    {
+        const std::optional<QString> reason = actNumberClashOf(record);
+        if (!reason)
+            return QtFuture::makeReadyFuture();
+        QPointer<RegisterListPage> self(this);
+        return unwrappedHere(showCustomConfirmDialog(this, actNumberClashTitle(), *reason,
+                                                     QStringLiteral("Zmień numer aktu"), false)
+                                 .then(this, [self, record](std::optional<bool> renumber) -> QFuture<void> {
+                                     if (!self || !renumber.value_or(false))
+                                         return QtFuture::makeReadyFuture();
+                                     return self->edit(record);
+                                 }));
     }
 
     // ---- what the user can do (the controls call these; so do tests) ----
@@ -616,10 +644,21 @@ private:
         typename Table::Params p;
         p.columns = narrow ? m_cfg.narrowColumns : m_cfg.wideColumns;
         p.items = m_shown;
-        p.cellsBuilder = [cells = m_cfg.cells, narrow](const T &r) { return cells(r, narrow); };
+        p.cellsBuilder = [cells = m_cfg.cells, narrow, clashes = m_clashes, actNumberOf = m_cfg.actNumberOf](const T &r) {
+            QList<SacramentTableCell> row = cells(r, narrow);
+            if (!clashes->isEmpty())
+                if (const QString number = actNumberOf(r).trimmed(); clashes->contains(number))
+                    markActNumberClash(row, number);
+            return row;
+        };
         p.idOf = m_cfg.idOf;
         p.selectedIds = m_selected;
-        p.onTap = [this](const T &r) { preview(r); };
+        p.onTap = [this](const T &r) {
+            if (actNumberClashOf(r))
+                showActNumberClash(r);
+            else
+                preview(r);
+        };
         p.onPreview = [this](const T &r) { preview(r); };
         p.onToggleSelected = [this](const T &r) { toggleSelected(r); };
         p.onToggleAll = [this] { toggleAll(); };
@@ -759,6 +798,23 @@ private:
         if (m_ring)
             m_ring->setVisible(isLoaded && s.isRefreshing && bodyView() == m_table);
         selectionChanged();
+    }
+
+    // The act numbers of this register that a pulled act, held aside, shares with an act of
+    // this computer; the rows on show are drawn anew when they change.
+    void followActNumberClashes()
+    {
+        const QString table = QString::fromLatin1(db::TableTraits<Row>::def.sqlName);
+        QHash<QString, QString> clashes;
+        for (const PulledRowRefusal &r : syncStatusProvider(m_container).state().pullRefusals)
+            if (r.table == table && r.kept && r.actNumber && !r.actNumber->trimmed().isEmpty())
+                clashes.insert(r.actNumber->trimmed(), r.reason);
+        if (clashes == *m_clashes)
+            return;
+        // The table's cell builder reads this map: taking its rows again draws them anew.
+        *m_clashes = std::move(clashes);
+        if (m_table && bodyView() == m_table)
+            m_table->setItems(m_shown, state().hasMore);
     }
 
     // The preset bar's entries, counted once per published list.
@@ -1036,4 +1092,6 @@ private:
     QList<T> m_presetRows;
     QString m_presetFor;
     bool m_presetValid = false;
+    // Act number → why it clashes (the sync status's words).
+    std::shared_ptr<QHash<QString, QString>> m_clashes = std::make_shared<QHash<QString, QString>>();
 };

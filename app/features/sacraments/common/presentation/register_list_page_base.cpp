@@ -7,6 +7,7 @@
 #include "core/platform/file_selector.h"
 #include "core/platform/platform_facilities.h"
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
+#include "features/sacraments/presentation/sacrament_table_model.h"
 #include "core/theme/app_theme.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "main.h"
@@ -17,6 +18,28 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+QString actNumberClashTitle() { return QStringLiteral("Ten sam numer aktu na dwóch komputerach"); }
+
+void markActNumberClash(QList<SacramentTableCell> &cells, const QString &actNumber)
+{
+    const QString spoken = QStringLiteral("Numer aktu %1: ten sam numer ma akt z innego komputera. Otwórz, aby zobaczyć "
+                                          "szczegóły.")
+                               .arg(actNumber);
+    for (SacramentTableCell &cell : cells)
+        if (cell.kind == SacramentTableCell::Kind::text && cell.text.trimmed() == actNumber) {
+            cell = SacramentTableCell::status(actNumber + QStringLiteral(" · konflikt"), BadgeType::warning)
+                       .withAccessibleLabel(spoken);
+            return;
+        }
+    // The narrow rows name the number in a cell's second line.
+    for (SacramentTableCell &cell : cells)
+        if (cell.kind == SacramentTableCell::Kind::text && cell.secondary.split(QLatin1Char(' ')).contains(actNumber)) {
+            cell.secondary += QStringLiteral(" · konflikt numeru");
+            cell.accessibleLabel = spoken;
+            return;
+        }
+}
 
 RegisterListPageBase::RegisterListPageBase(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_testMode(testModeProvider(container))

@@ -24,6 +24,13 @@ namespace register_list_detail {
 DecodedCsvText pickCsvText();
 } // namespace register_list_detail
 
+struct SacramentTableCell;
+
+// The title of the dialog that names a clash of act numbers between computers.
+QString actNumberClashTitle();
+// Marks the cell that shows the act number (or names it in its second line) as clashing.
+void markActNumberClash(QList<SacramentTableCell> &cells, const QString &actNumber);
+
 // A small ring over a table's top right corner while its list reloads; lets touches through.
 class RefreshRing : public QWidget {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -43,18 +44,31 @@ const QStringList &parishTables()
 
 bool isParishTable(const QString &t) { return parishTables().contains(t); }
 
-// The outbox rows still waiting, by status.
+// The outbox rows still waiting, by status. A row refused for an act number that the backend
+// holds for another act is no fault to report: it waits, as queued rows do, for a renumbering.
 struct PendingCounts {
     int queued = 0;
     int errors = 0;
 };
 
-PendingCounts countPending(const QList<QVariantMap> &rows)
+QString clashKey(const QString &table, const QString &recordId) { return table + QLatin1Char('/') + recordId; }
+
+PendingCounts countPending(const QList<QVariantMap> &rows, const QSet<QString> &clashed)
 {
     PendingCounts counts;
-    for (const auto &r : rows)
-        (r.value(QStringLiteral("status")).toString() == QLatin1String("error") ? counts.errors : counts.queued)++;
+    for (const auto &r : rows) {
+        const bool error = r.value(QStringLiteral("status")).toString() == QLatin1String("error")
+                           && !clashed.contains(clashKey(r.value(QStringLiteral("table_name")).toString(),
+                                                         r.value(QStringLiteral("record_id")).toString()));
+        (error ? counts.errors : counts.queued)++;
+    }
     return counts;
+}
+
+// The backend refused the row because another act of the parish holds its act number.
+bool isActNumberClash(const QString &table, const SupabaseError &error)
+{
+    return error.code == QLatin1String("23505") && registerActNumberColumn(table);
 }
 
 QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
@@ -72,9 +86,11 @@ QList<QVariantMap> selectPendingRows(db::Connection &c)
 
 // After a successful upsert: a row becomes "sent" only while it still holds the payload that
 // went up (a row rewritten meanwhile waits for the next push); a record counts as synced only
-// when no pending row of it is left. Rows of refused records become "error".
+// when no pending row of it is left. Rows of refused records become "error"; a clash of act
+// numbers does not bring them closer to being given up (it lasts until an act is renumbered,
+// on either computer, and the row must go up then).
 int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
-               const QSet<QString> &failedRecords)
+               const QSet<QString> &failedRecords, const QSet<QString> &clashedRecords = {})
 {
     int sent = 0;
     c.transaction([&] {
@@ -82,6 +98,10 @@ int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap>
         for (const QVariantMap &row : rows) {
             const QString recordId = row.value(QStringLiteral("record_id")).toString();
             const QVariant id = row.value(QStringLiteral("id"));
+            if (clashedRecords.contains(recordId)) {
+                c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"), {id});
+                continue;
+            }
             if (failedRecords.contains(recordId)) {
                 c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
                           {id});
@@ -424,7 +444,7 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
 void ImprovedSyncService::recordOutboxSnapshot(const QList<QVariantMap> &rows)
 {
-    const PendingCounts counts = countPending(rows);
+    const PendingCounts counts = countPending(rows, m_clashedRecords);
     status().recordOutboxSnapshot(counts.queued, counts.errors);
 }
 
@@ -476,7 +496,7 @@ Async<int> ImprovedSyncService::runOutbox()
     try {
         // Only the statuses: the payloads are not needed to count.
         const QList<QVariantMap> after = co_await database().submit(
-            [](db::Connection &c) { return selectPending(c, QStringLiteral("status")); });
+            [](db::Connection &c) { return selectPending(c, QStringLiteral("status, table_name, record_id")); });
         recordOutboxSnapshot(after);
     } catch (...) {
         // The next push counts again.
@@ -525,14 +545,33 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         try {
             const PostgrestUpsertOutcome outcome = co_await api().upsert(table, payloads);
             const QSet<QString> failed(outcome.failedIds.begin(), outcome.failedIds.end());
-            auto job = database().submit(
-                [table, rows, failed](db::Connection &c) { return markPushed(c, table, rows, failed); });
+            QSet<QString> clashed;
+            for (qsizetype i = 0; i < outcome.failedIds.size() && i < outcome.failures.size(); ++i)
+                if (isActNumberClash(table, outcome.failures.at(i)))
+                    clashed.insert(outcome.failedIds.at(i));
+            auto job = database().submit([table, rows, failed, clashed](db::Connection &c) {
+                return markPushed(c, table, rows, failed, clashed);
+            });
             co_await job;
-            int failedRows = 0;
-            for (const QVariantMap &row : rows)
-                if (failed.contains(row.value(QStringLiteral("record_id")).toString()))
+            int failedRows = 0, clashedRows = 0;
+            for (const QVariantMap &row : rows) {
+                const QString recordId = row.value(QStringLiteral("record_id")).toString();
+                if (clashed.contains(recordId))
+                    ++clashedRows;
+                else if (failed.contains(recordId))
                     ++failedRows;
-            status().recordOutboxProcessed(int(rows.size()) - failedRows);
+            }
+            for (const QString &id : records) {
+                if (clashed.contains(id))
+                    m_clashedRecords.insert(clashKey(table, id));
+                else
+                    m_clashedRecords.remove(clashKey(table, id));
+            }
+            if (!clashed.isEmpty())
+                logSync(syncLine(QStringLiteral("push_act_number_taken"))
+                            .add(QStringLiteral("table"), table)
+                            .add(QStringLiteral("count"), qint64(clashed.size())));
+            status().recordOutboxProcessed(int(rows.size()) - failedRows - clashedRows);
             for (const QString &id : records)
                 if (!failed.contains(id))
                     ++written;
@@ -541,7 +580,11 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
                 QVariantMap extras;
                 extras.insert(QStringLiteral("table"), table);
                 extras.insert(QStringLiteral("items_count"), failedRows);
-                extras.insert(QStringLiteral("failed_ids"), outcome.failedIds);
+                QStringList refusedIds;
+                for (const QString &id : outcome.failedIds)
+                    if (!clashed.contains(id))
+                        refusedIds << id;
+                extras.insert(QStringLiteral("failed_ids"), refusedIds);
                 const auto uid = authUid();
                 extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
                 report(QStringLiteral("The backend refused %1 rows").arg(failedRows),
@@ -1034,6 +1077,29 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             co_await started;
             QFuture<void> written = progress->writing;
             co_await written;
+
+            // A kept row that a newer row of its record replaced later in this pull (the other
+            // computer renumbered it) is no longer held aside; one refused twice counts once.
+            if (!progress->refused.isEmpty()) {
+                auto stillKept = database().submit([table](db::Connection &c) {
+                    QSet<QString> ids;
+                    for (const auto &r : c.query(
+                             QStringLiteral("SELECT record_id FROM sync_pull_conflicts WHERE table_name = ?"), {table}))
+                        ids.insert(r.value(QStringLiteral("record_id")).toString());
+                    return ids;
+                });
+                const QSet<QString> kept = co_await stillKept;
+                QList<PulledRowRefusal> current;
+                for (auto it = progress->refused.crbegin(); it != progress->refused.crend(); ++it) {
+                    if (it->kept && !kept.contains(it->recordId))
+                        continue;
+                    if (std::any_of(current.cbegin(), current.cend(),
+                                    [&](const PulledRowRefusal &r) { return r.recordId == it->recordId; }))
+                        continue;
+                    current.prepend(*it);
+                }
+                progress->refused = current;
+            }
 
             try {
                 status().recordPullRefusals(table, progress->refused);

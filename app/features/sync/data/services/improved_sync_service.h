@@ -112,6 +112,8 @@ private:
     QList<QPair<QString, int>> m_runRefusals;
     // Tables whose pull got a page that was not a list of rows during the running run.
     QStringList m_runBrokenPages;
+    // Outbox records ("table/id") the backend refused for an act number another act holds.
+    QSet<QString> m_clashedRecords;
 };
 
 extern const Provider<ImprovedSyncService> improvedSyncServiceProvider;

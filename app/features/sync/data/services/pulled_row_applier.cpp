@@ -338,18 +338,7 @@ QString timeOrderedId()
     return id.toString(QUuid::WithoutBraces);
 }
 
-// The act number column of each register.
-const char *actNumberColumn(const QString &table)
-{
-    if (table == QLatin1String("baptisms"))
-        return "baptism_number";
-    if (table == QLatin1String("funerals"))
-        return "funeral_act_number";
-    if (table == QLatin1String("marriages") || table == QLatin1String("confirmations")
-        || table == QLatin1String("first_communions"))
-        return "certificate_number";
-    return nullptr;
-}
+const char *actNumberColumn(const QString &table) { return registerActNumberColumn(table); }
 
 // The register's book and the columns that name the act's person (a marriage: both spouses).
 struct RegisterNames {
@@ -973,4 +962,16 @@ void mirrorParishesFromConfigs(db::Connection &c)
                          .add(QStringLiteral("message"), QString::fromUtf8(e.what())),
                      QString::fromUtf8(e.what()));
     }
+}
+
+const char *registerActNumberColumn(const QString &table)
+{
+    if (table == QLatin1String("baptisms"))
+        return "baptism_number";
+    if (table == QLatin1String("funerals"))
+        return "funeral_act_number";
+    if (table == QLatin1String("marriages") || table == QLatin1String("confirmations")
+        || table == QLatin1String("first_communions"))
+        return "certificate_number";
+    return nullptr;
 }

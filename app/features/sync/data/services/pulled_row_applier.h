@@ -103,3 +103,6 @@ std::optional<db::DateTime> parsePulledInstant(const QString &text);
 
 // The tables whose pulled changes leave an audit row.
 bool isAuditedRegister(const QString &table);
+
+// The act number column of a register, none for other tables.
+const char *registerActNumberColumn(const QString &table);
