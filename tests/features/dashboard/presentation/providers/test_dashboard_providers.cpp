@@ -57,9 +57,9 @@ struct Dashboard : SetupFixture {
 class FailingSacraments : public SacramentRepository {
 public:
     QSet<SacramentType> monthlyOk;
-    QFuture<Result<QMap<SacramentType, int>>> getYearlySacramentCounts(int) override
+    QFuture<Result<SacramentCounts>> getYearlySacramentCounts(int) override
     {
-        return QtFuture::makeReadyFuture(Result<QMap<SacramentType, int>>(fail(CacheFailure(QStringLiteral("dysk")))));
+        return QtFuture::makeReadyFuture(Result<SacramentCounts>(fail(CacheFailure(QStringLiteral("dysk")))));
     }
     QFuture<Result<int>> getMonthlySacramentCount(SacramentType type, int, int) override
     {
