@@ -172,6 +172,7 @@ OfferingFormDialog::OfferingFormDialog(ProviderContainer &container, std::option
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(false); });
     m_save = new QPushButton(edit ? QStringLiteral("Zapisz") : QStringLiteral("Dodaj"));
     m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setProperty("variant", QStringLiteral("filled"));
     connect(m_save, &QPushButton::clicked, this, [this] { (void)save(); });
     ModalDialogHost::setMainAction(m_save);
 
