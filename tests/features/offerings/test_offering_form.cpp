@@ -1,5 +1,6 @@
 #include "core/commands/command_history.h"
 #include "core/providers/sync_sources.h"
+#include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -202,6 +204,37 @@ private slots:
         QCOMPARE(card->findChild<QLabel *>(QStringLiteral("cardAmount"))->text(), formatPln(1234.5));
         page->refreshFigures();
         QTRY_VERIFY_WITH_TIMEOUT(page->figures().total().value() == std::optional<double>(1234.5), 30000);
+        delete holder;
+    }
+
+    // The period figures of the summary are read on the page's background in both themes: the
+    // tile colours include pale ones.
+    void summaryFiguresAreReadable_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void summaryFiguresAreReadable()
+    {
+        QFETCH(bool, dark);
+        OfferingParish p;
+        auto *page = new OfferingsPage(p.c);
+        auto *holder = new QWidget;
+        const SorviaTheme theme = dark ? darkTheme() : lightTheme();
+        installTheme(holder, theme);
+        (new QVBoxLayout(holder))->addWidget(page);
+        holder->resize(1000, 720);
+        holder->show();
+        static const QRegularExpression colour(QStringLiteral("(?:^|[^-])color: (#[0-9a-fA-F]{6})"));
+        for (const QString key : {"today", "week", "month", "year"}) {
+            QLabel *amount = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((amount = page->findChild<QLabel *>(QStringLiteral("stat_") + key)), 30000);
+            const auto m = colour.match(amount->styleSheet());
+            QVERIFY2(m.hasMatch(), qPrintable(amount->styleSheet()));
+            const qreal ratio = contrastRatio(QColor(m.captured(1)), theme.colors.surface);
+            QVERIFY2(ratio >= 4.5, qPrintable(key + QStringLiteral(": ") + QString::number(ratio)));
+        }
         delete holder;
     }
 };
