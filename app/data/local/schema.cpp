@@ -119,8 +119,6 @@ const QList<IndexDef> &creationIndexes()
         {"idx_marriages_date", "marriages", "date_of_marriage", nullptr},
         {"idx_funerals_dates", "funerals", "funeral_date, death_date", nullptr},
         {"idx_family_members_names", "family_members", "last_name, first_name", nullptr},
-        // The card file reads a family's members everywhere.
-        {"idx_family_members_family", "family_members", "family_id", nullptr},
         {"idx_baptisms_parish_names", "baptisms", "parish_id, baptized_last_name, baptized_first_name", nullptr},
         {"idx_baptisms_parish_date", "baptisms", "parish_id, baptism_date", nullptr},
         {"idx_marriages_parish_names", "marriages", "parish_id, husband_last_name, wife_last_name", nullptr},
@@ -131,6 +129,8 @@ const QList<IndexDef> &creationIndexes()
         {"idx_audit_logs_created", "audit_logs", "created_at, id", nullptr},
         // Every write looks up its record's pending outbox row; without this each one scans the queue.
         {"idx_sync_outbox_record", "sync_outbox", "table_name, record_id, status", nullptr},
+        // The card file reads a family's members everywhere.
+        {"idx_family_members_family", "family_members", "family_id", nullptr},
     };
     return indexes;
 }

@@ -166,7 +166,7 @@ private Q_SLOTS:
         auto &yearly = yearlySacramentCountsProvider(f.c);
         QTRY_VERIFY(yearly.value().has_value());
         QCOMPARE(yearly.value()->size(), 5);
-        for (int n : yearly.value()->values())
+        for (const auto &[type, n] : yearly.value()->entries())
             QCOMPARE(n, 0);
         QVERIFY(log.contains(QStringLiteral("[Dashboard] yearlySacramentCountsProvider failure: dysk -> zeros")));
 
