@@ -2,6 +2,7 @@
 #include "core/providers/sync_sources.h"
 #include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
+#include "data/local/schema.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
 #include "features/parish_setup/support/setup_fixture.h"
@@ -121,6 +122,29 @@ private slots:
         QVERIFY(awaitFuture(p.repository()->getOffering(id))->has_value());
         QCOMPARE(p.value(QStringLiteral("SELECT count(*) FROM offerings")).toInt(), 1);
         QCOMPARE(p.value(QStringLiteral("SELECT is_synced FROM offerings")).toInt(), 0);
+    }
+
+    // A form opened on a new parish before its configuration is stored shows the five system
+    // categories as soon as the parish is there.
+    void categoriesArriveWithANewParish()
+    {
+        OfferingParish p;
+        p.database().run([](db::Connection &c) {
+            c.execute(QStringLiteral("DELETE FROM parish_configurations"));
+            c.execute(QStringLiteral("DELETE FROM parishes"));
+        });
+        p.repository()->resetParishCache();
+        auto *form = new OfferingFormDialog(p.c, std::nullopt);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(form, QSize(700, 800)));
+        QTRY_VERIFY_WITH_TIMEOUT(form->categoryField()->isVisible(), 30000);
+        QCOMPARE(form->categoryField()->count(), 0);
+
+        p.database().run([&](db::Connection &c) {
+            c.insert(db::TableInfo(*db::schemaTable(QStringLiteral("parish_configurations")), nullptr, {}),
+                     QVariantMap{{"id", p.id}, {"name", "Parafia św. Anny"}});
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(form->categoryField()->count(), 5, 30000);
+        QCOMPARE(form->categoryField()->itemData(0).toString(), systemCategoryId(p.id, QStringLiteral("Stypendium mszalne")));
     }
 
     void editKeepsWhatTheFormDoesNotShow()
