@@ -256,6 +256,20 @@ QString SorviaTheme::styleSheet() const
     rule("QPushButton[variant=\"outlined\"]:checked",
          QStringLiteral("background: %1; color: %2;").arg(cssColor(c.primary), cssColor(dark ? c.onPrimary : QColor(Qt::white))));
 
+    // Tabs: the label in the body colour on no background, the chosen one in the primary
+    // colour over a bar; the native frame of the pane gives way to a hairline.
+    rule("QTabWidget::pane", QStringLiteral("border: none; border-top: 1px solid %1; top: -1px;").arg(cssColor(c.divider)));
+    rule("QTabWidget::tab-bar", "left: 0;");
+    rule("QTabBar", "qproperty-drawBase: 0; background: transparent;");
+    rule("QTabBar::tab",
+         QStringLiteral("background: transparent; color: %1; border: none; border-bottom: 2px solid transparent; "
+                        "padding: 10px 18px; min-height: 24px; font-size: 15px; font-weight: 600;")
+             .arg(cssColor(c.smallBody)));
+    rule("QTabBar::tab:hover", QStringLiteral("background: %1; color: %2;").arg(cssColor(c.hover), cssColor(c.body)));
+    rule("QTabBar::tab:selected",
+         QStringLiteral("color: %1; border-bottom: 2px solid %1;").arg(cssColor(c.primary)));
+    rule("QTabBar::tab:disabled", QStringLiteral("color: %1;").arg(cssColor(alpha(c.muted, 0.6))));
+
     // Input fields.
     rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox",
          QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 7px 10px; "

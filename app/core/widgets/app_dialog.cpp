@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,8 +50,14 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
         column->addSpacing(20);
         auto *row = new WrapRow(12, 10, Qt::AlignRight);
         row->setObjectName(QStringLiteral("appDialogActions"));
-        for (QWidget *action : actions)
+        for (QWidget *action : actions) {
+            // A plain button takes the kit's look: the main action (the last) filled, the others
+            // as text. Buttons with a look of their own keep it.
+            auto *button = qobject_cast<QPushButton *>(action);
+            if (button && !button->property("variant").isValid() && button->styleSheet().isEmpty() && !button->isFlat())
+                button->setProperty("variant", action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
             row->addWidget(action);
+        }
         // The row ends with the main action: Enter presses it.
         ModalDialogHost::setMainAction(qobject_cast<QAbstractButton *>(actions.last()));
         m_actionRow = row;

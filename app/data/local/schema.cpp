@@ -129,6 +129,8 @@ const QList<IndexDef> &creationIndexes()
         {"idx_audit_logs_created", "audit_logs", "created_at, id", nullptr},
         // Every write looks up its record's pending outbox row; without this each one scans the queue.
         {"idx_sync_outbox_record", "sync_outbox", "table_name, record_id, status", nullptr},
+        // The card file reads a family's members everywhere.
+        {"idx_family_members_family", "family_members", "family_id", nullptr},
     };
     return indexes;
 }

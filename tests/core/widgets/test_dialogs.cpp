@@ -188,6 +188,23 @@ private Q_SLOTS:
         delete bare;
     }
 
+    // Plain action buttons take the kit's look, the main action filled; a button styled by its
+    // dialog keeps that look.
+    void plainActionButtonsTakeTheKitsLook()
+    {
+        auto *cancel = new QPushButton(QStringLiteral("Anuluj"));
+        auto *own = new QPushButton(QStringLiteral("Usuń"));
+        own->setStyleSheet(QStringLiteral("color: red;"));
+        auto *outlined = new QPushButton(QStringLiteral("Podgląd"));
+        outlined->setProperty("variant", QStringLiteral("outlined"));
+        auto *save = new QPushButton(QStringLiteral("Zapisz"));
+        AppDialog dialog(QStringLiteral("Formularz"), new QLabel(QStringLiteral("treść")), {cancel, own, outlined, save});
+        QCOMPARE(cancel->property("variant").toString(), QStringLiteral("text"));
+        QVERIFY(!own->property("variant").isValid());
+        QCOMPARE(outlined->property("variant").toString(), QStringLiteral("outlined"));
+        QCOMPARE(save->property("variant").toString(), QStringLiteral("filled"));
+    }
+
     // Enter presses the row's main action (its last button), never the first one ("Anuluj");
     // a focused button is pressed itself; Esc closes without a result.
     void enterRunsTheMainActionEscCancels_data()

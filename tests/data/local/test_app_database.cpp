@@ -61,7 +61,7 @@ private Q_SLOTS:
             QStringList expectedIndexes;
             for (const IndexDef &index : creationIndexes())
                 expectedIndexes << QString::fromLatin1(index.name);
-            QCOMPARE(expectedIndexes.size(), 19);
+            QCOMPARE(expectedIndexes.size(), 20);
             expectedIndexes << QStringLiteral("idx_import_runs_table");
             QCOMPARE(names(c, QStringLiteral("index")), expectedIndexes);
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));

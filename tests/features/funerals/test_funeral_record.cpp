@@ -1,8 +1,12 @@
 #include "funeral_fixtures.h"
+#include "features/funerals/data/datasources/funeral_remote_datasource.h"
 #include "features/funerals/data/models/funeral_mapper.h"
 #include "features/funerals/domain/entities/funeral_state.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include "support/await_future.h"
+#include "support/log_capture.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -19,6 +23,34 @@ QJsonObject object(const char *json) { return QJsonDocument::fromJson(QByteArray
 bool isNow(const db::DateTime &dt)
 {
     return !dt.isUtc() && qAbs(dt.msecsSinceEpoch() - db::DateTime::nowLocal().msecsSinceEpoch()) < 60000;
+}
+
+// A backend whose select answers with the rows given, or fails with `error`.
+class RowsBackend : public PostgrestApi {
+public:
+    QList<QJsonObject> rows;
+    QString error;
+    QFuture<QList<QJsonObject>> select(QString, PostgrestSelectOptions, PageSink) override
+    {
+        if (!error.isEmpty())
+            return QtFuture::makeExceptionalFuture<QList<QJsonObject>>(std::make_exception_ptr(std::runtime_error(error.toStdString())));
+        return QtFuture::makeReadyFuture(rows);
+    }
+    QFuture<PostgrestUpsertOutcome> upsert(QString, QList<db::JsonObject>, QString) override
+    {
+        return QtFuture::makeReadyFuture(PostgrestUpsertOutcome{});
+    }
+    QFuture<void> deleteByIds(QString, QStringList) override { return QtFuture::makeReadyFuture(); }
+};
+
+QStringList fetchLines(const LogCapture &log)
+{
+    QStringList out;
+    static const QRegularExpression elapsed(QStringLiteral("\\d+ms$"));
+    for (QString line : log.lines())
+        if (line.startsWith(QStringLiteral("[Funerals][fetch] ")) && !line.contains(QStringLiteral("skipped invalid row")))
+            out << line.replace(elapsed, QStringLiteral("Nms"));
+    return out;
 }
 
 } // namespace
@@ -208,6 +240,31 @@ private Q_SLOTS:
     {
         QFETCH(QString, row);
         QVERIFY_THROWS_EXCEPTION(FuneralFormatError, Funeral::fromJson(QJsonDocument::fromJson(row.toUtf8()).object()));
+    }
+
+    // The parish fetch says what it read, what it skipped and how long it took; a failed one
+    // says why and after how long.
+    void fetchWritesItsSummary()
+    {
+        RowsBackend backend;
+        Funeral deleted = act(QStringLiteral("b"), QStringLiteral("2/2024"));
+        deleted.isDeleted = true;
+        backend.rows = {act(QStringLiteral("a"), QStringLiteral("1/2024")).toJson().toQJsonObject(),
+                        deleted.toJson().toQJsonObject(), object(R"({"id":"c","deceased_last_name":5})")};
+        FuneralRemoteDatasource remote(backend, nullptr);
+        {
+            LogCapture log;
+            const QList<Funeral> got = awaitFuture(remote.fetchAll(QStringLiteral("p1")));
+            QCOMPARE(got.size(), 1);
+            QCOMPARE(fetchLines(log), (QStringList{"[Funerals][fetch] parishId=p1 START",
+                                                   "[Funerals][fetch] fetched=3 raw rows",
+                                                   "[Funerals][fetch] result=1 skippedDeleted=1 skippedInvalid=1 in Nms"}));
+        }
+        backend.error = QStringLiteral("brak sieci");
+        LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(ServerException, awaitFuture(remote.fetchAll(QStringLiteral("p1"))));
+        QCOMPARE(fetchLines(log), (QStringList{"[Funerals][fetch] parishId=p1 START",
+                                               "[Funerals][fetch] ERROR: brak sieci after Nms"}));
     }
 
     void mapperCarriesEveryColumn()

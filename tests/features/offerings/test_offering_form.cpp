@@ -1,6 +1,8 @@
 #include "core/commands/command_history.h"
 #include "core/providers/sync_sources.h"
+#include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
+#include "data/local/schema.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
 #include "features/parish_setup/support/setup_fixture.h"
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -121,6 +124,29 @@ private slots:
         QCOMPARE(p.value(QStringLiteral("SELECT is_synced FROM offerings")).toInt(), 0);
     }
 
+    // A form opened on a new parish before its configuration is stored shows the five system
+    // categories as soon as the parish is there.
+    void categoriesArriveWithANewParish()
+    {
+        OfferingParish p;
+        p.database().run([](db::Connection &c) {
+            c.execute(QStringLiteral("DELETE FROM parish_configurations"));
+            c.execute(QStringLiteral("DELETE FROM parishes"));
+        });
+        p.repository()->resetParishCache();
+        auto *form = new OfferingFormDialog(p.c, std::nullopt);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(form, QSize(700, 800)));
+        QTRY_VERIFY_WITH_TIMEOUT(form->categoryField()->isVisible(), 30000);
+        QCOMPARE(form->categoryField()->count(), 0);
+
+        p.database().run([&](db::Connection &c) {
+            c.insert(db::TableInfo(*db::schemaTable(QStringLiteral("parish_configurations")), nullptr, {}),
+                     QVariantMap{{"id", p.id}, {"name", "Parafia św. Anny"}});
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(form->categoryField()->count(), 5, 30000);
+        QCOMPARE(form->categoryField()->itemData(0).toString(), systemCategoryId(p.id, QStringLiteral("Stypendium mszalne")));
+    }
+
     void editKeepsWhatTheFormDoesNotShow()
     {
         OfferingParish p;
@@ -202,6 +228,37 @@ private slots:
         QCOMPARE(card->findChild<QLabel *>(QStringLiteral("cardAmount"))->text(), formatPln(1234.5));
         page->refreshFigures();
         QTRY_VERIFY_WITH_TIMEOUT(page->figures().total().value() == std::optional<double>(1234.5), 30000);
+        delete holder;
+    }
+
+    // The period figures of the summary are read on the page's background in both themes: the
+    // tile colours include pale ones.
+    void summaryFiguresAreReadable_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void summaryFiguresAreReadable()
+    {
+        QFETCH(bool, dark);
+        OfferingParish p;
+        auto *page = new OfferingsPage(p.c);
+        auto *holder = new QWidget;
+        const SorviaTheme theme = dark ? darkTheme() : lightTheme();
+        installTheme(holder, theme);
+        (new QVBoxLayout(holder))->addWidget(page);
+        holder->resize(1000, 720);
+        holder->show();
+        static const QRegularExpression colour(QStringLiteral("(?:^|[^-])color: (#[0-9a-fA-F]{6})"));
+        for (const QString key : {"today", "week", "month", "year"}) {
+            QLabel *amount = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((amount = page->findChild<QLabel *>(QStringLiteral("stat_") + key)), 30000);
+            const auto m = colour.match(amount->styleSheet());
+            QVERIFY2(m.hasMatch(), qPrintable(amount->styleSheet()));
+            const qreal ratio = contrastRatio(QColor(m.captured(1)), theme.colors.surface);
+            QVERIFY2(ratio >= 4.5, qPrintable(key + QStringLiteral(": ") + QString::number(ratio)));
+        }
         delete holder;
     }
 };

@@ -134,9 +134,9 @@ QFuture<std::optional<QString>> SacramentRepositoryImpl::parishId()
         });
 }
 
-QFuture<Result<QMap<SacramentType, int>>> SacramentRepositoryImpl::getYearlySacramentCounts(int year)
+QFuture<Result<SacramentCounts>> SacramentRepositoryImpl::getYearlySacramentCounts(int year)
 {
-    using R = Result<QMap<SacramentType, int>>;
+    using R = Result<SacramentCounts>;
     QPointer<db::AppDatabase> database = m_database;
     const db::DateTime from = localMoment(QDate(year, 1, 1), QTime(0, 0));
     const db::DateTime to = localMoment(QDate(year, 12, 31), QTime(23, 59, 59, 999));
@@ -146,7 +146,7 @@ QFuture<Result<QMap<SacramentType, int>>> SacramentRepositoryImpl::getYearlySacr
                   if (!database)
                       throw std::runtime_error("database closed");
                   return database->submit([from, to, parish](db::Connection &c) {
-                      QMap<SacramentType, int> counts;
+                      SacramentCounts counts;
                       for (SacramentType type : {SacramentType::baptism, SacramentType::confirmation, SacramentType::marriage,
                                                  SacramentType::funeral, SacramentType::firstCommunion})
                           counts.insert(type, countIn(c, type, from, to, parish));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/domain/sacrament_type.h"
+#include "core/domain/sacrament_counts.h"
 #include "core/error/failures.h"
 #include "core/providers/provider_container.h"
 #include "data/local/date_time.h"
@@ -32,7 +32,7 @@ struct SacramentInfo {
 class SacramentRepository {
 public:
     virtual ~SacramentRepository() = default;
-    virtual QFuture<Result<QMap<SacramentType, int>>> getYearlySacramentCounts(int year) = 0;
+    virtual QFuture<Result<SacramentCounts>> getYearlySacramentCounts(int year) = 0;
     virtual QFuture<Result<int>> getMonthlySacramentCount(SacramentType type, int year, int month) = 0;
     // Newest first.
     virtual QFuture<Result<QList<SacramentInfo>>> getRecentSacraments(SacramentType type, int count) = 0;
@@ -43,7 +43,7 @@ class SacramentRepositoryImpl : public SacramentRepository {
 public:
     explicit SacramentRepositoryImpl(db::AppDatabase &database);
 
-    QFuture<Result<QMap<SacramentType, int>>> getYearlySacramentCounts(int year) override;
+    QFuture<Result<SacramentCounts>> getYearlySacramentCounts(int year) override;
     QFuture<Result<int>> getMonthlySacramentCount(SacramentType type, int year, int month) override;
     QFuture<Result<QList<SacramentInfo>>> getRecentSacraments(SacramentType type, int count) override;
     void clearCachedParishId() override;

@@ -85,6 +85,10 @@ private Q_SLOTS:
         QCOMPARE(counts->value(SacramentType::baptism), 2);
         QCOMPARE(counts->value(SacramentType::firstCommunion), 1);
         QCOMPARE(counts->value(SacramentType::marriage), 0);
+        // The statistics list the books in this order, first communions last.
+        QCOMPARE(counts->keys(), (QList<SacramentType>{SacramentType::baptism, SacramentType::confirmation,
+                                                       SacramentType::marriage, SacramentType::funeral,
+                                                       SacramentType::firstCommunion}));
         // The configuration is mirrored into parishes.
         QCOMPARE(s.t->run([](db::Connection &c) { return c.queryValue("SELECT name FROM parishes WHERE id = 'p1'"); }).toString(),
                  QStringLiteral("Parafia p1"));

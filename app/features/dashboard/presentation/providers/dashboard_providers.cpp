@@ -331,8 +331,8 @@ const Provider<TableTick> &tickOf(SacramentType type)
 SacramentCounts zeroCounts()
 {
     SacramentCounts zeros;
-    for (SacramentType t : {SacramentType::baptism, SacramentType::firstCommunion, SacramentType::confirmation,
-                            SacramentType::marriage, SacramentType::funeral})
+    for (SacramentType t : {SacramentType::baptism, SacramentType::confirmation, SacramentType::marriage,
+                            SacramentType::funeral, SacramentType::firstCommunion})
         zeros.insert(t, 0);
     return zeros;
 }

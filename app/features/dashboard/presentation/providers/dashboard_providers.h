@@ -89,7 +89,6 @@ extern const Provider<LiveCount> monthlyIntentionsCountProvider;
 LiveCount &yearCountOf(ProviderContainer &c, SacramentType type);
 LiveCount &totalCountOf(ProviderContainer &c, SacramentType type);
 
-using SacramentCounts = QMap<SacramentType, int>;
 extern const Provider<AsyncValue<SacramentCounts>> yearlySacramentCountsProvider;
 extern const Provider<AsyncValue<int>> monthlySacramentsCountProvider;
 extern const ProviderFamily<AsyncValue<QList<SacramentInfo>>, SacramentType> recentSacramentsProvider;

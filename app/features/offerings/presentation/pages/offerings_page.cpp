@@ -13,6 +13,7 @@
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/ui/responsive.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/future_coroutine.h"
@@ -234,7 +235,9 @@ void OfferingsSummaryTab::renderStats()
         tl->addStretch();
         auto *amount = plain(formatPln(valueOf(stats, t.key)));
         amount->setObjectName(QStringLiteral("stat_") + t.key);
-        amount->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 20px;").arg(t.colour.name()));
+        // The tile colours include pale ones (sand, beige): the figure takes a shade that reads.
+        amount->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 20px;")
+                                  .arg(readableOn(t.colour, colors.surface).name()));
         tl->addWidget(amount);
         auto *tile = new GlassContainer(inner);
         tile->setMinimumHeight(90);

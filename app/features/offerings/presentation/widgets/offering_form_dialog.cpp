@@ -1,5 +1,6 @@
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
 
+#include "core/providers/current_parish_provider.h"
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/validated_form_fields.h"
+#include "data/local/app_database.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -172,6 +174,7 @@ OfferingFormDialog::OfferingFormDialog(ProviderContainer &container, std::option
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(false); });
     m_save = new QPushButton(edit ? QStringLiteral("Zapisz") : QStringLiteral("Dodaj"));
     m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setProperty("variant", QStringLiteral("filled"));
     connect(m_save, &QPushButton::clicked, this, [this] { (void)save(); });
     ModalDialogHost::setMainAction(m_save);
 
@@ -183,6 +186,21 @@ OfferingFormDialog::OfferingFormDialog(ProviderContainer &container, std::option
     outer->addWidget(frame);
 
     connect(m_categories.get(), &AsyncValueBase::changed, this, &OfferingFormDialog::fillCategories);
+    // A new parish may become known only after the form opened (its configuration is stored or
+    // pulled a moment later): an empty list is made sure of and read again then. A list on show
+    // is left alone, so an open dropdown does not close under the user.
+    auto again = [this] {
+        const auto &list = m_categories->value();
+        if (!m_categories->isLoading() && (!list || list->isEmpty()))
+            m_categories->reload();
+    };
+    db::AppDatabase &database = appDatabaseProvider(container);
+    const QStringList tables{QStringLiteral("parish_configurations"), QStringLiteral("parishes"),
+                             QStringLiteral("offering_categories")};
+    for (const QString &table : tables)
+        if (auto *changes = database.changes(table))
+            connect(changes, &db::TableChanges::changed, this, again);
+    connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, again);
     fillCategories();
 }
 

@@ -57,9 +57,9 @@ struct Dashboard : SetupFixture {
 class FailingSacraments : public SacramentRepository {
 public:
     QSet<SacramentType> monthlyOk;
-    QFuture<Result<QMap<SacramentType, int>>> getYearlySacramentCounts(int) override
+    QFuture<Result<SacramentCounts>> getYearlySacramentCounts(int) override
     {
-        return QtFuture::makeReadyFuture(Result<QMap<SacramentType, int>>(fail(CacheFailure(QStringLiteral("dysk")))));
+        return QtFuture::makeReadyFuture(Result<SacramentCounts>(fail(CacheFailure(QStringLiteral("dysk")))));
     }
     QFuture<Result<int>> getMonthlySacramentCount(SacramentType type, int, int) override
     {
@@ -166,7 +166,7 @@ private Q_SLOTS:
         auto &yearly = yearlySacramentCountsProvider(f.c);
         QTRY_VERIFY(yearly.value().has_value());
         QCOMPARE(yearly.value()->size(), 5);
-        for (int n : yearly.value()->values())
+        for (const auto &[type, n] : yearly.value()->entries())
             QCOMPARE(n, 0);
         QVERIFY(log.contains(QStringLiteral("[Dashboard] yearlySacramentCountsProvider failure: dysk -> zeros")));
 
