@@ -64,7 +64,7 @@ Q_SIGNALS:
 class AppDatabase : public QObject, public OutboxWriter {
     Q_OBJECT
 public:
-    static constexpr int schemaVersion = 62;
+    static constexpr int schemaVersion = 63;
 
     // Takes the executor made by connect(); only appDatabaseProvider constructs one (tests too).
     explicit AppDatabase(DatabaseWorker *executor, QObject *parent = nullptr);

@@ -426,6 +426,8 @@ void steps44To60Tail(Ladder &l)
     }
     if (l.step(62, QStringLiteral("DATABASE MIGRATION: v62 - Index of the audit log's order"))) {
         l.silent([&] { l.createIndex("idx_audit_logs_created"); });
+    }
+    if (l.step(63, QStringLiteral("DATABASE MIGRATION: v63 - Index of a family's members"))) {
         l.silent([&] { l.createIndex("idx_family_members_family"); });
     }
 }

@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         t->run([&](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 63);
             QStringList expectedTables;
             for (const TableDef *def : schemaTables())
                 expectedTables << QString::fromLatin1(def->sqlName);
@@ -128,7 +128,7 @@ private Q_SLOTS:
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE baptisms (legacy TEXT)"),
                                    QStringLiteral("INSERT INTO baptisms VALUES ('kept')")});
         t->run([](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 63);
             QCOMPARE(names(c, QStringLiteral("table")).size(), 33);
             QCOMPARE(c.queryValue(QStringLiteral("SELECT legacy FROM baptisms")).toString(), QStringLiteral("kept"));
             // The unique index over columns that table lacks could not be made.
@@ -142,10 +142,10 @@ private Q_SLOTS:
         TestDatabase t;
         prepareFile(t.filePath(), {QStringLiteral("CREATE TABLE other (x)"), QStringLiteral("PRAGMA user_version = 99")});
         t->run([](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 63);
             QCOMPARE(names(c, QStringLiteral("table")), QStringList{QStringLiteral("other")});
         });
-        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v62")));
+        QVERIFY(log.lines().contains(QStringLiteral("DATABASE MIGRATION: Upgrading from v99 to v63")));
     }
 
     void openingFailureFailsEveryStatement()

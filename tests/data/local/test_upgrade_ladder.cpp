@@ -211,7 +211,7 @@ void verifyRaisedFile(TestDatabase &t, const Rows &before, const QStringList &dr
 {
     QStringList dropped;
     t->run([&](Connection &c) {
-        QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
+        QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 63);
         for (const TableDef *def : schemaTables()) {
             const QString name = QString::fromLatin1(def->sqlName);
             QStringList expected;
@@ -316,6 +316,7 @@ const QStringList tailOfLadder = {
     "v60 - Enforce parish-scoped unique act numbers for all sacraments",
     "v61 - Pull cursors and pulled rows kept for a later pull",
     "v62 - Index of the audit log's order",
+    "v63 - Index of a family's members",
 };
 
 QList<QStringList> schemaObjects(Connection &c)
@@ -338,14 +339,15 @@ private Q_SLOTS:
         OldFile file(t.filePath());
         buildVersion44(file);
         verifyRaisedFile(t, file.rows, {});
-        QStringList expected = QStringList{"Upgrading from v44 to v62"} + headOfLadderFrom44;
+        QStringList expected = QStringList{"Upgrading from v44 to v63"} + headOfLadderFrom44;
         expected.removeOne("v45 – rename minister columns to priest columns in Baptisms");
         expected << "v45 – rename minister columns to priest columns in Baptisms"
                  << "v49 - Fix Intentions/Masses link"
                  << "v59 - Add FirstCommunions, FundraisingCampaigns, NewsletterCampaigns"
                  << "v60 - Enforce parish-scoped unique act numbers for all sacraments"
                  << "v61 - Pull cursors and pulled rows kept for a later pull"
-                 << "v62 - Index of the audit log's order";
+                 << "v62 - Index of the audit log's order"
+                 << "v63 - Index of a family's members";
         QCOMPARE(migrationLines(log.lines()), withPrefix(expected));
 
         // The baptism index of the old form now exempts empty numbers, as in a new file.
@@ -369,7 +371,7 @@ private Q_SLOTS:
         buildVersion44(file, true);
         verifyRaisedFile(t, file.rows,
                          {"marriages.book_number", "marriages.entry_number_in_book", "marriages.page_number"});
-        const QStringList expected = QStringList{"Upgrading from v26 to v62"} + headOfLadderFrom44 + QStringList{
+        const QStringList expected = QStringList{"Upgrading from v26 to v63"} + headOfLadderFrom44 + QStringList{
             "v40 – add family_name/priest_id to families and extra fields to members",
             "v41 – remove book_number/page_number/entry_number_in_book from Marriages",
             "v42 – enforce non-null spouse names in Marriages",
@@ -416,9 +418,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("stored");
         QTest::addColumn<QList<int>>("steps");
-        QTest::newRow("59") << 59 << QList<int>{60, 61, 62};
-        QTest::newRow("52") << 52 << QList<int>{53, 54, 55, 56, 58, 57, 59, 60, 61, 62};
-        QTest::newRow("newer") << 63 << QList<int>{};
+        QTest::newRow("59") << 59 << QList<int>{60, 61, 62, 63};
+        QTest::newRow("52") << 52 << QList<int>{53, 54, 55, 56, 58, 57, 59, 60, 61, 62, 63};
+        QTest::newRow("newer") << 64 << QList<int>{};
     }
     void stepsRunInLadderOrder()
     {
@@ -429,7 +431,7 @@ private Q_SLOTS:
         t->close().waitForFinished();
         LogCapture log;
         AppDatabase again(db::connect(QStringLiteral("guest")));
-        QCOMPARE(again.run([](Connection &c) { return c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(); }), 62);
+        QCOMPARE(again.run([](Connection &c) { return c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(); }), 63);
         again.close().waitForFinished();
         static const QRegularExpression heading(QStringLiteral("^DATABASE MIGRATION: v(\\d+) "));
         QList<int> ran;
@@ -462,7 +464,7 @@ private Q_SLOTS:
         LogCapture log;
         QCOMPARE(reopen(), once);
         QCOMPARE(migrationLines(log.lines()), withPrefix({
-            "Upgrading from v32 to v62",
+            "Upgrading from v32 to v63",
             "v47 – create offering_categories and offerings tables",
             "v47 – offering_categories created",
             "v47 – offerings created",
@@ -522,6 +524,7 @@ private Q_SLOTS:
             "v60 - Enforce parish-scoped unique act numbers for all sacraments",
             "v61 - Pull cursors and pulled rows kept for a later pull",
             "v62 - Index of the audit log's order",
+            "v63 - Index of a family's members",
         }));
     }
 
@@ -598,7 +601,7 @@ private Q_SLOTS:
         file.close();
 
         t->run([&](Connection &c) {
-            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 62);
+            QCOMPARE(c.queryValue(QStringLiteral("PRAGMA user_version")).toInt(), 63);
             QStringList tables = namesOf(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
             QVERIFY(!tables.contains("parishioners_fts"));
             QCOMPARE(tables.size(), 33);
