@@ -42,7 +42,7 @@ struct ScriptedReport : AnalyticsPdfGenerator {
         ++calls;
         if (failure)
             return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(std::runtime_error(failure->toStdString())));
-        return QtFuture::makeReadyValueFuture(QByteArray("%PDF-1.4 raport"));
+        return QtFuture::makeReadyFuture(QByteArray("%PDF-1.4 raport"));
     }
 };
 
