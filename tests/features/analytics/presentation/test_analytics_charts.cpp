@@ -192,7 +192,8 @@ private Q_SLOTS:
                          RouteDef{u"/baptisms"_s, u"baptisms"_s, page, {}, false}};
         config.initialLocation = u"/analytics"_s;
         config.animate = false;
-        c.overrideWithValue(routeTableProvider, std::make_shared<Router::Config>(config));
+        // A router without the sign-in redirect: only where the link goes matters here.
+        c.overrideWith(routerProvider, [config](ProviderContainer &cc) { return std::make_shared<Router>(cc, config); });
         Router &router = routerProvider(c);
         std::unique_ptr<QWidget> view(router.view());
         router.go(u"/analytics"_s);

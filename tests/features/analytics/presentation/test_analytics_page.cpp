@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPromise>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -35,11 +36,19 @@ struct RecordingClipboard : Clipboard {
 // Hands over a small document at once, or fails with the reason.
 struct ScriptedReport : AnalyticsPdfGenerator {
     std::optional<QString> failure;
+    // Held: the document comes only when the test hands it over.
+    bool hold = false;
+    std::shared_ptr<QPromise<QByteArray>> held;
     int calls = 0;
     QFuture<QByteArray> generateOfficialReportPdf(const ComprehensiveAnalyticsData &, const std::optional<QString> &,
                                                   const std::optional<QString> &, const QString &) override
     {
         ++calls;
+        if (hold) {
+            held = std::make_shared<QPromise<QByteArray>>();
+            held->start();
+            return held->future();
+        }
         if (failure)
             return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(std::runtime_error(failure->toStdString())));
         return QtFuture::makeReadyFuture(QByteArray("%PDF-1.4 raport"));
@@ -374,8 +383,6 @@ private Q_SLOTS:
 
         PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::make_shared<StandInFileSaveDialog>());
         dialog.exportPdf();
-        QCOMPARE(dialog.statusMessage(), u"Generowanie dokumentu PDF..."_s);
-        QVERIFY(!dialog.findChild<QPushButton *>(u"csvOption"_s)->isEnabled());
         QVERIFY(finished());
         QCOMPARE(dialog.statusMessage(), u"Anulowano zapis pliku."_s);
         QVERIFY(dialog.isNeutral());
@@ -396,9 +403,14 @@ private Q_SLOTS:
 
         // A result that comes after the dialog closed is dropped.
         report->failure.reset();
+        report->hold = true;
         auto *closing = new AnalyticsExportDialog(f.c);
         closing->exportPdf();
+        QVERIFY(closing->isExporting());
+        QVERIFY(!closing->findChild<QPushButton *>(u"csvOption"_s)->isEnabled());
         delete closing;
+        report->held->addResult(QByteArray("%PDF-1.4 raport"));
+        report->held->finish();
         QTest::qWait(50);
         QCOMPARE(report->calls, 4);
     }

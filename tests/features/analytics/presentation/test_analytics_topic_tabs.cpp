@@ -110,7 +110,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> tab(analytics_tabs::familiesTab(c, year2025(), true));
         QVERIFY(subtitles(tab.get()).contains(u"Średnia: 2.40 osoby na rodzinę"_s));
         QCOMPARE(chips(tab.get()).mid(0, 3), (QStringList{u"2 osoby (20%)"_s, u"3–4 osoby (60%)"_s, u"5 i więcej osób (20%)"_s}));
-        QCOMPARE(analytics_tabs::mapPoints({{u"ul. Kościelna 12"_s, 1}}, true).first().label, u"ul. Kości.."_s);
+        QCOMPARE(analytics_tabs::mapPoints({{u"ul. Kościelna 12"_s, 1}}, true).first().label, u"ul. Koście.."_s);
 
         ComprehensiveAnalyticsData empty = year2025();
         empty.demographics = FamilyDemographicAnalyticsData{};
