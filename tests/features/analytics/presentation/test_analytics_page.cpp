@@ -433,7 +433,9 @@ private Q_SLOTS:
             f.filter().setTab(tab);
             f.settled();
             QTest::qWait(400);
-            QVERIFY(holder->grab().save(dir + u"/analytics_"_s + enumText(tab).section(u'.', 1) + u".png"_s));
+            // The whole body: the charts stand below the window's fold.
+            QWidget *body = page->findChild<QWidget *>(u"analyticsBody"_s);
+            QVERIFY(body && body->grab().save(dir + u"/analytics_"_s + enumText(tab).section(u'.', 1) + u".png"_s));
         }
     }
 };
