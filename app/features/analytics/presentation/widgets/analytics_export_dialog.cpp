@@ -24,6 +24,9 @@ AnalyticsExportDialog::AnalyticsExportDialog(ProviderContainer &container, QWidg
 {
     setObjectName(u"analyticsExportDialog"_s);
     setMinimumWidth(560);
+    // A card of its own over the dimmed page.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(u"QWidget#analyticsExportDialog { background: #FFFDF8; border: 1px solid rgba(16,44,87,30); border-radius: 18px; }"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     auto *title = new QLabel(u"Eksport i druk raportu analitycznego"_s);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -116,7 +117,8 @@ QWidget *linkBar(ProviderContainer &container, const QString &caption, const QLi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     scroll->setWidget(buttons);
-    scroll->setFixedHeight(buttons->sizeHint().height() + 4);
+    // Room for the sideways scroll bar under the buttons, not over them.
+    scroll->setFixedHeight(buttons->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 2);
     row->addWidget(scroll, 1);
     GlassStyle style;
     style.borderRadius = 12;
