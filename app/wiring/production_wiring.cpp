@@ -40,6 +40,7 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/presentation/providers/parish_setup_session_reset.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "features/printouts/presentation/services/analytics_pdf_generator_service.h"
 #include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
@@ -335,6 +336,10 @@ void installProductionWiring(ProviderContainer &container)
                            [](ProviderContainer &) -> std::shared_ptr<families::FamilyCardPdfGenerator> {
                                return std::make_shared<FamilyCardGenerator>();
                            });
+    // The statistics' export dialog saves the printouts' analytics report.
+    container.overrideWith(analyticsPdfGeneratorProvider, [](ProviderContainer &) -> std::shared_ptr<AnalyticsPdfGenerator> {
+        return std::make_shared<AnalyticsPdfGeneratorService>();
+    });
 
     // Views the shared kit opens, handed in by their features.
     container.overrideWith(newParishDialogProvider, [](ProviderContainer &c) -> std::shared_ptr<NewParishDialogOpener> {

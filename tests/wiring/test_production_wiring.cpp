@@ -40,6 +40,7 @@
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "support/await_future.h"
 #include "features/printouts/presentation/providers/pdf_generator_providers.h"
+#include "features/printouts/presentation/services/analytics_pdf_generator_service.h"
 #include "features/printouts/presentation/services/family_card_generator.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
@@ -257,6 +258,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<DictationParserService *>(&dictationParserProvider(w.c())));
         QVERIFY(dynamic_cast<MementoKeepsakeGenerator *>(&first_communions::firstCommunionKeepsakeGeneratorProvider(w.c())));
         QVERIFY(dynamic_cast<FamilyCardGenerator *>(&families::familyCardPdfGeneratorProvider(w.c())));
+        QVERIFY(dynamic_cast<AnalyticsPdfGeneratorService *>(&analyticsPdfGeneratorProvider(w.c())));
         // The lists print through the holder, no longer kept by the stand-in.
         QVERIFY(!dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(w.c())));
         pdfGeneratorNotifierProvider(w.c()).enablePreviewMode();

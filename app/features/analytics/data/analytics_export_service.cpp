@@ -4,6 +4,7 @@
 #include "core/utils/fixed_decimal.h"
 #include "core/utils/product_info.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 using namespace Qt::Literals::StringLiterals;
@@ -130,6 +131,23 @@ Result<std::optional<QString>> AnalyticsExportService::exportToCsv(const Compreh
 {
     return CrossPlatformFileSaver::saveCsv(buildCsv(data, parishName),
                                            csvFileName(data.filter.selectedYear, QDateTime::currentMSecsSinceEpoch()));
+}
+
+QString AnalyticsExportService::pdfFileName(int year, qint64 epochMs)
+{
+    return u"sorvia_raport_analityczny_"_s + n(year) + u"_"_s + n(epochMs) + u".pdf"_s;
+}
+
+QFuture<Result<std::optional<QString>>> AnalyticsExportService::exportToPdf(AnalyticsPdfGenerator &generator,
+                                                                            const ComprehensiveAnalyticsData &data,
+                                                                            const ParishConfiguration &parish)
+{
+    const QString name = pdfFileName(data.filter.selectedYear, QDateTime::currentMSecsSinceEpoch());
+    // The save dialog opens on the UI thread, whichever thread composed the bytes.
+    return generator.generateOfficialReportPdf(data, parish.diocese, parish.addressCity, parish.name)
+        .then(QCoreApplication::instance(), [name](const QByteArray &bytes) {
+            return CrossPlatformFileSaver::saveBytes(bytes, name, {u"pdf"_s}, u"application/pdf"_s);
+        });
 }
 
 QString AnalyticsExportService::generateMarkdownSummary(const ComprehensiveAnalyticsData &data, const QString &parishName)

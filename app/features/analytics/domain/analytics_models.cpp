@@ -1,5 +1,9 @@
 #include "features/analytics/domain/analytics_models.h"
 
+#include "core/utils/fixed_decimal.h"
+
+#include <cmath>
+
 #include <algorithm>
 
 namespace {
@@ -106,6 +110,16 @@ std::optional<double> MetricComparisonRow::changeFor(int year) const
         if (entry.first == year)
             return entry.second;
     return std::nullopt;
+}
+
+QString MetricComparisonRow::valueText(int year) const
+{
+    const std::optional<double> v = valueFor(year);
+    if (!v)
+        return QStringLiteral("-");
+    if (unit == QLatin1String("PLN"))
+        return fixedDecimal(*v, 0) + QStringLiteral(" zł");
+    return QString::number(qint64(std::trunc(*v)));
 }
 
 namespace analytics_keys {

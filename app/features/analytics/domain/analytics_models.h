@@ -225,6 +225,8 @@ struct MetricComparisonRow {
 
     std::optional<double> valueFor(int year) const;
     std::optional<double> changeFor(int year) const;
+    // A cell of the year: "-" without a value, "1235 zł" for PLN, else the whole part.
+    QString valueText(int year) const;
 };
 
 struct ComparativeAnalyticsData {

@@ -34,10 +34,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("top");
         QTest::addColumn<double>("step");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("all zero") << 0.0 << 10.0 << 2.0 << QStringList{"0", "2", "4", "6", "8", "10"};
-        QTest::newRow("7") << 7.0 << 8.4 << 2.0 << QStringList{"0", "2", "4", "6", "8"};
-        QTest::newRow("50") << 50.0 << 60.0 << 15.0 << QStringList{"0", "15", "30", "45", "60"};
-        QTest::newRow("2000") << 2000.0 << 2400.0 << 600.0 << QStringList{"0", "600", "1.2k", "1.8k", "2.4k"};
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("all zero") << 0.0 << 10.0 << 2.0 << QStringList{"0", "2", "4", "6", "8", "10"} << false;
+        QTest::newRow("7") << 7.0 << 8.4 << 2.0 << QStringList{"0", "2", "4", "6", "8"} << false;
+        QTest::newRow("50") << 50.0 << 60.0 << 15.0 << QStringList{"0", "15", "30", "45", "60"} << false;
+        QTest::newRow("2000") << 2000.0 << 2400.0 << 600.0 << QStringList{"0", "600", "1.2k", "1.8k", "2.4k"} << false;
+        QTest::newRow("grouped: the integer part") << 2000.0 << 2400.0 << 600.0 << QStringList{"0", "600", "1200", "1800", "2400"} << true;
+        QTest::newRow("grouped, 9") << 9.0 << 10.8 << 2.7 << QStringList{"0", "2", "5", "8", "10"} << true;
     }
     void chartAxisRule()
     {
@@ -45,7 +48,8 @@ private Q_SLOTS:
         QFETCH(double, top);
         QFETCH(double, step);
         QFETCH(QStringList, labels);
-        const ChartAxis axis = chartAxis(largest);
+        QFETCH(bool, whole);
+        const ChartAxis axis = chartAxis(largest, whole);
         QCOMPARE(axis.top, top);
         QCOMPARE(axis.step, step);
         QCOMPARE(axis.labels, labels);

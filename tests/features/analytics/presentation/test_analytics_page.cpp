@@ -3,8 +3,10 @@
 #include "core/providers/marketing_hub.h"
 #include "core/utils/file_save_dialog.h"
 #include "data/local/database_fixture.h"
+#include "features/analytics/data/analytics_pdf_generator.h"
 #include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 #include "features/analytics/presentation/providers/analytics_providers.h"
+#include "features/analytics/presentation/widgets/analytics_charts.h"
 #include "features/analytics/presentation/widgets/analytics_export_dialog.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPromise>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -28,6 +31,28 @@ namespace {
 struct RecordingClipboard : Clipboard {
     QStringList written;
     void setText(const QString &text) override { written << text; }
+};
+
+// Hands over a small document at once, or fails with the reason.
+struct ScriptedReport : AnalyticsPdfGenerator {
+    std::optional<QString> failure;
+    // Held: the document comes only when the test hands it over.
+    bool hold = false;
+    std::shared_ptr<QPromise<QByteArray>> held;
+    int calls = 0;
+    QFuture<QByteArray> generateOfficialReportPdf(const ComprehensiveAnalyticsData &, const std::optional<QString> &,
+                                                  const std::optional<QString> &, const QString &) override
+    {
+        ++calls;
+        if (hold) {
+            held = std::make_shared<QPromise<QByteArray>>();
+            held->start();
+            return held->future();
+        }
+        if (failure)
+            return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(std::runtime_error(failure->toStdString())));
+        return QtFuture::makeReadyFuture(QByteArray("%PDF-1.4 raport"));
+    }
 };
 
 struct AnalyticsFixture : SetupFixture {
@@ -314,6 +339,82 @@ private Q_SLOTS:
         PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::make_shared<StandInFileSaveDialog>());
     }
 
+    void overviewChartTypesAndTopicTabs()
+    {
+        AnalyticsFixture f;
+        auto *page = new AnalyticsDashboardPage(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(page, QSize(1280, 800)));
+        f.settled();
+        const auto panel = [&] { return page->findChild<QWidget *>(u"sacramentsPanel"_s); };
+        QTRY_VERIFY(panel() && panel()->findChild<InteractiveBarChart *>());
+        QVERIFY(page->findChild<QWidget *>(u"offeringsPanel"_s)->findChild<QToolButton *>(u"chartType_2"_s)->isChecked());
+        panel()->findChild<QToolButton *>(u"chartType_2"_s)->click();
+        QTRY_VERIFY(panel() && panel()->findChild<LuxuryPieDonutChart *>());
+        // Recomputed figures keep the picked type.
+        f.bundle().reload();
+        f.settled();
+        QTRY_VERIFY(panel() && panel()->findChild<LuxuryPieDonutChart *>());
+
+        // Every topic tab shows its own view with chart panels; back on the overview, bars again.
+        const std::pair<AnalyticsTab, const char *> tabs[] = {{AnalyticsTab::sacraments, "sacramentsTab"},
+                                                              {AnalyticsTab::families, "familiesTab"},
+                                                              {AnalyticsTab::intentions, "intentionsTab"},
+                                                              {AnalyticsTab::offerings, "offeringsTab"},
+                                                              {AnalyticsTab::campaigns, "campaignsTab"}};
+        for (const auto &[tab, name] : tabs) {
+            f.filter().setTab(tab);
+            f.settled();
+            QTRY_VERIFY(page->findChild<QWidget *>(QString::fromLatin1(name)));
+            QVERIFY(!page->findChild<QWidget *>(QString::fromLatin1(name))->findChildren<AnalyticsChartContainer *>().isEmpty());
+        }
+        f.filter().setTab(AnalyticsTab::overview);
+        f.settled();
+        QTRY_VERIFY(panel() && panel()->findChild<InteractiveBarChart *>());
+    }
+
+    void pdfExportStates()
+    {
+        AnalyticsFixture f;
+        auto report = std::make_shared<ScriptedReport>();
+        f.c.overrideWithValue<AnalyticsPdfGenerator>(analyticsPdfGeneratorProvider, report);
+        f.settled();
+        AnalyticsExportDialog dialog(f.c);
+        const auto finished = [&] { return QTest::qWaitFor([&] { return !dialog.isExporting(); }, 30000); };
+
+        PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::make_shared<StandInFileSaveDialog>());
+        dialog.exportPdf();
+        QVERIFY(finished());
+        QCOMPARE(dialog.statusMessage(), u"Anulowano zapis pliku."_s);
+        QVERIFY(dialog.isNeutral());
+
+        QTemporaryDir folder;
+        PlatformFacilities::instance().registerFacility<FileSaveDialog>(std::make_shared<StandInFileSaveDialog>(folder.path()));
+        dialog.exportPdf();
+        QVERIFY(finished());
+        QVERIFY(dialog.statusMessage().startsWith(u"Wygenerowano raport PDF: "_s + folder.path()));
+        QVERIFY(dialog.isSuccess() && !dialog.isNeutral());
+
+        report->failure = u"brak czcionki"_s;
+        dialog.exportPdf();
+        QVERIFY(finished());
+        QCOMPARE(dialog.statusMessage(), u"Błąd generowania PDF: brak czcionki"_s);
+        QVERIFY(!dialog.isSuccess());
+        QVERIFY(dialog.findChild<QPushButton *>(u"pdfOption"_s)->isEnabled());
+
+        // A result that comes after the dialog closed is dropped.
+        report->failure.reset();
+        report->hold = true;
+        auto *closing = new AnalyticsExportDialog(f.c);
+        closing->exportPdf();
+        QVERIFY(closing->isExporting());
+        QVERIFY(!closing->findChild<QPushButton *>(u"csvOption"_s)->isEnabled());
+        delete closing;
+        report->held->addResult(QByteArray("%PDF-1.4 raport"));
+        report->held->finish();
+        QTest::qWait(50);
+        QCOMPARE(report->calls, 4);
+    }
+
     void overviewScreenshot()
     {
         const QString dir = qEnvironmentVariable("SORVIA_SCREENSHOT_DIR");
@@ -327,6 +428,15 @@ private Q_SLOTS:
         f.settled();
         QTest::qWait(300);
         QVERIFY(holder->grab().save(dir + u"/analytics_overview.png"_s));
+        for (AnalyticsTab tab : {AnalyticsTab::sacraments, AnalyticsTab::families, AnalyticsTab::intentions, AnalyticsTab::offerings,
+                                 AnalyticsTab::campaigns, AnalyticsTab::multiYear}) {
+            f.filter().setTab(tab);
+            f.settled();
+            QTest::qWait(400);
+            // The whole body: the charts stand below the window's fold.
+            QWidget *body = page->findChild<QWidget *>(u"analyticsBody"_s);
+            QVERIFY(body && body->grab().save(dir + u"/analytics_"_s + enumText(tab).section(u'.', 1) + u".png"_s));
+        }
     }
 };
 

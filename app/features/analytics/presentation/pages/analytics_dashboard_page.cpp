@@ -6,14 +6,11 @@
 #include "features/analytics/data/analytics_export_service.h"
 #include "features/analytics/presentation/providers/analytics_providers.h"
 #include "features/analytics/presentation/widgets/analytics_export_dialog.h"
+#include "features/analytics/presentation/widgets/analytics_charts.h"
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
+#include "features/analytics/presentation/widgets/analytics_topic_tabs.h"
+#include "core/ui/responsive.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -23,13 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,119 +53,6 @@ QFrame *panel(const QString &name = {})
                          u"border-radius: 14px; }"_s.arg(name.isEmpty() ? u"panel"_s : name));
     if (name.isEmpty())
         frame->setObjectName(u"panel"_s);
-    return frame;
-}
-
-QChartView *chartView(QChart *chart, int height)
-{
-    chart->legend()->setVisible(false);
-    chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    auto *view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(height);
-    return view;
-}
-
-// The value axis of the rule: a label at every step, none above the top.
-QCategoryAxis *valueAxis(const ChartAxis &rule)
-{
-    auto *y = new QCategoryAxis;
-    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    // Categories need a width: the first one, "0", starts a hair below the axis.
-    y->setStartValue(-rule.top / 1000);
-    for (int k = 0; k < rule.labels.size(); ++k)
-        y->append(rule.labels.at(k), k * rule.step);
-    y->setRange(0, rule.top);
-    return y;
-}
-
-// Bars with the value axis of the screen's rule ("1.8k" above a thousand).
-QChartView *barChart(const QList<QPair<QString, double>> &points, const QColor &colour, int height)
-{
-    auto *set = new QBarSet(QString());
-    set->setColor(colour);
-    QStringList categories;
-    double largest = 0;
-    for (const auto &[name, value] : points) {
-        *set << value;
-        categories << name;
-        largest = std::max(largest, value);
-    }
-    auto *series = new QBarSeries;
-    series->append(set);
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(categories);
-    QCategoryAxis *y = valueAxis(chartAxis(largest));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    QObject::connect(set, &QBarSet::hovered, set, [set, categories](bool on, int index) {
-        if (on && index >= 0 && index < categories.size())
-            set->setLabel(categories.at(index) + u": "_s + QString::number(set->at(index)));
-    });
-    return chartView(chart, height);
-}
-
-QChartView *donutChart(const QList<QPair<QString, double>> &points, const std::function<QColor(const QString &)> &colour,
-                       int height)
-{
-    auto *series = new QPieSeries;
-    series->setHoleSize(0.55);
-    for (const auto &[name, value] : points) {
-        QPieSlice *slice = series->append(name, value);
-        slice->setColor(colour(name));
-    }
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    QChartView *view = chartView(chart, height);
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    return view;
-}
-
-QChartView *groupedChart(const ComparativeAnalyticsData &data, int height)
-{
-    static const QColor palette[] = {navy(), gold(), darkBlue(), slate(), green(), red()};
-    auto *series = new QBarSeries;
-    double largest = 0;
-    for (int i = 0; i < data.years.size(); ++i) {
-        const int year = data.years.at(i);
-        YearMetricSnapshot snapshot = data.snapshots.value(0);
-        for (const YearMetricSnapshot &s : data.snapshots)
-            if (s.year == year)
-                snapshot = s;
-        auto *set = new QBarSet(QString::number(year));
-        set->setColor(palette[i % 6]);
-        *set << snapshot.baptisms << snapshot.confirmations << snapshot.marriages << snapshot.funerals;
-        largest = std::max({largest, double(snapshot.baptisms), double(snapshot.confirmations), double(snapshot.marriages),
-                            double(snapshot.funerals)});
-        series->append(set);
-    }
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append({u"Chrzty"_s, u"Bierzmowania"_s, u"Śluby"_s, u"Pogrzeby"_s});
-    QCategoryAxis *y = valueAxis(chartAxis(largest));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    QChartView *view = chartView(chart, height);
-    chart->legend()->setVisible(true);
-    return view;
-}
-
-QWidget *chartPanel(const QString &title, const QString &subtitle, QWidget *chart)
-{
-    QFrame *frame = panel();
-    auto *l = new QVBoxLayout(frame);
-    l->addWidget(label(title, u"font-weight: 700; font-size: 15px; color: #102C57;"_s));
-    l->addWidget(label(subtitle, u"color: #64748B; font-size: 12px;"_s));
-    l->addWidget(chart);
     return frame;
 }
 
@@ -257,12 +138,16 @@ void AnalyticsDashboardPage::rebuild()
     }
     const ComprehensiveAnalyticsData &data = *value.value();
     const AnalyticsFilter &filter = analyticsFilterNotifierProvider(m_container).state();
-    if (filter.activeTab != m_shownTab) {
-        m_shownTab = filter.activeTab;
+    // A changed filter builds the views anew; recomputed figures keep their view state.
+    if (!m_shownFilter || !(filter == *m_shownFilter)) {
+        m_shownFilter = filter;
         m_insightsExpanded = false;
         m_sortKey = u"default"_s;
         m_search.clear();
+        m_sacramentsChart = AnalyticsChartVisualType::bar;
+        m_offeringsChart = AnalyticsChartVisualType::pie;
     }
+    m_wide = isDesktop(this);
     l->addWidget(buildHeader(data));
     l->addWidget(buildTopBar(data));
     l->addWidget(buildQuickStats(data));
@@ -531,9 +416,59 @@ QWidget *AnalyticsDashboardPage::buildTab(const ComprehensiveAnalyticsData &data
         return buildOverview(data);
     case AnalyticsTab::multiYear:
         return buildMultiYear(data);
-    default:
-        return buildFigures(data, analyticsFilterNotifierProvider(m_container).state().activeTab);
+    case AnalyticsTab::sacraments:
+        return analytics_tabs::sacramentsTab(m_container, data, m_wide);
+    case AnalyticsTab::families:
+        return analytics_tabs::familiesTab(m_container, data, m_wide);
+    case AnalyticsTab::intentions:
+        return analytics_tabs::intentionsTab(m_container, data, m_wide);
+    case AnalyticsTab::offerings:
+        return analytics_tabs::offeringsTab(m_container, data, m_wide);
+    case AnalyticsTab::campaigns:
+        return analytics_tabs::campaignsTab(m_container, data, m_wide);
     }
+    return buildOverview(data);
+}
+
+QWidget *AnalyticsDashboardPage::sacramentsChart(const ComprehensiveAnalyticsData &data)
+{
+    const SacramentAnalyticsData &s = data.sacraments;
+    const QList<ChartDataPoint> points{{u"Chrzty"_s, double(s.totalBaptisms)},
+                                       {u"Bierzmowania"_s, double(s.totalConfirmations)},
+                                       {u"Śluby"_s, double(s.totalMarriages)},
+                                       {u"Pogrzeby"_s, double(s.totalFunerals)}};
+    switch (m_sacramentsChart) {
+    case AnalyticsChartVisualType::line:
+        return new SmoothAreaLineChart(points, navy(), u"posług"_s);
+    case AnalyticsChartVisualType::pie: {
+        QList<PieSectionItem> sections;
+        for (const ChartDataPoint &p : points)
+            sections << PieSectionItem{p.label, p.value, colorForSacrament(p.label)};
+        return new LuxuryPieDonutChart(sections, std::nullopt, u"Posługi"_s);
+    }
+    case AnalyticsChartVisualType::bar:
+        break;
+    }
+    return new InteractiveBarChart(points, navy(), navy(), u"posług"_s);
+}
+
+QWidget *AnalyticsDashboardPage::offeringsChart(const ComprehensiveAnalyticsData &data)
+{
+    QList<PieSectionItem> sections;
+    QList<ChartDataPoint> points;
+    for (const auto &[bucket, sum] : data.offerings.amountByCategory) {
+        sections << PieSectionItem{bucket, sum, categoryColor(bucket)};
+        points << ChartDataPoint{bucket, sum};
+    }
+    switch (m_offeringsChart) {
+    case AnalyticsChartVisualType::line:
+        return new SmoothAreaLineChart(points, gold(), u"zł"_s);
+    case AnalyticsChartVisualType::bar:
+        return new InteractiveBarChart(points, gold(), std::nullopt, u"zł"_s);
+    case AnalyticsChartVisualType::pie:
+        break;
+    }
+    return new LuxuryPieDonutChart(sections, std::nullopt, u"Suma"_s);
 }
 
 QWidget *AnalyticsDashboardPage::buildOverview(const ComprehensiveAnalyticsData &data)
@@ -542,27 +477,41 @@ QWidget *AnalyticsDashboardPage::buildOverview(const ComprehensiveAnalyticsData 
     w->setObjectName(u"overviewTab"_s);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    auto *charts = new QHBoxLayout;
-    const SacramentAnalyticsData &s = data.sacraments;
-    const QString year = QString::number(s.selectedYear);
-    charts->addWidget(chartPanel(u"Bilans posług sakramentalnych"_s, u"Liczba posług duszpasterskich w "_s + year + u" roku"_s,
-                                 barChart({{u"Chrzty"_s, double(s.totalBaptisms)},
-                                           {u"Bierzmowania"_s, double(s.totalConfirmations)},
-                                           {u"Śluby"_s, double(s.totalMarriages)},
-                                           {u"Pogrzeby"_s, double(s.totalFunerals)}},
-                                          navy(), 240)),
-                      1);
-    charts->addWidget(chartPanel(u"Struktura finansowa ofiar"_s,
-                                 u"Rozkład wpływów parafialnych według kategorii ("_s + year + u")"_s,
-                                 donutChart(data.offerings.amountByCategory, categoryColor, 240)),
-                      1);
-    l->addLayout(charts);
+    l->setSpacing(12);
+    l->addWidget(analytics_tabs::linkBar(m_container, u"Księgi i kartoteki:"_s,
+                                         {{u"Chrzty"_s, u"/baptisms"_s, u"water_drop"_s, navy()},
+                                          {u"Bierzmowania"_s, u"/confirmations"_s, u"local_fire_department"_s, gold()},
+                                          {u"Śluby"_s, u"/marriages"_s, u"favorite_border"_s, darkBlue()},
+                                          {u"Zgony"_s, u"/funerals"_s, u"church"_s, slate()},
+                                          {u"Rodziny"_s, u"/families"_s, u"family_restroom"_s, gold()},
+                                          {u"Intencje"_s, u"/intentions"_s, u"calendar_month"_s, gold()},
+                                          {u"Ofiary"_s, u"/offerings"_s, u"account_balance"_s, gold()}}));
+    const QString year = QString::number(data.sacraments.selectedYear);
+    // The picked type is the view's own: the panel is built again around the new chart.
+    auto *sacraments = new AnalyticsChartContainer(
+        u"Bilans posług sakramentalnych"_s,
+        m_wide ? u"Liczba posług duszpasterskich w "_s + year + u" roku"_s : u"Liczba posług w "_s + year + u" roku"_s,
+        sacramentsChart(data), 290, navy(), m_sacramentsChart, [this](AnalyticsChartVisualType type) {
+            m_sacramentsChart = type;
+            QMetaObject::invokeMethod(this, &AnalyticsDashboardPage::rebuild, Qt::QueuedConnection);
+        });
+    sacraments->setObjectName(u"sacramentsPanel"_s);
+    auto *offerings = new AnalyticsChartContainer(
+        u"Struktura finansowa ofiar"_s,
+        m_wide ? u"Rozkład wpływów parafialnych według kategorii ("_s + year + u")"_s : u"Rozkład wpływów ("_s + year + u")"_s,
+        offeringsChart(data), 290, gold(), m_offeringsChart, [this](AnalyticsChartVisualType type) {
+            m_offeringsChart = type;
+            QMetaObject::invokeMethod(this, &AnalyticsDashboardPage::rebuild, Qt::QueuedConnection);
+        });
+    offerings->setObjectName(u"offeringsPanel"_s);
+    l->addWidget(analytics_tabs::panelRow({sacraments, offerings}, m_wide));
     if (!data.comparative.snapshots.isEmpty()) {
         QStringList years;
         for (int y : data.comparative.years)
             years << QString::number(y);
-        l->addWidget(chartPanel(u"Wieloletnie zestawienie posług sakramentalnych"_s, u"Porównanie lat: "_s + years.join(u", "_s),
-                                groupedChart(data.comparative, 240)));
+        l->addWidget(new AnalyticsChartContainer(u"Wieloletnie zestawienie posług sakramentalnych"_s,
+                                                 u"Porównanie lat: "_s + years.join(u", "_s),
+                                                 new ComparisonGroupedBarChart(data.comparative), 280, navy()));
     }
     return w;
 }
@@ -607,8 +556,9 @@ QWidget *AnalyticsDashboardPage::buildMultiYear(const ComprehensiveAnalyticsData
     QStringList years;
     for (int y : c.years)
         years << QString::number(y);
-    l->addWidget(chartPanel(u"Wieloletnie zestawienie posług sakramentalnych"_s,
-                            u"Porównanie wolumenu w latach: "_s + years.join(u", "_s), groupedChart(c, 260)));
+    l->addWidget(new AnalyticsChartContainer(u"Wieloletnie zestawienie posług sakramentalnych"_s,
+                                             u"Porównanie wolumenu w latach: "_s + years.join(u", "_s),
+                                             new ComparisonGroupedBarChart(c), 300, navy()));
 
     QFrame *tablePanel = panel();
     auto *tl = new QVBoxLayout(tablePanel);
@@ -666,7 +616,7 @@ void AnalyticsDashboardPage::fillMultiYearTable(const ComparativeAnalyticsData &
     for (int r = 0; r < rows.size(); ++r) {
         const MetricComparisonRow &row = rows.at(r);
         auto *name = new QTableWidgetItem(u"● "_s + row.metricName + u" ["_s + row.unit + u"]"_s);
-        name->setForeground(sacramentColor(row.metricName));
+        name->setForeground(colorForSacrament(row.metricName));
         m_multiYearTable->setItem(r, 0, name);
         for (int i = 0; i < data.years.size(); ++i) {
             const int year = data.years.at(i);
@@ -683,87 +633,6 @@ void AnalyticsDashboardPage::fillMultiYearTable(const ComparativeAnalyticsData &
     m_multiYearTable->resizeColumnsToContents();
 }
 
-QWidget *AnalyticsDashboardPage::buildFigures(const ComprehensiveAnalyticsData &data, AnalyticsTab tab)
-{
-    QFrame *frame = panel(u"figuresTab"_s);
-    auto *grid = new QGridLayout(frame);
-    QList<QPair<QString, QString>> rows;
-    const auto count = [](qint64 v) { return QString::number(v); };
-    const auto zl = [](double v) { return fixedDecimal(v, 2) + u" zł"_s; };
-    switch (tab) {
-    case AnalyticsTab::sacraments: {
-        const SacramentAnalyticsData &s = data.sacraments;
-        rows = {{u"Chrzty"_s, count(s.totalBaptisms)},
-                {u"Chłopcy / dziewczynki"_s, count(s.baptizedBoys) + u" / "_s + count(s.baptizedGirls)},
-                {u"Do 1. roku / 1–7 lat / powyżej 7 lat"_s,
-                 count(s.baptizedUnderOne) + u" / "_s + count(s.baptizedOneToSeven) + u" / "_s + count(s.baptizedOverSeven)},
-                {u"Bierzmowania"_s, count(s.totalConfirmations)},
-                {u"Śluby (konkordatowe / kanoniczne / z dyspensą)"_s,
-                 count(s.totalMarriages) + u" ("_s + count(s.marriagesConcordat) + u" / "_s + count(s.marriagesCanonical) + u" / "_s
-                     + count(s.marriagesWithDispensation) + u")"_s},
-                {u"Średni wiek nowożeńców"_s, fixedDecimal(s.averageHusbandAge, 1) + u" / "_s + fixedDecimal(s.averageWifeAge, 1)},
-                {u"Pogrzeby (do 18 / 18–64 / 65+)"_s,
-                 count(s.totalFunerals) + u" ("_s + count(s.funeralsUnder18) + u" / "_s + count(s.funerals18To64) + u" / "_s
-                     + count(s.funerals65Plus) + u")"_s},
-                {u"Zaopatrzeni sakramentami"_s, count(s.funeralsWithSacraments) + u" ("_s
-                                                    + fixedDecimal(s.sacramentCoveragePercent(), 1) + u"%)"_s}};
-        break;
-    }
-    case AnalyticsTab::families: {
-        const FamilyDemographicAnalyticsData &d = data.demographics;
-        rows = {{u"Rodziny"_s, count(d.totalFamilies)}, {u"Mieszkańcy"_s, count(d.totalMembers)},
-                {u"Żyjący / zmarli"_s, count(d.livingMembers) + u" / "_s + count(d.deceasedMembers)},
-                {u"Rodziny wymagające uwagi"_s, count(d.familiesNeedingAttention)}};
-        for (const auto &[k, v] : d.ageGroups)
-            rows.append({u"Wiek "_s + k, count(v)});
-        for (const auto &[k, v] : d.householdSizes)
-            rows.append({k, count(v)});
-        for (const auto &[k, v] : d.memberRoles)
-            rows.append({k, count(v)});
-        for (const StreetStat &street : d.topStreets)
-            rows.append({street.streetName, count(street.familiesCount) + u" rodzin, "_s + count(street.membersCount) + u" osób"_s});
-        break;
-    }
-    case AnalyticsTab::intentions: {
-        const IntentionAnalyticsData &i = data.intentions;
-        rows = {{u"Intencje"_s, count(i.totalIntentions)},
-                {u"Odprawione / oczekujące"_s, count(i.fulfilledIntentions) + u" / "_s + count(i.upcomingIntentions)},
-                {u"Suma stypendiów"_s, zl(i.totalStipends)}, {u"Średnie stypendium"_s, zl(i.averageStipend)}};
-        for (const auto &[k, v] : i.intentionsByKind)
-            rows.append({k, count(v)});
-        for (const auto &[k, v] : i.intentionsByPriest)
-            rows.append({k, count(v)});
-        break;
-    }
-    case AnalyticsTab::offerings: {
-        const OfferingAnalyticsData &o = data.offerings;
-        rows = {{u"Suma ofiar"_s, zl(o.totalAmount)}, {u"Liczba wpłat"_s, count(o.offeringsCount)},
-                {u"Średnia ofiara"_s, zl(o.averageOffering)}};
-        for (const auto &[k, v] : o.amountByCategory)
-            rows.append({k, zl(v)});
-        for (const auto &[k, v] : o.amountByPaymentMethod)
-            rows.append({k, zl(v)});
-        break;
-    }
-    default: {
-        const CampaignAnalyticsData &c = data.campaigns;
-        rows = {{u"Wysyłki"_s, count(c.totalCampaigns)},
-                {u"Aktywne / zakończone"_s, count(c.activeCampaigns) + u" / "_s + count(c.completedCampaigns)},
-                {u"Odbiorcy"_s, count(c.totalRecipients)},
-                {u"Średni wskaźnik otwarć"_s, fixedDecimal(c.averageOpenRate, 1) + u"%"_s},
-                {u"Zebrano / cel"_s, zl(c.totalRaised) + u" / "_s + zl(c.totalGoal)}};
-        for (const auto &[k, v] : c.campaignsByType)
-            rows.append({k, count(v)});
-        break;
-    }
-    }
-    for (int r = 0; r < rows.size(); ++r) {
-        grid->addWidget(label(rows.at(r).first, u"color: #475569;"_s), r, 0);
-        grid->addWidget(label(rows.at(r).second, u"font-weight: 700;"_s), r, 1);
-    }
-    return frame;
-}
-
 void AnalyticsDashboardPage::copySummary()
 {
     const auto &data = comprehensiveAnalyticsProvider(m_container).value();
@@ -771,4 +640,12 @@ void AnalyticsDashboardPage::copySummary()
         return;
     clipboardProvider(m_container).setText(AnalyticsExportService::generateMarkdownSummary(*data, analyticsParishName(m_container)));
     m_feedback.success(u"Skopiowano podsumowanie duszpasterskie do schowka"_s);
+}
+
+void AnalyticsDashboardPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The tabs lay out anew when the window crosses the desktop width.
+    if (m_body && isDesktop(this) != m_wide)
+        QMetaObject::invokeMethod(this, &AnalyticsDashboardPage::rebuild, Qt::QueuedConnection);
 }

@@ -27,6 +27,9 @@ public:
     QWidget *openComparisonDialog();
     QString feedbackText() const { return m_feedback.text(); }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     QWidget *buildHeader(const ComprehensiveAnalyticsData &data);
@@ -37,7 +40,8 @@ private:
     QWidget *buildTab(const ComprehensiveAnalyticsData &data);
     QWidget *buildOverview(const ComprehensiveAnalyticsData &data);
     QWidget *buildMultiYear(const ComprehensiveAnalyticsData &data);
-    QWidget *buildFigures(const ComprehensiveAnalyticsData &data, AnalyticsTab tab);
+    QWidget *sacramentsChart(const ComprehensiveAnalyticsData &data);
+    QWidget *offeringsChart(const ComprehensiveAnalyticsData &data);
     void fillMultiYearTable(const ComparativeAnalyticsData &data);
     QList<int> selectorYears() const;
 
@@ -45,8 +49,11 @@ private:
     PageFeedback m_feedback;
     QVBoxLayout *m_content = nullptr;
     QPointer<QWidget> m_body;
-    // View state of the tab shown, reset when the tab changes.
-    AnalyticsTab m_shownTab = AnalyticsTab::overview;
+    // View state of the views shown, reset when the filter changes.
+    std::optional<AnalyticsFilter> m_shownFilter;
+    bool m_wide = true;
+    AnalyticsChartVisualType m_sacramentsChart = AnalyticsChartVisualType::bar;
+    AnalyticsChartVisualType m_offeringsChart = AnalyticsChartVisualType::pie;
     bool m_insightsExpanded = false;
     QString m_sortKey = QStringLiteral("default");
     QString m_search;

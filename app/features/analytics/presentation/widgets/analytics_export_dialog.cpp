@@ -7,6 +7,7 @@
 #include "features/analytics/presentation/providers/analytics_providers.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,9 @@ AnalyticsExportDialog::AnalyticsExportDialog(ProviderContainer &container, QWidg
 {
     setObjectName(u"analyticsExportDialog"_s);
     setMinimumWidth(560);
+    // A card of its own over the dimmed page.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(u"QWidget#analyticsExportDialog { background: #FFFDF8; border: 1px solid rgba(16,44,87,30); border-radius: 18px; }"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     auto *title = new QLabel(u"Eksport i druk raportu analitycznego"_s);
@@ -34,6 +38,13 @@ AnalyticsExportDialog::AnalyticsExportDialog(ProviderContainer &container, QWidg
     m_body = new QVBoxLayout;
     m_body->setSpacing(12);
     layout->addLayout(m_body);
+    auto *progress = new QProgressBar;
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(6);
+    progress->hide();
+    m_progress = progress;
+    layout->addWidget(progress);
     m_status = new QLabel;
     m_status->setObjectName(u"exportStatus"_s);
     m_status->setWordWrap(true);
@@ -75,6 +86,11 @@ void AnalyticsExportDialog::rebuild()
         m_body->addWidget(button);
         return button;
     };
+    connect(option(u"pdfOption"_s, u"Oficjalny raport PDF (format A4)   Zalecany"_s,
+                   u"Gotowe, czytelne sprawozdanie statystyczno-duszpasterskie dla kurii diecezjalnej, rady parafialnej i do "
+                   u"archiwum."_s,
+                   QColor(0xDC, 0x26, 0x26)),
+            &QPushButton::clicked, this, &AnalyticsExportDialog::exportPdf);
     connect(option(u"csvOption"_s, u"Arkusz CSV (Microsoft Excel / kalkulator)   Tabela"_s,
                    u"Zawiera tabele danych: chrzty, śluby, zgony, intencje, ofiary, rozkład miesięczny i porównanie wieloletnie."_s,
                    QColor(0x16, 0xA3, 0x4A)),
@@ -100,14 +116,57 @@ void AnalyticsExportDialog::setStatus(const QString &message, bool success, bool
     m_status->setVisible(!message.isEmpty());
 }
 
+void AnalyticsExportDialog::setExporting(bool exporting)
+{
+    m_isExporting = exporting;
+    for (QPushButton *b : std::as_const(m_options))
+        b->setEnabled(!exporting);
+    m_progress->setVisible(exporting);
+}
+
+void AnalyticsExportDialog::exportPdf()
+{
+    const auto &data = comprehensiveAnalyticsProvider(m_container).value();
+    const auto &parish = currentParishProvider(m_container).state();
+    if (!data || !parish || m_isExporting)
+        return;
+    setExporting(true);
+    setStatus(u"Generowanie dokumentu PDF..."_s, true);
+    QFuture<Result<std::optional<QString>>> saving = [&] {
+        try {
+            return AnalyticsExportService::exportToPdf(analyticsPdfGeneratorProvider(m_container), *data, *parish);
+        } catch (...) {
+            return QtFuture::makeExceptionalFuture<Result<std::optional<QString>>>(std::current_exception());
+        }
+    }();
+    // Bound to the dialog: a result that arrives after it closed is dropped.
+    saving
+        .then(this,
+              [this](const Result<std::optional<QString>> &saved) {
+                  setExporting(false);
+                  if (!saved)
+                      setStatus(u"Błąd generowania PDF: "_s + saved.error().message(), false);
+                  else if (!*saved)
+                      setStatus(u"Anulowano zapis pliku."_s, true, true);
+                  else
+                      setStatus(u"Wygenerowano raport PDF: "_s + **saved, true);
+              })
+        .onFailed(this, [this](const std::exception &e) {
+            setExporting(false);
+            setStatus(u"Błąd generowania PDF: "_s + QString::fromUtf8(e.what()), false);
+        })
+        .onFailed(this, [this] {
+            setExporting(false);
+            setStatus(u"Błąd generowania PDF: nieznany błąd"_s, false);
+        });
+}
+
 void AnalyticsExportDialog::exportCsv()
 {
     const auto &data = comprehensiveAnalyticsProvider(m_container).value();
     if (!data || m_isExporting)
         return;
-    m_isExporting = true;
-    for (QPushButton *b : std::as_const(m_options))
-        b->setEnabled(false);
+    setExporting(true);
     setStatus(u"Generowanie pliku CSV..."_s, true);
     Result<std::optional<QString>> saved = [&]() -> Result<std::optional<QString>> {
         try {
@@ -116,9 +175,7 @@ void AnalyticsExportDialog::exportCsv()
             return fail(LocalFailure(QString::fromUtf8(e.what())));
         }
     }();
-    m_isExporting = false;
-    for (QPushButton *b : std::as_const(m_options))
-        b->setEnabled(true);
+    setExporting(false);
     if (!saved)
         setStatus(u"Błąd eksportu: "_s + saved.error().message(), false);
     else if (!*saved)

@@ -1,6 +1,7 @@
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
 
 #include "core/utils/fixed_decimal.h"
+#include "core/widgets/parish_logo_widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,8 @@ namespace analytics_ui {
 
 QColor navy() { return QColor(0x10, 0x2C, 0x57); }
 QColor gold() { return QColor(0xC5, 0xA0, 0x59); }
-QColor darkBlue() { return QColor(0x1E, 0x3A, 0x8A); }
-QColor slate() { return QColor(0x64, 0x74, 0x8B); }
+QColor darkBlue() { return QColor(0x1E, 0x3E, 0x6D); }
+QColor slate() { return QColor(0x33, 0x41, 0x55); }
 QColor green() { return QColor(0x16, 0xA3, 0x4A); }
 QColor red() { return QColor(0xDC, 0x26, 0x26); }
 
@@ -93,7 +94,7 @@ QList<QuickStatTile> communityTiles(const ComprehensiveAnalyticsData &data)
     return tiles;
 }
 
-ChartAxis chartAxis(double largestValue)
+ChartAxis chartAxis(double largestValue, bool wholeLabels)
 {
     ChartAxis axis;
     axis.top = largestValue > 0 ? largestValue * 1.2 : 10;
@@ -102,7 +103,10 @@ ChartAxis chartAxis(double largestValue)
         const double v = k * axis.step;
         if (v > axis.top + 1e-9)
             break;
-        axis.labels << (v >= 1000 ? fixedDecimal(v / 1000, 1) + u"k"_s : fixedDecimal(v, 0));
+        if (wholeLabels)
+            axis.labels << QString::number(qint64(v));
+        else
+            axis.labels << (v >= 1000 ? fixedDecimal(v / 1000, 1) + u"k"_s : fixedDecimal(v, 0));
     }
     return axis;
 }
@@ -166,15 +170,7 @@ QList<MetricComparisonRow> multiYearRows(const ComparativeAnalyticsData &data, c
     return rows;
 }
 
-QString multiYearValueText(const MetricComparisonRow &row, int year)
-{
-    const std::optional<double> v = row.valueFor(year);
-    if (!v)
-        return u"-"_s;
-    if (row.unit == u"PLN")
-        return fixedDecimal(*v, 0) + u" zł"_s;
-    return QString::number(qint64(std::trunc(*v)));
-}
+QString multiYearValueText(const MetricComparisonRow &row, int year) { return row.valueText(year); }
 
 QColor categoryColor(const QString &bucket)
 {
@@ -195,16 +191,57 @@ QColor categoryColor(const QString &bucket)
     return colour;
 }
 
-QColor sacramentColor(const QString &name)
+QString chartNumber(double value, int decimals)
 {
-    const QString n = name.toLower();
-    if (n.contains(u"chrzt") || n.contains(u"przyrost"))
-        return navy();
-    if (n.contains(u"ślub"))
-        return darkBlue();
-    if (n.contains(u"pogrzeb"))
-        return slate();
-    return gold();
+    return value == std::trunc(value) ? fixedDecimal(value, 0) : fixedDecimal(value, decimals);
+}
+
+QString tooltipValue(double value, int decimals, const QString &unit)
+{
+    return (chartNumber(value, decimals) + u" "_s + unit).trimmed();
+}
+
+int barWidth(qsizetype points, bool touched)
+{
+    if (points <= 10)
+        return touched ? 24 : 18;
+    return touched ? 16 : 12;
+}
+
+QString shortLabel(const QString &label) { return label.size() > 12 ? label.left(10) + u".."_s : label; }
+
+QList<PieSectionItem> visibleSections(const QList<PieSectionItem> &sections)
+{
+    QList<PieSectionItem> out;
+    for (const PieSectionItem &s : sections)
+        if (s.value > 0)
+            out << s;
+    return out;
+}
+
+QList<double> sectionShares(const QList<PieSectionItem> &visible)
+{
+    double total = 0;
+    for (const PieSectionItem &s : visible)
+        total += s.value;
+    QList<double> shares;
+    for (const PieSectionItem &s : visible)
+        shares << (total > 0 ? s.value / total * 100 : 0);
+    return shares;
+}
+
+bool lineLabelShown(qsizetype count, qsizetype index) { return count < 13 || index % 2 == 0; }
+
+QColor colorForSacrament(const QString &label)
+{
+    const QString name = label.toLower();
+    for (const char16_t *part : {u"ofiar", u"wpłat", u"taca", u"finan"})
+        if (name.contains(QStringView(part)))
+            return gold();
+    for (const char16_t *part : {u"kampan", u"market", u"newslett", u"ogłoszen"})
+        if (name.contains(QStringView(part)))
+            return navy();
+    return SacramentVisuals::getColor(label);
 }
 
 } // namespace analytics_ui

@@ -30,13 +30,14 @@ struct QuickStatTile {
 QList<QuickStatTile> sacramentTiles(const ComprehensiveAnalyticsData &data);
 QList<QuickStatTile> communityTiles(const ComprehensiveAnalyticsData &data);
 
-// The value axis of the bar and line charts: top, step and the labels at every step.
+// The value axis of the bar and line charts: top, step and the labels at every step ("1.8k"
+// from a thousand; with `wholeLabels`, as the grouped chart writes them, the integer part).
 struct ChartAxis {
     double top = 10;
     double step = 2;
     QStringList labels;
 };
-ChartAxis chartAxis(double largestValue);
+ChartAxis chartAxis(double largestValue, bool wholeLabels = false);
 
 // All insights as one text for the clipboard.
 QString insightsCopyText(const QList<AiInsightItem> &insights);
@@ -49,6 +50,33 @@ QList<MetricComparisonRow> multiYearRows(const ComparativeAnalyticsData &data, c
 QString multiYearValueText(const MetricComparisonRow &row, int year);
 
 QColor categoryColor(const QString &bucket);
-QColor sacramentColor(const QString &name);
+
+// A point of a bar or line chart; a section of a donut.
+struct ChartDataPoint {
+    QString label;
+    double value = 0;
+};
+
+struct PieSectionItem {
+    QString label;
+    double value = 0;
+    QColor color;
+};
+
+// Whole values without decimals, others with `decimals`.
+QString chartNumber(double value, int decimals);
+// The tooltip's value line: the number, a blank and the unit, trimmed.
+QString tooltipValue(double value, int decimals, const QString &unit);
+// Bar width in pixels by the number of bars.
+int barWidth(qsizetype points, bool touched);
+// Longer than 12 characters: the first 10 and "..".
+QString shortLabel(const QString &label);
+// The sections the donut shows (value above 0) and each one's share of their total, in %.
+QList<PieSectionItem> visibleSections(const QList<PieSectionItem> &sections);
+QList<double> sectionShares(const QList<PieSectionItem> &visible);
+// Whether a line chart of `count` points labels index `index`.
+bool lineLabelShown(qsizetype count, qsizetype index);
+// The accent of a book, metric or category name.
+QColor colorForSacrament(const QString &label);
 
 } // namespace analytics_ui
