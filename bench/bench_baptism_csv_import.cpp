@@ -7,6 +7,7 @@
 #include "baptism_bench_support.h"
 
 #include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
 #include "core/utils/csv_text_decoder.h"
 #include "features/baptisms/data/baptism_descriptor.h"
@@ -81,10 +82,13 @@ Imported importFile(baptisms::BaptismLocalDatasource &local, const QByteArray &b
     auto report = std::make_shared<CsvImportReport>();
     ImportCallbacks<baptisms::Baptism, baptisms::Baptism, ImportStats> cb;
     cb.report = report;
+    // Read on a worker, as the register's page does.
     cb.pickAndRead = [&bytes, report]() {
-        const DecodedCsvText file = CsvTextDecoder::decode(bytes);
-        report->encoding = file.encoding;
-        return async::ready(baptisms::BaptismCsvDataSource::parseCsvString(file.text, parish, report.get()));
+        return onWorker([&bytes, report] {
+            const DecodedCsvText file = CsvTextDecoder::decode(bytes);
+            report->encoding = file.encoding;
+            return baptisms::BaptismCsvDataSource::parseCsvString(file.text, parish, report.get());
+        });
     };
     cb.toRecord = [](const baptisms::Baptism &b, const QString &) { return b; };
     Imported out;

@@ -1,11 +1,14 @@
-// A family CSV of 100 000 rows read and imported through the shared import flow (parse,
-// batches of 250 through the card file's repository, the flow's own pauses between batches),
-// beside raw SQLite inserts of the same rows in one transaction, in one run. Prints the ratio.
+// A family CSV of 100 000 rows read and imported through the shared import flow (parse on a
+// worker, batches of 250 through the card file's repository with the import journal), and the
+// import's undo, beside raw SQLite inserts of the same rows in one transaction, in one run.
+// Prints the ratios; counters: the longest the event loop waited, peak RSS.
 
 #include "database_fixture.h"
 #include "ratio_reporter.h"
+#include "ui_thread_meter.h"
 
 #include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
 #include "features/families/data/datasources/family_local_datasource.h"
@@ -75,36 +78,77 @@ struct Store : BenchDatabase, SharedFixture<Store> {
         openRaw(SQLITE_OPEN_READWRITE);
         sqlite3_busy_timeout(raw, 10000);
     }
-    void clear() { database->run([](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM families")); }); }
+    // Every round starts from the same file: no families, outbox, audit or journal rows.
+    void clear()
+    {
+        database->run([](db::Connection &c) {
+            for (const char *table : {"families", "sync_outbox", "audit_logs", "import_run_rows", "import_runs"})
+                c.execute(QStringLiteral("DELETE FROM ") + QLatin1StringView(table));
+        });
+    }
     int stored() { return database->run([](db::Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM families")).toInt(); }); }
 };
+
+// One import of the file as the families page runs it; the run's id in the journal.
+void importOnce(Store &s, const QString &run, qint64 &longestWaitMs)
+{
+    QuietHost host;
+    ImportCallbacks<Family, Family, ImportStats> cb;
+    cb.pickAndRead = [&s]() {
+        return onWorker([csv = s.csv] {
+            const auto read = families::FamilyCsvDataSource::importFamiliesFromCsv(csv, QStringLiteral("p1"));
+            return read ? *read : QList<Family>{};
+        });
+    };
+    cb.toRecord = [](const Family &f, const QString &parish) { return f.copyWith({.parishId = parish}); };
+    cb.storeBatch = [&s, run](const QList<Family> &batch) {
+        return s.repository->addFileBatch(batch, run, QStringLiteral("Cofnij import rodzin")).then([](const Result<ImportStats> &r) {
+            return r.value_or(ImportStats{});
+        });
+    };
+    UiStallMeter meter(longestWaitMs);
+    auto done = UniversalImportHandler::importData(host, QStringLiteral("rodzin"), cb);
+    waitOnEventLoop(done);
+    meter.stop();
+}
 
 void BM_CsvImport_Flow(benchmark::State &state)
 {
     Store &s = Store::get();
-    QuietHost host;
     int rows = 0;
+    qint64 longestWaitMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.clear();
         state.ResumeTiming();
-        ImportCallbacks<Family, Family, ImportStats> cb;
-        cb.pickAndRead = [&s]() {
-            const auto read = families::FamilyCsvDataSource::importFamiliesFromCsv(s.csv, QStringLiteral("p1"));
-            return async::ready(read ? *read : QList<Family>{});
-        };
-        cb.toRecord = [](const Family &f, const QString &parish) { return f.copyWith({.parishId = parish}); };
-        cb.storeBatch = [&s](const QList<Family> &batch) {
-            return s.repository->addMultipleWithStats(batch).then([](const Result<ImportStats> &r) { return r.value_or(ImportStats{}); });
-        };
-        auto done = UniversalImportHandler::importData(host, QStringLiteral("rodzin"), cb);
-        while (!done.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        importOnce(s, QStringLiteral("flow"), longestWaitMs);
         state.PauseTiming();
         rows = s.stored();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
+    state.counters["longest_wait_ms"] = double(longestWaitMs);
+    state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
+}
+
+void BM_CsvImport_Undo(benchmark::State &state)
+{
+    Store &s = Store::get();
+    int undone = 0;
+    qint64 longestWaitMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.clear();
+        const QString run = QStringLiteral("undo-%1").arg(++round);
+        importOnce(s, run, longestWaitMs);
+        state.ResumeTiming();
+        auto undoing = s.repository->undoImport(run);
+        waitOnEventLoop(undoing);
+        undone = undoing.result().value_or(0);
+    }
+    if (undone != rowCount)
+        state.SkipWithError("not every family undone");
 }
 
 void BM_CsvImport_RawInserts(benchmark::State &state)
@@ -162,6 +206,7 @@ void BM_CsvImport_RawInserts(benchmark::State &state)
 }
 
 BENCHMARK(BM_CsvImport_Flow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvImport_Undo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CsvImport_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
@@ -171,7 +216,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_CsvImport_Flow/iterations:3/real_time", "BM_CsvImport_RawInserts/iterations:3/real_time"}});
+        {"BM_CsvImport_Flow/iterations:3/real_time", "BM_CsvImport_RawInserts/iterations:3/real_time"},
+        {"BM_CsvImport_Undo/iterations:1/real_time", "BM_CsvImport_RawInserts/iterations:3/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     Store::holder().reset();

@@ -8,12 +8,14 @@
 #include "core/widgets/widget_kit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThread>
 #include <QVBoxLayout>
 
 using widget_kit::labelStyle;
@@ -233,10 +235,33 @@ void CsvMappingDialog::finish(std::optional<QHash<QString, QString>> result)
     }
 }
 
+namespace {
+
+// Runs `f` on the UI thread and waits for its value.
+template <typename F>
+auto onUiThread(F &&f) -> decltype(f())
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return f();
+    decltype(f()) value{};
+    QMetaObject::invokeMethod(app, [&] { value = f(); }, Qt::BlockingQueuedConnection);
+    return value;
+}
+
+} // namespace
+
+bool CsvMappingPromptImpl::isShown() const
+{
+    return onUiThread([this] { return m_context && m_context->isVisible(); });
+}
+
 std::optional<QHash<QString, QString>> CsvMappingPromptImpl::askMapping(const QStringList &requiredFields,
                                                                         const QStringList &optionalFields,
                                                                         const QStringList &fileHeaders)
 {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return onUiThread([&] { return askMapping(requiredFields, optionalFields, fileHeaders); });
     if (!isShown())
         return std::nullopt;
     auto *dialog = new CsvMappingDialog(requiredFields, optionalFields, fileHeaders, m_context->window());

@@ -64,7 +64,8 @@ private:
 class CsvMappingPromptImpl : public CsvMappingPrompt {
 public:
     explicit CsvMappingPromptImpl(QWidget *context) : m_context(context) {}
-    bool isShown() const override { return m_context && m_context->isVisible(); }
+    // Both may be called from a worker reading the file: they then run on the UI thread.
+    bool isShown() const override;
     std::optional<QHash<QString, QString>> askMapping(const QStringList &requiredFields,
                                                       const QStringList &optionalFields,
                                                       const QStringList &fileHeaders) override;

@@ -5,6 +5,11 @@
 #include "core/utils/secure_logger.h"
 #include "data/local/app_database.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace register_store {
 
 void checkActNumber(db::Connection &c, const QString &table, const QString &column, const RegisterTexts &texts,
@@ -120,6 +125,11 @@ void LiveQuery::start() { trigger(); }
 
 void LiveQuery::onChanged() { trigger(); }
 
+namespace {
+// A read that takes this long is followed by a pause of three times its length before the next.
+constexpr qint64 longReadMs = 20;
+} // namespace
+
 void LiveQuery::trigger()
 {
     if (m_running) {
@@ -129,10 +139,26 @@ void LiveQuery::trigger()
     if (!m_read)
         return;
     m_running = true;
-    finishedHere(m_read()).then(this, [this] {
-        m_running = false;
-        if (std::exchange(m_dirty, false))
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    finishedHere(m_read()).then(this, [this, clock] {
+        if (!std::exchange(m_dirty, false)) {
+            m_running = false;
+            return;
+        }
+        // A long read (a big register) is not repeated at once: while an import commits batch
+        // after batch, the list follows at a pace that leaves the database most of its time.
+        const qint64 took = clock->elapsed();
+        if (took < longReadMs) {
+            m_running = false;
             trigger();
+            return;
+        }
+        QTimer::singleShot(std::min<qint64>(took * 3, 3000), this, [this] {
+            m_running = false;
+            m_dirty = false;
+            trigger();
+        });
     });
 }
 

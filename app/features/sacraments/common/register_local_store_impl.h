@@ -2,6 +2,7 @@
 
 // The template bodies of RegisterLocalStore; included by its header only.
 
+#include "core/data/mixins/import_journal.h"
 #include "core/data/mixins/parish_mirror_mixin.h"
 #include "core/services/database_request_queue.h"
 #include "core/services/future_utils.h"
@@ -568,8 +569,7 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         const db::Table<Row> t = table();
         const Descriptor *d = &m_d;
         auto note = [runId](db::Connection &c, const QString &id, const QVariant &previous) {
-            c.execute(QStringLiteral("INSERT OR IGNORE INTO import_run_rows (run_id, record_id, previous_json) VALUES (?, ?, ?)"),
-                      {runId, id, previous});
+            import_journal::noteRecord(c, runId, id, previous);
         };
         config.insertRecord = [insert = config.insertRecord, note, d](db::Connection &c, const T &item) {
             insert(c, item);
@@ -594,9 +594,7 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
         if (!runId.isEmpty())
-            c.execute(QStringLiteral("INSERT OR IGNORE INTO import_runs (id, table_name, parish_id, label, started_at) "
-                                     "VALUES (?, ?, ?, ?, ?)"),
-                      {runId, table, parish, label, db::DateTime::nowUtc().storedSeconds()});
+            import_journal::noteRun(c, runId, table, parish, label);
         return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
     });
 }
@@ -610,12 +608,10 @@ QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
         int undone = 0;
         try {
             c.transaction([&] {
-                const auto rows = c.query(
-                    QStringLiteral("SELECT record_id, previous_json FROM import_run_rows WHERE run_id = ?"), {runId});
                 const db::DateTime now = db::DateTime::nowUtc();
-                for (const QVariantMap &row : rows) {
-                    const QString id = row.value(QStringLiteral("record_id")).toString();
-                    const QVariant previous = row.value(QStringLiteral("previous_json"));
+                for (const import_journal::Entry &entry : import_journal::entriesOf(c, runId)) {
+                    const QString &id = entry.recordId;
+                    const QVariant &previous = entry.previous;
                     if (previous.isNull()) {
                         const auto stored = c.selectById(table(), id);
                         if (stored && !stored->isDeleted) {
@@ -640,7 +636,7 @@ QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
                     OutboxWriter::enqueueOutbox(c, d->outboxPayload(after, now), id, d->table);
                     ++undone;
                 }
-                c.execute(QStringLiteral("UPDATE import_runs SET state = 'undone' WHERE id = ?"), {runId});
+                import_journal::markUndone(c, runId);
             });
         } catch (...) {
             register_store::rethrowWithPrefix(std::current_exception(), d->texts.bulkDeleteError);
@@ -653,19 +649,7 @@ template <typename T, typename Row>
 QFuture<std::optional<ImportRun>> RegisterLocalStore<T, Row>::lastImport(const QString &parishId)
 {
     const QString table = m_d.table;
-    return m_database->submit([table, parishId](db::Connection &c) -> std::optional<ImportRun> {
-        const auto rows = c.query(
-            QStringLiteral("SELECT r.id AS id, r.label AS label, "
-                           "(SELECT COUNT(*) FROM import_run_rows w WHERE w.run_id = r.id) AS n "
-                           "FROM import_runs r WHERE r.table_name = ? AND r.parish_id = ? AND r.state = 'stored' "
-                           "ORDER BY r.started_at DESC, r.rowid DESC LIMIT 1"),
-            {table, parishId});
-        if (rows.isEmpty() || rows.first().value(QStringLiteral("n")).toInt() == 0)
-            return std::nullopt;
-        const QVariantMap &r = rows.first();
-        return ImportRun{r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("label")).toString(),
-                         r.value(QStringLiteral("n")).toInt()};
-    });
+    return m_database->submit([table, parishId](db::Connection &c) { return import_journal::lastRun(c, table, parishId); });
 }
 
 template <typename T, typename Row>

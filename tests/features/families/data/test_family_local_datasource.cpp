@@ -238,6 +238,42 @@ private slots:
         QCOMPARE(f.count("SELECT is_synced FROM families WHERE id = 'a'"), 1);
     }
 
+    // A file import stopped after two batches (the database closed under it): the batches
+    // stored keep their journal, the reopened card file offers their undo, and the undo leaves
+    // the families as they were, with an audit "delete" and an outbox delete per imported one.
+    void anImportStoppedHalfWayIsUndoneAfterReopening()
+    {
+        FamilyDb f;
+        f.add(FamilyDb::family("kept"));
+        const QString run = QStringLiteral("run-1");
+        QCOMPARE(awaitFuture(f.source->addFileBatch({FamilyDb::family("a"), FamilyDb::family("b")}, run, "Cofnij import rodzin")),
+                 (ImportStats{2, 0, 0}));
+        // A row the store refuses (its id is taken) is not the run's.
+        QCOMPARE(awaitFuture(f.source->addFileBatch({FamilyDb::family("c"), FamilyDb::family("kept")}, run, "Cofnij import rodzin")),
+                 (ImportStats{1, 0, 1}));
+        const QList<QVariantMap> before = f.rows(QStringLiteral("SELECT * FROM families WHERE id = 'kept'"));
+        f.database.database->close().waitForFinished();
+        f.database.database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("guest")));
+        f.source = std::make_shared<families::FamilyLocalDatasourceImpl>(*f.database);
+        f.repository = std::make_shared<families::FamilyRepositoryImpl>(f.source);
+
+        const auto last = awaitFuture(f.repository->lastImport("p1"));
+        QVERIFY(last && last->has_value());
+        QCOMPARE((*last)->id, run);
+        QCOMPARE((*last)->records, 3);
+        QVERIFY(!awaitFuture(f.repository->lastImport("p2"))->has_value());
+        const int auditBefore = f.count("SELECT count(*) FROM audit_logs");
+        QCOMPARE(*awaitFuture(f.repository->undoImport(run)), 3);
+
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM families WHERE id = 'kept'")), before);
+        QCOMPARE(f.count("SELECT count(*) FROM families WHERE is_deleted = 0"), 1);
+        QCOMPARE(f.count("SELECT count(*) FROM audit_logs WHERE action = 'delete' AND record_id IN ('a', 'b', 'c')"), 3);
+        QCOMPARE(f.count("SELECT count(*) FROM audit_logs") - auditBefore, 3);
+        for (const char *id : {"a", "b", "c"})
+            QCOMPARE(f.outbox(id).last().value("_op").toString(), QStringLiteral("delete"));
+        QVERIFY(!awaitFuture(f.repository->lastImport("p1"))->has_value());
+    }
+
     void membersListIsCappedAndOrdered()
     {
         FamilyDb f;

@@ -436,6 +436,12 @@ private Q_SLOTS:
         QCOMPARE(f.database().run([](db::Connection &c) { return backfillSyncOutbox(c); }), 0);
         // The import is one undoable command.
         QVERIFY(commandHistoryProvider(f.c).state().canUndo());
+        // And, from the journal, the book menu's undo takes it back (as after a restart).
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));
+        QCOMPARE(f.feedback(), QStringLiteral("Cofnięto import: 2 rekordów."));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM families WHERE is_deleted = 0 AND parish_id = 'test_parish'")), 0);
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));
+        QCOMPARE(f.feedback(), QStringLiteral("Brak importu do cofnięcia."));
     }
 
     void scannedEntriesBecomeFamilies()

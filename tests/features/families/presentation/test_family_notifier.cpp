@@ -223,13 +223,26 @@ private slots:
         QCOMPARE(f.history.state().undoStack.size(), before);
     }
 
+    void anUndoneImportComesBackWhenRedone_data()
+    {
+        QTest::addColumn<bool>("journalled");
+        QTest::newRow("a file's batches, journalled") << true;
+        QTest::newRow("a plain bulk add") << false;
+    }
+
     void anUndoneImportComesBackWhenRedone()
     {
+        QFETCH(bool, journalled);
         NotifierFixture f(true);
         QList<Family> imported;
         for (int i = 0; i < 5; ++i)
             imported << FamilyDb::family(QStringLiteral("i%1").arg(i));
-        QCOMPARE(awaitFuture(f.notifier->addMultipleWithStats(imported)), (ImportStats{5, 0, 0}));
+        if (journalled) {
+            QCOMPARE(awaitFuture(f.notifier->importFileBatch(imported.mid(0, 3))), (ImportStats{3, 0, 0}));
+            QCOMPARE(awaitFuture(f.notifier->importFileBatch(imported.mid(3))), (ImportStats{2, 0, 0}));
+        } else {
+            QCOMPARE(awaitFuture(f.notifier->addMultipleWithStats(imported)), (ImportStats{5, 0, 0}));
+        }
         f.notifier->registerUndoableImportFamilies(imported);
         QCOMPARE(f.history.state().undoLabel(), QStringLiteral("Cofnij import rodzin (5 rekordów)"));
         awaitFuture(f.history.undo());

@@ -1,6 +1,7 @@
 #include "features/families/data/datasources/family_local_datasource.h"
 
 #include "core/data/mixins/audit_log_mixin.h"
+#include "core/data/mixins/import_journal.h"
 #include "core/error/exceptions.h"
 #include "core/sync/outbox_writer.h"
 #include "core/utils/database_error_handler.h"
@@ -148,6 +149,40 @@ void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &fami
     });
 }
 
+// Soft-deletes the families, each with its audit "delete" and outbox delete (in the caller's
+// transaction).
+void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QStringList &ids)
+{
+    const db::DateTime now = db::DateTime::nowUtc();
+    // In slices: SQLite caps the number of bound values of one statement.
+    constexpr int slice = 500;
+    for (int from = 0; from < ids.size(); from += slice) {
+        const QStringList part = ids.mid(from, slice);
+        QStringList marks;
+        QVariantList args;
+        for (const QString &id : part) {
+            marks << QStringLiteral("?");
+            args << id;
+        }
+        c.update(familiesRows(),
+                 QVariantMap{{QStringLiteral("is_synced"), false},
+                             {QStringLiteral("is_deleted"), true},
+                             {QStringLiteral("updated_at"), QVariant(now.storedSeconds())}},
+                 db::Where{QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args});
+    }
+    for (const QString &id : ids) {
+        const auto stored = c.selectById(familiesRows(), id);
+        if (!stored)
+            continue;
+        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("delete"), stored->parishId, id);
+        OutboxWriter::enqueueOutbox(c,
+                                    db::JsonObject{{QStringLiteral("id"), id},
+                                                   {QStringLiteral("is_deleted"), true},
+                                                   {QStringLiteral("updated_at"), now.toIso8601()}},
+                                    id, familiesTable, OutboxWriter::deleteOperation);
+    }
+}
+
 } // namespace
 
 FamilyLocalDatasourceImpl::FamilyLocalDatasourceImpl(db::AppDatabase &database) : m_database(&database) {}
@@ -281,36 +316,7 @@ QFuture<void> FamilyLocalDatasourceImpl::deleteMultipleFamilies(const QStringLis
         return QtFuture::makeReadyFuture();
     const AuditUser user = AuditUser::current();
     return m_database->submit(friendly(QStringLiteral("Błąd masowego usuwania rodzin"), [ids, user](db::Connection &c) {
-        c.transaction([&] {
-            const db::DateTime now = db::DateTime::nowUtc();
-            // In slices: SQLite caps the number of bound values of one statement.
-            constexpr int slice = 500;
-            for (int from = 0; from < ids.size(); from += slice) {
-                const QStringList part = ids.mid(from, slice);
-                QStringList marks;
-                QVariantList args;
-                for (const QString &id : part) {
-                    marks << QStringLiteral("?");
-                    args << id;
-                }
-                c.update(familiesRows(),
-                         QVariantMap{{QStringLiteral("is_synced"), false},
-                                     {QStringLiteral("is_deleted"), true},
-                                     {QStringLiteral("updated_at"), QVariant(now.storedSeconds())}},
-                         db::Where{QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args});
-            }
-            for (const QString &id : ids) {
-                const auto stored = c.selectById(familiesRows(), id);
-                if (!stored)
-                    continue;
-                AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("delete"), stored->parishId, id);
-                OutboxWriter::enqueueOutbox(c,
-                                            db::JsonObject{{QStringLiteral("id"), id},
-                                                           {QStringLiteral("is_deleted"), true},
-                                                           {QStringLiteral("updated_at"), now.toIso8601()}},
-                                            id, familiesTable, OutboxWriter::deleteOperation);
-            }
-        });
+        c.transaction([&] { writeFamiliesDelete(c, user, ids); });
     }));
 }
 
@@ -341,13 +347,26 @@ QFuture<void> FamilyLocalDatasourceImpl::restoreFamilies(const QList<Family> &li
 
 QFuture<ImportStats> FamilyLocalDatasourceImpl::addMultipleWithStats(const QList<Family> &list)
 {
+    return addFileBatch(list, {}, {});
+}
+
+QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family> &list, const QString &runId,
+                                                             const QString &label)
+{
     const AuditUser user = AuditUser::current();
-    return m_database->submit([list, user](db::Connection &c) {
+    return m_database->submit([list, user, runId, label](db::Connection &c) {
         ImportStats stats;
         c.transaction([&] {
+            if (!runId.isEmpty() && !list.isEmpty())
+                import_journal::noteRun(c, runId, familiesTable, list.first().parishId, label);
             for (const Family &family : list) {
                 try {
-                    writeFamilyAdd(c, user, family);
+                    // The family and its journal row stand or fall together.
+                    c.transaction([&] {
+                        writeFamilyAdd(c, user, family);
+                        if (!runId.isEmpty())
+                            import_journal::noteRecord(c, runId, family.id, QVariant());
+                    });
                     ++stats.created;
                 } catch (const std::exception &) {
                     ++stats.failed;
@@ -356,6 +375,31 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addMultipleWithStats(const QList
         });
         return stats;
     });
+}
+
+QFuture<int> FamilyLocalDatasourceImpl::undoImport(const QString &runId)
+{
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd cofania importu rodzin"), [runId, user](db::Connection &c) {
+        int undone = 0;
+        c.transaction([&] {
+            QStringList live;
+            for (const import_journal::Entry &entry : import_journal::entriesOf(c, runId)) {
+                const auto stored = c.selectById(familiesRows(), entry.recordId);
+                if (stored && !stored->isDeleted)
+                    live << entry.recordId;
+            }
+            writeFamiliesDelete(c, user, live);
+            import_journal::markUndone(c, runId);
+            undone = int(live.size());
+        });
+        return undone;
+    }));
+}
+
+QFuture<std::optional<ImportRun>> FamilyLocalDatasourceImpl::lastImport(const QString &parishId)
+{
+    return m_database->submit([parishId](db::Connection &c) { return import_journal::lastRun(c, familiesTable, parishId); });
 }
 
 LiveSubscription FamilyLocalDatasourceImpl::watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/domain/import_run.h"
 #include "core/domain/import_stats.h"
 #include "core/error/failures.h"
 #include "features/families/domain/entities/family.h"
@@ -51,6 +52,14 @@ public:
     // One transaction; each family is stored whole (row, journal and outbox rows) or counted
     // as failed.
     virtual QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) = 0;
+    // A file import's batch: as addMultipleWithStats, with the families it created noted in
+    // the import journal of `runId` in the same transaction.
+    virtual QFuture<ImportStats> addFileBatch(const QList<Family> &families, const QString &runId, const QString &label) = 0;
+    // In one transaction: the run's families still live are deleted (audit "delete", outbox
+    // delete) and the run is closed. The number deleted.
+    virtual QFuture<int> undoImport(const QString &runId) = 0;
+    // The parish's latest import that can still be undone.
+    virtual QFuture<std::optional<ImportRun>> lastImport(const QString &parishId) = 0;
 
     // The family's live members by last name, then first name; at most 200.
     virtual LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) = 0;
@@ -76,6 +85,9 @@ public:
     QFuture<void> deleteMultipleFamilies(const QStringList &ids) override;
     QFuture<void> restoreFamilies(const QList<Family> &families) override;
     QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) override;
+    QFuture<ImportStats> addFileBatch(const QList<Family> &families, const QString &runId, const QString &label) override;
+    QFuture<int> undoImport(const QString &runId) override;
+    QFuture<std::optional<ImportRun>> lastImport(const QString &parishId) override;
     LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
     QFuture<void> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
     QFuture<void> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;

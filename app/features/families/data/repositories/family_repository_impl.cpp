@@ -134,6 +134,28 @@ QFuture<Result<ImportStats>> FamilyRepositoryImpl::addMultipleWithStats(const QL
         [](const ImportStats &s) { return s; });
 }
 
+QFuture<Result<ImportStats>> FamilyRepositoryImpl::addFileBatch(const QList<Family> &list, const QString &runId,
+                                                                const QString &label)
+{
+    return guarded<ImportStats>(
+        QStringLiteral("Błąd importu rodzin: "), [this, list, runId, label] { return m_local->addFileBatch(list, runId, label); },
+        [](const ImportStats &s) { return s; });
+}
+
+QFuture<Result<int>> FamilyRepositoryImpl::undoImport(const QString &runId)
+{
+    return guarded<int>(
+        QStringLiteral("Błąd cofania importu rodzin: "), [this, runId] { return m_local->undoImport(runId); },
+        [](int n) { return n; });
+}
+
+QFuture<Result<std::optional<ImportRun>>> FamilyRepositoryImpl::lastImport(const QString &parishId)
+{
+    return guarded<std::optional<ImportRun>>(
+        QStringLiteral("Błąd odczytu importów rodzin: "), [this, parishId] { return m_local->lastImport(parishId); },
+        [](const std::optional<ImportRun> &run) { return run; });
+}
+
 LiveSubscription FamilyRepositoryImpl::watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink)
 {
     return guardedWatch<QList<FamilyMember>>(QStringLiteral("Błąd pobierania członków: "), std::move(sink),

@@ -20,6 +20,10 @@ public:
     QFuture<Result<Unit>> deleteMultipleFamilies(const QStringList &ids) override;
     QFuture<Result<Unit>> restoreFamilies(const QList<Family> &families) override;
     QFuture<Result<ImportStats>> addMultipleWithStats(const QList<Family> &families) override;
+    QFuture<Result<ImportStats>> addFileBatch(const QList<Family> &families, const QString &runId,
+                                              const QString &label) override;
+    QFuture<Result<int>> undoImport(const QString &runId) override;
+    QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId) override;
     LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
     QFuture<Result<Unit>> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;
     QFuture<Result<Unit>> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;

@@ -26,6 +26,11 @@ public:
     virtual QFuture<Result<Unit>> deleteMultipleFamilies(const QStringList &ids) = 0;
     virtual QFuture<Result<Unit>> restoreFamilies(const QList<Family> &families) = 0;
     virtual QFuture<Result<ImportStats>> addMultipleWithStats(const QList<Family> &families) = 0;
+    // A file import's batch, noted in the import journal of `runId` as it commits.
+    virtual QFuture<Result<ImportStats>> addFileBatch(const QList<Family> &families, const QString &runId,
+                                                      const QString &label) = 0;
+    virtual QFuture<Result<int>> undoImport(const QString &runId) = 0;
+    virtual QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId) = 0;
     virtual LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) = 0;
     virtual QFuture<Result<Unit>> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;
     virtual QFuture<Result<Unit>> updateMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;

@@ -10,6 +10,7 @@
 #include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/empty_state_view.h"
@@ -117,6 +118,7 @@ void FamiliesListPage::buildTemplate()
                                              .onPressed = [this] { openPlanner(); },
                                              .tooltip = QStringLiteral("Planowanie wizyty duszpasterskiej (w przygotowaniu)")});
     m_book = new RecordsDataMenuButton([this](RecordsDataMenuAction a) { return bookAction(a); }, QStringLiteral("Dane"));
+    m_book->setUndoImportOffered(true);
     m_add = new ParishGuardedAddButton(parishId(), QStringLiteral("home"), QStringLiteral("Dodaj rodzinę"), [this] { add(); });
     m_add->setToolTip(QStringLiteral("Dodaj nową rodzinę do kartoteki"));
     m_filterBar = new SavedViewsFilterBar(m_preset, {}, [this](const SavedViewPreset &p) { choosePreset(p.id); });
@@ -487,12 +489,16 @@ QFuture<void> FamiliesListPage::importCsv()
     auto report = std::make_shared<CsvImportReport>();
     cb.report = report;
     cb.pickAndRead = [parish, report]() -> QFuture<QList<Family>> {
-        const DecodedCsvText file = register_list_detail::pickCsvText(); // throws when nothing is chosen
-        report->encoding = file.encoding;
-        const auto read = FamilyCsvDataSource::importFamiliesFromCsv(file.text, parish, report.get());
-        if (!read)
-            throw std::runtime_error(read.error().message().toStdString());
-        return async::ready(*read);
+        const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
+        // Read on a worker: a long file must not stall the screen.
+        return onWorker([path, parish, report] {
+            const DecodedCsvText file = register_list_detail::readCsvFile(path);
+            report->encoding = file.encoding;
+            const auto read = FamilyCsvDataSource::importFamiliesFromCsv(file.text, parish, report.get());
+            if (!read)
+                throw std::runtime_error(read.error().message().toStdString());
+            return *read;
+        });
     };
     cb.templateDownload = [self] {
         if (self)
@@ -502,7 +508,7 @@ QFuture<void> FamiliesListPage::importCsv()
     cb.storeBatch = [self](const QList<Family> &batch) -> QFuture<ImportStats> {
         if (!self)
             return QtFuture::makeReadyFuture(ImportStats{});
-        return self->notifier().addMultipleWithStats(batch);
+        return self->notifier().importFileBatch(batch);
     };
     cb.onAfterImport = [self](const QList<Family> &stored) {
         if (self)
@@ -550,9 +556,32 @@ QFuture<void> FamiliesListPage::bookAction(RecordsDataMenuAction action)
     case RecordsDataMenuAction::scanOcr:
         return scan();
     case RecordsDataMenuAction::undoLastImport:
-        break; // not offered here: the undo bar takes back a families import
+        return undoLastImport();
     }
     return QtFuture::makeReadyFuture();
+}
+
+// The journal's latest import of the parish, also one stored before a break or a restart.
+QFuture<void> FamiliesListPage::undoLastImport()
+{
+    QPointer<FamiliesListPage> self(this);
+    return unwrappedHere(finishedHere(notifier().lastImport()).then(this, [self](const std::optional<ImportRun> &run) -> QFuture<void> {
+        if (!self)
+            return QtFuture::makeReadyFuture();
+        if (!run) {
+            self->warn(QStringLiteral("Brak importu do cofnięcia."));
+            return QtFuture::makeReadyFuture();
+        }
+        return finishedHere(self->notifier().undoImport(run->id))
+            .then(self, [self](int undone) {
+                if (self)
+                    self->showFeedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), false);
+            })
+            .onFailed(self, [self](const std::exception &e) {
+                if (self)
+                    self->warn(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()));
+            });
+    }));
 }
 
 void FamiliesListPage::openPlanner()

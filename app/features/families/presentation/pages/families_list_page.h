@@ -61,6 +61,7 @@ public:
     QFuture<void> scan();
     void openPlanner();
     QFuture<void> bookAction(RecordsDataMenuAction action);
+    QFuture<void> undoLastImport();
 
     // ---- what tests and screenshots look at ----
     const QStringList &selectedIds() const { return m_selection; }

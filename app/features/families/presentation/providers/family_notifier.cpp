@@ -1,9 +1,11 @@
 #include "features/families/presentation/providers/family_notifier.h"
 
+#include "core/error/exceptions.h"
 #include "core/services/future_utils.h"
 #include "core/utils/future_coroutine.h"
 
 #include <QTimer>
+#include <QUuid>
 
 namespace families {
 
@@ -27,6 +29,8 @@ private:
 };
 
 bool present(const std::optional<QString> &id) { return id && !id->isEmpty(); }
+
+const QString importUndoLabel = QStringLiteral("Cofnij import rodzin");
 
 } // namespace
 
@@ -251,22 +255,63 @@ QFuture<void> FamilyNotifier::undoableBulkDeleteFamily(QStringList ids)
 
 void FamilyNotifier::registerUndoableImportFamilies(const QList<Family> &list)
 {
+    const std::optional<QString> run = std::exchange(m_importRun, std::nullopt);
     if (list.isEmpty())
         return;
     QPointer<FamilyNotifier> self(this);
+    const QString label = importUndoLabel + QStringLiteral(" (") + QString::number(list.size()) + QStringLiteral(" rekordów)");
+    // Executing the command is the redo: the import itself has already run.
+    auto redo = [self, list]() -> QFuture<void> { return self ? self->restore(list) : QtFuture::makeReadyFuture(); };
+    if (run) {
+        m_in.history->push(std::make_shared<AddCommand>(label, redo, [self, runId = *run]() -> QFuture<void> {
+            if (!self)
+                return QtFuture::makeReadyFuture();
+            return finishedHere(self->undoImport(runId)).then([](int) {}).onFailed([](const std::exception &) {});
+        }));
+        return;
+    }
     QStringList ids;
     for (const Family &f : list)
         ids << f.id;
-    const QString label = QStringLiteral("Cofnij import rodzin (") + QString::number(list.size()) + QStringLiteral(" rekordów)");
-    // Executing the command is the redo: the import itself has already run.
-    m_in.history->push(std::make_shared<AddCommand>(
-        label, [self, list]() -> QFuture<void> { return self ? self->restore(list) : QtFuture::makeReadyFuture(); },
-        [self, ids]() -> QFuture<void> {
-            if (!self)
-                return QtFuture::makeReadyFuture();
-            self->optimisticallyRemove(ids);
-            return finishedHere(self->repository()->deleteMultipleFamilies(ids)).then([](const Result<Unit> &) {});
-        }));
+    m_in.history->push(std::make_shared<AddCommand>(label, redo, [self, ids]() -> QFuture<void> {
+        if (!self)
+            return QtFuture::makeReadyFuture();
+        self->optimisticallyRemove(ids);
+        return finishedHere(self->repository()->deleteMultipleFamilies(ids)).then([](const Result<Unit> &) {});
+    }));
+}
+
+QFuture<ImportStats> FamilyNotifier::importFileBatch(const QList<Family> &list)
+{
+    if (!m_importRun)
+        m_importRun = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return finishedHere(repository()->addFileBatch(list, *m_importRun, importUndoLabel)).then([](const Result<ImportStats> &r) {
+        if (!r)
+            throw CacheException(r.error().message());
+        return *r;
+    });
+}
+
+QFuture<std::optional<ImportRun>> FamilyNotifier::lastImport()
+{
+    const std::optional<QString> parish = m_in.loadParishId ? m_in.loadParishId() : std::nullopt;
+    if (!parish)
+        return QtFuture::makeReadyFuture(std::optional<ImportRun>());
+    return finishedHere(repository()->lastImport(*parish)).then([](const Result<std::optional<ImportRun>> &r) {
+        return r ? *r : std::optional<ImportRun>();
+    });
+}
+
+QFuture<int> FamilyNotifier::undoImport(const QString &runId)
+{
+    QPointer<FamilyNotifier> self(this);
+    return finishedHere(repository()->undoImport(runId)).then(this, [self](const Result<int> &r) {
+        if (!r)
+            throw CacheException(r.error().message());
+        if (self)
+            self->getFamilies();
+        return *r;
+    });
 }
 
 QFuture<ImportStats> FamilyNotifier::addMultipleWithStats(const QList<Family> &list)

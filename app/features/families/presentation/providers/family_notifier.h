@@ -81,8 +81,17 @@ public:
     void optimisticallyRemove(const QStringList &ids);
     QFuture<void> undoableDeleteFamily(QString id);
     QFuture<void> undoableBulkDeleteFamily(QStringList ids);
+    // The undo of the file import whose batches importFileBatch stored (also of the batches
+    // stored before a failure): takes the journalled run back; the redo stores them again.
     void registerUndoableImportFamilies(const QList<Family> &families);
     QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families);
+    // A batch of a file import, noted in the import journal as it commits; the first batch
+    // opens the run.
+    QFuture<ImportStats> importFileBatch(const QList<Family> &families);
+    // The parish's latest import that can still be undone, also one from before a restart.
+    QFuture<std::optional<ImportRun>> lastImport();
+    // The number of families deleted; throws with the Polish message when the undo failed.
+    QFuture<int> undoImport(const QString &runId);
 
     // Reads the current parish id again; a new one starts the list afresh (the provider
     // calls it when the current parish changes).
@@ -111,6 +120,8 @@ private:
     LiveSubscription m_subscription;
     // Raised by every restart: results of a load begun for another parish are dropped.
     quint64 m_generation = 0;
+    // The file import under way: its run in the import journal.
+    std::optional<QString> m_importRun;
 };
 
 } // namespace families

@@ -22,6 +22,7 @@
 #include "core/widgets/text_controller.h"
 #include "core/widgets/widget_import_flow_host.h"
 #include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
 #include "core/services/undo_redo_service.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
@@ -1006,9 +1007,16 @@ private:
         cb.pickAndRead = [self, c, quiet, report]() -> QFuture<QList<T>> {
             if (quiet || !self)
                 return async::ready(QList<T>{});
-            const DecodedCsvText file = register_list_detail::pickCsvText(); // throws when nothing is chosen
-            report->encoding = file.encoding;
-            return self->m_cfg.importCsv(*c, file.text, parishSetupId(*c), self, report.get());
+            const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
+            // Read on a worker: a file of many thousand acts must not stall the screen. A column
+            // mapping it needs is asked on the UI thread.
+            return onWorker([read = self->m_cfg.importCsv, c, path, parish = parishSetupId(*c),
+                             context = QPointer<QWidget>(self.data()), report] {
+                const DecodedCsvText file = register_list_detail::readCsvFile(path);
+                report->encoding = file.encoding;
+                QFuture<QList<T>> rows = read(*c, file.text, parish, context, report.get());
+                return rows.result(); // rethrows the reading's error
+            });
         };
         cb.templateDownload = [self] {
             if (self)

@@ -209,7 +209,7 @@ void RefreshRing::paintEvent(QPaintEvent *)
 
 namespace register_list_detail {
 
-DecodedCsvText pickCsvText()
+QString pickCsvPath()
 {
     auto selector = PlatformFacilities::instance().get<FileSelector>();
     std::optional<QString> path;
@@ -220,7 +220,12 @@ DecodedCsvText pickCsvText()
                                    .types = {{QStringLiteral("CSV"), {QStringLiteral("csv")}}}});
     if (!path || path->isEmpty())
         throw std::runtime_error("Nie wybrano pliku CSV");
-    QFile file(*path);
+    return *path;
+}
+
+DecodedCsvText readCsvFile(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString()).toStdString());
     return CsvTextDecoder::decode(file.readAll());

@@ -19,9 +19,11 @@ class SacramentListPageTemplate;
 QString parishSetupId(ProviderContainer &container);
 
 namespace register_list_detail {
-// The chosen CSV file's text in the encoding it was saved in, without a byte-order mark.
-// Throws "Nie wybrano pliku CSV" when none is chosen, and when the file is unreadable or no text.
-DecodedCsvText pickCsvText();
+// The chosen CSV file's path; throws "Nie wybrano pliku CSV" when none is chosen.
+QString pickCsvPath();
+// The file's text in the encoding it was saved in, without a byte-order mark. Throws when the
+// file is unreadable or no text. Safe off the UI thread.
+DecodedCsvText readCsvFile(const QString &path);
 } // namespace register_list_detail
 
 struct SacramentTableCell;

@@ -1,0 +1,49 @@
+#include "core/data/mixins/import_journal.h"
+
+#include "data/local/date_time.h"
+
+namespace import_journal {
+
+void noteRun(db::Connection &c, const QString &runId, const QString &table, const QString &parishId,
+             const QString &label)
+{
+    c.execute(QStringLiteral("INSERT OR IGNORE INTO import_runs (id, table_name, parish_id, label, started_at) "
+                             "VALUES (?, ?, ?, ?, ?)"),
+              {runId, table, parishId, label, db::DateTime::nowUtc().storedSeconds()});
+}
+
+void noteRecord(db::Connection &c, const QString &runId, const QString &recordId, const QVariant &previous)
+{
+    c.execute(QStringLiteral("INSERT OR IGNORE INTO import_run_rows (run_id, record_id, previous_json) VALUES (?, ?, ?)"),
+              {runId, recordId, previous});
+}
+
+QList<Entry> entriesOf(db::Connection &c, const QString &runId)
+{
+    QList<Entry> out;
+    for (const QVariantMap &row :
+         c.query(QStringLiteral("SELECT record_id, previous_json FROM import_run_rows WHERE run_id = ?"), {runId}))
+        out.append({row.value(QStringLiteral("record_id")).toString(), row.value(QStringLiteral("previous_json"))});
+    return out;
+}
+
+void markUndone(db::Connection &c, const QString &runId)
+{
+    c.execute(QStringLiteral("UPDATE import_runs SET state = 'undone' WHERE id = ?"), {runId});
+}
+
+std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId)
+{
+    const auto rows = c.query(QStringLiteral("SELECT r.id AS id, r.label AS label, "
+                                             "(SELECT COUNT(*) FROM import_run_rows w WHERE w.run_id = r.id) AS n "
+                                             "FROM import_runs r WHERE r.table_name = ? AND r.parish_id = ? AND r.state = 'stored' "
+                                             "ORDER BY r.started_at DESC, r.rowid DESC LIMIT 1"),
+                              {table, parishId});
+    if (rows.isEmpty() || rows.first().value(QStringLiteral("n")).toInt() == 0)
+        return std::nullopt;
+    const QVariantMap &r = rows.first();
+    return ImportRun{r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("label")).toString(),
+                     r.value(QStringLiteral("n")).toInt()};
+}
+
+} // namespace import_journal

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/domain/import_run.h"
+#include "data/local/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The journal of file imports (tables import_runs and import_run_rows): written in each batch's
+// own transaction, so what a break or a crash left stored can still be undone, also after a
+// restart.
+namespace import_journal {
+
+// The run's own row, once: its register, parish and label.
+void noteRun(db::Connection &c, const QString &runId, const QString &table, const QString &parishId,
+             const QString &label);
+// A record the run wrote: `previous` null for one it created, else its columns before as JSON
+// text. The first value noted for a record stays.
+void noteRecord(db::Connection &c, const QString &runId, const QString &recordId, const QVariant &previous);
+
+struct Entry {
+    QString recordId;
+    QVariant previous; // null: created by the run
+};
+QList<Entry> entriesOf(db::Connection &c, const QString &runId);
+void markUndone(db::Connection &c, const QString &runId);
+// The parish's latest run of the table that is not undone and wrote a record.
+std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId);
+
+} // namespace import_journal

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
+#include <type_traits>
+
+// Runs `work` on the global thread pool: its value, or the very exception it threw (not
+// wrapped as QtConcurrent would), in the future. For long reads that must not stall the UI.
+template <typename F>
+auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
+{
+    using T = std::invoke_result_t<F>;
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
