@@ -362,9 +362,19 @@ private Q_SLOTS:
         QFETCH(double, amount);
         QFETCH(QString, money);
         QCOMPARE(console::money(amount), money);
-        // The grouping is the Polish locale's: what Qt's own Polish form gives.
+    }
+
+    void numbersGroupLikeMoney()
+    {
+        // Qt 6.4's Polish form agrees from five digits up, with the same no-break space...
         const QLocale pl(QLocale::Polish, QLocale::Poland);
-        QCOMPARE(console::number(qint64(amount)), pl.toString(qint64(amount)));
+        QCOMPARE(console::number(12345), pl.toString(qint64(12345)));
+        QCOMPARE(pl.groupSeparator(), QString(QChar(0x00A0)));
+        // ...but leaves four digits whole and groups millions as "1234 567"; the console
+        // groups every thousand, as its money does.
+        QCOMPARE(console::number(1234), QString("1") + QChar(0x00A0) + "234");
+        QCOMPARE(console::number(1234567), QString("1") + QChar(0x00A0) + "234" + QChar(0x00A0) + "567");
+        QCOMPARE(console::number(0), QString("0"));
     }
 
     void financeFigures()
