@@ -270,9 +270,7 @@ void SuperadminDashboardPage::refresh()
 QWidget *SuperadminDashboardPage::buildOverviewTab()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
+    auto *column = tabColumn(page, 16);
 
     auto *head = new QWidget;
     auto *headRow = new QHBoxLayout(head);
@@ -308,14 +306,8 @@ QWidget *SuperadminDashboardPage::buildOverviewTab()
     }
     column->addWidget(new GlassCard(head));
 
-    auto *figures = new QWidget;
-    m_ovFigures = new QVBoxLayout(figures);
-    m_ovFigures->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(figures);
-    auto *incidents = new QWidget;
-    m_ovIncidents = new QVBoxLayout(incidents);
-    m_ovIncidents->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(incidents);
+    m_ovFigures = refreshedPart(column);
+    m_ovIncidents = refreshedPart(column);
     column->addStretch(1);
     return page;
 }
@@ -378,9 +370,7 @@ void SuperadminDashboardPage::refreshOverview(const QList<SuperadminParishOvervi
 QWidget *SuperadminDashboardPage::buildBackupsTab()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
+    auto *column = tabColumn(page, 16);
     auto *row = new QHBoxLayout;
     auto snapshots = [this] { handleCreateAllSnapshots(); };
     auto purge = [this] { handlePurgeExpired(); };
@@ -394,10 +384,7 @@ QWidget *SuperadminDashboardPage::buildBackupsTab()
     row->addWidget(clean);
     row->addStretch(1);
     column->addLayout(row);
-    auto *incidents = new QWidget;
-    m_backupIncidents = new QVBoxLayout(incidents);
-    m_backupIncidents->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(incidents);
+    m_backupIncidents = refreshedPart(column);
     column->addStretch(1);
     return page;
 }

@@ -92,9 +92,7 @@ const QStringList &diocesesReportHeader()
 QWidget *SuperadminDashboardPage::buildDiocesesTab()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
+    auto *column = tabColumn(page);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("Rejestr diecezji w Polsce (41)"), 18, true));
@@ -123,10 +121,7 @@ QWidget *SuperadminDashboardPage::buildDiocesesTab()
     filterRow->addWidget(m_dioceseChip);
     column->addWidget(new GlassCard(filters));
 
-    auto *list = new QWidget;
-    m_dioceseList = new QVBoxLayout(list);
-    m_dioceseList->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(list);
+    m_dioceseList = refreshedPart(column);
     column->addStretch(1);
     return page;
 }
@@ -268,9 +263,7 @@ void SuperadminDashboardPage::handleExportEpiscopateReport()
 QWidget *SuperadminDashboardPage::buildParishesTab()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
+    auto *column = tabColumn(page);
 
     auto *filters = new QWidget;
     auto *filterColumn = new QVBoxLayout(filters);
@@ -330,11 +323,8 @@ QWidget *SuperadminDashboardPage::buildParishesTab()
     head->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Utwórz konto w systemie"),
                            [this] { openNewAccount(false); }, std::nullopt, true));
     column->addLayout(head);
-    auto *list = new QWidget;
-    m_parishList = new QVBoxLayout(list);
-    m_parishList->setContentsMargins(0, 0, 0, 0);
+    m_parishList = refreshedPart(column);
     m_parishList->setSpacing(10);
-    column->addWidget(list);
     column->addStretch(1);
     return page;
 }
@@ -590,13 +580,8 @@ QString SuperadminDashboardPage::secondFactorShare(const QList<UserAccountEntry>
 QWidget *SuperadminDashboardPage::buildAccountsTab()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
-    auto *figures = new QWidget;
-    m_accountFigures = new QVBoxLayout(figures);
-    m_accountFigures->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(figures);
+    auto *column = tabColumn(page);
+    m_accountFigures = refreshedPart(column);
 
     auto *filters = new QWidget;
     auto *fc = new QVBoxLayout(filters);
@@ -628,22 +613,16 @@ QWidget *SuperadminDashboardPage::buildAccountsTab()
 
     m_accountHeading = label({}, 15, true);
     column->addWidget(m_accountHeading);
-    auto *list = new QWidget;
-    m_accountList = new QVBoxLayout(list);
-    m_accountList->setContentsMargins(0, 0, 0, 0);
+    m_accountList = refreshedPart(column);
     m_accountList->setSpacing(8);
-    column->addWidget(list);
 
     const bool dark = isDark(this);
-    auto *panel = new QWidget;
-    auto *pc = new QVBoxLayout(panel);
-    pc->addWidget(label(QStringLiteral("🛡 Model uprawnień kancelaryjnych Sorvia"), 15, true));
-    auto *intro = label(QStringLiteral("Struktura ról w Sorvia została dostosowana do Kodeksu Prawa Kanonicznego (KPK) i "
-                                       "wytycznych KEP w zakresie ochrony danych w Kościele (Dekret KEP o ochronie danych "
-                                       "osób fizycznych):"),
-                        12);
-    intro->setWordWrap(true);
-    pc->addWidget(intro);
+    QVBoxLayout *pc = nullptr;
+    GlassCard *panel = noteCard(QStringLiteral("🛡 Model uprawnień kancelaryjnych Sorvia"),
+                                QStringLiteral("Struktura ról w Sorvia została dostosowana do Kodeksu Prawa Kanonicznego "
+                                               "(KPK) i wytycznych KEP w zakresie ochrony danych w Kościele (Dekret KEP o "
+                                               "ochronie danych osób fizycznych):"),
+                                16, &pc);
     const struct {
         const char *title, *text;
         QColor colour;
@@ -671,7 +650,7 @@ QWidget *SuperadminDashboardPage::buildAccountsTab()
         l->setWordWrap(true);
         pc->addWidget(l);
     }
-    column->addWidget(new GlassCard(panel));
+    column->addWidget(panel);
     column->addStretch(1);
     return page;
 }
@@ -782,23 +761,12 @@ QWidget *SuperadminDashboardPage::accountRow(const UserAccountEntry &a, const QL
 QWidget *SuperadminDashboardPage::buildFinancesTab()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
-    auto *figures = new QWidget;
-    m_financeFigures = new QVBoxLayout(figures);
-    m_financeFigures->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(figures);
-    auto *note = new QWidget;
-    auto *nc = new QVBoxLayout(note);
-    nc->addWidget(label(QStringLiteral("Rozliczenia i bezpieczeństwo płatności"), 15, true));
-    auto *text = label(QStringLiteral("Wszystkie ofiary wiernych trafiają bezpośrednio na subkonta Stripe Connect "
-                                      "poszczególnych parafii z zachowaniem zgodności z prawem kanonicznym i polskim "
-                                      "prawem skarbowym. Platforma nie przetrzymuje środków ofiarodawców."),
-                       13);
-    text->setWordWrap(true);
-    nc->addWidget(text);
-    column->addWidget(new GlassCard(note));
+    auto *column = tabColumn(page);
+    m_financeFigures = refreshedPart(column);
+    column->addWidget(noteCard(QStringLiteral("Rozliczenia i bezpieczeństwo płatności"),
+                               QStringLiteral("Wszystkie ofiary wiernych trafiają bezpośrednio na subkonta Stripe Connect "
+                                              "poszczególnych parafii z zachowaniem zgodności z prawem kanonicznym i "
+                                              "polskim prawem skarbowym. Platforma nie przetrzymuje środków ofiarodawców.")));
     column->addStretch(1);
     return page;
 }

@@ -259,16 +259,11 @@ void SuperadminParishDetailPage::fillTimeline(QVBoxLayout *into)
         into->addStretch(1);
         return;
     }
-    auto *info = new QWidget;
-    auto *ic = new QVBoxLayout(info);
-    ic->addWidget(label(QStringLiteral("Okno odtwarzania 7-dniowego"), 14, true));
-    auto *text = label(QStringLiteral("Kopie bazy danych dla tej parafii są utrzymywane przez 7 dni od momentu utworzenia. "
-                                      "Każda operacja Restore jest bezpieczna i tworzy natychmiastowy snapshot ratunkowy "
-                                      "pre_restore (retencja 14 dni)."),
-                       12);
-    text->setWordWrap(true);
-    ic->addWidget(text);
-    into->addWidget(new GlassCard(info, 12));
+    into->addWidget(noteCard(QStringLiteral("Okno odtwarzania 7-dniowego"),
+                             QStringLiteral("Kopie bazy danych dla tej parafii są utrzymywane przez 7 dni od momentu "
+                                            "utworzenia. Każda operacja Restore jest bezpieczna i tworzy natychmiastowy "
+                                            "snapshot ratunkowy pre_restore (retencja 14 dni)."),
+                             12));
     for (const ParishBackupSnapshot &s : *backups.value())
         into->addWidget(snapshotCard(s));
     into->addStretch(1);

@@ -256,6 +256,25 @@ QLabel *colouredLabel(const QString &text, const QColor &colour, int pixelSize, 
     return l;
 }
 
+QLabel *wrapped(const QString &text, int pixelSize, QWidget *parent)
+{
+    QLabel *l = label(text, pixelSize, false, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+GlassCard *noteCard(const QString &title, const QString &text, int padding, QVBoxLayout **body)
+{
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(label(title, 14, true));
+    column->addWidget(wrapped(text, 12));
+    if (body)
+        *body = column;
+    return new GlassCard(inner, padding);
+}
+
 QLineEdit *searchField(const QString &hint, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
@@ -263,6 +282,23 @@ QLineEdit *searchField(const QString &hint, QWidget *parent)
     field->addAction(QIcon(sorviaIcon(QStringLiteral("search"), grey, 18)), QLineEdit::LeadingPosition);
     field->setMinimumHeight(38);
     return field;
+}
+
+QVBoxLayout *tabColumn(QWidget *page, int spacing)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QVBoxLayout *refreshedPart(QVBoxLayout *column)
+{
+    auto *part = new QWidget;
+    auto *layout = new QVBoxLayout(part);
+    layout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(part);
+    return layout;
 }
 
 void clearLayout(QBoxLayout *layout)

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QBoxLayout;
+class QVBoxLayout;
 
 // Texts and figures of the operator console (Polish, outside the localisation tables).
 namespace console {
@@ -119,8 +120,16 @@ QLabel *pill(const QString &text, const QColor &colour, QWidget *parent = nullpt
 QLabel *label(const QString &text, int pixelSize = 13, bool bold = false, QWidget *parent = nullptr);
 QLabel *colouredLabel(const QString &text, const QColor &colour, int pixelSize = 13, bool bold = false,
                       QWidget *parent = nullptr);
+// A text that wraps onto further lines.
+QLabel *wrapped(const QString &text, int pixelSize = 12, QWidget *parent = nullptr);
+// A card with a bold heading over a wrapped text; `body` receives its column for more lines.
+GlassCard *noteCard(const QString &title, const QString &text, int padding = 16, QVBoxLayout **body = nullptr);
 // A one-line search input with a search mark.
 QLineEdit *searchField(const QString &hint, QWidget *parent = nullptr);
+// The column of a tab's page, with the console's margins.
+QVBoxLayout *tabColumn(QWidget *page, int spacing = 14);
+// A part of a column that is filled anew on every refresh.
+QVBoxLayout *refreshedPart(QVBoxLayout *column);
 // Removes and deletes every item of a layout.
 void clearLayout(QBoxLayout *layout);
 
