@@ -6,6 +6,7 @@
 #include "features/superadmin/presentation/pages/superadmin_dashboard_page.h"
 #include "features/superadmin/presentation/pages/superadmin_parish_detail_page.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
+#include "features/superadmin/presentation/widgets/console_parts.h"
 #include "standin_fixture.h"
 #include "support/await_future.h"
 #include "support/registry.h"

@@ -3,6 +3,7 @@
 #include "core/platform/clipboard.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/widget_kit.h"
 #include "fake_superadmin_service.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "support/shell_fixture.h"
@@ -26,6 +27,8 @@ struct ConsoleFixture {
         : shell(AuthState::signedIn(ShellFixture::staff()), !asOperator),
           isOperator(std::make_shared<FlagState>(asOperator))
     {
+        // End states at once: dialogs close without their exit animation.
+        widget_kit::forceAnimations(false);
         fake->operatorSignedIn = asOperator;
         shell.c.overrideWithValue<SuperadminService>(superadminServiceProvider, fake);
         shell.c.overrideWithValue(isSuperadminUserProvider, isOperator);

@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(hasText(tab, "Wdrożenie: 45%"));
         QVERIFY(hasText(tab, "KPK 535: 79%"));
         QVERIFY(hasText(tab, QString("12") + QChar(0x00A0) + "345 rekordów • Kopie: 3/7 dni"));
-        QVERIFY(hasText(tab, " • Diecezja Opolska (dekanat Opole)"));
+        QVERIFY(hasText(tab, "  • Diecezja Opolska (dekanat Opole)")); // no postal code, no city
         QVERIFY(hasText(tab, "archived")); // an unknown status shows itself
         QVERIFY(chipIn(tab, "Wszystkie (2)") && chipIn(tab, "Aktywne (0)") && chipIn(tab, "Wdrażanie (1)"));
     }
