@@ -6,6 +6,7 @@
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
+#include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
 
@@ -53,6 +54,8 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, objectName);
         ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        // Emergency mode lets staff through; the pages' own guard then turns them away.
+        f.c.overrideWithValue(isSuperadminUserProvider, std::make_shared<FlagState>(false));
         f.router().go(location);
         QCOMPARE(f.router().currentLocation(), location);
         QWidget *page = f.router().currentPage();
@@ -110,6 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, objectName);
         ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        // Emergency mode lets staff through; the pages' own guard then turns them away.
+        f.c.overrideWithValue(isSuperadminUserProvider, std::make_shared<FlagState>(false));
         f.router().go(location);
         QCOMPARE(f.router().currentLocation(), location);
         QWidget *page = f.router().currentPage();

@@ -118,7 +118,10 @@ void SuperadminDashboardPage::buildFrame()
     for (int i = 0; i < tabCount; ++i)
         m_tabs->addTab(scrollingTab(pages[i]), QIcon(sorviaIcon(QString::fromLatin1(tabEntries[i].icon), grey, 20)),
                        QString::fromUtf8(tabEntries[i].title));
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab:selected { border-bottom: 2px solid %1; }").arg(cssColor(gold)));
+    // The pane lets the page's themed background show through, light or dark.
+    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { background: transparent; border: none; }"
+                                         "QTabBar::tab:selected { border-bottom: 2px solid %1; }")
+                              .arg(cssColor(gold)));
     m_tabs->setCurrentIndex(clampTab(m_requestedTab));
     m_body->addWidget(m_loading);
     m_body->addWidget(m_loadError);

@@ -168,6 +168,7 @@ void SuperadminParishDetailPage::buildFrame()
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("parishTabs"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { background: transparent; border: none; }"));
     m_tabs->addTab(tabBody(m_timeline), QString());
     QVBoxLayout *ownership = nullptr;
     m_tabs->addTab(tabBody(ownership), QStringLiteral("Konto i Własność"));
