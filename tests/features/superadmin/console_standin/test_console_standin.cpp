@@ -97,6 +97,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return cards(false) > before; }, 60000));
         QCOMPARE(cards(true), 0);
 
+        // The new card is shown once the timeline has been laid out again.
+        QVERIFY(QTest::qWaitFor([&] { return buttonIn(detail, "Przywróć") != nullptr; }, 30000));
         buttonIn(detail, "Przywróć")->click();
         ConfirmRestoreTenantDialog *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<ConfirmRestoreTenantDialog>()) != nullptr; }, 30000));
