@@ -187,15 +187,7 @@ QWidget *SuperadminDashboardPage::buildHeader()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
-    auto *back = new QPushButton;
-    back->setIcon(QIcon(sorviaIcon(QStringLiteral("arrow_back"), grey, 22)));
-    back->setToolTip(QStringLiteral("Powrót do Sorvia"));
-    back->setFlat(true);
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (m_router)
-            m_router->go(AppPaths::dashboard);
-    });
-    row->addWidget(back);
+    row->addWidget(backButton(QStringLiteral("Powrót do Sorvia"), m_router, AppPaths::dashboard));
     row->addWidget(new SorviaCircleLogo(28));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);

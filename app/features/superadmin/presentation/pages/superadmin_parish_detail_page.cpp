@@ -136,15 +136,7 @@ void SuperadminParishDetailPage::buildFrame()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(12, 8, 12, 8);
-    auto *back = new QPushButton;
-    back->setIcon(QIcon(sorviaIcon(QStringLiteral("arrow_back"), grey, 22)));
-    back->setToolTip(QStringLiteral("Powrót do administracji"));
-    back->setFlat(true);
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (m_router)
-            m_router->go(AppPaths::adminCore);
-    });
-    row->addWidget(back);
+    row->addWidget(backButton(QStringLiteral("Powrót do administracji"), m_router, AppPaths::adminCore));
     auto *titles = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
     m_name = label({}, 18, true);

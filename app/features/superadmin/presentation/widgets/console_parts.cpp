@@ -1,6 +1,7 @@
 #include "features/superadmin/presentation/widgets/console_parts.h"
 
 #include "core/startup/error_guard.h"
+#include "core/router/router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/money_format.h"
@@ -225,6 +226,19 @@ void setError(QLabel *box, const QString &text)
     box->setText(text.isEmpty() ? QString() : QStringLiteral("⚠ ") + text);
     box->setProperty("errorText", text);
     box->setVisible(!text.isEmpty());
+}
+
+QPushButton *backButton(const QString &tooltip, QPointer<Router> router, const QString &location)
+{
+    auto *back = new QPushButton;
+    back->setIcon(QIcon(sorviaIcon(QStringLiteral("arrow_back"), grey, 22)));
+    back->setToolTip(tooltip);
+    back->setFlat(true);
+    QObject::connect(back, &QPushButton::clicked, back, [router, location] {
+        if (router)
+            router->go(location);
+    });
+    return back;
 }
 
 QLabel *pill(const QString &text, const QColor &colour, QWidget *parent)

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QBoxLayout;
+class Router;
 class QVBoxLayout;
 
 // Texts and figures of the operator console (Polish, outside the localisation tables).
@@ -114,6 +115,9 @@ void closeDialog(QWidget *content, bool result);
 // The red box of a failure shown inside a dialog (hidden while the text is empty).
 QLabel *errorBox(QWidget *parent = nullptr);
 void setError(QLabel *box, const QString &text);
+
+// The header's back arrow: goes to the location through the router.
+QPushButton *backButton(const QString &tooltip, QPointer<Router> router, const QString &location);
 
 // A rounded pill with a text in the colour on a pale tint of it.
 QLabel *pill(const QString &text, const QColor &colour, QWidget *parent = nullptr);
