@@ -44,8 +44,13 @@
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
 #include "features/support/presentation/help_and_support_page.h"
+#include "features/superadmin/presentation/pages/superadmin_dashboard_page.h"
+#include "features/superadmin/presentation/pages/superadmin_parish_detail_page.h"
 #include "features/sync/presentation/pages/full_sync_page.h"
 #include "features/testing/presentation/pages/cross_platform_test_page.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -53,16 +58,6 @@ namespace {
 PageBuilder placeholder(const QString &title)
 {
     return [title](const RouteMatch &, RouteContext &) -> QWidget * { return new PlaceholderPage(title); };
-}
-
-// As above, for a page that takes an id from the path.
-PageBuilder placeholderWithId(const QString &title, const QString &what)
-{
-    return [title, what](const RouteMatch &m, RouteContext &) -> QWidget * {
-        const QString id = m.pathParameters.value(QStringLiteral("id"));
-        return new PlaceholderPage(title, what + QStringLiteral(": ") + (id.isEmpty() ? QStringLiteral("—") : id),
-                                   {{QStringLiteral("id"), id}});
-    };
 }
 
 // The Mass schedule form as a page: a new Mass hour, or the one of the path's id.
@@ -78,12 +73,25 @@ PageBuilder massFormPage(bool withId)
     };
 }
 
-PageBuilder operatorConsole()
+// The console at one of its two paths; a later "?tab=" link to the same path switches its tab.
+PageBuilder operatorConsole(const QString &path)
 {
-    return [](const RouteMatch &m, RouteContext &) -> QWidget * {
-        const int tab = superadminInitialTab(m);
-        return new PlaceholderPage(QStringLiteral("Konsola operatora"), QStringLiteral("Zakładka ") + QString::number(tab),
-                                   {{QStringLiteral("initialTab"), tab}});
+    return [path](const RouteMatch &m, RouteContext &ctx) -> QWidget * {
+        auto *page = new SuperadminDashboardPage(ctx.container, &ctx.router, superadminInitialTab(m));
+        QObject::connect(&ctx.router, &Router::locationChanged, page, [page, path](const QString &location) {
+            const QUrl url(location);
+            if (url.path() == path)
+                page->followRequestedTab(superadminTabOf(QUrlQuery(url)));
+        });
+        return page;
+    };
+}
+
+// The operator's page of one parish.
+PageBuilder operatorParish()
+{
+    return [](const RouteMatch &m, RouteContext &ctx) -> QWidget * {
+        return new SuperadminParishDetailPage(ctx.container, &ctx.router, m.pathParameters.value(QStringLiteral("id")));
     };
 }
 
@@ -108,7 +116,6 @@ RouteDef route(QString path, QString name, PageBuilder build, QList<RouteDef> ch
 
 QList<RouteDef> shellRoutes()
 {
-    const QString parishDetail = QStringLiteral("Parafia");
     return {
         route("/", "dashboard",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new DashboardHomePage(ctx.container); }),
@@ -191,12 +198,11 @@ QList<RouteDef> shellRoutes()
         route("/parishioner/prayer-wall", "communityPrayerWall", containerPage<parishioner::CommunityPrayerWallPage>()),
         route("/parishioner/sacraments", "parishionerSacraments",
               containerPage<parishioner::ParishionerIntentionsAndSacramentsPage>()),
-        route("/admin/core", "adminCore", operatorConsole(),
-              {route("parish/:id", "", placeholderWithId("Parafia w konsoli operatora", parishDetail))}),
-        route("/admin/parish/:id", "", placeholderWithId("Parafia w konsoli operatora", parishDetail)),
-        route("/tarnwick-admin", "superadminDashboard", operatorConsole(),
-              {route("parish/:id", "superadminParishDetail",
-                     placeholderWithId("Parafia w konsoli operatora", parishDetail))}),
+        route("/admin/core", "adminCore", operatorConsole(QStringLiteral("/admin/core")),
+              {route("parish/:id", "", operatorParish())}),
+        route("/admin/parish/:id", "", operatorParish()),
+        route("/tarnwick-admin", "superadminDashboard", operatorConsole(QStringLiteral("/tarnwick-admin")),
+              {route("parish/:id", "superadminParishDetail", operatorParish())}),
         route("/security/settings", "securitySettings", page<SecuritySettingsPage>()),
         route("/security/setup-2fa", "setup2FA", page<Setup2FAPage>()),
     };
@@ -231,12 +237,14 @@ void markShell(QList<RouteDef> &routes)
 const Provider<ShellFrameDecorator> shellFrameDecoratorProvider{
     "shellFrameDecoratorProvider", [](ProviderContainer &) { return std::make_shared<ShellFrameDecorator>(); }};
 
-int superadminInitialTab(const RouteMatch &match)
+int superadminTabOf(const QUrlQuery &query)
 {
     bool ok = false;
-    const int tab = match.query.queryItemValue(QStringLiteral("tab")).trimmed().toInt(&ok);
+    const int tab = query.queryItemValue(QStringLiteral("tab")).trimmed().toInt(&ok);
     return ok ? tab : 0;
 }
+
+int superadminInitialTab(const RouteMatch &match) { return superadminTabOf(match.query); }
 
 Router::Config appRouterConfig()
 {

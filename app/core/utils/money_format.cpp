@@ -6,26 +6,28 @@
 
 #include <cmath>
 
-QString formatPln(double amount)
+QString formatGroupedDecimal(double amount, int decimals)
 {
     const QChar nbsp(0x00A0);
-    QString fixed = fixedDecimal(amount, 2);
+    QString fixed = fixedDecimal(amount, decimals);
     QString sign;
     if (fixed.startsWith(QLatin1Char('-'))) {
         fixed.remove(0, 1);
-        if (fixed != QLatin1String("0.00"))
+        if (fixed.contains(QRegularExpression(QStringLiteral("[1-9]"))))
             sign = QStringLiteral("-");
     }
     const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-    const QString whole = fixed.left(dot);
+    const QString whole = dot < 0 ? fixed : fixed.left(dot);
     QString grouped;
     for (qsizetype i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0)
             grouped += nbsp;
         grouped += whole.at(i);
     }
-    return sign + grouped + QLatin1Char(',') + fixed.mid(dot + 1) + nbsp + QStringLiteral("zł");
+    return dot < 0 ? sign + grouped : sign + grouped + QLatin1Char(',') + fixed.mid(dot + 1);
 }
+
+QString formatPln(double amount) { return formatGroupedDecimal(amount, 2) + QChar(0x00A0) + QStringLiteral("zł"); }
 
 std::optional<double> parseDecimalAmount(const QString &text)
 {

@@ -1,12 +1,12 @@
 #include "wiring/app_routes.h"
 #include "core/ui/not_found_page.h"
-#include "core/ui/placeholder_page.h"
 #include "core/ui/snack_bar.h"
 #include "features/families/presentation/pages/families_list_page.h"
 #include "features/families/presentation/pages/family_details_page.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 #include "features/splash/presentation/pages/splash_page.h"
+#include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
 
@@ -14,10 +14,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-PlaceholderPage *placeholder(Router &r) { return qobject_cast<PlaceholderPage *>(r.currentPage()); }
-} // namespace
 
 class RouterTest : public QObject {
     Q_OBJECT
@@ -44,34 +40,27 @@ private Q_SLOTS:
         QCOMPARE(f.router().currentLocation(), QString("/"));
     }
 
-    void locationsOpenTheirPages_data()
+    void operatorLocationsOpenTheirPages_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("argument");
-        QTest::addColumn<QVariant>("value");
-        QTest::newRow("console tab from the query") << "/admin/core?tab=3" << "Konsola operatora" << "initialTab"
-                                                    << QVariant(3);
-        QTest::newRow("console tab not a number") << "/admin/core?tab=x" << "Konsola operatora" << "initialTab"
-                                                  << QVariant(0);
-        QTest::newRow("console without tab") << "/admin/core" << "Konsola operatora" << "initialTab" << QVariant(0);
-        QTest::newRow("operator parish detail") << "/admin/core/parish/p9" << "Parafia w konsoli operatora" << "id"
-                                                << QVariant("p9");
+        QTest::addColumn<QString>("objectName");
+        QTest::newRow("console") << "/admin/core?tab=3" << "superadminDashboardPage";
+        QTest::newRow("console, second path") << "/tarnwick-admin" << "superadminDashboardPage";
+        QTest::newRow("operator parish detail") << "/admin/core/parish/p9" << "superadminParishDetailPage";
+        QTest::newRow("operator parish, own path") << "/admin/parish/p9" << "superadminParishDetailPage";
     }
-    void locationsOpenTheirPages()
+    void operatorLocationsOpenTheirPages()
     {
         QFETCH(QString, location);
-        QFETCH(QString, title);
-        QFETCH(QString, argument);
-        QFETCH(QVariant, value);
+        QFETCH(QString, objectName);
         ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        // Emergency mode lets staff through; the pages' own guard then turns them away.
+        f.c.overrideWithValue(isSuperadminUserProvider, std::make_shared<FlagState>(false));
         f.router().go(location);
         QCOMPARE(f.router().currentLocation(), location);
-        PlaceholderPage *page = placeholder(f.router());
+        QWidget *page = f.router().currentPage();
         QVERIFY(page);
-        QCOMPARE(page->title(), title);
-        if (!argument.isEmpty())
-            QCOMPARE(page->arguments().value(argument), value);
+        QVERIFY(page->objectName() == objectName || page->findChild<QWidget *>(objectName));
     }
 
     void newMassScheduleOpensTheForm()
@@ -124,6 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, objectName);
         ShellFixture f(AuthState::signedIn(ShellFixture::staff()), true);
+        // Emergency mode lets staff through; the pages' own guard then turns them away.
+        f.c.overrideWithValue(isSuperadminUserProvider, std::make_shared<FlagState>(false));
         f.router().go(location);
         QCOMPARE(f.router().currentLocation(), location);
         QWidget *page = f.router().currentPage();

@@ -40,36 +40,38 @@ public:
 
     SuperadminService(SupabaseClient *client, QStringList operatorEmails, int cacheSeconds = 3600, Clock clock = {},
                       LogSink log = {});
+    // Virtual so that the console's views can be tried over a scripted stand-in.
+    virtual ~SuperadminService() = default;
 
-    bool isSuperadmin() const;
+    virtual bool isSuperadmin() const;
     void ensureAuthorized() const;
-    void clearParishesCache();
-    QVariantMap getStatsVerificationStatus() const;
+    virtual void clearParishesCache();
+    virtual QVariantMap getStatsVerificationStatus() const;
 
-    QFuture<QList<SuperadminParishOverview>> getParishesOverview();
-    QFuture<QList<SuperadminDioceseOverview>> getDiocesesOverview();
-    QFuture<QList<UserAccountEntry>> getUsersDirectory();
-    QFuture<SuperadminFinancialSummary> getFinancialSummary();
-    QFuture<SystemTelemetry> getSystemTelemetry();
-    QFuture<QList<SystemIncidentEntry>> getParishIncidents(std::optional<QString> parishId);
-    QFuture<QList<ParishBackupSnapshot>> getParishBackups(QString parishId);
-    QFuture<QList<QJsonObject>> getParishAuditLogs(QString parishId);
-    QFuture<std::optional<QJsonObject>> getParishConfiguration(QString parishId);
+    virtual QFuture<QList<SuperadminParishOverview>> getParishesOverview();
+    virtual QFuture<QList<SuperadminDioceseOverview>> getDiocesesOverview();
+    virtual QFuture<QList<UserAccountEntry>> getUsersDirectory();
+    virtual QFuture<SuperadminFinancialSummary> getFinancialSummary();
+    virtual QFuture<SystemTelemetry> getSystemTelemetry();
+    virtual QFuture<QList<SystemIncidentEntry>> getParishIncidents(std::optional<QString> parishId);
+    virtual QFuture<QList<ParishBackupSnapshot>> getParishBackups(QString parishId);
+    virtual QFuture<QList<QJsonObject>> getParishAuditLogs(QString parishId);
+    virtual QFuture<std::optional<QJsonObject>> getParishConfiguration(QString parishId);
 
-    QFuture<void> resolveIncident(QString incidentId);
-    QFuture<qint64> purgeExpiredBackups();
-    QFuture<QJsonObject> createAllSnapshots();
-    QFuture<QJsonObject> cleanupEmptyParishes();
-    QFuture<ParishBackupSnapshot> createParishSnapshot(QString parishId);
-    QFuture<QJsonObject> restoreParishSnapshot(QString parishId, QString backupId);
-    QFuture<QJsonObject> unlockParishClaim(QString directoryId);
-    QFuture<QJsonObject> transferParishOwnership(QString parishId, QString newOwnerEmail);
-    QFuture<QJsonObject> updateParishDetails(QString parishId, QString name, ParishDetailsEdit fields);
-    QFuture<QJsonObject> assignParishesToDiocese(QString diocese, QStringList parishIds);
-    QFuture<QJsonObject> createManualAccount(QString email, QString password, QString role, QString name,
-                                             QJsonObject metadata);
-    QFuture<QJsonObject> importParishData(QString parishId, QJsonObject dump);
-    QFuture<QJsonObject> exportParishData(QString parishId);
+    virtual QFuture<void> resolveIncident(QString incidentId);
+    virtual QFuture<qint64> purgeExpiredBackups();
+    virtual QFuture<QJsonObject> createAllSnapshots();
+    virtual QFuture<QJsonObject> cleanupEmptyParishes();
+    virtual QFuture<ParishBackupSnapshot> createParishSnapshot(QString parishId);
+    virtual QFuture<QJsonObject> restoreParishSnapshot(QString parishId, QString backupId);
+    virtual QFuture<QJsonObject> unlockParishClaim(QString directoryId);
+    virtual QFuture<QJsonObject> transferParishOwnership(QString parishId, QString newOwnerEmail);
+    virtual QFuture<QJsonObject> updateParishDetails(QString parishId, QString name, ParishDetailsEdit fields);
+    virtual QFuture<QJsonObject> assignParishesToDiocese(QString diocese, QStringList parishIds);
+    virtual QFuture<QJsonObject> createManualAccount(QString email, QString password, QString role, QString name,
+                                                     QJsonObject metadata);
+    virtual QFuture<QJsonObject> importParishData(QString parishId, QJsonObject dump);
+    virtual QFuture<QJsonObject> exportParishData(QString parishId);
 
     // The operator address list of the deployment: comma-separated, compared lower-cased and trimmed.
     static QStringList parseOperatorList(const QString &setting);
