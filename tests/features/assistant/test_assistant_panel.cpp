@@ -17,6 +17,7 @@
 #include "support/fake_http_server.h"
 #include "support/registry.h"
 #include "support/settle_events.h"
+#include "wiring/program_shell_dialogs.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -468,7 +469,7 @@ private slots:
     {
         Screen s;
         auto *dialog = new AgentTaskDialog(s.c, &s.window);
-        dialog->show();
+        dialog->QWidget::show();
         QCOMPARE(dialog->findChild<QLabel *>("agentTaskEmpty")->text(),
                  QStringLiteral("Brak bieżących zadań. Podyktuj nowe zadania Asystentowi!"));
         QVERIFY(!dialog->findChild<QWidget *>("agentTaskClearDone")->isVisibleTo(dialog));
@@ -514,6 +515,19 @@ private slots:
         dialog->submitDictation();
         QCOMPARE(s.office.tasks->state().tasks.size(), 1);
         delete dialog;
+    }
+
+    // The program's shell opens the panel (once, however often it is asked) and no "soon" note.
+    void programShellOpensThePanel()
+    {
+        Screen s;
+        QStringList notes;
+        ProgramShellDialogs dialogs(s.c, [&notes](const QString &note) { notes << note; });
+        dialogs.showAgentSheet(&s.window);
+        dialogs.showAgentSheet(&s.window);
+        QCOMPARE(s.window.findChildren<AgentSheet *>().size(), 1);
+        QVERIFY(notes.isEmpty());
+        s.window.findChild<AgentSheet *>()->close();
     }
 
     void dueTexts()

@@ -24,18 +24,7 @@ bool signedIn(SupabaseClient *client)
     return session && !session->isEmpty();
 }
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AgentException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Nieznany błąd");
-    }
-}
+QString describe(const std::exception_ptr &error) { return describeAgentError(error); }
 
 // The data of a function call, or the error that ended it.
 QJsonObject objectOf(const SupabaseResult<QJsonValue> &result)

@@ -3,6 +3,7 @@
 #include "core/services/http_call.h"
 #include "core/utils/future_coroutine.h"
 #include "core/utils/secure_logger.h"
+#include "features/dictation/data/model_service_text.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -22,31 +23,9 @@ namespace {
 
 const QRegularExpression::PatternOptions caseless = QRegularExpression::CaseInsensitiveOption;
 
-QStringList uniqueNonEmpty(const QStringList &names)
-{
-    QStringList out;
-    for (const QString &n : names)
-        if (!n.isEmpty() && !out.contains(n))
-            out << n;
-    return out;
-}
-
-QString joinUrl(const QString &host, const QString &path)
-{
-    QString base = host.trimmed();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + path;
-}
-
-// No key ever reaches a console line or an error text.
-QString withoutKeys(QString text, const DictationModelSettings &s)
-{
-    for (const QString &key : {s.geminiKey.trimmed(), s.openRouterKey.trimmed()})
-        if (!key.isEmpty())
-            text.replace(key, QStringLiteral("***"));
-    return text;
-}
+using model_service_text::joinUrl;
+using model_service_text::uniqueNonEmpty;
+using model_service_text::withoutKeys;
 
 QString json(const QJsonValue &v)
 {

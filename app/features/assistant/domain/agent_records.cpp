@@ -364,3 +364,16 @@ QString AgentException::displayMessage() const
         return QStringLiteral("Nie udało się wykonać akcji. Sprawdź uprawnienia.");
     return message;
 }
+
+QString describeAgentError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AgentException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Nieznany błąd");
+    }
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -143,6 +144,9 @@ struct AgentSession {
     static AgentSession fromJson(const QJsonObject &json);
     bool operator==(const AgentSession &) const = default;
 };
+
+// The text of any failure, for console lines and reports.
+QString describeAgentError(const std::exception_ptr &error);
 
 // An error answer of the assistant's server functions.
 class AgentException : public std::runtime_error {

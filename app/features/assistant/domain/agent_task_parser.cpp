@@ -1,4 +1,5 @@
 #include "features/assistant/domain/agent_task_parser.h"
+#include "features/assistant/domain/query_text.h"
 
 #include <QRegularExpression>
 
@@ -6,13 +7,7 @@ namespace {
 
 const QRegularExpression::PatternOptions caseless = QRegularExpression::CaseInsensitiveOption;
 
-bool hasAny(const QString &text, std::initializer_list<const char *> fragments)
-{
-    for (const char *f : fragments)
-        if (text.contains(QString::fromUtf8(f)))
-            return true;
-    return false;
-}
+using query_text::hasAny;
 
 QStringList nonBlank(const QStringList &pieces)
 {

@@ -1,4 +1,5 @@
 #include "features/assistant/domain/local_assistant_engine.h"
+#include "features/assistant/domain/query_text.h"
 
 #include "core/config/environment.h"
 
@@ -45,15 +46,8 @@ namespace {
 
 using namespace agent_actions;
 
-bool has(const QString &text, const char *fragment) { return text.contains(QString::fromUtf8(fragment)); }
-
-bool hasAny(const QString &text, std::initializer_list<const char *> fragments)
-{
-    for (const char *f : fragments)
-        if (has(text, f))
-            return true;
-    return false;
-}
+using query_text::has;
+using query_text::hasAny;
 
 AgentResponse answer(const QString &content, QList<AgentAction> actions, qint64 in, qint64 out, qint64 ms)
 {

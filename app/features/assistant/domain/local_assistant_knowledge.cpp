@@ -1,27 +1,14 @@
 // The engine's fixed answers on the office's daily questions, one group per matcher.
 #include "features/assistant/domain/local_assistant_engine.h"
+#include "features/assistant/domain/query_text.h"
 
 namespace {
 
 using namespace agent_actions;
 
-bool has(const QString &text, const char *fragment) { return text.contains(QString::fromUtf8(fragment)); }
-
-bool hasAny(const QString &text, std::initializer_list<const char *> fragments)
-{
-    for (const char *f : fragments)
-        if (has(text, f))
-            return true;
-    return false;
-}
-
-bool startsAny(const QString &text, std::initializer_list<const char *> prefixes)
-{
-    for (const char *p : prefixes)
-        if (text.startsWith(QString::fromUtf8(p)))
-            return true;
-    return false;
-}
+using query_text::has;
+using query_text::hasAny;
+using query_text::startsAny;
 
 AgentResponse answer(const char *content, QList<AgentAction> actions, qint64 in, qint64 out, qint64 ms)
 {

@@ -24,18 +24,7 @@ namespace {
 
 QString localId() { return QStringLiteral("local-%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000); }
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AgentException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Nieznany błąd");
-    }
-}
+QString describe(const std::exception_ptr &error) { return describeAgentError(error); }
 
 bool mentionsTasks(const QString &text)
 {

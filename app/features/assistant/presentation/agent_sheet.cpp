@@ -554,8 +554,11 @@ void AgentSheet::close()
 
 QFuture<void> showAgentSheet(ProviderContainer &container, QWidget *context)
 {
-    if (openSheet)
-        return QtFuture::makeReadyFuture();
+    if (openSheet) {
+        const ModalDialogHost *host = ModalDialogHost::of(openSheet);
+        if (!host || !host->isClosing())
+            return QtFuture::makeReadyFuture();
+    }
     auto *sheet = new AgentSheet(container, context);
     openSheet = sheet;
     ModalOptions options;
