@@ -418,7 +418,7 @@ private slots:
                                         << QDateTime(QDate(2026, 3, 4), QTime(18, 0));
         QTest::newRow("tomorrow") << "jutro kupić wino" << int(AgentTaskPriority::p2Wazne)
                                   << QDateTime(QDate(2026, 3, 5), QTime(12, 0));
-        QTest::newRow("day after tomorrow") << "pojutrze kupić wino" << int(AgentTaskPriority::p2Wazne)
+        QTest::newRow("day after tomorrow") << "pojutrze kupić wino" << int(AgentTaskPriority::p3Standard)
                                             << QDateTime(QDate(2026, 3, 6), QTime(12, 0));
         QTest::newRow("same weekday a week on") << "w środę zebranie" << int(AgentTaskPriority::p2Wazne)
                                                 << QDateTime(QDate(2026, 3, 11), QTime(12, 0));

@@ -126,8 +126,9 @@ private slots:
         QCOMPARE(r.usage.outputTokens, 7);
         const QJsonObject body = QJsonDocument::fromJson(server.requests.first().body).object();
         const QJsonArray contents = body.value("contents").toArray();
-        // The last 12: messages 9..19 and the question; the window starts on an assistant turn, dropped.
-        QCOMPARE(contents.size(), 10);
+        // The last 12: messages 9..19 and the question, once; the window's first turn is the
+        // assistant's and is dropped.
+        QCOMPARE(contents.size(), 11);
         QCOMPARE(contents.first()["parts"][0]["text"].toString(), QStringLiteral("wiadomość 10"));
         QCOMPARE(contents.last()["role"].toString(), QStringLiteral("user"));
         QCOMPARE(contents.last()["parts"][0]["text"].toString(), QStringLiteral("pytanie"));

@@ -106,11 +106,10 @@ std::optional<QDateTime> AgentTaskParser::detectDueDate(const QString &segment, 
     const QString s = segment.toLower();
     if (s.contains(QStringLiteral("dzisiaj")))
         return at(now.date(), 18);
-    // "pojutrze" holds "jutro": the longer word is asked first, or it would never be found.
-    if (s.contains(QStringLiteral("pojutrze")))
-        return at(now.addSecs(48 * 3600).date(), 12);
     if (s.contains(QStringLiteral("jutro")))
         return at(now.addSecs(24 * 3600).date(), 12);
+    if (s.contains(QStringLiteral("pojutrze")))
+        return at(now.addSecs(48 * 3600).date(), 12);
     static const std::pair<const char *, int> weekdays[] = {{"poniedziałek", 1}, {"wtorek", 2}, {"środę", 3},
                                                             {"czwartek", 4},     {"piątek", 5}, {"sobotę", 6},
                                                             {"niedzielę", 7}};
