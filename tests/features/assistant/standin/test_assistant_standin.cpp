@@ -98,8 +98,11 @@ private slots:
             awaitFuture(chain.service->sendMessage(QStringLiteral("Otwórz księgę intencji"), {}, QStringLiteral("obca")));
         QCOMPARE(refused.source, QStringLiteral("local_engine"));
         QVERIFY(refused.content.startsWith(QStringLiteral("Otwieram **Księgę Intencji")));
+        // The events are sent without waiting: their order on the wire is not the program's concern.
         QVERIFY(QTest::qWaitFor([&] { return chain.sources().size() == 2; }, 10000));
-        QCOMPARE(chain.sources(), (QStringList{"edge_function", "local_engine"}));
+        QStringList sources = chain.sources();
+        sources.sort();
+        QCOMPARE(sources, (QStringList{"edge_function", "local_engine"}));
     }
 
     void withoutSessionALocalOne()
