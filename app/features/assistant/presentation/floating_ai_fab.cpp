@@ -11,6 +11,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QRegion>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,6 +167,13 @@ void FloatingAIFab::openPanel()
 void FloatingAIFab::place()
 {
     adjustSize();
+    if (layout())
+        layout()->activate();
+    // Only the card and the button take the pointer: the page around them stays usable.
+    QRegion shown(m_button->parentWidget()->geometry());
+    if (m_bubble->isVisibleTo(this))
+        shown += m_bubble->geometry().adjusted(-12, -12, 12, 12);
+    setMask(shown);
     if (QWidget *p = parentWidget())
         move(p->width() - width() - 20, p->height() - height() - 20);
     raise();
