@@ -286,6 +286,14 @@ struct Screen {
         window.show();
     }
     ~Screen() { c.disposeAll(); }
+    // The panel once it has reported its opening (which clears an earlier error).
+    AgentSheet *openPanel()
+    {
+        (void)showAgentSheet(c, &window);
+        if (!QTest::qWaitFor([this] { return office.notifier->state().isOpen; }, 5000))
+            return nullptr;
+        return window.findChild<AgentSheet *>();
+    }
     QString notice() { return snackBarMessengerProvider(c).current() ? snackBarMessengerProvider(c).current()->text : QString(); }
 };
 
@@ -362,9 +370,7 @@ private slots:
     void inputDisabledWhileThinkingAndErrorBanner()
     {
         Screen s;
-        s.office.models.respond("POST", "/api/v1/chat/completions", 200, modelAnswerWithTwoIntentions());
-        (void)showAgentSheet(s.c, &s.window);
-        AgentSheet *sheet = s.window.findChild<AgentSheet *>();
+        AgentSheet *sheet = s.openPanel();
         QVERIFY(sheet);
         s.office.parish.reset();
         sheet->sendText(savingCommand);
@@ -389,8 +395,8 @@ private slots:
         deps.llm = std::make_shared<AssistantLlmService>(settings);
         s.office.service = std::make_unique<AgentService>(deps);
         s.office.restart();
-        (void)showAgentSheet(s.c, &s.window);
-        AgentSheet *sheet = s.window.findChild<AgentSheet *>();
+        AgentSheet *sheet = s.openPanel();
+        QVERIFY(sheet);
         sheet->sendText(QStringLiteral("pytanie"));
         QVERIFY(QTest::qWaitFor([&] { return !sheet->input()->isEnabled(); }, 5000));
         QCOMPARE(s.office.notifier->state().status, AgentStatus::thinking);
@@ -405,8 +411,8 @@ private slots:
     void dictationFillsTheField()
     {
         Screen s;
-        (void)showAgentSheet(s.c, &s.window);
-        AgentSheet *sheet = s.window.findChild<AgentSheet *>();
+        AgentSheet *sheet = s.openPanel();
+        QVERIFY(sheet);
         sheet->input()->setPlainText(QStringLiteral("wpisane"));
         sheet->toggleDictation();
         QVERIFY(sheet->isListening());
