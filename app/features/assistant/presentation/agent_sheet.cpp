@@ -63,9 +63,9 @@ AgentInputField::AgentInputField(QWidget *parent) : QPlainTextEdit(parent)
 
 void AgentInputField::fitHeight()
 {
-    const int lines = qBound(1, document()->blockCount() + 0, 5);
+    const int lines = qBound(1, document()->blockCount(), 5);
     const int line = fontMetrics().lineSpacing();
-    setFixedHeight(lines * line + 14);
+    setFixedHeight(lines * line + int(2 * document()->documentMargin()) + 2 * frameWidth() + 12);
 }
 
 void AgentInputField::keyPressEvent(QKeyEvent *event)
@@ -206,6 +206,10 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
         b->setIcon(QIcon(sorviaIcon(QString::fromUtf8(chip.icon), t.navy, 14, 2.0)));
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
+        // Wide enough for the bold text of the selected chip.
+        QFont bold = b->font();
+        bold.setBold(true);
+        b->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(b->text()) + 44);
         b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %2;border-radius:13px;padding:4px 10px;"
                                         "background:transparent;}QPushButton:checked{background:%3;font-weight:bold;}")
                              .arg(cssColor(t.navy), cssColor(widget_kit::withAlpha(t.gold, 0.5)),
