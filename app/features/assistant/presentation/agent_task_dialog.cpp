@@ -135,7 +135,11 @@ AgentTaskDialog::AgentTaskDialog(ProviderContainer &container, QWidget *parent)
     column->addWidget(m_counters);
     m_chips = new QWidget;
     m_chips->setObjectName(QStringLiteral("agentTaskChips"));
-    column->addWidget(m_chips);
+    auto *chipScroll = widget_kit::transparentScrollArea(m_chips);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll->setFixedHeight(46);
+    column->addWidget(chipScroll);
 
     m_inputBox = new QWidget;
     m_inputBox->setObjectName(QStringLiteral("agentTaskInputBox"));
@@ -270,6 +274,9 @@ void AgentTaskDialog::render()
         b->setObjectName(QStringLiteral("agentTaskChip"));
         b->setCheckable(true);
         b->setChecked(state.categoryFilter == category);
+        QFont bold = b->font();
+        bold.setBold(true);
+        b->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(label) + 28);
         b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:12px;padding:4px 10px;}"
                                         "QPushButton:checked{background:%1;color:white;font-weight:bold;}")
                              .arg(cssColor(t.navy)));
