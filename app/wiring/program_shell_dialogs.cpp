@@ -1,6 +1,7 @@
 #include "wiring/program_shell_dialogs.h"
 
 #include "core/ui/snack_bar.h"
+#include "features/assistant/presentation/agent_sheet.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/support/presentation/support_contact_dialog.h"
 #include "features/spotlight/presentation/spotlight_dialog.h"
@@ -24,6 +25,8 @@ void ProgramShellDialogs::showSupportContactDialog(QWidget *context)
 }
 
 void ProgramShellDialogs::showSpotlight(QWidget *context) { (void)spotlight::showSorviaSpotlight(m_container, context); }
+
+void ProgramShellDialogs::showAgentSheet(QWidget *context) { (void)::showAgentSheet(m_container, context); }
 
 void installProgramShellDialogs(ProviderContainer &container)
 {

@@ -3,7 +3,8 @@
 #include "core/ui/shell_dialogs.h"
 
 // The program's own windows behind the shell's requests: the intention form, the search
-// palette and the support contact form; a request whose window has not arrived yet still gets the shell's short note.
+// palette, the assistant panel and the support contact form; a request whose window has not arrived yet still gets
+// the shell's short note.
 class ProgramShellDialogs : public ShellDialogs {
 public:
     ProgramShellDialogs(ProviderContainer &container, std::function<void(const QString &)> notify);
@@ -12,6 +13,7 @@ public:
                                                       const QString &massTime) override;
     void showSupportContactDialog(QWidget *context) override;
     void showSpotlight(QWidget *context) override;
+    void showAgentSheet(QWidget *context) override;
 
 private:
     ProviderContainer &m_container;

@@ -2,6 +2,8 @@
 
 #include "core/services/session_recovery_manager.h"
 #include "core/services/user_scope_controller.h"
+#include "core/ui/shell_dialogs.h"
+#include "features/assistant/presentation/floating_ai_fab.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
 #include "features/sync/data/services/background_sync_controller.h"
@@ -47,6 +49,12 @@ SignedInFrame::SignedInFrame(ProviderContainer &container, ShellFrame *frame, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_overlay);
+
+    // The assistant's button lies over every signed-in page, in the lower right corner.
+    ProviderContainer *c = &container;
+    m_fab = new FloatingAIFab(
+        container, [c](QWidget *context) { shellDialogsProvider(*c).showAgentSheet(context->window()); }, this);
+    m_fab->place();
 }
 
 SignedInFrame::~SignedInFrame()

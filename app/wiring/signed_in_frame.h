@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class FloatingAIFab;
 class RealtimeActivator;
 class SyncOverlay;
 
@@ -23,6 +24,7 @@ public:
     ShellFrame *frame() const { return m_frame; }
     SyncOverlay *overlay() const { return m_overlay; }
     RealtimeActivator *activator() const { return m_activator; }
+    FloatingAIFab *assistantButton() const { return m_fab; }
 
     void showPage(QWidget *page) override;
     void releasePage(QWidget *page) override;
@@ -36,5 +38,6 @@ private:
     ShellFrame *m_frame;
     RealtimeActivator *m_activator;
     SyncOverlay *m_overlay;
+    FloatingAIFab *m_fab = nullptr;
     Qt::ApplicationState m_lastState;
 };

@@ -4,6 +4,7 @@
 #include "sql_text.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 HttpReply FunctionsService::error(int status, const QString &message, const QString &code)
@@ -22,7 +23,8 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
     if (caller->anon)
         return error(401, "Unauthorized", "UNAUTHORIZED");
     static const QStringList known{"acquireLock", "refreshLock", "releaseLock", "applyPatch", "provision_user_db",
-                                     "admin-tenant-backup", "send_support_email"};
+                                     "admin-tenant-backup", "send_support_email", "agent-session-start",
+                                     "agent-message"};
     if (!known.contains(name))
         return error(404, "Function not found", "NOT_FOUND");
     if (request.method != "POST")
@@ -47,6 +49,10 @@ HttpReply FunctionsService::handle(const HttpRequestData &request, const QString
         return tenantBackup(*caller, body);
     if (name == QLatin1String("send_support_email"))
         return sendSupportEmail(*caller, body);
+    if (name == QLatin1String("agent-session-start"))
+        return agentSessionStart(*caller);
+    if (name == QLatin1String("agent-message"))
+        return agentMessage(*caller, body);
     return provision(*caller, body);
 }
 
@@ -226,4 +232,99 @@ HttpReply FunctionsService::sendSupportEmail(const Caller &caller, const QJsonOb
         return error(500, written.error().message, "EXECUTION_FAILED");
     m_supportMails.record(caller.userId, now);
     return HttpReply::json(200, QJsonObject{{"ok", true}});
+}
+
+HttpReply FunctionsService::agentSessionStart(const Caller &caller)
+{
+    QString parishId;
+    {
+        // Read as the caller: the first parish the caller may write.
+        auto tx = begin(caller);
+        if (!tx)
+            return tx.error();
+        auto writable = tx->exec("SELECT (app.writable_parishes())[1]", {});
+        if (!writable)
+            return error(500, writable.error().message, "EXECUTION_FAILED");
+        if (!writable->isNull(0, 0))
+            parishId = QString::fromUtf8(writable->value(0, 0));
+    }
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return error(503, "Database unavailable", "EXECUTION_FAILED");
+    auto stored = (**lease).exec("INSERT INTO private.agent_sessions (user_id, parish_id) VALUES ($1, $2) "
+                                 "RETURNING id, to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')",
+                                 {caller.userId.toUtf8(), parishId.toUtf8()});
+    if (!stored)
+        return error(500, stored.error().message, "EXECUTION_FAILED");
+    const QString id = QString::fromUtf8(stored->value(0, 0));
+    const QString at = QString::fromUtf8(stored->value(0, 1));
+    const QJsonObject config{{"max_messages_in_context", 20},
+                             {"available_tools", QJsonArray{"canonical_kpk_search", "latin_glossary", "pastoral_generator",
+                                                            "registry_navigation", "document_issuer"}},
+                             {"llm_model", "standin"},
+                             {"cost_estimate_per_message", 0}};
+    return HttpReply::json(200, QJsonObject{{"id", id},
+                                            {"parish_id", parishId},
+                                            {"user_id", caller.userId},
+                                            {"role", "priest"},
+                                            {"status", "active"},
+                                            {"context", QJsonObject()},
+                                            {"started_at", at},
+                                            {"last_activity_at", at},
+                                            {"message_count", 0},
+                                            {"model", "standin"},
+                                            {"total_input_tokens", 0},
+                                            {"total_output_tokens", 0},
+                                            {"config", config},
+                                            {"realtime_channels", QJsonObject{{"agent", "agent:" + id},
+                                                                              {"action", "agent-action:" + id},
+                                                                              {"log", "agent-log:" + id}}}});
+}
+
+HttpReply FunctionsService::agentMessage(const Caller &caller, const QJsonObject &body)
+{
+    const QString sessionId = body.value("session_id").toString();
+    if (!body.value("content").isString())
+        return error(400, "content must be a text", "INVALID_BODY");
+    const QString content = body.value("content").toString();
+    auto lease = m_pool.acquire();
+    if (!lease)
+        return error(503, "Database unavailable", "EXECUTION_FAILED");
+    // Only the session's owner may speak in it.
+    auto owner = (**lease).exec("SELECT user_id FROM private.agent_sessions WHERE id = $1", {sessionId.toUtf8()});
+    if (!owner)
+        return error(500, owner.error().message, "EXECUTION_FAILED");
+    if (owner->rows() == 0 || QString::fromUtf8(owner->value(0, 0)) != caller.userId)
+        return error(403, "Invalid session", "INVALID_SESSION");
+    if (content.size() > 8000)
+        return error(400, "Wiadomość jest zbyt długa (maksymalnie 8000 znaków).", "MESSAGE_TOO_LONG");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_agentMessages.prune(now);
+    if (m_agentMessages.exceeded(sessionId, now))
+        return HttpReply::json(429, QJsonObject{{"error", "Session rate limit"},
+                                                {"code", "SESSION_RATE_LIMIT"},
+                                                {"retry_after_seconds", 60}});
+    m_agentMessages.record(sessionId, now);
+    if (m_settings.assistantReply.isEmpty())
+        return error(503, QStringLiteral("Asystent w chmurze jest niedostępny"), "EXECUTION_FAILED");
+    auto bumped = (**lease).exec("UPDATE private.agent_sessions SET message_count = message_count + 1 WHERE id = $1 "
+                                 "RETURNING gen_random_uuid()::text",
+                                 {sessionId.toUtf8()});
+    if (!bumped)
+        return error(500, bumped.error().message, "EXECUTION_FAILED");
+    if (bumped->rows() == 0)
+        return error(403, "Invalid session", "INVALID_SESSION");
+    const QString messageId = QString::fromUtf8(bumped->value(0, 0));
+    if (m_broadcast)
+        m_broadcast("agent:" + sessionId, "message", QJsonObject{{"session_id", sessionId}, {"message_id", messageId}});
+    const QJsonObject usage{{"input_tokens", (content.size() + 3) / 4},
+                            {"output_tokens", (m_settings.assistantReply.size() + 3) / 4},
+                            {"total_latency_ms", 0},
+                            {"estimated_cost_usd", 0}};
+    return HttpReply::json(200, QJsonObject{{"message_id", messageId},
+                                            {"content", m_settings.assistantReply},
+                                            {"reasoning", QJsonValue()},
+                                            {"tool_executions", QJsonArray()},
+                                            {"actions", QJsonArray()},
+                                            {"usage", usage}});
 }

@@ -7,6 +7,8 @@
 #include "table_catalogue.h"
 #include "token_gate.h"
 
+#include <functional>
+
 // Server functions under /functions/v1/<name>: record locks, authorised patches of register
 // records, the provisioning of an account's default parish and the operators' tenant actions.
 class FunctionsService {
@@ -19,6 +21,10 @@ public:
 
     HttpReply handle(const HttpRequestData &request, const QString &name);
 
+    // Sends a broadcast event on a realtime channel (the assistant's answers are announced).
+    using Broadcaster = std::function<void(const QString &channel, const QString &event, const QJsonObject &payload)>;
+    void setBroadcaster(Broadcaster broadcaster) { m_broadcast = std::move(broadcaster); }
+
     static HttpReply error(int status, const QString &message, const QString &code);
 
 private:
@@ -28,6 +34,8 @@ private:
     HttpReply provision(const Caller &caller, const QJsonObject &body);
     HttpReply tenantBackup(const Caller &caller, const QJsonObject &body);
     HttpReply sendSupportEmail(const Caller &caller, const QJsonObject &body);
+    HttpReply agentSessionStart(const Caller &caller);
+    HttpReply agentMessage(const Caller &caller, const QJsonObject &body);
 
     const StandinSettings &m_settings;
     const TableCatalogue &m_catalogue;
@@ -35,4 +43,7 @@ private:
     const TokenGate &m_gate;
     // Support mails per user and hour.
     AttemptLimiter m_supportMails{10, 3600};
+    // Assistant messages per session and minute.
+    AttemptLimiter m_agentMessages{30, 60};
+    Broadcaster m_broadcast;
 };

@@ -109,6 +109,9 @@ int main(int argc, char **argv)
     if (auto started = realtime.start(); !started)
         return fail(QStringLiteral("realtime feed: ") + started.error());
     auth.setSessionEndedHook([&realtime](const QString &sessionId) { realtime.endSession(sessionId); });
+    functions.setBroadcaster([&realtime](const QString &channel, const QString &event, const QJsonObject &payload) {
+        realtime.broadcastToChannel(channel, event, payload);
+    });
     GatewayServer server({&auth, &rest, &storage, &functions, &realtime, &gate});
     const quint16 port = server.listenGuarded(settings->listenHost, settings->listenPort, settings->idleTimeout);
     if (port == 0)

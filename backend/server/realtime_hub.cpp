@@ -428,6 +428,17 @@ void RealtimeHub::broadcast(Client *client, const Channel &channel, const QJsonO
         reply(client, message, "ok", {});
 }
 
+void RealtimeHub::broadcastToChannel(const QString &name, const QString &event, const QJsonObject &payload)
+{
+    const QString topic = QStringLiteral("realtime:") + name;
+    const QJsonObject message{{"type", "broadcast"}, {"event", event}, {"payload", payload}};
+    for (const auto &client : m_clients) {
+        auto it = client->channels.constFind(topic);
+        if (it != client->channels.cend())
+            send(client.get(), topic, "broadcast", message, QJsonValue(), it->joinRef);
+    }
+}
+
 void RealtimeHub::closeForToken(Client *client, const QString &topic, const QString &reason)
 {
     auto it = client->channels.constFind(topic);

@@ -28,6 +28,8 @@ public:
     void adopt(std::unique_ptr<QWebSocket> socket);
     // A session signed out or revoked: its channels close now, not at the next check.
     void endSession(const QString &sessionId);
+    // A broadcast event from the server itself to every subscriber of a channel.
+    void broadcastToChannel(const QString &name, const QString &event, const QJsonObject &payload);
 
 private:
     struct Subscription {

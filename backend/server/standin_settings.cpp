@@ -7,7 +7,7 @@
 namespace {
 const QStringList kKeys{"SORVIA_STANDIN_LISTEN",     "SORVIA_STANDIN_PGCONN",      "SORVIA_STANDIN_JWT_SECRET",
                         "SORVIA_STANDIN_JWT_EXPIRY", "SORVIA_STANDIN_AUTOCONFIRM", "SORVIA_STANDIN_LOCK_TTL",
-                        "SORVIA_STANDIN_STORAGE_DIR", "SORVIA_STANDIN_SUPPORT_EMAIL",
+                        "SORVIA_STANDIN_STORAGE_DIR", "SORVIA_STANDIN_SUPPORT_EMAIL", "SORVIA_STANDIN_ASSISTANT_REPLY",
                         "SORVIA_STANDIN_IDLE_TIMEOUT", "SORVIA_STANDIN_REDIRECTS", "SORVIA_STANDIN_OAUTH_EMAIL"};
 
 std::expected<int, QString> positive(const QString &key, const QString &value)
@@ -85,6 +85,8 @@ std::expected<void, QString> StandinSettings::apply(const QString &key, const QS
             oauthEmail = value.trimmed().toLower();
     } else if (key == "SORVIA_STANDIN_SUPPORT_EMAIL") {
         supportEmail = value;
+    } else if (key == "SORVIA_STANDIN_ASSISTANT_REPLY") {
+        assistantReply = value;
     }
     return {};
 }

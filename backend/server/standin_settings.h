@@ -19,6 +19,7 @@ struct StandinSettings {
     int idleTimeout = 30; // seconds an HTTP connection may stay silent or half-sent
     QString storageDir;
     QString supportEmail = QStringLiteral("support@standin.local"); // recipient of support mails
+    QString assistantReply; // the assistant function's answer; empty: the function refuses
     QStringList redirects{QStringLiteral("*://login-callback*")}; // allowed sign-in redirect patterns
     QString oauthEmail = QStringLiteral("google.tester@standin.local"); // the test provider's account
     QString readyFile;

@@ -172,8 +172,10 @@ CREATE TABLE IF NOT EXISTS private.agent_sessions (
   id text PRIMARY KEY DEFAULT gen_random_uuid()::text,
   user_id text NOT NULL,
   parish_id text,
+  message_count integer NOT NULL DEFAULT 0,
   created_at timestamptz NOT NULL DEFAULT now()
 );
+ALTER TABLE private.agent_sessions ADD COLUMN IF NOT EXISTS message_count integer NOT NULL DEFAULT 0;
 
 CREATE TABLE IF NOT EXISTS private.realtime_changes (
   id bigserial PRIMARY KEY,

@@ -1,4 +1,5 @@
 #include "features/dictation/data/dictation_parser_service.h"
+#include "features/dictation/data/model_service_text.h"
 
 #include "core/config/environment.h"
 #include "core/services/http_call.h"
@@ -21,14 +22,9 @@
 
 namespace {
 
-// Log lines name the model and the failure, never a key: any key text is blanked out of them.
-QString withoutKeys(QString text, const DictationModelSettings &settings)
-{
-    for (const QString &key : {settings.geminiKey.trimmed(), settings.openRouterKey.trimmed()})
-        if (!key.isEmpty())
-            text.replace(key, QStringLiteral("***"));
-    return text;
-}
+using model_service_text::joinUrl;
+using model_service_text::uniqueNonEmpty;
+using model_service_text::withoutKeys;
 
 void debugLine(const QString &line) { qDebug().noquote() << line; }
 
@@ -39,23 +35,6 @@ QString stripModelPrefix(QString name)
     if (name.startsWith(QStringLiteral("google/")))
         name = name.mid(7);
     return name;
-}
-
-QStringList uniqueNonEmpty(const QStringList &names)
-{
-    QStringList out;
-    for (const QString &name : names)
-        if (!name.isEmpty() && !out.contains(name))
-            out << name;
-    return out;
-}
-
-QString joinUrl(const QString &host, const QString &path)
-{
-    QString base = host.trimmed();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + path;
 }
 
 // Strict UTF-8 text of an answer, or none when a byte sequence is not valid UTF-8.

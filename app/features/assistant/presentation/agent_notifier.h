@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/assistant/domain/agent_records.h"
+
+#include <QDate>
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class AgentService;
+class AgentTaskNotifier;
+class Preferences;
+class RealtimeChannel;
+class SupabaseClient;
+namespace intentions {
+class IntentionRepository;
+}
+
+struct AgentState {
+    std::optional<AgentSession> session;
+    QList<AgentMessage> messages;
+    AgentStatus status = AgentStatus::idle;
+    std::optional<QString> errorMessage;
+    int unreadCount = 0;
+    bool isOpen = false;
+    std::optional<QDateTime> lastInteractionAt;
+    AgentCategory selectedCategory = AgentCategory::all;
+
+    bool hasActiveSession() const { return session && session->isActive(); }
+};
+
+struct AgentPromptTemplate {
+    QString title;
+    QString prompt;
+    QString icon;
+    AgentCategory category;
+};
+
+const QList<AgentPromptTemplate> &agentPromptTemplates();
+
+// The assistant's conversation for the whole run: cached in the preferences, answered through
+// the assistant service; books the intentions and adds the tasks that answers carry.
+class AgentNotifier : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int cachedMessageLimit = 50;
+    static constexpr const char *messagesKey = "agent.messages.cached";
+    static constexpr const char *sessionKey = "agent.session.id.cached";
+    static constexpr const char *executedKey = "agent.actions.executed";
+
+    struct Deps {
+        AgentService *service = nullptr;
+        Preferences *preferences = nullptr;
+        AgentTaskNotifier *tasks = nullptr;
+        std::function<SupabaseClient *()> client;
+        std::function<intentions::IntentionRepository *()> intentions;
+        // The parish of the setup, else the current parish; none without a real one.
+        std::function<std::optional<QString>()> parishId;
+        // The intention book and calendar read again after a booking (the days booked).
+        std::function<void(const QList<QDate> &)> afterBooking;
+    };
+
+    explicit AgentNotifier(Deps deps, QObject *parent = nullptr);
+    ~AgentNotifier() override;
+
+    const AgentState &state() const { return m_state; }
+
+    QFuture<void> openSheet();
+    void closeSheet();
+    void markAsRead();
+    void setSelectedCategory(AgentCategory category);
+    void clearHistory();
+    QList<AgentPromptTemplate> getPromptTemplates(AgentCategory category) const;
+    QFuture<void> sendMessage(QString text);
+    QFuture<void> executeAction(AgentAction action);
+
+    // Whether an action's intentions or tasks were already carried out.
+    bool wasExecuted(const QString &actionId) const { return m_executed.contains(actionId); }
+    // The session's channel once subscribed.
+    RealtimeChannel *realtimeChannel() const;
+    // A broadcast "message" event on the session's channel.
+    void onRealtimeMessage();
+
+    static AgentState loadFromCache(Preferences &preferences);
+
+    // What one booking did: every intention saved, and how many were.
+    struct Booking {
+        bool ok = false;
+        int saved = 0;
+    };
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    friend struct AgentNotifierSteps;
+    void set(AgentState state);
+    void setError(const QString &text);
+    void saveMessages();
+    void saveExecuted();
+    void subscribeToRealtime();
+    void markExecuted(const QString &actionId);
+
+    Deps d;
+    AgentState m_state;
+    QSet<QString> m_executed;
+    QPointer<RealtimeChannel> m_channel;
+    QPointer<SupabaseClient> m_channelClient;
+};
+
+extern const Provider<AgentNotifier> agentProvider;
