@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/side_menu.h"
 #include "features/dashboard/presentation/widgets/side_menu_entries.h"
 #include "features/dashboard/presentation/widgets/side_menu_item.h"
+#include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "l10n/app_localizations.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
@@ -210,6 +211,8 @@ private Q_SLOTS:
     {
         ShellFixture f;
         f.session().setSuperadmin(true);
+        // The console page itself is not what is looked at here: it shows its guard, asking no backend.
+        f.c.overrideWithValue(isSuperadminUserProvider, std::make_shared<FlagState>(false));
         f.router().go("/admin/core?tab=3");
         f.show(1280);
         SideMenu *menu = scaffold(f)->sideMenu();
