@@ -7,6 +7,9 @@ namespace {
 // How long a refused client may keep sending before the connection is closed: its bytes are
 // dropped meanwhile, so it reads the answer instead of a reset.
 constexpr int kDrainMs = 500;
+// A client still sending its refused body is read on (and dropped) at most this long, so it
+// gets to read the refusal instead of a reset.
+constexpr int kDrainLimitMs = 10000;
 constexpr qsizetype kMaxLineBytes = 4096;
 
 HttpReply badRequest()
@@ -55,6 +58,8 @@ void ConnectionGuard::onReadyRead()
         return;
     if (m_state == State::Draining) {
         m_socket->skip(m_socket->bytesAvailable());
+        if (m_drainingFor.elapsed() < kDrainLimitMs)
+            m_idle.start(kDrainMs);
         return;
     }
     m_idle.start();
@@ -246,6 +251,7 @@ void ConnectionGuard::refuse(const HttpReply &reply)
     text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     m_socket->write(text);
     m_socket->flush();
+    m_drainingFor.start();
     m_idle.start(kDrainMs);
     qInfo().noquote() << "refused on arrival" << reply.status;
 }

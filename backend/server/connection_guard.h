@@ -59,6 +59,7 @@ private:
     qint64 m_bodySeen = 0;
     Admission m_admission;
     QTimer m_idle;
+    QElapsedTimer m_drainingFor;
     QElapsedTimer m_headClock;
 };
 

@@ -20,47 +20,11 @@ void RealtimeRowStream::start()
 {
     if (!m_client)
         return;
-    m_channel = m_client->channel(QStringLiteral("stream:%1:%2").arg(m_table, m_filterValue.isEmpty() ? QStringLiteral("*") : m_filterValue));
-    QPointer<RealtimeRowStream> self(this);
-    const QString filter = m_filterColumn.isEmpty() ? QString() : m_filterColumn + QStringLiteral("=eq.") + m_filterValue;
-    m_channel->onPostgresChanges(PostgresChangeEvent::All, QStringLiteral("public"), m_table, filter,
-                                 [self](const PostgresChangePayload &change) {
-                                     if (!self)
-                                         return;
-                                     // A read in flight may predate this change: it is folded in again
-                                     // over the read's rows.
-                                     if (self->m_readInFlight)
-                                         self->m_pendingChanges << change;
-                                     self->apply(change);
-                                     self->deliver();
-                                 });
-    // A change made before the channel was joined reaches no one: each join reads the rows
-    // again, so nothing between the first read and the join (or during a reconnect) is missed.
-    m_channel->subscribe([self](RealtimeSubscribeStatus status, const QString &error) {
-        if (!self)
-            return;
-        if (status == RealtimeSubscribeStatus::Subscribed)
-            self->read();
-        else if (status == RealtimeSubscribeStatus::ChannelError)
-            Q_EMIT self->failed(error.isEmpty() ? realtimeSubscribeStatusName(status) : error);
-    });
-    // The first picture does not wait for the channel.
-    read();
-}
-
-void RealtimeRowStream::read()
-{
     auto query = m_client->from(m_table).select(QStringLiteral("*"));
     if (!m_filterColumn.isEmpty())
         query.eq(m_filterColumn, m_filterValue);
-    const int generation = ++m_readGeneration;
-    m_readInFlight = true;
-    m_pendingChanges.clear();
-    whenFinished(query.execute(), this, [this, generation](QFuture<PostgrestResult> done) {
-        if (generation != m_readGeneration)
-            return; // a newer read answers for this one
-        m_readInFlight = false;
-        const QList<PostgresChangePayload> pending = std::exchange(m_pendingChanges, {});
+    const QFuture<PostgrestResult> initial = query.execute();
+    whenFinished(initial, this, [this](QFuture<PostgrestResult> done) {
         const PostgrestResult r = done.result();
         if (!r) {
             Q_EMIT failed(r.error().toString());
@@ -69,20 +33,28 @@ void RealtimeRowStream::read()
         m_rows.clear();
         for (const QJsonValue &v : r->data.toArray())
             m_rows << v.toObject();
-        for (const PostgresChangePayload &change : pending)
-            apply(change);
         deliver();
     });
-}
-
-void RealtimeRowStream::apply(const PostgresChangePayload &change)
-{
-    const bool removal = change.eventType == PostgresChangeEvent::Delete;
-    const QJsonObject &row = removal ? change.oldRecord : change.newRecord;
-    const QJsonValue key = row.value(m_key);
-    m_rows.removeIf([&](const QJsonObject &r) { return r.value(m_key) == key; });
-    if (!removal)
-        m_rows << row;
+    m_channel = m_client->channel(QStringLiteral("stream:%1:%2").arg(m_table, m_filterValue.isEmpty() ? QStringLiteral("*") : m_filterValue));
+    QPointer<RealtimeRowStream> self(this);
+    const QString filter = m_filterColumn.isEmpty() ? QString() : m_filterColumn + QStringLiteral("=eq.") + m_filterValue;
+    m_channel->onPostgresChanges(PostgresChangeEvent::All, QStringLiteral("public"), m_table, filter,
+                                 [self](const PostgresChangePayload &change) {
+                                     if (!self)
+                                         return;
+                                     const bool removal = change.eventType == PostgresChangeEvent::Delete;
+                                     const QJsonObject &row = removal ? change.oldRecord : change.newRecord;
+                                     const QJsonValue key = row.value(self->m_key);
+                                     self->m_rows.removeIf(
+                                         [&](const QJsonObject &r) { return r.value(self->m_key) == key; });
+                                     if (!removal)
+                                         self->m_rows << row;
+                                     self->deliver();
+                                 });
+    m_channel->subscribe([self](RealtimeSubscribeStatus status, const QString &error) {
+        if (self && status == RealtimeSubscribeStatus::ChannelError)
+            Q_EMIT self->failed(error.isEmpty() ? realtimeSubscribeStatusName(status) : error);
+    });
 }
 
 void RealtimeRowStream::cancel()

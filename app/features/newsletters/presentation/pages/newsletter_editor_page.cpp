@@ -325,7 +325,12 @@ void NewsletterEditorPage::refreshBlocks()
         m_blocks->setItemWidget(item, row);
         // A text block grows with its text; its row follows.
         if (auto *edit = row->findChild<QPlainTextEdit *>())
-            connect(edit, &QPlainTextEdit::textChanged, row, [item, row] { item->setSizeHint(row->sizeHint()); });
+            // The row may outlive its item by a moment after a rebuild: the item is looked up, never kept.
+            connect(edit, &QPlainTextEdit::textChanged, row, [list = m_blocks, row] {
+                for (int k = 0; k < list->count(); ++k)
+                    if (list->itemWidget(list->item(k)) == row)
+                        return list->item(k)->setSizeHint(row->sizeHint());
+            });
     }
 }
 
