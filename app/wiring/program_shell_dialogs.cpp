@@ -1,6 +1,5 @@
 #include "wiring/program_shell_dialogs.h"
 
-#include "core/ui/snack_bar.h"
 #include "features/assistant/presentation/agent_sheet.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/support/presentation/support_contact_dialog.h"
@@ -8,10 +7,7 @@
 
 #include <QDateTime>
 
-ProgramShellDialogs::ProgramShellDialogs(ProviderContainer &container, std::function<void(const QString &)> notify)
-    : ShellDialogs(std::move(notify)), m_container(container)
-{
-}
+ProgramShellDialogs::ProgramShellDialogs(ProviderContainer &container) : m_container(container) {}
 
 QFuture<std::optional<QString>> ProgramShellDialogs::showIntentionForm(QWidget *context, const QDateTime &day,
                                                                        const QString &massTime)
@@ -30,8 +26,6 @@ void ProgramShellDialogs::showAgentSheet(QWidget *context) { (void)::showAgentSh
 
 void installProgramShellDialogs(ProviderContainer &container)
 {
-    container.overrideWith(shellDialogsProvider, [](ProviderContainer &c) -> std::shared_ptr<ShellDialogs> {
-        SnackBarMessenger *messenger = &c.watch(snackBarMessengerProvider);
-        return std::make_shared<ProgramShellDialogs>(c, [messenger](const QString &note) { messenger->show(note); });
-    });
+    container.overrideWith(shellDialogsProvider,
+                           [](ProviderContainer &c) -> std::shared_ptr<ShellDialogs> { return std::make_shared<ProgramShellDialogs>(c); });
 }

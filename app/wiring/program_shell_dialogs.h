@@ -3,11 +3,10 @@
 #include "core/ui/shell_dialogs.h"
 
 // The program's own windows behind the shell's requests: the intention form, the search
-// palette, the assistant panel and the support contact form; a request whose window has not arrived yet still gets
-// the shell's short note.
+// palette, the assistant panel and the support contact form.
 class ProgramShellDialogs : public ShellDialogs {
 public:
-    ProgramShellDialogs(ProviderContainer &container, std::function<void(const QString &)> notify);
+    explicit ProgramShellDialogs(ProviderContainer &container);
 
     QFuture<std::optional<QString>> showIntentionForm(QWidget *context, const QDateTime &day,
                                                       const QString &massTime) override;

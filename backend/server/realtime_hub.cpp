@@ -416,14 +416,7 @@ void RealtimeHub::broadcast(Client *client, const Channel &channel, const QJsonO
         reply(client, message, "error", QJsonObject{{"reason", "Unauthorized: not a member of this parish"}});
         return;
     }
-    const QJsonValue payload = message.value("payload");
-    for (const auto &other : m_clients) {
-        if (other.get() == client && !channel.broadcastSelf)
-            continue;
-        auto it = other->channels.constFind(channel.topic);
-        if (it != other->channels.cend())
-            send(other.get(), channel.topic, "broadcast", payload, QJsonValue(), it->joinRef);
-    }
+    fanOut(channel.topic, message.value("payload"), channel.broadcastSelf ? nullptr : client);
     if (channel.broadcastAck)
         reply(client, message, "ok", {});
 }
@@ -431,11 +424,17 @@ void RealtimeHub::broadcast(Client *client, const Channel &channel, const QJsonO
 void RealtimeHub::broadcastToChannel(const QString &name, const QString &event, const QJsonObject &payload)
 {
     const QString topic = QStringLiteral("realtime:") + name;
-    const QJsonObject message{{"type", "broadcast"}, {"event", event}, {"payload", payload}};
-    for (const auto &client : m_clients) {
-        auto it = client->channels.constFind(topic);
-        if (it != client->channels.cend())
-            send(client.get(), topic, "broadcast", message, QJsonValue(), it->joinRef);
+    fanOut(topic, QJsonObject{{"type", "broadcast"}, {"event", event}, {"payload", payload}}, nullptr);
+}
+
+void RealtimeHub::fanOut(const QString &topic, const QJsonValue &payload, const Client *skip)
+{
+    for (const auto &other : m_clients) {
+        if (other.get() == skip)
+            continue;
+        auto it = other->channels.constFind(topic);
+        if (it != other->channels.cend())
+            send(other.get(), topic, "broadcast", payload, QJsonValue(), it->joinRef);
     }
 }
 

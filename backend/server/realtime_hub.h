@@ -88,6 +88,8 @@ private:
     bool sessionLive(const Caller &caller);
     void closeEndedSessions();
 
+    // The broadcast to every member of the topic but `skip`.
+    void fanOut(const QString &topic, const QJsonValue &payload, const Client *skip);
     void send(Client *client, const QString &topic, const QString &event, const QJsonValue &payload,
               const QJsonValue &ref = QJsonValue(), const QString &joinRef = {});
     void reply(Client *client, const QJsonObject &message, const QString &status, const QJsonObject &response);

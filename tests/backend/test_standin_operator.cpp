@@ -79,7 +79,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, body);
-        const QString before = StandinSql().scalar("SELECT count(*) FROM public.audit_logs");
+        // Only this account's and this parish's rows: other test programs share the stand-in.
+        const auto audited = [this] {
+            return StandinSql().scalar("SELECT count(*) FROM public.audit_logs WHERE user_id = $1 OR parish_id = $2",
+                                       {owner.id.toUtf8(), parish.toUtf8()});
+        };
+        const QString before = audited();
         const HttpResult r = http.send("POST", path, body.toUtf8(), owner.accessToken);
         QCOMPARE(r.status, 403);
         if (path.startsWith(QLatin1String("/rest/"))) {
@@ -88,7 +93,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(r.code(), QStringLiteral("FORBIDDEN"));
         }
-        QCOMPARE(StandinSql().scalar("SELECT count(*) FROM public.audit_logs"), before);
+        QCOMPARE(audited(), before);
     }
 
     void overviewAgreesOverProcedureAndFunction()

@@ -11,11 +11,10 @@
 class QWidget;
 
 // The windows the shell opens for other parts of the program: the search palette, the
-// assistant panel, the support contact form and the intention form. Those parts put their
-// own here; until then each request is recorded and answered with a short note.
+// assistant panel, the support contact form and the intention form. The program's wiring
+// puts its own in place; this base only records what was asked for (the shell's tests read it).
 class ShellDialogs {
 public:
-    explicit ShellDialogs(std::function<void(const QString &)> notify = {}) : m_notify(std::move(notify)) {}
     virtual ~ShellDialogs() = default;
 
     virtual void showSpotlight(QWidget *context);
@@ -32,7 +31,6 @@ public:
 private:
     void record(const QString &request);
 
-    std::function<void(const QString &)> m_notify;
     QStringList m_requests;
 };
 

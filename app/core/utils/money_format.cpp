@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 QString formatGroupedDecimal(double amount, int decimals)
@@ -13,7 +14,8 @@ QString formatGroupedDecimal(double amount, int decimals)
     QString sign;
     if (fixed.startsWith(QLatin1Char('-'))) {
         fixed.remove(0, 1);
-        if (fixed.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        // "-0,00" is no negative amount.
+        if (std::any_of(fixed.cbegin(), fixed.cend(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; }))
             sign = QStringLiteral("-");
     }
     const qsizetype dot = fixed.indexOf(QLatin1Char('.'));

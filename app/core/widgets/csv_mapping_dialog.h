@@ -64,6 +64,8 @@ private:
 class CsvMappingPromptImpl : public CsvMappingPrompt {
 public:
     explicit CsvMappingPromptImpl(QWidget *context) : m_context(context) {}
+    // A worker passes the weak pointer it was given, never a raw one that may be gone.
+    explicit CsvMappingPromptImpl(QPointer<QWidget> context) : m_context(std::move(context)) {}
     // Both may be called from a worker reading the file: they then run on the UI thread.
     bool isShown() const override;
     std::optional<QHash<QString, QString>> askMapping(const QStringList &requiredFields,

@@ -82,7 +82,7 @@ struct Office {
         deps.service = service.get();
         deps.preferences = preferences.get();
         deps.tasks = tasks.get();
-        deps.intentions = [this] { return db.repository.get(); };
+        deps.intentions = [this] { return db.repository; };
         deps.parishId = [this] { return parish; };
         deps.afterBooking = [this](const QList<QDate> &) { ++refreshes; };
         notifier = std::make_unique<AgentNotifier>(deps);
@@ -523,16 +523,14 @@ private slots:
         delete dialog;
     }
 
-    // The program's shell opens the panel (once, however often it is asked) and no "soon" note.
+    // The program's shell opens the panel, once however often it is asked.
     void programShellOpensThePanel()
     {
         Screen s;
-        QStringList notes;
-        ProgramShellDialogs dialogs(s.c, [&notes](const QString &note) { notes << note; });
+        ProgramShellDialogs dialogs(s.c);
         dialogs.showAgentSheet(&s.window);
         dialogs.showAgentSheet(&s.window);
         QCOMPARE(s.window.findChildren<AgentSheet *>().size(), 1);
-        QVERIFY(notes.isEmpty());
         s.window.findChild<AgentSheet *>()->close();
     }
 

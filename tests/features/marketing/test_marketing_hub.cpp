@@ -170,6 +170,21 @@ private slots:
         QVERIFY(f.prefs->getString(QStringLiteral("sorvia_marketing_campaigns_cache_v1_u1_p1"))->contains(sent.id));
     }
 
+    void aTestEmailNeverMailsTheParishList()
+    {
+        HubFixture f(true, 42);
+        f.fakes.mail->respond("GET", "/api/campaigns", 200, "{\"data\":{\"results\":[]}}");
+        f.fakes.mail->respond("GET", "/api/subscribers", 200, "{\"data\":{\"results\":[]}}");
+        f.fakes.mail->respond("POST", "/api/tx", 200, "{\"data\":true}");
+        f.loaded();
+        QCOMPARE(awaitFuture(f.hub().sendTestEmail(QStringLiteral("ksiadz@x.pl"))), true);
+        QStringList posts;
+        for (const FakeHttpRequest &r : f.fakes.mail->requests)
+            if (r.method == "POST")
+                posts << r.path;
+        QCOMPARE(posts, QStringList{"/api/tx"});
+    }
+
     void cachesBelongToOneUserAndParish()
     {
         HubFixture f;

@@ -1,5 +1,6 @@
 #include "features/analytics/data/analytics_export_service.h"
 
+#include "core/services/future_utils.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/utils/product_info.h"
@@ -144,7 +145,7 @@ QFuture<Result<std::optional<QString>>> AnalyticsExportService::exportToPdf(Anal
 {
     const QString name = pdfFileName(data.filter.selectedYear, QDateTime::currentMSecsSinceEpoch());
     // The save dialog opens on the UI thread, whichever thread composed the bytes.
-    return generator.generateOfficialReportPdf(data, parish.diocese, parish.addressCity, parish.name)
+    return finishedHere(generator.generateOfficialReportPdf(data, parish.diocese, parish.addressCity, parish.name))
         .then(QCoreApplication::instance(), [name](const QByteArray &bytes) {
             return CrossPlatformFileSaver::saveBytes(bytes, name, {u"pdf"_s}, u"application/pdf"_s);
         });

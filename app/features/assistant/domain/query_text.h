@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/text_match.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -9,13 +11,7 @@ namespace query_text {
 
 inline bool has(const QString &text, const char *fragment) { return text.contains(QString::fromUtf8(fragment)); }
 
-inline bool hasAny(const QString &text, std::initializer_list<const char *> fragments)
-{
-    for (const char *f : fragments)
-        if (has(text, f))
-            return true;
-    return false;
-}
+inline bool hasAny(const QString &text, std::initializer_list<const char *> fragments) { return containsAnyOf(text, fragments); }
 
 inline bool startsAny(const QString &text, std::initializer_list<const char *> prefixes)
 {

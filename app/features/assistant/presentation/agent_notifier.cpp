@@ -360,7 +360,7 @@ QFuture<AgentNotifier::Booking> AgentNotifierSteps::book(QPointer<AgentNotifier>
                                     .arg(intentions.size()));
         co_return outcome;
     }
-    intentions::IntentionRepository *repository = self->d.intentions ? self->d.intentions() : nullptr;
+    const std::shared_ptr<intentions::IntentionRepository> repository = self->d.intentions ? self->d.intentions() : nullptr;
     if (!repository) {
         SecureLoggerImpl::write(QStringLiteral("AgentNotifier: IntentionRepository jest niedostępne."));
         co_return outcome;
@@ -579,9 +579,9 @@ const Provider<AgentNotifier> agentProvider{
                 return nullptr;
             }
         };
-        deps.intentions = [container]() -> intentions::IntentionRepository * {
+        deps.intentions = [container]() -> std::shared_ptr<intentions::IntentionRepository> {
             try {
-                return intentions::intentionRepositoryProvider(*container).get();
+                return intentions::intentionRepositoryProvider(*container);
             } catch (const std::exception &e) {
                 SecureLoggerImpl::write(QStringLiteral("AgentNotifier: IntentionRepository niedostępne (%1)")
                                             .arg(QString::fromUtf8(e.what())));

@@ -58,7 +58,8 @@ public:
         Preferences *preferences = nullptr;
         AgentTaskNotifier *tasks = nullptr;
         std::function<SupabaseClient *()> client;
-        std::function<intentions::IntentionRepository *()> intentions;
+        // Held for a whole booking: a sign-out meanwhile frees the provider's own, not this one.
+        std::function<std::shared_ptr<intentions::IntentionRepository>()> intentions;
         // The parish of the setup, else the current parish; none without a real one.
         std::function<std::optional<QString>()> parishId;
         // The intention book and calendar read again after a booking (the days booked).

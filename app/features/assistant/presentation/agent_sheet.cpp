@@ -510,6 +510,9 @@ void AgentSheet::toggleDictation()
         updateInputBar();
         return;
     }
+    // Set first: a source that cannot listen answers (error, "stopped") within the call.
+    m_listening = true;
+    updateInputBar();
     QPointer<AgentSheet> self(this);
     speech.startListening(
         [self](const QString &message) {
@@ -539,8 +542,6 @@ void AgentSheet::toggleDictation()
             self->m_input->setPlainText(whole);
             self->m_input->moveCursor(QTextCursor::End);
         });
-    m_listening = true;
-    updateInputBar();
 }
 
 void AgentSheet::close()

@@ -160,13 +160,13 @@ QString MarketingBackendService::generateEmailHtml(const MarketingCampaign &c, c
 }
 
 QFuture<QVariantMap> MarketingBackendService::dispatchCampaign(MarketingCampaign campaign, QString city, QString account,
-                                                               QString parishName, QStringList recipients)
+                                                               QString parishName, QStringList recipients, bool toList)
 {
     // The client belongs to the container and outlives this service: nothing of `this` after a wait.
     ListmonkService &listmonk = m_listmonk;
     const QString html = generateEmailHtml(campaign, city, account, parishName, m_context.webAddress);
     const std::optional<int> listId = m_context.listId;
-    if (listmonk.isConfigured() && listId) {
+    if (toList && listmonk.isConfigured() && listId) {
         // Every recipient joins the parish's list first: the campaign reaches that list only.
         for (const QString &address : recipients) {
             QFuture<QVariantMap> joining = listmonk.subscribeUser(address, listId);

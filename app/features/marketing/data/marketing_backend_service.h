@@ -47,9 +47,10 @@ public:
     const MailingContext &context() const { return m_context; }
 
     // {"success", "provider" ("listmonk", "resend_hybrid", "local_simulation"), "recipientsSent",
-    // and "campaignId" for "listmonk"}; "success" is false when nobody was reached.
+    // and "campaignId" for "listmonk"}; "success" is false when nobody was reached. With
+    // `toList` false (a test e-mail) only the recipients are mailed, never the parish's list.
     QFuture<QVariantMap> dispatchCampaign(MarketingCampaign campaign, QString parishCity, QString parishAccountNumber,
-                                          QString parishName, QStringList recipients);
+                                          QString parishName, QStringList recipients, bool toList = true);
     static QString generateEmailHtml(const MarketingCampaign &campaign, const QString &parishCity,
                                      const QString &parishAccountNumber, const QString &parishName,
                                      const QString &webAddress);

@@ -345,7 +345,7 @@ QFuture<bool> MarketingHubNotifier::sendTestEmail(QString address)
     std::shared_ptr<MarketingBackendService> backend = m_backend;
     QFuture<QVariantMap> dispatching = backend->dispatchCampaign(m_state.activeDraft, m_state.parishCity,
                                                                  m_state.parishAccountNumber, m_state.parishName,
-                                                                 QStringList{trimmed});
+                                                                 QStringList{trimmed}, false);
     const QVariantMap result = co_await dispatching;
     co_return result.value(QStringLiteral("success")).toBool();
 }

@@ -50,7 +50,7 @@ struct WorkerCells {
     }
 };
 
-struct BookSpec {
+struct BookLayout {
     QString title;
     QString parishName;
     QList<TableColumn> columns;
@@ -60,15 +60,15 @@ struct BookSpec {
     qreal footerGap = 10;
 };
 
-QByteArray compose(const Fonts &fonts, BookSpec spec)
+QByteArray compose(const Fonts &fonts, BookLayout book)
 {
     const QColor navy = printout_rules::hexToColor(QStringLiteral("#102C57"));
     Table t;
-    t.columns = spec.columns;
-    t.header = spec.header;
+    t.columns = book.columns;
+    t.header = book.header;
     t.header->fill = headerFill;
     t.repeatHeader = false; // the paper register names its columns once
-    t.rows = std::move(spec.rows);
+    t.rows = std::move(book.rows);
     t.border = TableBorder::all;
     t.borderWidth = 0.5;
     t.borderColor = Qt::black;
@@ -76,8 +76,8 @@ QByteArray compose(const Fonts &fonts, BookSpec spec)
     Flow flow;
     flow.format = PageFormat::a4().landscape();
     flow.margins = Insets::all(20);
-    const QString parish = QStringLiteral("PARAFIA: ") + spec.parishName.toUpper();
-    const QString title = spec.title;
+    const QString parish = QStringLiteral("PARAFIA: ") + book.parishName.toUpper();
+    const QString title = book.title;
     flow.header = [fonts, navy, parish, title](const PageInfo &page) {
         return column({row({text(parish, TextStyle{fonts.bold, 10, navy}), text(title, TextStyle{fonts.bold, 14, navy}),
                             text(QStringLiteral("Strona: %1 / %2").arg(page.number).arg(page.count),
@@ -87,8 +87,8 @@ QByteArray compose(const Fonts &fonts, BookSpec spec)
                       CrossAlign::stretch);
     };
     flow.headerGap = 10;
-    flow.footer = std::move(spec.footer);
-    flow.footerGap = spec.footerGap;
+    flow.footer = std::move(book.footer);
+    flow.footerGap = book.footerGap;
     flow.blocks = {table(std::move(t))};
 
     Document doc;
@@ -96,7 +96,7 @@ QByteArray compose(const Fonts &fonts, BookSpec spec)
     const DisplayList list = doc.layout();
     if (layoutObserver())
         layoutObserver()(list);
-    return Document::render(list, spec.title);
+    return Document::render(list, book.title);
 }
 
 PageBuilder workerFooter(const Fonts &fonts, const QString &webAddress)
@@ -117,17 +117,17 @@ QByteArray composeWorkerBook(const QByteArray &regularFont, const QByteArray &bo
 {
     const Fonts fonts = fontsFrom(regularFont, boldFont);
     const WorkerCells c{fonts};
-    BookSpec spec;
-    spec.title = title;
-    spec.parishName = parishName;
-    spec.columns = std::move(columns);
+    BookLayout book;
+    book.title = title;
+    book.parishName = parishName;
+    book.columns = std::move(columns);
     for (const QString &h : headers)
-        spec.header.cells << c.header(h);
-    spec.rows.reserve(records.size());
+        book.header.cells << c.header(h);
+    book.rows.reserve(records.size());
     for (const auto &r : records)
-        spec.rows.append(TableRow{cellsOf(c, r), {}});
-    spec.footer = workerFooter(fonts, webAddress);
-    return compose(fonts, std::move(spec));
+        book.rows.append(TableRow{cellsOf(c, r), {}});
+    book.footer = workerFooter(fonts, webAddress);
+    return compose(fonts, std::move(book));
 }
 
 } // namespace
@@ -234,13 +234,13 @@ QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &dat
         return d ? printout_rules::formatDate(*d) : QStringLiteral("-");
     };
 
-    BookSpec spec;
-    spec.title = QStringLiteral("KSIĘGA BIERZMOWANYCH");
-    spec.parishName = data.parishName;
-    spec.columns = {TableColumn::fixedWidth(28), TableColumn::fixedWidth(65), TableColumn::flexWidth(2.2),
+    BookLayout book;
+    book.title = QStringLiteral("KSIĘGA BIERZMOWANYCH");
+    book.parishName = data.parishName;
+    book.columns = {TableColumn::fixedWidth(28), TableColumn::fixedWidth(65), TableColumn::flexWidth(2.2),
                     TableColumn::flexWidth(1.6), TableColumn::flexWidth(2.0), TableColumn::flexWidth(2.0),
                     TableColumn::flexWidth(2.5), TableColumn::flexWidth(1.8)};
-    spec.header = TableRow{{headerCell(QStringLiteral("Nr")), headerCell(QStringLiteral("Data bierzm.")),
+    book.header = TableRow{{headerCell(QStringLiteral("Nr")), headerCell(QStringLiteral("Data bierzm.")),
                             headerCell(QStringLiteral("Imię i nazwisko")), headerCell(QStringLiteral("Imię z bierzm.")),
                             headerCell(QStringLiteral("Świadek bierzmowania")), headerCell(QStringLiteral("Szafarz (Biskup)")),
                             headerCell(QStringLiteral("Data i miejsce urodzenia")), headerCell(QStringLiteral("Uwagi"))},
@@ -260,7 +260,7 @@ QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &dat
             birth << printout_rules::formatDate(*r.birthDate);
         if (r.birthPlace && !r.birthPlace->isEmpty())
             birth << *r.birthPlace;
-        spec.rows.append(TableRow{{dataCell(number, true), dataCell(dateText(r.confirmationDate), true),
+        book.rows.append(TableRow{{dataCell(number, true), dataCell(dateText(r.confirmationDate), true),
                                    dataCell(r.firstName + QLatin1Char(' ') + r.lastName, false, true),
                                    dataCell(r.confirmationName), dataCell(witness), dataCell(r.bishopPerforming),
                                    dataCell(birth.join(QStringLiteral(", "))), dataCell(r.notes)},
@@ -268,13 +268,13 @@ QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &dat
     }
     const QString left = QStringLiteral("System Kancelaryjny Sorvia • ") + productWebDomain();
     const QString right = QStringLiteral("Wydrukowano: ") + printout_rules::formatDate(QDate::currentDate());
-    spec.footer = [fonts, left, right](const PageInfo &) {
+    book.footer = [fonts, left, right](const PageInfo &) {
         const TextStyle s{fonts.regular, 7, grey75};
         return column({rule(0.5, QColor(0xBD, 0xBD, 0xBD)), gap(4),
                        row({text(left, s), spacer(), text(right, s)}, CrossAlign::center)},
                       CrossAlign::stretch);
     };
-    return compose(fonts, std::move(spec));
+    return compose(fonts, std::move(book));
 }
 
 void setRegisterBookLayoutObserver(std::function<void(const pdf::DisplayList &)> observer)

@@ -134,7 +134,8 @@ struct RegisterListPageConfig {
 
     // CSV: the chosen path ("" when cancelled); the records of a file; the empty template.
     std::function<QFuture<QString>(ProviderContainer &, const QList<T> &, const QString &parishName)> exportCsv;
-    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, QWidget *,
+    // The page is held weakly: a file read on a worker may outlive it.
+    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, QPointer<QWidget>,
                                     CsvImportReport *)>
         importCsv;
     std::function<QString()> csvTemplate;
@@ -153,8 +154,8 @@ struct RegisterListPageConfig {
                 return QtFuture::makeExceptionalFuture<QString>(failed(saved.error().message()));
             return QtFuture::makeReadyFuture(saved->value_or(QString()));
         };
-        importCsv = [importFrom, failed](ProviderContainer &, const QString &text, const QString &parishId, QWidget *context,
-                                         CsvImportReport *report) {
+        importCsv = [importFrom, failed](ProviderContainer &, const QString &text, const QString &parishId,
+                                         QPointer<QWidget> context, CsvImportReport *report) {
             CsvMappingPromptImpl prompt(context);
             const auto read = importFrom(parishId, text, &prompt, report);
             if (!read)
