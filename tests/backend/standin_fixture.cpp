@@ -130,6 +130,15 @@ Account StandinHttp::signUp(const QString &emailPrefix, const QJsonObject &data)
     return accountOf(r);
 }
 
+Account StandinHttp::signUpOperator(const QString &emailPrefix)
+{
+    const Account account = signUp(emailPrefix);
+    StandinSql().exec("UPDATE auth.users SET raw_app_meta_data = raw_app_meta_data || '{\"role\":\"superadmin\"}' "
+                      "WHERE id::text = $1",
+                      {account.id.toUtf8()});
+    return account;
+}
+
 Account StandinHttp::signIn(const QString &email, const QString &password)
 {
     return accountOf(json("POST", "/auth/v1/token?grant_type=password",

@@ -54,6 +54,8 @@ public:
 
     Account signUp(const QString &emailPrefix, const QJsonObject &data = {});
     Account signIn(const QString &email, const QString &password = QStringLiteral("secret123"));
+    // An account of the support team (app metadata role "superadmin").
+    Account signUpOperator(const QString &emailPrefix);
 
     // A parish owned by the account (configuration + parish row + owner grant).
     QString createParish(const Account &owner, const QString &name = QStringLiteral("Parafia"));

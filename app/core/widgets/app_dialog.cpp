@@ -50,19 +50,24 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
         column->addSpacing(20);
         auto *row = new WrapRow(12, 10, Qt::AlignRight);
         row->setObjectName(QStringLiteral("appDialogActions"));
-        for (QWidget *action : actions) {
-            // A plain button takes the kit's look: the main action (the last) filled, the others
-            // as text. Buttons with a look of their own keep it.
-            auto *button = qobject_cast<QPushButton *>(action);
-            if (button && !button->property("variant").isValid() && button->styleSheet().isEmpty() && !button->isFlat())
-                button->setProperty("variant", action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
+        styleActions(actions);
+        for (QWidget *action : actions)
             row->addWidget(action);
-        }
-        // The row ends with the main action: Enter presses it.
-        ModalDialogHost::setMainAction(qobject_cast<QAbstractButton *>(actions.last()));
         m_actionRow = row;
         column->addWidget(row);
     }
+}
+
+void AppDialog::styleActions(const QList<QWidget *> &actions)
+{
+    if (actions.isEmpty())
+        return;
+    for (QWidget *action : actions) {
+        auto *button = qobject_cast<QPushButton *>(action);
+        if (button && !button->property("variant").isValid() && button->styleSheet().isEmpty() && !button->isFlat())
+            button->setProperty("variant", action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
+    }
+    ModalDialogHost::setMainAction(qobject_cast<QAbstractButton *>(actions.last()));
 }
 
 QSize AppDialog::boxSize(int width, std::optional<int> height, QSize screen)

@@ -23,6 +23,10 @@ public:
     static QSize boxSize(int width, std::optional<int> height, QSize screen);
     // 24 px on screens at least 500 px wide, 16 px on narrower ones.
     static int innerSpacing(int screenWidth);
+    // A dialog's row of actions in the kit's look: plain buttons become text buttons and the
+    // main action (the last) a filled one; buttons with a look of their own keep it. Enter
+    // presses the main action. For dialogs that lay out their own footer as well.
+    static void styleActions(const QList<QWidget *> &actions);
 
     QWidget *content() const { return m_content; }
     QToolButton *closeButton() const { return m_close; }

@@ -4,6 +4,7 @@
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/rounded_pixmap.h"
 #include "core/widgets/shimmer_loading.h"
+#include "core/widgets/staggered_entrance.h"
 #include "core/widgets/status_badge.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "support/registry.h"
@@ -231,6 +232,98 @@ private Q_SLOTS:
         QVERIFY(!view->graphicsEffect()); // a rebuild does not replay it
         view->entrance()->restart();
         QVERIFY(view->graphicsEffect());
+    }
+
+    void staggeredFrames_data()
+    {
+        using Step = StaggeredEntrance::Step;
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<qreal>("offsetY");
+        QTest::addColumn<qreal>("scale");
+        const Step rise{120, 450};
+        QTest::newRow("rise, before its delay") << rise << 60 << 0.0 << 4.0 << 1.0;
+        QTest::newRow("rise, at its delay") << rise << 120 << 0.0 << 4.0 << 1.0;
+        QTest::newRow("rise, half-way eased") << rise << 345 << 0.875 << 0.5 << 1.0;
+        QTest::newRow("rise, done") << rise << 570 << 1.0 << 0.0 << 1.0;
+        QTest::newRow("rise, long after") << rise << 5000 << 1.0 << 0.0 << 1.0;
+        const Step grow{180, 450, 0.0, 0.98};
+        QTest::newRow("grow, at the start") << grow << 0 << 0.0 << 0.0 << 0.98;
+        QTest::newRow("grow, done") << grow << 630 << 1.0 << 0.0 << 1.0;
+        QTest::newRow("fade only, half-way") << Step{160, 400, 0.0} << 360 << 0.875 << 0.0 << 1.0;
+    }
+
+    void staggeredFrames()
+    {
+        QFETCH(StaggeredEntrance::Step, step);
+        QFETCH(int, elapsed);
+        QFETCH(qreal, opacity);
+        QFETCH(qreal, offsetY);
+        QFETCH(qreal, scale);
+        // A block 100 px high: 4 % of it is 4 px.
+        const StaggeredEntrance::Frame frame = StaggeredEntrance::frameAt(step, elapsed, 100);
+        QCOMPARE(frame.opacity, opacity);
+        QCOMPARE(frame.offsetY, offsetY);
+        QCOMPARE(frame.scale, scale);
+    }
+
+    // Blocks are drawn as the entrance stands, yet never leave their place in the layout, and
+    // end as themselves.
+    void staggeredEntranceDrawsAndEndsInPlace()
+    {
+        UiKitWindow w(400, 300, QLocale(QLocale::Polish), true);
+        auto *host = new QWidget;
+        auto *column = new QVBoxLayout(host);
+        QList<QWidget *> blocks;
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+            auto *block = new QLabel;
+            block->setAutoFillBackground(true);
+            QPalette palette = block->palette();
+            palette.setColor(QPalette::Window, colour);
+            block->setPalette(palette);
+            block->setFixedHeight(100);
+            column->addWidget(block);
+            blocks << block;
+        }
+        auto *entrance = new StaggeredEntrance(host);
+        entrance->setBlocks({{blocks[0], {0, 200}}, {blocks[1], {100, 200}}});
+        QCOMPARE(entrance->totalMs(), 300);
+        QVERIFY(!blocks[0]->graphicsEffect()); // nothing happens before the host shows
+        w.show(host);
+        QVERIFY(entrance->isRunning());
+        const QRect first = blocks[0]->geometry(), second = blocks[1]->geometry();
+
+        entrance->seek(0);
+        QImage at = host->grab().toImage();
+        QVERIFY(at.pixelColor(first.center()) != QColor(Qt::red));
+        entrance->seek(200); // the first in place, the second half-way
+        at = host->grab().toImage();
+        QCOMPARE(at.pixelColor(first.center()), QColor(Qt::red));
+        QVERIFY(at.pixelColor(second.center()) != QColor(Qt::blue));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!entrance->isRunning(), 5000);
+        for (QWidget *block : blocks)
+            QVERIFY(!block->graphicsEffect());
+        QCOMPARE(blocks[0]->geometry(), first);
+        QCOMPARE(blocks[1]->geometry(), second);
+        at = host->grab().toImage();
+        QCOMPARE(at.pixelColor(second.center()), QColor(Qt::blue));
+        // Shown again later, it does not run again.
+        host->hide();
+        host->show();
+        QVERIFY(!entrance->isRunning());
+    }
+
+    void staggeredEntranceStaysStillWithoutAnimations()
+    {
+        UiKitWindow w(400, 300);
+        auto *block = new QLabel(QStringLiteral("blok"));
+        auto *entrance = new StaggeredEntrance(block);
+        entrance->setBlocks({{block, {0, 200}}});
+        w.show(block);
+        QVERIFY(!entrance->isRunning());
+        QVERIFY(!block->graphicsEffect());
     }
 
     void shimmerRunsWhileShown()

@@ -1,4 +1,6 @@
 #include "core/ui/shell_dialogs.h"
+#include "core/widgets/staggered_entrance.h"
+#include "core/widgets/widget_kit.h"
 #include "features/auth/presentation/providers/role_providers.h"
 #include "features/parishioner/domain/community_prayer.h"
 #include "features/parishioner/domain/daily_liturgy.h"
@@ -275,6 +277,49 @@ private slots:
         settleEvents();
         QCOMPARE(wall.state().first().prayerCount, before + 1);
         QVERIFY(page.findChildren<QPushButton *>("prayerChip").first()->text().startsWith(QString::number(before + 1)));
+    }
+
+    // The blocks enter in turn; a rebuild while they do (another parish viewed) joins the
+    // entrance, and every block ends fully drawn where the layout put it.
+    void dashboardBlocksEnterInTurn()
+    {
+        widget_kit::forceAnimations(true);
+        Fixture f;
+        ParishionerDashboardPage page(f.c);
+        page.resize(800, 900);
+        page.show();
+        settleEvents();
+        QVERIFY(page.entrance()->isRunning());
+        activeVisitedParishProvider(f.c).set({"other", "Parafia Mariacka", "Kraków", "Archidiecezja Krakowska"});
+        settleEvents();
+        QStringList names;
+        QList<int> delays, durations;
+        QList<qreal> rises, scales;
+        QList<QRect> places;
+        for (const auto &[block, step] : page.entrance()->blocks()) {
+            names << block->objectName();
+            delays << step.delayMs;
+            durations << step.durationMs;
+            rises << step.rise;
+            scales << step.scaleFrom;
+            places << block->geometry();
+            QVERIFY(block->graphicsEffect());
+        }
+        QCOMPARE(names, (QStringList{"headerCard", "gospelCard", "massCard", "quickHeading", "quickActions",
+                                     "prayerSection", "thoughtCard"}));
+        QCOMPARE(delays, (QList<int>{0, 60, 120, 160, 180, 220, 280}));
+        QCOMPARE(durations, (QList<int>{400, 450, 450, 400, 450, 450, 450}));
+        QCOMPARE(rises, (QList<qreal>{0.04, 0.04, 0.04, 0.0, 0.0, 0.04, 0.04}));
+        QCOMPARE(scales, (QList<qreal>{1.0, 1.0, 1.0, 1.0, 0.98, 1.0, 1.0}));
+        QCOMPARE(page.findChildren<QLabel *>("visitedBadge").size(), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!page.entrance()->isRunning(), 5000);
+        int i = 0;
+        for (const auto &[block, step] : page.entrance()->blocks()) {
+            QVERIFY(!block->graphicsEffect());
+            QCOMPARE(block->geometry(), places.value(i++));
+        }
+        widget_kit::forceAnimations(std::nullopt);
     }
 
     void orderingRecordsTheBookedIntention()

@@ -12,6 +12,7 @@
 #include "support/registry.h"
 #include "support/settle_events.h"
 #include "support/shown_dialog.h"
+#include "support/ui_kit_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,8 @@ public:
     {
         return QtFuture::makeReadyFuture(listed);
     }
+    QFuture<void> updateSupportTicketStatus(SupportTicket, TicketStatus) override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> deleteSupportTicket(QString) override { return QtFuture::makeReadyFuture(); }
 };
 
 struct Fixture {
@@ -359,6 +362,22 @@ private slots:
         QVERIFY(message.startsWith("Nie działa\n\n--- ZRZUT KONFIGURACJI SYSTEMU SORVIA ---\n"));
         QVERIFY(message.contains("  ID: u-1\n  Email: ks.jan@parafia.example\n"));
         QVERIFY(message.endsWith("--- KONIEC ZRZUTU ---\n\n"));
+    }
+
+    // The footer's buttons wear the kit's look: "Anuluj" as text, the send button filled, so its
+    // white icon sits on the primary colour.
+    void contactDialogButtonsTakeTheKitsLook()
+    {
+        Fixture f;
+        UiKitWindow w(900, 900);
+        auto *dialog = w.show(new SupportContactDialog(f.c));
+        auto *send = dialog->findChild<QPushButton *>("sendButton");
+        auto *cancel = dialog->findChild<QPushButton *>("cancelButton");
+        QCOMPARE(send->property("variant").toString(), QStringLiteral("filled"));
+        QCOMPARE(cancel->property("variant").toString(), QStringLiteral("text"));
+        const QImage face = send->grab().toImage();
+        QCOMPARE(face.pixelColor(send->width() / 2, 3).rgb(), lightTheme().colors.primary.rgb());
+        QVERIFY(!send->icon().isNull());
     }
 
     void contactDialogWidth()

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/page_parts.h"
+#include "core/widgets/staggered_entrance.h"
 #include "core/widgets/widget_kit.h"
 #include "features/auth/presentation/providers/role_providers.h"
 #include "features/parishioner/domain/community_prayer.h"
@@ -60,6 +61,7 @@ ParishionerDashboardPage::ParishionerDashboardPage(ProviderContainer &container,
     m_column = new QVBoxLayout(m_content);
     m_column->setSpacing(16);
     scroll->setWidget(m_content);
+    m_entrance = new StaggeredEntrance(this);
 
     for (ValueStateBase *state : std::initializer_list<ValueStateBase *>{&parishionerHomeParishProvider(container),
                                                                           &activeVisitedParishProvider(container)})
@@ -96,9 +98,12 @@ void ParishionerDashboardPage::rebuild()
     const int side = width() >= 700 ? 28 : 16;
     m_column->setContentsMargins(side, 20, side, 20);
 
-    m_column->addWidget(header());
-    m_column->addWidget(gospelCard());
-    m_column->addWidget(massCard());
+    QWidget *headerCard = header();
+    QWidget *gospel = gospelCard();
+    QWidget *mass = massCard();
+    m_column->addWidget(headerCard);
+    m_column->addWidget(gospel);
+    m_column->addWidget(mass);
     auto *heading = text(homeText(HomeText::quickHeading, m_language), 17, QFont::Bold, lightTheme().colors.heading);
     heading->setObjectName(QStringLiteral("quickHeading"));
     m_column->addWidget(heading);
@@ -146,9 +151,22 @@ void ParishionerDashboardPage::rebuild()
     m_column->addWidget(m_grid);
     layoutTiles();
 
-    m_column->addWidget(prayerSection());
-    m_column->addWidget(thoughtCard());
+    QWidget *prayers = prayerSection();
+    QWidget *thought = thoughtCard();
+    m_column->addWidget(prayers);
+    m_column->addWidget(thought);
     m_column->addStretch(1);
+
+    using Step = StaggeredEntrance::Step;
+    m_entrance->setBlocks({
+        {headerCard, Step{0, 400}},
+        {gospel, Step{60, 450}},
+        {mass, Step{120, 450}},
+        {heading, Step{160, 400, 0.0}},
+        {m_grid, Step{180, 450, 0.0, 0.98}},
+        {prayers, Step{220, 450}},
+        {thought, Step{280, 450}},
+    });
 }
 
 void ParishionerDashboardPage::layoutTiles()

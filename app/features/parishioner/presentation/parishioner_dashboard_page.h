@@ -6,6 +6,7 @@
 class ProviderContainer;
 class QGridLayout;
 class QVBoxLayout;
+class StaggeredEntrance;
 
 namespace parishioner {
 
@@ -20,6 +21,7 @@ public:
     static int tilesPerRow(int availableWidth) { return availableWidth >= 600 ? 4 : 2; }
     int shownTilesPerRow() const { return m_perRow; }
     QString language() const { return m_language; }
+    StaggeredEntrance *entrance() const { return m_entrance; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -39,6 +41,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_grid = nullptr;
+    StaggeredEntrance *m_entrance = nullptr;
     QList<QWidget *> m_tiles;
     int m_perRow = 0;
     QString m_language;

@@ -24,7 +24,7 @@ QJsonObject SupportTicketRemoteDatasourceImpl::mailBody(const SupportTicket &t)
     };
 }
 
-QFuture<void> SupportTicketRemoteDatasourceImpl::createSupportTicket(SupportTicket ticket)
+QFuture<void> SupportTicketRemoteDatasourceImpl::storeRow(SupportTicket ticket)
 {
     try {
         QFuture<PostgrestUpsertOutcome> storing =
@@ -38,6 +38,12 @@ QFuture<void> SupportTicketRemoteDatasourceImpl::createSupportTicket(SupportTick
     } catch (...) {
         throw ServerException(describeException(std::current_exception()));
     }
+}
+
+QFuture<void> SupportTicketRemoteDatasourceImpl::createSupportTicket(SupportTicket ticket)
+{
+    QFuture<void> storing = storeRow(ticket);
+    co_await storing;
     // The mail is a courtesy: the ticket is stored whatever happens here.
     try {
         if (SupabaseClient *client = m_client ? m_client() : nullptr) {
@@ -73,17 +79,95 @@ QFuture<QList<SupportTicket>> SupportTicketRemoteDatasourceImpl::listSupportTick
     co_return tickets;
 }
 
-QFuture<Result<Unit>> SupportTicketRepository::createSupportTicket(SupportTicket ticket)
+namespace {
+
+// A data source's exceptions as the repository's failures.
+QFuture<Result<Unit>> asResult(QFuture<void> running)
 {
     try {
-        QFuture<void> storing = m_source.createSupportTicket(std::move(ticket));
-        co_await storing;
+        co_await running;
         co_return Result<Unit>(Unit{});
     } catch (const ServerException &e) {
         co_return Result<Unit>(fail(ServerFailure(e.message())));
     } catch (...) {
         co_return Result<Unit>(fail(UnknownFailure(describeException(std::current_exception()))));
     }
+}
+
+} // namespace
+
+QFuture<std::optional<SupportTicket>> SupportTicketRemoteDatasourceImpl::storedTicket(QString id)
+{
+    PostgrestSelectOptions options;
+    options.id = id;
+    QFuture<QList<QJsonObject>> reading = m_api.select(QStringLiteral("support_tickets"), options);
+    const QList<QJsonObject> rows = co_await reading;
+    for (const QJsonObject &row : rows)
+        if (row.value(QStringLiteral("id")).toString() == id)
+            co_return SupportTicket::fromMap(row);
+    co_return std::nullopt;
+}
+
+QFuture<void> SupportTicketRemoteDatasourceImpl::updateSupportTicketStatus(SupportTicket ticket, TicketStatus status)
+{
+    try {
+        if (!ticket.id || ticket.id->isEmpty())
+            throw ServerException(QStringLiteral("Zgłoszenie nie ma identyfikatora."));
+        const QString id = *ticket.id;
+        ticket.status = status;
+        QFuture<void> storing = storeRow(ticket);
+        co_await storing;
+        // The backend keeps the status of a sender's own change: read what it holds.
+        QFuture<std::optional<SupportTicket>> reading = storedTicket(id);
+        const std::optional<SupportTicket> stored = co_await reading;
+        if (!stored || stored->status != status)
+            throw ServerException(QStringLiteral("Status zgłoszenia nie został zmieniony."));
+    } catch (const ServerException &) {
+        throw;
+    } catch (...) {
+        throw ServerException(describeException(std::current_exception()));
+    }
+}
+
+QFuture<void> SupportTicketRemoteDatasourceImpl::deleteSupportTicket(QString id)
+{
+    try {
+        QFuture<void> deleting = m_api.deleteByIds(QStringLiteral("support_tickets"), {id});
+        co_await deleting;
+        // A delete the backend's rules filter out removes nothing and says so by no error.
+        QFuture<std::optional<SupportTicket>> reading = storedTicket(id);
+        if ((co_await reading).has_value())
+            throw ServerException(QStringLiteral("Zgłoszenie nie zostało usunięte."));
+    } catch (const ServerException &) {
+        throw;
+    } catch (...) {
+        throw ServerException(describeException(std::current_exception()));
+    }
+}
+
+QFuture<Result<Unit>> SupportTicketRepository::createSupportTicket(SupportTicket ticket)
+{
+    return asResult(m_source.createSupportTicket(std::move(ticket)));
+}
+
+QFuture<Result<Unit>> SupportTicketRepository::updateSupportTicketStatus(SupportTicket ticket, TicketStatus status)
+{
+    return asResult(m_source.updateSupportTicketStatus(std::move(ticket), status));
+}
+
+QFuture<Result<Unit>> SupportTicketRepository::deleteSupportTicket(QString id)
+{
+    return asResult(m_source.deleteSupportTicket(std::move(id)));
+}
+
+QFuture<Result<Unit>> UpdateSupportTicketStatus::operator()(const UpdateSupportTicketStatusParams &params) const
+{
+    return m_repository.updateSupportTicketStatus(params.ticket, params.status);
+}
+
+QFuture<Result<Unit>> DeleteSupportTicket::operator()(const QString &id) const
+{
+    return m_repository.deleteSupportTicket(id);
 }
 
 QFuture<Result<QList<SupportTicket>>> SupportTicketRepository::listSupportTickets(std::optional<QString> parishId,
@@ -117,6 +201,16 @@ const Provider<SupportTicketRemoteDatasource> supportTicketRemoteDatasourceProvi
 const Provider<SupportTicketRepository> supportTicketRepositoryProvider{
     "supportTicketRepositoryProvider", [](ProviderContainer &c) {
         return std::make_shared<SupportTicketRepository>(c.watch(supportTicketRemoteDatasourceProvider));
+    }};
+
+const Provider<UpdateSupportTicketStatus> updateSupportTicketStatusProvider{
+    "updateSupportTicketStatusProvider", [](ProviderContainer &c) {
+        return std::make_shared<UpdateSupportTicketStatus>(c.watch(supportTicketRepositoryProvider));
+    }};
+
+const Provider<DeleteSupportTicket> deleteSupportTicketProvider{
+    "deleteSupportTicketProvider", [](ProviderContainer &c) {
+        return std::make_shared<DeleteSupportTicket>(c.watch(supportTicketRepositoryProvider));
     }};
 
 } // namespace support

@@ -4,6 +4,7 @@
 #include "core/providers/session_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/page_parts.h"
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/premium_dialog.h"
@@ -154,9 +155,9 @@ SupportContactDialog::SupportContactDialog(ProviderContainer &container, QWidget
     footer->addWidget(m_cancel);
     m_send = new QPushButton(QStringLiteral("Wyślij zgłoszenie"));
     m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setDefault(true);
     connect(m_send, &QPushButton::clicked, this, &SupportContactDialog::submitForm);
     footer->addWidget(m_send);
+    AppDialog::styleActions({m_cancel, m_send});
     outer->addLayout(footer);
 
     connect(&supportTicketNotifierProvider(container), &SupportTicketNotifier::stateChanged, this,
@@ -175,8 +176,9 @@ void SupportContactDialog::render()
     m_send->setEnabled(!m_sending);
     m_cancel->setEnabled(!m_sending);
     m_send->setText(m_sending ? QStringLiteral("Wysyłanie...") : QStringLiteral("Wyślij zgłoszenie"));
+    // White on the filled button; muted on its pale disabled face while sending.
     m_send->setIcon(QIcon(sorviaIcon(m_sending ? QStringLiteral("hourglass_empty") : QStringLiteral("send"),
-                                     QColor(Qt::white), 18, 2.0)));
+                                     m_sending ? muted() : QColor(Qt::white), 18, 2.0)));
 }
 
 void SupportContactDialog::submitForm()

@@ -115,6 +115,9 @@ const Provider<SupportTicketNotifier> supportTicketNotifierProvider{
 
 const Provider<SupportTicketsListNotifier> supportTicketsListProvider{
     "supportTicketsListProvider", [](ProviderContainer &c) {
+        // Held with the list, for the status changes and removals of its tickets.
+        (void)c.watch(updateSupportTicketStatusProvider);
+        (void)c.watch(deleteSupportTicketProvider);
         return std::make_shared<SupportTicketsListNotifier>(c.watch(supportTicketRepositoryProvider),
                                                             c.watch(sessionStateProvider), c);
     }};

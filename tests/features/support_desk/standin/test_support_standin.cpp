@@ -73,6 +73,19 @@ void seedDirectory(StandinSql &sql, const QString &id, const QString &name, cons
              {id.toUtf8(), name.toUtf8(), diocese.toUtf8(), city.toUtf8(), street.toUtf8()});
 }
 
+// The account's stored ticket of that subject, as the list reads it.
+SupportTicket storedTicket(ProviderContainer &c, const QString &userId, const QString &subject)
+{
+    const Result<QList<SupportTicket>> listed =
+        awaitFuture(supportTicketRepositoryProvider(c).listSupportTickets(std::nullopt, userId));
+    if (listed)
+        for (const SupportTicket &t : *listed)
+            if (t.subject == subject)
+                return t;
+    qWarning() << "no stored ticket" << subject;
+    return {};
+}
+
 QStringList idsOf(const QList<PolishParishDirectoryEntry> &entries)
 {
     QStringList ids;
@@ -200,6 +213,69 @@ private slots:
             subjects << t.subject;
         }
         QCOMPARE(subjects, (QStringList{"drugi", "pierwszy"}));
+    }
+
+    // Only the support team changes a status; a sender's own change, which the backend keeps
+    // as it was, is reported as a failure.
+    void statusChangesOnlyByTheSupportTeam()
+    {
+        StandinHttp http;
+        const Account account = http.signUp(QStringLiteral("status"));
+        Computer pc(account);
+        const QString subject = uniqueId(QStringLiteral("Status "));
+        awaitFuture(pc.sender().createTicket(QStringLiteral("Inne"), subject, QStringLiteral("m")));
+        const SupportTicket ticket = storedTicket(pc.c, account.id, subject);
+        QVERIFY(ticket.id);
+        StandinSql sql;
+        auto stored = [&] {
+            return sql.scalar("SELECT status || '|' || user_id || '|' || created_at::text FROM public.support_tickets "
+                              "WHERE id = $1",
+                              {ticket.id->toUtf8()});
+        };
+        const QString before = stored();
+
+        const Result<Unit> own = awaitFuture(updateSupportTicketStatusProvider(pc.c)({ticket, TicketStatus::zamkniety}));
+        QVERIFY(!own);
+        QCOMPARE(own.error().kind(), FailureKind::ServerFailure);
+        QCOMPARE(stored(), before);
+
+        Computer desk(http.signUpOperator(QStringLiteral("desk")));
+        const Result<Unit> changed =
+            awaitFuture(updateSupportTicketStatusProvider(desk.c)({ticket, TicketStatus::wTrakcie}));
+        QVERIFY2(changed, changed ? "" : qPrintable(changed.error().message()));
+        QCOMPARE(stored(), QStringLiteral("w trakcie") + before.mid(before.indexOf(QLatin1Char('|'))));
+        QCOMPARE(storedTicket(pc.c, account.id, subject).status, TicketStatus::wTrakcie);
+
+        SupportTicket unsent = ticket;
+        unsent.id.reset();
+        QVERIFY(!awaitFuture(updateSupportTicketStatusProvider(desk.c)({unsent, TicketStatus::zamkniety})));
+    }
+
+    // A sender cannot remove a ticket (the backend keeps it, and that is a failure); the
+    // support team can, and a ticket already gone is no error.
+    void deleteRemovesOnlyForTheSupportTeam()
+    {
+        StandinHttp http;
+        const Account account = http.signUp(QStringLiteral("remover"));
+        Computer pc(account);
+        const QString subject = uniqueId(QStringLiteral("Usuń "));
+        awaitFuture(pc.sender().createTicket(QStringLiteral("Inne"), subject, QStringLiteral("m")));
+        const QString id = storedTicket(pc.c, account.id, subject).id.value_or(QString());
+        QVERIFY(!id.isEmpty());
+        StandinSql sql;
+        auto count = [&] { return sql.scalar("SELECT count(*) FROM public.support_tickets WHERE id = $1", {id.toUtf8()}); };
+
+        const Result<Unit> own = awaitFuture(deleteSupportTicketProvider(pc.c)(id));
+        QVERIFY(!own);
+        QCOMPARE(own.error().kind(), FailureKind::ServerFailure);
+        QCOMPARE(count(), QStringLiteral("1"));
+
+        Computer desk(http.signUpOperator(QStringLiteral("cleaner")));
+        const Result<Unit> removed = awaitFuture(deleteSupportTicketProvider(desk.c)(id));
+        QVERIFY2(removed, removed ? "" : qPrintable(removed.error().message()));
+        QCOMPARE(count(), QStringLiteral("0"));
+        QVERIFY(awaitFuture(deleteSupportTicketProvider(desk.c)(id)));
+        QVERIFY(awaitFuture(supportTicketRepositoryProvider(pc.c).listSupportTickets(std::nullopt, account.id))->isEmpty());
     }
 
     void directoryPagesAndDiocese()
