@@ -77,6 +77,10 @@ CREATE POLICY change ON public.support_tickets FOR UPDATE TO authenticated
                   AND coalesce(user_email, '') IN ('', auth.email())
                   AND (parish_id IS NULL OR app.can_read(parish_id))));
 
+-- Tickets are removed by the support team only; a sender's delete removes nothing.
+CREATE POLICY remove ON public.support_tickets FOR DELETE TO authenticated
+  USING ((SELECT app.is_operator()));
+
 -- Campaign children follow their campaign's parish.
 CREATE POLICY read ON public.campaign_milestones FOR SELECT TO authenticated
   USING ((SELECT app.is_operator()) OR app.campaign_parish(campaign_id) = ANY ((SELECT app.readable_parishes())::text[]));
