@@ -36,7 +36,9 @@ QFrame *card(QVBoxLayout **layout, int padding, const QColor &fill, const QColor
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("pageCard"));
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("QFrame#pageCard { background: %1; border: %3px solid %2; border-radius: 16px; }")
+    // Chosen by a property, not the name: pages name their cards, and the look must stay.
+    frame->setProperty("pageCard", true);
+    frame->setStyleSheet(QStringLiteral("QFrame[pageCard=\"true\"] { background: %1; border: %3px solid %2; border-radius: 16px; }")
                              .arg(cssColor(fill.isValid() ? fill : theme.colors.card),
                                   cssColor(edge.isValid() ? edge : theme.colors.divider))
                              .arg(edgeWidth));

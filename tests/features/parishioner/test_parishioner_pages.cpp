@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "core/ui/shell_dialogs.h"
 #include "core/widgets/staggered_entrance.h"
 #include "core/widgets/widget_kit.h"
@@ -319,6 +320,28 @@ private slots:
             QVERIFY(!block->graphicsEffect());
             QCOMPARE(block->geometry(), places.value(i++));
         }
+        widget_kit::forceAnimations(std::nullopt);
+    }
+
+    // The page names its cards; they keep the kit's edge and fill all the same.
+    void dashboardCardsKeepTheirLook()
+    {
+        widget_kit::forceAnimations(false);
+        Fixture f;
+        ParishionerDashboardPage page(f.c);
+        page.resize(800, 900);
+        page.show();
+        settleEvents();
+        auto *card = page.findChild<QWidget *>("massCard");
+        QVERIFY(card);
+        const QImage face = card->grab().toImage();
+        auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24;
+        };
+        const QColor edge = face.pixelColor(0, face.height() / 2), fill = face.pixelColor(8, face.height() / 2);
+        QVERIFY2(near(fill, lightTheme().colors.card), qPrintable(fill.name()));
+        // The hairline edge differs from the fill.
+        QVERIFY2(!near(edge, fill), qPrintable(edge.name()));
         widget_kit::forceAnimations(std::nullopt);
     }
 

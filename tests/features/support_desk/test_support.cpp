@@ -378,6 +378,8 @@ private slots:
         const QImage face = send->grab().toImage();
         QCOMPARE(face.pixelColor(send->width() / 2, 3).rgb(), lightTheme().colors.primary.rgb());
         QVERIFY(!send->icon().isNull());
+        // The dialog stands on its own white card, not on the dimmed page behind it.
+        QCOMPARE(dialog->grab().toImage().pixelColor(dialog->width() / 2, 6).rgb(), QColor(Qt::white).rgb());
     }
 
     void contactDialogWidth()

@@ -254,6 +254,7 @@ QWidget *ParishionerDashboardPage::gospelCard()
     row->addLayout(labels, 1);
     auto *all = new QPushButton(homeText(HomeText::allReadings, m_language));
     all->setObjectName(QStringLiteral("allReadings"));
+    all->setProperty("variant", QStringLiteral("outlined"));
     ProviderContainer *c = &m_container;
     connect(all, &QPushButton::clicked, this, [c] { goTo(*c, QStringLiteral("/parishioner/readings")); });
     row->addWidget(all, 0, Qt::AlignVCenter);
@@ -300,7 +301,7 @@ QWidget *ParishionerDashboardPage::prayerSection()
                          lightTheme().colors.heading), 1);
     auto *all = new QPushButton(homeText(HomeText::allIntentions, m_language));
     all->setObjectName(QStringLiteral("allIntentions"));
-    all->setFlat(true);
+    all->setProperty("variant", QStringLiteral("text"));
     ProviderContainer *c = &m_container;
     connect(all, &QPushButton::clicked, this, [c] { goTo(*c, QStringLiteral("/parishioner/prayer-wall")); });
     head->addWidget(all);

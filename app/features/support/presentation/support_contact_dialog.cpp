@@ -165,6 +165,11 @@ SupportContactDialog::SupportContactDialog(ProviderContainer &container, QWidget
     render();
 }
 
+void SupportContactDialog::paintEvent(QPaintEvent *)
+{
+    widget_kit::paintDialogCard(this);
+}
+
 void SupportContactDialog::close()
 {
     if (auto *host = ModalDialogHost::of(this))

@@ -34,6 +34,9 @@ public:
     QPushButton *sendButton() const { return m_send; }
     QPushButton *cancelButton() const { return m_cancel; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void onTicketState();
     void render();
