@@ -86,6 +86,14 @@ SupportTicket storedTicket(ProviderContainer &c, const QString &userId, const QS
     return {};
 }
 
+// Sends a ticket from the computer and gives it back as stored.
+SupportTicket sendTicket(Computer &pc, const Account &account, const QString &subjectPrefix)
+{
+    const QString subject = uniqueId(subjectPrefix);
+    awaitFuture(pc.sender().createTicket(QStringLiteral("Inne"), subject, QStringLiteral("m")));
+    return storedTicket(pc.c, account.id, subject);
+}
+
 QStringList idsOf(const QList<PolishParishDirectoryEntry> &entries)
 {
     QStringList ids;
@@ -222,9 +230,7 @@ private slots:
         StandinHttp http;
         const Account account = http.signUp(QStringLiteral("status"));
         Computer pc(account);
-        const QString subject = uniqueId(QStringLiteral("Status "));
-        awaitFuture(pc.sender().createTicket(QStringLiteral("Inne"), subject, QStringLiteral("m")));
-        const SupportTicket ticket = storedTicket(pc.c, account.id, subject);
+        const SupportTicket ticket = sendTicket(pc, account, QStringLiteral("Status "));
         QVERIFY(ticket.id);
         StandinSql sql;
         auto stored = [&] {
@@ -244,7 +250,7 @@ private slots:
             awaitFuture(updateSupportTicketStatusProvider(desk.c)({ticket, TicketStatus::wTrakcie}));
         QVERIFY2(changed, changed ? "" : qPrintable(changed.error().message()));
         QCOMPARE(stored(), QStringLiteral("w trakcie") + before.mid(before.indexOf(QLatin1Char('|'))));
-        QCOMPARE(storedTicket(pc.c, account.id, subject).status, TicketStatus::wTrakcie);
+        QCOMPARE(storedTicket(pc.c, account.id, ticket.subject).status, TicketStatus::wTrakcie);
 
         SupportTicket unsent = ticket;
         unsent.id.reset();
@@ -258,9 +264,7 @@ private slots:
         StandinHttp http;
         const Account account = http.signUp(QStringLiteral("remover"));
         Computer pc(account);
-        const QString subject = uniqueId(QStringLiteral("Usuń "));
-        awaitFuture(pc.sender().createTicket(QStringLiteral("Inne"), subject, QStringLiteral("m")));
-        const QString id = storedTicket(pc.c, account.id, subject).id.value_or(QString());
+        const QString id = sendTicket(pc, account, QStringLiteral("Usuń ")).id.value_or(QString());
         QVERIFY(!id.isEmpty());
         StandinSql sql;
         auto count = [&] { return sql.scalar("SELECT count(*) FROM public.support_tickets WHERE id = $1", {id.toUtf8()}); };
