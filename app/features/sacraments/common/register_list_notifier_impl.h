@@ -898,7 +898,7 @@ QFuture<void> RegisterListNotifier<T, Row>::loadMore()
     if (!m_parishId || !m_in.fetchBefore || m_state.status != RegisterListStatus::loaded || m_state.items.isEmpty())
         return async::ready();
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
-    const db::DateTime cursor = d->dateOf(m_state.items.last());
+    const db::DateTime cursor = d->dateOf(m_state.items.constLast());
     QPointer<QObject> guard(this);
     return finishedHere(m_in.fetchBefore(*m_parishId, cursor, 500)).then(this, [this, guard, d](const QList<T> &page) {
         if (!guard || page.isEmpty())
