@@ -107,8 +107,23 @@ ActNumberSortUtils::SortKey ActNumberSortUtils::keyOf(const std::optional<QStrin
                                                       const std::optional<QDateTime> &date)
 {
     const Scan s = isBlank(actNumber) ? Scan() : scan(*actNumber);
-    return {yearOf(s, date), isBlank(actNumber) ? 0 : numberOf(s), date && date->isValid() ? date : std::nullopt,
-            actNumber.value_or(QString())};
+    const bool dated = date && date->isValid();
+    return {yearOf(s, date), isBlank(actNumber) ? 0 : numberOf(s),
+            dated ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt, actNumber.value_or(QString())};
+}
+
+ActNumberSortUtils::SortKey ActNumberSortUtils::keyOf(const std::optional<QString> &actNumber, qint64 msecsSinceEpoch,
+                                                      const std::function<int()> &yearOfDate)
+{
+    const bool blank = isBlank(actNumber);
+    const Scan s = blank ? Scan() : scan(*actNumber);
+    int year = s.firstYear;
+    if (year <= 1800) {
+        year = yearOfDate();
+        if (year <= 1800)
+            year = 0;
+    }
+    return {year, blank ? 0 : numberOf(s), msecsSinceEpoch, actNumber.value_or(QString())};
 }
 
 int ActNumberSortUtils::compareKeys(const SortKey &a, const SortKey &b)
@@ -117,8 +132,8 @@ int ActNumberSortUtils::compareKeys(const SortKey &a, const SortKey &b)
         return byYear;
     if (int byNumber = descendingUnknownLast(a.number, b.number))
         return byNumber;
-    if (a.date && b.date && *a.date != *b.date)
-        return *a.date > *b.date ? -1 : 1;
+    if (a.at && b.at && *a.at != *b.at)
+        return *a.at > *b.at ? -1 : 1;
     const int byText = QString::compare(a.text, b.text, Qt::CaseSensitive);
     return byText == 0 ? 0 : (byText > 0 ? -1 : 1);
 }

@@ -27,10 +27,15 @@ public:
     struct SortKey {
         int year = 0;
         qint64 number = 0;
-        std::optional<QDateTime> date = std::nullopt;
+        // The date as an instant (milliseconds since the epoch).
+        std::optional<qint64> at = std::nullopt;
         QString text = {};
     };
     static SortKey keyOf(const std::optional<QString> &actNumber, const std::optional<QDateTime> &date);
+    // The same key from an instant; the date's year is asked only of an act number without one
+    // (a local year costs a time-zone lookup).
+    static SortKey keyOf(const std::optional<QString> &actNumber, qint64 msecsSinceEpoch,
+                         const std::function<int()> &yearOfDate);
     static int compareKeys(const SortKey &a, const SortKey &b);
 
     // A sorted copy; the given list stays as it is.

@@ -93,6 +93,31 @@ private Q_SLOTS:
         QCOMPARE(entries.first().actNumber, QStringLiteral("3/2024"));
     }
 
+    // A key made from the instant orders as the key made from the date; the date's year is
+    // worked out only for a number without one.
+    void keysFromInstantsOrderAsKeysFromDates()
+    {
+        const QList<std::pair<QString, QDateTime>> entries{
+            {"3/2024", *on(2023)}, {"XII", *on(2024, 6)},  {"12/2023", *on(2025)}, {QString(), *on(1700)},
+            {"5", *on(2025)},      {"7/2024", *on(2024, 1, 2)}, {"7/2024", *on(2024, 3, 1)}, {" ", *on(2022)},
+        };
+        int asked = 0;
+        for (const auto &a : entries) {
+            const auto ka = ActNumberSortUtils::keyOf(act(a.first), a.second.toMSecsSinceEpoch(), [&] {
+                ++asked;
+                return a.second.date().year();
+            });
+            for (const auto &b : entries) {
+                const auto kb = ActNumberSortUtils::keyOf(act(b.first), b.second.toMSecsSinceEpoch(),
+                                                          [&] { return b.second.date().year(); });
+                const int fromDates = ActNumberSortUtils::compareRecords(act(a.first), act(b.first), a.second, b.second);
+                QCOMPARE(ActNumberSortUtils::compareKeys(ka, kb), fromDates);
+            }
+        }
+        // "XII", "5", the missing number and the blank one hold no year.
+        QCOMPARE(asked, 4);
+    }
+
     void comparisonIsSymmetric()
     {
         QVERIFY(ActNumberSortUtils::compareRecords(act("12/2024"), act("3/2024"), {}, {}) < 0);

@@ -350,6 +350,33 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), 502);
     }
 
+    // A page added at the end (by the store's next page or handed in) extends the published
+    // ids, so the state's hash always names the list on show.
+    void addedPagesKeepTheHashOfTheListOnShow()
+    {
+        ListFixture f;
+        for (int i = 0; i < 500; ++i)
+            f.repo->stored << withPlaces(QString::number(i), QStringLiteral("Cmentarz parafialny"), std::nullopt);
+        const Funeral kept = withPlaces(QStringLiteral("older"), QStringLiteral("Cmentarz parafialny"), std::nullopt,
+                                        localDay(2020, 1, 1));
+        const Funeral other = withPlaces(QStringLiteral("elsewhere"), QStringLiteral("Cmentarz komunalny"), std::nullopt,
+                                         localDay(2020, 1, 2));
+        f.pageBefore = [&](const QString &, const db::DateTime &, int) {
+            return async::ready(QList<Funeral>{f.repo->stored.at(7), other, kept});
+        };
+        f.start();
+        f.search.setState(QStringLiteral("parafialny"));
+        f.settle();
+        f.notifier->loadMore();
+        f.settle();
+        QCOMPARE(f.notifier->state().items.last().id, QStringLiteral("older"));
+        QCOMPARE(f.notifier->state().dataHash, std::optional<QString>(f.shownIds().join(QLatin1Char('|'))));
+
+        f.notifier->appendPage({kept, withPlaces(QStringLiteral("oldest"), std::nullopt, std::nullopt)});
+        QCOMPARE(f.shownIds().size(), 502);
+        QCOMPARE(f.notifier->state().dataHash, std::optional<QString>(f.shownIds().join(QLatin1Char('|'))));
+    }
+
     void undoOfAnImportRemovesCreatedAndRestoresUpdated()
     {
         ListFixture f;

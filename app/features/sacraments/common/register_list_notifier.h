@@ -145,11 +145,6 @@ private:
         QString search;
         QString officiants;
     };
-    struct CachedKey {
-        QString actNumber;
-        db::DateTime date;
-        ActNumberSortUtils::SortKey key;
-    };
     // A delivered list in act-number order and its entries (lowered), never changed once made:
     // the workers read it while the UI thread holds it.
     struct Prepared {
@@ -162,6 +157,8 @@ private:
     };
     static constexpr QChar fieldSeparator = QChar(0x1F);
 
+    // The records in act-number order.
+    static QList<T> sortedByAct(const RegisterDescriptor<T, Row> &d, const QList<T> &records);
     static QString lowered(const QStringList &fields);
     static void lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e);
     // Whether one of the joined fields holds the text (lower case, not empty).
@@ -180,6 +177,8 @@ private:
     void publish();
     // The ids in order, joined with "|".
     QString fingerprint(const QList<T> &list) const;
+    // fingerprint(), kept for the whole register's list.
+    QString hashOf(const QList<T> &list);
     void scheduleApply();
     void applyFilter();
     void deliver(const Result<QList<T>> &result);
@@ -192,6 +191,9 @@ private:
     QString currentSearch() const;
     // The ids of the published list, made once per published list.
     QSet<QString> &shownIds();
+    // Appends the page's records that are not shown yet and that `keeps` takes.
+    template <typename Keep>
+    void appendUnshown(const QList<T> &page, const Keep &keeps);
     quint64 m_generation = 0; // one per subscription
     quint64 m_started = 0;    // background narrowings started
     quint64 m_applied = 0;    // the latest one applied
@@ -212,8 +214,11 @@ private:
     quint64 m_listVersion = 0;
     // The next publication replaces the list whatever its fingerprint (after an error).
     bool m_forceReplace = false;
-    QHash<QString, CachedKey> m_keys;
     QSet<QString> m_shownIds;
+    // The whole register's list as last published and its hash; held, the list cannot give
+    // its memory to another one while it is compared.
+    QList<T> m_wholeHashOf;
+    QString m_wholeHash;
     QList<T> m_shownIdsOf; // holds the list the ids were read from, so it cannot be reused
     QTimer m_timer;
     QPointer<QObject> m_guard;

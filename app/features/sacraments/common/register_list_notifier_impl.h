@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <numeric>
 
 template <typename T, typename Row>
 RegisterListNotifier<T, Row>::RegisterListNotifier(Inputs inputs, QObject *parent)
@@ -182,47 +183,39 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
         narrowInBackground();
         return;
     }
-    std::vector<ActNumberSortUtils::SortKey> sortKeys;
-    sortKeys.reserve(size_t(records.size()));
-    std::vector<db::DateTime> dates;
-    dates.reserve(size_t(records.size()));
-    QHash<QString, CachedKey> keys;
-    keys.reserve(records.size());
-    for (const T &record : records) {
-        const QString id = d.idOf(record);
-        const QString number = d.actNumberOf(record);
-        const db::DateTime date = d.dateOf(record);
-        auto cached = m_keys.constFind(id);
-        ActNumberSortUtils::SortKey key;
-        if (cached != m_keys.cend() && cached->actNumber == number && cached->date == date)
-            key = cached->key;
-        else
-            key = ActNumberSortUtils::keyOf(number, date.toQDateTime());
-        keys.insert(id, CachedKey{number, date, key});
-        sortKeys.push_back(std::move(key));
-        dates.push_back(date);
-    }
-    // The positions are sorted, not the acts: each act is copied once, into its place.
-    std::vector<qsizetype> order(size_t(records.size()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
-    std::stable_sort(order.begin(), order.end(), [&sortKeys](qsizetype a, qsizetype b) {
-        return ActNumberSortUtils::compareKeys(sortKeys[size_t(a)], sortKeys[size_t(b)]) < 0;
-    });
-    m_keys = std::move(keys);
-    QList<T> sorted;
-    sorted.reserve(records.size());
+    QList<T> sorted = sortedByAct(d, records);
     std::vector<Entry> entries;
-    entries.reserve(order.size());
-    for (qsizetype i : order) {
-        sorted.append(records.at(i));
-        entries.push_back(Entry{dates[size_t(i)], {}, {}});
-    }
+    entries.reserve(size_t(sorted.size()));
+    for (const T &record : std::as_const(sorted))
+        entries.push_back(Entry{d.dateOf(record), {}, {}});
     m_sortedItems = std::move(sorted);
     m_sorted = std::move(entries);
     m_lowered = false;
     m_forceReplace = m_state.status != RegisterListStatus::loaded;
     publish();
+}
+
+template <typename T, typename Row>
+QList<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const QList<T> &records)
+{
+    std::vector<ActNumberSortUtils::SortKey> keys;
+    keys.reserve(size_t(records.size()));
+    for (const T &record : records) {
+        const db::DateTime date = d.dateOf(record);
+        keys.push_back(ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
+                                                 [&date] { return date.toQDateTime().date().year(); }));
+    }
+    // The positions are sorted, not the acts: each act is copied once, into its place.
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        return ActNumberSortUtils::compareKeys(keys[size_t(a)], keys[size_t(b)]) < 0;
+    });
+    QList<T> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype i : order)
+        sorted.append(records.at(i));
+    return sorted;
 }
 
 template <typename T, typename Row>
@@ -264,10 +257,7 @@ std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
 RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort)
 {
     auto out = std::make_shared<Prepared>();
-    out->sorted = sort ? ActNumberSortUtils::sortList<T>(
-                             records, [&d](const T &r) -> std::optional<QString> { return d.actNumberOf(r); },
-                             [&d](const T &r) -> std::optional<QDateTime> { return d.dateOf(r).toQDateTime(); })
-                       : records;
+    out->sorted = sort ? sortedByAct(d, records) : records;
     out->entries.resize(size_t(out->sorted.size()));
     for (qsizetype i = 0; i < out->sorted.size(); ++i) {
         Entry &e = out->entries[size_t(i)];
@@ -362,6 +352,26 @@ QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
 }
 
 template <typename T, typename Row>
+QString RegisterListNotifier<T, Row>::hashOf(const QList<T> &list)
+{
+    auto same = [](const QList<T> &a, const QList<T> &b) { return a.constData() == b.constData() && a.size() == b.size(); };
+    // A new or changed register lets the old list go.
+    if (!same(m_wholeHashOf, m_sortedItems)) {
+        m_wholeHashOf = QList<T>();
+        m_wholeHash.clear();
+    }
+    if (same(list, m_wholeHashOf))
+        return m_wholeHash;
+    QString hash = fingerprint(list);
+    // The whole register comes back whenever a search is cleared: its hash is made once.
+    if (same(list, m_sortedItems)) {
+        m_wholeHashOf = list;
+        m_wholeHash = hash;
+    }
+    return hash;
+}
+
+template <typename T, typename Row>
 RegisterNarrowing<T> RegisterListNotifier<T, Row>::narrow(const RegisterDescriptor<T, Row> &d, const QList<T> &records,
                                                           bool sort, const QString &search,
                                                           const std::optional<RegisterFilterParams> &filter)
@@ -429,7 +439,7 @@ void RegisterListNotifier<T, Row>::publish()
 template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::applyShown(QList<T> list)
 {
-    const QString hash = fingerprint(list);
+    const QString hash = hashOf(list);
     const bool force = std::exchange(m_forceReplace, false);
     const bool hasMore = m_in.hasMoreFrom > 0 && list.size() >= m_in.hasMoreFrom;
     if (!force && m_state.status == RegisterListStatus::loaded && m_state.dataHash == hash && m_state.items == list) {
@@ -455,18 +465,7 @@ void RegisterListNotifier<T, Row>::appendPage(const QList<T> &page)
 {
     if (page.isEmpty())
         return;
-    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    QSet<QString> &shown = shownIds();
-    State s = m_state;
-    for (const T &record : page)
-        if (!shown.contains(d.idOf(record))) {
-            shown.insert(d.idOf(record));
-            s.items.append(record);
-        }
-    m_shownIdsOf = s.items;
-    s.status = RegisterListStatus::loaded;
-    s.hasMore = m_in.hasMoreFrom > 0 && page.size() >= m_in.hasMoreFrom;
-    setState(std::move(s));
+    appendUnshown(page, [](const T &) { return true; });
 }
 
 template <typename T, typename Row>
@@ -899,42 +898,58 @@ QFuture<void> RegisterListNotifier<T, Row>::loadMore()
     if (!m_parishId || !m_in.fetchBefore || m_state.status != RegisterListStatus::loaded || m_state.items.isEmpty())
         return async::ready();
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
-    const db::DateTime cursor = d->dateOf(m_state.items.last());
+    const db::DateTime cursor = d->dateOf(m_state.items.constLast());
     QPointer<QObject> guard(this);
     return finishedHere(m_in.fetchBefore(*m_parishId, cursor, 500)).then(this, [this, guard, d](const QList<T> &page) {
         if (!guard || page.isEmpty())
             return;
         // The list holds the whole register already: only records not shown yet are added.
-        QSet<QString> &shown = shownIds();
         const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
-        const QString typed = m_in.search ? m_in.search->state() : QString();
-        const QString search = (m_in.trimSearch ? typed.trimmed() : typed).toLower();
+        const QString search = currentSearch();
         const QString officiant = filter && filter->officiant ? filter->officiant->toLower() : QString();
         auto containsIn = [](const QStringList &fields, const QString &needle) {
             return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return f.toLower().contains(needle); });
         };
-        State s = m_state;
-        for (const T &record : page) {
-            if (shown.contains(d->idOf(record)))
-                continue;
+        appendUnshown(page, [&](const T &record) {
             const db::DateTime date = d->dateOf(record);
             if (filter && filter->dateFrom && date.isBefore(*filter->dateFrom))
-                continue;
+                return false;
             if (filter && filter->dateTo && filter->dateTo->isBefore(date))
-                continue;
+                return false;
             if (!officiant.isEmpty() && !containsIn(d->officiantNames(record), officiant))
-                continue;
-            if (!search.isEmpty() && !containsIn(d->searchFields(record), search))
-                continue;
-            shown.insert(d->idOf(record));
-            s.items.append(record);
-        }
-        m_shownIdsOf = s.items;
-        s.status = RegisterListStatus::loaded;
-        if (m_in.hasMoreFrom > 0)
-            s.hasMore = page.size() >= m_in.hasMoreFrom;
-        setState(std::move(s));
+                return false;
+            return search.isEmpty() || containsIn(d->searchFields(record), search);
+        });
     });
+}
+
+template <typename T, typename Row>
+template <typename Keep>
+void RegisterListNotifier<T, Row>::appendUnshown(const QList<T> &page, const Keep &keeps)
+{
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    QSet<QString> &shown = shownIds();
+    State s = m_state;
+    // The hash grows with the list: the ids in order, joined with "|".
+    QString hash = s.dataHash ? *s.dataHash : fingerprint(s.items);
+    s.dataHash.reset();
+    bool first = s.items.isEmpty();
+    for (const T &record : page) {
+        const QString id = d.idOf(record);
+        if (shown.contains(id) || !keeps(record))
+            continue;
+        shown.insert(id);
+        s.items.append(record);
+        if (!std::exchange(first, false))
+            hash += QLatin1Char('|');
+        hash += id;
+    }
+    m_shownIdsOf = s.items;
+    s.status = RegisterListStatus::loaded;
+    s.dataHash = std::move(hash);
+    if (m_in.hasMoreFrom > 0)
+        s.hasMore = page.size() >= m_in.hasMoreFrom;
+    setState(std::move(s));
 }
 
 template <typename T, typename Row>

@@ -39,6 +39,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include <utility>
+
 // The Polish texts of one register's list page.
 struct RegisterListPageTexts {
     QString title;               // "Chrzty"
@@ -185,6 +187,37 @@ struct RegisterListPageConfig {
     // The loading and error views stand in only for an empty list: a loaded list stays on
     // screen while it reloads or after a failed write; the error view offers a retry.
     bool viewsOnlyWhenEmpty = false;
+};
+
+// What a page works out from a published list, kept for the last two lists: a search's list
+// and the whole list it narrowed, so that clearing the search finds the whole list's again.
+// Each slot holds its list: while held, the list cannot change or give its memory to another.
+template <typename T, typename V>
+class ListMemo {
+public:
+    template <typename Make>
+    const V &get(const QList<T> &items, const QString &tag, Make make)
+    {
+        for (Slot &slot : m_slots)
+            if (slot.valid && slot.of.constData() == items.constData() && slot.of.size() == items.size()
+                && slot.tag == tag) {
+                if (&slot != &m_slots[0])
+                    std::swap(m_slots[0], m_slots[1]);
+                return m_slots[0].value;
+            }
+        std::swap(m_slots[0], m_slots[1]);
+        m_slots[0] = Slot{items, tag, make(), true};
+        return m_slots[0].value;
+    }
+
+private:
+    struct Slot {
+        QList<T> of;
+        QString tag;
+        V value;
+        bool valid = false;
+    };
+    Slot m_slots[2];
 };
 
 namespace register_list_detail {
@@ -824,28 +857,19 @@ private:
     {
         if (!isLoaded)
             return SacramentPresetFiltersFactory::buildPresets<T>({}, false, items, m_cfg.notesOf);
-        if (!m_countedValid || m_countedOf.constData() != items.constData() || m_countedOf.size() != items.size()) {
-            m_counted = SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, m_cfg.notesOf, m_cfg.actNumberOf,
-                                                                      m_cfg.customPresets);
-            // Held, the list cannot change or give its memory to another one while it is compared.
-            m_countedOf = items;
-            m_countedValid = true;
-        }
-        return m_counted;
+        return m_counted.get(items, QString(), [&] {
+            return SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, m_cfg.notesOf, m_cfg.actNumberOf,
+                                                                  m_cfg.customPresets);
+        });
     }
 
     // The rows of the chosen preset, filtered once per published list and preset.
     QList<T> shownOf(const QList<T> &items)
     {
-        if (m_presetOf.constData() != items.constData() || m_presetOf.size() != items.size() || m_presetFor != m_preset
-            || !m_presetValid) {
-            m_presetRows = SacramentPresetFiltersFactory::filterItems<T>(items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
-                                                                         m_cfg.customPresets);
-            m_presetOf = items;
-            m_presetFor = m_preset;
-            m_presetValid = true;
-        }
-        return m_presetRows;
+        return m_presetRows.get(items, m_preset, [&] {
+            return SacramentPresetFiltersFactory::filterItems<T>(items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
+                                                                 m_cfg.customPresets);
+        });
     }
 
     void clearSelection()
@@ -1094,13 +1118,8 @@ private:
     QString m_builtFor;
     // The preset and width class of m_table.
     QString m_tableClass;
-    QList<T> m_countedOf;
-    QList<SavedViewPreset> m_counted;
-    bool m_countedValid = false;
-    QList<T> m_presetOf;
-    QList<T> m_presetRows;
-    QString m_presetFor;
-    bool m_presetValid = false;
+    ListMemo<T, QList<SavedViewPreset>> m_counted;
+    ListMemo<T, QList<T>> m_presetRows;
     // Act number → why it clashes (the sync status's words).
     std::shared_ptr<QHash<QString, QString>> m_clashes = std::make_shared<QHash<QString, QString>>();
 };
