@@ -11,6 +11,8 @@ constexpr int kDrainMs = 500;
 // gets to read the refusal instead of a reset.
 constexpr int kDrainLimitMs = 10000;
 constexpr qsizetype kMaxLineBytes = 4096;
+// What a refused connection may hold unread at a time.
+constexpr qint64 kDrainBufferBytes = 64 * 1024;
 
 HttpReply badRequest()
 {
@@ -57,7 +59,7 @@ void ConnectionGuard::onReadyRead()
     if (m_state == State::Detached)
         return;
     if (m_state == State::Draining) {
-        m_socket->skip(m_socket->bytesAvailable());
+        discardArrived();
         if (m_drainingFor.elapsed() < kDrainLimitMs)
             m_idle.start(kDrainMs);
         return;
@@ -243,8 +245,13 @@ bool ConnectionGuard::headComplete()
 void ConnectionGuard::refuse(const HttpReply &reply)
 {
     m_state = State::Draining;
-    // What arrived is dropped here, so the HTTP server never sees this request.
-    m_socket->skip(m_socket->bytesAvailable());
+    // The HTTP server reads inside a socket transaction, which keeps every byte skipped after it
+    // in the socket's buffer: once refused, the connection is ours alone, read in small pieces
+    // and dropped as it comes.
+    disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
+    connect(m_socket, &QIODevice::readyRead, this, &ConnectionGuard::onReadyRead);
+    m_socket->setReadBufferSize(kDrainBufferBytes);
+    discardArrived();
     QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Refused\r\n";
     if (!reply.contentType.isEmpty())
         text += "Content-Type: " + reply.contentType + "\r\n";
@@ -254,6 +261,13 @@ void ConnectionGuard::refuse(const HttpReply &reply)
     m_drainingFor.start();
     m_idle.start(kDrainMs);
     qInfo().noquote() << "refused on arrival" << reply.status;
+}
+
+void ConnectionGuard::discardArrived()
+{
+    if (m_socket->isTransactionStarted())
+        m_socket->commitTransaction();
+    m_socket->skip(m_socket->bytesAvailable());
 }
 
 void ConnectionGuard::detach()

@@ -47,6 +47,7 @@ private:
     void feed(const char *data, qsizetype size);
     bool headComplete();
     void refuse(const HttpReply &reply);
+    void discardArrived();
     void detach();
 
     QTcpSocket *m_socket;

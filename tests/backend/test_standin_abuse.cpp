@@ -83,22 +83,58 @@ constexpr qint64 instrumentationKb = 320 * 1024;
 constexpr qint64 instrumentationKb = 0;
 #endif
 
-qint64 gatewayMemoryKb()
+QString gatewayProcFolder()
 {
     QFile state(qEnvironmentVariable("SORVIA_STANDIN_STATE") + QStringLiteral("/state.env"));
     if (!state.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     QByteArray pid;
     for (const QByteArray &line : state.readAll().split('\n'))
         if (line.startsWith("GATEWAY_PID="))
             pid = line.mid(12).trimmed();
-    QFile status("/proc/" + QString::fromLatin1(pid) + "/status");
+    return pid.isEmpty() ? QString() : "/proc/" + QString::fromLatin1(pid) + "/";
+}
+
+// A field of the gateway's /proc status: "VmRSS:" now, "VmHWM:" the peak since the last reset.
+qint64 gatewayMemoryKb(const QByteArray &field = "VmRSS:")
+{
+    QFile status(gatewayProcFolder() + QStringLiteral("status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// Lets VmHWM start again from the present size.
+bool resetGatewayPeak()
+{
+    QFile clear(gatewayProcFolder() + QStringLiteral("clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Sends the whole request before reading anything, as a slow client does; the status of the
+// answer read afterwards (0 if the connection ended before the body was sent or answered).
+int statusAfterSendingAll(const QByteArray &request)
+{
+    const QUrl url(StandinEnv::get().url);
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), quint16(url.port()));
+    if (!socket.waitForConnected(3000))
+        return 0;
+    socket.write(request);
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000)
+        socket.waitForBytesWritten(100);
+    if (socket.bytesToWrite() > 0)
+        return 0;
+    QByteArray received = socket.readAll();
+    while (!received.contains("\r\n\r\n") && clock.elapsed() < 30000
+           && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(100)))
+        received += socket.readAll();
+    return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0;
 }
 
 QString contentHash(const QByteArray &bytes)
@@ -283,6 +319,34 @@ private Q_SLOTS:
         QCOMPARE(http.send("GET", "/rest/v1/baptisms?select=id&limit=1", {}, ownerA.accessToken).status, 200);
         const qint64 after = gatewayMemoryKb();
         QVERIFY2(after - before < 40 * 1024 + instrumentationKb, qPrintable(QStringLiteral("grew by %1 kB").arg(after - before)));
+    }
+
+    // The gateway reads a refused body on (so the sender gets to read its answer) but holds
+    // none of it: its peak size barely moves while 60 MB pass.
+    void refusedBodyHoldsNoMemory_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+        const QByteArray key = "apikey: " + StandinEnv::get().anonKey;
+        const QByteArray length = "Content-Length: 62914560";
+        QTest::newRow("no key") << requestHead("POST", "/rest/v1/baptisms", {"Content-Type: application/json", length})
+                                << 401;
+        QTest::newRow("declared too large") << requestHead("POST", "/rest/v1/baptisms", {key, length}) << 413;
+        QTest::newRow("upload too large")
+            << requestHead("POST", "/storage/v1/object/parish-assets/logos/parish_logo_x.png", {key, length}) << 413;
+    }
+    void refusedBodyHoldsNoMemory()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        const QByteArray request = head + QByteArray(60 * 1024 * 1024, 'a');
+        QVERIFY(resetGatewayPeak());
+        const qint64 before = gatewayMemoryKb();
+        QVERIFY(before > 0);
+        QCOMPARE(statusAfterSendingAll(request), status);
+        const qint64 peak = gatewayMemoryKb("VmHWM:");
+        qInfo().noquote() << QStringLiteral("gateway peak grew by %1 kB").arg(peak - before);
+        QVERIFY2(peak - before < 5 * 1024 + instrumentationKb, qPrintable(QStringLiteral("grew by %1 kB").arg(peak - before)));
     }
 
     void idleAndClosingConnections()

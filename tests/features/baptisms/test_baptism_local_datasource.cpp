@@ -252,6 +252,22 @@ private Q_SLOTS:
         QCOMPARE(s.audit().size(), audits);
     }
 
+    // Another computer's act under the number of an act not yet sent from here leaves this act
+    // as it is: the sync run holds the other aside as a clash of numbers.
+    void aBackendActLeavesAnUnsentActOfItsNumber()
+    {
+        Store s;
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("mine"), QStringLiteral("1/2026")))), QString());
+        const QVariantMap before = s.row(QStringLiteral("mine"));
+        Baptism theirs = act(QStringLiteral("theirs"), QStringLiteral("1/2026"));
+        theirs.baptizedFirstName = QStringLiteral("Tomasz");
+        theirs.baptizedLastName = QStringLiteral("Zieliński");
+        theirs.isSynced = true;
+        QCOMPARE(s.errorOf(s.local.importBatch({theirs}, true)), QString());
+        QCOMPARE(s.row(QStringLiteral("mine")), before);
+        QVERIFY(s.row(QStringLiteral("theirs")).isEmpty());
+    }
+
     void aCsvImportKeepsWhatTheFileDoesNotCarry()
     {
         Store s;

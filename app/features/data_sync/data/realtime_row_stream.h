@@ -6,11 +6,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include "data/remote/supabase/realtime_types.h"
+
 class RealtimeChannel;
 class SupabaseClient;
 
-// The current rows of one backend table, kept up to date: the rows are read over REST, then
-// every change the table's channel reports is folded in, and each new picture is delivered.
+// The current rows of one backend table, kept up to date: the table's channel is joined, the
+// rows are read over REST once the join is answered (and again after each rejoin), every change
+// the channel reports is folded in, and each new picture is delivered.
 class RealtimeRowStream : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,8 @@ Q_SIGNALS:
     void failed(const QString &error);
 
 private:
+    void read();
+    void apply(const PostgresChangePayload &change);
     void deliver();
 
     QPointer<SupabaseClient> m_client;
@@ -37,4 +42,7 @@ private:
     QString m_filterValue;
     QPointer<RealtimeChannel> m_channel;
     QList<QJsonObject> m_rows;
+    int m_readGeneration = 0;
+    bool m_readInFlight = false;
+    QList<PostgresChangePayload> m_pendingChanges;
 };

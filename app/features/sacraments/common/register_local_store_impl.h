@@ -537,7 +537,15 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
                     const QSet<QString> busy = register_store::locallyChangedIds(c, table, changedSince);
                     if (!busy.isEmpty())
                         items.removeIf([&](const T &r) {
-                            return busy.contains(config.toImportRecord(r).id);
+                            const ImportRecord in = config.toImportRecord(r);
+                            if (busy.contains(in.id))
+                                return true;
+                            // Another computer's act under the number of an act not yet sent from
+                            // here is no update of it: the sync run holds it aside as a clash.
+                            if (in.actNumber.trimmed().isEmpty())
+                                return false;
+                            const auto sameNumber = config.findByActNumber(c, in.parishId, in.actNumber);
+                            return sameNumber && sameNumber->id != in.id && busy.contains(sameNumber->id);
                         });
                 }
                 if (!items.isEmpty())
