@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/wheel_guard.h"
 #include "core/widgets/widget_kit.h"
@@ -54,8 +55,8 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
             // A plain button takes the kit's look: the main action (the last) filled, the others
             // as text. Buttons with a look of their own keep it.
             auto *button = qobject_cast<QPushButton *>(action);
-            if (button && !button->property("variant").isValid() && button->styleSheet().isEmpty() && !button->isFlat())
-                button->setProperty("variant", action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
+            if (widget_kit::isPlainButton(button))
+                widget_kit::setButtonVariant(button, action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
             row->addWidget(action);
         }
         // The row ends with the main action: Enter presses it.

@@ -1,6 +1,7 @@
 #include "core/widgets/modal_dialog_host.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QAbstractButton>
@@ -126,6 +127,8 @@ void ModalDialogHost::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
+    // Every dialog's buttons take the kit's look, also those its content built plain.
+    widget_kit::styleUnstyledButtons(m_content);
     // The content sized itself to the screen as it was shown: place it before grabbing it.
     layout()->activate();
     takeSnapshot();
