@@ -28,6 +28,8 @@ ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOption
     layout->addWidget(content, 0, 0, Qt::AlignCenter);
     if (m_window)
         m_window->installEventFilter(this);
+    // Content rebuilt while it shows (a card that follows its record) brings new buttons.
+    content->installEventFilter(this);
     coverWindow();
 }
 
@@ -237,6 +239,8 @@ bool ModalDialogHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         coverWindow();
+    else if (watched == m_content && m_started && event->type() == QEvent::LayoutRequest)
+        widget_kit::styleUnstyledButtons(m_content);
     return false;
 }
 

@@ -235,6 +235,10 @@ private Q_SLOTS:
         QVERIFY(!own->property("variant").isValid());
         QCOMPARE(box->button(QDialogButtonBox::Ok)->property("variant").toString(), QStringLiteral("filled"));
         QCOMPARE(box->button(QDialogButtonBox::Cancel)->property("variant").toString(), QStringLiteral("text"));
+        // A button the content adds while it shows (a card rebuilt for its record) too.
+        auto *later = new QPushButton(QStringLiteral("Otwórz pełną kartotekę"));
+        column->addWidget(later);
+        QTRY_COMPARE(later->property("variant").toString(), QStringLiteral("outlined"));
         ModalDialogHost::of(content)->dismiss();
         (void)awaitFuture(future, 3000);
     }
