@@ -58,6 +58,7 @@
 #include "features/sync/presentation/widgets/sync_overlay.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
+#include "wired_container.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "wiring/production_wiring.h"
@@ -106,29 +107,6 @@ Reached stopped(const Provider<T> &provider)
         return disposed.contains(QLatin1String(provider.name)) && !c.exists(provider);
     };
 }
-
-// One account's database in a folder of the test's own.
-struct WiredContainer {
-    QTemporaryDir documents;
-    ShellFixture shell;
-
-    WiredContainer()
-    {
-        db::setDocumentsDirectoryOverride(documents.path());
-        UserScopeController::instance().updateUserId(QStringLiteral("u1"));
-        installProductionWiring(shell.c);
-    }
-    ~WiredContainer()
-    {
-        shell.window.reset();
-        if (shell.c.exists(appDatabaseProvider))
-            appDatabaseProvider(shell.c).close().waitForFinished();
-        shell.c.disposeAll();
-        UserScopeController::instance().updateUserId(std::nullopt);
-        db::setDocumentsDirectoryOverride({});
-    }
-    ProviderContainer &c() { return shell.c; }
-};
 
 SyncCollaborators &collaborators(ProviderContainer &c) { return syncCollaboratorsProvider(c); }
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/menu_entry.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ RecordsDataMenuButton::RecordsDataMenuButton(OnAction onAction, const QString &t
                      return; // not laid out yet: nothing to place the menu over
                  QMenu *menu = buildMenu();
                  menu->setAttribute(Qt::WA_DeleteOnClose);
-                 menu->popup(m_button->mapToGlobal(QPoint(6, 6)));
+                 widget_kit::popupMenu(menu, m_button->mapToGlobal(QPoint(6, 6)));
              },
          .tooltip = tooltip.isEmpty() ? QStringLiteral("PDF/CSV") : tooltip});
     layout->addWidget(m_button);
@@ -92,7 +93,7 @@ ImportExportMenuButton::ImportExportMenuButton(Action onImportCsv, Action onExpo
              [this] {
                  QMenu *menu = buildMenu();
                  menu->setAttribute(Qt::WA_DeleteOnClose);
-                 menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height())));
+                 widget_kit::popupMenu(menu, m_button->mapToGlobal(QPoint(0, m_button->height())));
              },
          .tooltip = tooltip});
     m_button->setAccessibleName(widget_kit::byLanguage(parent, QStringLiteral("Import / Eksport CSV"),

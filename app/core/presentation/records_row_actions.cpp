@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/menu_entry.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ RecordsRowActions::RecordsRowActions(std::function<void()> onPreview, OnAction o
     connect(m_more, &QToolButton::clicked, this, [this, onPreview, onAction] {
         QMenu *menu = buildMoreMenu(this, onPreview, onAction);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height())));
+        widget_kit::popupMenu(menu, m_more->mapToGlobal(QPoint(0, m_more->height())));
     });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

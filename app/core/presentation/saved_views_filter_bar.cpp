@@ -5,6 +5,7 @@
 #include "core/ui/responsive.h"
 #include "core/utils/test_env.h"
 #include "core/widgets/menu_entry.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/tap_scale.h"
 #include "core/widgets/widget_kit.h"
 
@@ -345,5 +346,5 @@ void SavedViewsFilterBar::openMenu()
 {
     QMenu *menu = buildMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_dropdown->mapToGlobal(QPoint(0, m_dropdown->height())));
+    widget_kit::popupMenu(menu, m_dropdown->mapToGlobal(QPoint(0, m_dropdown->height())));
 }

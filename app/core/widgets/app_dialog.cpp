@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/wheel_guard.h"
 #include "core/widgets/widget_kit.h"
@@ -63,9 +64,10 @@ void AppDialog::styleActions(const QList<QWidget *> &actions)
     if (actions.isEmpty())
         return;
     for (QWidget *action : actions) {
+        // Buttons with a look of their own keep it.
         auto *button = qobject_cast<QPushButton *>(action);
-        if (button && !button->property("variant").isValid() && button->styleSheet().isEmpty() && !button->isFlat())
-            button->setProperty("variant", action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
+        if (widget_kit::isPlainButton(button))
+            widget_kit::setButtonVariant(button, action == actions.last() ? QStringLiteral("filled") : QStringLiteral("text"));
     }
     ModalDialogHost::setMainAction(qobject_cast<QAbstractButton *>(actions.last()));
 }

@@ -12,7 +12,14 @@ struct Fault {
     QWidget *shown = nullptr; // what must be on screen
     QWidget *focus = nullptr; // the input that takes the focus, if any
     QPoint at;
+    QWidget *message = nullptr; // the message line under a marked input
 };
+
+bool isMessageLine(const QWidget *w)
+{
+    const QString name = w->objectName();
+    return name == QLatin1String("validatorError") || name == QLatin1String("fieldError");
+}
 
 bool takesFocus(const QWidget *w)
 {
@@ -47,7 +54,7 @@ std::optional<Fault> faultOf(QWidget *w, QWidget *form)
     const QString name = w->objectName();
     if (name == QLatin1String("formErrorBox"))
         return Fault{w, nullptr, {}};
-    if (name == QLatin1String("validatorError") || name == QLatin1String("fieldError")) {
+    if (isMessageLine(w)) {
         auto *label = qobject_cast<QLabel *>(w);
         if (label && !label->text().isEmpty())
             return Fault{w, inputOf(w, form), {}};
@@ -79,6 +86,13 @@ bool revealFirstFault(QWidget *form)
     }
     if (!first)
         return false;
+    // A marked input's message line must be on screen too, not only the input above it.
+    if (first->focus && !isMessageLine(first->shown))
+        for (QLabel *line : form->findChildren<QLabel *>())
+            if (isMessageLine(line) && !line->text().isEmpty() && line->isVisibleTo(form) && inputOf(line, form) == first->focus) {
+                first->message = line;
+                break;
+            }
 
     // Every scrolling area around it, innermost first, brings it (and its input) into view.
     for (QWidget *w = first->shown->parentWidget(); w && w != form->parentWidget(); w = w->parentWidget()) {
@@ -88,6 +102,8 @@ bool revealFirstFault(QWidget *form)
         // The margin below leaves room for the field's message under it.
         if (first->focus && area->widget()->isAncestorOf(first->focus))
             area->ensureWidgetVisible(first->focus, 24, 64);
+        if (first->message && area->widget()->isAncestorOf(first->message))
+            area->ensureWidgetVisible(first->message, 24, 24);
         area->ensureWidgetVisible(first->shown, 24, 64);
     }
     if (first->focus)

@@ -1,6 +1,7 @@
 #include "core/widgets/modal_dialog_host.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,8 @@ ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOption
     layout->addWidget(content, 0, 0, Qt::AlignCenter);
     if (m_window)
         m_window->installEventFilter(this);
+    // Content rebuilt while it shows (a card that follows its record) brings new buttons.
+    content->installEventFilter(this);
     coverWindow();
 }
 
@@ -126,6 +129,8 @@ void ModalDialogHost::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
+    // Every dialog's buttons take the kit's look, also those its content built plain.
+    widget_kit::styleUnstyledButtons(m_content);
     // The content sized itself to the screen as it was shown: place it before grabbing it.
     layout()->activate();
     takeSnapshot();
@@ -234,6 +239,8 @@ bool ModalDialogHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         coverWindow();
+    else if (watched == m_content && m_started && event->type() == QEvent::LayoutRequest)
+        widget_kit::styleUnstyledButtons(m_content);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +204,43 @@ private Q_SLOTS:
         QVERIFY(!own->property("variant").isValid());
         QCOMPARE(outlined->property("variant").toString(), QStringLiteral("outlined"));
         QCOMPARE(save->property("variant").toString(), QStringLiteral("filled"));
+    }
+
+    // Buttons a dialog's content built plain take the kit's look once it shows (a button box's
+    // accepting one filled); buttons with a look of their own keep it.
+    void plainButtonsInTheContentTakeTheKitsLook()
+    {
+        UiKitWindow w(1000, 700);
+        w.showEmpty();
+        struct OwnButton : QPushButton {
+            using QPushButton::QPushButton;
+        };
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *pick = new QPushButton(QStringLiteral("Oznacz jako zmarłą / podaj datę zgonu"));
+        auto *red = new QPushButton(QStringLiteral("Usuń"));
+        red->setStyleSheet(QStringLiteral("color: red;"));
+        auto *own = new OwnButton(QStringLiteral("Karta"));
+        auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        for (QWidget *widget : std::initializer_list<QWidget *>{pick, red, own, box})
+            column->addWidget(widget);
+        const int nativeHeight = pick->sizeHint().height();
+        auto future = showPremiumDialog<int>(w.get(), content);
+        UiKitWindow::settle();
+        QCOMPARE(pick->property("variant").toString(), QStringLiteral("outlined"));
+        // Restyled, not only marked: the kit's button is 48 px high.
+        QVERIFY2(pick->sizeHint().height() >= 48 && pick->sizeHint().height() != nativeHeight,
+                 qPrintable(QString::number(pick->sizeHint().height())));
+        QVERIFY(!red->property("variant").isValid());
+        QVERIFY(!own->property("variant").isValid());
+        QCOMPARE(box->button(QDialogButtonBox::Ok)->property("variant").toString(), QStringLiteral("filled"));
+        QCOMPARE(box->button(QDialogButtonBox::Cancel)->property("variant").toString(), QStringLiteral("text"));
+        // A button the content adds while it shows (a card rebuilt for its record) too.
+        auto *later = new QPushButton(QStringLiteral("Otwórz pełną kartotekę"));
+        column->addWidget(later);
+        QTRY_COMPARE(later->property("variant").toString(), QStringLiteral("outlined"));
+        ModalDialogHost::of(content)->dismiss();
+        (void)awaitFuture(future, 3000);
     }
 
     // Enter presses the row's main action (its last button), never the first one ("Anuluj");

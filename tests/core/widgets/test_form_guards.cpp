@@ -176,6 +176,36 @@ private Q_SLOTS:
         QVERIFY(form.inView(banner->findChild<QWidget *>(QStringLiteral("formErrorBox"))));
         QCOMPARE(banner->shownMessage(), QStringLiteral("Numer aktu chrztu \"1/2024\" już istnieje"));
     }
+
+    // The faulty input stands at the bottom edge of the view, its message under it out of view:
+    // the form scrolls on until the message shows too.
+    void refusedSaveShowsTheMessageUnderAnInputInView()
+    {
+        ProviderContainer c;
+        LongForm form;
+        form.gap(900);
+        ValidatedNameField name(c, "firstName", "Imię", true, {});
+        form.column->addWidget(&name);
+        form.gap(600);
+        form.show();
+        QVERIFY(name.validate());
+        settleEvents();
+        QLabel *message = nullptr;
+        for (QLabel *line : name.findChildren<QLabel *>())
+            if ((line->objectName() == QLatin1String("fieldError") || line->objectName() == QLatin1String("validatorError"))
+                && !line->text().isEmpty())
+                message = line;
+        QVERIFY(message);
+        QWidget *content = form.area->widget();
+        const int inputBottom = name.input()->mapTo(content, QPoint(0, name.input()->height())).y();
+        form.bar()->setValue(inputBottom - form.area->viewport()->height() + 2);
+        QVERIFY(form.inView(name.input()));
+        QVERIFY(!form.inView(message));
+        QVERIFY(revealFirstFault(form.area.get()));
+        QVERIFY(form.inView(name.input()));
+        QVERIFY(form.inView(message));
+        QVERIFY(name.input()->hasFocus());
+    }
 };
 
 SORVIA_TEST(FormGuardsTest)

@@ -9,6 +9,7 @@
 #include "core/widgets/figure_card.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/popup_placement.h"
 #include "features/families/pastoral_visits/koleda_route_view.h"
 #include "features/families/presentation/providers/family_providers.h"
 
@@ -487,7 +488,7 @@ void PastoralVisitsPage::chooseStatus(const QString &familyId, const QPoint &glo
         QAction *a = menu->addAction(QIcon(dot), koledaStatusLabel(status));
         connect(a, &QAction::triggered, this, [this, familyId, status] { setStatus(familyId, status); });
     }
-    menu->popup(globalPos);
+    widget_kit::popupMenu(menu, globalPos);
 }
 
 void PastoralVisitsPage::editNote(const QString &familyId)

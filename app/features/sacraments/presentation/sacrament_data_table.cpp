@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/responsive.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QApplication>
@@ -590,7 +591,7 @@ void SacramentDataTableBase::clicked(const QPoint &pos)
             QMenu *menu = RecordsRowActions::buildMoreMenu(this, onPreview, onAction);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             const QRect b = rowActionRect(row, 2);
-            menu->popup(m_view->viewport()->mapToGlobal(b.bottomLeft()));
+            widget_kit::popupMenu(menu, m_view->viewport()->mapToGlobal(b.bottomLeft()));
         }
         return;
     }

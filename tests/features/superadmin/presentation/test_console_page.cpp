@@ -3,6 +3,7 @@
 #include "features/superadmin/presentation/pages/superadmin_dashboard_page.h"
 #include "features/superadmin/presentation/widgets/console_parts.h"
 #include "support/shown_dialog.h"
+#include "support/window_fit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -95,6 +96,33 @@ private Q_SLOTS:
         f.router().go("/admin/core?tab=7");
         ConsoleFixture::settle();
         QCOMPARE(page->tabs()->currentIndex(), 5);
+    }
+
+    // At the width the program opens at, the headers of the console and of a parish keep every
+    // action whole: they wrap rather than being cut at the window's edge.
+    void headerActionsFitTheWindow_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("lastAction");
+        QTest::newRow("console") << "/admin/core" << "Wymuś odświeżenie";
+        QTest::newRow("parish") << "/admin/core/parish/p1" << "Odśwież";
+    }
+    void headerActionsFitTheWindow()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, lastAction);
+        ConsoleFixture f;
+        f.fake->parishes = fiveParishes();
+        f.open<QWidget>(location);
+        QWidget *window = f.shell.window.get();
+        QCOMPARE(window->size(), QSize(1280, 720));
+        const QString overflow = overflowIn(window);
+        QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
+        LiquidHoverExpandButton *button = buttonIn(f.router().currentPage(), lastAction);
+        QVERIFY(button && button->isVisible());
+        QVERIFY2(button->width() >= button->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(button->width()).arg(button->sizeHint().width())));
+        QVERIFY(window->rect().contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())));
     }
 
     void aNonOperatorSeesTheGuardAndNothingIsRequested()

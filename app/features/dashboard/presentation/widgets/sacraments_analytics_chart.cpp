@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/sacraments_analytics_chart.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/popup_placement.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 
@@ -59,7 +60,7 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     connect(m_chip, &QToolButton::clicked, this, [this] {
         QMenu *menu = buildYearMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_chip->mapToGlobal(QPoint(0, 30)));
+        widget_kit::popupMenu(menu, m_chip->mapToGlobal(QPoint(0, 30)));
     });
     header->addWidget(m_chip);
     column->addLayout(header);

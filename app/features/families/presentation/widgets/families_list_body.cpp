@@ -4,6 +4,7 @@
 #include "core/ui/responsive.h"
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/popup_placement.h"
 #include "features/sacraments/presentation/sacrament_preset_filters_factory.h"
 
 #include <QLabel>
@@ -126,7 +127,7 @@ FamiliesSortButton::FamiliesSortButton(FamiliesSort sort, std::function<void(Fam
                                                 [this] {
                                                     QMenu *menu = buildMenu();
                                                     menu->setAttribute(Qt::WA_DeleteOnClose);
-                                                    menu->popup(mapToGlobal(QPoint(0, 42)));
+                                                    widget_kit::popupMenu(menu, mapToGlobal(QPoint(0, 42)));
                                                 },
                                             .tooltip = QStringLiteral("Sortowanie rodzin")});
     layout->addWidget(m_button);

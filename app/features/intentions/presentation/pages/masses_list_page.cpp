@@ -10,6 +10,7 @@
 #include "core/utils/test_env.h"
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/sorvia_toast.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/mass_schedule_store.h"
@@ -100,7 +101,7 @@ MassesListPage::MassesListPage(ProviderContainer &container, QWidget *parent)
         const QString id = index.data(MassSchedulesModel::IdRole).toString();
         QMenu *menu = menuFor(id);
         const QRect r = m_list->visualRect(index);
-        menu->popup(m_list->viewport()->mapToGlobal(QPoint(r.right() - 40, r.center().y())));
+        widget_kit::popupMenu(menu, m_list->viewport()->mapToGlobal(QPoint(r.right() - 40, r.center().y())));
     });
 
     connect(m_watch, &MassSchedulesWatch::tableChanged, this, &MassesListPage::refresh);

@@ -20,6 +20,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_search_field.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/text_controller.h"
 #include "core/widgets/sorvia_toast.h"
 #include "core/widgets/undo_redo_bar.h"
@@ -266,12 +267,12 @@ QWidget *IntentionsCalendarHeader::buildWide()
     m_filterButton = new LiquidHoverExpandButton({QStringLiteral("filter_list"), QStringLiteral("Filtruj"), {},
                                                   QStringLiteral("Filtruj intencje mszalne")});
     m_filterButton->setObjectName(QStringLiteral("paidFilterButton"));
-    m_filterButton->setAction([this] { buildPaidFilterMenu()->popup(m_filterButton->mapToGlobal(QPoint(0, m_filterButton->height()))); });
+    m_filterButton->setAction([this] { widget_kit::popupMenu(buildPaidFilterMenu(), m_filterButton->mapToGlobal(QPoint(0, m_filterButton->height()))); });
     tools->addWidget(m_filterButton);
 
     auto *print = new LiquidHoverExpandButton({QStringLiteral("print"), QStringLiteral("Wydruki"), {},
                                                QStringLiteral("Wydruki intencji")});
-    print->setAction([this, print] { buildPrintMenu()->popup(print->mapToGlobal(QPoint(0, print->height()))); });
+    print->setAction([this, print] { widget_kit::popupMenu(buildPrintMenu(), print->mapToGlobal(QPoint(0, print->height()))); });
     tools->addWidget(print);
 
     auto *csv = new ImportExportMenuButton([this] { return importIntentionsFromCsv(); }, [this] { return exportIntentionsToCsv(); },
@@ -374,7 +375,7 @@ QWidget *IntentionsCalendarHeader::buildNarrow()
     more->setIcon(QIcon(sorviaIcon(QStringLiteral("upload_file"), colors.heading, 22)));
     more->setToolTip(QStringLiteral("Więcej opcji (Import/Eksport/Wydruki)"));
     more->setAutoRaise(true);
-    connect(more, &QToolButton::clicked, this, [this, more] { buildNarrowMenu()->popup(more->mapToGlobal(QPoint(0, more->height()))); });
+    connect(more, &QToolButton::clicked, this, [this, more] { widget_kit::popupMenu(buildNarrowMenu(), more->mapToGlobal(QPoint(0, more->height()))); });
     tools->addWidget(more);
     auto *add = new QToolButton;
     add->setIcon(QIcon(sorviaIcon(QStringLiteral("add"), Qt::white, 22)));

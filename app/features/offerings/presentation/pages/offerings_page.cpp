@@ -24,6 +24,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/menu_entry.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/undo_redo_bar.h"
 #include "core/widgets/widget_import_flow_host.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
@@ -376,7 +377,7 @@ OfferingsPage::OfferingsPage(ProviderContainer &container, QWidget *parent) : QW
             a->setToolTip(subtitle);
         }
         const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
-        menu->popup(at);
+        widget_kit::popupMenu(menu, at);
     });
     bl->addWidget(menuButton);
     auto *add = new LiquidHoverExpandButton({QStringLiteral("add"), QStringLiteral("Dodaj ofiarę"),

@@ -5,6 +5,7 @@
 #include "core/theme/icon_view.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/parish_logo_widget.h"
+#include "core/widgets/popup_placement.h"
 #include "core/widgets/widget_kit.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 
@@ -423,6 +424,5 @@ void FirstCommunionDialog::openPicker(QPushButton *anchor, const PickerRange &ra
         chosen(d);
         popup->close();
     });
-    popup->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    popup->show();
+    widget_kit::showPopupAt(popup, anchor->mapToGlobal(QPoint(0, anchor->height())));
 }

@@ -6,6 +6,7 @@
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/product_info.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/widget_kit.h"
@@ -194,14 +195,16 @@ QWidget *SuperadminDashboardPage::buildHeader()
     titles->addWidget(label(QStringLiteral("Administracja Sorvia"), 16, true));
     titles->addWidget(colouredLabel(QStringLiteral("Zarządzanie Parafiami, Diecezjami & Wdrożenia"), grey, 11));
     row->addLayout(titles);
-    row->addStretch(1);
-    row->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Utwórz nowe konto"),
-                          [this] { openNewAccount(true); }, std::nullopt, true));
+    // The actions wrap onto a second line in a narrow window rather than being cut.
+    auto *actions = new WrapRow(10, 6, Qt::AlignRight);
+    actions->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Utwórz nowe konto"),
+                              [this] { openNewAccount(true); }, std::nullopt, true));
     m_cachePill = pill({}, amber);
-    row->addWidget(m_cachePill);
-    row->addWidget(pill(QStringLiteral("🛡 Superadministrator"), green));
-    row->addWidget(button(QStringLiteral("sync"), QStringLiteral("Wymuś odświeżenie"),
-                          QStringLiteral("Wymuś natychmiastowe przeliczenie statystyk z bazy"), [this] { forceRefresh(); }));
+    actions->addWidget(m_cachePill);
+    actions->addWidget(pill(QStringLiteral("🛡 Superadministrator"), green));
+    actions->addWidget(button(QStringLiteral("sync"), QStringLiteral("Wymuś odświeżenie"),
+                              QStringLiteral("Wymuś natychmiastowe przeliczenie statystyk z bazy"), [this] { forceRefresh(); }));
+    row->addWidget(actions, 1);
     return bar;
 }
 

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/widget_kit.h"
 #include "features/superadmin/presentation/dialogs/confirm_restore_dialog.h"
@@ -148,14 +149,17 @@ void SuperadminParishDetailPage::buildFrame()
     m_subtitle = colouredLabel({}, grey, 12);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
-    row->addWidget(button(QStringLiteral("edit"), QStringLiteral("Edytuj dane"), QStringLiteral("Edytuj dane parafii"),
-                          [this] { editDetails(); }));
+    // The actions wrap onto a second line in a narrow window rather than being cut.
+    auto *actions = new WrapRow(10, 6, Qt::AlignRight);
+    actions->addWidget(button(QStringLiteral("edit"), QStringLiteral("Edytuj dane"), QStringLiteral("Edytuj dane parafii"),
+                              [this] { editDetails(); }));
     m_snapshotButton = button(QStringLiteral("cloud_upload"), QStringLiteral("Kopia zapasowa"),
                               QStringLiteral("Utwórz natychmiastową kopię"), [this] { createManualSnapshot(); },
                               std::nullopt, true);
-    row->addWidget(m_snapshotButton);
-    row->addWidget(button(QStringLiteral("refresh"), QStringLiteral("Odśwież"), QStringLiteral("Odśwież dane parafii"),
-                          [this] { refreshLists(); }));
+    actions->addWidget(m_snapshotButton);
+    actions->addWidget(button(QStringLiteral("refresh"), QStringLiteral("Odśwież"), QStringLiteral("Odśwież dane parafii"),
+                              [this] { refreshLists(); }));
+    row->addWidget(actions, 1);
     column->addWidget(header);
 
     m_tabs = new QTabWidget;

@@ -7,6 +7,7 @@
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/services/future_utils.h"
+#include "core/widgets/popup_placement.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/mass_schedule_store.h"
 #include "features/intentions/presentation/widgets/mass_schedule_tile_delegate.h"
@@ -130,7 +131,7 @@ MassesStep::MassesStep(ProviderContainer &container, QWidget *parent)
         if (!index.isValid())
             return;
         QMenu *menu = menuFor(m_model->rows()[index.row()]);
-        menu->popup(QCursor::pos());
+        widget_kit::popupMenu(menu, QCursor::pos());
     });
     m_pages->addWidget(m_list);
     column->addWidget(m_pages, 1);
