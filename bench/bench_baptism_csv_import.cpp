@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <malloc.h>
+
 using namespace bench;
 
 namespace {
@@ -136,6 +138,7 @@ void BM_FileImport(benchmark::State &state)
         state.PauseTiming();
         auto db = std::make_unique<LayerDatabase>();
         baptisms::BaptismLocalDatasource local(*db->database);
+        malloc_trim(0); // what earlier rounds and the file's making freed is not counted
         before = rssMb();
         resetPeakRss();
         state.ResumeTiming();
@@ -153,6 +156,7 @@ void BM_FileImport(benchmark::State &state)
     state.counters["progress_steps"] = double(last.progressSteps);
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = peak;
+    state.counters["import_rss_mb"] = peak - before;
 }
 
 void BM_UndoImport(benchmark::State &state)

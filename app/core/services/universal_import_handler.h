@@ -8,7 +8,6 @@
 
 #include <QFuture>
 #include <QList>
-#include <QPointer>
 #include <QPromise>
 #include <QSemaphore>
 #include <QString>
@@ -192,13 +191,16 @@ private:
     ImportPartSink<Item> sink()
     {
         std::weak_ptr<ImportRun> weak = this->shared_from_this();
-        return [weak, channel = m_channel, context = QPointer<QObject>(m_progress.get())](ImportPart<Item> part) {
+        // Delivered through the application object, which outlives every run; the run itself
+        // is held weakly, so a part that comes after its end is only given back.
+        return [weak, channel = m_channel](ImportPart<Item> part) {
             channel->free.acquire();
-            if (channel->stopped || !context)
+            QCoreApplication *app = QCoreApplication::instance();
+            if (channel->stopped || !app)
                 return false;
             ++channel->handed;
             QMetaObject::invokeMethod(
-                context.data(),
+                app,
                 [weak, channel, part = std::move(part)]() mutable {
                     if (auto self = weak.lock())
                         self->arrived(std::move(part));
