@@ -2,14 +2,14 @@
 // journal rows (decoding, the register's CSV reading, the shared flow in batches of 250, the
 // register's store), on 10 000, 100 000 and 200 000 rows, and the import's undo; beside the
 // floor of raw SQLite inserts of 100 000 acts with the same indexes in one transaction.
-// Counters: time per row, the longest the event loop waited during the import, peak RSS.
+// Counters: time per row, the longest the event loop waited during the import, the resident
+// memory before it (the fixture's) and its peak during it.
 
 #include "baptism_bench_support.h"
 
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
-#include "core/utils/csv_text_decoder.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/data/datasources/baptism_local_datasource.h"
@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+
+#include <malloc.h>
 
 using namespace bench;
 
@@ -53,15 +55,26 @@ QByteArray fileOf(int n)
     return baptisms::BaptismCsvDataSource::buildCsvString(acts).toUtf8();
 }
 
-double peakRssMb()
+double statusMb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+double peakRssMb() { return statusMb("VmHWM:"); }
+double rssMb() { return statusMb("VmRSS:"); }
+
+// The peak from here on: what the fixture built before (sample acts, the file's bytes) stays
+// in, what earlier runs freed does not.
+void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 void pump(const std::function<bool()> &done)
@@ -82,12 +95,13 @@ Imported importFile(baptisms::BaptismLocalDatasource &local, const QByteArray &b
     auto report = std::make_shared<CsvImportReport>();
     ImportCallbacks<baptisms::Baptism, baptisms::Baptism, ImportStats> cb;
     cb.report = report;
-    // Read on a worker, as the register's page does.
-    cb.pickAndRead = [&bytes, report]() {
-        return onWorker([&bytes, report] {
-            const DecodedCsvText file = CsvTextDecoder::decode(bytes);
-            report->encoding = file.encoding;
-            return baptisms::BaptismCsvDataSource::parseCsvString(file.text, parish, report.get());
+    // Read on a worker part by part, as the register's page does.
+    cb.pickAndStream = [&bytes, report](ImportPartSink<baptisms::Baptism> sink) {
+        return onWorker([&bytes, report, sink] {
+            UniversalImportHandler::readCsvInParts<baptisms::Baptism>(
+                bytes, *report, sink, [](const QString &text, CsvImportReport *part) {
+                    return baptisms::BaptismCsvDataSource::parseCsvString(text, parish, part);
+                });
         });
     };
     cb.toRecord = [](const baptisms::Baptism &b, const QString &) { return b; };
@@ -119,13 +133,18 @@ void BM_FileImport(benchmark::State &state)
     const int n = int(state.range(0));
     QByteArray bytes = fileOf(n);
     Imported last;
+    double before = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<LayerDatabase>();
         baptisms::BaptismLocalDatasource local(*db->database);
+        malloc_trim(0); // what earlier rounds and the file's making freed is not counted
+        before = rssMb();
+        resetPeakRss();
         state.ResumeTiming();
         last = importFile(local, bytes, QStringLiteral("run"));
         state.PauseTiming();
+        peak = peakRssMb();
         if (last.stored != n)
             state.SkipWithError("not every row stored");
         db.reset();
@@ -135,7 +154,9 @@ void BM_FileImport(benchmark::State &state)
                                                                      benchmark::Counter::kInvert);
     state.counters["longest_wait_ms"] = double(last.longestWaitMs);
     state.counters["progress_steps"] = double(last.progressSteps);
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["import_rss_mb"] = peak - before;
 }
 
 void BM_UndoImport(benchmark::State &state)

@@ -94,10 +94,14 @@ void importOnce(Store &s, const QString &run, qint64 &longestWaitMs)
 {
     QuietHost host;
     ImportCallbacks<Family, Family, ImportStats> cb;
-    cb.pickAndRead = [&s]() {
-        return onWorker([csv = s.csv] {
-            const auto read = families::FamilyCsvDataSource::importFamiliesFromCsv(csv, QStringLiteral("p1"));
-            return read ? *read : QList<Family>{};
+    // Read on a worker part by part, as the families page does.
+    cb.pickAndStream = [&s](ImportPartSink<Family> sink) {
+        return onWorker([bytes = s.csv.toUtf8(), sink] {
+            CsvImportReport report;
+            UniversalImportHandler::readCsvInParts<Family>(bytes, report, sink, [](const QString &text, CsvImportReport *part) {
+                const auto read = families::FamilyCsvDataSource::importFamiliesFromCsv(text, QStringLiteral("p1"), part);
+                return read ? *read : QList<Family>{};
+            });
         });
     };
     cb.toRecord = [](const Family &f, const QString &parish) { return f.copyWith({.parishId = parish}); };

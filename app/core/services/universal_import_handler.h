@@ -2,15 +2,18 @@
 
 #include "core/services/future_utils.h"
 #include "core/services/import_progress.h"
+#include "core/utils/csv_file_chunks.h"
 #include "core/utils/csv_import_report.h"
 #include "core/utils/database_error_handler.h"
 
 #include <QFuture>
 #include <QList>
 #include <QPromise>
+#include <QSemaphore>
 #include <QString>
-#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,10 +55,25 @@ public:
     virtual void showImportOutcome(const QString &label, const ImportOutcome &outcome);
 };
 
+// One part of a file read part by part: its items, the file rows it covers and the file's rows.
+template <typename Item>
+struct ImportPart {
+    QList<Item> items;
+    int rows = 0;
+    int totalRows = 0;
+};
+// Called on the reading worker for each part as it is read. It waits while enough parts wait to
+// be stored, and answers false once the import has stopped: the reading then ends.
+template <typename Item>
+using ImportPartSink = std::function<bool(ImportPart<Item>)>;
+
 // What a register brings to the import: how to read its file, make its records and store them.
 template <typename Item, typename Record, typename Stats>
 struct ImportCallbacks {
     std::function<QFuture<QList<Item>>()> pickAndRead;
+    // In place of pickAndRead: picks the file (throwing when none is chosen) and reads it on a
+    // worker part by part, handing each part to the sink as it is read.
+    std::function<QFuture<void>(ImportPartSink<Item>)> pickAndStream;
     std::function<void()> templateDownload;
     std::function<Record(const Item &, const QString &parishId)> toRecord;
     std::function<QFuture<Stats>(const QList<Record> &)> storeBatch;
@@ -70,11 +88,23 @@ struct ImportCallbacks {
 class UniversalImportHandler {
 public:
     static constexpr int batchSize = 250;
+    // Batches handed to the store before the one before them has been answered: the store
+    // never waits on this thread between batches.
+    static constexpr int batchesAhead = 2;
+    // Parts read ahead of the store; what is read further waits, so memory stays small.
+    static constexpr int partsAhead = 4;
 
     // Completes when the flow has ended; never fails towards its caller.
     template <typename Item, typename Record, typename Stats>
     static QFuture<void> importData(ImportFlowHost &host, const QString &label,
                                     ImportCallbacks<Item, Record, Stats> callbacks);
+
+    // A CSV file's bytes read part by part on the calling worker: each part's text (the header
+    // in front) through `readPart(text, partReport)`, its account merged into `report` with the
+    // file's lines, its items handed to `sink`. Stops when the sink answers false.
+    template <typename Item, typename ReadPart>
+    static void readCsvInParts(QByteArray bytes, CsvImportReport &report, const ImportPartSink<Item> &sink,
+                               ReadPart &&readPart);
 
     static bool isCancellation(const QString &errorText);
     static QString missingParishText()
@@ -84,14 +114,43 @@ public:
     static QString errorTextOf(std::exception_ptr error);
 };
 
+template <typename Item, typename ReadPart>
+void UniversalImportHandler::readCsvInParts(QByteArray bytes, CsvImportReport &report, const ImportPartSink<Item> &sink,
+                                            ReadPart &&readPart)
+{
+    const CsvFileChunks file(std::move(bytes), batchSize);
+    report.encoding = file.encoding();
+    for (qsizetype i = 0; i < file.partCount(); ++i) {
+        CsvFileChunks::Part part = file.part(i);
+        CsvImportReport partReport;
+        QList<Item> items = readPart(part.text, &partReport);
+        part.text.clear();
+        CsvFileChunks::merge(report, partReport, part.lineShift);
+        if (!sink(ImportPart<Item>{std::move(items), part.rows, file.dataRows()}))
+            return;
+    }
+}
+
 namespace import_detail {
+
+// Between the reading worker and the flow: the parts read ahead, and the word to stop.
+struct PartChannel {
+    QSemaphore free{UniversalImportHandler::partsAhead};
+    std::atomic_bool stopped = false;
+    std::atomic_int handed = 0; // parts sent to the flow
+    void stop()
+    {
+        if (!stopped.exchange(true))
+            free.release(UniversalImportHandler::partsAhead + 1);
+    }
+};
 
 template <typename Item, typename Record, typename Stats>
 class ImportRun : public std::enable_shared_from_this<ImportRun<Item, Record, Stats>> {
 public:
     ImportRun(ImportFlowHost &host, QString label, ImportCallbacks<Item, Record, Stats> callbacks)
         : m_host(host), m_label(std::move(label)), m_cb(std::move(callbacks)), m_quiet(host.isQuietMode()),
-          m_progress(std::make_shared<ImportProgress>())
+          m_progress(std::make_shared<ImportProgress>()), m_channel(std::make_shared<PartChannel>())
     {
         m_done.start();
     }
@@ -100,6 +159,18 @@ public:
 
     void start()
     {
+        auto self = this->shared_from_this();
+        if (m_cb.pickAndStream) {
+            QFuture<void> reading;
+            try {
+                reading = m_cb.pickAndStream(sink());
+            } catch (...) {
+                failed(std::current_exception(), false);
+                return;
+            }
+            whenFinished(reading, m_progress.get(), [self](QFuture<void> f) { self->readingEnded(errorOf(f)); });
+            return;
+        }
         QFuture<QList<Item>> reading;
         try {
             reading = m_cb.pickAndRead();
@@ -107,23 +178,113 @@ public:
             failed(std::current_exception(), false);
             return;
         }
-        auto self = this->shared_from_this();
         whenFinished(reading, m_progress.get(), [self](QFuture<QList<Item>> f) { self->afterPick(f); });
     }
 
 private:
+    struct Part {
+        QList<Item> items;
+        int rows = 0;
+        bool counted = false; // holds one of the channel's places
+    };
+
+    ImportPartSink<Item> sink()
+    {
+        std::weak_ptr<ImportRun> weak = this->shared_from_this();
+        // Delivered through the application object, which outlives every run; the run itself
+        // is held weakly, so a part that comes after its end is only given back.
+        return [weak, channel = m_channel](ImportPart<Item> part) {
+            channel->free.acquire();
+            QCoreApplication *app = QCoreApplication::instance();
+            if (channel->stopped || !app)
+                return false;
+            ++channel->handed;
+            QMetaObject::invokeMethod(
+                app,
+                [weak, channel, part = std::move(part)]() mutable {
+                    if (auto self = weak.lock())
+                        self->arrived(std::move(part));
+                    else
+                        channel->free.release();
+                },
+                Qt::QueuedConnection);
+            return true;
+        };
+    }
+
     void afterPick(QFuture<QList<Item>> &f)
     {
         if (auto error = errorOf(f)) {
             failed(error, false);
             return;
         }
+        const QList<Item> items = f.result();
+        m_total = int(items.size());
+        for (qsizetype at = 0; at < items.size(); at += UniversalImportHandler::batchSize) {
+            QList<Item> batch = items.mid(at, UniversalImportHandler::batchSize);
+            const int rows = int(batch.size());
+            m_parts.push_back({std::move(batch), rows, false});
+        }
+        readingEnded(nullptr);
+    }
+
+    void arrived(ImportPart<Item> part)
+    {
+        if (m_finished) {
+            m_channel->free.release();
+            return;
+        }
+        ++m_arrived;
+        m_total = part.totalRows;
+        if (!m_begun && part.items.isEmpty()) {
+            // Nothing to store yet: the rows are accounted and the place is free for the next part.
+            m_channel->free.release();
+            m_rowsDone += part.rows;
+            return afterRead();
+        }
+        m_parts.push_back({std::move(part.items), part.rows, true});
+        if (!m_begun)
+            return begin();
+        pump();
+    }
+
+    bool allArrived() const { return m_readDone && m_arrived == m_channel->handed.load(); }
+
+    void afterRead()
+    {
+        if (!allArrived())
+            return;
+        if (!m_begun) {
+            const bool anyItems = std::any_of(m_parts.cbegin(), m_parts.cend(), [](const Part &p) { return !p.items.isEmpty(); });
+            if (!anyItems || !m_host.isScreenShown())
+                return finish();
+            return begin();
+        }
+        pump();
+    }
+
+    void readingEnded(std::exception_ptr error)
+    {
+        if (m_finished)
+            return;
+        m_readDone = true;
+        if (error) {
+            // Before the first batch nothing is stored; after it, the stored batches stay.
+            if (!m_begun)
+                return failed(error, false);
+            if (!m_storeError)
+                m_storeError = error;
+            m_channel->stop();
+        }
+        afterRead();
+    }
+
+    // The first items are there: the parish, the progress dialog, the snapshot, then the batches.
+    void begin()
+    {
+        m_begun = true;
         if (!m_host.isScreenShown())
             return finish();
-        m_items = f.result();
-        if (m_items.isEmpty())
-            return finish();
-
         std::optional<QString> parish = m_host.activeParishId();
         if (!parish || parish->isEmpty()) {
             if (!m_quiet) {
@@ -134,60 +295,114 @@ private:
         }
         m_parishId = *parish;
 
-        m_progress->publish({0, int(m_items.size()), std::nullopt});
+        m_progress->publish({m_rowsDone, m_total, std::nullopt});
         if (!m_quiet && m_host.isScreenShown()) {
             m_host.openProgressDialog(m_label, m_progress);
             m_dialogOpen = true;
         }
         if (m_quiet)
-            return nextBatch();
+            return storing();
         QFuture<void> snapshot;
         try {
             snapshot = m_host.takeSnapshot(QStringLiteral("pre_import"));
         } catch (...) {
-            return nextBatch(); // a failed snapshot does not stop the import
+            return storing(); // a failed snapshot does not stop the import
         }
         auto self = this->shared_from_this();
-        whenFinished(snapshot, m_progress.get(), [self](QFuture<void>) { self->nextBatch(); });
+        whenFinished(snapshot, m_progress.get(), [self](QFuture<void>) { self->storing(); });
     }
 
-    void nextBatch()
+    void storing()
     {
-        if (m_next >= m_items.size())
-            return completed();
-        const qsizetype end = std::min<qsizetype>(m_next + UniversalImportHandler::batchSize, m_items.size());
-        QList<Record> batch;
-        QFuture<Stats> storing;
-        try {
-            for (qsizetype i = m_next; i < end; ++i)
-                batch << m_cb.toRecord(m_items.at(i), m_parishId);
-            storing = m_cb.storeBatch(batch);
-        } catch (...) {
-            failed(std::current_exception(), true);
-            return;
-        }
-        auto self = this->shared_from_this();
-        whenFinished(storing, m_progress.get(), [self, batch, end](QFuture<Stats> f) {
-            if (auto error = errorOf(f)) {
-                self->failed(error, true);
-                return;
-            }
-            const Stats stats = f.result();
-            self->noteBatch(stats, batch.size());
-            self->m_totals = self->m_totals + stats;
-            self->m_records << batch;
-            self->m_next = end;
-            self->m_progress->publish({int(end), int(self->m_items.size()), std::nullopt});
-            // Through the event loop, so the progress is painted; no pause of its own.
-            QTimer::singleShot(0, self->m_progress.get(), [self] { self->nextBatch(); });
-        });
+        m_storing = true;
+        pump();
     }
+
+    // Hands the next batches to the store, up to `batchesAhead` unanswered; ends the run when
+    // everything read is answered.
+    void pump()
+    {
+        if (m_finished || !m_storing)
+            return;
+        while (!m_storeError && m_inFlight < UniversalImportHandler::batchesAhead && !m_parts.empty()) {
+            Part part = std::move(m_parts.front());
+            m_parts.pop_front();
+            if (part.items.isEmpty()) {
+                settled(part);
+                m_rowsDone += part.rows;
+                publishProgress();
+                continue;
+            }
+            QList<Record> batch;
+            batch.reserve(part.items.size());
+            QFuture<Stats> stored;
+            try {
+                for (const Item &item : std::as_const(part.items))
+                    batch << m_cb.toRecord(item, m_parishId);
+                part.items.clear();
+                stored = m_cb.storeBatch(batch);
+            } catch (...) {
+                settled(part);
+                stopWith(std::current_exception());
+                break;
+            }
+            ++m_inFlight;
+            auto self = this->shared_from_this();
+            whenFinished(stored, m_progress.get(),
+                         [self, batch = std::move(batch), rows = part.rows, counted = part.counted](QFuture<Stats> f) mutable {
+                             self->answered(f, std::move(batch), rows, counted);
+                         });
+        }
+        if (m_inFlight > 0)
+            return;
+        if (m_storeError)
+            return failed(m_storeError, true);
+        if (allArrived() && m_parts.empty())
+            completed();
+    }
+
+    void answered(QFuture<Stats> &f, QList<Record> batch, int rows, bool counted)
+    {
+        --m_inFlight;
+        if (counted)
+            m_channel->free.release();
+        if (auto error = errorOf(f)) {
+            stopWith(error);
+        } else {
+            const Stats stats = f.result();
+            noteBatch(stats, batch.size());
+            m_totals = m_totals + stats;
+            if (m_cb.onAfterImport)
+                m_records << batch; // else the batch's rows go as it is stored
+            m_rowsDone += rows;
+            publishProgress();
+        }
+        pump();
+    }
+
+    void stopWith(std::exception_ptr error)
+    {
+        if (!m_storeError)
+            m_storeError = error;
+        m_channel->stop();
+        while (!m_parts.empty()) {
+            settled(m_parts.front());
+            m_parts.pop_front();
+        }
+    }
+
+    void settled(const Part &part)
+    {
+        if (part.counted)
+            m_channel->free.release();
+    }
+
+    void publishProgress() { m_progress->publish({m_rowsDone, m_total, std::nullopt}); }
 
     void completed()
     {
-        const int total = int(m_items.size());
         if (!m_quiet) {
-            m_progress->publish({total, total, QStringLiteral("Trwa synchronizacja chmurowa...")});
+            m_progress->publish({m_total, m_total, QStringLiteral("Trwa synchronizacja chmurowa...")});
             try {
                 m_host.startSynchronizeAll();
             } catch (...) {
@@ -255,6 +470,7 @@ private:
     {
         if (!m_finished) {
             m_finished = true;
+            stopWith(nullptr);
             m_done.finish();
         }
     }
@@ -264,13 +480,21 @@ private:
     ImportCallbacks<Item, Record, Stats> m_cb;
     bool m_quiet;
     std::shared_ptr<ImportProgress> m_progress;
+    std::shared_ptr<PartChannel> m_channel;
     QPromise<void> m_done;
-    QList<Item> m_items;
+    std::deque<Part> m_parts; // read, not yet handed to the store
     QString m_parishId;
     QList<Record> m_records;
     Stats m_totals{};
-    qsizetype m_next = 0;
+    std::exception_ptr m_storeError;
+    int m_total = 0;
+    int m_rowsDone = 0;
+    int m_inFlight = 0;
+    int m_arrived = 0;
     int m_storeSkipped = 0;
+    bool m_readDone = false;
+    bool m_begun = false;
+    bool m_storing = false;
     bool m_dialogOpen = false;
     bool m_finished = false;
 };

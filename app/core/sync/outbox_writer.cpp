@@ -1,5 +1,7 @@
 #include "core/sync/outbox_writer.h"
 
+#include "core/sync/outbox_changed_hold.h"
+
 #include "core/utils/key_case.h"
 #include "data/local/app_database.h"
 
@@ -87,8 +89,25 @@ OutboxChangedHook::operator bool() const
     return bool(m_callback);
 }
 
+namespace {
+thread_local int heldDepth = 0;
+thread_local bool calledWhileHeld = false;
+} // namespace
+
+OutboxChangedHold::OutboxChangedHold(const OutboxChangedHook &hook) : m_hook(hook) { ++heldDepth; }
+
+OutboxChangedHold::~OutboxChangedHold()
+{
+    if (--heldDepth == 0 && std::exchange(calledWhileHeld, false))
+        m_hook();
+}
+
 void OutboxChangedHook::operator()() const
 {
+    if (heldDepth > 0) {
+        calledWhileHeld = true;
+        return;
+    }
     std::function<void()> callback;
     {
         std::lock_guard lock(m_mutex);

@@ -18,19 +18,12 @@ constexpr char16_t cp1250High[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-// Text never holds NUL; a few control characters are tolerated (a stray form feed), a binary
-// file has many.
 bool looksBinary(QStringView text)
 {
-    qsizetype controls = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0)
-            return true;
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f')
-            ++controls;
-    }
-    return controls > 0 && controls * 100 > text.size();
+    CsvTextDecoder::ControlCount count;
+    for (const QChar c : text)
+        count.add(c.unicode());
+    return count.looksBinary(text.size());
 }
 
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)

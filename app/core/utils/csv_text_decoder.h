@@ -18,4 +18,19 @@ public:
     static DecodedCsvText decode(const QByteArray &bytes);
     static QString decodeWindows1250(QByteArrayView bytes);
     static QString notCsvText();
+
+    // Text never holds NUL; a few control characters are tolerated (a stray form feed), a
+    // binary file has many.
+    struct ControlCount {
+        qsizetype controls = 0;
+        bool nul = false;
+        void add(char16_t u)
+        {
+            if (u == 0)
+                nul = true;
+            else if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f')
+                ++controls;
+        }
+        bool looksBinary(qsizetype characters) const { return nul || (controls > 0 && controls * 100 > characters); }
+    };
 };

@@ -1,4 +1,5 @@
 #include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
 #include "support/await_future.h"
 #include "support/registry.h"
@@ -71,6 +72,32 @@ QList<int> items(int n)
         out << i;
     return out;
 }
+
+// A file read part by part on a worker: `parts` parts of 250 items; how many the sink took and
+// whether it was told to stop.
+struct Reader {
+    int parts = 0;
+    std::atomic_int handed = 0;
+    std::atomic_bool toldToStop = false;
+
+    std::function<QFuture<void>(ImportPartSink<int>)> stream()
+    {
+        return [this](ImportPartSink<int> sink) {
+            return onWorker([this, sink] {
+                for (int p = 0; p < parts; ++p) {
+                    QList<int> part;
+                    for (int i = 0; i < UniversalImportHandler::batchSize; ++i)
+                        part << p * UniversalImportHandler::batchSize + i;
+                    if (!sink({part, UniversalImportHandler::batchSize, parts * UniversalImportHandler::batchSize})) {
+                        toldToStop = true;
+                        return;
+                    }
+                    ++handed;
+                }
+            });
+        };
+    }
+};
 } // namespace
 
 class UniversalImportHandlerTest : public QObject {
@@ -209,6 +236,98 @@ private Q_SLOTS:
         FakeHost host;
         awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("ofiar"), callbacks(0)));
         QVERIFY(host.events.isEmpty());
+    }
+
+    // The store gets the next batch before it has answered the one before (it never waits on
+    // the screen's thread), the reading stays a few parts ahead and no further, and the batches
+    // are stored and accounted in the file's order.
+    void streamedBatchesGoAheadInOrder()
+    {
+        FakeHost host;
+        Reader reader;
+        reader.parts = 6;
+        auto cb = callbacks(0);
+        cb.pickAndRead = {};
+        cb.pickAndStream = reader.stream();
+        QList<std::shared_ptr<QPromise<Stats>>> answers;
+        cb.storeBatch = [this, &answers](const QList<QString> &records) {
+            stored << records;
+            auto p = std::make_shared<QPromise<Stats>>();
+            p->start();
+            answers << p;
+            return p->future();
+        };
+        auto done = UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb);
+        QVERIFY(QTest::qWaitFor([&] { return answers.size() == UniversalImportHandler::batchesAhead; }));
+        QVERIFY(QTest::qWaitFor([&] { return reader.handed == UniversalImportHandler::partsAhead; }));
+        QTest::qWait(30);
+        QCOMPARE(answers.size(), qsizetype(UniversalImportHandler::batchesAhead));
+        QCOMPARE(reader.handed.load(), UniversalImportHandler::partsAhead);
+        for (qsizetype i = 0; i < 6; ++i) {
+            QVERIFY(QTest::qWaitFor([&] { return answers.size() > i; }));
+            answers.at(i)->addResult(Stats{250, 0, 0});
+            answers.at(i)->finish();
+        }
+        awaitFuture(done);
+        QCOMPARE(stored.size(), 6);
+        for (qsizetype b = 0; b < stored.size(); ++b)
+            QCOMPARE(stored.at(b).first(), QStringLiteral("parafia-1/%1").arg(b * 250));
+        QList<int> processed;
+        for (const ImportProgressState &p : std::as_const(host.progress))
+            if (!p.message)
+                processed << p.processed;
+        QCOMPARE(processed, (QList<int>{0, 250, 500, 750, 1000, 1250, 1500}));
+        QCOMPARE(host.events.last(), QStringLiteral("summary:chrztów:1500/0/0"));
+        QCOMPARE(afterImport.size(), 1500);
+        QVERIFY(!reader.toldToStop);
+    }
+
+    // A batch that fails stops the reading and the import; what the store committed stays and
+    // is offered for undo: every batch it answered as stored, and only those.
+    void streamedFailurePartWayKeepsTheCommittedBatches()
+    {
+        FakeHost host;
+        Reader reader;
+        reader.parts = 12;
+        auto cb = callbacks(0, 3, QStringLiteral("database is locked"));
+        cb.pickAndRead = {};
+        cb.pickAndStream = reader.stream();
+        int asked = 0;
+        auto store = cb.storeBatch;
+        cb.storeBatch = [&asked, store](const QList<QString> &records) {
+            ++asked;
+            return store(records);
+        };
+        awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb));
+        QVERIFY(QTest::qWaitFor([&] { return bool(reader.toldToStop); }));
+        // Batches 1 to 3, and at most what was handed on while the third was being stored.
+        QVERIFY2(asked >= 3 && asked <= 3 + UniversalImportHandler::batchesAhead - 1, qPrintable(QString::number(asked)));
+        QList<QString> committed;
+        for (const QList<QString> &batch : std::as_const(stored))
+            committed << batch;
+        QCOMPARE(afterImport, committed);
+        QCOMPARE(stored.first().first(), QStringLiteral("parafia-1/0"));
+        QCOMPARE(stored.at(1).first(), QStringLiteral("parafia-1/250"));
+        QVERIFY(reader.handed < reader.parts);
+        QCOMPARE(host.events.last(), QStringLiteral("error:chrztów"));
+    }
+
+    // Parts whose rows were all refused move the progress and store nothing.
+    void streamedPartsWithoutItemsStoreNothing()
+    {
+        FakeHost host;
+        auto cb = callbacks(0);
+        cb.pickAndRead = {};
+        cb.pickAndStream = [](ImportPartSink<int> sink) {
+            return onWorker([sink] {
+                for (int p = 0; p < 6; ++p)
+                    sink({p == 5 ? QList<int>{7} : QList<int>{}, 3, 18});
+            });
+        };
+        awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb));
+        QCOMPARE(stored, (QList<QList<QString>>{{QStringLiteral("parafia-1/7")}}));
+        QCOMPARE(host.progress.first(), (ImportProgressState{15, 18, std::nullopt}));
+        QCOMPARE(host.progress.at(1), (ImportProgressState{18, 18, std::nullopt}));
     }
 
     void quietModeStoresWithoutDialogsSnapshotOrSync()

@@ -46,4 +46,30 @@ std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const 
                      r.value(QStringLiteral("n")).toInt()};
 }
 
+namespace {
+// Pages of the log before it is carried over: 64 MB instead of the usual 4 MB.
+constexpr int importCheckpointPages = 16384;
+} // namespace
+
+LargeCheckpoints::LargeCheckpoints(db::Connection &c) : m_connection(c)
+{
+    try {
+        m_before = c.queryValue(QStringLiteral("PRAGMA wal_autocheckpoint"));
+        c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(importCheckpointPages));
+    } catch (...) {
+        m_before = QVariant(); // the batch goes on with the usual steps
+    }
+}
+
+LargeCheckpoints::~LargeCheckpoints()
+{
+    if (!m_before.isValid())
+        return;
+    try {
+        m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_before.toInt()));
+    } catch (...) {
+        // The setting only paces the log; the batch stands either way.
+    }
+}
+
 } // namespace import_journal

@@ -30,4 +30,18 @@ void markUndone(db::Connection &c, const QString &runId);
 // The parish's latest run of the table that is not undone and wrote a record.
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId);
 
+// For the length of one batch of a file import: the log is carried into the database file in
+// larger steps, so a long import writes each page there fewer times. Restored after the batch.
+class LargeCheckpoints {
+public:
+    explicit LargeCheckpoints(db::Connection &c);
+    ~LargeCheckpoints();
+    LargeCheckpoints(const LargeCheckpoints &) = delete;
+    LargeCheckpoints &operator=(const LargeCheckpoints &) = delete;
+
+private:
+    db::Connection &m_connection;
+    QVariant m_before;
+};
+
 } // namespace import_journal

@@ -1,6 +1,8 @@
 #include "core/data/mixins/smart_import_mixin.h"
 
 #include "core/services/database_request_queue.h"
+#include "core/sync/outbox_changed_hold.h"
+#include "core/sync/outbox_writer.h"
 #include "core/utils/secure_logger.h"
 
 #include <QUuid>
@@ -107,6 +109,7 @@ struct Pass {
     Mode mode;
     RecordWrites writes;
     QStringList lines;
+    bool noteRecords = true; // else one note for the batch
 
     // One record: looked up, then written all or nothing. The audit row follows the write: it
     // is one statement, and its failure changes nothing.
@@ -123,7 +126,8 @@ struct Pass {
             if (batch.isUnchanged && batch.isUnchanged(c, index, *existing))
                 return Outcome::Skipped;
             writes([&] { batch.updateExisting(c, index, *existing); });
-            lines << duplicateNote(table, existing->id, record);
+            if (noteRecords)
+                lines << duplicateNote(table, existing->id, record);
             AuditLogMixin::logAudit(c, user, table, mode.duplicateAction, record.parishId, existing->id,
                                     actNumberJson(existing->actNumber), actNumberJson(record.actNumber));
             return Outcome::Updated;
@@ -146,7 +150,8 @@ struct Pass {
             insertError = std::current_exception();
         }
         if (!insertError) {
-            lines << insertNote(table, record);
+            if (noteRecords)
+                lines << insertNote(table, record);
             AuditLogMixin::logAudit(c, user, table, QStringLiteral("create"), record.parishId, record.id,
                                     std::nullopt, actNumberJson(record.actNumber));
             return Outcome::Created;
@@ -160,7 +165,8 @@ struct Pass {
         if (batch.isUnchanged && batch.isUnchanged(c, index, *found))
             return Outcome::Skipped;
         writes([&] { batch.updateExisting(c, index, *found); });
-        lines << duplicateNote(table, found->id, record);
+        if (noteRecords)
+            lines << duplicateNote(table, found->id, record);
         return Outcome::Updated;
     }
 
@@ -171,6 +177,15 @@ struct Pass {
         lines.clear();
     }
 };
+
+QString batchNote(const QString &table, const ImportStats &stats)
+{
+    return QString::fromUtf8(JsonObject{{QStringLiteral("local_import"), table},
+                                        {QStringLiteral("created"), stats.created},
+                                        {QStringLiteral("updated"), stats.updated},
+                                        {QStringLiteral("failed"), stats.failed}}
+                                 .toJson());
+}
 
 } // namespace
 
@@ -215,8 +230,11 @@ void run(Connection &c, const Batch &batch, const QString &table, const AuditUse
 
 ImportStats runWithStats(Connection &c, const Batch &batch, const QString &table, const AuditUser &user)
 {
+    // The listener of the outbox hears of the batch once, after its commit.
+    const OutboxChangedHold held(onOutboxChanged);
     for (const bool careful : {false, true}) {
-        Pass pass{c, batch, table, user, {true, QStringLiteral("update_import")}, RecordWrites(c, careful), {}};
+        // A file of many thousand rows: the console gets one line a batch, not one a row.
+        Pass pass{c, batch, table, user, {true, QStringLiteral("update_import")}, RecordWrites(c, careful), {}, false};
         ImportStats stats;
         try {
             c.transaction([&] {
@@ -238,6 +256,7 @@ ImportStats runWithStats(Connection &c, const Batch &batch, const QString &table
                         throw TransactionLost();
                 }
             });
+            pass.lines << batchNote(table, stats);
             pass.flush();
             return stats;
         } catch (const PartialWrite &) {

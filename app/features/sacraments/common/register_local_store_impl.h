@@ -601,6 +601,7 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
     return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) {
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
+        const import_journal::LargeCheckpoints checkpoints(c);
         if (!runId.isEmpty())
             import_journal::noteRun(c, runId, table, parish, label);
         return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);

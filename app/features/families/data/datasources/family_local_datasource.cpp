@@ -356,6 +356,7 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
     const AuditUser user = AuditUser::current();
     return m_database->submit([list, user, runId, label](db::Connection &c) {
         ImportStats stats;
+        const import_journal::LargeCheckpoints checkpoints(c);
         c.transaction([&] {
             if (!runId.isEmpty() && !list.isEmpty())
                 import_journal::noteRun(c, runId, familiesTable, list.first().parishId, label);

@@ -488,16 +488,18 @@ QFuture<void> FamiliesListPage::importCsv()
     ImportCallbacks<Family, Family, ImportStats> cb;
     auto report = std::make_shared<CsvImportReport>();
     cb.report = report;
-    cb.pickAndRead = [parish, report]() -> QFuture<QList<Family>> {
+    cb.pickAndStream = [parish, report](ImportPartSink<Family> sink) -> QFuture<void> {
         const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
-        // Read on a worker: a long file must not stall the screen.
-        return onWorker([path, parish, report] {
-            const DecodedCsvText file = register_list_detail::readCsvFile(path);
-            report->encoding = file.encoding;
-            const auto read = FamilyCsvDataSource::importFamiliesFromCsv(file.text, parish, report.get());
-            if (!read)
-                throw std::runtime_error(read.error().message().toStdString());
-            return *read;
+        // Read on a worker, part by part as the store takes them: a long file neither stalls
+        // the screen nor sits whole in memory.
+        return onWorker([path, parish, report, sink] {
+            UniversalImportHandler::readCsvInParts<Family>(
+                register_list_detail::readCsvBytes(path), *report, sink, [&](const QString &text, CsvImportReport *part) {
+                    const auto read = FamilyCsvDataSource::importFamiliesFromCsv(text, parish, part);
+                    if (!read)
+                        throw std::runtime_error(read.error().message().toStdString());
+                    return *read;
+                });
         });
     };
     cb.templateDownload = [self] {

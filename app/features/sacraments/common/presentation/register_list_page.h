@@ -136,8 +136,8 @@ struct RegisterListPageConfig {
 
     // CSV: the chosen path ("" when cancelled); the records of a file; the empty template.
     std::function<QFuture<QString>(ProviderContainer &, const QList<T> &, const QString &parishName)> exportCsv;
-    // The page is held weakly: a file read on a worker may outlive it.
-    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, QPointer<QWidget>,
+    // A file is read part by part on a worker: every part of one file gets the same prompt.
+    std::function<QFuture<QList<T>>(ProviderContainer &, const QString &text, const QString &parishId, CsvMappingPrompt *,
                                     CsvImportReport *)>
         importCsv;
     std::function<QString()> csvTemplate;
@@ -157,9 +157,8 @@ struct RegisterListPageConfig {
             return QtFuture::makeReadyFuture(saved->value_or(QString()));
         };
         importCsv = [importFrom, failed](ProviderContainer &, const QString &text, const QString &parishId,
-                                         QPointer<QWidget> context, CsvImportReport *report) {
-            CsvMappingPromptImpl prompt(context);
-            const auto read = importFrom(parishId, text, &prompt, report);
+                                         CsvMappingPrompt *prompt, CsvImportReport *report) {
+            const auto read = importFrom(parishId, text, prompt, report);
             if (!read)
                 return QtFuture::makeExceptionalFuture<QList<T>>(failed(read.error().message()));
             if (!*read)
@@ -221,6 +220,28 @@ private:
 };
 
 namespace register_list_detail {
+
+// Asks its prompt once and gives every later question the same answer: a file read part by
+// part maps each part as its first.
+class RememberedMappingPrompt : public CsvMappingPrompt {
+public:
+    explicit RememberedMappingPrompt(CsvMappingPrompt &prompt) : m_prompt(prompt) {}
+    bool isShown() const override { return m_prompt.isShown(); }
+    std::optional<QHash<QString, QString>> askMapping(const QStringList &requiredFields, const QStringList &optionalFields,
+                                                      const QStringList &fileHeaders) override
+    {
+        if (!m_asked) {
+            m_answer = m_prompt.askMapping(requiredFields, optionalFields, fileHeaders);
+            m_asked = true;
+        }
+        return m_answer;
+    }
+
+private:
+    CsvMappingPrompt &m_prompt;
+    bool m_asked = false;
+    std::optional<QHash<QString, QString>> m_answer;
+};
 
 // Whether the store took a change: the operation's own answer, or, for an operation that
 // answers nothing, whether the list fell into its error state.
@@ -1029,18 +1050,22 @@ private:
         const bool quiet = m_testMode;
         auto report = std::make_shared<CsvImportReport>();
         cb.report = report;
-        cb.pickAndRead = [self, c, quiet, report]() -> QFuture<QList<T>> {
+        cb.pickAndStream = [self, c, quiet, report](ImportPartSink<T> sink) -> QFuture<void> {
             if (quiet || !self)
-                return async::ready(QList<T>{});
+                return async::ready();
             const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
-            // Read on a worker: a file of many thousand acts must not stall the screen. A column
-            // mapping it needs is asked on the UI thread.
+            // Read on a worker, part by part as the store takes them: a file of many thousand
+            // acts neither stalls the screen nor sits whole in memory. A column mapping it needs
+            // is asked once, on the UI thread.
             return onWorker([read = self->m_cfg.importCsv, c, path, parish = parishSetupId(*c),
-                             context = QPointer<QWidget>(self.data()), report] {
-                const DecodedCsvText file = register_list_detail::readCsvFile(path);
-                report->encoding = file.encoding;
-                QFuture<QList<T>> rows = read(*c, file.text, parish, context, report.get());
-                return rows.result(); // rethrows the reading's error
+                             context = QPointer<QWidget>(self.data()), report, sink] {
+                CsvMappingPromptImpl dialog(context);
+                register_list_detail::RememberedMappingPrompt prompt(dialog);
+                UniversalImportHandler::readCsvInParts<T>(
+                    register_list_detail::readCsvBytes(path), *report, sink,
+                    [&](const QString &text, CsvImportReport *part) {
+                        return read(*c, text, parish, &prompt, part).result(); // rethrows the reading's error
+                    });
             });
         };
         cb.templateDownload = [self] {

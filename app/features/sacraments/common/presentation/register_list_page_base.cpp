@@ -223,12 +223,12 @@ QString pickCsvPath()
     return *path;
 }
 
-DecodedCsvText readCsvFile(const QString &path)
+QByteArray readCsvBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString()).toStdString());
-    return CsvTextDecoder::decode(file.readAll());
+    return file.readAll();
 }
 
 } // namespace register_list_detail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/csv_text_decoder.h"
+#include <QByteArray>
 
 #include <QColor>
 #include <QPointer>
@@ -23,7 +23,7 @@ namespace register_list_detail {
 QString pickCsvPath();
 // The file's text in the encoding it was saved in, without a byte-order mark. Throws when the
 // file is unreadable or no text. Safe off the UI thread.
-DecodedCsvText readCsvFile(const QString &path);
+QByteArray readCsvBytes(const QString &path);
 } // namespace register_list_detail
 
 struct SacramentTableCell;
