@@ -256,8 +256,12 @@ private:
             return;
         if (!m_begun) {
             const bool anyItems = std::any_of(m_parts.cbegin(), m_parts.cend(), [](const Part &p) { return !p.items.isEmpty(); });
-            if (!anyItems || !m_host.isScreenShown())
+            if (!anyItems || !m_host.isScreenShown()) {
+                // Every row refused: the account and the refused lines are still shown.
+                if (!anyItems && m_cb.report && !m_cb.report->refused.isEmpty() && !m_quiet && m_host.isScreenShown())
+                    m_host.showImportOutcome(m_label, outcome());
                 return finish();
+            }
             return begin();
         }
         pump();

@@ -231,6 +231,22 @@ private Q_SLOTS:
         QVERIFY(stored.isEmpty());
     }
 
+    // A file whose every row was refused stores nothing and still says why, line by line.
+    void aFileOfRefusedRowsShowsItsLines()
+    {
+        FakeHost host;
+        auto cb = callbacks(0);
+        cb.report = std::make_shared<CsvImportReport>();
+        cb.report->dataRows = 2;
+        cb.report->refuse(2, QStringLiteral("Nieprawidłowy format daty"));
+        cb.report->refuse(3, QStringLiteral("Brak nazwiska"));
+        awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb));
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(host.events, (QStringList{"summary:chrztów:0/0/0", "error:chrztów"}));
+        QCOMPARE(host.error->suggestions, (QStringList{QStringLiteral("Wiersz 2: Nieprawidłowy format daty"),
+                                                       QStringLiteral("Wiersz 3: Brak nazwiska")}));
+    }
+
     void emptyFileEndsWithoutMessage()
     {
         FakeHost host;
