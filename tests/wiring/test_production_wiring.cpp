@@ -384,6 +384,34 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<newsletters::NewsletterEditorPage *>(w.shell.router().currentPage()));
     }
 
+    void marketingHubFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("desktop 1280×720") << QSize(1280, 720);
+        QTest::newRow("narrow 959×720") << QSize(959, 720);
+        QTest::newRow("mobile 599×720") << QSize(599, 720);
+    }
+
+    // The window keeps its size: the hub's segments scroll within it rather than stretching it.
+    void marketingHubFitsTheWindow()
+    {
+        QFETCH(QSize, size);
+        WiredContainer w;
+        w.shell.show(size.width(), size.height());
+        w.shell.router().go("/marketing");
+        ShellFixture::settle();
+        auto *page = qobject_cast<marketing::MarketingHubPage *>(w.shell.router().currentPage());
+        QVERIFY(page);
+        for (int segment = 0; segment < 3; ++segment) {
+            page->selectSegment(segment);
+            ShellFixture::settle();
+            const QSize least = w.shell.window->minimumSizeHint();
+            QVERIFY2(least.height() <= size.height() && least.width() <= size.width(),
+                     qPrintable(QStringLiteral("segment %1 asks for %2×%3").arg(segment).arg(least.width()).arg(least.height())));
+            QCOMPARE(w.shell.window->size(), size);
+        }
+    }
+
     void offeringsRouteOpensItsPage()
     {
         WiredContainer w;

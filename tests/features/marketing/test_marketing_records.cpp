@@ -6,6 +6,7 @@
 #include "support/registry.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace marketing {
@@ -179,6 +180,37 @@ private slots:
         const AssistantAnswer other = applyAssistantRule(QStringLiteral("Jaka pogoda?"), d);
         QCOMPARE(other.draft.content, QStringLiteral("Treść\n\n[Dopisano]: Jaka pogoda?"));
         QCOMPARE(other.reply, QStringLiteral("Zaktualizowano treść wiadomości w podglądzie po prawej stronie."));
+    }
+
+    void addressesInNotes_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << QStringLiteral("tel. 600 100 200, bez adresu @ tu") << QStringList{};
+        QTest::newRow("two, cased") << QStringLiteral("Anna.Nowak+kol@Poczta-1.com.pl, x@y.pl.") << QStringList{"anna.nowak+kol@poczta-1.com.pl", "x@y.pl."};
+        QTest::newRow("no dot after the label") << QStringLiteral("a@b, c@d.e") << QStringList{"c@d.e"};
+        QTest::newRow("dot right after the at") << QStringLiteral("a@.pl b@x.") << QStringList{};
+        QTest::newRow("chained") << QStringLiteral("a@b.c@d.e") << QStringList{"a@b.c"};
+        QTest::newRow("double at") << QStringLiteral("a@@b.pl q@r..s") << QStringList{"q@r..s"};
+        QTest::newRow("no local part") << QStringLiteral("(@x.pl) ,@y.pl") << QStringList{};
+        QTest::newRow("non-ASCII cuts the address") << QStringLiteral("żółw.ąę@gęś.pl ola@wp.pl") << QStringList{"ola@wp.pl"};
+        QTest::newRow("ends at the text's end") << QStringLiteral("kontakt:jan_k@o2.pl") << QStringList{"jan_k@o2.pl"};
+        QTest::newRow("at the very end") << QStringLiteral("jan@") << QStringList{};
+    }
+
+    // The hand scan finds what the address pattern finds.
+    void addressesInNotes()
+    {
+        QFETCH(QString, note);
+        QFETCH(QStringList, expected);
+        static const QRegularExpression pattern(QStringLiteral("[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]+"));
+        QStringList byPattern;
+        for (auto it = pattern.globalMatch(note); it.hasNext();)
+            byPattern << it.next().captured(0).toLower();
+        QStringList scanned;
+        collectAddresses(note, scanned);
+        QCOMPARE(scanned, byPattern);
+        QCOMPARE(scanned, expected);
     }
 
     void subscriberSearchAndCsv()

@@ -218,6 +218,17 @@ private slots:
         auto *field = page->blockList()->findChildren<QPlainTextEdit *>(QStringLiteral("textBlockField")).first();
         field->setPlainText(QStringLiteral("Ogłoszenie"));
         QCOMPARE(contentOf(f.editor().state()[0]), QStringLiteral("Ogłoszenie"));
+        // The field grows with its text and shows all of it, borderless.
+        for (const QString &text : {QStringLiteral("Ogłoszenie"), QStringLiteral("Pierwsza linia\nDruga linia\nTrzecia linia")}) {
+            page->blockList()->findChildren<QPlainTextEdit *>(QStringLiteral("textBlockField")).first()->setPlainText(text);
+            settleEvents(2);
+            field = page->blockList()->findChildren<QPlainTextEdit *>(QStringLiteral("textBlockField")).first();
+            const int lines = int(field->document()->size().height());
+            const int needed = lines * field->fontMetrics().lineSpacing() + 2 * int(field->document()->documentMargin());
+            QVERIFY2(field->viewport()->height() >= needed,
+                     qPrintable(QStringLiteral("%1 lines need %2 px, the field shows %3").arg(lines).arg(needed).arg(field->viewport()->height())));
+        }
+        QCOMPARE(field->frameWidth(), 0);
         f.close();
         page = f.open();
         QCOMPARE(page->blockList()->findChildren<QPlainTextEdit *>(QStringLiteral("textBlockField")).size(), 2);

@@ -1,4 +1,5 @@
 #include "core/platform/clipboard.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/utils/future_coroutine.h"
 #include "features/fundraising/data/models/fundraising_campaign_model.h"
@@ -139,6 +140,32 @@ private slots:
         f.cache({campaign("d", CampaignStatus::active, 10, 100, 9)});
         QTRY_COMPARE(page->cards().size(), 4);
         QCOMPARE(page->activeCountLabel()->text(), QStringLiteral("2"));
+    }
+
+    // A long title and description show two whole lines each, the second ending in "…",
+    // never a line cut through at the top or bottom.
+    void longCardTextsEndInAnEllipsis()
+    {
+        FundraisingFixture f;
+        FundraisingCampaign c = campaign("a", CampaignStatus::active, 0, 40000, 1);
+        c.title = QStringLiteral("Zbiórka parafialna na remont dachu kościoła, wieży, organów, zabytkowej plebanii oraz domu parafialnego i salki katechetycznej dla dzieci i młodzieży");
+        c.description = QStringLiteral("Drodzy Parafianie i Przyjaciele naszej parafii! Pragniemy wspólnie zrealizować ważne "
+                                       "dzieło dla naszej świątyni: remont dachu kościoła. Wierzymy, że połączone siły i "
+                                       "otwartość serc pozwolą osiągnąć ten cel.");
+        f.cache({c});
+        auto *page = new FundraisingCampaignsPage(f.c, nullptr);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(page, QSize(1280, 800)));
+        QTRY_COMPARE(page->shownState(), 2);
+        SetupFixture::settle();
+        for (const char *name : {"campaignTitle", "campaignDescription"}) {
+            auto *label = page->cards().first()->findChild<ElidedLabel *>(QLatin1String(name));
+            QVERIFY2(label, name);
+            const QStringList lines = label->shownText().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(label->shownText()));
+            QVERIFY(label->height() >= 2 * label->fontMetrics().lineSpacing());
+            QCOMPARE(label->toolTip(), label->text());
+        }
     }
 
     void emptyCacheAndNoParish()

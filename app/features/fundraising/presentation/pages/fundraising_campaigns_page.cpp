@@ -7,6 +7,7 @@
 #include "core/ui/responsive.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/busy_indicator.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/glass_container.h"
 #include "core/sync/async_task.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -209,21 +210,24 @@ QWidget *FundraisingCampaignsPage::makeCard(const FundraisingCampaign &campaign)
     ib->setContentsMargins(6, 6, 6, 6);
     ib->addWidget(new IconView(QStringLiteral("church"), 22));
     head->addWidget(iconBox, 0, Qt::AlignTop);
-    QLabel *title = boldLabel(campaign.title, 16);
+    // A capped word-wrapped label would cut lines at top and bottom; these end in "…".
+    auto *title = new ElidedLabel(campaign.title);
     title->setObjectName(QStringLiteral("campaignTitle"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(16);
+    title->setFont(titleFont);
+    title->setMaxLines(2);
     head->addWidget(title, 1);
     v->addLayout(head);
 
     if (campaign.description && !campaign.description->isEmpty()) {
-        QLabel *description = plainLabel(*campaign.description);
+        auto *description = new ElidedLabel(*campaign.description);
         description->setObjectName(QStringLiteral("campaignDescription"));
-        description->setWordWrap(true);
         QFont f = description->font();
         f.setPixelSize(12);
         description->setFont(f);
-        description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
+        description->setMaxLines(2);
         v->addWidget(description);
     }
     v->addStretch(1);

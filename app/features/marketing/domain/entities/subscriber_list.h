@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariantMap>
 
 namespace marketing {
@@ -13,6 +14,10 @@ QList<qsizetype> filterSubscribers(const QList<QVariantMap> &subscribers, const 
 // The whole base as CSV text: the header, then one quoted line per record, every line ending
 // in a line feed. Quotes inside values are doubled and formulas defused.
 QString subscribersCsv(const QList<QVariantMap> &subscribers);
+
+// The e-mail addresses a family's note holds, left to right, as the address pattern
+// [a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\.[a-zA-Z0-9-.]+ finds them, appended to `out` lower-cased.
+void collectAddresses(QStringView text, QStringList &out);
 
 // What a row is titled: the name, else the address before its at sign.
 QString subscriberTitle(const QVariantMap &subscriber);

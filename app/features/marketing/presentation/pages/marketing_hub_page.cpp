@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace marketing {
@@ -73,7 +74,15 @@ MarketingHubPage::MarketingHubPage(ProviderContainer &container, QWidget *parent
     m_stack->addWidget(m_subscribers);
     m_campaigns = new MarketingCampaignsTab(container);
     m_stack->addWidget(m_campaigns);
-    v->addWidget(m_stack, 1);
+    // The generator's panels stacked in a narrow window, or a low one, are taller than the window:
+    // the segment's content scrolls instead of stretching the window past the screen.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("hubScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setWidget(m_stack);
+    v->addWidget(scroll, 1);
 
     connect(&m_hub, &MarketingHubNotifier::stateChanged, this, &MarketingHubPage::refreshLabels);
     refreshLabels();

@@ -9,10 +9,10 @@
 #include "core/utils/future_coroutine.h"
 #include "core/utils/product_info.h"
 #include "features/marketing/domain/entities/marketing_assistant_rules.h"
+#include "features/marketing/domain/entities/subscriber_list.h"
 
 #include <QDate>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <chrono>
@@ -405,32 +405,40 @@ void MarketingHubNotifier::removeSubscriber(const QString &email)
 
 int MarketingHubNotifier::importFromParishioners(const QList<families::Family> &families)
 {
-    static const QRegularExpression pattern(QStringLiteral("[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]+"));
+    const QString emailKey = QStringLiteral("email");
     QSet<QString> known;
+    known.reserve(m_state.subscribers.size());
     for (const Subscriber &s : m_state.subscribers)
-        known.insert(s.value(QStringLiteral("email")).toString().toLower().trimmed());
+        known.insert(s.value(emailKey).toString().toLower().trimmed());
+    // Every found record starts as this one; only the address and name differ.
+    const QString nameKey = QStringLiteral("name");
+    const Subscriber pending{{emailKey, QString()},
+                             {nameKey, QString()},
+                             {QStringLiteral("group"), QStringLiteral("Parafianie")},
+                             {QStringLiteral("source"), QStringLiteral("Kartoteka Parafialna")},
+                             {QStringLiteral("date"), today()},
+                             // Found in a note, not given by the person: pending until the office confirms consent.
+                             {QStringLiteral("status"), QStringLiteral("Oczekujący")},
+                             {QStringLiteral("rodoConsent"), false}};
     QList<Subscriber> found;
+    QStringList addresses;
     for (const families::Family &f : families) {
         if (f.isDeleted)
             continue;
-        const QString text = f.notes.value_or(QString()) + QLatin1Char(' ') + f.attentionNotes.value_or(QString())
-            + QLatin1Char(' ') + f.financialNotes.value_or(QString());
-        if (!text.contains(QLatin1Char('@')))
-            continue;
-        for (auto it = pattern.globalMatch(text); it.hasNext();) {
-            const QString email = it.next().captured(0).toLower().trimmed();
-            if (email.isEmpty() || known.contains(email))
-                continue;
+        addresses.clear();
+        for (const std::optional<QString> *note : {&f.notes, &f.attentionNotes, &f.financialNotes})
+            if (*note)
+                collectAddresses(**note, addresses);
+        for (const QString &email : std::as_const(addresses)) {
+            const qsizetype before = known.size();
             known.insert(email);
+            if (known.size() == before)
+                continue;
             const QString family = f.familyName.value_or(QString());
-            // Found in a note, not given by the person: pending until the office confirms consent.
-            found << Subscriber{{"email", email},
-                                {"name", family.isEmpty() ? localPart(email) : QStringLiteral("Rodzina ") + family},
-                                {"group", QStringLiteral("Parafianie")},
-                                {"source", QStringLiteral("Kartoteka Parafialna")},
-                                {"date", today()},
-                                {"status", QStringLiteral("Oczekujący")},
-                                {"rodoConsent", false}};
+            Subscriber record = pending;
+            record[emailKey] = email;
+            record[nameKey] = family.isEmpty() ? localPart(email) : QStringLiteral("Rodzina ") + family;
+            found << std::move(record);
         }
     }
     if (found.isEmpty())

@@ -266,7 +266,8 @@ QWidget *NewsletterEditorPage::buildBlockWidget(int index)
         edit->setPlaceholderText(QStringLiteral("Wpisz treść wiadomości duszpasterskiej..."));
         edit->setFrameShape(QFrame::NoFrame);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit->setStyleSheet(QStringLiteral("background: transparent;"));
+        // The theme's field border and padding would cut the last line of a field sized to its text.
+        edit->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0px;"));
         auto fit = [edit] {
             const int lines = std::max(1, int(edit->document()->size().height()));
             edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 16);
