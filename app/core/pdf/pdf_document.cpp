@@ -75,14 +75,14 @@ public:
                 if (cached == m_cache.rowHeights.end()) {
                     const QList<qreal> widths = t->columnWidths(area.width());
                     QList<qreal> heights;
-                    heights.reserve(t->definition().rows.size());
-                    for (const TableRow &row : t->definition().rows)
-                        heights << t->layoutRow(row, widths);
+                    heights.reserve(t->rowCount());
+                    for (int r = 0; r < t->rowCount(); ++r)
+                        heights << t->layoutRow(t->row(r), widths);
                     cached = m_cache.rowHeights.insert(t, heights);
                 }
-                for (int r = 0; r < t->definition().rows.size(); ++r)
+                for (int r = 0; r < t->rowCount(); ++r)
                     units << FlowUnit{nullptr, t, r, cached->at(r), r == 0};
-                if (t->definition().rows.isEmpty() && t->definition().header)
+                if (t->rowCount() == 0 && t->definition().header)
                     units << FlowUnit{nullptr, t, -1, 0, true};
                 continue;
             }
@@ -127,10 +127,15 @@ public:
                 }
                 m_openTable = u.table;
                 if (u.row >= 0) {
-                    // Laid out when the units were measured: each row's cells are its own.
-                    const TableRow &row = u.table->definition().rows[u.row];
-                    if (m_paint)
+                    if (m_paint) {
+                        // A listed row was laid out when the units were measured (its cells are its
+                        // own); a row made on demand is made and laid out again here, and goes
+                        // when drawn.
+                        const TableRow row = u.table->row(u.row);
+                        if (u.table->rowsOnDemand())
+                            u.table->layoutRow(row, widths);
                         u.table->paintRow(*m_painter, row, widths, {area.left(), m_y}, u.height, false);
+                    }
                     m_y += u.height;
                 }
             } else {
