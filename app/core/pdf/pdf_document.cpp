@@ -276,12 +276,30 @@ QPen penFor(QColor color, qreal width, const QList<qreal> &dash)
     return pen;
 }
 
-void paintItem(QPainter &p, const Item &item)
+// The face last set on the painter: a table's runs mostly share one, and a font is costly
+// to build and set again for every run.
+struct FontInUse {
+    PdfFont font;
+    qreal size = -1;
+    qreal letterSpacing = 0;
+
+    void apply(QPainter &p, const TextRun &t)
+    {
+        if (size == t.size && letterSpacing == t.letterSpacing && font == t.font)
+            return;
+        p.setFont(deviceFont(t.font, t.size, t.letterSpacing, t.font.italic));
+        font = t.font;
+        size = t.size;
+        letterSpacing = t.letterSpacing;
+    }
+};
+
+void paintItem(QPainter &p, const Item &item, FontInUse &fontInUse)
 {
     if (const auto *t = std::get_if<TextRun>(&item)) {
         p.setWorldTransform(toDevice(t->transform));
         p.setOpacity(t->opacity);
-        p.setFont(deviceFont(t->font, t->size, t->letterSpacing, t->font.italic));
+        fontInUse.apply(p, *t);
         p.setPen(t->color);
         p.drawText(QPointF(t->origin.x() * deviceScale, t->origin.y() * deviceScale), t->text);
     } else if (const auto *s = std::get_if<Shape>(&item)) {
@@ -325,7 +343,7 @@ public:
             m_writer->newPage();
         }
         for (const Item &item : page.items)
-            paintItem(*m_painter, item);
+            paintItem(*m_painter, item, m_font);
     }
 
     QByteArray finish()
@@ -366,6 +384,7 @@ private:
     QString m_title;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    FontInUse m_font;
 };
 
 } // namespace
