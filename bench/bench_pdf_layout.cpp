@@ -1,6 +1,7 @@
-// The printout layer over a table of 10 000 and of 100 000 rows: laid out over pages with
-// "Strona n / N" (so twice) and painted into a PDF, beside QPainter drawing the same texts at
-// fixed positions into a PDF, in one run; and a certificate regenerated with fonts and images
+// The printout layer over a table of 10 000 and of 100 000 rows (made page by page as the
+// books print them, and held whole): laid out over pages with "Strona n / N" (so twice) and
+// painted into a PDF, beside QPainter drawing the same texts at fixed positions into a PDF,
+// in one run; and a certificate regenerated with fonts and images
 // cached. Prints the layer/painter ratios (goal: at most 1.5) and the memory each run added at
 // its peak (goal: at most 100 MB for 100 000 rows), which grow with the rows.
 
@@ -44,7 +45,14 @@ pdf::TextStyle style()
     return s;
 }
 
-void BM_LayerTable(benchmark::State &state)
+pdf::TableRow tableRow(int i, const pdf::TextStyle &s)
+{
+    const QStringList texts = rowTexts(i);
+    return pdf::TableRow{{pdf::cell(texts[0], s), pdf::cell(texts[1], s), pdf::cell(texts[2], s), pdf::cell(texts[3], s)}, {}};
+}
+
+// Rows made as their pages are laid out (as the register books print), or held whole.
+void layerTable(benchmark::State &state, bool onDemand)
 {
     const int rowCount = int(state.range(0));
     const pdf::TextStyle s = style();
@@ -56,12 +64,13 @@ void BM_LayerTable(benchmark::State &state)
         t.header = pdf::TableRow{{pdf::cell(QStringLiteral("Nr"), s), pdf::cell(QStringLiteral("Nazwisko"), s),
                                   pdf::cell(QStringLiteral("Data"), s), pdf::cell(QStringLiteral("Parafia"), s)},
                                  {}};
-        t.rows.reserve(rowCount);
-        for (int i = 0; i < rowCount; ++i) {
-            const QStringList texts = rowTexts(i);
-            t.rows << pdf::TableRow{{pdf::cell(texts[0], s), pdf::cell(texts[1], s), pdf::cell(texts[2], s),
-                                     pdf::cell(texts[3], s)},
-                                    {}};
+        if (onDemand) {
+            t.rowCount = rowCount;
+            t.rowAt = [s](int i) { return tableRow(i, s); };
+        } else {
+            t.rows.reserve(rowCount);
+            for (int i = 0; i < rowCount; ++i)
+                t.rows << tableRow(i, s);
         }
         pdf::Flow flow;
         flow.format = pdf::PageFormat::a4();
@@ -77,6 +86,9 @@ void BM_LayerTable(benchmark::State &state)
     }
     state.counters["peak_added_mb"] = procStatusMb("VmHWM:") - before;
 }
+
+void BM_LayerTable(benchmark::State &state) { layerTable(state, true); }
+void BM_LayerTableHeldWhole(benchmark::State &state) { layerTable(state, false); }
 
 // The same texts at positions worked out by hand: one QPdfWriter, no layout.
 void BM_PainterTable(benchmark::State &state)
@@ -139,6 +151,7 @@ void BM_CertificateCached(benchmark::State &state)
 
 BENCHMARK(BM_PainterTable)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_LayerTable)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LayerTableHeldWhole)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_CertificateCached)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace

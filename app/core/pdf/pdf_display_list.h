@@ -33,6 +33,7 @@ struct TextRun {
     QTransform transform; // applied around the page origin, in points
 
     QRectF bounds() const { return QRectF(origin.x(), origin.y() - ascent, width, ascent + descent); }
+    bool operator==(const TextRun &) const = default;
 };
 
 struct Shape {
@@ -46,6 +47,7 @@ struct Shape {
     QList<qreal> dash; // on, off lengths in points; empty: solid
     qreal opacity = 1;
     QTransform transform;
+    bool operator==(const Shape &) const = default;
 };
 
 struct ImageDraw {
@@ -53,6 +55,7 @@ struct ImageDraw {
     QImage image;
     qreal opacity = 1;
     QTransform transform;
+    bool operator==(const ImageDraw &) const = default;
 };
 
 using Item = std::variant<TextRun, Shape, ImageDraw>;
@@ -68,6 +71,7 @@ struct DisplayPage {
     QStringList lines() const;
     // The first run whose text contains the needle, or nothing.
     const TextRun *find(const QString &needle) const;
+    bool operator==(const DisplayPage &) const = default;
 };
 
 struct DisplayList {
@@ -75,6 +79,7 @@ struct DisplayList {
 
     QStringList lines() const;
     const TextRun *find(const QString &needle) const;
+    bool operator==(const DisplayList &) const = default;
 };
 
 } // namespace pdf

@@ -75,14 +75,14 @@ public:
                 if (cached == m_cache.rowHeights.end()) {
                     const QList<qreal> widths = t->columnWidths(area.width());
                     QList<qreal> heights;
-                    heights.reserve(t->definition().rows.size());
-                    for (const TableRow &row : t->definition().rows)
-                        heights << t->layoutRow(row, widths);
+                    heights.reserve(t->rowCount());
+                    for (int r = 0; r < t->rowCount(); ++r)
+                        heights << t->layoutRow(t->row(r), widths);
                     cached = m_cache.rowHeights.insert(t, heights);
                 }
-                for (int r = 0; r < t->definition().rows.size(); ++r)
+                for (int r = 0; r < t->rowCount(); ++r)
                     units << FlowUnit{nullptr, t, r, cached->at(r), r == 0};
-                if (t->definition().rows.isEmpty() && t->definition().header)
+                if (t->rowCount() == 0 && t->definition().header)
                     units << FlowUnit{nullptr, t, -1, 0, true};
                 continue;
             }
@@ -127,10 +127,15 @@ public:
                 }
                 m_openTable = u.table;
                 if (u.row >= 0) {
-                    // Laid out when the units were measured: each row's cells are its own.
-                    const TableRow &row = u.table->definition().rows[u.row];
-                    if (m_paint)
+                    if (m_paint) {
+                        // A listed row was laid out when the units were measured (its cells are its
+                        // own); a row made on demand is made and laid out again here, and goes
+                        // when drawn.
+                        const TableRow row = u.table->row(u.row);
+                        if (u.table->rowsOnDemand())
+                            u.table->layoutRow(row, widths);
                         u.table->paintRow(*m_painter, row, widths, {area.left(), m_y}, u.height, false);
+                    }
                     m_y += u.height;
                 }
             } else {
@@ -271,12 +276,30 @@ QPen penFor(QColor color, qreal width, const QList<qreal> &dash)
     return pen;
 }
 
-void paintItem(QPainter &p, const Item &item)
+// The face last set on the painter: a table's runs mostly share one, and a font is costly
+// to build and set again for every run.
+struct FontInUse {
+    PdfFont font;
+    qreal size = -1;
+    qreal letterSpacing = 0;
+
+    void apply(QPainter &p, const TextRun &t)
+    {
+        if (size == t.size && letterSpacing == t.letterSpacing && font == t.font)
+            return;
+        p.setFont(deviceFont(t.font, t.size, t.letterSpacing, t.font.italic));
+        font = t.font;
+        size = t.size;
+        letterSpacing = t.letterSpacing;
+    }
+};
+
+void paintItem(QPainter &p, const Item &item, FontInUse &fontInUse)
 {
     if (const auto *t = std::get_if<TextRun>(&item)) {
         p.setWorldTransform(toDevice(t->transform));
         p.setOpacity(t->opacity);
-        p.setFont(deviceFont(t->font, t->size, t->letterSpacing, t->font.italic));
+        fontInUse.apply(p, *t);
         p.setPen(t->color);
         p.drawText(QPointF(t->origin.x() * deviceScale, t->origin.y() * deviceScale), t->text);
     } else if (const auto *s = std::get_if<Shape>(&item)) {
@@ -320,7 +343,7 @@ public:
             m_writer->newPage();
         }
         for (const Item &item : page.items)
-            paintItem(*m_painter, item);
+            paintItem(*m_painter, item, m_font);
     }
 
     QByteArray finish()
@@ -361,6 +384,7 @@ private:
     QString m_title;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    FontInUse m_font;
 };
 
 } // namespace

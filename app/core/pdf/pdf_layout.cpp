@@ -890,8 +890,8 @@ QSizeF TableNode::layout(const Constraints &c)
         m_heights << layoutRow(*m_table.header, m_widths);
         height += m_heights.last();
     }
-    for (const TableRow &r : m_table.rows) {
-        m_heights << layoutRow(r, m_widths);
+    for (int i = 0; i < rowCount(); ++i) {
+        m_heights << layoutRow(row(i), m_widths);
         height += m_heights.last();
     }
     m_size = c.constrain({width, height});
@@ -906,7 +906,10 @@ void TableNode::paint(Painter &p, QPointF at) const
         paintRow(p, *m_table.header, m_widths, {at.x(), y}, m_heights[k], true);
         y += m_heights[k++];
     }
-    for (const TableRow &r : m_table.rows) {
+    for (int i = 0; i < rowCount(); ++i) {
+        const TableRow r = row(i);
+        if (rowsOnDemand())
+            layoutRow(r, m_widths);
         paintRow(p, r, m_widths, {at.x(), y}, m_heights[k], false);
         y += m_heights[k++];
     }

@@ -23,6 +23,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -189,6 +190,10 @@ struct Table {
     std::optional<TableRow> header;
     bool repeatHeader = true; // on every page of a flow, or only the first
     QList<TableRow> rows;
+    // Set instead of `rows` for a table too long to hold whole: row i (below rowCount) is made
+    // when it is laid out and let go once drawn, so a flow holds one page's rows at a time.
+    int rowCount = 0;
+    std::function<TableRow(int)> rowAt;
     TableBorder border = TableBorder::all;
     qreal borderWidth = 0.5;
     QColor borderColor = QColor(0xBD, 0xBD, 0xBD);
@@ -224,6 +229,10 @@ public:
     void paint(Painter &p, QPointF at) const override;
 
     const Table &definition() const { return m_table; }
+    int rowCount() const { return m_table.rowAt ? m_table.rowCount : int(m_table.rows.size()); }
+    // A row made on demand is made anew on each call and must be laid out before it is drawn.
+    TableRow row(int index) const { return m_table.rowAt ? m_table.rowAt(index) : m_table.rows[index]; }
+    bool rowsOnDemand() const { return bool(m_table.rowAt); }
     // Widths of the columns within a total width.
     QList<qreal> columnWidths(qreal total) const;
     // Lays out one row at the column widths; gives its height.

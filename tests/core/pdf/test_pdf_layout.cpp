@@ -30,8 +30,15 @@ int pageOf(const DisplayList &list, const QString &needle)
     return -1;
 }
 
-// A table of `rows` rows, each with a two-line cell, and "Strona n / N" in the footer.
-Document pagedTable(int rows, bool repeatHeader)
+TableRow personRow(int i)
+{
+    return TableRow{{cell(QString::number(i), style()), cell(QStringLiteral("Osoba %1\nlinia druga %1").arg(i), style()),
+                     cell(QStringLiteral("01.01.2024"), style(), Qt::AlignRight | Qt::AlignVCenter)},
+                    {}};
+}
+
+// `rows` rows, each with a two-line cell, held whole or made on demand.
+Table personTable(int rows, bool repeatHeader, bool onDemand = false)
 {
     Table t;
     t.columns = {TableColumn::fixedWidth(60), TableColumn::flexWidth(2), TableColumn::flexWidth(1)};
@@ -39,11 +46,20 @@ Document pagedTable(int rows, bool repeatHeader)
                          cell(QStringLiteral("Data"), style(9, true))},
                         QColor(0xF1, 0xF5, 0xF9)};
     t.repeatHeader = repeatHeader;
-    for (int i = 1; i <= rows; ++i)
-        t.rows << TableRow{{cell(QString::number(i), style()),
-                            cell(QStringLiteral("Osoba %1\nlinia druga %1").arg(i), style()),
-                            cell(QStringLiteral("01.01.2024"), style(), Qt::AlignRight | Qt::AlignVCenter)},
-                           {}};
+    if (onDemand) {
+        t.rowCount = rows;
+        t.rowAt = [](int i) { return personRow(i + 1); };
+    } else {
+        for (int i = 1; i <= rows; ++i)
+            t.rows << personRow(i);
+    }
+    return t;
+}
+
+// The table of persons after an introduction, and "Strona n / N" in the footer.
+Document pagedTable(int rows, bool repeatHeader, bool onDemand = false)
+{
+    const Table t = personTable(rows, repeatHeader, onDemand);
     Flow flow;
     flow.format = PageFormat::a5();
     flow.margins = Insets::all(30);
@@ -124,6 +140,32 @@ private Q_SLOTS:
         const QStringList pages = pdf_tools::pages(doc.toPdf());
         QCOMPARE(pages.size(), n);
         QVERIFY(pages.last().contains(QStringLiteral("Strona %1 / %1").arg(n)));
+    }
+
+    void rowsMadeOnDemandDrawAsRowsHeldWhole_data()
+    {
+        QTest::addColumn<bool>("repeatHeader");
+        QTest::newRow("header on every page") << true;
+        QTest::newRow("header on the first page only") << false;
+    }
+    void rowsMadeOnDemandDrawAsRowsHeldWhole()
+    {
+        QFETCH(bool, repeatHeader);
+        const DisplayList held = pagedTable(120, repeatHeader).layout();
+        QVERIFY(held.pages.size() >= 4);
+        QVERIFY(held == pagedTable(120, repeatHeader, true).layout());
+        QCOMPARE(pdf_tools::pages(pagedTable(120, repeatHeader, true).toPdf()), pdf_tools::pages(Document::render(held)));
+
+        // A table inside a page of its own, and one without rows.
+        for (int rows : {12, 0}) {
+            Document whole, onDemand;
+            whole.addPage(PageFormat::a4(), Insets::all(30), table(personTable(rows, repeatHeader)));
+            onDemand.addPage(PageFormat::a4(), Insets::all(30), table(personTable(rows, repeatHeader, true)));
+            const DisplayList list = whole.layout();
+            QVERIFY(list.find(QStringLiteral("Nazwisko")));
+            QCOMPARE(list.find(QStringLiteral("Osoba 12")) != nullptr, rows == 12);
+            QVERIFY(list == onDemand.layout());
+        }
     }
 
     // Written page by page, the PDF holds the pages, texts and paper sizes of the whole laid-out list.

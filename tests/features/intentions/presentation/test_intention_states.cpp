@@ -4,9 +4,13 @@
 #include "support/registry.h"
 
 #include "core/providers/last_saved_intention_id_provider.h"
+#include "data/local/app_database.h"
+#include "features/intentions/data/repositories/mass_repository.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace intentions;
 using Kind = IntentionCalendarState::Kind;
@@ -39,6 +43,18 @@ Mass massAt(const QDate &day, const QString &time, const std::optional<QString> 
     m.massTime = time;
     return m;
 }
+
+// The stored Masses as the program reads them, counting the reads.
+struct CountingMasses : MassRepository {
+    explicit CountingMasses(db::AppDatabase &database) : real(database) {}
+    QFuture<QList<Mass>> getAllMasses() override
+    {
+        ++reads;
+        return real.getAllMasses();
+    }
+    MassRepositoryImpl real;
+    int reads = 0;
+};
 
 } // namespace
 
@@ -91,6 +107,46 @@ private slots:
         // A write reaches the calendar through the month watch.
         f.add(f.intention(QStringLiteral("c"), next, QStringLiteral("18:00")));
         QTRY_COMPARE(n.state().intentions.size(), 2);
+    }
+
+    void daySelectionKeepsTheMonthUntilAWrite()
+    {
+        IntentionParish f;
+        auto masses = std::make_shared<CountingMasses>(appDatabaseProvider(f.c));
+        f.c.overrideWithValue(massRepositoryProvider, std::make_shared<std::shared_ptr<MassRepository>>(masses));
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        f.mass(QStringLiteral("own"), first, QStringLiteral("12:00"), f.id);
+        f.schedule(QStringLiteral("s"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4,5,6]"));
+        f.add(f.intention(QStringLiteral("a"), first, QStringLiteral("12:00")));
+        auto &n = loadedCalendar(f);
+        QTest::qWait(100); // late loads of the writes above
+        const IntentionCalendarState loaded = n.state();
+        QVERIFY(!loaded.masses.isEmpty());
+        QCOMPARE(loaded.intentions.size(), 1);
+        const int reads = masses->reads;
+        QVERIFY(reads > 0);
+
+        for (const QDate &day : {first.addDays(1), first.addMonths(1).addDays(-1), first}) {
+            n.onDaySelected(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0)));
+            QCOMPARE(n.state().selectedDay.date(), day);
+            QCOMPARE(n.state().masses, loaded.masses);
+            QCOMPARE(n.state().intentions, loaded.intentions);
+        }
+        QTest::qWait(100);
+        QCOMPARE(masses->reads, reads);
+        QCOMPARE(n.state().masses, loaded.masses);
+
+        // A stored Mass written later is read again, and the selected day stays.
+        n.onDaySelected(QDateTime(first.addDays(1), QTime(0, 0)), QDateTime(first.addDays(1), QTime(0, 0)));
+        f.mass(QStringLiteral("later"), first.addDays(2), QStringLiteral("09:00"), f.id);
+        auto hasLater = [&] {
+            return std::any_of(n.state().masses.begin(), n.state().masses.end(),
+                               [](const Mass &m) { return m.id == QStringLiteral("later"); });
+        };
+        QTRY_VERIFY(hasLater());
+        QVERIFY(masses->reads > reads);
+        QCOMPARE(n.state().selectedDay.date(), first.addDays(1));
     }
 
     void staleOverlappingLoadIsIgnored()

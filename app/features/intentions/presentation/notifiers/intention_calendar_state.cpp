@@ -139,6 +139,7 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
             generated.removeIf(other);
         }
         self->m_masses = mergeMasses(stored, generated);
+        self->watchMassTables();
         const QDateTime selected = self->m_selectedDay.value_or(prevSelected.value_or(date));
         const QDateTime focused = self->m_focusedDay.value_or(prevFocused.value_or(date));
 
@@ -170,6 +171,21 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
     }
 }
 
+void IntentionCalendarStateNotifier::watchMassTables()
+{
+    if (m_massTablesWatched)
+        return;
+    db::AppDatabase &database = appDatabaseProvider(m_container);
+    for (const QString &table : {QStringLiteral("masses"), QStringLiteral("mass_schedules")})
+        if (db::TableChanges *changes = database.changes(table)) {
+            connect(changes, &db::TableChanges::changed, this, [this] {
+                if (m_state.isLoaded())
+                    (void)refreshData();
+            });
+            m_massTablesWatched = true;
+        }
+}
+
 void IntentionCalendarStateNotifier::onPageChanged(const QDateTime &day)
 {
     if (!m_state.isLoaded())
@@ -199,7 +215,11 @@ void IntentionCalendarStateNotifier::onDaySelected(const QDateTime &selectedDay,
     }
     m_selectedDay = selectedDay;
     m_focusedDay = focusedDay;
-    if (!forceRefresh && same)
+    // The shown month's Masses and intentions are at hand (the watches keep them current):
+    // only another month, or a caller that knows of a write, reads again.
+    const bool shownMonth = m_watchedYear && *m_watchedYear == selectedDay.date().year()
+                            && *m_watchedMonth == selectedDay.date().month();
+    if (!forceRefresh && (same || shownMonth))
         return;
     fetchMassesAndIntentions(selectedDay);
 }

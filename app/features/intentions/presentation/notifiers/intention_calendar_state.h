@@ -66,12 +66,15 @@ Q_SIGNALS:
 private:
     void publish(IntentionCalendarState state);
     void publishLoaded(const QList<Intention> &intentions, const QDateTime &focused, const QDateTime &selected);
+    // Stored and scheduled Masses read again after a write to either table.
+    void watchMassTables();
 
     ProviderContainer &m_container;
     IntentionCalendarState m_state;
     std::optional<QDateTime> m_selectedDay;
     std::optional<QDateTime> m_focusedDay;
     bool m_loadScheduled = false;
+    bool m_massTablesWatched = false;
     std::unique_ptr<MonthlyIntentionsWatch> m_subscription;
     std::optional<int> m_watchedYear;
     std::optional<int> m_watchedMonth;

@@ -55,7 +55,10 @@ struct BookLayout {
     QString parishName;
     QList<TableColumn> columns;
     TableRow header;
-    QList<TableRow> rows;
+    // One row per record, made as its page is laid out: a book of 100 000 acts is never held
+    // as drawing whole.
+    int rowCount = 0;
+    std::function<TableRow(int)> rowAt;
     PageBuilder footer;
     qreal footerGap = 10;
 };
@@ -68,7 +71,8 @@ QByteArray compose(const Fonts &fonts, BookLayout book)
     t.header = book.header;
     t.header->fill = headerFill;
     t.repeatHeader = false; // the paper register names its columns once
-    t.rows = std::move(book.rows);
+    t.rowCount = book.rowCount;
+    t.rowAt = std::move(book.rowAt);
     t.border = TableBorder::all;
     t.borderWidth = 0.5;
     t.borderColor = Qt::black;
@@ -93,10 +97,9 @@ QByteArray compose(const Fonts &fonts, BookLayout book)
 
     Document doc;
     doc.addFlow(std::move(flow));
-    const DisplayList list = doc.layout();
     if (layoutObserver())
-        layoutObserver()(list);
-    return Document::render(list, book.title);
+        layoutObserver()(doc.layout());
+    return doc.toPdf(book.title);
 }
 
 PageBuilder workerFooter(const Fonts &fonts, const QString &webAddress)
@@ -123,9 +126,8 @@ QByteArray composeWorkerBook(const QByteArray &regularFont, const QByteArray &bo
     book.columns = std::move(columns);
     for (const QString &h : headers)
         book.header.cells << c.header(h);
-    book.rows.reserve(records.size());
-    for (const auto &r : records)
-        book.rows.append(TableRow{cellsOf(c, r), {}});
+    book.rowCount = int(records.size());
+    book.rowAt = [c, &records, cellsOf](int i) { return TableRow{cellsOf(c, records[i]), {}}; };
     book.footer = workerFooter(fonts, webAddress);
     return compose(fonts, std::move(book));
 }
@@ -245,10 +247,11 @@ QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &dat
                             headerCell(QStringLiteral("Świadek bierzmowania")), headerCell(QStringLiteral("Szafarz (Biskup)")),
                             headerCell(QStringLiteral("Data i miejsce urodzenia")), headerCell(QStringLiteral("Uwagi"))},
                            {}};
-    int position = 0;
-    for (const auto &r : data.records()) {
-        ++position;
-        const QString number = r.bookNumber && !r.bookNumber->isEmpty() ? *r.bookNumber : QString::number(position);
+    const auto &records = data.records();
+    book.rowCount = int(records.size());
+    book.rowAt = [&records, dataCell, dateText](int i) {
+        const auto &r = records[i];
+        const QString number = r.bookNumber && !r.bookNumber->isEmpty() ? *r.bookNumber : QString::number(i + 1);
         QString witness = r.witnessName && !r.witnessName->isEmpty() ? *r.witnessName : QStringLiteral("-");
         if (r.witnessOriginParish && !r.witnessOriginParish->isEmpty()) {
             // An origin parish without a witness's name is shown alone.
@@ -260,12 +263,12 @@ QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &dat
             birth << printout_rules::formatDate(*r.birthDate);
         if (r.birthPlace && !r.birthPlace->isEmpty())
             birth << *r.birthPlace;
-        book.rows.append(TableRow{{dataCell(number, true), dataCell(dateText(r.confirmationDate), true),
-                                   dataCell(r.firstName + QLatin1Char(' ') + r.lastName, false, true),
-                                   dataCell(r.confirmationName), dataCell(witness), dataCell(r.bishopPerforming),
-                                   dataCell(birth.join(QStringLiteral(", "))), dataCell(r.notes)},
-                                  {}});
-    }
+        return TableRow{{dataCell(number, true), dataCell(dateText(r.confirmationDate), true),
+                         dataCell(r.firstName + QLatin1Char(' ') + r.lastName, false, true), dataCell(r.confirmationName),
+                         dataCell(witness), dataCell(r.bishopPerforming), dataCell(birth.join(QStringLiteral(", "))),
+                         dataCell(r.notes)},
+                        {}};
+    };
     const QString left = QStringLiteral("System Kancelaryjny Sorvia • ") + productWebDomain();
     const QString right = QStringLiteral("Wydrukowano: ") + printout_rules::formatDate(QDate::currentDate());
     book.footer = [fonts, left, right](const PageInfo &) {
