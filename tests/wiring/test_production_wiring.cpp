@@ -3,6 +3,8 @@
 #include "features/newsletters/presentation/pages/newsletter_editor_page.h"
 #include "core/providers/marketing_hub.h"
 #include "features/fundraising/presentation/pages/fundraising_campaigns_page.h"
+#include "features/fundraising/presentation/pages/fundraising_detail_page.h"
+#include "features/fundraising/presentation/providers/fundraising_providers.h"
 #include "features/audit_logs/presentation/pages/audit_logs_page.h"
 #include "features/dashboard/presentation/providers/dashboard_hooks.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
@@ -67,6 +69,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -354,10 +357,20 @@ private Q_SLOTS:
         w.shell.router().go("/fundraising");
         ShellFixture::settle();
         QVERIFY(qobject_cast<fundraising::FundraisingCampaignsPage *>(w.shell.router().currentPage()));
+        fundraising::FundraisingCampaign campaign;
+        campaign.id = QStringLiteral("camp-1");
+        campaign.parishId = QStringLiteral("p1");
+        campaign.title = QStringLiteral("Remont dachu");
+        campaign.createdAt = campaign.updatedAt = db::DateTime::nowUtc();
+        awaitFuture(fundraising::fundraisingLocalDatasourceProvider(w.c())->storeFromBackend({campaign}));
         w.shell.router().push("/fundraising/camp-1");
+        QTRY_VERIFY(w.shell.router().currentPage()->findChild<fundraising::FundraisingDetailPage *>());
+        // The pushed page leads back to the list.
+        auto *back = w.shell.router().currentPage()->findChild<QToolButton *>(QStringLiteral("backButton"));
+        QVERIFY(back);
+        back->click();
         ShellFixture::settle();
-        QVERIFY(w.shell.router().currentPage());
-        QVERIFY(!qobject_cast<fundraising::FundraisingCampaignsPage *>(w.shell.router().currentPage()));
+        QVERIFY(qobject_cast<fundraising::FundraisingCampaignsPage *>(w.shell.router().currentPage()));
     }
 
     void fullSyncRouteOpensItsPage()

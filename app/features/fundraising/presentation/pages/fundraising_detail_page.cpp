@@ -3,11 +3,13 @@
 #include "core/config/environment.h"
 #include "core/sync/async_task.h"
 #include "core/platform/clipboard.h"
+#include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/glass_container.h"
+#include "core/widgets/page_parts.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/fundraising/domain/entities/campaign_figures.h"
 #include "features/fundraising/presentation/providers/fundraising_providers.h"
@@ -76,19 +78,22 @@ FundraisingDetailPage::FundraisingDetailPage(ProviderContainer &container, Fundr
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *titleBar = new QHBoxLayout;
-    titleBar->setContentsMargins(24, 16, 24, 0);
-    QLabel *title = boldLabel(c.title, 22);
-    title->setObjectName(QStringLiteral("detailTitle"));
-    titleBar->addWidget(title, 1);
+    // A pushed page: its bar leads back to the campaigns.
+    QWidget *actions = nullptr;
+    outer->addWidget(page_parts::titleBar(c.title, [owner = &container] {
+        Router &router = routerProvider(*owner);
+        if (router.canPop())
+            router.pop();
+        else
+            router.go(QStringLiteral("/fundraising"));
+    }, &actions));
     auto *share = new QToolButton;
     share->setObjectName(QStringLiteral("shareButton"));
     share->setIcon(QIcon(sorviaIcon(QStringLiteral("share"), theme.colors.primary, 22)));
     share->setToolTip(QStringLiteral("Udostępnij kod na stronę"));
     share->setAutoRaise(true);
     connect(share, &QToolButton::clicked, this, [this] { showEmbedDialog(); });
-    titleBar->addWidget(share);
-    outer->addLayout(titleBar);
+    actions->layout()->addWidget(share);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
