@@ -63,8 +63,10 @@ class MemoryRepository : public RegisterRepository<T> {
 public:
     using typename RegisterRepository<T>::ListSink;
     QList<T> records;
+    ListSink lastSink;
     RegisterSubscriptionPtr watch(const QString &, ListSink sink) override
     {
+        lastSink = sink;
         sink(records);
         return std::make_unique<RegisterSubscription>();
     }
@@ -551,6 +553,28 @@ void BM_ScrollFloor(benchmark::State &state)
     }
 }
 
+// The book delivered again and again, as while a sync marks its acts batch by batch: the page's
+// memory must stay that of one book.
+template <typename R>
+void BM_Redeliver(benchmark::State &state)
+{
+    auto f = std::make_unique<PageFixture<R>>();
+    f->open();
+    const double before = procStatusMb("VmRSS:");
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        auto changed = Books<R>::records();
+        // One act differs each round, so each delivery is a new list.
+        changed[0] = R::make(actCount + round);
+        f->repository->records = changed;
+        f->repository->lastSink(Result<QList<typename R::T>>(changed));
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+    }
+    state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
+}
+
 #define REGISTER_MEASURES(R)                                                                                           \
     BENCHMARK_TEMPLATE(BM_OpenFloor, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                 \
     BENCHMARK_TEMPLATE(BM_Open, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                      \
@@ -563,6 +587,7 @@ void BM_ScrollFloor(benchmark::State &state)
     BENCHMARK_TEMPLATE(BM_ScrollToEnd, R)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
 
 REGISTER_MEASURES(Baptisms);
+BENCHMARK_TEMPLATE(BM_Redeliver, Baptisms)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 REGISTER_MEASURES(Confirmations);
 REGISTER_MEASURES(FirstCommunions);
 REGISTER_MEASURES(Funerals);
