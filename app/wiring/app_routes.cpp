@@ -1,5 +1,6 @@
 #include "wiring/app_routes.h"
 
+#include "core/router/page_parent.h"
 #include "core/router/router_provider.h"
 #include "core/router/shell_frame.h"
 #include "core/ui/not_found_page.h"
@@ -99,7 +100,7 @@ PageBuilder operatorParish()
 template <typename Page>
 PageBuilder page()
 {
-    return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container, ctx.router); };
+    return [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new Page(ctx.container, ctx.router, routerPageParent()); };
 }
 
 // A page that takes the container alone.
@@ -212,7 +213,7 @@ QList<RouteDef> outsideRoutes()
 {
     return {
         route("/splash", "splash",
-              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new SplashPage(ctx.container, ctx.router); }),
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new SplashPage(ctx.container, ctx.router, routerPageParent()); }),
         route("/full-sync", "fullSync",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
                   auto *page = new FullSyncPage(ctx.container);

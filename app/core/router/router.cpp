@@ -1,9 +1,16 @@
 #include "core/router/router.h"
 
+#include "core/router/page_parent.h"
 #include "core/router/router_outlet.h"
 #include "core/router/shell_frame.h"
 
 #include <QUrl>
+
+namespace {
+QPointer<QWidget> buildingParent;
+}
+
+QWidget *routerPageParent() { return buildingParent.data(); }
 
 Router::Router(ProviderContainer &container, Config config, QObject *parent)
     : QObject(parent), m_container(container), m_config(std::move(config))
@@ -73,8 +80,12 @@ Router::Entry Router::makeEntry(const RouteMatch &match, const QList<Entry> &reu
     Entry e;
     e.match = match;
     RouteContext context{m_container, *this};
-    if (match.route && match.route->build)
+    if (match.route && match.route->build) {
+        const QPointer<QWidget> outer = buildingParent;
+        buildingParent = match.inShell ? nullptr : m_outlet.data();
         e.page = match.route->build(match, context);
+        buildingParent = outer;
+    }
     if (e.page)
         e.page->setProperty("routeLocation", match.matchedLocation);
     return e;

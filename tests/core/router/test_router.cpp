@@ -1,4 +1,5 @@
 #include "wiring/app_routes.h"
+#include "core/router/page_parent.h"
 #include "core/ui/not_found_page.h"
 #include "core/ui/snack_bar.h"
 #include "features/families/presentation/pages/families_list_page.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 class RouterTest : public QObject {
     Q_OBJECT
@@ -226,6 +229,31 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(r.currentLocation(), QString("/auth/sign-in"));
         QVERIFY(!r.shell());
+    }
+
+    // A page that goes straight into the view is made under it; pages of the shell, and pages
+    // made before the view exists, are not.
+    void pagesOutsideTheShellAreMadeInTheView()
+    {
+        ShellFixture f;
+        QList<QWidget *> parents;
+        const PageBuilder build = [&parents](const RouteMatch &, RouteContext &) -> QWidget * {
+            parents << routerPageParent();
+            return new QWidget(routerPageParent());
+        };
+        Router::Config config;
+        config.animate = false;
+        config.initialLocation = QStringLiteral("/a");
+        config.routes = {RouteDef{QStringLiteral("/a"), QStringLiteral("a"), build, {}, false},
+                         RouteDef{QStringLiteral("/b"), QStringLiteral("b"), build, {}, false},
+                         RouteDef{QStringLiteral("/c"), QStringLiteral("c"), build, {}, true}};
+        Router router(f.c, config);
+        const std::unique_ptr<QWidget> view(router.view());
+        router.go(QStringLiteral("/b"));
+        QCOMPARE(router.currentPage()->parentWidget(), view.get());
+        router.go(QStringLiteral("/c"));
+        QCOMPARE(parents, (QList<QWidget *>{nullptr, view.get(), nullptr}));
+        QVERIFY(!routerPageParent());
     }
 };
 
