@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QTimer>
 
 #include "core/services/future_utils.h"
 #include "data/remote/supabase_client.h"
@@ -17,6 +18,9 @@ namespace register_remote {
 
 // The error text of any caught error.
 QString errorText(std::exception_ptr error);
+
+// How long the live stream's events are gathered before their newest list is read.
+inline constexpr int eventGatheringMs = 50;
 
 // A realtime row stream held as a subscription.
 class StreamSubscription : public RegisterSubscription {
@@ -73,7 +77,14 @@ public:
         auto *stream = new RealtimeRowStream(*m_client, m_d.table, QStringLiteral("id"));
         stream->setFilter(QStringLiteral("parish_id"), parishId);
         const Descriptor *d = &m_d;
-        QObject::connect(stream, &RealtimeRowStream::delivered, stream, [d, sink, parishId](const QJsonArray &rows) {
+        // Each event carries the whole list, and a push of another computer brings one event per
+        // row: the events of a short while are taken as one, the newest list read once.
+        auto newest = std::make_shared<std::optional<QJsonArray>>();
+        auto deliver = [d, sink, parishId, newest] {
+            if (!*newest)
+                return;
+            const QJsonArray rows = std::move(**newest);
+            newest->reset();
             QList<QJsonObject> objects;
             for (const QJsonValue &v : rows) {
                 const QJsonValue parish = v.toObject().value(QStringLiteral("parish_id"));
@@ -85,6 +96,12 @@ public:
             } catch (...) {
                 sink(fail(ServerFailure(register_remote::errorText(std::current_exception()))));
             }
+        };
+        QObject::connect(stream, &RealtimeRowStream::delivered, stream, [stream, newest, deliver](const QJsonArray &rows) {
+            const bool waiting = newest->has_value();
+            *newest = rows;
+            if (!waiting)
+                QTimer::singleShot(register_remote::eventGatheringMs, stream, deliver);
         });
         QObject::connect(stream, &RealtimeRowStream::failed, stream,
                          [sink](const QString &error) { sink(fail(ServerFailure(error))); });

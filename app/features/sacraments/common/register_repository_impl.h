@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <memory>
+#include <optional>
 
 namespace register_repository {
 
@@ -199,6 +200,49 @@ private:
         });
     }
 
+    // Each list of the live stream is the whole list as the stream sees it: while one is being
+    // stored only the newest waits, so a burst of events costs a few imports, not one per event.
+    struct RemoteStoring {
+        bool busy = false;
+        std::optional<QList<T>> waiting;
+    };
+
+    static void storeNewest(std::weak_ptr<Local> weakLocal, QString logTag, std::shared_ptr<RemoteStoring> storing)
+    {
+        if (storing->busy || !storing->waiting)
+            return;
+        auto local = weakLocal.lock();
+        if (!local || !local->isOpen()) {
+            storing->waiting.reset();
+            return;
+        }
+        const auto &d = local->descriptor();
+        QList<T> synced;
+        synced.reserve(storing->waiting->size());
+        for (const T &r : std::as_const(*storing->waiting))
+            synced.append(d.withSynced(r, true));
+        storing->waiting.reset();
+        storing->busy = true;
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        const int count = int(synced.size());
+        finishedHere(local->importBatch(synced, true))
+            .then([logTag, count, clock] {
+                register_repository::log(logTag + QStringLiteral(" Remote real-time sync ok (%1) in %2 ms")
+                                                      .arg(count)
+                                                      .arg(clock->elapsed()));
+            })
+            .onFailed([logTag](const std::exception &) {
+                register_repository::log(logTag + QStringLiteral(" Error storing remote stream data locally: ")
+                                         + register_repository::messageOf(std::current_exception()));
+            })
+            .onCanceled([] {})
+            .then([weakLocal, logTag, storing] {
+                storing->busy = false;
+                storeNewest(weakLocal, logTag, storing);
+            });
+    }
+
     // The REST refresh of the parish and the register's realtime subscription.
     void startRemoteWork(const QString &parishId)
     {
@@ -235,30 +279,14 @@ private:
             slot.parishId = parishId;
             register_repository::log(logTag + QStringLiteral(" Starting remote real-time stream for parish ") + parishId
                                      + QStringLiteral("..."));
-            slot.subscription = m_remote->watch(parishId, [weakLocal, logTag, &d](const Result<QList<T>> &result) {
+            auto storing = std::make_shared<RemoteStoring>();
+            slot.subscription = m_remote->watch(parishId, [weakLocal, logTag, storing](const Result<QList<T>> &result) {
                 if (!result) {
                     register_repository::log(logTag + QStringLiteral(" Remote stream error: ") + result.error().message());
                     return;
                 }
-                auto local = weakLocal.lock();
-                if (!local || !local->isOpen())
-                    return;
-                QList<T> synced;
-                for (const T &r : *result)
-                    synced.append(d.withSynced(r, true));
-                auto clock = std::make_shared<QElapsedTimer>();
-                clock->start();
-                const int count = int(synced.size());
-                finishedHere(local->importBatch(synced, true))
-                    .then([logTag, count, clock] {
-                        register_repository::log(logTag + QStringLiteral(" Remote real-time sync ok (%1) in %2 ms")
-                                                              .arg(count)
-                                                              .arg(clock->elapsed()));
-                    })
-                    .onFailed([logTag](const std::exception &) {
-                        register_repository::log(logTag + QStringLiteral(" Error storing remote stream data locally: ")
-                                                 + register_repository::messageOf(std::current_exception()));
-                    });
+                storing->waiting = *result;
+                storeNewest(weakLocal, logTag, storing);
             });
         } catch (...) {
             register_repository::log(logTag + QStringLiteral(" Remote sync streaming setup failed: ")
