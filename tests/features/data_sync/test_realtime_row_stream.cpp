@@ -93,7 +93,8 @@ private Q_SLOTS:
         QList<QJsonArray> pictures;
         connect(&stream, &RealtimeRowStream::delivered, this, [&](const QJsonArray &rows) { pictures << rows; });
         stream.start();
-        QTRY_COMPARE_WITH_TIMEOUT(pictures.size(), 1, 10000);
+        // The read follows the join's time-out (ten seconds), so the wait must outlast it.
+        QTRY_COMPARE_WITH_TIMEOUT(pictures.size(), 1, 25000);
         QCOMPARE(idsOf(pictures.first()), QStringList{"a"});
         QCOMPARE(readsOf(*backend), 1);
     }
