@@ -97,7 +97,7 @@ private Q_SLOTS:
             << QByteArray("a,b\n1,\"x\n2\"y\n3,z\n") << CsvCodec::unclosedQuoteText(2);
         QTest::newRow("NUL bytes") << QByteArray("a,b\n1,x\0\0\0y\n", 12) << CsvTextDecoder::notCsvText();
         QTest::newRow("a picture renamed")
-            << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33) << CsvTextDecoder::notCsvText();
+            << QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000001000000010080600000000") << CsvTextDecoder::notCsvText();
     }
     void aBrokenFileFailsWhole()
     {
