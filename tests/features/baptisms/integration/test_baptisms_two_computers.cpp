@@ -1,4 +1,5 @@
 #include "core/services/user_scope_controller.h"
+#include "core/utils/secure_logger.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/register_lab.h"
@@ -200,6 +201,36 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{p.id, q.id}));
         // What the backend took is marked synced locally.
         QVERIFY(rowOf(*lab.a, p.id).value(QStringLiteral("is_synced")).toBool());
+    }
+
+    // A push of many acts brings one realtime event per act, each with the whole list: the other
+    // computer stores a few lists, not one per event, and ends with every act.
+    void aPushOfManyActsIsStoredInFewImports()
+    {
+        Lab lab;
+        QAtomicInt imports = 0;
+        SecureLoggerImpl::setSink([&imports](const QString &line) {
+            if (line.contains(QStringLiteral("Remote real-time sync ok")))
+                imports.fetchAndAddRelaxed(1);
+        });
+        auto watch = lab.rb->repository->watch(lab.parish, [](const Result<QList<Baptism>> &) {});
+        QTRY_VERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
+        QTest::qWait(2500);
+        const int before = imports.loadRelaxed();
+        constexpr int acts = 40;
+        QList<Baptism> many;
+        for (int i = 0; i < acts; ++i)
+            many << lab.act(QStringLiteral("m%1").arg(i), QStringLiteral("%1/2023").arg(i + 1));
+        QVERIFY(done(lab.ra->repository->addMany(many)));
+        QVERIFY(lab.a->sync().success);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            lab.b->value(QStringLiteral("SELECT count(*) FROM baptisms WHERE parish_id = ? AND is_deleted = 0"), {lab.parish})
+                .toInt(),
+            acts, 20000);
+        QTest::qWait(500);
+        SecureLoggerImpl::setSink({});
+        const int stored = imports.loadRelaxed() - before;
+        QVERIFY2(stored >= 1 && stored < acts / 2, qPrintable(QString::number(stored)));
     }
 
     void theSubscriptionEndsWithTheScope()
