@@ -89,7 +89,8 @@ Result<std::optional<QString>> CsvDynamicMapper::mapIfNeeded(CsvMappingPrompt *p
                                                              const QStringList &officialHeaders,
                                                              const QStringList &optionalHeaders)
 {
-    const QList<QStringList> table = CsvCodec::parse(csvText);
+    QList<int> lines;
+    const QList<QStringList> table = CsvCodec::parse(csvText, CsvCodec::detectSeparator(csvText), &lines);
     if (table.size() < 2)
         return fail(LocalFailure(QStringLiteral("Plik CSV jest pusty lub nie zawiera wierszy z danymi")));
 
@@ -136,7 +137,7 @@ Result<std::optional<QString>> CsvDynamicMapper::mapIfNeeded(CsvMappingPrompt *p
             missing << h;
     }
     if (missing.isEmpty())
-        return std::optional<QString>(buildTranslatedCsv(table, fileHeaders, officialHeaders, mapping));
+        return std::optional<QString>(buildTranslatedCsv(table, lines, fileHeaders, officialHeaders, mapping));
 
     if (!prompt || !prompt->isShown()) {
         return fail(LocalFailure(QStringLiteral("Brakujące wymagane kolumny w pliku CSV: %1. Skorzystaj z oficjalnego "
@@ -153,10 +154,11 @@ Result<std::optional<QString>> CsvDynamicMapper::mapIfNeeded(CsvMappingPrompt *p
         return std::optional<QString>();
     for (auto it = chosen->cbegin(); it != chosen->cend(); ++it)
         mapping.insert(it.key(), it.value());
-    return std::optional<QString>(buildTranslatedCsv(table, fileHeaders, officialHeaders, mapping));
+    return std::optional<QString>(buildTranslatedCsv(table, lines, fileHeaders, officialHeaders, mapping));
 }
 
-QString CsvDynamicMapper::buildTranslatedCsv(const QList<QStringList> &table, const QStringList &fileHeaders,
+QString CsvDynamicMapper::buildTranslatedCsv(const QList<QStringList> &table, const QList<int> &lines,
+                                             const QStringList &fileHeaders,
                                              const QStringList &officialHeaders,
                                              const QHash<QString, QString> &mapping)
 {
@@ -165,13 +167,23 @@ QString CsvDynamicMapper::buildTranslatedCsv(const QList<QStringList> &table, co
         const QString fileHeader = mapping.value(official);
         sourceColumn << (fileHeader.isEmpty() ? -1 : fileHeaders.indexOf(fileHeader));
     }
-    QList<QStringList> out{officialHeaders};
+    // Each row stays on its line of the file (blank lines kept as blank lines), so a refused
+    // row is named by the line the user sees in the file.
+    QString out = CsvCodec::encode({officialHeaders}, QLatin1Char(','));
+    int line = 1;
     for (qsizetype r = 1; r < table.size(); ++r) {
         const QStringList &cells = table.at(r);
         QStringList row;
         for (const qsizetype col : sourceColumn)
             row << ((col >= 0 && col < cells.size()) ? cells.at(col) : QString());
-        out << row;
+        const int target = r < lines.size() ? lines.at(r) : line + 1;
+        do {
+            out += QStringLiteral("\r\n");
+            ++line;
+        } while (line < target);
+        const QString encoded = CsvCodec::encode({row}, QLatin1Char(','));
+        out += encoded;
+        line += int(encoded.count(QLatin1Char('\n')));
     }
-    return CsvCodec::encode(out, QLatin1Char(','));
+    return out;
 }

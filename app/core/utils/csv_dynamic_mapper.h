@@ -35,6 +35,7 @@ public:
     static const QList<QPair<QString, QStringList>> &synonyms();
 
 private:
-    static QString buildTranslatedCsv(const QList<QStringList> &table, const QStringList &fileHeaders,
+    static QString buildTranslatedCsv(const QList<QStringList> &table, const QList<int> &lines,
+                                      const QStringList &fileHeaders,
                                       const QStringList &officialHeaders, const QHash<QString, QString> &mapping);
 };

@@ -1,5 +1,6 @@
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_dynamic_mapper.h"
+#include "core/utils/csv_import_report.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -74,6 +75,20 @@ private Q_SLOTS:
         QVERIFY(out.has_value());
         QCOMPARE(out->value_or(QString()), expected);
         QCOMPARE(prompt.asked, 0);
+    }
+
+    // A refused row must be named by its line in the user's file, blank lines and cells over
+    // several lines included.
+    void mappedRowsKeepTheirLinesOfTheFile()
+    {
+        const QString csv = "nr,imie,nazwisko,data\n\n1,Jan,Nowak,2024\n2,\"Anna\r\nMaria\",Lis,2024\n\n\n3,Ewa,Bąk,2024\n";
+        ScriptedPrompt prompt;
+        const auto out = CsvDynamicMapper::mapIfNeeded(&prompt, csv, baptismHeaders, baptismOptional);
+        QVERIFY(out.has_value() && out->has_value());
+        const CsvTable table = readCsvTable(**out);
+        QCOMPARE(table.lines, (QList<int>{1, 3, 4, 8}));
+        QCOMPARE(table.rows.at(2).at(1), QStringLiteral("Anna\nMaria"));
+        QCOMPARE(table.rows.at(3).at(2), QStringLiteral("Bąk"));
     }
 
     void fileWithEveryRequiredHeaderIsUntouched()
