@@ -274,6 +274,17 @@ private slots:
         }
     }
 
+    void enterInTheWizardSaves()
+    {
+        FundraisingFixture f;
+        int saves = 0;
+        FundraisingWizardDialog wizard(f.c, QStringLiteral("p1"), [&](const FundraisingCampaign &) { ++saves; });
+        wizard.titleField()->setText(QStringLiteral("Dach"));
+        wizard.goalField()->setText(QStringLiteral("100"));
+        QTest::keyClick(wizard.goalField(), Qt::Key_Return);
+        QCOMPARE(saves, 1);
+    }
+
     void wizardTitleAndPresets()
     {
         FundraisingFixture f;

@@ -228,6 +228,9 @@ FundraisingWizardDialog::FundraisingWizardDialog(ProviderContainer &container, c
                                               .onPressed = [this] { submit(); }, .filled = true});
     save->setObjectName(QStringLiteral("saveCampaign"));
     buttons->addWidget(save);
+    // Enter in a one-line field saves, as in the program's other forms.
+    for (QLineEdit *field : {m_title, m_goal})
+        connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
     column->addLayout(buttons);
 }
 
