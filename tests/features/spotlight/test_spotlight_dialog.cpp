@@ -211,6 +211,34 @@ private slots:
         QVERIFY(!ran);
     }
 
+    // Shown as the program shows it, a dialog restyles its plain buttons: the chips must keep
+    // their own small look, whole labels in the row's height.
+    void chipsShowTheirWholeLabels()
+    {
+        Palette p;
+        QWidget window;
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QFuture<void> closed = spotlight::showSorviaSpotlight(p.container, &window);
+        SpotlightDialog *d = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (d = window.findChild<SpotlightDialog *>()) != nullptr
+                                             || (d = qApp->activeWindow() ? qApp->activeWindow()->findChild<SpotlightDialog *>() : nullptr); }));
+        QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results"); });
+        QTest::qWait(400); // the entrance and the kit's pass have run
+        const auto chips = d->findChildren<QPushButton *>(QStringLiteral("SpotlightChip"));
+        QVERIFY(!chips.isEmpty());
+        for (QPushButton *chip : chips) {
+            QFont bold = chip->font();
+            bold.setBold(true);
+            const int label = QFontMetrics(bold).horizontalAdvance(chip->text()) + chip->iconSize().width();
+            QVERIFY2(chip->width() >= label, qPrintable(chip->text()));
+            QVERIFY2(chip->height() <= 40, qPrintable(QStringLiteral("%1: %2 px").arg(chip->text()).arg(chip->height())));
+        }
+        QTest::keyClick(d->searchField(), Qt::Key_Escape);
+        awaitFuture(closed);
+    }
+
     void pickingAnItemClosesThenRuns()
     {
         Palette p;
