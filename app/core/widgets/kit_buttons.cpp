@@ -1,5 +1,8 @@
 #include "core/widgets/kit_buttons.h"
 
+#include "core/theme/app_theme.h"
+
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStyle>
@@ -38,6 +41,16 @@ void styleUnstyledButtons(QWidget *root)
             setButtonVariant(button, QStringLiteral("outlined"));
         }
     }
+}
+
+void setChipLook(QPushButton *button, const QColor &accent)
+{
+    QColor tint = accent;
+    tint.setAlphaF(0.08);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid rgba(128,128,128,0.35); border-radius: 11px; padding: 4px 10px; }"
+                       "QPushButton:checked { border: 1px solid %1; color: %1; font-weight: bold; background: %2; }")
+            .arg(cssColor(accent), cssColor(tint)));
 }
 
 } // namespace widget_kit

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QPushButton;
 class QWidget;
 
@@ -15,5 +16,8 @@ void setButtonVariant(QPushButton *button, const QString &variant);
 // Gives the plain buttons under `root` the kit's look: in a button box the accepting one
 // filled and the others as text, elsewhere outlined.
 void styleUnstyledButtons(QWidget *root);
+// A small rounded chip (a category or a template to pick), in `accent` when checked; it keeps
+// this look inside a dialog.
+void setChipLook(QPushButton *button, const QColor &accent);
 
 } // namespace widget_kit

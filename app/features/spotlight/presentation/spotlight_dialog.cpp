@@ -4,6 +4,7 @@
 #include "core/theme/icon_view.h"
 #include "core/utils/test_env.h"
 #include "core/widgets/busy_indicator.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "features/spotlight/presentation/spotlight_providers.h"
 
@@ -278,13 +279,8 @@ SpotlightDialog::SpotlightDialog(ProviderContainer &container, QWidget *parent)
     }
     chipsLayout->addStretch();
     chipsArea->setWidget(chipsRow);
-    // On each chip itself: a dialog gives its plain buttons the kit's large look, not these.
-    const QString chipStyle =
-        QStringLiteral("QPushButton#SpotlightChip { border: 1px solid rgba(128,128,128,0.35); border-radius: 11px; padding: 4px 10px; }"
-                       "QPushButton#SpotlightChip:checked { border: 1px solid %1; color: %1; font-weight: bold; background: %2; }")
-            .arg(cssColor(theme.colors.primary), cssColor(withAlpha(theme.colors.primary, 0.08)));
     for (QPushButton *chip : std::as_const(m_chips))
-        chip->setStyleSheet(chipStyle);
+        widget_kit::setChipLook(chip, theme.colors.primary);
     // A chosen chip's label turns bold: each chip is wide enough for that from the start.
     for (QPushButton *chip : std::as_const(m_chips)) {
         chip->ensurePolished();

@@ -8,6 +8,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/glass_container.h"
 #include "core/sync/async_task.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -254,6 +255,7 @@ QWidget *FundraisingCampaignsPage::makeCard(const FundraisingCampaign &campaign)
 
     auto *details = new QPushButton(QStringLiteral("Szczegóły i kod WWW"));
     details->setObjectName(QStringLiteral("campaignDetails"));
+    widget_kit::setButtonVariant(details, QStringLiteral("outlined"));
     details->setIcon(QIcon(sorviaIcon(QStringLiteral("visibility"), theme.colors.primary, 18)));
     const QString id = campaign.id;
     connect(details, &QPushButton::clicked, this, [this, id] { openDetails(id); });

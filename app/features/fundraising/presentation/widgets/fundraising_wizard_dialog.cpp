@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/glass_container.h"
+#include "core/widgets/kit_buttons.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/app_dialog.h"
@@ -175,6 +176,7 @@ FundraisingWizardDialog::FundraisingWizardDialog(ProviderContainer &container, c
     for (int i = 0; i < presets().size(); ++i) {
         auto *chip = new QPushButton(chipLabel(presets()[i].title));
         chip->setIcon(QIcon(sorviaIcon(QStringLiteral("star"), theme.colors.primary, 16)));
+        widget_kit::setChipLook(chip, theme.colors.primary);
         connect(chip, &QPushButton::clicked, this, [this, i] { applyPreset(i); });
         chipRow->addWidget(chip);
         m_chips << chip;
