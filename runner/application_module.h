@@ -18,7 +18,8 @@ struct ApplicationModule {
     PlatformFacilities *facilities = nullptr; // the registry the module reads
 };
 
-// Opens the module at a path; the error text says why it could not.
+// Opens the module at a path; the error text says why it could not. Called on a worker thread
+// while the window opens: it must not touch widgets.
 using ModuleLoader = std::function<std::expected<ApplicationModule, QString>(const QString &modulePath)>;
 
 // Loads the shared library and resolves the entry and the registry. The library stays

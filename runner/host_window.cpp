@@ -94,6 +94,8 @@ HostWindow::~HostWindow()
     delete takeCentralWidget();
     if (m_facilities)
         m_facilities->clear();
+    if (m_moduleLoad.joinable())
+        m_moduleLoad.join();
     if (m_warmUp.joinable())
         m_warmUp.join();
 }
@@ -121,13 +123,17 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size)
             icon.setAutoDetectImageFormat(false);
             m_icon = icon.read();
         });
-    // Loading the module takes longer than showing a window: the window opens at once with the
-    // splash page's look, and the module is loaded and started into it once that is on screen.
+    // The window opens at once with the splash page's look, and the module is started into it
+    // once that is on screen.
     const QString logo = QFileInfo(modulePath()).dir().filePath(QString::fromLatin1(SplashMark::logoAsset));
     auto *launch = new LaunchScreen(logo, systemPrefersDark());
     launch->whenFirstPainted([this] { startModule(); });
     setCentralWidget(launch);
     show();
+    // Loading the module takes about as long as the window system takes to draw the window: both
+    // go on at once, on a worker and here.
+    if (!m_moduleLoad.joinable() && !m_loadedModule)
+        m_moduleLoad = std::thread([this, path = modulePath()] { m_loadedModule = m_loader(path); });
     // A window that is never drawn (started minimised, a platform that draws nothing) must not
     // keep the module waiting.
     QTimer::singleShot(moduleStartFallbackMs, this, &HostWindow::startModule);
@@ -159,7 +165,9 @@ void HostWindow::startModule()
 bool HostWindow::loadAndStartModule()
 {
     const QString path = modulePath();
-    auto module = m_loader(path);
+    if (m_moduleLoad.joinable())
+        m_moduleLoad.join();
+    auto module = m_loadedModule ? std::move(*m_loadedModule) : m_loader(path);
     if (!module) {
         std::fprintf(stderr, "Failed to load the application module %s: %s\n", qPrintable(path),
                      qPrintable(module.error()));

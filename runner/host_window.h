@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
     ~HostWindow() override;
 
     // Places the window (origin and size scaled by the monitor's dpi over 96) and shows it on
-    // the launch screen; once that is on screen (at the latest after moduleStartFallbackMs) the
-    // module is loaded and started in it, and moduleFailed() is emitted when it cannot be.
+    // the launch screen; the module is loaded on a worker meanwhile and, once the launch screen
+    // is on screen (at the latest after moduleStartFallbackMs), started in it. moduleFailed()
+    // is emitted when it cannot be loaded or started.
     bool create(const QString &title, QPoint origin, QSize size);
     // Closing the window then ends the message loop with 0.
     void setQuitOnClose(bool quitOnClose) { m_quitOnClose = quitOnClose; }
@@ -64,6 +66,10 @@ private:
     bool m_moduleStarting = false;
     bool m_firstFrameReady = false;
     std::vector<std::function<void()>> m_firstFrameCallbacks;
+    // Loads the module while the window opens and the launch screen is drawn; joined when the
+    // module starts, or before the window goes.
+    std::thread m_moduleLoad;
+    std::optional<std::expected<ApplicationModule, QString>> m_loadedModule;
     std::unique_ptr<QAbstractNativeEventFilter> m_systemMessages;
     // Reads the system's font list and the program's icon while the module loads; joined after
     // the module's first frame, or before the window goes, so that it never outlives the application's font database.

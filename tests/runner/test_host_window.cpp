@@ -9,11 +9,15 @@
 #include "system_fonts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -118,6 +122,42 @@ private Q_SLOTS:
         // The logo with its shadow's sides and top; the indicator starts below.
         const QRect around = logo->geometry().adjusted(-24, -16, 24, 0);
         QCOMPARE(actual.copy(around), expected.copy(around));
+    }
+
+    // The module is read while the window opens, off the GUI thread; a window that goes before
+    // the module started waits for the read instead of leaving it behind.
+    void loadsTheModuleOnAWorkerWhileTheWindowOpens_data()
+    {
+        QTest::addColumn<bool>("closedAtOnce");
+        QTest::newRow("started") << false;
+        QTest::newRow("window gone while loading") << true;
+    }
+    void loadsTheModuleOnAWorkerWhileTheWindowOpens()
+    {
+        QFETCH(bool, closedAtOnce);
+        std::atomic<QThread *> loadingThread = nullptr;
+        std::atomic_bool loaded = false;
+        ModuleLoader slowLoader = [&](const QString &) -> std::expected<ApplicationModule, QString> {
+            loadingThread = QThread::currentThread();
+            QThread::msleep(300);
+            loaded = true;
+            return ApplicationModule{&fakeModuleEntry, &m_registry};
+        };
+        QElapsedTimer clock;
+        clock.start();
+        {
+            HostWindow window(EngineProject(QStringLiteral("data")), slowLoader);
+            QVERIFY(window.create(QStringLiteral("sorvia_app"), QPoint(10, 10), QSize(1280, 720)));
+            QVERIFY(clock.elapsed() < 300); // the window did not wait for the module
+            QVERIFY(qobject_cast<LaunchScreen *>(window.centralWidget()));
+            if (!closedAtOnce) {
+                QTRY_COMPARE(moduleCall.calls, 1);
+                QCOMPARE(qobject_cast<QLabel *>(window.centralWidget())->text(), QStringLiteral("Sorvia"));
+            }
+        }
+        QVERIFY(loaded);
+        QVERIFY(loadingThread.load() != QThread::currentThread());
+        QCOMPARE(moduleCall.calls, closedAtOnce ? 0 : 1);
     }
 
     void startsTheModuleEvenWhenTheWindowIsNeverDrawn()

@@ -6,6 +6,8 @@
 #include "core/utils/database_error_handler.h"
 #include "core/utils/secure_logger.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <stdexcept>
@@ -19,6 +21,17 @@ struct DataEncryptionServiceImpl::Cipher {
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     ~Cipher() { EVP_CIPHER_CTX_free(ctx); }
 };
+
+void warmUpCipherLibrary()
+{
+    // The library's own once-only start makes a caller that comes early wait for this one.
+    (void)QtConcurrent::run([] {
+        if (EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new()) {
+            EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+            EVP_CIPHER_CTX_free(ctx);
+        }
+    });
+}
 
 DataEncryptionServiceImpl::DataEncryptionServiceImpl(SecureStore &secureStore, Preferences *legacyPreferences,
                                                      MonitoringService *monitoring, RandomSource random)

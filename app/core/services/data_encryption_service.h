@@ -24,6 +24,10 @@ public:
     virtual void init() = 0;
 };
 
+// Readies the cipher library (its configuration and the AES cipher) on a worker, so that the
+// service's start finds it done instead of doing it on the GUI thread.
+void warmUpCipherLibrary();
+
 // Keeps the key and vector in the secure credential store. When they cannot be kept there, or
 // the stored ones are unusable, a key for this run only is made, reported to monitoring and
 // flagged, so nothing that outlives the process is ever written under it.

@@ -110,7 +110,8 @@ AppStartup::Outcome AppStartup::runSteps()
         encryptionOverride(scope->container());
     if (m_services.installWiring)
         m_services.installWiring(scope->container());
-    scope->setChild(new SorviaApp(scope->container()));
+    // Built inside the scope: placing a styled view afterwards polishes it all a second time.
+    scope->setChild(new SorviaApp(scope->container(), scope.get()));
     show(scope.release());
     return Outcome::running;
 }

@@ -85,6 +85,8 @@ StartupServices StartupServices::production(std::shared_ptr<SecureStore> store)
             Qt::QueuedConnection);
     };
 
+    // Readied while the earlier steps run.
+    warmUpCipherLibrary();
     services.initEncryption = [store]() -> ContainerOverride {
         // An earlier installation may have left key material in the preferences; it is moved out.
         std::shared_ptr<Preferences> legacy;
