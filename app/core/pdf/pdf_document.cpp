@@ -300,6 +300,23 @@ public:
         m_transformSet = true;
     }
 
+    // Text is filled with the pen's colour alone: the rules' width, caps and dashes stay, so
+    // texts and rules of one colour leave the pen as it is.
+    void textPen(QPainter &p, const QColor &color)
+    {
+        const QColor c = color.isValid() ? color : QColor(Qt::black); // as QPainter::setPen(QColor)
+        const QPen &current = p.pen();
+        if (current.style() == Qt::NoPen || current.brush().style() != Qt::SolidPattern) {
+            p.setPen(c);
+            return;
+        }
+        if (current.color() == c)
+            return;
+        QPen pen = current;
+        pen.setColor(c);
+        p.setPen(pen);
+    }
+
     // The same brush object again, so the painter sees no change.
     void fill(QPainter &p, const QColor &fill)
     {
@@ -330,7 +347,7 @@ void paintItem(QPainter &p, const Item &item, PainterState &state)
         state.transform(p, t->transform);
         p.setOpacity(t->opacity);
         state.font(p, *t);
-        p.setPen(t->color);
+        state.textPen(p, t->color);
         p.drawText(QPointF(t->origin.x() * deviceScale, t->origin.y() * deviceScale), t->text);
     } else if (const auto *s = std::get_if<Shape>(&item)) {
         state.transform(p, s->transform);
