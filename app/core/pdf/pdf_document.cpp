@@ -276,36 +276,83 @@ QPen penFor(QColor color, qreal width, const QList<qreal> &dash)
     return pen;
 }
 
-// The face last set on the painter: a table's runs mostly share one, and a font is costly
-// to build and set again for every run.
-struct FontInUse {
-    PdfFont font;
-    qreal size = -1;
-    qreal letterSpacing = 0;
-
-    void apply(QPainter &p, const TextRun &t)
+// What was last set on the painter. A table's runs and rules mostly share their face, brush
+// and transform; the PDF engine answers every transform set, even the same one, with a state
+// restore and the pen and brush written anew, and a font is costly to build.
+class PainterState {
+public:
+    void font(QPainter &p, const TextRun &t)
     {
-        if (size == t.size && letterSpacing == t.letterSpacing && font == t.font)
+        if (m_size == t.size && m_letterSpacing == t.letterSpacing && m_font == t.font)
             return;
         p.setFont(deviceFont(t.font, t.size, t.letterSpacing, t.font.italic));
-        font = t.font;
-        size = t.size;
-        letterSpacing = t.letterSpacing;
+        m_font = t.font;
+        m_size = t.size;
+        m_letterSpacing = t.letterSpacing;
     }
+
+    void transform(QPainter &p, const QTransform &t)
+    {
+        if (m_transformSet && m_transform == t)
+            return;
+        p.setWorldTransform(toDevice(t));
+        m_transform = t;
+        m_transformSet = true;
+    }
+
+    // Text is filled with the pen's colour alone: the rules' width, caps and dashes stay, so
+    // texts and rules of one colour leave the pen as it is.
+    void textPen(QPainter &p, const QColor &color)
+    {
+        const QColor c = color.isValid() ? color : QColor(Qt::black); // as QPainter::setPen(QColor)
+        const QPen &current = p.pen();
+        if (current.style() == Qt::NoPen || current.brush().style() != Qt::SolidPattern) {
+            p.setPen(c);
+            return;
+        }
+        if (current.color() == c)
+            return;
+        QPen pen = current;
+        pen.setColor(c);
+        p.setPen(pen);
+    }
+
+    // The same brush object again, so the painter sees no change.
+    void fill(QPainter &p, const QColor &fill)
+    {
+        if (!fill.isValid()) {
+            p.setBrush(Qt::NoBrush);
+            return;
+        }
+        if (fill != m_fill || m_brush.style() == Qt::NoBrush) {
+            m_fill = fill;
+            m_brush = QBrush(fill);
+        }
+        p.setBrush(m_brush);
+    }
+
+private:
+    PdfFont m_font;
+    qreal m_size = -1;
+    qreal m_letterSpacing = 0;
+    QTransform m_transform;
+    bool m_transformSet = false;
+    QColor m_fill;
+    QBrush m_brush;
 };
 
-void paintItem(QPainter &p, const Item &item, FontInUse &fontInUse)
+void paintItem(QPainter &p, const Item &item, PainterState &state)
 {
     if (const auto *t = std::get_if<TextRun>(&item)) {
-        p.setWorldTransform(toDevice(t->transform));
+        state.transform(p, t->transform);
         p.setOpacity(t->opacity);
-        fontInUse.apply(p, *t);
-        p.setPen(t->color);
+        state.font(p, *t);
+        state.textPen(p, t->color);
         p.drawText(QPointF(t->origin.x() * deviceScale, t->origin.y() * deviceScale), t->text);
     } else if (const auto *s = std::get_if<Shape>(&item)) {
-        p.setWorldTransform(toDevice(s->transform));
+        state.transform(p, s->transform);
         p.setOpacity(s->opacity);
-        p.setBrush(s->fill.isValid() ? QBrush(s->fill) : Qt::NoBrush);
+        state.fill(p, s->fill);
         p.setPen(s->stroke.isValid() && s->strokeWidth > 0 ? penFor(s->stroke, s->strokeWidth, s->dash) : QPen(Qt::NoPen));
         const QRectF r = scaled(s->rect);
         switch (s->kind) {
@@ -319,7 +366,7 @@ void paintItem(QPainter &p, const Item &item, FontInUse &fontInUse)
         case Shape::Kind::line: p.drawLine(r.topLeft(), r.bottomRight()); break;
         }
     } else if (const auto *i = std::get_if<ImageDraw>(&item)) {
-        p.setWorldTransform(toDevice(i->transform));
+        state.transform(p, i->transform);
         p.setOpacity(i->opacity);
         p.drawImage(scaled(i->rect), i->image);
     }
@@ -343,7 +390,7 @@ public:
             m_writer->newPage();
         }
         for (const Item &item : page.items)
-            paintItem(*m_painter, item, m_font);
+            paintItem(*m_painter, item, m_state);
     }
 
     QByteArray finish()
@@ -384,7 +431,7 @@ private:
     QString m_title;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
-    FontInUse m_font;
+    PainterState m_state;
 };
 
 } // namespace

@@ -194,6 +194,18 @@ private:
         return parts;
     }
 
+    // Not empty, no space at either end, and words apart by single plain spaces: the text as
+    // it is drawn on one line.
+    static bool isOneSimpleLine(const QString &t)
+    {
+        if (t.isEmpty() || t.front().isSpace() || t.back().isSpace())
+            return false;
+        for (qsizetype i = 1; i < t.size(); ++i)
+            if (t[i].isSpace() && (t[i] != QLatin1Char(' ') || t[i - 1] == QLatin1Char(' ')))
+                return false;
+        return true;
+    }
+
     void breakLines(qreal maxWidth)
     {
         m_lines.clear();
@@ -201,12 +213,11 @@ private:
         // The common case of a table cell or a label: one style, one line that fits.
         if (m_spans.size() == 1) {
             const QString &t = m_spans.first().text;
-            const QString trimmed = t.trimmed();
-            if (!trimmed.isEmpty() && !t.contains(QLatin1Char('\n')) && trimmed == t.simplified()) {
-                const qreal w = pieceWidth(trimmed, 0);
+            if (isOneSimpleLine(t)) {
+                const qreal w = pieceWidth(t, 0);
                 if (w <= maxWidth + 0.01) {
                     Line line;
-                    line.pieces << Piece{trimmed, 0, false, 0, w};
+                    line.pieces << Piece{t, 0, false, 0, w};
                     line.width = w;
                     line.hardEnd = true;
                     finishLine(line);

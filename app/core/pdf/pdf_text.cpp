@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QImage>
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace pdf {
@@ -26,9 +29,110 @@ QFont deviceFont(const PdfFont &font, qreal size, qreal letterSpacing, bool ital
 
 namespace {
 
+struct FaceKey {
+    QString family;
+    bool bold = false;
+    bool italic = false;
+    qreal size = 0;
+    qreal letterSpacing = 0;
+    bool operator==(const FaceKey &) const = default;
+};
+
+size_t qHash(const FaceKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.bold, k.italic, k.size, k.letterSpacing);
+}
+
+// A sign whose advance does not depend on its neighbours: unshaped scripts, no marks, controls
+// or format signs (Qt shapes complex scripts even when asked not to, and marks join a cluster).
+bool standsAlone(QChar c)
+{
+    if (c.isSurrogate())
+        return false;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return false;
+    default: break;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic: return true;
+    default: return false;
+    }
+}
+
+// One face on this thread's device. Unshaped text is as wide as its signs' advances added up
+// (Qt neither kerns nor joins it), so a sign is measured once and a text costs one look-up per
+// sign; anything else, or a face that turns out otherwise, is measured by Qt as a whole.
+class Face {
+public:
+    Face(const QFont &font, QPaintDevice *device) : m_qt(font, device)
+    {
+        metrics = {m_qt.ascent() / deviceScale, m_qt.descent() / deviceScale,
+                   m_qt.horizontalAdvance(QLatin1Char(' ')) / deviceScale};
+        // Pairs a kerning face would move closer, and ligature candidates.
+        const QString probe = QStringLiteral("AV To Wa Ty LT P. r, Yo ff fi ffl \u0104\u017B \u2026");
+        m_additive = sumOfSigns(probe) == m_qt.horizontalAdvance(probe);
+    }
+
+    // In device units.
+    qreal width(const QString &text)
+    {
+        if (m_additive) {
+            const qreal sum = sumOfSigns(text);
+            if (sum >= 0)
+                return sum;
+        }
+        return m_qt.horizontalAdvance(text);
+    }
+
+    FaceMetrics metrics;
+
+private:
+    static constexpr qreal unknown = -2;
+    static constexpr qreal notAlone = -1;
+    using Block = std::array<qreal, 256>;
+
+    // The advances added up, or a negative value when some sign needs its neighbours.
+    qreal sumOfSigns(const QString &text)
+    {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            std::unique_ptr<Block> &block = m_advances[u >> 8];
+            if (!block) {
+                block = std::make_unique<Block>();
+                block->fill(unknown);
+            }
+            qreal &advance = (*block)[u & 0xff];
+            if (advance == unknown)
+                advance = standsAlone(c) ? m_qt.horizontalAdvance(QString(c)) : notAlone;
+            if (advance < 0)
+                return notAlone;
+            sum += advance;
+        }
+        return sum;
+    }
+
+    QFontMetricsF m_qt;
+    bool m_additive = false;
+    std::array<std::unique_ptr<Block>, 256> m_advances;
+};
+
 struct Device {
     QImage image{1, 1, QImage::Format_ARGB32};
-    QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
+    QHash<FaceKey, std::shared_ptr<Face>> faces;
+    // Texts of a document mostly come in one face after another.
+    FaceKey lastKey;
+    Face *last = nullptr;
     Device()
     {
         const int dpm = qRound(deviceDpi / 0.0254);
@@ -37,19 +141,24 @@ struct Device {
     }
 };
 
-QFontMetricsF &metricsFor(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
+Face &faceFor(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
 {
     thread_local Device device;
-    const QString key = font.family + QLatin1Char('|') + QString::number(font.bold) + QString::number(italic || font.italic)
-                        + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') + QString::number(letterSpacing);
-    auto it = device.metrics.find(key);
-    if (it == device.metrics.end()) {
-        if (device.metrics.size() > 512)
-            device.metrics.clear();
-        it = device.metrics.insert(
-            key, std::make_shared<QFontMetricsF>(deviceFont(font, size, letterSpacing, italic), &device.image));
+    const bool slanted = italic || font.italic;
+    const FaceKey &l = device.lastKey;
+    if (device.last && l.size == size && l.letterSpacing == letterSpacing && l.bold == font.bold
+        && l.italic == slanted && l.family == font.family)
+        return *device.last;
+    FaceKey key{font.family, font.bold, slanted, size, letterSpacing};
+    auto it = device.faces.find(key);
+    if (it == device.faces.end()) {
+        if (device.faces.size() > 512)
+            device.faces.clear();
+        it = device.faces.insert(key, std::make_shared<Face>(deviceFont(font, size, letterSpacing, italic), &device.image));
     }
-    return **it;
+    device.lastKey = std::move(key);
+    device.last = it->get();
+    return *device.last;
 }
 
 } // namespace
@@ -58,13 +167,12 @@ qreal TextMeasure::width(const QString &text, const PdfFont &font, qreal size, q
 {
     if (text.isEmpty())
         return 0;
-    return metricsFor(font, size, letterSpacing, italic).horizontalAdvance(text) / deviceScale;
+    return faceFor(font, size, letterSpacing, italic).width(text) / deviceScale;
 }
 
 FaceMetrics TextMeasure::metrics(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
 {
-    const QFontMetricsF &m = metricsFor(font, size, letterSpacing, italic);
-    return {m.ascent() / deviceScale, m.descent() / deviceScale, m.horizontalAdvance(QLatin1Char(' ')) / deviceScale};
+    return faceFor(font, size, letterSpacing, italic).metrics;
 }
 
 } // namespace pdf

@@ -1,9 +1,12 @@
 #include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_text.h"
 #include "core/utils/safe_pdf_font_helper.h"
 #include "support/pdf_tools.h"
 #include "support/registry.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRawFont>
 #include <QTest>
 #include <QtConcurrent/QtConcurrent>
@@ -221,6 +224,94 @@ private Q_SLOTS:
         const QString extracted = pdf_tools::text(bytes.result());
         QVERIFY(extracted.contains(QStringLiteral("Wątek roboczy")));
         QVERIFY(extracted.contains(polishSample));
+    }
+
+    void textIsMeasuredAsQtMeasuresIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<qreal>("letterSpacing");
+        QTest::newRow("Polish and symbols") << polishSample << false << 0.0;
+        QTest::newRow("pairs a kerning face would move") << QStringLiteral("AV To Wa Ty LT P. r, ff fi") << true << 0.0;
+        QTest::newRow("letter spacing") << QStringLiteral("Dokument wygenerowany w systemie • 12/2024") << false << 0.3;
+        QTest::newRow("sign beyond the basic plane") << QStringLiteral("Msza \U0001F54A święta") << false << 0.0;
+        QTest::newRow("combining accent") << QStringLiteral("Jo\u0301zef") << false << 0.0;
+        QTest::newRow("tab and soft hyphen") << QStringLiteral("a\tb para\u00ADfia") << false << 0.0;
+        QTest::newRow("a shaped script") << QStringLiteral("\u0633\u0644\u0627\u0645 Kraków") << false << 0.0;
+    }
+    void textIsMeasuredAsQtMeasuresIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(qreal, letterSpacing);
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(deviceDpi / 0.0254));
+        device.setDotsPerMeterY(qRound(deviceDpi / 0.0254));
+        const PdfFont font = style(10, bold).font;
+        for (qreal size : {7.0, 10.0}) {
+            const qreal expected =
+                QFontMetricsF(deviceFont(font, size, letterSpacing, false), &device).horizontalAdvance(text) / deviceScale;
+            // Once with nothing known of the face's signs, once from what the first time learned.
+            for (int round = 0; round < 2; ++round) {
+                const qreal width = TextMeasure::width(text, font, size, letterSpacing, false);
+                QVERIFY2(width == expected, qPrintable(QStringLiteral("%1 pt: %2, Qt %3").arg(size).arg(width).arg(expected)));
+            }
+        }
+    }
+
+    // The painter's state carries over from item to item, yet every item is drawn in its own
+    // colour, brush and transform.
+    void itemsKeepTheirOwnColourBrushAndTransform()
+    {
+        auto fill = [](QRectF r, QColor c, QTransform t = {}) {
+            Shape s;
+            s.rect = r;
+            s.fill = c;
+            s.transform = t;
+            return Item(s);
+        };
+        auto outline = [](QRectF r, QColor c) {
+            Shape s;
+            s.rect = r;
+            s.stroke = c;
+            s.strokeWidth = 6;
+            return Item(s);
+        };
+        auto block = [](QPointF at, QColor c) {
+            TextRun t;
+            t.text = QStringLiteral("\u2588");
+            t.font = style().font;
+            t.size = 40;
+            t.color = c;
+            t.origin = at;
+            return Item(t);
+        };
+        QTransform turned;
+        turned.translate(30, 150).rotate(90).translate(-30, -150);
+        DisplayPage page;
+        page.size = {200, 200};
+        page.items = {fill({0, 0, 40, 40}, Qt::red),    fill({40, 0, 40, 40}, Qt::red),  outline({5, 55, 55, 35}, Qt::black),
+                      block({70, 90}, Qt::blue),        outline({110, 55, 55, 35}, Qt::red), block({170, 90}, Qt::green),
+                      fill({10, 140, 40, 20}, Qt::blue, turned), fill({120, 130, 40, 40}, Qt::red)};
+        const QList<std::pair<QPoint, QColor>> expected{
+            {{20, 20}, Qt::red},   {{60, 20}, Qt::red},   {{5, 70}, Qt::black},  {{82, 80}, Qt::blue},
+            {{110, 70}, Qt::red},  {{180, 80}, Qt::green}, {{30, 133}, Qt::blue}, {{140, 150}, Qt::red},
+            {{10, 150}, Qt::white}};
+
+        QTemporaryDir dir;
+        const QString pdf = pdf_tools::writeTemp(dir, Document::render(DisplayList{{page}}));
+        const QString png = dir.filePath(QStringLiteral("page"));
+        pdf_tools::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), pdf, png});
+        const QImage image(png + QStringLiteral(".png"));
+        QCOMPARE(image.size(), QSize(200, 200));
+        for (const auto &[at, colour] : expected) {
+            const QColor seen = image.pixelColor(at);
+            const bool close = qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
+                               && qAbs(seen.blue() - colour.blue()) < 40;
+            QVERIFY2(close, qPrintable(QStringLiteral("(%1, %2): %3, not %4")
+                                           .arg(at.x()).arg(at.y()).arg(seen.name(), colour.name())));
+        }
     }
 
     void aSpacerPushesTheRestToThePageBottom()
