@@ -40,13 +40,13 @@ struct QuietHost : ImportFlowHost {
     void showImportErrorDialog(const QString &, const UserFriendlyDatabaseError &, std::function<void()>) override {}
 };
 
-QString csvText()
+QString csvText(int rows = rowCount)
 {
     const QStringList streets{"Lipowa", "Długa", "Krótka", "Słoneczna", "Polna", "Leśna", "Ogrodowa", "Kościelna"};
     const QStringList names{"Nowak", "Kowalski", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński", "Lewandowski", "Zieliński"};
     QList<Family> list;
-    list.reserve(rowCount);
-    for (int i = 0; i < rowCount; ++i) {
+    list.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
         Family f = Family::initial(QStringLiteral("p1"));
         f.id = QStringLiteral("fam-%1").arg(i);
         f.familyName = names[i % names.size()] + QStringLiteral("owie");
@@ -90,13 +90,13 @@ struct Store : BenchDatabase, SharedFixture<Store> {
 };
 
 // One import of the file as the families page runs it; the run's id in the journal.
-void importOnce(Store &s, const QString &run, qint64 &longestWaitMs)
+void importOnce(Store &s, const QString &run, qint64 &longestWaitMs, const QByteArray &file = {})
 {
     QuietHost host;
     ImportCallbacks<Family, Family, ImportStats> cb;
     // Read on a worker part by part, as the families page does.
-    cb.pickAndStream = [&s](ImportPartSink<Family> sink) {
-        return onWorker([bytes = s.csv.toUtf8(), sink] {
+    cb.pickAndStream = [&s, file](ImportPartSink<Family> sink) {
+        return onWorker([bytes = file.isEmpty() ? s.csv.toUtf8() : file, sink] {
             CsvImportReport report;
             UniversalImportHandler::readCsvInParts<Family>(bytes, report, sink, [](const QString &text, CsvImportReport *part) {
                 const auto read = families::FamilyCsvDataSource::importFamiliesFromCsv(text, QStringLiteral("p1"), part);
@@ -121,6 +121,8 @@ void BM_CsvImport_Flow(benchmark::State &state)
     Store &s = Store::get();
     int rows = 0;
     qint64 longestWaitMs = 0;
+    // What the process held before the import: the file's text and the parsed rows of the fixture.
+    const double before = procStatusMb("VmRSS:");
     for (auto _ : state) {
         state.PauseTiming();
         s.clear();
@@ -133,6 +135,31 @@ void BM_CsvImport_Flow(benchmark::State &state)
     state.counters["rows"] = double(rows);
     state.counters["longest_wait_ms"] = double(longestWaitMs);
     state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
+    state.counters["rss_before_mb"] = before;
+}
+
+// The same import of files of several lengths: the time per row should not grow with the file.
+void BM_CsvImport_Sizes(benchmark::State &state)
+{
+    Store &s = Store::get();
+    const int rows = int(state.range(0));
+    const QByteArray file = csvText(rows).toUtf8();
+    int stored = 0;
+    qint64 longestWaitMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.clear();
+        state.ResumeTiming();
+        importOnce(s, QStringLiteral("sizes"), longestWaitMs, file);
+        state.PauseTiming();
+        stored = s.stored();
+        state.ResumeTiming();
+    }
+    if (stored != rows)
+        state.SkipWithError("not every family stored");
+    state.counters["sec_per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+    state.counters["longest_wait_ms"] = double(longestWaitMs);
 }
 
 void BM_CsvImport_Undo(benchmark::State &state)
@@ -210,6 +237,7 @@ void BM_CsvImport_RawInserts(benchmark::State &state)
 }
 
 BENCHMARK(BM_CsvImport_Flow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvImport_Sizes)->Arg(10'000)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CsvImport_Undo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CsvImport_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

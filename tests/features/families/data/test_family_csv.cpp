@@ -122,6 +122,9 @@ private Q_SLOTS:
         QTest::newRow("no family name column") << "Miasto\nKraków\n" << QStringList{""} << QStringList{"Kraków"};
         QTest::newRow("later of two equal headers") << "Rodzina,Miasto,Miasto\nNowak,Kraków,Gdańsk\n" << QStringList{"Nowak"}
                                                     << QStringList{"Gdańsk"};
+        // Per row: a blank cell under the first header gives way to the next one that names the field.
+        QTest::newRow("blank key column, alias read") << "Nazwa Rodziny,Miasto,Rodzina\n ,Kraków,Nowak\nLis,Gdańsk,Wilk\n"
+                                                      << QStringList{"Nowak", "Lis"} << QStringList{"Kraków", "Gdańsk"};
         QTest::newRow("member columns ignored") << "Nazwisko Rodziny,Imię,Telefon\nNowak,Jan,600\n" << QStringList{"Nowak"}
                                                 << QStringList{""};
     }

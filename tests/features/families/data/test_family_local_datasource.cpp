@@ -238,6 +238,27 @@ private slots:
         QCOMPARE(f.count("SELECT is_synced FROM families WHERE id = 'a'"), 1);
     }
 
+    // A row that fails for a reason no look-up foresees (here a trigger) leaves out only itself:
+    // its neighbours in the batch keep their row, outbox row and journal row.
+    void aFailingRowInABatchLeavesOutOnlyItself()
+    {
+        FamilyDb f;
+        f.exec(QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT ON families WHEN NEW.id = 'bad' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        const QString run = QStringLiteral("run-2");
+        QCOMPARE(awaitFuture(f.source->addFileBatch({FamilyDb::family("a"), FamilyDb::family("bad"), FamilyDb::family("c")}, run,
+                                                    "Cofnij import rodzin")),
+                 (ImportStats{2, 0, 1}));
+        QCOMPARE(f.count("SELECT count(*) FROM families"), 2);
+        QCOMPARE(f.count("SELECT count(*) FROM import_run_rows WHERE run_id = 'run-2'"), 2);
+        QCOMPARE(f.count("SELECT count(*) FROM audit_logs WHERE record_id = 'bad'"), 0);
+        QCOMPARE(f.outbox("bad").size(), 0);
+        for (const char *id : {"a", "c"})
+            QCOMPARE(f.outbox(id).size(), 1);
+        QCOMPARE(*awaitFuture(f.repository->undoImport(run)), 2);
+        QCOMPARE(f.count("SELECT count(*) FROM families WHERE is_deleted = 0"), 0);
+    }
+
     // A file import stopped after two batches (the database closed under it): the batches
     // stored keep their journal, the reopened card file offers their undo, and the undo leaves
     // the families as they were, with an audit "delete" and an outbox delete per imported one.

@@ -94,6 +94,45 @@ QStringList rowOf(const Family &f)
             f.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
+// Where a file's header puts each field: the distinct headers, the slot of each column, and
+// per field the slots to try in order, as CsvParserUtils::extractString tries them (the key,
+// then each alias; each exactly, then by normalised header).
+struct HeaderSlots {
+    QStringList headers;
+    QList<int> slotOfColumn;
+    QList<QList<int>> lookups;
+};
+
+HeaderSlots headerSlots(const QStringList &header)
+{
+    HeaderSlots out;
+    for (const QString &h : header) {
+        qsizetype at = out.headers.indexOf(h);
+        if (at < 0) {
+            at = out.headers.size();
+            out.headers << h;
+        }
+        out.slotOfColumn << int(at);
+    }
+    QStringList normalized;
+    for (const QString &h : std::as_const(out.headers))
+        normalized << CsvDynamicMapper::normalize(h);
+    for (const Column &c : columns()) {
+        QList<int> order;
+        for (const QString &name : QStringList{c.key} + c.aliases) {
+            const qsizetype exact = out.headers.indexOf(name);
+            if (exact >= 0)
+                order << int(exact);
+            const QString wanted = CsvDynamicMapper::normalize(name);
+            for (qsizetype i = 0; i < normalized.size(); ++i)
+                if (normalized.at(i) == wanted && i != exact)
+                    order << int(i);
+        }
+        out.lookups << order;
+    }
+    return out;
+}
+
 } // namespace
 
 const QStringList &FamilyCsvDataSource::headers()
@@ -170,22 +209,22 @@ QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, con
 {
     if (rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList header = CsvCodec::headers(rows.first());
+    // The header decides where each field is read from: resolved once, not for every row.
+    const HeaderSlots layout = headerSlots(CsvCodec::headers(rows.first()));
     const db::DateTime now = db::DateTime::nowLocal();
+    QStringList values;
     return readCsvRows<Family>(CsvTable{rows, lines}, report, [&](const QStringList &cells, QStringList &) {
         // One value per header; of two equal headers the later column wins.
-        CsvRow row;
-        for (qsizetype col = 0; col < header.size(); ++col) {
-            const QString value = col < cells.size() ? cells.at(col) : QString();
-            auto same = std::find_if(row.begin(), row.end(), [&](const auto &p) { return p.first == header.at(col); });
-            if (same != row.end())
-                same->second = value;
-            else
-                row.append({header.at(col), value});
-        }
-        const auto get = [&](int column) {
-            const Column &c = columns().at(column);
-            return CsvParserUtils::extractString(row, c.key, c.aliases);
+        values.fill(QString(), layout.headers.size());
+        for (qsizetype col = 0; col < layout.slotOfColumn.size(); ++col)
+            values[layout.slotOfColumn.at(col)] = col < cells.size() ? cells.at(col) : QString();
+        const auto get = [&](int column) -> std::optional<QString> {
+            for (const int at : layout.lookups.at(column)) {
+                const QString v = values.at(at).trimmed();
+                if (!v.isEmpty())
+                    return v;
+            }
+            return std::nullopt;
         };
         Family f;
         const auto id = get(0);

@@ -138,49 +138,97 @@ void writeMemberUpdate(db::Connection &c, const AuditUser &user, const FamilyMem
     });
 }
 
-void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
+// The new family's row, audit "create" and outbox row, in the caller's transaction.
+void writeFamilyCreate(db::Connection &c, const AuditUser &user, const Family &family)
 {
-    c.transaction([&] {
-        c.insert(familiesRows(), FamilyMapper::toCompanion(family));
-        const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
-        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("create"), family.parishId, family.id, std::nullopt,
-                                jsonText(payload));
-        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
-    });
+    c.insert(familiesRows(), FamilyMapper::toCompanion(family));
+    const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
+    AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("create"), family.parishId, family.id, std::nullopt,
+                            jsonText(payload));
+    OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
 }
 
-// Soft-deletes the families, each with its audit "delete" and outbox delete (in the caller's
-// transaction).
-void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QStringList &ids)
+void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
+{
+    c.transaction([&] { writeFamilyCreate(c, user, family); });
+}
+
+// SQLite caps the number of bound values of one statement: id lists go in slices.
+constexpr int idSlice = 500;
+
+db::Where idsIn(const QStringList &ids)
+{
+    QStringList marks;
+    QVariantList args;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        args << id;
+    }
+    return db::Where{QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args};
+}
+
+// The parish of each of the ids that is stored, deleted or not.
+QHash<QString, QString> storedParishes(db::Connection &c, const QStringList &ids)
+{
+    QHash<QString, QString> out;
+    for (qsizetype from = 0; from < ids.size(); from += idSlice) {
+        const db::Where in = idsIn(ids.mid(from, idSlice));
+        for (const QVariantMap &row : c.query(QStringLiteral("SELECT id, parish_id FROM families WHERE ") + in.sql, in.args))
+            out.insert(row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("parish_id")).toString());
+    }
+    return out;
+}
+
+struct StoredFamily {
+    QString id;
+    QString parishId;
+};
+
+// Soft-deletes stored families, each with its audit "delete" and outbox delete (in the
+// caller's transaction).
+void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QList<StoredFamily> &families)
 {
     const db::DateTime now = db::DateTime::nowUtc();
-    // In slices: SQLite caps the number of bound values of one statement.
-    constexpr int slice = 500;
-    for (int from = 0; from < ids.size(); from += slice) {
-        const QStringList part = ids.mid(from, slice);
-        QStringList marks;
-        QVariantList args;
-        for (const QString &id : part) {
-            marks << QStringLiteral("?");
-            args << id;
-        }
+    QStringList ids;
+    ids.reserve(families.size());
+    for (const StoredFamily &f : families)
+        ids << f.id;
+    for (qsizetype from = 0; from < ids.size(); from += idSlice)
         c.update(familiesRows(),
                  QVariantMap{{QStringLiteral("is_synced"), false},
                              {QStringLiteral("is_deleted"), true},
                              {QStringLiteral("updated_at"), QVariant(now.storedSeconds())}},
-                 db::Where{QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args});
-    }
-    for (const QString &id : ids) {
-        const auto stored = c.selectById(familiesRows(), id);
-        if (!stored)
-            continue;
-        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("delete"), stored->parishId, id);
+                 idsIn(ids.mid(from, idSlice)));
+    const QString stamp = now.toIso8601();
+    for (const auto &[id, parishId] : families) {
+        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("delete"), parishId, id);
         OutboxWriter::enqueueOutbox(c,
                                     db::JsonObject{{QStringLiteral("id"), id},
                                                    {QStringLiteral("is_deleted"), true},
-                                                   {QStringLiteral("updated_at"), now.toIso8601()}},
+                                                   {QStringLiteral("updated_at"), stamp}},
                                     id, familiesTable, OutboxWriter::deleteOperation);
     }
+}
+
+// The same for ids: those not stored are passed over.
+void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QStringList &ids)
+{
+    const QHash<QString, QString> stored = storedParishes(c, ids);
+    QList<StoredFamily> families;
+    for (const QString &id : ids) {
+        const auto found = stored.constFind(id);
+        if (found != stored.cend())
+            families.append({id, *found});
+    }
+    writeFamiliesDelete(c, user, families);
+}
+
+// A file import's new family and its journal row, in the caller's transaction.
+void writeImportedFamily(db::Connection &c, const AuditUser &user, const Family &family, const QString &runId)
+{
+    writeFamilyCreate(c, user, family);
+    if (!runId.isEmpty())
+        import_journal::noteRecord(c, runId, family.id, QVariant());
 }
 
 } // namespace
@@ -360,17 +408,38 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
         c.transaction([&] {
             if (!runId.isEmpty() && !list.isEmpty())
                 import_journal::noteRun(c, runId, familiesTable, list.first().parishId, label);
+            // A family whose id is stored, or met before in the batch, would fail its insert:
+            // it is counted as failed without trying, so the rest can go in one piece.
+            QStringList ids;
+            ids.reserve(list.size());
+            for (const Family &family : list)
+                ids << family.id;
+            const QHash<QString, QString> stored = storedParishes(c, ids);
+            QSet<QString> seen;
+            QList<const Family *> fresh;
             for (const Family &family : list) {
-                try {
-                    // The family and its journal row stand or fall together.
-                    c.transaction([&] {
-                        writeFamilyAdd(c, user, family);
-                        if (!runId.isEmpty())
-                            import_journal::noteRecord(c, runId, family.id, QVariant());
-                    });
-                    ++stats.created;
-                } catch (const std::exception &) {
+                if (stored.contains(family.id) || seen.contains(family.id)) {
                     ++stats.failed;
+                    continue;
+                }
+                seen.insert(family.id);
+                fresh.append(&family);
+            }
+            try {
+                c.transaction([&] {
+                    for (const Family *family : std::as_const(fresh))
+                        writeImportedFamily(c, user, *family, runId);
+                });
+                stats.created += int(fresh.size());
+            } catch (const std::exception &) {
+                // Another fault: family by family, so that only the failing ones are left out.
+                for (const Family *family : std::as_const(fresh)) {
+                    try {
+                        c.transaction([&] { writeImportedFamily(c, user, *family, runId); });
+                        ++stats.created;
+                    } catch (const std::exception &) {
+                        ++stats.failed;
+                    }
                 }
             }
         });
@@ -384,12 +453,13 @@ QFuture<int> FamilyLocalDatasourceImpl::undoImport(const QString &runId)
     return m_database->submit(friendly(QStringLiteral("Błąd cofania importu rodzin"), [runId, user](db::Connection &c) {
         int undone = 0;
         c.transaction([&] {
-            QStringList live;
-            for (const import_journal::Entry &entry : import_journal::entriesOf(c, runId)) {
-                const auto stored = c.selectById(familiesRows(), entry.recordId);
-                if (stored && !stored->isDeleted)
-                    live << entry.recordId;
-            }
+            // The run's families still live, found in one pass over its journal.
+            QList<StoredFamily> live;
+            for (const QVariantMap &row : c.query(QStringLiteral("SELECT f.id AS id, f.parish_id AS parish_id "
+                                                                 "FROM import_run_rows w JOIN families f ON f.id = w.record_id "
+                                                                 "WHERE w.run_id = ? AND f.is_deleted = 0 ORDER BY w.rowid"),
+                                                  {runId}))
+                live.append({row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("parish_id")).toString()});
             writeFamiliesDelete(c, user, live);
             import_journal::markUndone(c, runId);
             undone = int(live.size());
