@@ -147,21 +147,28 @@ private Q_SLOTS:
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
 
-        // B edits and has not pushed yet; A edits the same act and pushes.
-        Baptism onB = x;
-        onB.notes = QStringLiteral("poprawka B");
-        QVERIFY(done(lab.rb->repository->update(onB)));
-        QCOMPARE(lab.b->pendingOutbox(), 1);
+        // A edits the act and pushes; B opens its list: the engine's runs, asked by the opening
+        // and by the realtime notice, bring the backend's rows.
         x.notes = QStringLiteral("poprawka A");
         QVERIFY(done(lab.ra->repository->update(x)));
         QVERIFY(lab.a->sync().success);
-
-        // B opens its list: the engine's runs, asked by the opening and by the realtime notice,
-        // bring the backend's rows.
         int deliveries = 0;
         auto watch = lab.rb->repository->watch(lab.parish, [&](const Result<QList<Baptism>> &) { ++deliveries; });
         QVERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
         QTest::qWait(2500);
+        QTRY_VERIFY(!lab.b->engine().isRunning());
+        QCOMPARE(rowOf(*lab.b, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("poprawka A"));
+
+        // B edits while its next run pulls, after that run's push: the edit is not pushed yet
+        // when A's newer edit of the same act comes down.
+        Baptism onB = x;
+        onB.notes = QStringLiteral("poprawka B");
+        auto &status = syncStatusProvider(*lab.b->container);
+        std::optional<QFuture<Result<Unit>>> edit;
+        QObject::connect(&status, &SyncStatusNotifier::stateChanged, &status, [&] {
+            if (status.state().isPulling && !edit)
+                edit = lab.rb->repository->update(onB);
+        });
         const Baptism y = lab.act(QStringLiteral("y"), QStringLiteral("3/2024"), QStringLiteral("nowy"));
         QVERIFY(done(lab.ra->repository->add(y)));
         x.notes = QStringLiteral("druga poprawka A");
@@ -169,6 +176,7 @@ private Q_SLOTS:
         QVERIFY(lab.a->sync().success);
         // The run the notice asked for brought the new act ...
         QTRY_COMPARE_WITH_TIMEOUT(rowOf(*lab.b, y.id).value(QStringLiteral("notes")).toString(), QStringLiteral("nowy"), 15000);
+        QVERIFY(edit && done(*edit));
         // ... and left B's pending edit alone.
         QCOMPARE(rowOf(*lab.b, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("poprawka B"));
 
