@@ -30,7 +30,26 @@ struct Lab : RegisterLab<Register> {
         x.updatedAt = x.createdAt;
         return x;
     }
+    // `count` acts numbered 1/`year` onwards.
+    QList<Baptism> acts(const QString &local, int count, int year)
+    {
+        QList<Baptism> out;
+        for (int i = 0; i < count; ++i)
+            out << act(local + QString::number(i), QStringLiteral("%1/%2").arg(i + 1).arg(year));
+        return out;
+    }
 };
+
+// Runs `step` once, when the computer's next engine run begins to pull (its push is over).
+void onceWhenPulling(Computer &c, std::function<void()> step)
+{
+    auto &status = syncStatusProvider(*c.container);
+    auto pending = std::make_shared<std::function<void()>>(std::move(step));
+    QObject::connect(&status, &SyncStatusNotifier::stateChanged, &status, [&status, pending] {
+        if (status.state().isPulling && *pending)
+            std::exchange(*pending, {})();
+    });
+}
 
 QVariantMap rowOf(Computer &c, const QString &id)
 {
@@ -163,12 +182,8 @@ private Q_SLOTS:
         // when A's newer edit of the same act comes down.
         Baptism onB = x;
         onB.notes = QStringLiteral("poprawka B");
-        auto &status = syncStatusProvider(*lab.b->container);
         std::optional<QFuture<Result<Unit>>> edit;
-        QObject::connect(&status, &SyncStatusNotifier::stateChanged, &status, [&] {
-            if (status.state().isPulling && !edit)
-                edit = lab.rb->repository->update(onB);
-        });
+        onceWhenPulling(*lab.b, [&] { edit = lab.rb->repository->update(onB); });
         const Baptism y = lab.act(QStringLiteral("y"), QStringLiteral("3/2024"), QStringLiteral("nowy"));
         QVERIFY(done(lab.ra->repository->add(y)));
         x.notes = QStringLiteral("druga poprawka A");
@@ -217,10 +232,7 @@ private Q_SLOTS:
     {
         Lab lab;
         constexpr int kept = 30;
-        QList<Baptism> book;
-        for (int i = 0; i < kept; ++i)
-            book << lab.act(QStringLiteral("k%1").arg(i), QStringLiteral("%1/2022").arg(i + 1));
-        QVERIFY(done(lab.ra->repository->addMany(book)));
+        QVERIFY(done(lab.ra->repository->addMany(lab.acts(QStringLiteral("k"), kept, 2022))));
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
         qsizetype shown = -1;
@@ -235,10 +247,7 @@ private Q_SLOTS:
         const qsizetype before = lab.rb->engineRuns->runs().size();
 
         constexpr int acts = 40;
-        QList<Baptism> many;
-        for (int i = 0; i < acts; ++i)
-            many << lab.act(QStringLiteral("m%1").arg(i), QStringLiteral("%1/2023").arg(i + 1));
-        QVERIFY(done(lab.ra->repository->addMany(many)));
+        QVERIFY(done(lab.ra->repository->addMany(lab.acts(QStringLiteral("m"), acts, 2023))));
         QVERIFY(lab.a->sync().success);
         QTRY_COMPARE_WITH_TIMEOUT(shown, qsizetype(kept + acts), 20000);
         QTRY_VERIFY(!lab.b->engine().isRunning());
@@ -261,11 +270,9 @@ private Q_SLOTS:
     {
         Lab lab;
         constexpr int acts = 300;
-        QList<Baptism> file;
-        for (int i = 0; i < acts; ++i)
-            file << lab.act(QStringLiteral("f%1").arg(i), QStringLiteral("%1/2021").arg(i + 1));
         const QString run = QStringLiteral("run-") + lab.parish;
-        const Result<ImportStats> stats = done(lab.rb->repository->addFileBatch(file, run, QStringLiteral("chrzty.csv")));
+        const Result<ImportStats> stats =
+            done(lab.rb->repository->addFileBatch(lab.acts(QStringLiteral("f"), acts, 2021), run, QStringLiteral("chrzty.csv")));
         QVERIFY(stats);
         QCOMPARE(stats->created, acts);
         // Pushed only: B's next pull still fetches them from the backend.
@@ -274,12 +281,8 @@ private Q_SLOTS:
 
         // Undone while the opening's run pulls: that run has pushed already, and it fetches the
         // acts as the backend still holds them.
-        auto &status = syncStatusProvider(*lab.b->container);
         std::optional<QFuture<Result<int>>> undo;
-        QObject::connect(&status, &SyncStatusNotifier::stateChanged, &status, [&] {
-            if (status.state().isPulling && !undo)
-                undo = lab.rb->repository->undoImport(run);
-        });
+        onceWhenPulling(*lab.b, [&] { undo = lab.rb->repository->undoImport(run); });
         auto live = [&] {
             return lab.b->value(QStringLiteral("SELECT count(*) FROM baptisms WHERE parish_id = ? AND is_deleted = 0"),
                                 {lab.parish})
