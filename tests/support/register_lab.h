@@ -4,22 +4,49 @@
 // over its own database and backend client, the remote work on as in the program.
 
 #include "computer_fixture.h"
+#include "core/providers/sync_sources.h"
 #include "features/sacraments/common/register_repository_impl.h"
 
 #include <QTemporaryDir>
+
+// The engine's prompt run of the asked tables, as the program's wiring hands it in; each run's
+// outcome is kept for the test.
+class EngineRunsOfComputer final : public TablePuller {
+public:
+    explicit EngineRunsOfComputer(Computer &c) : m_computer(&c) {}
+    QFuture<void> pullNow(const QStringList &tables) override
+    {
+        std::shared_ptr<QList<SyncResult>> runs = m_runs;
+        return finishedHere(m_computer->engine().synchronizeTables(tables)).then([runs](const SyncResult &r) {
+            runs->append(r);
+        });
+    }
+    // The runs finished so far.
+    QList<SyncResult> runs() const { return *m_runs; }
+
+private:
+    Computer *m_computer;
+    std::shared_ptr<QList<SyncResult>> m_runs = std::make_shared<QList<SyncResult>>();
+};
 
 template <typename Repository, typename Local, typename Remote>
 struct RegisterOnComputer {
     std::shared_ptr<Local> local;
     std::shared_ptr<Remote> remote;
+    std::shared_ptr<EngineRunsOfComputer> engineRuns;
     std::shared_ptr<Repository> repository;
 
     explicit RegisterOnComputer(Computer &c)
     {
         c.engine();
+        engineRuns = std::make_shared<EngineRunsOfComputer>(c);
+        c.container->overrideWith(tablePullerProvider, [runs = engineRuns](ProviderContainer &) {
+            return std::make_shared<std::shared_ptr<TablePuller>>(runs);
+        });
         local = std::make_shared<Local>(*c.database);
         remote = std::make_shared<Remote>(postgrestApiProvider(*c.container), c.client.get());
-        repository = std::make_shared<Repository>(local, remote, true);
+        repository = std::make_shared<Repository>(local, remote, true,
+                                                  tablePullStep(*c.container, {local->descriptor().table}));
     }
 };
 

@@ -67,3 +67,13 @@ std::function<QFuture<void>()> outboxPushStep(ProviderContainer &c)
         return QtFuture::makeReadyFuture();
     };
 }
+
+std::function<QFuture<void>()> tablePullStep(ProviderContainer &c, QStringList tables)
+{
+    std::weak_ptr<TablePuller> puller = tablePullerProvider(c);
+    return [puller, tables = std::move(tables)]() -> QFuture<void> {
+        if (const auto p = puller.lock())
+            return p->pullNow(tables);
+        return QtFuture::makeReadyFuture();
+    };
+}

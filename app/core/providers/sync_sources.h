@@ -86,4 +86,6 @@ extern const Provider<std::shared_ptr<OutboxPusher>> outboxPusherProvider;
 // The container's outbox pusher as a repository's push step (nothing once the pusher is gone).
 std::function<QFuture<void>()> outboxPushStep(ProviderContainer &c);
 extern const Provider<std::shared_ptr<TablePuller>> tablePullerProvider;
+// The container's table puller as a view's pull step of the tables (nothing once the puller is gone).
+std::function<QFuture<void>()> tablePullStep(ProviderContainer &c, QStringList tables);
 extern const Provider<FullSynchronizer> fullSynchronizerProvider;

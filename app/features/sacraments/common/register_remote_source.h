@@ -3,13 +3,10 @@
 #include "core/error/exceptions.h"
 #include "core/sync/async_task.h"
 #include "core/sync/postgrest_api.h"
-#include "features/data_sync/data/realtime_row_stream.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
 
-#include <QJsonArray>
 #include <QPointer>
-#include <QTimer>
 
 #include "core/services/future_utils.h"
 #include "data/remote/supabase_client.h"
@@ -19,35 +16,23 @@ namespace register_remote {
 // The error text of any caught error.
 QString errorText(std::exception_ptr error);
 
-// How long the live stream's events are gathered before their newest list is read.
+// How long the live notices are gathered before one is given.
 inline constexpr int eventGatheringMs = 50;
 
-// A realtime row stream held as a subscription.
-class StreamSubscription : public RegisterSubscription {
-public:
-    explicit StreamSubscription(RealtimeRowStream *stream) : m_stream(stream) {}
-    ~StreamSubscription() override
-    {
-        if (m_stream) {
-            m_stream->cancel();
-            m_stream->deleteLater();
-        }
-    }
-    RealtimeRowStream *stream() const { return m_stream; }
-
-private:
-    QPointer<RealtimeRowStream> m_stream;
-};
+// The channel of a table's changes of one parish: each change, once the events of a short while
+// are gathered, and each (re)join, after which changes made while away are not on the channel,
+// becomes one call of `changed`; an error of the channel one call of `failed`. No row is kept.
+RegisterSubscriptionPtr watchChanges(SupabaseClient &client, const QString &table, const QString &parishId,
+                                     std::function<void()> changed, std::function<void(const QString &)> failed);
 
 } // namespace register_remote
 
-// The register's reads of its backend table: the parish's rows and their live stream. Writes
-// never go this way: the outbox carries them and the engine pushes them.
+// The register's reads of its backend table: the parish's rows and the notice of their changes.
+// Writes never go this way: the outbox carries them and the engine pushes them.
 template <typename T, typename Row>
 class RegisterRemoteSource {
 public:
     using Descriptor = RegisterDescriptor<T, Row>;
-    using ListSink = std::function<void(const Result<QList<T>> &)>;
 
     RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor)
         : m_api(&api), m_client(client), m_d(descriptor)
@@ -68,45 +53,14 @@ public:
             });
     }
 
-    // Each event is the parish's rows as the stream sees them; an error event fails that
-    // event only.
-    virtual RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink)
+    // That the parish's rows changed on the backend: a live view that carries no rows (the
+    // engine pulls them). None without a backend client.
+    virtual RegisterSubscriptionPtr watchChanges(const QString &parishId, std::function<void()> changed,
+                                                 std::function<void(const QString &)> failed)
     {
         if (!m_client)
             return nullptr;
-        auto *stream = new RealtimeRowStream(*m_client, m_d.table, QStringLiteral("id"));
-        stream->setFilter(QStringLiteral("parish_id"), parishId);
-        const Descriptor *d = &m_d;
-        // Each event carries the whole list, and a push of another computer brings one event per
-        // row: the events of a short while are taken as one, the newest list read once.
-        auto newest = std::make_shared<std::optional<QJsonArray>>();
-        auto deliver = [d, sink, parishId, newest] {
-            if (!*newest)
-                return;
-            const QJsonArray rows = std::move(**newest);
-            newest->reset();
-            QList<QJsonObject> objects;
-            for (const QJsonValue &v : rows) {
-                const QJsonValue parish = v.toObject().value(QStringLiteral("parish_id"));
-                if (parish.toString() == parishId || (d->fromRemoteRowInParish && (parish.isNull() || parish.isUndefined())))
-                    objects << v.toObject();
-            }
-            try {
-                sink(Result<QList<T>>(mapRows(*d, objects, parishId)));
-            } catch (...) {
-                sink(fail(ServerFailure(register_remote::errorText(std::current_exception()))));
-            }
-        };
-        QObject::connect(stream, &RealtimeRowStream::delivered, stream, [stream, newest, deliver](const QJsonArray &rows) {
-            const bool waiting = newest->has_value();
-            *newest = rows;
-            if (!waiting)
-                QTimer::singleShot(register_remote::eventGatheringMs, stream, deliver);
-        });
-        QObject::connect(stream, &RealtimeRowStream::failed, stream,
-                         [sink](const QString &error) { sink(fail(ServerFailure(error))); });
-        stream->start();
-        return std::make_unique<register_remote::StreamSubscription>(stream);
+        return register_remote::watchChanges(*m_client, m_d.table, parishId, std::move(changed), std::move(failed));
     }
 
     // A backend row list to records; deleted rows drop out; throws on a row it cannot read.

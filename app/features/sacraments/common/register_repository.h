@@ -21,17 +21,17 @@ public:
 };
 using RegisterSubscriptionPtr = std::unique_ptr<RegisterSubscription>;
 
-// The one entry of a register's screens to its data: local-first reads and writes, deletes
-// tried on the backend afterwards, a REST refresh per watch and one realtime subscription per
-// register. Every operation answers a failure or a value; none throws.
+// The one entry of a register's screens to its data: local-first reads and writes, which the
+// synchronisation engine carries; a prompt engine run of the register's table per watch and one
+// realtime notice per register. Every operation answers a failure or a value; none throws.
 template <typename T>
 class RegisterRepository : public ActNumberRepository {
 public:
     using ListSink = std::function<void(const Result<QList<T>> &)>;
 
     // The parish's records that are not deleted, delivered at once and after every change of
-    // the local table, on the UI thread, until the subscription is destroyed. Starts the
-    // remote refresh and the realtime subscription of the parish.
+    // the local table, on the UI thread, until the subscription is destroyed. Asks the engine
+    // for a run of the table and opens the realtime notice of the parish.
     virtual RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) = 0;
     // The first local list; starts the same remote work.
     virtual QFuture<Result<QList<T>>> getAll(const QString &parishId) = 0;

@@ -30,20 +30,26 @@ void log(const QString &line);
 } // namespace register_repository
 
 // The shared repository: local-first reads and writes, which the outbox and the engine carry
-// to the backend; each watch refreshes the parish from the backend and keeps one realtime
-// subscription of the register open. With `liveRemote` false (tests) the watch does no remote
-// work.
+// to the backend. The engine is the table's only other writer: each watch and each read of the
+// list asks it for a prompt run of the register's table, and one realtime notice of the
+// register, kept open, asks again whenever the backend's rows change; the local live list then
+// shows what the engine stored. With `liveRemote` false (tests) nothing of this runs.
 template <typename T, typename Row>
 class RegisterRepositoryImpl : public RegisterRepository<T> {
 public:
     using Local = RegisterLocalStore<T, Row>;
     using Remote = RegisterRemoteSource<T, Row>;
     using ListSink = typename RegisterRepository<T>::ListSink;
+    // The engine's run of the register's table (its push, then its pull).
+    using PullTable = std::function<QFuture<void>()>;
 
-    RegisterRepositoryImpl(std::shared_ptr<Local> local, std::shared_ptr<Remote> remote, bool liveRemote)
+    RegisterRepositoryImpl(std::shared_ptr<Local> local, std::shared_ptr<Remote> remote, bool liveRemote,
+                           PullTable pull = {})
         : m_local(std::move(local)), m_remote(std::move(remote)), m_liveRemote(liveRemote),
-          m_context(std::make_shared<QObject>())
+          m_pulling(std::make_shared<Pulling>())
     {
+        m_pulling->pull = std::move(pull);
+        m_pulling->logTag = QLatin1Char('[') + tag() + QLatin1Char(']');
     }
 
     const std::shared_ptr<Local> &local() const { return m_local; }
@@ -200,94 +206,73 @@ private:
         });
     }
 
-    // Each list of the live stream is the whole list as the stream sees it: while one is being
-    // stored only the newest waits, so a burst of events costs a few imports, not one per event.
-    struct RemoteStoring {
-        bool busy = false;
-        std::optional<QList<T>> waiting;
+    // One engine run at a time: asks that come while it runs are one more run after it, so a
+    // burst of notices costs a few runs and a change made during a run is still fetched.
+    struct Pulling {
+        PullTable pull;
+        QString logTag;
+        bool running = false;
+        bool again = false;
+        QObject context;
     };
 
-    static void storeNewest(std::weak_ptr<Local> weakLocal, QString logTag, std::shared_ptr<RemoteStoring> storing)
+    static void pullSoon(const std::shared_ptr<Pulling> &pulling)
     {
-        if (storing->busy || !storing->waiting)
+        if (!pulling->pull)
             return;
-        auto local = weakLocal.lock();
-        if (!local || !local->isOpen()) {
-            storing->waiting.reset();
+        if (pulling->running) {
+            pulling->again = true;
             return;
         }
-        const auto &d = local->descriptor();
-        QList<T> synced;
-        synced.reserve(storing->waiting->size());
-        for (const T &r : std::as_const(*storing->waiting))
-            synced.append(d.withSynced(r, true));
-        storing->waiting.reset();
-        storing->busy = true;
+        pulling->running = true;
+        pulling->again = false;
+        QFuture<void> run;
+        try {
+            run = pulling->pull();
+        } catch (...) {
+            pulling->running = false;
+            register_repository::log(pulling->logTag + QStringLiteral(" Engine pull error: ")
+                                     + register_repository::messageOf(std::current_exception()));
+            return;
+        }
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        const int count = int(synced.size());
-        finishedHere(local->importBatch(synced, true))
-            .then([logTag, count, clock] {
-                register_repository::log(logTag + QStringLiteral(" Remote real-time sync ok (%1) in %2 ms")
-                                                      .arg(count)
-                                                      .arg(clock->elapsed()));
-            })
-            .onFailed([logTag](const std::exception &) {
-                register_repository::log(logTag + QStringLiteral(" Error storing remote stream data locally: ")
-                                         + register_repository::messageOf(std::current_exception()));
-            })
-            .onCanceled([] {})
-            .then([weakLocal, logTag, storing] {
-                storing->busy = false;
-                storeNewest(weakLocal, logTag, storing);
-            });
+        std::weak_ptr<Pulling> weak = pulling;
+        whenFinished(run, &pulling->context, [weak, clock](QFuture<void> done) {
+            const auto pulling = weak.lock();
+            if (!pulling)
+                return;
+            pulling->running = false;
+            if (const auto error = async::errorOf(done))
+                register_repository::log(pulling->logTag + QStringLiteral(" Engine pull error: ")
+                                         + register_repository::messageOf(error));
+            else
+                register_repository::log(pulling->logTag
+                                         + QStringLiteral(" Engine pull done in %1 ms").arg(clock->elapsed()));
+            if (pulling->again)
+                pullSoon(pulling);
+        });
     }
 
-    // The REST refresh of the parish and the register's realtime subscription.
+    // The engine's run of the table now, and the register's realtime notice of the parish.
     void startRemoteWork(const QString &parishId)
     {
-        const QString logTag = QLatin1Char('[') + tag() + QLatin1Char(']');
+        const QString &logTag = m_pulling->logTag;
+        pullSoon(m_pulling);
         try {
-            std::weak_ptr<Local> weakLocal = m_local;
-            const auto &d = m_local->descriptor();
-            const db::DateTime began = db::DateTime::nowLocal();
-            unwrappedHere(finishedHere(m_remote->fetchAll(parishId))
-                .then(m_context.get(),
-                      [weakLocal, began, logTag, &d](const QList<T> &records) -> QFuture<void> {
-                          auto local = weakLocal.lock();
-                          if (!local || !local->isOpen())
-                              return async::ready();
-                          QList<T> synced;
-                          synced.reserve(records.size());
-                          for (const T &r : records)
-                              synced.append(d.withSynced(r, true));
-                          const int count = int(records.size());
-                          return finishedHere(local->importBatch(synced, true, began)).then([logTag, count] {
-                              register_repository::log(logTag + QStringLiteral(" Initial REST fetch ok: ") + QString::number(count));
-                          });
-                      })
-                )
-                .onFailed([logTag](const std::exception &) {
-                    register_repository::log(logTag + QStringLiteral(" Initial REST fetch error: ")
-                                             + register_repository::messageOf(std::current_exception()));
-                });
-
-            auto &slot = register_repository::realtimeSlot(d.table);
+            auto &slot = register_repository::realtimeSlot(m_local->descriptor().table);
             if (slot.subscription && slot.parishId == parishId)
                 return;
             slot.subscription.reset();
             slot.parishId = parishId;
             register_repository::log(logTag + QStringLiteral(" Starting remote real-time stream for parish ") + parishId
                                      + QStringLiteral("..."));
-            auto storing = std::make_shared<RemoteStoring>();
-            slot.subscription = m_remote->watch(parishId, [weakLocal, logTag, storing](const Result<QList<T>> &result) {
-                if (!result) {
-                    register_repository::log(logTag + QStringLiteral(" Remote stream error: ") + result.error().message());
-                    return;
-                }
-                storing->waiting = *result;
-                storeNewest(weakLocal, logTag, storing);
-            });
+            std::shared_ptr<Pulling> pulling = m_pulling;
+            slot.subscription = m_remote->watchChanges(
+                parishId, [pulling] { pullSoon(pulling); },
+                [logTag](const QString &error) {
+                    register_repository::log(logTag + QStringLiteral(" Remote stream error: ") + error);
+                });
         } catch (...) {
             register_repository::log(logTag + QStringLiteral(" Remote sync streaming setup failed: ")
                                      + register_repository::messageOf(std::current_exception()));
@@ -297,5 +282,5 @@ private:
     std::shared_ptr<Local> m_local;
     std::shared_ptr<Remote> m_remote;
     bool m_liveRemote;
-    std::shared_ptr<QObject> m_context;
+    std::shared_ptr<Pulling> m_pulling;
 };

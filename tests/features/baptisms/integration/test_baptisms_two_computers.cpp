@@ -1,5 +1,4 @@
 #include "core/services/user_scope_controller.h"
-#include "core/utils/secure_logger.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/register_lab.h"
@@ -31,7 +30,26 @@ struct Lab : RegisterLab<Register> {
         x.updatedAt = x.createdAt;
         return x;
     }
+    // `count` acts numbered 1/`year` onwards.
+    QList<Baptism> acts(const QString &local, int count, int year)
+    {
+        QList<Baptism> out;
+        for (int i = 0; i < count; ++i)
+            out << act(local + QString::number(i), QStringLiteral("%1/%2").arg(i + 1).arg(year));
+        return out;
+    }
 };
+
+// Runs `step` once, when the computer's next engine run begins to pull (its push is over).
+void onceWhenPulling(Computer &c, std::function<void()> step)
+{
+    auto &status = syncStatusProvider(*c.container);
+    auto pending = std::make_shared<std::function<void()>>(std::move(step));
+    QObject::connect(&status, &SyncStatusNotifier::stateChanged, &status, [&status, pending] {
+        if (status.state().isPulling && *pending)
+            std::exchange(*pending, {})();
+    });
+}
 
 QVariantMap rowOf(Computer &c, const QString &id)
 {
@@ -148,31 +166,36 @@ private Q_SLOTS:
         QVERIFY(lab.a->sync().success);
         QVERIFY(lab.b->sync().success);
 
-        // B edits and has not pushed yet; A edits the same act and pushes.
-        Baptism onB = x;
-        onB.notes = QStringLiteral("poprawka B");
-        QVERIFY(done(lab.rb->repository->update(onB)));
-        QCOMPARE(lab.b->pendingOutbox(), 1);
+        // A edits the act and pushes; B opens its list: the engine's runs, asked by the opening
+        // and by the realtime notice, bring the backend's rows.
         x.notes = QStringLiteral("poprawka A");
         QVERIFY(done(lab.ra->repository->update(x)));
         QVERIFY(lab.a->sync().success);
-
-        // B opens its list: the refresh and the realtime stream bring the backend's rows.
         int deliveries = 0;
         auto watch = lab.rb->repository->watch(lab.parish, [&](const Result<QList<Baptism>> &) { ++deliveries; });
         QVERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
         QTest::qWait(2500);
+        QTRY_VERIFY(!lab.b->engine().isRunning());
+        QCOMPARE(rowOf(*lab.b, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("poprawka A"));
+
+        // B edits while its next run pulls, after that run's push: the edit is not pushed yet
+        // when A's newer edit of the same act comes down.
+        Baptism onB = x;
+        onB.notes = QStringLiteral("poprawka B");
+        std::optional<QFuture<Result<Unit>>> edit;
+        onceWhenPulling(*lab.b, [&] { edit = lab.rb->repository->update(onB); });
         const Baptism y = lab.act(QStringLiteral("y"), QStringLiteral("3/2024"), QStringLiteral("nowy"));
         QVERIFY(done(lab.ra->repository->add(y)));
         x.notes = QStringLiteral("druga poprawka A");
         QVERIFY(done(lab.ra->repository->update(x)));
         QVERIFY(lab.a->sync().success);
-        // The realtime import brought the new act ...
+        // The run the notice asked for brought the new act ...
         QTRY_COMPARE_WITH_TIMEOUT(rowOf(*lab.b, y.id).value(QStringLiteral("notes")).toString(), QStringLiteral("nowy"), 15000);
+        QVERIFY(edit && done(*edit));
         // ... and left B's pending edit alone.
         QCOMPARE(rowOf(*lab.b, x.id).value(QStringLiteral("notes")).toString(), QStringLiteral("poprawka B"));
 
-        // A realtime event that changes nothing of y writes nothing for it.
+        // A later run, which changes nothing of y, writes nothing for it.
         const QVariantMap before = rowOf(*lab.b, y.id);
         const int audits = lab.b->value(QStringLiteral("SELECT count(*) FROM audit_logs WHERE record_id = ?"), {y.id}).toInt();
         const Baptism z = lab.act(QStringLiteral("z"), QStringLiteral("4/2024"));
@@ -203,34 +226,93 @@ private Q_SLOTS:
         QVERIFY(rowOf(*lab.a, p.id).value(QStringLiteral("is_synced")).toBool());
     }
 
-    // A push of many acts brings one realtime event per act, each with the whole list: the other
-    // computer stores a few lists, not one per event, and ends with every act.
-    void aPushOfManyActsIsStoredInFewImports()
+    // A push of many acts brings one realtime notice per act: the other computer's open list
+    // takes them in a few engine runs, each storing what changed, never the whole book again.
+    void aPushOfManyActsReachesTheOpenListInFewEngineRuns()
     {
         Lab lab;
-        QAtomicInt imports = 0;
-        SecureLoggerImpl::setSink([&imports](const QString &line) {
-            if (line.contains(QStringLiteral("Remote real-time sync ok")))
-                imports.fetchAndAddRelaxed(1);
-        });
-        auto watch = lab.rb->repository->watch(lab.parish, [](const Result<QList<Baptism>> &) {});
-        QTRY_VERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
-        QTest::qWait(2500);
-        const int before = imports.loadRelaxed();
-        constexpr int acts = 40;
-        QList<Baptism> many;
-        for (int i = 0; i < acts; ++i)
-            many << lab.act(QStringLiteral("m%1").arg(i), QStringLiteral("%1/2023").arg(i + 1));
-        QVERIFY(done(lab.ra->repository->addMany(many)));
+        constexpr int kept = 30;
+        QVERIFY(done(lab.ra->repository->addMany(lab.acts(QStringLiteral("k"), kept, 2022))));
         QVERIFY(lab.a->sync().success);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            lab.b->value(QStringLiteral("SELECT count(*) FROM baptisms WHERE parish_id = ? AND is_deleted = 0"), {lab.parish})
-                .toInt(),
-            acts, 20000);
+        QVERIFY(lab.b->sync().success);
+        qsizetype shown = -1;
+        auto watch = lab.rb->repository->watch(lab.parish, [&](const Result<QList<Baptism>> &r) {
+            if (r)
+                shown = r->size();
+        });
+        QTRY_VERIFY(register_repository::hasRealtimeSubscription(QStringLiteral("baptisms")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown, qsizetype(kept), 15000);
+        QTest::qWait(2500); // the opening's run and the join's run are over
+        QVERIFY(!lab.b->engine().isRunning());
+        const qsizetype before = lab.rb->engineRuns->runs().size();
+
+        constexpr int acts = 40;
+        QVERIFY(done(lab.ra->repository->addMany(lab.acts(QStringLiteral("m"), acts, 2023))));
+        QVERIFY(lab.a->sync().success);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, qsizetype(kept + acts), 20000);
+        QTRY_VERIFY(!lab.b->engine().isRunning());
         QTest::qWait(500);
-        SecureLoggerImpl::setSink({});
-        const int stored = imports.loadRelaxed() - before;
-        QVERIFY2(stored >= 1 && stored < acts / 2, qPrintable(QString::number(stored)));
+        const QList<SyncResult> runs = lab.rb->engineRuns->runs().mid(before);
+        QVERIFY2(runs.size() >= 1 && runs.size() < acts / 2, qPrintable(QString::number(runs.size())));
+        int pulled = 0;
+        for (const SyncResult &run : runs) {
+            QVERIFY(run.success);
+            QVERIFY2(run.pulled <= acts, qPrintable(QString::number(run.pulled)));
+            pulled += run.pulled;
+        }
+        QCOMPARE(pulled, acts);
+    }
+
+    // B undoes its import while the backend still holds the acts: the engine's run that fetched
+    // them before the undo stores them after it, and the notices of both pushes come in
+    // meanwhile. The pending removals win over the pulled rows, and nothing brings the acts back.
+    void anUndoneImportIsNotBroughtBackByTheBackendsOlderRows()
+    {
+        Lab lab;
+        constexpr int acts = 300;
+        const QString run = QStringLiteral("run-") + lab.parish;
+        const Result<ImportStats> stats =
+            done(lab.rb->repository->addFileBatch(lab.acts(QStringLiteral("f"), acts, 2021), run, QStringLiteral("chrzty.csv")));
+        QVERIFY(stats);
+        QCOMPARE(stats->created, acts);
+        // Pushed only: B's next pull still fetches them from the backend.
+        (void)await(lab.b->engine().processOutbox());
+        QCOMPARE(lab.b->pendingOutbox(), 0);
+
+        // Undone while the opening's run pulls: that run has pushed already, and it fetches the
+        // acts as the backend still holds them.
+        std::optional<QFuture<Result<int>>> undo;
+        onceWhenPulling(*lab.b, [&] { undo = lab.rb->repository->undoImport(run); });
+        auto live = [&] {
+            return lab.b->value(QStringLiteral("SELECT count(*) FROM baptisms WHERE parish_id = ? AND is_deleted = 0"),
+                                {lab.parish})
+                .toInt();
+        };
+        int shownAfterUndo = 0;
+        auto watch = lab.rb->repository->watch(lab.parish, [&](const Result<QList<Baptism>> &r) {
+            if (r && undo && undo->isFinished())
+                shownAfterUndo = std::max(shownAfterUndo, int(r->size()));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(undo && undo->isFinished(), 15000);
+        QVERIFY(undo->result());
+        QCOMPARE(*undo->result(), acts);
+        QTRY_VERIFY(!lab.b->engine().isRunning());
+        QCOMPARE(live(), 0);
+
+        // The undo goes up; the notices of both pushes ask for more runs.
+        (void)await(lab.b->engine().processOutbox());
+        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!lab.b->engine().isRunning(), 15000);
+        QCOMPARE(live(), 0);
+        QCOMPARE(shownAfterUndo, 0);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(live(), 0);
+        QCOMPARE(lab.b->pendingOutbox(), 0);
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->value(QStringLiteral("SELECT count(*) FROM baptisms WHERE parish_id = ? AND is_deleted = 0"),
+                              {lab.parish})
+                     .toInt(),
+                 0);
     }
 
     void theSubscriptionEndsWithTheScope()

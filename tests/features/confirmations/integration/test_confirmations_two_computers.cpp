@@ -38,7 +38,7 @@ QVariantMap rowOf(Computer &c, const QString &id)
     return c.query(QStringLiteral("SELECT * FROM confirmations WHERE id = ?"), {id}).value(0);
 }
 
-// Watches the parish once (the REST refresh and the realtime stream), until `settled` holds.
+// Watches the parish once (the engine runs of the opening and of the realtime notice), until `settled` holds.
 template <typename F>
 bool watchUntil(Register &r, const QString &parish, F settled)
 {
@@ -79,7 +79,7 @@ private Q_SLOTS:
         // A's own watch leaves its book place alone.
         {
             auto sub = lab.ra->repository->watch(lab.parish, [](const Result<QList<Confirmation>> &) {});
-            QTest::qWait(2500); // the REST refresh and the realtime rows are stored meanwhile
+            QTest::qWait(2500); // the engine runs of the opening and of the realtime notice end meanwhile
         }
         QVariantMap onA = rowOf(*lab.a, x.id);
         QCOMPARE(onA.value(QStringLiteral("book_number")).toString(), QStringLiteral("IV"));

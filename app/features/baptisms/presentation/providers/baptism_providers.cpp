@@ -3,6 +3,7 @@
 #include "core/config/environment.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
+#include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
 #include "core/services/future_utils.h"
@@ -48,7 +49,8 @@ const Provider<std::shared_ptr<BaptismRemoteDatasource>> baptismRemoteDatasource
 const Provider<std::shared_ptr<BaptismRepository>> baptismRepositoryProvider{
     "baptismRepositoryProvider", [](ProviderContainer &c) {
         std::shared_ptr<BaptismRepository> repository = std::make_shared<BaptismRepositoryImpl>(
-            c.watch(baptismLocalDatasourceProvider), c.watch(baptismRemoteDatasourceProvider), !isTestModeOrEnv(c));
+            c.watch(baptismLocalDatasourceProvider), c.watch(baptismRemoteDatasourceProvider),
+            !isTestModeOrEnv(c), tablePullStep(c, {baptismDescriptor().table}));
         return std::make_shared<std::shared_ptr<BaptismRepository>>(std::move(repository));
     }};
 

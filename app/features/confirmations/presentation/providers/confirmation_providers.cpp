@@ -2,6 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
+#include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
 #include "core/sync/postgrest_api.h"
@@ -49,7 +50,7 @@ const Provider<std::shared_ptr<ConfirmationRepository>> confirmationRepositoryPr
     "confirmationRepositoryProvider", [](ProviderContainer &c) {
         std::shared_ptr<ConfirmationRepository> repository = std::make_shared<ConfirmationRepositoryImpl>(
             c.watch(confirmationLocalDatasourceProvider), c.watch(confirmationRemoteDatasourceProvider),
-            !isTestModeOrEnv(c));
+            !isTestModeOrEnv(c), tablePullStep(c, {confirmationDescriptor().table}));
         return std::make_shared<std::shared_ptr<ConfirmationRepository>>(std::move(repository));
     }};
 

@@ -1,5 +1,6 @@
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 
+#include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
 #include "core/sync/postgrest_api.h"
@@ -68,7 +69,7 @@ const Provider<std::shared_ptr<FirstCommunionRepository>> firstCommunionReposito
     "firstCommunionRepositoryProvider", [](ProviderContainer &c) {
         std::shared_ptr<FirstCommunionRepository> repository = std::make_shared<FirstCommunionRepositoryImpl>(
             c.watch(firstCommunionLocalDatasourceProvider), c.watch(firstCommunionRemoteDatasourceProvider),
-            !isTestModeOrEnv(c));
+            !isTestModeOrEnv(c), tablePullStep(c, {firstCommunionDescriptor().table}));
         return std::make_shared<std::shared_ptr<FirstCommunionRepository>>(std::move(repository));
     }};
 

@@ -1,6 +1,7 @@
 #include "features/funerals/presentation/providers/funeral_providers.h"
 
 #include "core/providers/current_parish_provider.h"
+#include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
 #include "core/sync/postgrest_api.h"
@@ -28,7 +29,8 @@ const Provider<std::shared_ptr<FuneralRemoteDatasource>> funeralRemoteDatasource
 const Provider<std::shared_ptr<FuneralRepository>> funeralRepositoryProvider{
     "funeralRepositoryProvider", [](ProviderContainer &c) {
         std::shared_ptr<FuneralRepository> repository = std::make_shared<FuneralRepositoryImpl>(
-            c.watch(funeralLocalDatasourceProvider), c.watch(funeralRemoteDatasourceProvider), !isTestModeOrEnv(c));
+            c.watch(funeralLocalDatasourceProvider), c.watch(funeralRemoteDatasourceProvider),
+            !isTestModeOrEnv(c), tablePullStep(c, {funeralDescriptor().table}));
         return std::make_shared<std::shared_ptr<FuneralRepository>>(std::move(repository));
     }};
 

@@ -80,14 +80,8 @@ const Provider<Shared<PriestsLocalDataSource>> priestsLocalDataSourceProvider{
 
 const Provider<Shared<PriestRepository>> priestRepositoryProvider{
     "priestRepositoryProvider", [](ProviderContainer &c) {
-        std::weak_ptr<TablePuller> puller = tablePullerProvider(c);
-        auto pull = [puller]() -> QFuture<void> {
-            if (const auto p = puller.lock())
-                return p->pullNow({QStringLiteral("priests")});
-            return async::ready();
-        };
-        return hold<PriestRepository>(
-            std::make_shared<PriestRepositoryImpl>(c.watch(priestsLocalDataSourceProvider), std::move(pull)));
+        return hold<PriestRepository>(std::make_shared<PriestRepositoryImpl>(
+            c.watch(priestsLocalDataSourceProvider), tablePullStep(c, {QStringLiteral("priests")})));
     }};
 
 const Provider<ListPriests> listPriestsProvider{

@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(onB->wifeWitnessName, x.wifeWitnessName);
         QCOMPARE(onB->marriageDate, x.marriageDate);
 
-        // A watches its list (REST read and realtime); B edits the act.
+        // A watches its list (engine runs on opening and on each realtime notice); B edits the act.
         auto watch = lab.ra->repository->watch(lab.parish, [](const Result<QList<Marriage>> &) {});
         QTest::qWait(1500);
         Marriage edited = *onB;

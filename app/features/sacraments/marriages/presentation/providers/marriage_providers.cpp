@@ -2,6 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_sources.h"
+#include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
 #include "core/services/future_utils.h"
@@ -9,8 +10,8 @@
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
-#include "features/sacraments/common/register_providers.h"
 #include "features/sacraments/common/register_parish_follow.h"
+#include "features/sacraments/common/register_providers.h"
 #include "features/sacraments/marriages/data/repositories/marriage_repository_impl.h"
 
 namespace marriages {
@@ -121,7 +122,8 @@ const Provider<std::shared_ptr<MarriageRemoteDatasource>> marriageRemoteDatasour
 const Provider<std::shared_ptr<MarriageRepository>> marriageRepositoryProvider{
     "marriageRepositoryProvider", [](ProviderContainer &c) {
         std::shared_ptr<MarriageRepository> repository = std::make_shared<MarriageRepositoryImpl>(
-            c.watch(marriageLocalDatasourceProvider), c.watch(marriageRemoteDatasourceProvider), !isTestModeOrEnv(c));
+            c.watch(marriageLocalDatasourceProvider), c.watch(marriageRemoteDatasourceProvider),
+            !isTestModeOrEnv(c), tablePullStep(c, {marriageDescriptor().table}));
         return std::make_shared<std::shared_ptr<MarriageRepository>>(std::move(repository));
     }};
 
