@@ -6,6 +6,7 @@
 #include "data/local/app_database.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -204,6 +205,53 @@ void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const
             row.status = queuedStatus;
             row.priority = priority;
             c.insert(outbox, row);
+        }
+    });
+    onOutboxChanged();
+}
+
+void OutboxWriter::enqueueOutboxMany(Connection &c, const QList<std::pair<QString, JsonObject>> &payloads,
+                                     const QString &tableName, const QString &operation)
+{
+    if (payloads.isEmpty())
+        return;
+    static const SyncOutboxTable outbox;
+    constexpr qsizetype chunk = 500; // below SQLite's limit on parameters
+    const DateTime now = DateTime::nowLocal();
+    const qint64 priority = OutboxTable::priorityOf(tableName);
+    c.transaction([&] {
+        QHash<QString, QString> pendingRow; // record id -> its pending outbox row's id
+        for (qsizetype start = 0; start < payloads.size(); start += chunk) {
+            const qsizetype n = std::min(chunk, payloads.size() - start);
+            QVariantList args{tableName};
+            for (qsizetype i = start; i < start + n; ++i)
+                args << payloads[i].first;
+            const QString marks = QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+            for (const QVariantMap &row :
+                 c.query(QStringLiteral("SELECT id, record_id FROM sync_outbox WHERE table_name = ? AND record_id IN (")
+                             + marks + QStringLiteral(") AND status IN ('queued', 'error')"),
+                         args))
+                pendingRow.insert(row.value(QStringLiteral("record_id")).toString(), row.value(QStringLiteral("id")).toString());
+            c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE table_name = ? AND record_id IN (") + marks
+                          + QStringLiteral(") AND status = 'sent'"),
+                      args);
+        }
+        for (const auto &[recordId, payload] : payloads) {
+            const QString requestId = newRequestId();
+            const QString json = QString::fromUtf8(payloadText(payload, operation, requestId, now));
+            if (const auto pending = pendingRow.constFind(recordId); pending != pendingRow.constEnd()) {
+                SyncOutboxCompanion change;
+                change.payloadJson = json;
+                change.priority = priority;
+                change.createdAt = now;
+                c.updateById(outbox, change, *pending);
+                continue;
+            }
+            auto row = SyncOutboxCompanion::insert(requestId, tableName, recordId, json, requestId, now);
+            row.status = queuedStatus;
+            row.priority = priority;
+            c.insert(outbox, row);
+            pendingRow.insert(recordId, requestId); // an id given again updates this row
         }
     });
     onOutboxChanged();

@@ -124,6 +124,12 @@ public:
     static void enqueueOutbox(db::Connection &connection, const db::JsonObject &payload, const QString &recordId,
                               const QString &tableName, const QString &operation = upsertOperation);
 
+    // The same for many records of one table in one savepoint: their pending rows are looked
+    // up a chunk of ids at a time, not one statement per record. `payloads` pairs each record
+    // id with its payload; an id given twice keeps its last payload. Calls the hook once.
+    static void enqueueOutboxMany(db::Connection &connection, const QList<std::pair<QString, db::JsonObject>> &payloads,
+                                  const QString &tableName, const QString &operation = upsertOperation);
+
     // The payload text of an outbox row: the caller's entries in order, then "_op", "_req_id",
     // ("_backfilled"), "_queued_at"; a caller's entry with a marker key keeps its place.
     static QByteArray payloadText(const db::JsonObject &payload, const QString &operation, const QString &requestId,

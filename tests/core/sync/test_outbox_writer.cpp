@@ -2,6 +2,7 @@
 #include "data/local/database_fixture.h"
 #include "support/registry.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -137,6 +138,66 @@ private Q_SLOTS:
             QCOMPARE(payload.value("_req_id").toString(), row.id);
             QCOMPARE(row.status, QStringLiteral("queued"));
             QCOMPARE(row.retries, 0);
+        }
+    }
+
+    // Many records at once: each ends as one enqueue of its own would leave it.
+    void manyRecordsAtOnceEndAsOneByOne()
+    {
+        TestDatabase t;
+        HookCounter hook;
+        const QString baptisms = QStringLiteral("baptisms");
+        for (const char *id : {"queued", "error", "sent"})
+            t->enqueueOutbox(samplePayload, QString::fromLatin1(id), baptisms).waitForFinished();
+        t->enqueueOutbox(samplePayload, QStringLiteral("queued"), QStringLiteral("funerals")).waitForFinished();
+        QHash<QString, SyncOutboxRow> before;
+        for (const SyncOutboxRow &row : t->run([&](Connection &c) { return c.select(t->syncOutbox()); }))
+            if (row.tableNameColumn == baptisms)
+                before.insert(row.recordId, row);
+        setOutboxRow(t, before.value(QStringLiteral("error")).id, QStringLiteral("error"), 3, 60);
+        setOutboxRow(t, before.value(QStringLiteral("sent")).id, QStringLiteral("sent"), 1, 60);
+        QTRY_COMPARE(hook.calls, 4);
+
+        auto named = [](const QString &name) {
+            JsonObject p = samplePayload;
+            p.insert(QStringLiteral("baptized_last_name"), name);
+            return p;
+        };
+        const QList<std::pair<QString, JsonObject>> payloads{{QStringLiteral("queued"), named(QStringLiteral("A"))},
+                                                             {QStringLiteral("error"), named(QStringLiteral("B"))},
+                                                             {QStringLiteral("sent"), named(QStringLiteral("C"))},
+                                                             {QStringLiteral("new"), named(QStringLiteral("D"))},
+                                                             {QStringLiteral("new"), named(QStringLiteral("E"))}};
+        t->run([&](Connection &c) { OutboxWriter::enqueueOutboxMany(c, payloads, baptisms, OutboxWriter::deleteOperation); });
+        QTRY_COMPARE(hook.calls, 5);
+
+        QHash<QString, SyncOutboxRow> after;
+        int funerals = 0;
+        for (const SyncOutboxRow &row : t->run([&](Connection &c) { return c.select(t->syncOutbox()); })) {
+            if (row.tableNameColumn != baptisms) {
+                ++funerals;
+                QCOMPARE(payloadOf(row).value("_op").toString(), QStringLiteral("upsert"));
+                continue;
+            }
+            QVERIFY2(!after.contains(row.recordId), qPrintable(row.recordId));
+            after.insert(row.recordId, row);
+        }
+        QCOMPARE(funerals, 1);
+        QCOMPARE(after.size(), 4);
+        // Pending rows keep their id, status and retries; a sent one gives way to a new queued row.
+        QCOMPARE(after.value("queued").id, before.value("queued").id);
+        QCOMPARE(after.value("error").id, before.value("error").id);
+        QCOMPARE(after.value("error").status, QStringLiteral("error"));
+        QCOMPARE(after.value("error").retries, 3);
+        QVERIFY(after.value("sent").id != before.value("sent").id);
+        QCOMPARE(after.value("sent").status, QStringLiteral("queued"));
+        QCOMPARE(after.value("new").requestId, after.value("new").id);
+        const QStringList names{"A", "B", "C", "E"};
+        const QStringList ids{"queued", "error", "sent", "new"};
+        for (int i = 0; i < ids.size(); ++i) {
+            const QJsonObject payload = payloadOf(after.value(ids[i]));
+            QCOMPARE(payload.value("baptized_last_name").toString(), names[i]);
+            QCOMPARE(payload.value("_op").toString(), QStringLiteral("delete"));
         }
     }
 

@@ -59,16 +59,28 @@ LargeCheckpoints::LargeCheckpoints(db::Connection &c) : m_connection(c)
     } catch (...) {
         m_before = QVariant(); // the batch goes on with the usual steps
     }
+    // A batch touches pages all over a large file: read through the page cache, whose size is
+    // bounded, not through the mapping, whose pages would all stay resident.
+    try {
+        m_mapBefore = c.queryValue(QStringLiteral("PRAGMA mmap_size"));
+        c.execute(QStringLiteral("PRAGMA mmap_size = 0"));
+    } catch (...) {
+        m_mapBefore = QVariant();
+    }
 }
 
 LargeCheckpoints::~LargeCheckpoints()
 {
-    if (!m_before.isValid())
-        return;
+    // The settings only pace the log and the reads; the batch stands either way.
     try {
-        m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_before.toInt()));
+        if (m_before.isValid())
+            m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_before.toInt()));
     } catch (...) {
-        // The setting only paces the log; the batch stands either way.
+    }
+    try {
+        if (m_mapBefore.isValid())
+            m_connection.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(m_mapBefore.toLongLong()));
+    } catch (...) {
     }
 }
 

@@ -31,7 +31,8 @@ void markUndone(db::Connection &c, const QString &runId);
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId);
 
 // For the length of one batch of a file import: the log is carried into the database file in
-// larger steps, so a long import writes each page there fewer times. Restored after the batch.
+// larger steps, so a long import writes each page there fewer times, and the file is read
+// without its memory mapping. Restored after the batch.
 class LargeCheckpoints {
 public:
     explicit LargeCheckpoints(db::Connection &c);
@@ -42,6 +43,7 @@ public:
 private:
     db::Connection &m_connection;
     QVariant m_before;
+    QVariant m_mapBefore;
 };
 
 } // namespace import_journal

@@ -212,9 +212,13 @@ void run(Connection &c, const Batch &batch, const QString &table, const AuditUse
     for (const bool careful : {false, true}) {
         Pass pass{c, batch, table, user, {false, QStringLiteral("duplicate")}, RecordWrites(c, careful), {}};
         try {
+            if (batch.beginPass)
+                batch.beginPass();
             c.transaction([&] {
                 for (int i = 0; i < batch.count; ++i)
                     pass.importItem(i);
+                if (batch.endPass)
+                    batch.endPass(c);
             });
             pass.flush();
             return;
@@ -237,6 +241,8 @@ ImportStats runWithStats(Connection &c, const Batch &batch, const QString &table
         Pass pass{c, batch, table, user, {true, QStringLiteral("update_import")}, RecordWrites(c, careful), {}, false};
         ImportStats stats;
         try {
+            if (batch.beginPass)
+                batch.beginPass();
             c.transaction([&] {
                 for (int i = 0; i < batch.count; ++i) {
                     try {
@@ -255,6 +261,8 @@ ImportStats runWithStats(Connection &c, const Batch &batch, const QString &table
                     if (sqlite3_get_autocommit(c.handle()))
                         throw TransactionLost();
                 }
+                if (batch.endPass)
+                    batch.endPass(c);
             });
             pass.lines << batchNote(table, stats);
             pass.flush();

@@ -45,6 +45,11 @@ struct SmartImportConfig {
     // Optional: the item under another id. With it an id found in another parish is no match,
     // and the item is written under a new id instead of over the other parish's record.
     std::function<T(const T &item, const QString &id)> withId = {};
+    // Optional: work that the writes of a batch leave for its end (one statement for many
+    // records). `beginPass` before each pass over the batch (a pass may be started again),
+    // `endPass` inside the pass's transaction after its last item; what it throws fails the pass.
+    std::function<void()> beginPass = {};
+    std::function<void(db::Connection &)> endPass = {};
 };
 
 namespace smart_import {
@@ -61,6 +66,8 @@ struct Batch {
     std::function<bool(db::Connection &, int, const ImportRecord &)> isUnchanged = {};
     // Inserts the item under the given id (set only when ids are kept per parish).
     std::function<void(db::Connection &, int, const QString &)> insertRecordAs = {};
+    std::function<void()> beginPass = {};
+    std::function<void(db::Connection &)> endPass = {};
 };
 
 template <typename T>
@@ -80,6 +87,8 @@ Batch bind(const QList<T> &items, const SmartImportConfig<T> &config)
         batch.insertRecordAs = [&items, &config](db::Connection &c, int i, const QString &id) {
             config.insertRecord(c, config.withId(items[i], id));
         };
+    batch.beginPass = config.beginPass;
+    batch.endPass = config.endPass;
     return batch;
 }
 

@@ -776,6 +776,12 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
         // The journal knows what to take back. The undo first notes the acts as the import
         // left them (an imported row may have matched a stored act by its number), so that
         // the redo can write them back.
+        // Of the imported records the undo keeps only what finds them again: an import of a
+        // whole book would otherwise stay in memory as long as its undo.
+        QList<std::pair<QString, QString>> imported; // id, act number
+        imported.reserve(records.size());
+        for (const T &r : records)
+            imported.append({d->idOf(r), d->actNumberOf(r)});
         auto after = std::make_shared<QList<T>>();
         auto redo = [this, guard, after]() -> QFuture<void> {
             auto current = guard ? repository() : nullptr;
@@ -786,12 +792,12 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
                     reloadCurrent();
             });
         };
-        auto undo = [this, guard, records, after, d, runId = *run]() -> QFuture<void> {
+        auto undo = [this, guard, imported = std::move(imported), after, d, runId = *run]() -> QFuture<void> {
             auto current = guard ? repository() : nullptr;
             if (!current)
                 return async::ready();
             auto reading = m_parishId ? current->readLocal(*m_parishId) : async::ready(Result<QList<T>>(QList<T>{}));
-            return unwrappedHere(finishedHere(reading).then(this, [this, guard, records, after, d, runId](const Result<QList<T>> &now) {
+            return unwrappedHere(finishedHere(reading).then(this, [this, guard, imported, after, d, runId](const Result<QList<T>> &now) {
                 if (!guard)
                     return async::ready();
                 after->clear();
@@ -802,10 +808,10 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
                         if (const QString n = d->actNumberOf(now->at(i)); !n.isEmpty())
                             byNumber.insert(n, i);
                     }
-                    for (const T &r : records) {
-                        qsizetype at = byId.value(d->idOf(r), -1);
-                        if (at < 0 && !d->actNumberOf(r).isEmpty())
-                            at = byNumber.value(d->actNumberOf(r), -1);
+                    for (const auto &[id, number] : imported) {
+                        qsizetype at = byId.value(id, -1);
+                        if (at < 0 && !number.isEmpty())
+                            at = byNumber.value(number, -1);
                         if (at >= 0)
                             after->append(now->at(at));
                     }

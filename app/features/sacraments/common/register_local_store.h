@@ -130,8 +130,10 @@ public:
 
     // The strategy of the smart import; `carried` are the columns an update compares. With
     // `keepOnNull` an incoming null never clears a stored value; rows of the backend
-    // (`fromBackend`) never clear the descriptor's kept columns either.
-    SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false, bool fromBackend = false) const;
+    // (`fromBackend`) never clear the descriptor's kept columns either. With `queuedLater` the
+    // ids of the written records are noted there instead of being queued one by one.
+    SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false, bool fromBackend = false,
+                                      std::shared_ptr<QStringList> queuedLater = nullptr) const;
 
 private:
     // The work on the database worker uses the descriptor (process-wide) and never the store,
@@ -143,6 +145,12 @@ private:
     // An add whose id is held by a deleted row: that row is written over as the new act.
     static void reviveAsNew(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record,
                             const Row &stored);
+    // The import's undo of the records it created, under RegisterDeletePolicy::softDeleteColumn:
+    // those still live are deleted as writeRemove deletes one. Gives how many were.
+    static int removeCreated(const Descriptor &d, db::Connection &c, const AuditUser &user, const QStringList &ids,
+                             const db::DateTime &now);
+    // The outbox rows of the stored records with these ids, in one go.
+    static void queueAll(const Descriptor &d, db::Connection &c, const QStringList &ids);
     // The delete of RegisterDeletePolicy::markOnly.
     static void writeMarkDeleted(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
     // One record's delete as the register's policy has it, with its audit and outbox rows.

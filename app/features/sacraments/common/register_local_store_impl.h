@@ -407,7 +407,8 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
 
 template <typename T, typename Row>
 SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull,
-                                                             bool fromBackend) const
+                                                             bool fromBackend,
+                                                             std::shared_ptr<QStringList> queuedLater) const
 {
     const Descriptor *d = &m_d;
     const db::Table<Row> t = table();
@@ -426,9 +427,13 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
     auto numbers = m_numbers;
     // A record of local origin (a file, a scan) is queued whole as stored, so the engine sends
     // every column; backend rows (synced) queue nothing.
-    auto queueStored = [d, t](db::Connection &c, const T &item, const QString &storedId) {
+    auto queueStored = [d, t, queuedLater](db::Connection &c, const T &item, const QString &storedId) {
         if (d->isSyncedOf(item))
             return;
+        if (queuedLater) {
+            queuedLater->append(storedId);
+            return;
+        }
         if (const auto row = c.selectById(t, storedId)) {
             const T stored = d->fromRow(*row);
             OutboxWriter::enqueueOutbox(c, d->outboxPayload(stored, db::DateTime::nowUtc()), d->idOf(stored), d->table);
@@ -561,6 +566,32 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
 }
 
 template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::queueAll(const Descriptor &m_d, db::Connection &c, const QStringList &ids)
+{
+    const db::DateTime now = db::DateTime::nowUtc();
+    QSet<QString> seen;
+    QList<std::pair<QString, db::JsonObject>> payloads;
+    payloads.reserve(ids.size());
+    for (qsizetype start = 0; start < ids.size(); start += 500) {
+        const QStringList chunk = ids.mid(start, 500);
+        QVariantList args;
+        for (const QString &id : chunk)
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                args << id;
+            }
+        if (args.isEmpty())
+            continue;
+        const QString marks = QStringList(args.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        for (const Row &row : c.select(table(), db::Where{QStringLiteral("id IN (") + marks + QLatin1Char(')'), args})) {
+            const T stored = m_d.fromRow(row);
+            payloads.append({m_d.idOf(stored), m_d.outboxPayload(stored, now)});
+        }
+    }
+    OutboxWriter::enqueueOutboxMany(c, payloads, m_d.table);
+}
+
+template <typename T, typename Row>
 QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> &records, const QString &runId,
                                                               const QString &label)
 {
@@ -569,8 +600,13 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
     // A file's records are stored unsynced whatever they say: the engine must carry them.
     for (const T &r : records)
         items.append(m_d.withSynced(r, false));
-    SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns);
+    // The batch's outbox rows are written together after its last record, from the rows as
+    // stored, in the batch's transaction.
+    auto queued = std::make_shared<QStringList>();
+    SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns, false, false, queued);
     config.isUnchanged = {};
+    config.beginPass = [queued] { queued->clear(); };
+    config.endPass = [queued, d = &m_d](db::Connection &c) { queueAll(*d, c, *queued); };
     if (!runId.isEmpty()) {
         // The journal rows are written in each record's own savepoint: a record that is
         // rolled back leaves no journal row. The first value noted for a record stays.
@@ -609,19 +645,72 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
 }
 
 template <typename T, typename Row>
+int RegisterLocalStore<T, Row>::removeCreated(const Descriptor &m_d, db::Connection &c, const AuditUser &user,
+                                              const QStringList &ids, const db::DateTime &now)
+{
+    // The same rows, audit and outbox rows as writeRemove gives each, a chunk of ids per statement.
+    int removed = 0;
+    for (qsizetype start = 0; start < ids.size(); start += 500) {
+        QVariantList args;
+        for (const QString &id : ids.mid(start, 500))
+            args << id;
+        const QString marks = QStringList(args.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        const QList<QVariantMap> live = c.query(QStringLiteral("SELECT id, parish_id FROM ") + m_d.table
+                                                    + QStringLiteral(" WHERE is_deleted = 0 AND id IN (") + marks
+                                                    + QLatin1Char(')'),
+                                                args);
+        if (live.isEmpty())
+            continue;
+        QVariantList liveArgs{QVariant(now.storedSeconds())};
+        for (const QVariantMap &row : live)
+            liveArgs << row.value(QStringLiteral("id"));
+        c.execute(QStringLiteral("UPDATE ") + m_d.table + QStringLiteral(" SET is_synced = 0, is_deleted = 1, ")
+                      + m_d.deleteStampColumn + QStringLiteral(" = ? WHERE id IN (")
+                      + QStringList(live.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                  liveArgs);
+        QList<std::pair<QString, db::JsonObject>> payloads;
+        payloads.reserve(live.size());
+        for (const QVariantMap &row : live) {
+            const QString id = row.value(QStringLiteral("id")).toString();
+            const QString parishId = row.value(QStringLiteral("parish_id")).toString();
+            AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("delete"), parishId, id);
+            payloads.append({id, db::JsonObject{{QStringLiteral("id"), id},
+                                                {QStringLiteral("parish_id"), parishId},
+                                                {QStringLiteral("is_deleted"), true},
+                                                {QStringLiteral("updated_at"), now.toIso8601()}}});
+        }
+        OutboxWriter::enqueueOutboxMany(c, payloads, m_d.table, OutboxWriter::deleteOperation);
+        removed += int(live.size());
+    }
+    return removed;
+}
+
+template <typename T, typename Row>
 QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
 {
     const Descriptor *d = &m_d;
     const AuditUser user = AuditUser::current();
     return m_database->submit([d, runId, user](db::Connection &c) {
         int undone = 0;
+        const import_journal::LargeCheckpoints checkpoints(c);
         try {
             c.transaction([&] {
                 const db::DateTime now = db::DateTime::nowUtc();
-                for (const import_journal::Entry &entry : import_journal::entriesOf(c, runId)) {
+                const QList<import_journal::Entry> entries = import_journal::entriesOf(c, runId);
+                const bool setBased = d->deletePolicy == RegisterDeletePolicy::softDeleteColumn;
+                if (setBased) {
+                    QStringList created;
+                    for (const import_journal::Entry &entry : entries)
+                        if (entry.previous.isNull())
+                            created.append(entry.recordId);
+                    undone += removeCreated(*d, c, user, created, now);
+                }
+                for (const import_journal::Entry &entry : entries) {
                     const QString &id = entry.recordId;
                     const QVariant &previous = entry.previous;
                     if (previous.isNull()) {
+                        if (setBased)
+                            continue;
                         const auto stored = c.selectById(table(), id);
                         if (stored && !stored->isDeleted) {
                             writeRemove(*d, c, user, id);
