@@ -150,6 +150,9 @@ private:
     struct Prepared {
         QList<T> sorted;
         std::vector<Entry> entries;
+        // The entries' texts are made on the first narrowing that looks for a text: a list
+        // that is only shown holds no second, lowered copy of its acts.
+        bool lowered = false;
     };
     struct BackgroundResult {
         std::shared_ptr<const Prepared> prepared;
@@ -163,7 +166,15 @@ private:
     static void lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e);
     // Whether one of the joined fields holds the text (lower case, not empty).
     static bool holds(const QString &joined, const QStringList &fieldsIfNeeded, const QString &text);
-    static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort);
+    static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort,
+                                                   bool lower);
+    // The prepared list with its entries lowered (itself when they are).
+    static std::shared_ptr<const Prepared> loweredForm(const RegisterDescriptor<T, Row> &d,
+                                                       const std::shared_ptr<const Prepared> &prepared);
+    static bool looksForText(const QString &search, const std::optional<RegisterFilterParams> &filter)
+    {
+        return !search.isEmpty() || (filter && filter->officiant && !filter->officiant->isEmpty());
+    }
     // The positions of `sorted` that the search text (lower case) and the filter keep; the
     // entries are lowered wherever a text is looked for.
     static std::vector<qsizetype> keep(const RegisterDescriptor<T, Row> &d, const QList<T> &sorted,

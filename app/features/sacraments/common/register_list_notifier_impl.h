@@ -10,7 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <numeric>
+#include <limits>
 
 template <typename T, typename Row>
 RegisterListNotifier<T, Row>::RegisterListNotifier(Inputs inputs, QObject *parent)
@@ -198,23 +198,51 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
 template <typename T, typename Row>
 QList<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const QList<T> &records)
 {
+    const qsizetype n = records.size();
     std::vector<ActNumberSortUtils::SortKey> keys;
-    keys.reserve(size_t(records.size()));
-    for (const T &record : records) {
+    keys.reserve(size_t(n));
+    // The order's integer part, each field mapped so that ascending is the list's order
+    // (years and numbers highest first, unknown last; newest instant first): the sort then
+    // compares plain integers and reads the act number's text only on a tie.
+    struct Rank {
+        qint64 year, number, at;
+        qsizetype index;
+    };
+    std::vector<Rank> ranks;
+    ranks.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const T &record = records.at(i);
         const db::DateTime date = d.dateOf(record);
         keys.push_back(ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
                                                  [&date] { return date.toQDateTime().date().year(); }));
+        const ActNumberSortUtils::SortKey &k = keys.back();
+        ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
+                         k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, i});
     }
-    // The positions are sorted, not the acts: each act is copied once, into its place.
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        return ActNumberSortUtils::compareKeys(keys[size_t(a)], keys[size_t(b)]) < 0;
+    std::stable_sort(ranks.begin(), ranks.end(), [&keys](const Rank &a, const Rank &b) {
+        if (a.year != b.year)
+            return a.year < b.year;
+        if (a.number != b.number)
+            return a.number < b.number;
+        if (a.at != b.at)
+            return a.at < b.at;
+        return QString::compare(keys[size_t(a.index)].text, keys[size_t(b.index)].text, Qt::CaseSensitive) > 0;
     });
+    // Each act is copied once, into its place. The acts are read in sorted order, that is at
+    // random: the ones a few places ahead are fetched while the current one is copied.
+    constexpr qsizetype ahead = 8;
     QList<T> sorted;
-    sorted.reserve(records.size());
-    for (qsizetype i : order)
-        sorted.append(records.at(i));
+    sorted.reserve(n);
+    for (qsizetype k = 0; k < n; ++k) {
+#if defined(__GNUC__)
+        if (k + ahead < n) {
+            const char *next = reinterpret_cast<const char *>(&records.at(ranks[size_t(k + ahead)].index));
+            for (size_t line = 0; line < sizeof(T); line += 64)
+                __builtin_prefetch(next + line);
+        }
+#endif
+        sorted.append(records.at(ranks[size_t(k)].index));
+    }
     return sorted;
 }
 
@@ -254,7 +282,7 @@ void RegisterListNotifier<T, Row>::lowerOnce()
 
 template <typename T, typename Row>
 std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
-RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort)
+RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort, bool lower)
 {
     auto out = std::make_shared<Prepared>();
     out->sorted = sort ? sortedByAct(d, records) : records;
@@ -262,8 +290,23 @@ RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const
     for (qsizetype i = 0; i < out->sorted.size(); ++i) {
         Entry &e = out->entries[size_t(i)];
         e.date = d.dateOf(out->sorted.at(i));
-        lowerEntry(d, out->sorted.at(i), e);
+        if (lower)
+            lowerEntry(d, out->sorted.at(i), e);
     }
+    out->lowered = lower;
+    return out;
+}
+
+template <typename T, typename Row>
+std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
+RegisterListNotifier<T, Row>::loweredForm(const RegisterDescriptor<T, Row> &d, const std::shared_ptr<const Prepared> &prepared)
+{
+    if (prepared->lowered)
+        return prepared;
+    auto out = std::make_shared<Prepared>(*prepared);
+    for (qsizetype i = 0; i < out->sorted.size(); ++i)
+        lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
+    out->lowered = true;
     return out;
 }
 
@@ -376,7 +419,7 @@ RegisterNarrowing<T> RegisterListNotifier<T, Row>::narrow(const RegisterDescript
                                                           bool sort, const QString &search,
                                                           const std::optional<RegisterFilterParams> &filter)
 {
-    const std::shared_ptr<const Prepared> prepared = prepare(d, records, sort);
+    const std::shared_ptr<const Prepared> prepared = prepare(d, records, sort, true);
     RegisterNarrowing<T> out;
     out.sorted = prepared->sorted;
     out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
@@ -404,7 +447,10 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
         if (probe)
             probe();
         BackgroundResult out;
-        out.prepared = prepared ? prepared : prepare(*d, records, true);
+        const bool lower = looksForText(search, filter);
+        out.prepared = prepared ? prepared : prepare(*d, records, true, lower);
+        if (lower)
+            out.prepared = loweredForm(*d, out.prepared);
         out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
                         ? out.prepared->sorted
                         : pick(out.prepared->sorted, keep(*d, out.prepared->sorted, out.prepared->entries, search, filter));
@@ -412,7 +458,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     })).then(this, [this, guard, generation, started, version](const BackgroundResult &result) {
         if (!guard || generation != m_generation)
             return;
-        if (version == m_listVersion && !m_prepared) {
+        if (version == m_listVersion && (!m_prepared || (!m_prepared->lowered && result.prepared->lowered))) {
             // The sorted form replaces the delivered one: the acts are held once.
             m_prepared = result.prepared;
             m_sortedItems = m_prepared->sorted;
@@ -493,6 +539,7 @@ void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
     if (m_prepared) {
         auto left = std::make_shared<Prepared>();
         left->sorted = m_sortedItems;
+        left->lowered = m_prepared->lowered;
         left->entries.reserve(m_prepared->entries.size());
         for (qsizetype i = 0; i < m_prepared->sorted.size(); ++i)
             if (!gone.contains(d.idOf(m_prepared->sorted.at(i))))
