@@ -43,7 +43,7 @@ void RegisterListNotifier<T, Row>::setState(State state)
 {
     m_state = std::move(state);
     // The id set belongs to one published list; another one drops it (and the list it held).
-    if (!m_shownIdsOf.isEmpty() && m_shownIdsOf.constData() != m_state.items.constData()) {
+    if (!m_shownIdsOf.isEmpty() && !m_shownIdsOf.isSameAs(m_state.items)) {
         m_shownIdsOf.clear();
         m_shownIds.clear();
     }
@@ -183,11 +183,9 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
         narrowInBackground();
         return;
     }
-    QList<T> sorted = sortedByAct(d, records);
-    std::vector<Entry> entries;
-    entries.reserve(size_t(sorted.size()));
-    for (const T &record : std::as_const(sorted))
-        entries.push_back(Entry{d.dateOf(record), {}, {}});
+    RegisterItems<T> sorted = sortedByAct(d, records);
+    std::vector<Entry> entries(size_t(sorted.size()));
+    sorted.forEachStored([&](qsizetype i, const T &record) { entries[size_t(i)].date = d.dateOf(record); });
     m_sortedItems = std::move(sorted);
     m_sorted = std::move(entries);
     m_lowered = false;
@@ -196,7 +194,7 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const QList<T> &records)
+RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records)
 {
     const qsizetype n = records.size();
     std::vector<ActNumberSortUtils::SortKey> keys;
@@ -228,22 +226,12 @@ QList<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, R
             return a.at < b.at;
         return QString::compare(keys[size_t(a.index)].text, keys[size_t(b.index)].text, Qt::CaseSensitive) > 0;
     });
-    // Each act is copied once, into its place. The acts are read in sorted order, that is at
-    // random: the ones a few places ahead are fetched while the current one is copied.
-    constexpr qsizetype ahead = 8;
-    QList<T> sorted;
-    sorted.reserve(n);
-    for (qsizetype k = 0; k < n; ++k) {
-#if defined(__GNUC__)
-        if (k + ahead < n) {
-            const char *next = reinterpret_cast<const char *>(&records.at(ranks[size_t(k + ahead)].index));
-            for (size_t line = 0; line < sizeof(T); line += 64)
-                __builtin_prefetch(next + line);
-        }
-#endif
-        sorted.append(records.at(ranks[size_t(k)].index));
-    }
-    return sorted;
+    // The acts stay where they are: the list is their positions in act order.
+    std::vector<qsizetype> order;
+    order.reserve(size_t(n));
+    for (const Rank &r : ranks)
+        order.push_back(r.index);
+    return records.picked(order);
 }
 
 template <typename T, typename Row>
@@ -275,24 +263,23 @@ void RegisterListNotifier<T, Row>::lowerOnce()
     if (m_lowered)
         return;
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    for (size_t i = 0; i < m_sorted.size(); ++i)
-        lowerEntry(d, m_sortedItems.at(qsizetype(i)), m_sorted[i]);
+    m_sortedItems.forEachStored([&](qsizetype i, const T &record) { lowerEntry(d, record, m_sorted[size_t(i)]); });
     m_lowered = true;
 }
 
 template <typename T, typename Row>
 std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
-RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort, bool lower)
+RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort, bool lower)
 {
     auto out = std::make_shared<Prepared>();
     out->sorted = sort ? sortedByAct(d, records) : records;
     out->entries.resize(size_t(out->sorted.size()));
-    for (qsizetype i = 0; i < out->sorted.size(); ++i) {
+    out->sorted.forEachStored([&](qsizetype i, const T &record) {
         Entry &e = out->entries[size_t(i)];
-        e.date = d.dateOf(out->sorted.at(i));
+        e.date = d.dateOf(record);
         if (lower)
-            lowerEntry(d, out->sorted.at(i), e);
-    }
+            lowerEntry(d, record, e);
+    });
     out->lowered = lower;
     return out;
 }
@@ -304,14 +291,13 @@ RegisterListNotifier<T, Row>::loweredForm(const RegisterDescriptor<T, Row> &d, c
     if (prepared->lowered)
         return prepared;
     auto out = std::make_shared<Prepared>(*prepared);
-    for (qsizetype i = 0; i < out->sorted.size(); ++i)
-        lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
+    out->sorted.forEachStored([&](qsizetype i, const T &record) { lowerEntry(d, record, out->entries[size_t(i)]); });
     out->lowered = true;
     return out;
 }
 
 template <typename T, typename Row>
-std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescriptor<T, Row> &d, const QList<T> &sorted,
+std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
                                                           const std::vector<Entry> &entries, const QString &search,
                                                           const std::optional<RegisterFilterParams> &filter)
 {
@@ -348,16 +334,12 @@ std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescript
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::pick(const QList<T> &sorted, const std::vector<qsizetype> &kept)
+RegisterItems<T> RegisterListNotifier<T, Row>::pick(const RegisterItems<T> &sorted, const std::vector<qsizetype> &kept)
 {
-    // A narrowing that keeps everything shares the held list; else the kept acts are copied once.
+    // A narrowing that keeps everything shares the held list; else it holds the kept positions.
     if (qsizetype(kept.size()) == sorted.size())
         return sorted;
-    QList<T> out;
-    out.reserve(qsizetype(kept.size()));
-    for (qsizetype i : kept)
-        out.append(sorted.at(i));
-    return out;
+    return sorted.picked(kept);
 }
 
 template <typename T, typename Row>
@@ -368,7 +350,7 @@ QString RegisterListNotifier<T, Row>::currentSearch() const
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::filtered()
+RegisterItems<T> RegisterListNotifier<T, Row>::filtered()
 {
     const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
     const QString search = currentSearch();
@@ -381,7 +363,7 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
 }
 
 template <typename T, typename Row>
-QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
+QString RegisterListNotifier<T, Row>::fingerprint(const RegisterItems<T> &list) const
 {
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     QString out;
@@ -395,12 +377,12 @@ QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
 }
 
 template <typename T, typename Row>
-QString RegisterListNotifier<T, Row>::hashOf(const QList<T> &list)
+QString RegisterListNotifier<T, Row>::hashOf(const RegisterItems<T> &list)
 {
-    auto same = [](const QList<T> &a, const QList<T> &b) { return a.constData() == b.constData() && a.size() == b.size(); };
+    auto same = [](const RegisterItems<T> &a, const RegisterItems<T> &b) { return a.isSameAs(b); };
     // A new or changed register lets the old list go.
     if (!same(m_wholeHashOf, m_sortedItems)) {
-        m_wholeHashOf = QList<T>();
+        m_wholeHashOf.clear();
         m_wholeHash.clear();
     }
     if (same(list, m_wholeHashOf))
@@ -439,7 +421,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     const quint64 version = m_listVersion;
     // The list is sorted and lowered once per delivery; later narrowings only filter it.
     const std::shared_ptr<const Prepared> prepared = m_prepared;
-    const QList<T> records = prepared ? QList<T>() : m_sortedItems;
+    const RegisterItems<T> records = prepared ? RegisterItems<T>() : m_sortedItems;
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
@@ -483,7 +465,7 @@ void RegisterListNotifier<T, Row>::publish()
 }
 
 template <typename T, typename Row>
-void RegisterListNotifier<T, Row>::applyShown(QList<T> list)
+void RegisterListNotifier<T, Row>::applyShown(RegisterItems<T> list)
 {
     const QString hash = hashOf(list);
     const bool force = std::exchange(m_forceReplace, false);
@@ -1002,8 +984,7 @@ void RegisterListNotifier<T, Row>::appendUnshown(const QList<T> &page, const Kee
 template <typename T, typename Row>
 QSet<QString> &RegisterListNotifier<T, Row>::shownIds()
 {
-    if (m_shownIdsOf.constData() != m_state.items.constData() || m_shownIdsOf.size() != m_state.items.size()
-        || (m_shownIdsOf.isEmpty() && !m_shownIds.isEmpty())) {
+    if (!m_shownIdsOf.isSameAs(m_state.items) || (m_shownIdsOf.isEmpty() && !m_shownIds.isEmpty())) {
         m_shownIds.clear();
         m_shownIds.reserve(m_state.items.size());
         for (const T &record : std::as_const(m_state.items))
