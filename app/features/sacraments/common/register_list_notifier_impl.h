@@ -263,7 +263,9 @@ void RegisterListNotifier<T, Row>::lowerOnce()
     if (m_lowered)
         return;
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    m_sortedItems.forEachStored([&](qsizetype i, const T &record) { lowerEntry(d, record, m_sorted[size_t(i)]); });
+    // In list order: a search scans the texts in that order, so they are laid out in it.
+    for (size_t i = 0; i < m_sorted.size(); ++i)
+        lowerEntry(d, m_sortedItems.at(qsizetype(i)), m_sorted[i]);
     m_lowered = true;
 }
 
@@ -274,12 +276,11 @@ RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const
     auto out = std::make_shared<Prepared>();
     out->sorted = sort ? sortedByAct(d, records) : records;
     out->entries.resize(size_t(out->sorted.size()));
-    out->sorted.forEachStored([&](qsizetype i, const T &record) {
-        Entry &e = out->entries[size_t(i)];
-        e.date = d.dateOf(record);
-        if (lower)
-            lowerEntry(d, record, e);
-    });
+    out->sorted.forEachStored([&](qsizetype i, const T &record) { out->entries[size_t(i)].date = d.dateOf(record); });
+    // In list order: a search scans the texts in that order, so they are laid out in it.
+    if (lower)
+        for (qsizetype i = 0; i < out->sorted.size(); ++i)
+            lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
     out->lowered = lower;
     return out;
 }
@@ -291,7 +292,8 @@ RegisterListNotifier<T, Row>::loweredForm(const RegisterDescriptor<T, Row> &d, c
     if (prepared->lowered)
         return prepared;
     auto out = std::make_shared<Prepared>(*prepared);
-    out->sorted.forEachStored([&](qsizetype i, const T &record) { lowerEntry(d, record, out->entries[size_t(i)]); });
+    for (qsizetype i = 0; i < out->sorted.size(); ++i)
+        lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
     out->lowered = true;
     return out;
 }
