@@ -218,6 +218,29 @@ private Q_SLOTS:
                  (QStringList{"12/2024", "5/2024-late", "5/2024-early", "x", "3/2023"}));
     }
 
+    // Numbers with and without a year, blank ones, equal numbers on other days, equal numbers
+    // on one day (kept in the order given) and days before 1970: the list sorts as the
+    // shared act-number order does.
+    void theOrderOfTheBookIsTheSharedActOrder()
+    {
+        const QStringList numbers{"7/1999", "7/1999", "12", "", "B-15/1999", "XII", "2024/3", "3/2024", "0/2024",
+                                  "1969/1", "1/1969", "5", "5", "  ", "12/2024"};
+        QList<Funeral> records;
+        for (int i = 0; i < 60; ++i) {
+            const int day = 1 + (i * 7) % 28;
+            const int year = i % 3 == 0 ? 1965 : (i % 3 == 1 ? 1999 : 2024);
+            records << act(QStringLiteral("a%1").arg(i), numbers.at(i % numbers.size()), QStringLiteral("p1"),
+                           localDay(year, 1 + i % 12, day, i % 5));
+        }
+        const QList<Funeral> expected = ActNumberSortUtils::sortList<Funeral>(
+            records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
+            [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); });
+        QStringList expectedIds;
+        for (const Funeral &f : expected)
+            expectedIds << f.id;
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt), expectedIds);
+    }
+
     void narrowingRunsOnAWorkerAndPagesFromFiveHundred()
     {
         ListFixture f;

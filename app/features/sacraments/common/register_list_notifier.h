@@ -65,8 +65,8 @@ struct RegisterListInputs {
 // (trimmed, lower case) and the filter keep.
 template <typename T>
 struct RegisterNarrowing {
-    QList<T> sorted;
-    QList<T> shown;
+    RegisterItems<T> sorted;
+    RegisterItems<T> shown;
 };
 
 // A register's list: follows the parish, the filter and the search text, subscribes to the
@@ -148,46 +148,57 @@ private:
     // A delivered list in act-number order and its entries (lowered), never changed once made:
     // the workers read it while the UI thread holds it.
     struct Prepared {
-        QList<T> sorted;
+        RegisterItems<T> sorted;
         std::vector<Entry> entries;
+        // The entries' texts are made on the first narrowing that looks for a text: a list
+        // that is only shown holds no second, lowered copy of its acts.
+        bool lowered = false;
     };
     struct BackgroundResult {
         std::shared_ptr<const Prepared> prepared;
-        QList<T> shown;
+        RegisterItems<T> shown;
     };
     static constexpr QChar fieldSeparator = QChar(0x1F);
 
     // The records in act-number order.
-    static QList<T> sortedByAct(const RegisterDescriptor<T, Row> &d, const QList<T> &records);
+    static RegisterItems<T> sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records);
     static QString lowered(const QStringList &fields);
     static void lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e);
     // Whether one of the joined fields holds the text (lower case, not empty).
     static bool holds(const QString &joined, const QStringList &fieldsIfNeeded, const QString &text);
-    static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort);
+    static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort,
+                                                   bool lower);
+    // The prepared list with its entries lowered (itself when they are).
+    static std::shared_ptr<const Prepared> loweredForm(const RegisterDescriptor<T, Row> &d,
+                                                       const std::shared_ptr<const Prepared> &prepared);
+    static bool looksForText(const QString &search, const std::optional<RegisterFilterParams> &filter)
+    {
+        return !search.isEmpty() || (filter && filter->officiant && !filter->officiant->isEmpty());
+    }
     // The positions of `sorted` that the search text (lower case) and the filter keep; the
     // entries are lowered wherever a text is looked for.
-    static std::vector<qsizetype> keep(const RegisterDescriptor<T, Row> &d, const QList<T> &sorted,
+    static std::vector<qsizetype> keep(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
                                        const std::vector<Entry> &entries, const QString &search,
                                        const std::optional<RegisterFilterParams> &filter);
-    static QList<T> pick(const QList<T> &sorted, const std::vector<qsizetype> &kept);
+    static RegisterItems<T> pick(const RegisterItems<T> &sorted, const std::vector<qsizetype> &kept);
 
     // A failed write: the error state, and `error` cleared later (errorClearMs).
     void setWriteError(const Failure &failure);
     QString textOf(const Failure &failure) const;
     void publish();
     // The ids in order, joined with "|".
-    QString fingerprint(const QList<T> &list) const;
+    QString fingerprint(const RegisterItems<T> &list) const;
     // fingerprint(), kept for the whole register's list.
-    QString hashOf(const QList<T> &list);
+    QString hashOf(const RegisterItems<T> &list);
     void scheduleApply();
     void applyFilter();
     void deliver(const Result<QList<T>> &result);
-    QList<T> filtered();
+    RegisterItems<T> filtered();
     void lowerOnce();
     void reloadCurrent();
     std::shared_ptr<RegisterRepository<T>> repository() const { return m_in.repository(); }
     void narrowInBackground();
-    void applyShown(QList<T> list);
+    void applyShown(RegisterItems<T> list);
     QString currentSearch() const;
     // The ids of the published list, made once per published list.
     QSet<QString> &shownIds();
@@ -206,7 +217,7 @@ private:
     // The last delivered list in act-number order (in the background: as delivered until it
     // is prepared), before filter and search, and beside it (not in the background) the
     // entries of its acts.
-    QList<T> m_sortedItems;
+    RegisterItems<T> m_sortedItems;
     std::vector<Entry> m_sorted;
     bool m_lowered = false;
     // In the background: the prepared form of m_sortedItems, when made for its version.
@@ -217,9 +228,9 @@ private:
     QSet<QString> m_shownIds;
     // The whole register's list as last published and its hash; held, the list cannot give
     // its memory to another one while it is compared.
-    QList<T> m_wholeHashOf;
+    RegisterItems<T> m_wholeHashOf;
     QString m_wholeHash;
-    QList<T> m_shownIdsOf; // holds the list the ids were read from, so it cannot be reused
+    RegisterItems<T> m_shownIdsOf; // holds the list the ids were read from, so it cannot be reused
     QTimer m_timer;
     QPointer<QObject> m_guard;
     std::shared_ptr<void> m_errorClear;

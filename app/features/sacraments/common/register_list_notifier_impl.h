@@ -10,7 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <numeric>
+#include <limits>
 
 template <typename T, typename Row>
 RegisterListNotifier<T, Row>::RegisterListNotifier(Inputs inputs, QObject *parent)
@@ -43,7 +43,7 @@ void RegisterListNotifier<T, Row>::setState(State state)
 {
     m_state = std::move(state);
     // The id set belongs to one published list; another one drops it (and the list it held).
-    if (!m_shownIdsOf.isEmpty() && m_shownIdsOf.constData() != m_state.items.constData()) {
+    if (!m_shownIdsOf.isEmpty() && !m_shownIdsOf.isSameAs(m_state.items)) {
         m_shownIdsOf.clear();
         m_shownIds.clear();
     }
@@ -183,11 +183,9 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
         narrowInBackground();
         return;
     }
-    QList<T> sorted = sortedByAct(d, records);
-    std::vector<Entry> entries;
-    entries.reserve(size_t(sorted.size()));
-    for (const T &record : std::as_const(sorted))
-        entries.push_back(Entry{d.dateOf(record), {}, {}});
+    RegisterItems<T> sorted = sortedByAct(d, records);
+    std::vector<Entry> entries(size_t(sorted.size()));
+    sorted.forEachStored([&](qsizetype i, const T &record) { entries[size_t(i)].date = d.dateOf(record); });
     m_sortedItems = std::move(sorted);
     m_sorted = std::move(entries);
     m_lowered = false;
@@ -196,26 +194,44 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const QList<T> &records)
+RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records)
 {
+    const qsizetype n = records.size();
     std::vector<ActNumberSortUtils::SortKey> keys;
-    keys.reserve(size_t(records.size()));
-    for (const T &record : records) {
+    keys.reserve(size_t(n));
+    // The order's integer part, each field mapped so that ascending is the list's order
+    // (years and numbers highest first, unknown last; newest instant first): the sort then
+    // compares plain integers and reads the act number's text only on a tie.
+    struct Rank {
+        qint64 year, number, at;
+        qsizetype index;
+    };
+    std::vector<Rank> ranks;
+    ranks.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const T &record = records.at(i);
         const db::DateTime date = d.dateOf(record);
         keys.push_back(ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
                                                  [&date] { return date.toQDateTime().date().year(); }));
+        const ActNumberSortUtils::SortKey &k = keys.back();
+        ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
+                         k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, i});
     }
-    // The positions are sorted, not the acts: each act is copied once, into its place.
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        return ActNumberSortUtils::compareKeys(keys[size_t(a)], keys[size_t(b)]) < 0;
+    std::stable_sort(ranks.begin(), ranks.end(), [&keys](const Rank &a, const Rank &b) {
+        if (a.year != b.year)
+            return a.year < b.year;
+        if (a.number != b.number)
+            return a.number < b.number;
+        if (a.at != b.at)
+            return a.at < b.at;
+        return QString::compare(keys[size_t(a.index)].text, keys[size_t(b.index)].text, Qt::CaseSensitive) > 0;
     });
-    QList<T> sorted;
-    sorted.reserve(records.size());
-    for (qsizetype i : order)
-        sorted.append(records.at(i));
-    return sorted;
+    // The acts stay where they are: the list is their positions in act order.
+    std::vector<qsizetype> order;
+    order.reserve(size_t(n));
+    for (const Rank &r : ranks)
+        order.push_back(r.index);
+    return records.picked(order);
 }
 
 template <typename T, typename Row>
@@ -247,6 +263,7 @@ void RegisterListNotifier<T, Row>::lowerOnce()
     if (m_lowered)
         return;
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    // In list order: a search scans the texts in that order, so they are laid out in it.
     for (size_t i = 0; i < m_sorted.size(); ++i)
         lowerEntry(d, m_sortedItems.at(qsizetype(i)), m_sorted[i]);
     m_lowered = true;
@@ -254,21 +271,35 @@ void RegisterListNotifier<T, Row>::lowerOnce()
 
 template <typename T, typename Row>
 std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
-RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const QList<T> &records, bool sort)
+RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort, bool lower)
 {
     auto out = std::make_shared<Prepared>();
     out->sorted = sort ? sortedByAct(d, records) : records;
     out->entries.resize(size_t(out->sorted.size()));
-    for (qsizetype i = 0; i < out->sorted.size(); ++i) {
-        Entry &e = out->entries[size_t(i)];
-        e.date = d.dateOf(out->sorted.at(i));
-        lowerEntry(d, out->sorted.at(i), e);
-    }
+    out->sorted.forEachStored([&](qsizetype i, const T &record) { out->entries[size_t(i)].date = d.dateOf(record); });
+    // In list order: a search scans the texts in that order, so they are laid out in it.
+    if (lower)
+        for (qsizetype i = 0; i < out->sorted.size(); ++i)
+            lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
+    out->lowered = lower;
     return out;
 }
 
 template <typename T, typename Row>
-std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescriptor<T, Row> &d, const QList<T> &sorted,
+std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
+RegisterListNotifier<T, Row>::loweredForm(const RegisterDescriptor<T, Row> &d, const std::shared_ptr<const Prepared> &prepared)
+{
+    if (prepared->lowered)
+        return prepared;
+    auto out = std::make_shared<Prepared>(*prepared);
+    for (qsizetype i = 0; i < out->sorted.size(); ++i)
+        lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
+    out->lowered = true;
+    return out;
+}
+
+template <typename T, typename Row>
+std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
                                                           const std::vector<Entry> &entries, const QString &search,
                                                           const std::optional<RegisterFilterParams> &filter)
 {
@@ -305,16 +336,12 @@ std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescript
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::pick(const QList<T> &sorted, const std::vector<qsizetype> &kept)
+RegisterItems<T> RegisterListNotifier<T, Row>::pick(const RegisterItems<T> &sorted, const std::vector<qsizetype> &kept)
 {
-    // A narrowing that keeps everything shares the held list; else the kept acts are copied once.
+    // A narrowing that keeps everything shares the held list; else it holds the kept positions.
     if (qsizetype(kept.size()) == sorted.size())
         return sorted;
-    QList<T> out;
-    out.reserve(qsizetype(kept.size()));
-    for (qsizetype i : kept)
-        out.append(sorted.at(i));
-    return out;
+    return sorted.picked(kept);
 }
 
 template <typename T, typename Row>
@@ -325,7 +352,7 @@ QString RegisterListNotifier<T, Row>::currentSearch() const
 }
 
 template <typename T, typename Row>
-QList<T> RegisterListNotifier<T, Row>::filtered()
+RegisterItems<T> RegisterListNotifier<T, Row>::filtered()
 {
     const std::optional<RegisterFilterParams> filter = m_in.filter ? m_in.filter->state() : std::nullopt;
     const QString search = currentSearch();
@@ -338,7 +365,7 @@ QList<T> RegisterListNotifier<T, Row>::filtered()
 }
 
 template <typename T, typename Row>
-QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
+QString RegisterListNotifier<T, Row>::fingerprint(const RegisterItems<T> &list) const
 {
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     QString out;
@@ -352,12 +379,12 @@ QString RegisterListNotifier<T, Row>::fingerprint(const QList<T> &list) const
 }
 
 template <typename T, typename Row>
-QString RegisterListNotifier<T, Row>::hashOf(const QList<T> &list)
+QString RegisterListNotifier<T, Row>::hashOf(const RegisterItems<T> &list)
 {
-    auto same = [](const QList<T> &a, const QList<T> &b) { return a.constData() == b.constData() && a.size() == b.size(); };
+    auto same = [](const RegisterItems<T> &a, const RegisterItems<T> &b) { return a.isSameAs(b); };
     // A new or changed register lets the old list go.
     if (!same(m_wholeHashOf, m_sortedItems)) {
-        m_wholeHashOf = QList<T>();
+        m_wholeHashOf.clear();
         m_wholeHash.clear();
     }
     if (same(list, m_wholeHashOf))
@@ -376,7 +403,7 @@ RegisterNarrowing<T> RegisterListNotifier<T, Row>::narrow(const RegisterDescript
                                                           bool sort, const QString &search,
                                                           const std::optional<RegisterFilterParams> &filter)
 {
-    const std::shared_ptr<const Prepared> prepared = prepare(d, records, sort);
+    const std::shared_ptr<const Prepared> prepared = prepare(d, records, sort, true);
     RegisterNarrowing<T> out;
     out.sorted = prepared->sorted;
     out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
@@ -396,7 +423,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     const quint64 version = m_listVersion;
     // The list is sorted and lowered once per delivery; later narrowings only filter it.
     const std::shared_ptr<const Prepared> prepared = m_prepared;
-    const QList<T> records = prepared ? QList<T>() : m_sortedItems;
+    const RegisterItems<T> records = prepared ? RegisterItems<T>() : m_sortedItems;
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
@@ -404,7 +431,10 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
         if (probe)
             probe();
         BackgroundResult out;
-        out.prepared = prepared ? prepared : prepare(*d, records, true);
+        const bool lower = looksForText(search, filter);
+        out.prepared = prepared ? prepared : prepare(*d, records, true, lower);
+        if (lower)
+            out.prepared = loweredForm(*d, out.prepared);
         out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
                         ? out.prepared->sorted
                         : pick(out.prepared->sorted, keep(*d, out.prepared->sorted, out.prepared->entries, search, filter));
@@ -412,7 +442,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     })).then(this, [this, guard, generation, started, version](const BackgroundResult &result) {
         if (!guard || generation != m_generation)
             return;
-        if (version == m_listVersion && !m_prepared) {
+        if (version == m_listVersion && (!m_prepared || (!m_prepared->lowered && result.prepared->lowered))) {
             // The sorted form replaces the delivered one: the acts are held once.
             m_prepared = result.prepared;
             m_sortedItems = m_prepared->sorted;
@@ -437,7 +467,7 @@ void RegisterListNotifier<T, Row>::publish()
 }
 
 template <typename T, typename Row>
-void RegisterListNotifier<T, Row>::applyShown(QList<T> list)
+void RegisterListNotifier<T, Row>::applyShown(RegisterItems<T> list)
 {
     const QString hash = hashOf(list);
     const bool force = std::exchange(m_forceReplace, false);
@@ -493,6 +523,7 @@ void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
     if (m_prepared) {
         auto left = std::make_shared<Prepared>();
         left->sorted = m_sortedItems;
+        left->lowered = m_prepared->lowered;
         left->entries.reserve(m_prepared->entries.size());
         for (qsizetype i = 0; i < m_prepared->sorted.size(); ++i)
             if (!gone.contains(d.idOf(m_prepared->sorted.at(i))))
@@ -961,8 +992,7 @@ void RegisterListNotifier<T, Row>::appendUnshown(const QList<T> &page, const Kee
 template <typename T, typename Row>
 QSet<QString> &RegisterListNotifier<T, Row>::shownIds()
 {
-    if (m_shownIdsOf.constData() != m_state.items.constData() || m_shownIdsOf.size() != m_state.items.size()
-        || (m_shownIdsOf.isEmpty() && !m_shownIds.isEmpty())) {
+    if (!m_shownIdsOf.isSameAs(m_state.items) || (m_shownIdsOf.isEmpty() && !m_shownIds.isEmpty())) {
         m_shownIds.clear();
         m_shownIds.reserve(m_state.items.size());
         for (const T &record : std::as_const(m_state.items))

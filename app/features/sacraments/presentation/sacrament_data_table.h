@@ -116,13 +116,14 @@ private:
     qreal m_spinnerAngle = 0;
 };
 
-// The typed table: records of type T, their cells, and the page's callbacks.
-template <typename T>
+// The typed table: records of type T, their cells, and the page's callbacks. `Items` is the
+// page's list: a QList<T> or a read-only list of the same shape.
+template <typename T, typename Items = QList<T>>
 class SacramentDataTable : public SacramentDataTableBase {
 public:
     struct Params {
         QStringList columns; // ends with "Akcje" on every register
-        QList<T> items;      // filtered and sorted by the page
+        Items items;         // filtered and sorted by the page
         std::function<QList<SacramentTableCell>(const T &)> cellsBuilder;
         std::function<QString(const T &)> idOf;
         bool hasMore = false;
@@ -168,10 +169,10 @@ public:
 
     // A new list (after loading, search, preset or sort). A list that starts with the rows
     // on show (the next page) keeps the scroll position.
-    void setItems(const QList<T> &items, bool hasMore)
+    void setItems(const Items &items, bool hasMore)
     {
         bool appended = m_source && !m_source->items.isEmpty() && items.size() >= m_source->items.size();
-        if (appended && items.constData() != m_source->items.constData()) {
+        if (appended && !sameRows(items, m_source->items)) {
             for (qsizetype i = 0; i < m_source->items.size() && appended; ++i)
                 appended = m_params.idOf(items.at(i)) == m_params.idOf(m_source->items.at(i));
         }
@@ -192,11 +193,19 @@ public:
         SacramentDataTableBase::setSelection(ids, allSelected);
     }
 
-    const QList<T> &items() const { return m_source->items; }
+    const Items &items() const { return m_source->items; }
 
 private:
+    static bool sameRows(const Items &a, const Items &b)
+    {
+        if constexpr (requires { a.isSameAs(b); })
+            return a.isSameAs(b);
+        else
+            return a.constData() == b.constData();
+    }
+
     struct Source : SacramentTableSource {
-        QList<T> items;
+        Items items;
         std::function<QString(const T &)> idOf;
         std::function<QList<SacramentTableCell>(const T &)> cellsBuilder;
         int count() const override { return int(items.size()); }

@@ -26,9 +26,9 @@ public:
     // The standard presets ("Wszystkie", "Brak nr aktu" with an act-number selector,
     // "Z notatkami", "Bez notatek"), then the custom ones, then the saved views. While the
     // list is not loaded only "Wszystkie" with 0.
-    template <typename T>
+    template <typename T, typename Items = QList<T>>
     static QList<SavedViewPreset> buildPresets(const QList<SavedViewPreset> &savedViews, bool enabled,
-                                               const QList<T> &items, const NotesOf<T> &notesOf,
+                                               const Items &items, const NotesOf<T> &notesOf,
                                                const ActNumberOf<T> &actNumberSelector = {},
                                                const CustomPresets<T> &customPresets = {})
     {
@@ -67,11 +67,10 @@ public:
     }
 
     // The records of the preset, in the order given. "all" and unknown ids give the list
-    // itself (shared, not copied); every filtering preset a new list.
-    template <typename T>
-    static QList<T> filterItems(const QList<T> &items, const NotesOf<T> &notesOf, const QString &presetId,
-                                const ActNumberOf<T> &actNumberSelector = {},
-                                const CustomPresets<T> &customPresets = {})
+    // itself (shared, not copied); every filtering preset a new list (of the same kind).
+    template <typename T, typename Items = QList<T>>
+    static Items filterItems(const Items &items, const NotesOf<T> &notesOf, const QString &presetId,
+                             const ActNumberOf<T> &actNumberSelector = {}, const CustomPresets<T> &customPresets = {})
     {
         if (presetId == allId)
             return items;
@@ -90,13 +89,17 @@ public:
     static bool hasNotes(const std::optional<QString> &notes) { return notes && !notes->trimmed().isEmpty(); }
 
 private:
-    template <typename T, typename Pred>
-    static QList<T> where(const QList<T> &items, const Pred &pred)
+    template <typename Items, typename Pred>
+    static Items where(const Items &items, const Pred &pred)
     {
-        QList<T> out;
-        for (const T &item : items)
-            if (pred(item))
-                out.append(item);
-        return out;
+        if constexpr (requires { items.where(pred); }) {
+            return items.where(pred);
+        } else {
+            Items out;
+            for (const auto &item : items)
+                if (pred(item))
+                    out.append(item);
+            return out;
+        }
     }
 };

@@ -195,11 +195,10 @@ template <typename T, typename V>
 class ListMemo {
 public:
     template <typename Make>
-    const V &get(const QList<T> &items, const QString &tag, Make make)
+    const V &get(const RegisterItems<T> &items, const QString &tag, Make make)
     {
         for (Slot &slot : m_slots)
-            if (slot.valid && slot.of.constData() == items.constData() && slot.of.size() == items.size()
-                && slot.tag == tag) {
+            if (slot.valid && slot.of.isSameAs(items) && slot.tag == tag) {
                 if (&slot != &m_slots[0])
                     std::swap(m_slots[0], m_slots[1]);
                 return m_slots[0].value;
@@ -211,7 +210,7 @@ public:
 
 private:
     struct Slot {
-        QList<T> of;
+        RegisterItems<T> of;
         QString tag;
         V value;
         bool valid = false;
@@ -286,7 +285,8 @@ template <typename T, typename Row>
 class RegisterListPage : public RegisterListPageBase {
 public:
     using Config = RegisterListPageConfig<T, Row>;
-    using Table = SacramentDataTable<T>;
+    using Items = RegisterItems<T>;
+    using Table = SacramentDataTable<T, Items>;
     using Notifier = RegisterListNotifier<T, Row>;
 
     RegisterListPage(ProviderContainer &container, Router *router, Config config, QWidget *parent = nullptr)
@@ -540,7 +540,7 @@ public:
     {
         switch (action) {
         case RecordsDataMenuAction::printList:
-            return printList(loaded() ? state().items : QList<T>{}, std::nullopt);
+            return printList(loaded() ? state().items.toList() : QList<T>{}, std::nullopt);
         case RecordsDataMenuAction::exportCsv:
             return exportAll();
         case RecordsDataMenuAction::importCsv:
@@ -586,13 +586,13 @@ public:
             return QtFuture::makeReadyFuture();
         }
         if (!m_cfg.listPrintId.isEmpty() && definition.id == m_cfg.listPrintId)
-            return printList(state().items, std::nullopt);
+            return printList(state().items.toList(), std::nullopt);
         return m_cfg.printActions(m_container).generate(definition.id, printContext(std::nullopt), std::nullopt);
     }
 
     // ---- what tests and screenshots look at ----
     Table *table() const { return m_table; }
-    const QList<T> &shown() const { return m_shown; }
+    const Items &shown() const { return m_shown; }
     SavedViewsFilterBar *filterBar() const { return m_filterBar; }
     LiquidSearchField *searchField() const { return m_search; }
     RecordsBulkActionsBar *bulkBar() const { return m_bulk; }
@@ -874,7 +874,7 @@ private:
     }
 
     // The preset bar's entries, counted once per published list.
-    QList<SavedViewPreset> presetsOf(const QList<T> &items, bool isLoaded)
+    QList<SavedViewPreset> presetsOf(const Items &items, bool isLoaded)
     {
         if (!isLoaded)
             return SacramentPresetFiltersFactory::buildPresets<T>({}, false, items, m_cfg.notesOf);
@@ -885,10 +885,10 @@ private:
     }
 
     // The rows of the chosen preset, filtered once per published list and preset.
-    QList<T> shownOf(const QList<T> &items)
+    Items shownOf(const Items &items)
     {
         return m_presetRows.get(items, m_preset, [&] {
-            return SacramentPresetFiltersFactory::filterItems<T>(items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
+            return SacramentPresetFiltersFactory::filterItems<T, Items>(items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
                                                                  m_cfg.customPresets);
         });
     }
@@ -990,7 +990,7 @@ private:
             m_cfg.texts.exportAllCounted ? std::optional<int>(int(state().items.size())) : std::nullopt;
         QFuture<QString> saving;
         try {
-            saving = m_cfg.exportCsv(m_container, state().items, parishName());
+            saving = m_cfg.exportCsv(m_container, state().items.toList(), parishName());
         } catch (const std::exception &e) {
             showExportError(this, m_container, label, QString::fromUtf8(e.what()));
             return QtFuture::makeReadyFuture();
@@ -1139,12 +1139,12 @@ private:
     QPointer<Table> m_table;
     QPointer<QWidget> m_ring;
     QPointer<RecordsBulkActionsBar> m_bulk;
-    QList<T> m_shown;
+    Items m_shown;
     QString m_builtFor;
     // The preset and width class of m_table.
     QString m_tableClass;
     ListMemo<T, QList<SavedViewPreset>> m_counted;
-    ListMemo<T, QList<T>> m_presetRows;
+    ListMemo<T, Items> m_presetRows;
     // Act number → why it clashes (the sync status's words).
     std::shared_ptr<QHash<QString, QString>> m_clashes = std::make_shared<QHash<QString, QString>>();
 };
