@@ -152,7 +152,7 @@ void BM_EmissionToShown_Bare(benchmark::State &state)
     const QList<Funeral> &rows = sample();
     for (auto _ : state) {
         auto narrowed = funerals::FuneralNotifier::narrow(funerals::funeralDescriptor(), rows, true, QString(), std::nullopt);
-        benchmark::DoNotOptimize(narrowed.shown.constData());
+        benchmark::DoNotOptimize(narrowed.shown.size());
     }
 }
 
@@ -185,7 +185,7 @@ void BM_ListOpen_Baseline(benchmark::State &state)
         for (const db::FuneralRow &r : rows)
             records.append(funerals::FuneralMapper::toDomain(r));
         auto narrowed = funerals::FuneralNotifier::narrow(funerals::funeralDescriptor(), records, true, QString(), std::nullopt);
-        benchmark::DoNotOptimize(narrowed.shown.constData());
+        benchmark::DoNotOptimize(narrowed.shown.size());
     }
 }
 
