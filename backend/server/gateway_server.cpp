@@ -122,9 +122,10 @@ bool GatewayServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     timer.start();
     const HttpRequestData data = dataOf(request);
     const HttpReply reply = route(data);
-    send(request, socket, reply);
+    // Logged before the answer goes out, so a client that has its answer finds the line.
     // The log never carries query strings, headers or bodies (tokens, passwords, data).
     qInfo().noquote() << data.method << data.path << reply.status << QStringLiteral("%1ms").arg(timer.elapsed());
+    send(request, socket, reply);
     return true;
 }
 

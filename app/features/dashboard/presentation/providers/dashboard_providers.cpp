@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QPromise>
 #include <QPointer>
+#include <QTimer>
 
 // ---- selected year -------------------------------------------------------------------------
 
@@ -267,8 +268,28 @@ std::shared_ptr<AsyncValue<T>> followed(ProviderContainer &c, std::shared_ptr<As
                                         std::initializer_list<const Provider<TableTick> *> ticks)
 {
     auto *v = value.get();
+    // A table written batch after batch (an import, the engine's push) ticks many times a
+    // second, and each load counts whole registers on the database thread: the ticks of a short
+    // while are one reload, and none starts while a load runs (those ticks become one after it).
+    auto *gather = new QTimer(v);
+    gather->setSingleShot(true);
+    gather->setInterval(dashboard::tickGatheringMs);
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(gather, &QTimer::timeout, v, [v, pending] {
+        if (v->isLoading())
+            *pending = true;
+        else
+            v->reload();
+    });
+    QObject::connect(v, &AsyncValueBase::changed, gather, [gather, pending] {
+        if (std::exchange(*pending, false))
+            gather->start();
+    });
     for (const auto *tick : ticks)
-        QObject::connect(&c.watch(*tick), &TableTick::ticked, v, [v] { v->reload(); });
+        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, [gather] {
+            if (!gather->isActive())
+                gather->start();
+        });
     QObject::connect(&currentParishProvider(c), &CurrentParishNotifier::stateChanged, v, [v] { v->reload(); });
 
     auto &sync = syncStatusProvider(c);

@@ -32,6 +32,11 @@ private:
 
 extern const Provider<SelectedSacramentYearNotifier> selectedSacramentYearProvider;
 
+namespace dashboard {
+// How long the ticks of a busy table are gathered before the counters that follow it reload.
+inline constexpr int tickGatheringMs = 250;
+} // namespace dashboard
+
 // A COUNT(*) that the database runs again after every write of its table. Changes of the
 // parish or of the selected year start it again; the last count stays until the new one comes.
 class LiveCount : public QObject {

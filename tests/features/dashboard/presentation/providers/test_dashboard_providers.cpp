@@ -74,6 +74,30 @@ public:
     void clearCachedParishId() override {}
 };
 
+// The program's repository, counting the yearly reads asked of it.
+class CountingSacraments : public SacramentRepository {
+public:
+    explicit CountingSacraments(std::shared_ptr<SacramentRepository> real) : m_real(std::move(real)) {}
+    int yearly = 0;
+    QFuture<Result<SacramentCounts>> getYearlySacramentCounts(int year) override
+    {
+        ++yearly;
+        return m_real->getYearlySacramentCounts(year);
+    }
+    QFuture<Result<int>> getMonthlySacramentCount(SacramentType type, int year, int month) override
+    {
+        return m_real->getMonthlySacramentCount(type, year, month);
+    }
+    QFuture<Result<QList<SacramentInfo>>> getRecentSacraments(SacramentType type, int count) override
+    {
+        return m_real->getRecentSacraments(type, count);
+    }
+    void clearCachedParishId() override { m_real->clearCachedParishId(); }
+
+private:
+    std::shared_ptr<SacramentRepository> m_real;
+};
+
 } // namespace
 
 class DashboardProvidersTest : public QObject {
@@ -201,6 +225,26 @@ private Q_SLOTS:
         f.baptism("b1", f.parish(), QDateTime::currentSecsSinceEpoch());
         QTRY_COMPARE(monthlyRuns.count(), 1);
         QTRY_VERIFY(monthly.value() == 1);
+    }
+
+    // An import commits batch after batch: the counters read once for a burst of commits, not
+    // once per commit, and end on the last one.
+    void aBurstOfCommitsIsReadOnce()
+    {
+        Dashboard f;
+        auto counting = std::make_shared<CountingSacraments>(std::make_shared<SacramentRepositoryImpl>(f.database()));
+        f.c.overrideWithValue(sacramentRepositoryProvider, std::make_shared<std::shared_ptr<SacramentRepository>>(counting));
+        auto &yearly = yearlySacramentCountsProvider(f.c);
+        QTRY_VERIFY(!yearly.isLoading() && yearly.value().has_value());
+        const int before = counting->yearly;
+        QVERIFY(before >= 1);
+        for (int i = 0; i < 20; ++i) {
+            f.baptism(QStringLiteral("b%1").arg(i), f.parish(), QDateTime::currentSecsSinceEpoch());
+            QTest::qWait(20); // each commit's tick is delivered on its own
+        }
+        QTRY_COMPARE(yearly.value()->value(SacramentType::baptism), 20);
+        f.settle();
+        QVERIFY2(counting->yearly - before <= 5, qPrintable(QString::number(counting->yearly - before)));
     }
 
     void warmUpAlwaysEndsWithTrue_data()
