@@ -63,6 +63,17 @@ struct Palette {
     void settle() { QTest::qWaitFor([&] { return dialog->stateName() != QLatin1String("loading"); }); }
 };
 
+// The palette the program opened over the window, once it shows its results.
+SpotlightDialog *shownPalette(QWidget &window)
+{
+    SpotlightDialog *d = nullptr;
+    if (!QTest::qWaitFor([&] { return (d = window.findChild<SpotlightDialog *>()) != nullptr
+                                      || (d = qApp->activeWindow() ? qApp->activeWindow()->findChild<SpotlightDialog *>() : nullptr); }))
+        return nullptr;
+    QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results"); });
+    return d;
+}
+
 } // namespace
 
 class TestSpotlightDialog : public QObject {
@@ -221,10 +232,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QFuture<void> closed = spotlight::showSorviaSpotlight(p.container, &window);
-        SpotlightDialog *d = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (d = window.findChild<SpotlightDialog *>()) != nullptr
-                                             || (d = qApp->activeWindow() ? qApp->activeWindow()->findChild<SpotlightDialog *>() : nullptr); }));
-        QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results"); });
+        SpotlightDialog *d = shownPalette(window);
+        QVERIFY(d);
         QTest::qWait(400); // the entrance and the kit's pass have run
         const auto chips = d->findChildren<QPushButton *>(QStringLiteral("SpotlightChip"));
         QVERIFY(!chips.isEmpty());
@@ -260,10 +269,8 @@ private slots:
         p.container.overrideWithValue(spotlight::spotlightOpenersProvider,
                                       std::make_shared<std::shared_ptr<spotlight::SpotlightOpeners>>(check));
         QFuture<void> closed = spotlight::showSorviaSpotlight(p.container, &window);
-        SpotlightDialog *d = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (d = window.window()->findChild<SpotlightDialog *>()) != nullptr
-                                             || (d = qApp->activeWindow() ? qApp->activeWindow()->findChild<SpotlightDialog *>() : nullptr); }));
-        QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results"); });
+        SpotlightDialog *d = shownPalette(window);
+        QVERIFY(d);
         QTest::keyClicks(d->searchField(), "nowa rodzina");
         QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results") && d->items().size() == 1; });
         QTest::keyClick(d->searchField(), Qt::Key_Return);
