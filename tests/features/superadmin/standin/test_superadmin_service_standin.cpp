@@ -6,6 +6,7 @@
 #include "support/await_future.h"
 #include "support/registry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -27,6 +28,26 @@ qsizetype gatewayRequests()
     if (!log.open(QIODevice::ReadOnly))
         return -1;
     return log.readAll().count('\n');
+}
+
+// The gateway's count once requests still under way (a sign-in's follow-ups, a client going
+// away) have been answered: no new line for a while.
+qsizetype settledGatewayRequests()
+{
+    qsizetype seen = gatewayRequests();
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer limit;
+    limit.start();
+    while (quiet.elapsed() < 400 && limit.elapsed() < 5000) {
+        QTest::qWait(50);
+        const qsizetype now = gatewayRequests();
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        }
+    }
+    return seen;
 }
 
 template <typename T>
@@ -127,7 +148,7 @@ private Q_SLOTS:
             return;
 
         // Every guarded member fails with the guard's message before any request.
-        const qsizetype before = gatewayRequests();
+        const qsizetype before = settledGatewayRequests();
         QVERIFY(before >= 0);
         const QString guard = SuperadminService::guardMessage;
         QCOMPARE(failureOf(service->getParishesOverview()), guard);
@@ -164,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!awaitFuture(service->getParishesOverview()).isEmpty());
         awaitFuture(client->auth().signOut());
         signIn(*client, owner.email);
-        const qsizetype before = gatewayRequests();
+        const qsizetype before = settledGatewayRequests();
         QCOMPARE(failureOf(service->getParishesOverview()), SuperadminService::guardMessage);
         QCOMPARE(gatewayRequests(), before);
     }
@@ -239,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(status.value("isPendingCron").toBool(), true);
 
         clockNow = QDateTime(QDate(2025, 5, 5), QTime(9, 3));
-        qsizetype before = gatewayRequests();
+        qsizetype before = settledGatewayRequests();
         awaitFuture(service->getParishesOverview());
         QCOMPARE(gatewayRequests(), before); // 59 minutes: from the cache
         clockNow = QDateTime(QDate(2025, 5, 5), QTime(9, 4));
@@ -257,6 +278,9 @@ private Q_SLOTS:
         signIn(*client, op.email);
         auto service = serviceOver(*client);
         StandinSql sql;
+        // The stand-in is this test's own; a run before this one left its donations there.
+        sql.exec("DELETE FROM public.donations");
+        sql.exec("UPDATE public.parish_configurations SET stripe_account_id = NULL");
         sql.exec("INSERT INTO public.donations (parish_id, amount) VALUES ($1, 10), ($1, 20), ($1, NULL)", {parish.toUtf8()});
         sql.exec("UPDATE public.parish_configurations SET stripe_account_id = ' acct_1 ' WHERE id = $1", {parish.toUtf8()});
         const SuperadminFinancialSummary money = awaitFuture(service->getFinancialSummary());
