@@ -265,8 +265,11 @@ private slots:
         FundraisingWizardDialog wizard(f.c, QStringLiteral("p1"), [&](const FundraisingCampaign &c) { saved << c; });
         wizard.titleField()->setText(QStringLiteral("  Dach  "));
         wizard.goalField()->setText(goal);
+        wizard.QWidget::show();
         QCOMPARE(wizard.submit(), error.isEmpty());
         QCOMPARE(wizard.goalErrorLabel()->text(), error);
+        // The goal's error leaves the title field level with the goal field.
+        QTRY_COMPARE(wizard.titleField()->mapTo(&wizard, QPoint()).y(), wizard.goalField()->mapTo(&wizard, QPoint()).y());
         QCOMPARE(saved.size(), error.isEmpty() ? 1 : 0);
         if (!saved.isEmpty()) {
             QCOMPARE(saved.first().title, QStringLiteral("Dach"));

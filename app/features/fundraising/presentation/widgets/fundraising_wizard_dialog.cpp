@@ -192,8 +192,10 @@ FundraisingWizardDialog::FundraisingWizardDialog(ProviderContainer &container, c
     gh->addWidget(m_goal, 1);
     gh->addWidget(plain(QStringLiteral("zł")));
     auto *firstRow = new QHBoxLayout;
-    firstRow->addWidget(labelled(QStringLiteral("Cel zbiórki (Tytuł publiczny)"), m_title, m_titleError), 3);
-    firstRow->addWidget(labelled(QStringLiteral("Kwota docelowa (PLN)"), goalBox, m_goalError), 2);
+    // Top-aligned: an error under one field must not push the other field down.
+    firstRow->addWidget(labelled(QStringLiteral("Cel zbiórki (Tytuł publiczny)"), m_title, m_titleError), 3,
+                        Qt::AlignTop);
+    firstRow->addWidget(labelled(QStringLiteral("Kwota docelowa (PLN)"), goalBox, m_goalError), 2, Qt::AlignTop);
     column->addLayout(firstRow);
 
     m_description->setPlaceholderText(QStringLiteral("Krótkie wyjaśnienie dlaczego ta inwestycja jest ważna dla wspólnoty..."));
