@@ -420,7 +420,7 @@ InkBox inkOf(const Item &item)
             return ink;
         }
         const QRectF box(QPointF(t->origin.x() - reach->left, t->origin.y() - reach->above),
-                         QPointF(t->origin.x() + t->width + reach->right, t->origin.y() + reach->below));
+                         QPointF(t->origin.x() + reach->right, t->origin.y() + reach->below));
         ink.outer = grown(t->transform.mapRect(box), inkSlack);
     } else if (const auto *s = std::get_if<Shape>(&item)) {
         const qreal half = s->stroke.isValid() && s->strokeWidth > 0 ? s->strokeWidth / 2 : 0;

@@ -217,11 +217,12 @@ FaceMetrics TextMeasure::metrics(const PdfFont &font, qreal size, qreal letterSp
 std::optional<InkReach> TextMeasure::ink(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing,
                                          bool italic)
 {
-    std::optional<InkReach> reach = faceFor(font, size, letterSpacing, italic).ink(text);
+    Face &face = faceFor(font, size, letterSpacing, italic);
+    std::optional<InkReach> reach = face.ink(text);
     if (reach) {
         // A spaced sign sits up to the spacing away from where its own advance puts it.
         const qreal spacing = std::abs(letterSpacing) * deviceScale;
-        *reach = {(reach->left + spacing) / deviceScale, (reach->right + spacing) / deviceScale,
+        *reach = {(reach->left + spacing) / deviceScale, (face.width(text) + reach->right + spacing) / deviceScale,
                   reach->above / deviceScale, reach->below / deviceScale};
     }
     return reach;

@@ -23,8 +23,8 @@ struct FaceMetrics {
     qreal spaceWidth = 0;
 };
 
-// How far a text's signs reach left of its start, right of its advance, above and below its
-// baseline, in points.
+// How far a text's signs reach left and right of its start, above and below its baseline, in
+// points.
 struct InkReach {
     qreal left = 0;
     qreal right = 0;
