@@ -33,6 +33,15 @@ int pageOf(const DisplayList &list, const QString &needle)
     return -1;
 }
 
+// Where the layer measures text.
+QImage measuringDevice()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(deviceDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(deviceDpi / 0.0254));
+    return device;
+}
+
 Item filled(QRectF r, QColor c, QTransform t = {})
 {
     Shape s;
@@ -293,9 +302,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, bold);
         QFETCH(qreal, letterSpacing);
-        QImage device(1, 1, QImage::Format_ARGB32);
-        device.setDotsPerMeterX(qRound(deviceDpi / 0.0254));
-        device.setDotsPerMeterY(qRound(deviceDpi / 0.0254));
+        QImage device = measuringDevice();
         const PdfFont font = style(10, bold).font;
         for (qreal size : {7.0, 10.0}) {
             const qreal expected =
@@ -314,9 +321,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, bold);
         QFETCH(qreal, letterSpacing);
-        QImage device(1, 1, QImage::Format_ARGB32);
-        device.setDotsPerMeterX(qRound(deviceDpi / 0.0254));
-        device.setDotsPerMeterY(qRound(deviceDpi / 0.0254));
+        QImage device = measuringDevice();
         const PdfFont font = style(10, bold).font;
         for (bool italic : {false, true}) {
             for (qreal size : {7.0, 14.0}) {
