@@ -395,7 +395,7 @@ void paintItem(QPainter &p, const Item &item, PainterState &state)
 }
 
 // Where an item may leave ink, in points on the page, each side grown by `inkSlack`: two items
-// whose grown boxes do not overlap lie more than twice that apart, and share no pixel of a page
+// whose grown boxes do not overlap lie at least twice that apart, and share no pixel of a page
 // shown or printed at 36 dpi or finer, so they may be drawn in either order.
 constexpr qreal inkSlack = 1;
 
@@ -446,8 +446,8 @@ class StrokeQueue {
 public:
     void add(QPainter &p, const Item &item, PainterState &state)
     {
-        // The engine strokes a rule one way or another after a translucent or turned item than
-        // after a plain one: only what follows plain items waits, and comes after plain ones.
+        // Right after a translucent or turned item the engine strokes a rule otherwise than after
+        // a plain one: only rules that follow plain items wait, and they are drawn after plain ones.
         const bool plain = std::visit([](const auto &i) { return i.opacity == 1 && i.transform.isIdentity(); }, item);
         const bool afterPlain = m_lastPlain;
         m_lastPlain = plain;
