@@ -331,7 +331,29 @@ public:
         p.setBrush(m_brush);
     }
 
+    // A run of rules in one colour and width builds their pen once.
+    void shapePen(QPainter &p, const Shape &s)
+    {
+        if (!s.stroke.isValid() || s.strokeWidth <= 0) {
+            p.setPen(Qt::NoPen);
+            return;
+        }
+        if (!m_shapePenSet || s.stroke != m_stroke || s.strokeWidth != m_strokeWidth || s.dash != m_dash) {
+            m_shapePen = penFor(s.stroke, s.strokeWidth, s.dash);
+            m_stroke = s.stroke;
+            m_strokeWidth = s.strokeWidth;
+            m_dash = s.dash;
+            m_shapePenSet = true;
+        }
+        p.setPen(m_shapePen);
+    }
+
 private:
+    QPen m_shapePen;
+    QColor m_stroke;
+    qreal m_strokeWidth = 0;
+    QList<qreal> m_dash;
+    bool m_shapePenSet = false;
     PdfFont m_font;
     qreal m_size = -1;
     qreal m_letterSpacing = 0;
@@ -353,7 +375,7 @@ void paintItem(QPainter &p, const Item &item, PainterState &state)
         state.transform(p, s->transform);
         p.setOpacity(s->opacity);
         state.fill(p, s->fill);
-        p.setPen(s->stroke.isValid() && s->strokeWidth > 0 ? penFor(s->stroke, s->strokeWidth, s->dash) : QPen(Qt::NoPen));
+        state.shapePen(p, *s);
         const QRectF r = scaled(s->rect);
         switch (s->kind) {
         case Shape::Kind::rect:
@@ -371,6 +393,106 @@ void paintItem(QPainter &p, const Item &item, PainterState &state)
         p.drawImage(scaled(i->rect), i->image);
     }
 }
+
+// Where an item may leave ink, in points on the page, each side grown by `inkSlack`: two items
+// whose grown boxes do not overlap lie at least twice that apart, and share no pixel of a page
+// shown or printed at 36 dpi or finer, so they may be drawn in either order.
+constexpr qreal inkSlack = 1;
+
+struct InkBox {
+    QRectF outer;
+    QRectF hole; // inside an outline that leaves it unpainted; empty: none
+    bool known = true;
+};
+
+QRectF grown(const QRectF &r, qreal by) { return r.normalized().adjusted(-by, -by, by, by); }
+
+// An upright transform (moved or scaled) maps a box onto a box, so a hole stays a hole.
+bool keepsBoxes(const QTransform &t) { return t.type() <= QTransform::TxScale; }
+
+InkBox inkOf(const Item &item)
+{
+    InkBox ink;
+    if (const auto *t = std::get_if<TextRun>(&item)) {
+        const std::optional<InkReach> reach = TextMeasure::ink(t->text, t->font, t->size, t->letterSpacing, t->font.italic);
+        if (!reach) {
+            ink.known = false;
+            return ink;
+        }
+        const QRectF box(QPointF(t->origin.x() - reach->left, t->origin.y() - reach->above),
+                         QPointF(t->origin.x() + reach->right, t->origin.y() + reach->below));
+        ink.outer = grown(t->transform.mapRect(box), inkSlack);
+    } else if (const auto *s = std::get_if<Shape>(&item)) {
+        const qreal half = s->stroke.isValid() && s->strokeWidth > 0 ? s->strokeWidth / 2 : 0;
+        // Flat caps and mitred right-angle corners reach no further than half the width.
+        const QRectF r = s->rect.normalized();
+        ink.outer = grown(s->transform.mapRect(grown(r, half)), inkSlack);
+        if (s->kind == Shape::Kind::rect && s->radius <= 0 && !s->fill.isValid() && keepsBoxes(s->transform)) {
+            const QRectF inner = r.adjusted(half, half, -half, -half);
+            if (inner.width() > 2 * inkSlack && inner.height() > 2 * inkSlack)
+                ink.hole = grown(s->transform.mapRect(inner), -inkSlack);
+        }
+    } else if (const auto *i = std::get_if<ImageDraw>(&item)) {
+        ink.outer = grown(i->transform.mapRect(i->rect), inkSlack);
+    }
+    return ink;
+}
+
+// Rules and outlines wait while the texts between them are drawn, and follow in their own order:
+// the PDF engine writes the whole pen anew at each change between a rule's pen and a text's
+// colour. An item goes before waiting ones only where their inks lie apart (see `inkOf`), and
+// anything that may touch a waiting one draws them all first, so every page looks the same.
+class StrokeQueue {
+public:
+    void add(QPainter &p, const Item &item, PainterState &state)
+    {
+        // Right after a translucent or turned item the engine strokes a rule otherwise than after
+        // a plain one: only rules that follow plain items wait, and they are drawn after plain ones.
+        const bool plain = std::visit([](const auto &i) { return i.opacity == 1 && i.transform.isIdentity(); }, item);
+        const bool afterPlain = m_lastPlain;
+        m_lastPlain = plain;
+        const Shape *s = std::get_if<Shape>(&item);
+        if (s && plain && afterPlain && !s->fill.isValid() && s->stroke.isValid() && s->strokeWidth > 0) {
+            if (m_waiting.size() >= maxWaiting)
+                flush(p, state);
+            m_waiting.push_back({&item, inkOf(item)});
+            return;
+        }
+        if (!m_waiting.empty()) {
+            const InkBox ink = plain ? inkOf(item) : InkBox{};
+            if (!plain || !ink.known || touchesWaiting(ink.outer))
+                flush(p, state);
+        }
+        paintItem(p, item, state);
+    }
+
+    void flush(QPainter &p, PainterState &state)
+    {
+        for (const Waiting &w : m_waiting)
+            paintItem(p, *w.item, state);
+        m_waiting.clear();
+    }
+
+private:
+    // Each item is checked against every waiting one.
+    static constexpr size_t maxWaiting = 64;
+
+    struct Waiting {
+        const Item *item;
+        InkBox ink;
+    };
+
+    bool touchesWaiting(const QRectF &box) const
+    {
+        for (const Waiting &w : m_waiting)
+            if (w.ink.outer.intersects(box) && !(!w.ink.hole.isEmpty() && w.ink.hole.contains(box)))
+                return true;
+        return false;
+    }
+
+    std::vector<Waiting> m_waiting;
+    bool m_lastPlain = true;
+};
 
 } // namespace
 
@@ -390,7 +512,8 @@ public:
             m_writer->newPage();
         }
         for (const Item &item : page.items)
-            paintItem(*m_painter, item, m_state);
+            m_strokes.add(*m_painter, item, m_state);
+        m_strokes.flush(*m_painter, m_state);
     }
 
     QByteArray finish()
@@ -432,6 +555,7 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     PainterState m_state;
+    StrokeQueue m_strokes;
 };
 
 } // namespace

@@ -94,9 +94,47 @@ public:
         return m_qt.horizontalAdvance(text);
     }
 
+    // In device units; each sign's outline is measured once.
+    std::optional<InkReach> ink(const QString &text)
+    {
+        InkReach all;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            std::unique_ptr<InkBlock> &block = m_inks[u >> 8];
+            if (!block)
+                block = std::make_unique<InkBlock>();
+            SignInk &sign = (*block)[u & 0xff];
+            if (sign.state == SignInk::unknown) {
+                if (standsAlone(c)) {
+                    const QRectF box = m_qt.boundingRect(c);
+                    const qreal advance = m_qt.horizontalAdvance(c);
+                    sign.reach = {std::max<qreal>(0, -box.left()), std::max<qreal>(0, box.right() - advance),
+                                  std::max<qreal>(0, -box.top()), std::max<qreal>(0, box.bottom())};
+                    sign.state = SignInk::known;
+                } else {
+                    sign.state = SignInk::shaped;
+                }
+            }
+            if (sign.state == SignInk::shaped)
+                return std::nullopt;
+            all.left = std::max(all.left, sign.reach.left);
+            all.right = std::max(all.right, sign.reach.right);
+            all.above = std::max(all.above, sign.reach.above);
+            all.below = std::max(all.below, sign.reach.below);
+        }
+        return all;
+    }
+
     FaceMetrics metrics;
 
 private:
+    struct SignInk {
+        enum State : unsigned char { unknown, known, shaped };
+        InkReach reach;
+        State state = unknown;
+    };
+    using InkBlock = std::array<SignInk, 256>;
+
     static constexpr qreal unknown = -2;
     static constexpr qreal notAlone = -1;
     using Block = std::array<qreal, 256>;
@@ -125,6 +163,7 @@ private:
     QFontMetricsF m_qt;
     bool m_additive = false;
     std::array<std::unique_ptr<Block>, 256> m_advances;
+    std::array<std::unique_ptr<InkBlock>, 256> m_inks;
 };
 
 struct Device {
@@ -173,6 +212,20 @@ qreal TextMeasure::width(const QString &text, const PdfFont &font, qreal size, q
 FaceMetrics TextMeasure::metrics(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
 {
     return faceFor(font, size, letterSpacing, italic).metrics;
+}
+
+std::optional<InkReach> TextMeasure::ink(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing,
+                                         bool italic)
+{
+    Face &face = faceFor(font, size, letterSpacing, italic);
+    std::optional<InkReach> reach = face.ink(text);
+    if (reach) {
+        // A spaced sign sits up to the spacing away from where its own advance puts it.
+        const qreal spacing = std::abs(letterSpacing) * deviceScale;
+        *reach = {(reach->left + spacing) / deviceScale, (face.width(text) + reach->right + spacing) / deviceScale,
+                  reach->above / deviceScale, reach->below / deviceScale};
+    }
+    return reach;
 }
 
 } // namespace pdf

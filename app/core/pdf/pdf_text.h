@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
+
 namespace pdf {
 
 // Text is measured and drawn at this device resolution, so the face's own advances are
@@ -21,11 +23,23 @@ struct FaceMetrics {
     qreal spaceWidth = 0;
 };
 
+// How far a text's signs reach left and right of its start, above and below its baseline, in
+// points.
+struct InkReach {
+    qreal left = 0;
+    qreal right = 0;
+    qreal above = 0;
+    qreal below = 0;
+};
+
 // Measures in points; safe on any thread (each thread measures on its own device).
 class TextMeasure {
 public:
     static qreal width(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing, bool italic);
     static FaceMetrics metrics(const PdfFont &font, qreal size, qreal letterSpacing, bool italic);
+    // Nothing for a text whose signs are shaped together (their shapes are not known one by one).
+    static std::optional<InkReach> ink(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing,
+                                       bool italic);
 };
 
 } // namespace pdf

@@ -33,6 +33,64 @@ int pageOf(const DisplayList &list, const QString &needle)
     return -1;
 }
 
+// Where the layer measures text.
+QImage measuringDevice()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(deviceDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(deviceDpi / 0.0254));
+    return device;
+}
+
+Item filled(QRectF r, QColor c, QTransform t = {})
+{
+    Shape s;
+    s.rect = r;
+    s.fill = c;
+    s.transform = t;
+    return Item(s);
+}
+
+Item outlined(QRectF r, QColor c)
+{
+    Shape s;
+    s.rect = r;
+    s.stroke = c;
+    s.strokeWidth = 6;
+    return Item(s);
+}
+
+// A full block sign at 40 pt: it covers about 12 pt right and 10 pt up of its origin.
+Item block(QPointF at, QColor c, const QString &text = QStringLiteral("\u2588"), qreal opacity = 1)
+{
+    TextRun t;
+    t.text = text;
+    t.font = style().font;
+    t.size = 40;
+    t.color = c;
+    t.origin = at;
+    t.opacity = opacity;
+    return Item(t);
+}
+
+using Seen = std::pair<QPoint, QColor>;
+
+// The page at 72 dpi: one pixel a point.
+QImage rendered(QTemporaryDir &dir, const DisplayPage &page)
+{
+    const QString pdf = pdf_tools::writeTemp(dir, Document::render(DisplayList{{page}}));
+    const QString png = dir.filePath(QStringLiteral("page"));
+    pdf_tools::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf, png});
+    return QImage(png + QStringLiteral(".png"));
+}
+
+bool near(const QColor &seen, const QColor &colour)
+{
+    return qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
+           && qAbs(seen.blue() - colour.blue()) < 40;
+}
+
 TableRow personRow(int i)
 {
     return TableRow{{cell(QString::number(i), style()), cell(QStringLiteral("Osoba %1\nlinia druga %1").arg(i), style()),
@@ -244,9 +302,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, bold);
         QFETCH(qreal, letterSpacing);
-        QImage device(1, 1, QImage::Format_ARGB32);
-        device.setDotsPerMeterX(qRound(deviceDpi / 0.0254));
-        device.setDotsPerMeterY(qRound(deviceDpi / 0.0254));
+        QImage device = measuringDevice();
         const PdfFont font = style(10, bold).font;
         for (qreal size : {7.0, 10.0}) {
             const qreal expected =
@@ -259,58 +315,92 @@ private Q_SLOTS:
         }
     }
 
+    void signsInkStaysWithinItsReach_data() { textIsMeasuredAsQtMeasuresIt_data(); }
+    void signsInkStaysWithinItsReach()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(qreal, letterSpacing);
+        QImage device = measuringDevice();
+        const PdfFont font = style(10, bold).font;
+        for (bool italic : {false, true}) {
+            for (qreal size : {7.0, 14.0}) {
+                const std::optional<InkReach> reach = TextMeasure::ink(text, font, size, letterSpacing, italic);
+                if (!reach)
+                    continue; // shaped: its ink is not reckoned
+                const QRectF ink = QFontMetricsF(deviceFont(font, size, letterSpacing, italic), &device).tightBoundingRect(text);
+                const QRectF seen(ink.x() / deviceScale, ink.y() / deviceScale, ink.width() / deviceScale,
+                                  ink.height() / deviceScale);
+                const QRectF within(QPointF(-reach->left, -reach->above), QPointF(reach->right, reach->below));
+                QVERIFY2(within.adjusted(-0.01, -0.01, 0.01, 0.01).contains(seen),
+                         qPrintable(QStringLiteral("%1 pt%2: ink %3,%4 %5x%6 beyond %7,%8 %9x%10")
+                                        .arg(size).arg(italic ? QStringLiteral(" italic") : QString())
+                                        .arg(seen.x()).arg(seen.y()).arg(seen.width()).arg(seen.height())
+                                        .arg(within.x()).arg(within.y()).arg(within.width()).arg(within.height())));
+            }
+        }
+    }
+
+    // Rules wait while the texts beside them are drawn; whatever overlaps one still lands on top.
+    void whatOverlapsAnEarlierRuleStaysOnTop_data()
+    {
+        QTest::addColumn<QList<Item>>("items");
+        QTest::addColumn<QList<Seen>>("expected");
+        const Item frame = outlined({20, 20, 100, 60}, Qt::red); // its left side covers x 17 to 23
+        QTest::newRow("text") << QList<Item>{frame, block({8, 70}, Qt::blue)}
+                              << QList<Seen>{{{20, 60}, Qt::blue}, {{20, 30}, Qt::red}};
+        QTest::newRow("text shaped with its accent")
+            << QList<Item>{frame, block({8, 70}, Qt::blue, QStringLiteral("\u2588\u0301"))} << QList<Seen>{{{20, 60}, Qt::blue}};
+        QTest::newRow("a fill") << QList<Item>{frame, filled({10, 50, 20, 20}, Qt::green)}
+                                << QList<Seen>{{{20, 60}, Qt::green}, {{20, 30}, Qt::red}};
+        QTest::newRow("another rule") << QList<Item>{frame, block({60, 70}, Qt::black), outlined({14, 40, 60, 30}, Qt::blue)}
+                                      << QList<Seen>{{{20, 40}, Qt::blue}, {{20, 30}, Qt::red}, {{66, 60}, Qt::black},
+                                                     {{74, 60}, Qt::blue}};
+        QTest::newRow("text inside, clear of the rule")
+            << QList<Item>{frame, block({60, 70}, Qt::blue), filled({21, 75, 10, 10}, Qt::green)}
+            << QList<Seen>{{{72, 60}, Qt::blue}, {{20, 60}, Qt::red}, {{25, 79}, Qt::green}};
+        QTest::newRow("a translucent text, then text") << QList<Item>{frame, block({130, 70}, Qt::blue, QStringLiteral("\u2588"), 0.5),
+                                                                     block({8, 70}, Qt::blue)}
+                                                       << QList<Seen>{{{20, 60}, Qt::blue}, {{20, 30}, Qt::red}};
+    }
+    void whatOverlapsAnEarlierRuleStaysOnTop()
+    {
+        QFETCH(QList<Item>, items);
+        QFETCH(QList<Seen>, expected);
+        DisplayPage page;
+        page.size = {200, 200};
+        page.items.assign(items.begin(), items.end());
+        QTemporaryDir dir;
+        const QImage image = rendered(dir, page);
+        QCOMPARE(image.size(), QSize(200, 200));
+        for (const auto &[at, colour] : expected)
+            QVERIFY2(near(image.pixelColor(at), colour),
+                     qPrintable(QStringLiteral("(%1, %2): %3, not %4").arg(at.x()).arg(at.y()).arg(image.pixelColor(at).name(), colour.name())));
+    }
+
     // The painter's state carries over from item to item, yet every item is drawn in its own
     // colour, brush and transform.
     void itemsKeepTheirOwnColourBrushAndTransform()
     {
-        auto fill = [](QRectF r, QColor c, QTransform t = {}) {
-            Shape s;
-            s.rect = r;
-            s.fill = c;
-            s.transform = t;
-            return Item(s);
-        };
-        auto outline = [](QRectF r, QColor c) {
-            Shape s;
-            s.rect = r;
-            s.stroke = c;
-            s.strokeWidth = 6;
-            return Item(s);
-        };
-        auto block = [](QPointF at, QColor c) {
-            TextRun t;
-            t.text = QStringLiteral("\u2588");
-            t.font = style().font;
-            t.size = 40;
-            t.color = c;
-            t.origin = at;
-            return Item(t);
-        };
         QTransform turned;
         turned.translate(30, 150).rotate(90).translate(-30, -150);
         DisplayPage page;
         page.size = {200, 200};
-        page.items = {fill({0, 0, 40, 40}, Qt::red),    fill({40, 0, 40, 40}, Qt::red),  outline({5, 55, 55, 35}, Qt::black),
-                      block({70, 90}, Qt::blue),        outline({110, 55, 55, 35}, Qt::red), block({170, 90}, Qt::green),
-                      fill({10, 140, 40, 20}, Qt::blue, turned), fill({120, 130, 40, 40}, Qt::red)};
+        page.items = {filled({0, 0, 40, 40}, Qt::red),    filled({40, 0, 40, 40}, Qt::red),  outlined({5, 55, 55, 35}, Qt::black),
+                      block({70, 90}, Qt::blue),          outlined({110, 55, 55, 35}, Qt::red), block({170, 90}, Qt::green),
+                      filled({10, 140, 40, 20}, Qt::blue, turned), filled({120, 130, 40, 40}, Qt::red)};
         const QList<std::pair<QPoint, QColor>> expected{
             {{20, 20}, Qt::red},   {{60, 20}, Qt::red},   {{5, 70}, Qt::black},  {{82, 80}, Qt::blue},
             {{110, 70}, Qt::red},  {{180, 80}, Qt::green}, {{30, 133}, Qt::blue}, {{140, 150}, Qt::red},
             {{10, 150}, Qt::white}};
 
         QTemporaryDir dir;
-        const QString pdf = pdf_tools::writeTemp(dir, Document::render(DisplayList{{page}}));
-        const QString png = dir.filePath(QStringLiteral("page"));
-        pdf_tools::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                                    QStringLiteral("-singlefile"), pdf, png});
-        const QImage image(png + QStringLiteral(".png"));
+        const QImage image = rendered(dir, page);
         QCOMPARE(image.size(), QSize(200, 200));
         for (const auto &[at, colour] : expected) {
             const QColor seen = image.pixelColor(at);
-            const bool close = qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
-                               && qAbs(seen.blue() - colour.blue()) < 40;
-            QVERIFY2(close, qPrintable(QStringLiteral("(%1, %2): %3, not %4")
-                                           .arg(at.x()).arg(at.y()).arg(seen.name(), colour.name())));
+            QVERIFY2(near(seen, colour), qPrintable(QStringLiteral("(%1, %2): %3, not %4")
+                                                        .arg(at.x()).arg(at.y()).arg(seen.name(), colour.name())));
         }
     }
 
