@@ -11,6 +11,7 @@
 #include "core/providers/sync_sources.h"
 #include "core/router/shell_frame.h"
 #include "core/services/future_utils.h"
+#include "core/platform/deferred_library.h"
 #include "core/services/print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/utils/future_coroutine.h"
@@ -305,7 +306,15 @@ void installProductionWiring(ProviderContainer &container)
 
     // Documents go to the system's print dialog (tests keep the recording stand-in).
     container.overrideWith(printServiceProvider, [](ProviderContainer &) -> std::shared_ptr<PrintService> {
-        return std::make_shared<DialogPrintService>();
+        using Entry = PrintService *(*)();
+        const std::expected<Entry, QString> make =
+            deferred_library::entry<Entry>(QStringLiteral("app_pdf"), "sorvia_dialog_print_service");
+        if (make)
+            return std::shared_ptr<PrintService>((*make)());
+        // Without the PDF library every print fails with the reason instead of seeming to succeed.
+        auto failing = std::make_shared<RecordingPrintService>();
+        failing->failWith(make.error());
+        return failing;
     });
 
     // Feedback toasts are real widgets in the program (tests keep the recording stand-in).
