@@ -4,6 +4,7 @@
 
 #include "core/capture/scan_review_hooks.h"
 #include "core/feedback/toast_presenter.h"
+#include "core/platform/deferred_library.h"
 #include "core/platform/platform_facilities.h"
 #include "core/platform/speech_recognition.h"
 #include "core/providers/current_parish_provider.h"
@@ -11,7 +12,6 @@
 #include "core/providers/sync_sources.h"
 #include "core/router/shell_frame.h"
 #include "core/services/future_utils.h"
-#include "core/platform/deferred_library.h"
 #include "core/services/print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/utils/future_coroutine.h"

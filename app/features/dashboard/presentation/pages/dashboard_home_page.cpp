@@ -483,7 +483,10 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
 
     column->addWidget(glass(new DashboardStatsGrid(m_container, content)));
 
-    auto *lower = new DashboardLowerSection(glass(deferred_library::createWidget(QStringLiteral("app_charts"), "sorvia_sacraments_live_chart", m_container, content)), healthCard(content),
+    // The chart's library opens with the first dashboard, not with the program.
+    QWidget *chart = deferred_library::createWidget(QStringLiteral("app_charts"), "sorvia_sacraments_live_chart",
+                                                    m_container, content);
+    auto *lower = new DashboardLowerSection(glass(chart), healthCard(content),
                                             glass(new UpcomingIntentionsList(m_container, content)),
                                             glass(new RecentActivityTabs(m_container, content)), content);
     lower->setObjectName(QStringLiteral("dashboardLowerSection"));
