@@ -1,5 +1,6 @@
 #include "wiring/app_routes.h"
 
+#include "core/platform/deferred_library.h"
 #include "core/router/page_parent.h"
 #include "core/router/router_provider.h"
 #include "core/router/shell_frame.h"
@@ -12,10 +13,8 @@
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/funerals/presentation/funeral_register_ui.h"
-#include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 #include "features/fundraising/presentation/pages/fundraising_campaigns_page.h"
 #include "features/fundraising/presentation/pages/fundraising_detail_page.h"
-#include "features/families/analytics/family_analytics_page.h"
 #include "features/families/parishioners/registered_parishioners_page.h"
 #include "features/families/pastoral_visits/pastoral_visits_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
@@ -122,7 +121,10 @@ QList<RouteDef> shellRoutes()
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new DashboardHomePage(ctx.container); }),
         route("/intentions", "intentions", containerPage<intentions::IntentionsCalendarPage>()),
         route("/analytics", "analytics",
-              [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new AnalyticsDashboardPage(ctx.container); }),
+              [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
+                  return deferred_library::createWidget(QStringLiteral("app_charts"), "sorvia_analytics_dashboard_page",
+                                                        ctx.container);
+              }),
         route("/printouts", "printouts",
               [](const RouteMatch &, RouteContext &ctx) -> QWidget * { return new PrintoutsPage(ctx.container, &ctx.router); },
               {route("pdf-preview", "pdfPreview", [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
@@ -147,7 +149,8 @@ QList<RouteDef> shellRoutes()
               {
                   route("analytics", "familyAnalytics",
                         [](const RouteMatch &, RouteContext &ctx) -> QWidget * {
-                            return new families::FamilyAnalyticsPage(ctx.container);
+                            return deferred_library::createWidget(QStringLiteral("app_charts"),
+                                                                  "sorvia_family_analytics_page", ctx.container);
                         }),
                   route("pastoral-visits", "pastoralVisits",
                         [](const RouteMatch &, RouteContext &ctx) -> QWidget * {

@@ -4,6 +4,7 @@
 
 #include "core/capture/scan_review_hooks.h"
 #include "core/feedback/toast_presenter.h"
+#include "core/platform/deferred_library.h"
 #include "core/platform/platform_facilities.h"
 #include "core/platform/speech_recognition.h"
 #include "core/providers/current_parish_provider.h"
@@ -305,7 +306,15 @@ void installProductionWiring(ProviderContainer &container)
 
     // Documents go to the system's print dialog (tests keep the recording stand-in).
     container.overrideWith(printServiceProvider, [](ProviderContainer &) -> std::shared_ptr<PrintService> {
-        return std::make_shared<DialogPrintService>();
+        using Entry = PrintService *(*)();
+        const std::expected<Entry, QString> make =
+            deferred_library::entry<Entry>(QStringLiteral("app_pdf"), "sorvia_dialog_print_service");
+        if (make)
+            return std::shared_ptr<PrintService>((*make)());
+        // Without the PDF library every print fails with the reason instead of seeming to succeed.
+        auto failing = std::make_shared<RecordingPrintService>();
+        failing->failWith(make.error());
+        return failing;
     });
 
     // Feedback toasts are real widgets in the program (tests keep the recording stand-in).

@@ -19,7 +19,7 @@
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
 #include "core/router/router_provider.h"
-#include "core/services/print_service.h"
+#include "core/services/dialog_print_service.h"
 #include "core/services/quick_backup_service.h"
 #include "core/services/session_recovery_manager.h"
 #include "core/services/user_scope_controller.h"

@@ -17,14 +17,14 @@ QString &injectedRoot()
     static QString root;
     return root;
 }
+} // namespace
 
-// The folder that holds this shared library.
-QString moduleFolder()
+QString AssetStore::moduleFolder()
 {
 #if defined(Q_OS_WIN)
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&moduleFolder), &module))
+                            reinterpret_cast<LPCWSTR>(&AssetStore::moduleFolder), &module))
         return QDir::currentPath();
     wchar_t buffer[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(module, buffer, DWORD(std::size(buffer)));
@@ -33,12 +33,11 @@ QString moduleFolder()
     return QFileInfo(QString::fromWCharArray(buffer, int(n))).absolutePath();
 #else
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&moduleFolder), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<void *>(&AssetStore::moduleFolder), &info) == 0 || !info.dli_fname)
         return QDir::currentPath();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 #endif
 }
-} // namespace
 
 QString AssetStore::root()
 {

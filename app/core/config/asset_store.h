@@ -11,4 +11,6 @@ public:
     // Points the store at another data folder (tests); an empty text restores the default.
     static void setRoot(const QString &folder);
     static QString path(const QString &assetName);
+    // The folder that holds the application module itself, whatever the data folder is.
+    static QString moduleFolder();
 };

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QPdfDocument;
-class QPrinter;
 class QWidget;
 
 // The one way a finished PDF reaches a printer: the system's print dialog, then the document's
@@ -22,18 +20,6 @@ public:
     // Completes when the dialog is done: true when the pages went to the printer, false when
     // the user cancelled. Bytes that are no readable PDF fail the future.
     virtual QFuture<bool> printPdf(QWidget *context, const QByteArray &pdf, const QString &documentName) = 0;
-};
-
-// The system's print dialog over the context's window.
-class DialogPrintService : public PrintService {
-public:
-    QFuture<bool> printPdf(QWidget *context, const QByteArray &pdf, const QString &documentName) override;
-
-    // Draws the pages (1-based range, 0 for all) onto the printer, each scaled to fit its paper
-    // with the proportions kept. Throws when the printer cannot be painted on.
-    static void drawPages(QPdfDocument &document, QPrinter &printer, int fromPage = 0, int toPage = 0);
-    // Reads the bytes into the document; throws with a Polish message when they are no PDF.
-    static void load(QPdfDocument &document, const QByteArray &pdf);
 };
 
 // Prints nothing and keeps every job; answers as told (printed, by default) or fails.

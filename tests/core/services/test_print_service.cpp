@@ -1,6 +1,6 @@
 #include "core/error/exceptions.h"
 #include "core/pdf/pdf_document.h"
-#include "core/services/print_service.h"
+#include "core/services/dialog_print_service.h"
 #include "support/await_future.h"
 #include "support/pdf_tools.h"
 #include "support/registry.h"

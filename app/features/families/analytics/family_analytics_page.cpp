@@ -377,3 +377,9 @@ void FamilyAnalyticsPage::showData(const FamilyAnalyticsData &data)
 }
 
 } // namespace families
+
+// The entry the module opens through deferred_library.
+extern "C" Q_DECL_EXPORT QWidget *sorvia_family_analytics_page(ProviderContainer *container, QWidget *parent)
+{
+    return new families::FamilyAnalyticsPage(*container, parent);
+}

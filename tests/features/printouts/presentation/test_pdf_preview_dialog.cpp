@@ -4,6 +4,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "features/printouts/presentation/dialogs/pdf_preview_dialog.h"
 #include "features/printouts/presentation/notifiers/register_book_previews.h"
+#include "features/printouts/presentation/widgets/pdf_document_frame.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"
 #include "preview_fixture.h"
 #include "support/registry.h"

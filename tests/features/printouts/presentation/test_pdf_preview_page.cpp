@@ -1,6 +1,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "features/printouts/presentation/pages/pdf_preview_page.h"
+#include "features/printouts/presentation/widgets/pdf_document_frame.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"
 #include "preview_fixture.h"
 #include "support/registry.h"

@@ -649,3 +649,9 @@ void AnalyticsDashboardPage::resizeEvent(QResizeEvent *event)
     if (m_body && isDesktop(this) != m_wide)
         QMetaObject::invokeMethod(this, &AnalyticsDashboardPage::rebuild, Qt::QueuedConnection);
 }
+
+// The entry the module opens through deferred_library.
+extern "C" Q_DECL_EXPORT QWidget *sorvia_analytics_dashboard_page(ProviderContainer *container, QWidget *parent)
+{
+    return new AnalyticsDashboardPage(*container, parent);
+}

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/pages/dashboard_home_page.h"
 
 #include "core/config/asset_store.h"
+#include "core/platform/deferred_library.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
@@ -22,7 +23,6 @@
 #include "features/dashboard/presentation/widgets/dashboard_stats_grid.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 #include "features/dashboard/presentation/widgets/recent_activity_tabs.h"
-#include "features/dashboard/presentation/widgets/sacraments_analytics_chart.h"
 #include "features/dashboard/presentation/widgets/upcoming_intentions_list.h"
 #include "features/funerals/presentation/widgets/funeral_form_dialog.h"
 #include "features/ocr/presentation/widgets/ocr_upload_sheet.h"
@@ -483,7 +483,10 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
 
     column->addWidget(glass(new DashboardStatsGrid(m_container, content)));
 
-    auto *lower = new DashboardLowerSection(glass(new SacramentsAnalyticsLiveChart(m_container, content)), healthCard(content),
+    // The chart's library opens with the first dashboard, not with the program.
+    QWidget *chart = deferred_library::createWidget(QStringLiteral("app_charts"), "sorvia_sacraments_live_chart",
+                                                    m_container, content);
+    auto *lower = new DashboardLowerSection(glass(chart), healthCard(content),
                                             glass(new UpcomingIntentionsList(m_container, content)),
                                             glass(new RecentActivityTabs(m_container, content)), content);
     lower->setObjectName(QStringLiteral("dashboardLowerSection"));

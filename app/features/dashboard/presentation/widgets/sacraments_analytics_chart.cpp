@@ -237,3 +237,9 @@ void SacramentsAnalyticsLiveChart::refresh()
     }
     m_chart->setCounts(counts);
 }
+
+// The entry the module opens through deferred_library.
+extern "C" Q_DECL_EXPORT QWidget *sorvia_sacraments_live_chart(ProviderContainer *container, QWidget *parent)
+{
+    return new SacramentsAnalyticsLiveChart(*container, parent);
+}

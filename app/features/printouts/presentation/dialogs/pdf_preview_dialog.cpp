@@ -10,6 +10,7 @@
 #include "core/widgets/widget_kit.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/notifiers/register_book_previews.h"
+#include "features/printouts/presentation/widgets/pdf_document_pane.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"
 
 #include <QDate>
@@ -166,7 +167,7 @@ PdfPreviewDialog::PdfPreviewDialog(ProviderContainer &container, Rebuild rebuild
         }
     });
     column->addWidget(framePrint, 0, Qt::AlignRight);
-    m_frame = new PdfDocumentFrame(this);
+    m_frame = PdfDocumentPane::create(this);
     column->addWidget(m_frame, 1);
     m_modes->addWidget(m_content);
 

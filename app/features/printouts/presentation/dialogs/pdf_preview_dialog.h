@@ -10,7 +10,7 @@
 
 class AppDialog;
 class LiquidHoverExpandButton;
-class PdfDocumentFrame;
+class PdfDocumentPane;
 class PdfPreviewHeader;
 class QStackedWidget;
 
@@ -37,7 +37,7 @@ public:
 
     bool showsAlert() const;
     PdfPreviewHeader *header() const { return m_header; }
-    PdfDocumentFrame *frame() const { return m_frame; }
+    PdfDocumentPane *frame() const { return m_frame; }
     LiquidHoverExpandButton *button(const QString &objectName) const;
 
     QSize sizeHint() const override;
@@ -58,6 +58,6 @@ private:
     PdfPreviewHeader *m_header;
     LiquidHoverExpandButton *m_print;
     LiquidHoverExpandButton *m_download;
-    PdfDocumentFrame *m_frame;
+    PdfDocumentPane *m_frame;
     QPointer<QWidget> m_host;
 };

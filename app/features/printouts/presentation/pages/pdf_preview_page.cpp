@@ -13,6 +13,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/widget_kit.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "features/printouts/presentation/widgets/pdf_document_pane.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"
 
 #include <QGraphicsOpacityEffect>
@@ -117,7 +118,7 @@ PdfPreviewPage::PdfPreviewPage(ProviderContainer &container, Router *router, QWi
                                              .onPressed = [this] { close(); },
                                              .tooltip = QStringLiteral("Zamknij podgląd (Esc)")});
     column->addWidget(m_topBar);
-    m_frame = new PdfDocumentFrame(this);
+    m_frame = PdfDocumentPane::create(this);
     column->addWidget(m_frame, 1);
     m_modes->addWidget(m_content);
 

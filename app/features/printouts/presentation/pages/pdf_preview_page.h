@@ -11,7 +11,7 @@
 
 class DocumentLanguageToggle;
 class LiquidHoverExpandButton;
-class PdfDocumentFrame;
+class PdfDocumentPane;
 class PdfPreviewHeader;
 class QShortcut;
 class QStackedWidget;
@@ -41,7 +41,7 @@ public:
 
     bool showsDocument() const;
     PdfPreviewHeader *header() const { return m_header; }
-    PdfDocumentFrame *frame() const { return m_frame; }
+    PdfDocumentPane *frame() const { return m_frame; }
     DocumentLanguageToggle *languageToggle() const { return m_toggle; }
     LiquidHoverExpandButton *button(const QString &objectName) const;
 
@@ -70,7 +70,7 @@ private:
     DocumentLanguageToggle *m_toggle;
     QWidget *m_toggleSeparator;
     LiquidHoverExpandButton *m_share;
-    PdfDocumentFrame *m_frame;
+    PdfDocumentPane *m_frame;
     QList<QShortcut *> m_shortcuts;
     bool m_narrow = false;
     bool m_entered = false;

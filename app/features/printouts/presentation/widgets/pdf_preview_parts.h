@@ -9,11 +9,7 @@
 #include <functional>
 
 class ElidedLabel;
-class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
-class QStackedWidget;
 class QVariantAnimation;
 
 namespace pdf_preview {
@@ -74,44 +70,6 @@ private:
     qreal m_highlight = 0; // 0 on "PL", 1 on "LA"
     std::optional<bool> m_tabsOnPl;
     QVariantAnimation *m_move;
-};
-
-// Where the document shows: a spinner while it is generated, the on-screen pages once read,
-// and a notice when they cannot be shown.
-class PdfDocumentFrame : public QWidget {
-    Q_OBJECT
-public:
-    enum class View { Generating, Rendering, Document, Failed };
-
-    explicit PdfDocumentFrame(QWidget *parent = nullptr);
-    ~PdfDocumentFrame() override;
-
-    void showGenerating();
-    // Reads the bytes again only when they changed.
-    void showDocument(const QByteArray &bytes);
-
-    View view() const { return m_view; }
-    QPdfView *pdfView() const { return m_pdfView; }
-    QPdfDocument *document() const { return m_document; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void setView(View view);
-    void documentStatusChanged();
-    void fitPages();
-
-    View m_view = View::Rendering;
-    QStackedWidget *m_stack;
-    QWidget *m_generating;
-    QWidget *m_rendering;
-    QWidget *m_failed;
-    QPdfView *m_pdfView;
-    QPdfDocument *m_document;
-    QBuffer *m_buffer;
-    QByteArray m_bytes;
-    bool m_loaded = false;
 };
 
 // A thin vertical line between toolbar groups.
