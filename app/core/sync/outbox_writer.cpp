@@ -220,7 +220,8 @@ void OutboxWriter::enqueueOutboxMany(Connection &c, const QList<std::pair<QStrin
     const DateTime now = DateTime::nowLocal();
     const qint64 priority = OutboxTable::priorityOf(tableName);
     c.transaction([&] {
-        QHash<QString, QString> pendingRow; // record id -> its pending outbox row's id
+        // record id -> its pending outbox row's row number: updated by that, not by its random id
+        QHash<QString, qint64> pendingRow;
         for (qsizetype start = 0; start < payloads.size(); start += chunk) {
             const qsizetype n = std::min(chunk, payloads.size() - start);
             QVariantList args{tableName};
@@ -228,10 +229,10 @@ void OutboxWriter::enqueueOutboxMany(Connection &c, const QList<std::pair<QStrin
                 args << payloads[i].first;
             const QString marks = QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
             for (const QVariantMap &row :
-                 c.query(QStringLiteral("SELECT id, record_id FROM sync_outbox WHERE table_name = ? AND record_id IN (")
+                 c.query(QStringLiteral("SELECT rowid AS n, record_id FROM sync_outbox WHERE table_name = ? AND record_id IN (")
                              + marks + QStringLiteral(") AND status IN ('queued', 'error')"),
                          args))
-                pendingRow.insert(row.value(QStringLiteral("record_id")).toString(), row.value(QStringLiteral("id")).toString());
+                pendingRow.insert(row.value(QStringLiteral("record_id")).toString(), row.value(QStringLiteral("n")).toLongLong());
             c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE table_name = ? AND record_id IN (") + marks
                           + QStringLiteral(") AND status = 'sent'"),
                       args);
@@ -244,14 +245,13 @@ void OutboxWriter::enqueueOutboxMany(Connection &c, const QList<std::pair<QStrin
                 change.payloadJson = json;
                 change.priority = priority;
                 change.createdAt = now;
-                c.updateById(outbox, change, *pending);
+                c.update(outbox, change, Where{QStringLiteral("rowid = ?"), {*pending}});
                 continue;
             }
             auto row = SyncOutboxCompanion::insert(requestId, tableName, recordId, json, requestId, now);
             row.status = queuedStatus;
             row.priority = priority;
-            c.insert(outbox, row);
-            pendingRow.insert(recordId, requestId); // an id given again updates this row
+            pendingRow.insert(recordId, c.insert(outbox, row)); // an id given again updates this row
         }
     });
     onOutboxChanged();

@@ -7,10 +7,6 @@
 
 namespace db {
 
-namespace {
-QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
-} // namespace
-
 DateTime::DateTime(const QDateTime &dt)
     : m_micros(dt.isValid() ? dt.toMSecsSinceEpoch() * 1000 : 0),
       m_utc(dt.timeSpec() == Qt::UTC || (dt.timeSpec() == Qt::OffsetFromUTC && dt.offsetFromUtc() == 0)
@@ -31,26 +27,95 @@ QDateTime DateTime::toQDateTime() const
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(), m_utc ? Qt::UTC : Qt::LocalTime);
 }
 
+namespace {
+
+// Days since 1970-01-01 as a proleptic Gregorian date; the year is astronomical (0 is 1 BC).
+void civilFromDays(qint64 days, qint64 &year, int &month, int &day)
+{
+    days += 719468; // from 0000-03-01, so that a leap day ends its year
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153; // 0 is March
+    day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// Writes v (not negative) with at least `width` digits, zeros in front.
+char16_t *putDigits(char16_t *out, qint64 v, int width)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int i = n; i < width; ++i)
+        *out++ = u'0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
 QString DateTime::format(QChar separator) const
 {
     const qint64 ms = msecsSinceEpoch();
     const qint64 extraMicros = m_micros - ms * 1000;
-    const QDateTime q = toQDateTime();
-    const QDate d = q.date();
-    const QTime t = q.time();
-    QString year;
-    if (d.year() >= 0 && d.year() <= 9999)
-        year = pad(d.year(), 4);
-    else
-        year = (d.year() < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(qAbs(d.year()), 6);
-    QString out = year + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2) + separator
-                  + pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') + pad(t.second(), 2)
-                  + QLatin1Char('.') + pad(t.msec(), 3);
+    qint64 year = 0;
+    int month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (m_utc) {
+        // Plain arithmetic: this runs for every stamp of every outbox row.
+        constexpr qint64 msPerDay = 86'400'000;
+        const qint64 days = ms >= 0 ? ms / msPerDay : -((-ms + msPerDay - 1) / msPerDay);
+        const qint64 inDay = ms - days * msPerDay;
+        civilFromDays(days, year, month, day);
+        if (year <= 0)
+            --year; // QDate's years, which have no year 0
+        hour = int(inDay / 3'600'000);
+        minute = int(inDay / 60'000 % 60);
+        second = int(inDay / 1000 % 60);
+        msec = int(inDay % 1000);
+    } else {
+        const QDateTime q = toQDateTime();
+        const QDate d = q.date();
+        const QTime t = q.time();
+        year = d.year();
+        month = d.month();
+        day = d.day();
+        hour = t.hour();
+        minute = t.minute();
+        second = t.second();
+        msec = t.msec();
+    }
+    char16_t buffer[48];
+    char16_t *p = buffer;
+    if (year >= 0 && year <= 9999) {
+        p = putDigits(p, year, 4);
+    } else {
+        *p++ = year < 0 ? u'-' : u'+';
+        p = putDigits(p, year < 0 ? -year : year, 6);
+    }
+    *p++ = u'-';
+    p = putDigits(p, month, 2);
+    *p++ = u'-';
+    p = putDigits(p, day, 2);
+    *p++ = separator.unicode();
+    p = putDigits(p, hour, 2);
+    *p++ = u':';
+    p = putDigits(p, minute, 2);
+    *p++ = u':';
+    p = putDigits(p, second, 2);
+    *p++ = u'.';
+    p = putDigits(p, msec, 3);
     if (extraMicros != 0)
-        out += pad(extraMicros, 3);
+        p = putDigits(p, extraMicros, 3);
     if (m_utc)
-        out += QLatin1Char('Z');
-    return out;
+        *p++ = u'Z';
+    return QString(reinterpret_cast<const QChar *>(buffer), p - buffer);
 }
 
 QString DateTime::toIso8601() const { return format(QLatin1Char('T')); }

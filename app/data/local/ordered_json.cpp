@@ -459,6 +459,7 @@ std::optional<JsonValue> JsonValue::parse(QByteArrayView text, QString *error)
 
 JsonObject::JsonObject(std::initializer_list<Member> members)
 {
+    m_members.reserve(qsizetype(members.size()));
     for (const auto &m : members)
         insert(m.first, m.second);
 }

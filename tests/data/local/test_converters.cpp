@@ -1,4 +1,5 @@
 #include "data/local/converters.h"
+#include "data/local/date_time.h"
 #include "data/local/ordered_json.h"
 #include "support/registry.h"
 
@@ -95,6 +96,70 @@ private Q_SLOTS:
         // Sunday and Monday, chosen in that order.
         QCOMPARE(DaysOfWeekConverter::toSql({6, 0}), QStringLiteral("[0,6]"));
         QCOMPARE(DaysOfWeekConverter::toSql({2, 2, 9}), QStringLiteral("[2,6]"));
+    }
+
+    // The ISO text against the calendar fields Qt gives for the same instant.
+    void isoTextMatchesQtCalendar_data()
+    {
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<bool>("utc");
+        const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc()).toMSecsSinceEpoch() * 1000;
+        };
+        const QList<std::pair<const char *, qint64>> instants{
+            {"epoch", 0},
+            {"one micro before the epoch", -1},
+            {"a millisecond and a micro before the epoch", -1001},
+            {"micros only", 1'700'000'000'000'007},
+            {"leap day's last instant", at(2024, 2, 29, 23, 59, 59, 999) + 999},
+            {"2000-02-29", at(2000, 2, 29, 12, 0, 0, 0)},
+            {"1900-03-01 (no leap day)", at(1900, 3, 1, 0, 0, 0, 0)},
+            {"before 1970 with ms", at(1969, 12, 31, 23, 59, 59, 1)},
+            {"the summer clock change in Warsaw", at(2024, 3, 31, 1, 30, 0, 0)},
+            {"the winter clock change in Warsaw", at(2024, 10, 27, 0, 59, 59, 500)},
+            {"year 1", at(1, 1, 1, 0, 0, 0, 0)},
+            {"the last ms before year 1", at(1, 1, 1, 0, 0, 0, 0) - 1000},
+            {"year 9999's end", at(9999, 12, 31, 23, 59, 59, 999)},
+            {"year 10000", at(10000, 1, 1, 0, 0, 0, 0)},
+            {"a year before Christ", at(-4713, 11, 24, 12, 0, 0, 0) + 250},
+            {"far future", at(200000, 6, 15, 6, 7, 8, 9)},
+        };
+        for (const auto &[name, micros] : instants) {
+            QTest::addRow("%s, UTC", name) << micros << true;
+            QTest::addRow("%s, local", name) << micros << false;
+        }
+    }
+
+    void isoTextMatchesQtCalendar()
+    {
+        QFETCH(qint64, micros);
+        QFETCH(bool, utc);
+        const DateTime value = DateTime::fromMicros(micros, utc);
+        const QDateTime q = value.toQDateTime();
+        const auto pad = [](qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
+        const int year = q.date().year();
+        QString date = year >= 0 && year <= 9999 ? pad(year, 4)
+                                                 : (year < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(qAbs(year), 6);
+        date += QLatin1Char('-') + pad(q.date().month(), 2) + QLatin1Char('-') + pad(q.date().day(), 2);
+        QString time = pad(q.time().hour(), 2) + QLatin1Char(':') + pad(q.time().minute(), 2) + QLatin1Char(':')
+                       + pad(q.time().second(), 2) + QLatin1Char('.') + pad(q.time().msec(), 3);
+        if (const qint64 extra = micros - value.msecsSinceEpoch() * 1000; extra != 0)
+            time += pad(extra, 3);
+        if (utc)
+            time += QLatin1Char('Z');
+        const QString expected = date + QLatin1Char('T') + time;
+        QCOMPARE(value.toIso8601(), expected);
+        QCOMPARE(value.toString(), date + QLatin1Char(' ') + time);
+        if (utc) // a local text may name a clock hour that comes twice
+            QCOMPARE(DateTime::parseIso8601(expected), std::optional<DateTime>(value));
+    }
+
+    void isoTextOfKnownInstants()
+    {
+        QCOMPARE(DateTime::fromMicros(-1, true).toIso8601(), QStringLiteral("1969-12-31T23:59:59.999999Z"));
+        QCOMPARE(DateTime::fromMicros(1'700'000'000'000'007, true).toIso8601(), QStringLiteral("2023-11-14T22:13:20.000007Z"));
+        QCOMPARE(DateTime::fromMSecs(-62135596801000, true).toIso8601(), QStringLiteral("-000001-12-31T23:59:59.000Z"));
+        QCOMPARE(DateTime::fromMSecs(253402300800000, true).toIso8601(), QStringLiteral("+010000-01-01T00:00:00.000Z"));
     }
 
     void orderedJson()

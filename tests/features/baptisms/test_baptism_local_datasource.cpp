@@ -305,6 +305,17 @@ private Q_SLOTS:
     void anImportStoppedHalfWayIsUndoneAfterReopening()
     {
         TestDatabase t;
+        // An import batch and an undo set the log's steps and the page cache for their own
+        // length only; every other write runs with the connection's settings.
+        const auto settings = [&t] {
+            return t->run([](db::Connection &c) {
+                QStringList values;
+                for (const char *pragma : {"wal_autocheckpoint", "cache_size", "mmap_size"})
+                    values << c.queryValue(QStringLiteral("PRAGMA ") + QLatin1String(pragma)).toString();
+                return values;
+            });
+        };
+        const QStringList ownSettings = settings();
         const Baptism kept = act(QStringLiteral("a"), QStringLiteral("1/2024"));
         QList<Baptism> before;
         {
@@ -319,6 +330,7 @@ private Q_SLOTS:
                 local.importWithStats({changed, act(QStringLiteral("b"), QStringLiteral("2/2024"))}, run, QStringLiteral("chrzty")));
             QCOMPARE(first.created + first.updated, 2);
             QCOMPARE(awaitFuture(local.importWithStats({act(QStringLiteral("c"), QStringLiteral("3/2024"))}, run)).created, 1);
+            QCOMPARE(settings(), ownSettings);
         }
         t.database->close().waitForFinished();
         t.database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("guest")));
@@ -331,6 +343,7 @@ private Q_SLOTS:
         const qsizetype auditBefore =
             t->run([](db::Connection &c) { return c.query(QStringLiteral("SELECT * FROM audit_logs")).size(); });
         QCOMPARE(awaitFuture(again.undoImport(run->id)), 3);
+        QCOMPARE(settings(), ownSettings);
 
         const QList<Baptism> after = awaitFuture(again.fetchAll(QStringLiteral("p1")));
         QCOMPARE(after.size(), before.size());

@@ -46,16 +46,11 @@ std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const 
                      r.value(QStringLiteral("n")).toInt()};
 }
 
-namespace {
-// Pages of the log before it is carried over: 64 MB instead of the usual 4 MB.
-constexpr int importCheckpointPages = 16384;
-} // namespace
-
-LargeCheckpoints::LargeCheckpoints(db::Connection &c) : m_connection(c)
+LargeCheckpoints::LargeCheckpoints(db::Connection &c, Settings settings) : m_connection(c)
 {
     try {
         m_before = c.queryValue(QStringLiteral("PRAGMA wal_autocheckpoint"));
-        c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(importCheckpointPages));
+        c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(settings.checkpointPages));
     } catch (...) {
         m_before = QVariant(); // the batch goes on with the usual steps
     }
@@ -66,6 +61,14 @@ LargeCheckpoints::LargeCheckpoints(db::Connection &c) : m_connection(c)
         c.execute(QStringLiteral("PRAGMA mmap_size = 0"));
     } catch (...) {
         m_mapBefore = QVariant();
+    }
+    if (settings.cacheKib > 0) {
+        try {
+            m_cacheBefore = c.queryValue(QStringLiteral("PRAGMA cache_size"));
+            c.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(settings.cacheKib));
+        } catch (...) {
+            m_cacheBefore = QVariant();
+        }
     }
 }
 
@@ -80,6 +83,11 @@ LargeCheckpoints::~LargeCheckpoints()
     try {
         if (m_mapBefore.isValid())
             m_connection.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(m_mapBefore.toLongLong()));
+    } catch (...) {
+    }
+    try {
+        if (m_cacheBefore.isValid())
+            m_connection.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheBefore.toLongLong()));
     } catch (...) {
     }
 }

@@ -35,7 +35,20 @@ std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const 
 // without its memory mapping. Restored after the batch.
 class LargeCheckpoints {
 public:
-    explicit LargeCheckpoints(db::Connection &c);
+    struct Settings {
+        int checkpointPages = 16384; // 64 MB of log instead of the usual 4 MB
+        int cacheKib = 0;            // the page cache meanwhile; 0 keeps the connection's
+    };
+    // A register's import batch: a still larger log (its indexes are written at random keys,
+    // so a page comes back often before it is carried over) and a smaller page cache, which
+    // costs no time there (the system keeps the file's pages) and keeps the memory down.
+    static constexpr Settings registerBatch{65536, 32 * 1024};
+    // An undo: one transaction; a cache that holds its changed pages spares writing them to
+    // the log twice.
+    static constexpr Settings registerUndo{65536, 256 * 1024};
+
+    explicit LargeCheckpoints(db::Connection &c) : LargeCheckpoints(c, Settings{}) {}
+    LargeCheckpoints(db::Connection &c, Settings settings);
     ~LargeCheckpoints();
     LargeCheckpoints(const LargeCheckpoints &) = delete;
     LargeCheckpoints &operator=(const LargeCheckpoints &) = delete;
@@ -44,6 +57,7 @@ private:
     db::Connection &m_connection;
     QVariant m_before;
     QVariant m_mapBefore;
+    QVariant m_cacheBefore;
 };
 
 } // namespace import_journal

@@ -13,19 +13,47 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace register_store {
 
 // Every column of a row, NULL for an empty value: an update then also clears what was set.
 template <typename Row>
 QVariantMap allColumns(const Row &row)
 {
-    const db::TableDef &def = db::TableTraits<Row>::def;
-    QVariantMap values = row.toColumnValues().toVariantMap();
-    for (int i = 0; i < def.columnCount(); ++i) {
-        const QString name = QString::fromLatin1(def.columns[i].sqlName);
-        if (!values.contains(name))
-            values.insert(name, QVariant());
+    // The names once, with the order that sorts them: the map is then filled from its end,
+    // without a search per column (this runs for every row of an import).
+    struct Names {
+        QStringList names;
+        QList<int> sorted;
+    };
+    static const Names names = [] {
+        const db::TableDef &def = db::TableTraits<Row>::def;
+        Names n;
+        for (int i = 0; i < def.columnCount(); ++i) {
+            n.names.append(QString::fromLatin1(def.columns[i].sqlName));
+            n.sorted.append(i);
+        }
+        std::sort(n.sorted.begin(), n.sorted.end(), [&n](int a, int b) { return n.names[a] < n.names[b]; });
+        return n;
+    }();
+    // The row's values come in column order, the empty ones left out.
+    const db::ColumnValues present = row.toColumnValues();
+    QList<QVariant> byColumn(names.names.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < names.names.size() && next < present.size(); ++i)
+        if (present.entries()[next].first == names.names[i])
+            byColumn[i] = present.entries()[next++].second;
+    if (next < present.size()) { // not in column order after all: the slow way, same result
+        QVariantMap values = present.toVariantMap();
+        for (const QString &name : names.names)
+            if (!values.contains(name))
+                values.insert(name, QVariant());
+        return values;
     }
+    QVariantMap values;
+    for (int i : names.sorted)
+        values.insert(values.cend(), names.names[i], byColumn[i]);
     return values;
 }
 
@@ -637,7 +665,7 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
     return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) {
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
-        const import_journal::LargeCheckpoints checkpoints(c);
+        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
         if (!runId.isEmpty())
             import_journal::noteRun(c, runId, table, parish, label);
         return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
@@ -692,7 +720,7 @@ QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
     const AuditUser user = AuditUser::current();
     return m_database->submit([d, runId, user](db::Connection &c) {
         int undone = 0;
-        const import_journal::LargeCheckpoints checkpoints(c);
+        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerUndo);
         try {
             c.transaction([&] {
                 const db::DateTime now = db::DateTime::nowUtc();
