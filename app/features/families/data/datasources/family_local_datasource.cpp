@@ -185,16 +185,14 @@ void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QList<S
                              {QStringLiteral("updated_at"), QVariant(now.storedSeconds())}},
                  idsIn(ids.mid(from, idSlice)));
     const QString stamp = now.toIso8601();
-    QList<std::pair<QString, db::JsonObject>> payloads;
-    payloads.reserve(families.size());
     for (const auto &[id, parishId] : families) {
         AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("delete"), parishId, id);
-        payloads.append({id, db::JsonObject{{QStringLiteral("id"), id},
-                                            {QStringLiteral("is_deleted"), true},
-                                            {QStringLiteral("updated_at"), stamp}}});
+        OutboxWriter::enqueueOutbox(c,
+                                    db::JsonObject{{QStringLiteral("id"), id},
+                                                   {QStringLiteral("is_deleted"), true},
+                                                   {QStringLiteral("updated_at"), stamp}},
+                                    id, familiesTable, OutboxWriter::deleteOperation);
     }
-    // The pending rows of all of them looked up together, not one statement pair per family.
-    OutboxWriter::enqueueOutboxMany(c, payloads, familiesTable, OutboxWriter::deleteOperation);
 }
 
 // The same for ids: those not stored are passed over.
