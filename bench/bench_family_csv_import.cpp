@@ -19,6 +19,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 using families::Family;
@@ -84,10 +88,26 @@ struct Store : BenchDatabase, SharedFixture<Store> {
         database->run([](db::Connection &c) {
             for (const char *table : {"families", "sync_outbox", "audit_logs", "import_run_rows", "import_runs"})
                 c.execute(QStringLiteral("DELETE FROM ") + QLatin1StringView(table));
+            // The clearing read every table through the file's mapping: those pages are let go,
+            // so the import's peak is its own.
+            const QVariant mapped = c.queryValue(QStringLiteral("PRAGMA mmap_size"));
+            c.execute(QStringLiteral("PRAGMA mmap_size = 0"));
+            c.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped.toLongLong()));
         });
     }
     int stored() { return database->run([](db::Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM families")).toInt(); }); }
 };
+
+// Starts the peak ("VmHWM:") afresh from the present size.
+void resetPeakRss()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0)
+        return;
+    if (::write(fd, "5", 1) != 1)
+        std::fprintf(stderr, "the peak could not be started afresh\n");
+    ::close(fd);
+}
 
 // One import of the file as the families page runs it; the run's id in the journal.
 void importOnce(Store &s, const QString &run, qint64 &longestWaitMs, const QByteArray &file = {})
@@ -123,18 +143,23 @@ void BM_CsvImport_Flow(benchmark::State &state)
     qint64 longestWaitMs = 0;
     // What the process held before the import: the file's text and the parsed rows of the fixture.
     const double before = procStatusMb("VmRSS:");
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.clear();
+        // The peak of the import alone: the fixture's whole-file read and the clearing, which
+        // reads every table through the file's mapping, have theirs outside it.
+        resetPeakRss();
         state.ResumeTiming();
         importOnce(s, QStringLiteral("flow"), longestWaitMs);
         state.PauseTiming();
+        peak = std::max(peak, procStatusMb("VmHWM:"));
         rows = s.stored();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
     state.counters["longest_wait_ms"] = double(longestWaitMs);
-    state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
+    state.counters["peak_rss_mb"] = peak;
     state.counters["rss_before_mb"] = before;
 }
 

@@ -1,12 +1,15 @@
 // The funeral list: 100 000 funerals from an emission of the store to the shown list (sorted
-// and narrowed on the worker), beside the bare sort and narrowing of the same vector; and the
-// register's list open over the local database beside a plain read of the table.
+// and narrowed on the worker), beside the bare sort and narrowing of the same vector; the
+// register's list open over the local database beside a plain read of the table; and the
+// reading of a 20 000-row funeral CSV into records beside the bare splitting of its cells.
 
 #include "ratio_reporter.h"
 
 #include "core/commands/command_history.h"
 #include "core/data/mixins/parish_mirror_mixin.h"
 #include "data/local/app_database.h"
+#include "core/utils/csv_import_report.h"
+#include "features/funerals/data/datasources/funeral_csv_data_source.h"
 #include "features/funerals/data/funeral_descriptor.h"
 #include "features/funerals/data/models/funeral_mapper.h"
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
@@ -189,10 +192,37 @@ void BM_ListOpen_Baseline(benchmark::State &state)
     }
 }
 
+const QString &csvSample()
+{
+    static const QString text = funerals::FuneralCsvDataSource::buildCsvString(sample().mid(0, 20'000));
+    return text;
+}
+
+void BM_CsvRead_Register(benchmark::State &state)
+{
+    const QString &text = csvSample();
+    for (auto _ : state) {
+        const QList<Funeral> read = funerals::FuneralCsvDataSource::parseCsvString(text, parish);
+        if (read.size() != 20'000)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_CsvRead_Cells(benchmark::State &state)
+{
+    const QString &text = csvSample();
+    for (auto _ : state) {
+        const CsvTable table = readCsvTable(text);
+        benchmark::DoNotOptimize(table.rows.size());
+    }
+}
+
 BENCHMARK(BM_EmissionToShown_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EmissionToShown_Bare)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ListOpen_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ListOpen_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvRead_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvRead_Cells)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -201,7 +231,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_EmissionToShown_Register/iterations:3/real_time", "BM_EmissionToShown_Bare/iterations:3/real_time"},
-                            {"BM_ListOpen_Register/iterations:3/real_time", "BM_ListOpen_Baseline/iterations:3/real_time"}});
+                            {"BM_ListOpen_Register/iterations:3/real_time", "BM_ListOpen_Baseline/iterations:3/real_time"},
+                            {"BM_CsvRead_Register/iterations:3/real_time", "BM_CsvRead_Cells/iterations:3/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

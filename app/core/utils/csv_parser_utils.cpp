@@ -5,21 +5,35 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-std::optional<QString> CsvParserUtils::extractOne(const CsvRow &row, const QString &header)
+CsvFieldColumns::CsvFieldColumns(const QStringList &header, const QList<QStringList> &fieldNames)
 {
-    for (const auto &[key, value] : row) {
-        if (key == header) {
-            const QString v = value.trimmed();
-            if (!v.isEmpty())
-                return v;
-            break;
+    QStringList normalized;
+    normalized.reserve(header.size());
+    for (const QString &h : header)
+        normalized << CsvDynamicMapper::normalize(h);
+    m_columns.reserve(fieldNames.size());
+    for (const QStringList &names : fieldNames) {
+        QList<int> order;
+        for (const QString &name : names) {
+            // Of equal headers only the first counts exactly; every one counts by its normalised form.
+            const qsizetype exact = header.indexOf(name);
+            if (exact >= 0)
+                order << int(exact);
+            const QString wanted = CsvDynamicMapper::normalize(name);
+            for (qsizetype i = 0; i < normalized.size(); ++i)
+                if (i != exact && normalized.at(i) == wanted)
+                    order << int(i);
         }
+        m_columns << order;
     }
-    const QString wanted = CsvDynamicMapper::normalize(header);
-    for (const auto &[key, value] : row) {
-        if (CsvDynamicMapper::normalize(key) != wanted)
+}
+
+std::optional<QString> CsvFieldColumns::value(const QStringList &cells, qsizetype field) const
+{
+    for (const int column : m_columns.at(field)) {
+        if (column >= cells.size())
             continue;
-        const QString v = value.trimmed();
+        const QString v = cells.at(column).trimmed();
         if (!v.isEmpty())
             return v;
     }
@@ -29,13 +43,15 @@ std::optional<QString> CsvParserUtils::extractOne(const CsvRow &row, const QStri
 std::optional<QString> CsvParserUtils::extractString(const CsvRow &row, const QString &header,
                                                      const QStringList &aliasHeaders)
 {
-    if (auto v = extractOne(row, header))
-        return v;
-    for (const QString &alias : aliasHeaders) {
-        if (auto v = extractOne(row, alias))
-            return v;
+    QStringList keys;
+    QStringList values;
+    keys.reserve(row.size());
+    values.reserve(row.size());
+    for (const auto &[key, value] : row) {
+        keys << key;
+        values << value;
     }
-    return std::nullopt;
+    return CsvFieldColumns(keys, {QStringList{header} + aliasHeaders}).value(values, 0);
 }
 
 std::optional<QDateTime> CsvParserUtils::safeCreateDate(int year, int month, int day)

@@ -5,6 +5,19 @@
 #include <QDateTime>
 #include <optional>
 
+// Where each field of a file is read from, worked out once for its header row rather than for
+// every cell: per field the columns to try in order (each of its names exactly, then by
+// normalised header; the first name first).
+class CsvFieldColumns {
+public:
+    CsvFieldColumns(const QStringList &header, const QList<QStringList> &fieldNames);
+    // The trimmed value of the field's first non-blank cell; a cell the row lacks is blank.
+    std::optional<QString> value(const QStringList &cells, qsizetype field) const;
+
+private:
+    QList<QList<int>> m_columns;
+};
+
 // How importers read values and dates out of a parsed row.
 class CsvParserUtils {
 public:
@@ -35,5 +48,4 @@ private:
     // Only a day that exists: 31.02 or month 13 is no date.
     static std::optional<QDateTime> safeCreateDate(int year, int month, int day);
     static std::optional<QDateTime> parseIso(const QString &text);
-    static std::optional<QString> extractOne(const CsvRow &row, const QString &header);
 };

@@ -80,6 +80,8 @@ private Q_SLOTS:
         QTest::newRow("synced zero") << ",Zesynchronizowane" << ",0" << "<none>" << false;
         QTest::newRow("guarded cell back") << ",Notatki" << ",'-pilne" << "-pilne" << false;
         QTest::newRow("apostrophe of its own kept") << ",Notatki" << ",'ok'" << "'ok'" << false;
+        QTest::newRow("headers by their normalised form") << ",notatki,P E S E L" << ",N,P" << "N (PESEL: P)" << false;
+        QTest::newRow("blank first of two equal headers") << ",Notatki,Notatki" << ", ,N" << "N" << false;
     }
     void notesAndFlags()
     {

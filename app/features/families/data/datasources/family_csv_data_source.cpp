@@ -94,13 +94,10 @@ QStringList rowOf(const Family &f)
             f.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
-// Where a file's header puts each field: the distinct headers, the slot of each column, and
-// per field the slots to try in order, as CsvParserUtils::extractString tries them (the key,
-// then each alias; each exactly, then by normalised header).
+// Each column's slot among the file's distinct headers: of two equal headers the later column wins.
 struct HeaderSlots {
     QStringList headers;
     QList<int> slotOfColumn;
-    QList<QList<int>> lookups;
 };
 
 HeaderSlots headerSlots(const QStringList &header)
@@ -114,23 +111,19 @@ HeaderSlots headerSlots(const QStringList &header)
         }
         out.slotOfColumn << int(at);
     }
-    QStringList normalized;
-    for (const QString &h : std::as_const(out.headers))
-        normalized << CsvDynamicMapper::normalize(h);
-    for (const Column &c : columns()) {
-        QList<int> order;
-        for (const QString &name : QStringList{c.key} + c.aliases) {
-            const qsizetype exact = out.headers.indexOf(name);
-            if (exact >= 0)
-                order << int(exact);
-            const QString wanted = CsvDynamicMapper::normalize(name);
-            for (qsizetype i = 0; i < normalized.size(); ++i)
-                if (normalized.at(i) == wanted && i != exact)
-                    order << int(i);
-        }
-        out.lookups << order;
-    }
     return out;
+}
+
+// Per field its key, then its aliases.
+const QList<QStringList> &fieldNames()
+{
+    static const QList<QStringList> all = [] {
+        QList<QStringList> out;
+        for (const Column &c : columns())
+            out << QStringList{c.key} + c.aliases;
+        return out;
+    }();
+    return all;
 }
 
 } // namespace
@@ -211,6 +204,7 @@ QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, con
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
     // The header decides where each field is read from: resolved once, not for every row.
     const HeaderSlots layout = headerSlots(CsvCodec::headers(rows.first()));
+    const CsvFieldColumns fields(layout.headers, fieldNames());
     const db::DateTime now = db::DateTime::nowLocal();
     QStringList values;
     return readCsvRows<Family>(CsvTable{rows, lines}, report, [&](const QStringList &cells, QStringList &) {
@@ -218,14 +212,7 @@ QList<Family> FamilyCsvDataSource::parseRows(const QList<QStringList> &rows, con
         values.fill(QString(), layout.headers.size());
         for (qsizetype col = 0; col < layout.slotOfColumn.size(); ++col)
             values[layout.slotOfColumn.at(col)] = col < cells.size() ? cells.at(col) : QString();
-        const auto get = [&](int column) -> std::optional<QString> {
-            for (const int at : layout.lookups.at(column)) {
-                const QString v = values.at(at).trimmed();
-                if (!v.isEmpty())
-                    return v;
-            }
-            return std::nullopt;
-        };
+        const auto get = [&](int field) { return fields.value(values, field); };
         Family f;
         const auto id = get(0);
         f.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -138,21 +138,6 @@ void writeMemberUpdate(db::Connection &c, const AuditUser &user, const FamilyMem
     });
 }
 
-// The new family's row, audit "create" and outbox row, in the caller's transaction.
-void writeFamilyCreate(db::Connection &c, const AuditUser &user, const Family &family)
-{
-    c.insert(familiesRows(), FamilyMapper::toCompanion(family));
-    const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
-    AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("create"), family.parishId, family.id, std::nullopt,
-                            jsonText(payload));
-    OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
-}
-
-void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
-{
-    c.transaction([&] { writeFamilyCreate(c, user, family); });
-}
-
 // SQLite caps the number of bound values of one statement: id lists go in slices.
 constexpr int idSlice = 500;
 
@@ -223,12 +208,28 @@ void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QString
     writeFamiliesDelete(c, user, families);
 }
 
-// A file import's new family and its journal row, in the caller's transaction.
-void writeImportedFamily(db::Connection &c, const AuditUser &user, const Family &family, const QString &runId)
+// New families, each with its audit "create" (and its journal row when a file import's run is
+// given), and their outbox rows written together, in the caller's transaction.
+void writeNewFamilies(db::Connection &c, const AuditUser &user, const QList<const Family *> &list,
+                           const QString &runId)
 {
-    writeFamilyCreate(c, user, family);
-    if (!runId.isEmpty())
-        import_journal::noteRecord(c, runId, family.id, QVariant());
+    QList<std::pair<QString, db::JsonObject>> payloads;
+    payloads.reserve(list.size());
+    for (const Family *family : list) {
+        c.insert(familiesRows(), FamilyMapper::toCompanion(*family));
+        db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(*family);
+        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("create"), family->parishId, family->id,
+                                std::nullopt, jsonText(payload));
+        if (!runId.isEmpty())
+            import_journal::noteRecord(c, runId, family->id, QVariant());
+        payloads.append({family->id, std::move(payload)});
+    }
+    OutboxWriter::enqueueOutboxMany(c, payloads, familiesTable);
+}
+
+void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
+{
+    c.transaction([&] { writeNewFamilies(c, user, {&family}, {}); });
 }
 
 } // namespace
@@ -426,16 +427,13 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
                 fresh.append(&family);
             }
             try {
-                c.transaction([&] {
-                    for (const Family *family : std::as_const(fresh))
-                        writeImportedFamily(c, user, *family, runId);
-                });
+                c.transaction([&] { writeNewFamilies(c, user, fresh, runId); });
                 stats.created += int(fresh.size());
             } catch (const std::exception &) {
                 // Another fault: family by family, so that only the failing ones are left out.
                 for (const Family *family : std::as_const(fresh)) {
                     try {
-                        c.transaction([&] { writeImportedFamily(c, user, *family, runId); });
+                        c.transaction([&] { writeNewFamilies(c, user, {family}, runId); });
                         ++stats.created;
                     } catch (const std::exception &) {
                         ++stats.failed;

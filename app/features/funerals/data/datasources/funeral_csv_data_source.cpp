@@ -43,26 +43,98 @@ const QString colProvided = QStringLiteral("Zaopatrzony Sakramentami");
 const QString colSacraments = QStringLiteral("Sakramenty");
 const QString colPesel = QStringLiteral("PESEL");
 
-// A cell as the file holds it, less the apostrophe that an export put before a formula lead.
-std::optional<QString> cell(const CsvRow &row, const QString &header)
+// The columns a row is read from, in the order of `Field`.
+enum Field {
+    fId, fParish, fNumber, fFirst, fLast, fBirth, fBirthPlace, fDeathPlace, fCause, fTitle, fDiocese, fDeath,
+    fFuneral, fBurial, fCemetery, fPlot, fRosary, fCeremony, fPriest, fNotes, fSynced, fProvided, fSacraments, fPesel
+};
+
+const QList<QStringList> &fieldNames()
 {
-    const auto v = CsvParserUtils::extractString(row, header);
-    return v ? std::optional<QString>(CsvSanitizer::unsanitizeText(*v)) : std::nullopt;
+    static const QList<QStringList> all{{colId},       {colParish},     {colNumber},     {colFirst},    {colLast},
+                                        {colBirth},    {colBirthPlace}, {colDeathPlace}, {colCause},    {colTitle},
+                                        {colDiocese},  {colDeath},      {colFuneral},    {colBurial},   {colCemetery},
+                                        {colPlot},     {colRosary},     {colCeremony},   {colPriest},   {colNotes},
+                                        {colSynced},   {colProvided},   {colSacraments}, {colPesel}};
+    return all;
 }
 
-std::optional<db::DateTime> date(const CsvRow &row, const QString &header, QStringList *warnings)
-{
-    const auto parsed = CsvParserUtils::optionalDateCell(cell(row, header), header, warnings);
-    return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
-}
+// One data row under the file's header.
+struct Cells {
+    const CsvFieldColumns &fields;
+    const QStringList &cells;
 
-// A date the act cannot do without: absent is none, unreadable refuses the row.
-std::optional<db::DateTime> actDate(const CsvRow &row, const QString &header)
+    // A cell as the file holds it, less the apostrophe that an export put before a formula lead.
+    std::optional<QString> text(Field field) const
+    {
+        const auto v = fields.value(cells, field);
+        return v ? std::optional<QString>(CsvSanitizer::unsanitizeText(*v)) : std::nullopt;
+    }
+    std::optional<db::DateTime> date(Field field, QStringList *warnings) const
+    {
+        const QString &column = fieldNames().at(field).first();
+        const auto parsed = CsvParserUtils::optionalDateCell(text(field), column, warnings);
+        return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
+    }
+    // A date the act cannot do without: absent is none, unreadable refuses the row.
+    std::optional<db::DateTime> actDate(Field field) const
+    {
+        const auto value = text(field);
+        if (!value)
+            return std::nullopt;
+        return db::DateTime(CsvParserUtils::requiredDateCell(value, fieldNames().at(field).first()));
+    }
+};
+
+Funeral fromRow(const Cells &row, const QString &parishId, const db::DateTime &now, QStringList *warnings)
 {
-    const auto text = cell(row, header);
-    if (!text)
-        return std::nullopt;
-    return db::DateTime(CsvParserUtils::requiredDateCell(text, header));
+    Funeral f;
+    f.id = row.text(fId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    f.parishId = row.text(fParish).value_or(parishId);
+    f.funeralActNumber = row.text(fNumber).value_or(QString());
+    f.deceasedFirstName = row.text(fFirst).value_or(QString());
+    f.deceasedLastName = row.text(fLast).value_or(QString());
+    f.birthDate = row.date(fBirth, warnings).value_or(db::DateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))));
+    f.birthPlace = row.text(fBirthPlace).value_or(QString());
+    f.deathPlace = row.text(fDeathPlace).value_or(QString());
+    f.causeOfDeath = row.text(fCause).value_or(QString());
+    f.priestTitle = row.text(fTitle).value_or(QString());
+    f.diocese = row.text(fDiocese).value_or(QString());
+    const auto funeral = row.actDate(fFuneral);
+    f.deathDate = row.actDate(fDeath).value_or(funeral.value_or(now));
+    f.funeralDate = funeral.value_or(f.deathDate);
+    f.burialPlace = row.text(fBurial);
+    f.priestPerforming = row.text(fPriest);
+    f.rosaryDateTime = row.date(fRosary, warnings);
+    f.churchCeremonyDateTime = row.date(fCeremony, warnings);
+    f.cemeteryName = row.text(fCemetery);
+    f.cemeteryPlot = row.text(fPlot);
+
+    // The sacraments received and the PESEL number have no field of their own.
+    const std::optional<QString> notes = row.text(fNotes);
+    const std::optional<QString> provided = row.text(fProvided);
+    const std::optional<QString> sacraments = provided ? provided : row.text(fSacraments);
+    const std::optional<QString> pesel = row.text(fPesel);
+    QStringList parts;
+    if (sacraments)
+        parts << QStringLiteral("Sakramenty: ") + *sacraments;
+    if (pesel)
+        parts << QStringLiteral("PESEL: ") + *pesel;
+    if (parts.isEmpty())
+        f.notes = notes;
+    else if (notes)
+        f.notes = *notes + QStringLiteral(" (") + parts.join(QStringLiteral(" | ")) + QLatin1Char(')');
+    else
+        f.notes = parts.join(QStringLiteral(" | "));
+
+    static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
+    f.isSynced = yes.contains(row.text(fSynced).value_or(QString()).toLower());
+    f.allowOnlineIntentions = true;
+    f.isPublishedOnWeb = true;
+    f.isDeleted = false;
+    f.createdAt = now;
+    f.updatedAt = now;
+    return f;
 }
 
 QString optionalIso(const std::optional<db::DateTime> &dt) { return dt ? isoText(*dt) : QString(); }
@@ -121,65 +193,12 @@ QList<Funeral> FuneralCsvDataSource::parseCsvString(const QString &csvText, cons
     if (!missing.isEmpty())
         throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki: ") + missing.join(QStringLiteral(", ")));
 
+    // Where each field is read from is settled by the header, once.
+    const CsvFieldColumns fields(headers, fieldNames());
     const db::DateTime now = db::DateTime::nowLocal();
     return readCsvRows<Funeral>(table, report, [&](const QStringList &cells, QStringList &warnings) {
-        CsvRow row;
-        const qsizetype n = qMin(cells.size(), headers.size());
-        for (qsizetype k = 0; k < n; ++k)
-            row.append({headers.at(k), cells.at(k)});
-        return fromRow(row, parishId, now, &warnings);
+        return fromRow(Cells{fields, cells}, parishId, now, &warnings);
     });
-}
-
-Funeral FuneralCsvDataSource::fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now,
-                                      QStringList *warnings)
-{
-    Funeral f;
-    f.id = cell(row, colId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    f.parishId = cell(row, colParish).value_or(parishId);
-    f.funeralActNumber = cell(row, colNumber).value_or(QString());
-    f.deceasedFirstName = cell(row, colFirst).value_or(QString());
-    f.deceasedLastName = cell(row, colLast).value_or(QString());
-    f.birthDate = date(row, colBirth, warnings).value_or(db::DateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))));
-    f.birthPlace = cell(row, colBirthPlace).value_or(QString());
-    f.deathPlace = cell(row, colDeathPlace).value_or(QString());
-    f.causeOfDeath = cell(row, colCause).value_or(QString());
-    f.priestTitle = cell(row, colTitle).value_or(QString());
-    f.diocese = cell(row, colDiocese).value_or(QString());
-    const auto funeral = actDate(row, colFuneral);
-    f.deathDate = actDate(row, colDeath).value_or(funeral.value_or(now));
-    f.funeralDate = funeral.value_or(f.deathDate);
-    f.burialPlace = cell(row, colBurial);
-    f.priestPerforming = cell(row, colPriest);
-    f.rosaryDateTime = date(row, colRosary, warnings);
-    f.churchCeremonyDateTime = date(row, colCeremony, warnings);
-    f.cemeteryName = cell(row, colCemetery);
-    f.cemeteryPlot = cell(row, colPlot);
-
-    // The sacraments received and the PESEL number have no field of their own.
-    const std::optional<QString> notes = cell(row, colNotes);
-    const std::optional<QString> sacraments = cell(row, colProvided) ? cell(row, colProvided) : cell(row, colSacraments);
-    const std::optional<QString> pesel = cell(row, colPesel);
-    QStringList parts;
-    if (sacraments)
-        parts << QStringLiteral("Sakramenty: ") + *sacraments;
-    if (pesel)
-        parts << QStringLiteral("PESEL: ") + *pesel;
-    if (parts.isEmpty())
-        f.notes = notes;
-    else if (notes)
-        f.notes = *notes + QStringLiteral(" (") + parts.join(QStringLiteral(" | ")) + QLatin1Char(')');
-    else
-        f.notes = parts.join(QStringLiteral(" | "));
-
-    static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
-    f.isSynced = yes.contains(cell(row, colSynced).value_or(QString()).toLower());
-    f.allowOnlineIntentions = true;
-    f.isPublishedOnWeb = true;
-    f.isDeleted = false;
-    f.createdAt = now;
-    f.updatedAt = now;
-    return f;
 }
 
 QString FuneralCsvDataSource::buildCsvString(const QList<Funeral> &funerals)

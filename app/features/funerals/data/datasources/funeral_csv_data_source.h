@@ -32,13 +32,11 @@ public:
                                                                        CsvMappingPrompt *prompt,
                                                                        CsvImportReport *report = nullptr);
     // Throws CsvFormatException (the Polish message) for an empty file or missing headers; a
-    // row that cannot be read is refused with its line in `report`.
+    // row that cannot be read is refused with its line in `report`. Cells lose the formula guard
+    // of an export; a date given but unreadable refuses the row, or in an optional column stays
+    // empty with a warning.
     static QList<Funeral> parseCsvString(const QString &csvText, const QString &parishId,
                                          CsvImportReport *report = nullptr);
-    // The one record of a parsed row (its cells lose the formula guard of an export). A date
-    // given but unreadable refuses the row, or in an optional column stays empty with a warning.
-    static Funeral fromRow(const CsvRow &row, const QString &parishId, const db::DateTime &now,
-                           QStringList *warnings = nullptr);
     // The required headers that `headers` lacks, in column order (exact comparison).
     static QStringList missingHeaders(const QStringList &headers);
 
