@@ -68,15 +68,12 @@ void RecordsSelectionCheckbox::paintBox(QPainter &p, const QRectF &box, Mark mar
     p.translate(box.center());
     p.scale(scale, scale);
     const QRectF r(-box.width() / 2, -box.height() / 2, box.width(), box.height());
-    // One box per row of a long list: painted in bands, it stays off Qt's fill threads.
-    widget_kit::paintInBands(p, r.adjusted(-2, -2, 2, 2), [&] {
-        if (mark == Mark::empty) {
-            p.setBrush(withAlpha(hovered ? primary : (theme.dark ? theme.colors.card : QColor(Qt::white)),
-                                 hovered ? 0.10 : 0.7));
-            p.setPen(QPen(withAlpha(hovered ? primary : theme.colors.muted, hovered ? 0.9 : 0.55), 1.5));
-            p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
-            return;
-        }
+    if (mark == Mark::empty) {
+        p.setBrush(withAlpha(hovered ? primary : (theme.dark ? theme.colors.card : QColor(Qt::white)),
+                             hovered ? 0.10 : 0.7));
+        p.setPen(QPen(withAlpha(hovered ? primary : theme.colors.muted, hovered ? 0.9 : 0.55), 1.5));
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    } else {
         p.setBrush(primary);
         p.setPen(QPen(primary, 2));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 5, 5);
@@ -93,7 +90,7 @@ void RecordsSelectionCheckbox::paintBox(QPainter &p, const QRectF &box, Mark mar
         } else {
             p.drawLine(QPointF(-4.5 * s, 0), QPointF(4.5 * s, 0));
         }
-    });
+    }
     p.restore();
 }
 

@@ -65,23 +65,6 @@ QString byLanguage(const QWidget *context, const QString &pl, const QString &it,
 
 QFont font(qreal pixelSize, QFont::Weight weight) { return themeFont(qMax(1, qRound(pixelSize)), weight); }
 
-void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &draw)
-{
-    // Few enough rows that a band's spans stay below the count Qt spreads over threads.
-    constexpr int rows = 8;
-    const QTransform transform = painter.transform();
-    const QRect area = transform.mapRect(bounds).toAlignedRect();
-    for (int y = area.top(); y <= area.bottom(); y += rows) {
-        painter.save();
-        // The band in device pixels: a clip under a fractional transform would be rounded.
-        painter.resetTransform();
-        painter.setClipRect(QRect(area.left(), y, area.width(), qMin(rows, area.bottom() + 1 - y)), Qt::IntersectClip);
-        painter.setTransform(transform);
-        draw();
-        painter.restore();
-    }
-}
-
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color, qreal blur, qreal offsetY)
 {
     if (blur <= 0 || color.alpha() == 0)
@@ -90,16 +73,14 @@ void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const Q
     painter.setPen(Qt::NoPen);
     const int steps = qMax(3, int(blur / 1.5));
     const QRectF base = box.translated(0, offsetY);
-    paintInBands(painter, base.adjusted(-blur / 2 - 1, -blur / 2 - 1, blur / 2 + 1, blur / 2 + 1), [&] {
-        for (int i = steps; i >= 1; --i) {
-            const qreal grow = blur * i / steps;
-            // Outer rings are faint, inner ones stronger; the sum stays near the colour's alpha.
-            const qreal weight = (1.0 - qreal(i) / (steps + 1)) * 2.0 / steps;
-            painter.setBrush(withAlpha(color, color.alphaF() * weight));
-            painter.drawRoundedRect(base.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), radius + grow / 2,
-                                    radius + grow / 2);
-        }
-    });
+    for (int i = steps; i >= 1; --i) {
+        const qreal grow = blur * i / steps;
+        // Outer rings are faint, inner ones stronger; the sum stays near the colour's alpha.
+        const qreal weight = (1.0 - qreal(i) / (steps + 1)) * 2.0 / steps;
+        painter.setBrush(withAlpha(color, color.alphaF() * weight));
+        painter.drawRoundedRect(base.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), radius + grow / 2,
+                                radius + grow / 2);
+    }
     painter.restore();
 }
 

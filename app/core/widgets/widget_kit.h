@@ -8,7 +8,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QPainter;
@@ -33,12 +32,6 @@ QString byLanguage(const QWidget *context, const QString &pl, const QString &it,
 
 // The themes' family at a pixel size and weight.
 QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
-
-// Runs `draw` once per band of a few device rows over `bounds` (in the painter's coordinates,
-// holding all that is drawn), clipped to the band. Qt hands an antialiased fill of many spans
-// to its thread pool, and waking the pool costs more than filling a small shape; a band stays
-// on this thread. The pixels are those of one draw clipped to `bounds`.
-void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &draw);
 
 // A soft drop shadow around a rounded box, drawn as fading rings (cheap, no blur pass).
 void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color, qreal blur,

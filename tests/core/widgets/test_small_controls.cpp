@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -264,6 +263,7 @@ private Q_SLOTS:
         QTest::newRow("small") << QSize(70, 60) << 12.0 << 0 << false << QRect();
         QTest::newRow("square corners") << QSize(300, 200) << 0.0 << 0 << true << QRect();
         QTest::newRow("a list scrolled inside") << QSize(1240, 700) << 24.0 << 0 << false << QRect(20, 80, 1200, 500);
+        QTest::newRow("inside, next to the edge") << QSize(640, 480) << 24.0 << 0 << false << QRect(2, 26, 60, 428);
         QTest::newRow("rows across a corner") << QSize(1240, 700) << 24.0 << 2 << true << QRect(0, 20, 1240, 30);
         QTest::newRow("the edge column") << QSize(640, 480) << 24.0 << 0 << false << QRect(0, 0, 2, 480);
     }
@@ -298,43 +298,6 @@ private Q_SLOTS:
             p.drawRoundedRect(box, radius, radius);
         }
         QVERIFY(painted == whole);
-    }
-    void bandsPaintWhatOneDrawPaints()
-    {
-        // Shapes of a list's row (a box, a tick with round caps, a ring) under the transforms a
-        // bouncing box uses: fractional moves and scales.
-        for (const QTransform &t : {QTransform::fromTranslate(10.5, 12.5), QTransform::fromTranslate(30.25, 17.5).scale(1.17, 1.17),
-                                    QTransform::fromTranslate(21, 40).scale(0.83, 0.83)}) {
-            auto draw = [](QPainter &p) {
-                p.setPen(QPen(QColor(40, 90, 200, 140), 1.5));
-                p.setBrush(QColor(255, 255, 255, 180));
-                p.drawRoundedRect(QRectF(-9.25, -9.25, 18.5, 18.5), 5, 5);
-                QPainterPath tick;
-                tick.moveTo(-4.6, 0.2);
-                tick.lineTo(-1.4, 3.3);
-                tick.lineTo(4.8, -3.4);
-                p.setPen(QPen(QColor(250, 250, 250), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(tick);
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(10, 20, 30, 60));
-                p.drawEllipse(QRectF(-14, -3, 28, 30));
-            };
-            QImage once = backdrop({64, 72}), banded = once;
-            {
-                QPainter p(&once);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setTransform(t);
-                draw(p);
-            }
-            {
-                QPainter p(&banded);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setTransform(t);
-                widget_kit::paintInBands(p, QRectF(-16, -12, 32, 42), [&] { draw(p); });
-            }
-            QVERIFY(once == banded);
-        }
     }
     void keysWalkTheHistory()
     {
