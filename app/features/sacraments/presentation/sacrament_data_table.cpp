@@ -364,10 +364,12 @@ private:
 
 void SacramentTableView::paintEvent(QPaintEvent *event)
 {
-    auto *delegate = static_cast<SacramentTableDelegate *>(itemDelegate());
-    delegate->beginPaint();
+    auto *delegate = dynamic_cast<SacramentTableDelegate *>(itemDelegate());
+    if (delegate)
+        delegate->beginPaint();
     QTableView::paintEvent(event);
-    delegate->endPaint();
+    if (delegate)
+        delegate->endPaint();
 }
 
 SacramentDataTableBase::SacramentDataTableBase(QWidget *parent)
