@@ -1,14 +1,18 @@
 #include "core/commands/command_history.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/app_dropdown.h"
+#include "core/widgets/glass_container.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_search_field.h"
 #include "core/widgets/tap_scale.h"
 #include "core/widgets/text_controller.h"
 #include "core/widgets/undo_redo_bar.h"
+#include "core/widgets/widget_kit.h"
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -57,6 +61,15 @@ void leave(QWidget *w)
 {
     QEvent e(QEvent::Leave);
     QCoreApplication::sendEvent(w, &e);
+}
+// A backdrop that is not one colour, so that a wrong blend shows.
+QImage backdrop(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, 100, 128 + (x + y) % 128));
+    return image;
 }
 } // namespace
 
@@ -237,6 +250,55 @@ private Q_SLOTS:
         QCOMPARE(bar->redoButton()->toolTip(), QStringLiteral("Ponów (Ctrl+Shift+Z)\nUsunięto 3 rekordy"));
     }
 
+    void aCardPaintsAsItsWholeShape_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QRect>("exposed"); // none: all
+        QTest::newRow("page") << QSize(1240, 700) << 24.0 << 0 << false << QRect();
+        QTest::newRow("dark, with a margin") << QSize(601, 403) << 16.0 << 3 << true << QRect();
+        QTest::newRow("fractional radius") << QSize(300, 180) << 20.5 << 0 << false << QRect();
+        QTest::newRow("small") << QSize(70, 60) << 12.0 << 0 << false << QRect();
+        QTest::newRow("square corners") << QSize(300, 200) << 0.0 << 0 << true << QRect();
+        QTest::newRow("a list scrolled inside") << QSize(1240, 700) << 24.0 << 0 << false << QRect(20, 80, 1200, 500);
+        QTest::newRow("inside, next to the edge") << QSize(640, 480) << 24.0 << 0 << false << QRect(2, 26, 60, 428);
+        QTest::newRow("rows across a corner") << QSize(1240, 700) << 24.0 << 2 << true << QRect(0, 20, 1240, 30);
+        QTest::newRow("the edge column") << QSize(640, 480) << 24.0 << 0 << false << QRect(0, 0, 2, 480);
+    }
+    void aCardPaintsAsItsWholeShape()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, radius);
+        QFETCH(int, margin);
+        QFETCH(bool, dark);
+        QFETCH(QRect, exposed);
+        GlassStyle style;
+        style.borderRadius = radius;
+        style.margin = QMargins(margin, margin, margin, margin);
+        GlassContainer card(nullptr, style);
+        const SorviaTheme theme = dark ? darkTheme() : lightTheme();
+        installTheme(&card, theme);
+        card.resize(size);
+
+        QImage painted = backdrop(size);
+        // What a repaint of only that part paints, in place.
+        card.render(&painted, exposed.topLeft(), exposed.isNull() ? QRegion() : QRegion(exposed), {});
+
+        QImage whole = backdrop(size);
+        {
+            QPainter p(&whole);
+            if (!exposed.isNull())
+                p.setClipRect(exposed);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(widget_kit::withAlpha(theme.colors.onSurface, 0.10), 1));
+            p.setBrush(widget_kit::withAlpha(theme.colors.surface, style.opacity));
+            const QRectF box = QRectF(QRect(QPoint(), size).marginsRemoved(style.margin)).adjusted(0.5, 0.5, -0.5, -0.5);
+            p.drawRoundedRect(box, radius, radius);
+        }
+        QVERIFY(painted == whole);
+    }
     void keysWalkTheHistory()
     {
         ProviderContainer c;

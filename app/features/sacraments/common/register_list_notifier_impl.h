@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "core/services/future_utils.h"
+#include "core/utils/text_case.h"
 
 // The template bodies of RegisterListNotifier; included by its header only.
 
@@ -237,7 +238,7 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
 template <typename T, typename Row>
 QString RegisterListNotifier<T, Row>::lowered(const QStringList &fields)
 {
-    return fields.join(fieldSeparator).toLower();
+    return lowerCase(fields.join(fieldSeparator));
 }
 
 template <typename T, typename Row>

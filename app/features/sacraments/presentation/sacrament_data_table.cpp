@@ -21,6 +21,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using widget_kit::withAlpha;
 
 namespace {
@@ -41,6 +43,31 @@ QFont headerFont(const SorviaTheme &theme, bool compact)
     f.setWeight(QFont::DemiBold);
     return f;
 }
+
+// What every cell of one paint looks up: taken once per paint of the rows.
+struct RowLook {
+    SorviaTheme theme;
+    SacramentDataTableBase::Metrics metrics;
+    QFont row, emphasized, small;
+    QFontMetrics rowMetrics, emphasizedMetrics, smallMetrics;
+    QPixmap icons[3];
+
+    explicit RowLook(const SacramentDataTableBase *table)
+        : theme(themeOf(table)), metrics(table->metrics()), row(rowFont(theme, table->isCompact())),
+          emphasized(withWeight(row, QFont::DemiBold)), small(widget_kit::font(table->isCompact() ? 11.5 : 13)),
+          rowMetrics(row), emphasizedMetrics(emphasized), smallMetrics(small)
+    {
+        for (int i = 0; i < 3; ++i)
+            icons[i] = sorviaIcon(QString::fromLatin1(actionIcons[i]), theme.colors.muted, 18, table->devicePixelRatioF());
+    }
+
+private:
+    static QFont withWeight(QFont f, QFont::Weight weight)
+    {
+        f.setWeight(weight);
+        return f;
+    }
+};
 } // namespace
 
 // The rows: hover and press are tracked per row; clicks go to the table.
@@ -79,6 +106,7 @@ protected:
         if (pressed >= 0 && rowAt(pos.y()) == pressed)
             m_table->clicked(pos);
     }
+    void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *) override {}
     void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
     bool viewportEvent(QEvent *event) override
@@ -218,10 +246,16 @@ class SacramentTableDelegate : public QStyledItemDelegate {
 public:
     explicit SacramentTableDelegate(SacramentDataTableBase *table) : QStyledItemDelegate(table), m_table(table) {}
 
+    // Between the two, cells take the look of this paint.
+    void beginPaint() { m_look.emplace(m_table); }
+    void endPaint() { m_look.reset(); }
+
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const SorviaTheme theme = themeOf(m_table);
-        const auto m = m_table->metrics();
+        std::optional<RowLook> own;
+        const RowLook &look = m_look ? *m_look : own.emplace(m_table);
+        const SorviaTheme &theme = look.theme;
+        const auto &m = look.metrics;
         const int row = index.row();
         const QRect r = option.rect;
         SacramentTableModel *model = m_table->model();
@@ -256,7 +290,8 @@ public:
             RecordsSelectionCheckbox::paintBox(*p, box,
                                                selected ? RecordsSelectionCheckbox::Mark::tick
                                                         : RecordsSelectionCheckbox::Mark::empty,
-                                               hover, theme, m_table->bounceScale(model->idAt(row)));
+                                               hover, theme,
+                                               m_table->isBouncing() ? m_table->bounceScale(model->idAt(row)) : 1.0);
             p->restore();
             return;
         }
@@ -275,9 +310,7 @@ public:
                     p->setBrush(theme.colors.hover);
                     p->drawEllipse(QRectF(b));
                 }
-                p->drawPixmap(QPointF(b.center().x() - 8.5, b.center().y() - 8.5),
-                              sorviaIcon(QString::fromLatin1(actionIcons[i]), theme.colors.muted, 18,
-                                         m_table->devicePixelRatioF()));
+                p->drawPixmap(QPointF(b.center().x() - 8.5, b.center().y() - 8.5), look.icons[i]);
             }
             break;
         case SacramentTableCell::Kind::badge: {
@@ -293,27 +326,24 @@ public:
             break;
         }
         case SacramentTableCell::Kind::text: {
-            QFont f = rowFont(theme, m_table->isCompact());
-            if (cell.emphasized)
-                f.setWeight(QFont::DemiBold);
+            const QFont &f = cell.emphasized ? look.emphasized : look.row;
+            const QFontMetrics &fm = cell.emphasized ? look.emphasizedMetrics : look.rowMetrics;
             const QColor ink = cell.emphasized ? theme.colors.heading : theme.colors.body;
             if (cell.secondary.isEmpty()) {
                 p->setFont(f);
                 p->setPen(ink);
-                p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                            QFontMetrics(f).elidedText(cell.text, Qt::ElideRight, area.width()));
+                p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(cell.text, Qt::ElideRight, area.width()));
             } else {
-                QFont small = widget_kit::font(m_table->isCompact() ? 11.5 : 13);
-                const int h1 = QFontMetrics(f).height(), h2 = QFontMetrics(small).height();
+                const int h1 = fm.height(), h2 = look.smallMetrics.height();
                 const int top = area.center().y() - (h1 + h2 + 1) / 2;
                 p->setFont(f);
                 p->setPen(ink);
                 p->drawText(QRect(area.left(), top, area.width(), h1), Qt::AlignLeft | Qt::AlignVCenter,
-                            QFontMetrics(f).elidedText(cell.text, Qt::ElideRight, area.width()));
-                p->setFont(small);
+                            fm.elidedText(cell.text, Qt::ElideRight, area.width()));
+                p->setFont(look.small);
                 p->setPen(theme.colors.muted);
                 p->drawText(QRect(area.left(), top + h1 + 1, area.width(), h2), Qt::AlignLeft | Qt::AlignVCenter,
-                            QFontMetrics(small).elidedText(cell.secondary, Qt::ElideRight, area.width()));
+                            look.smallMetrics.elidedText(cell.secondary, Qt::ElideRight, area.width()));
             }
             break;
         }
@@ -328,8 +358,19 @@ public:
 
 private:
     SacramentDataTableBase *m_table;
+    std::optional<RowLook> m_look;
 };
 } // namespace
+
+void SacramentTableView::paintEvent(QPaintEvent *event)
+{
+    auto *delegate = dynamic_cast<SacramentTableDelegate *>(itemDelegate());
+    if (delegate)
+        delegate->beginPaint();
+    QTableView::paintEvent(event);
+    if (delegate)
+        delegate->endPaint();
+}
 
 SacramentDataTableBase::SacramentDataTableBase(QWidget *parent)
     : QWidget(parent), m_view(new SacramentTableView(this)), m_model(new SacramentTableModel(this)),

@@ -71,6 +71,7 @@ public:
     QRect headerCheckboxTarget() const; // in header coordinates
 
     qreal bounceScale(const QString &id) const;
+    bool isBouncing() const { return !m_bounces.isEmpty(); }
     // Back at the first row and column, with no row under the pointer or pressed: as a new
     // table starts.
     void restartAtTop();
