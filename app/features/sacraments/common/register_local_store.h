@@ -4,6 +4,7 @@
 #include "core/domain/import_run.h"
 #include "core/data/mixins/smart_import_mixin.h"
 #include "core/error/exceptions.h"
+#include "core/services/serial_load.h"
 #include "core/sync/outbox_writer.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
@@ -68,17 +69,14 @@ public:
     using Read = std::function<QFuture<void>()>;
     // `changes` is the table's change signal (db::TableChanges); it may be null.
     LiveQuery(QObject *changes, Read read);
-    void setRead(Read read) { m_read = std::move(read); }
+    void setRead(Read read) { m_reads.setLoad(std::move(read)); }
     void start();
 
 private Q_SLOTS:
     void onChanged();
 
 private:
-    void trigger();
-    Read m_read;
-    bool m_running = false;
-    bool m_dirty = false;
+    SerialLoad m_reads;
 };
 
 } // namespace register_store
