@@ -2,8 +2,10 @@
 // in batches of 250 through the list notifier (as the page's own import does), the store's live
 // list delivered to the notifier and the page after the commits. Counters: the peak of resident
 // memory during the import above what the open, empty page held before it, the memory left
-// when the list shows the whole file, the list's deliveries during the import and the longest
-// the event loop waited.
+// when the list shows the whole file (and after a trim of the allocator), the list's deliveries
+// during the import and the longest the event loop waited.
+
+#include "import_bench_support.h"
 
 #include "core/commands/command_history.h"
 #include "core/services/universal_import_handler.h"
@@ -21,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -37,18 +38,6 @@ using baptisms::Baptism;
 namespace {
 
 const QString parish = QStringLiteral("test_parish");
-
-struct QuietHost : ImportFlowHost {
-    bool isQuietMode() const override { return true; }
-    bool isScreenShown() const override { return true; }
-    std::optional<QString> activeParishId() override { return parish; }
-    void openProgressDialog(const QString &, std::shared_ptr<ImportProgress>) override {}
-    void closeProgressDialog() override {}
-    QFuture<void> takeSnapshot(const QString &) override { return QtFuture::makeReadyFuture(); }
-    void startSynchronizeAll() override {}
-    void showImportSummary(const QString &, int, int, int) override {}
-    void showImportErrorDialog(const QString &, const UserFriendlyDatabaseError &, std::function<void()>) override {}
-};
 
 QByteArray fileOf(int n)
 {
@@ -73,24 +62,6 @@ QByteArray fileOf(int n)
         acts.append(b);
     }
     return baptisms::BaptismCsvDataSource::buildCsvString(acts).toUtf8();
-}
-
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 void pumpUntil(const std::function<bool()> &done)
@@ -150,7 +121,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0, after = 0;
+    double before = 0, peak = 0, after = 0, trimmed = 0;
     int deliveries = 0, stored = 0;
     qint64 longestWait = 0;
     for (auto _ : state) {
@@ -158,8 +129,8 @@ void BM_ImportWithListOpen(benchmark::State &state)
         auto open = std::make_unique<OpenPage>();
         auto &notifier = baptisms::baptismNotifierProvider(open->container);
         malloc_trim(0);
-        before = statusMb("VmRSS:");
-        resetPeakRss();
+        before = bench::rssMb();
+        bench::resetPeakRss();
         state.ResumeTiming();
 
         int delivered = 0;
@@ -173,7 +144,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
 
         // The page's own import: read on a worker part by part, stored through the notifier,
         // the undo registered at the end.
-        QuietHost host;
+        bench::QuietImportHost host(parish);
         auto report = std::make_shared<CsvImportReport>();
         ImportCallbacks<Baptism, Baptism, ImportStats> cb;
         cb.report = report;
@@ -201,8 +172,10 @@ void BM_ImportWithListOpen(benchmark::State &state)
         pumpUntil([&] { return open->page->shown().size() == n; });
         heart.stop();
         state.PauseTiming();
-        peak = statusMb("VmHWM:");
-        after = statusMb("VmRSS:");
+        peak = bench::peakRssMb();
+        after = bench::rssMb();
+        malloc_trim(0);
+        trimmed = bench::rssMb();
         deliveries = duringImport;
         if (stored != n)
             state.SkipWithError("not every row stored");
@@ -212,6 +185,8 @@ void BM_ImportWithListOpen(benchmark::State &state)
     state.counters["rss_before_mb"] = before;
     state.counters["peak_added_mb"] = peak - before;
     state.counters["shown_added_mb"] = after - before;
+    // What of it the allocator holds free: given back by a trim.
+    state.counters["shown_trimmed_mb"] = trimmed - before;
     state.counters["list_deliveries"] = double(deliveries);
     state.counters["longest_wait_ms"] = double(longestWait);
 }

@@ -61,6 +61,9 @@ private:
     QHash<QString, QString> m_ids;
 };
 
+// A delivered list this long gives the memory of the one it replaced back to the system.
+inline constexpr qsizetype bigListSize = 5000;
+
 // Re-reads a live list whenever its table changes; one read at a time, changes during a read
 // make one more read afterwards.
 class LiveQuery : public QObject, public RegisterSubscription {
