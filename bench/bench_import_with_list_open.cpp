@@ -121,7 +121,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0, after = 0, trimmed = 0;
+    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0;
     int deliveries = 0, stored = 0;
     qint64 longestWait = 0;
     for (auto _ : state) {
@@ -174,7 +174,10 @@ void BM_ImportWithListOpen(benchmark::State &state)
         state.PauseTiming();
         peak = bench::peakRssMb();
         after = bench::rssMb();
+        QElapsedTimer trimming;
+        trimming.start();
         malloc_trim(0);
+        trimMs = double(trimming.nsecsElapsed()) / 1e6;
         trimmed = bench::rssMb();
         deliveries = duringImport;
         if (stored != n)
@@ -187,6 +190,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
     state.counters["shown_added_mb"] = after - before;
     // What of it the allocator holds free: given back by a trim.
     state.counters["shown_trimmed_mb"] = trimmed - before;
+    state.counters["trim_ms"] = trimMs; // what one such trim costs the thread that calls it
     state.counters["list_deliveries"] = double(deliveries);
     state.counters["longest_wait_ms"] = double(longestWait);
 }
