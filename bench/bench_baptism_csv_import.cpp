@@ -6,6 +6,7 @@
 // memory before it (the fixture's) and its peak during it.
 
 #include "baptism_bench_support.h"
+#include "import_bench_support.h"
 
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
@@ -15,7 +16,6 @@
 #include "features/baptisms/data/datasources/baptism_local_datasource.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include <malloc.h>
@@ -25,18 +25,6 @@ using namespace bench;
 namespace {
 
 const QString parish = QStringLiteral("6f1c2a4e-8a7b-4c55-9d0e-1f2a3b4c5d6e");
-
-struct QuietHost : ImportFlowHost {
-    bool isQuietMode() const override { return true; }
-    bool isScreenShown() const override { return true; }
-    std::optional<QString> activeParishId() override { return parish; }
-    void openProgressDialog(const QString &, std::shared_ptr<ImportProgress>) override {}
-    void closeProgressDialog() override {}
-    QFuture<void> takeSnapshot(const QString &) override { return QtFuture::makeReadyFuture(); }
-    void startSynchronizeAll() override {}
-    void showImportSummary(const QString &, int, int, int) override {}
-    void showImportErrorDialog(const QString &, const UserFriendlyDatabaseError &, std::function<void()>) override {}
-};
 
 // The file's bytes: the register's own export of n acts, as UTF-8.
 QByteArray fileOf(int n)
@@ -55,28 +43,6 @@ QByteArray fileOf(int n)
     return baptisms::BaptismCsvDataSource::buildCsvString(acts).toUtf8();
 }
 
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-double peakRssMb() { return statusMb("VmHWM:"); }
-double rssMb() { return statusMb("VmRSS:"); }
-
-// The peak from here on: what the fixture built before (sample acts, the file's bytes) stays
-// in, what earlier runs freed does not.
-void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void pump(const std::function<bool()> &done)
 {
     while (!done())
@@ -91,7 +57,7 @@ struct Imported {
 
 Imported importFile(baptisms::BaptismLocalDatasource &local, const QByteArray &bytes, const QString &run)
 {
-    QuietHost host;
+    QuietImportHost host(parish);
     auto report = std::make_shared<CsvImportReport>();
     ImportCallbacks<baptisms::Baptism, baptisms::Baptism, ImportStats> cb;
     cb.report = report;

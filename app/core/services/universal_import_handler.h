@@ -77,14 +77,18 @@ struct ImportCallbacks {
     std::function<void()> templateDownload;
     std::function<Record(const Item &, const QString &parishId)> toRecord;
     std::function<QFuture<Stats>(const QList<Record> &)> storeBatch;
-    std::function<void(const QList<Record> &)> onAfterImport;
+    // Each batch as the store has taken it. The flow keeps no stored record: what the screen
+    // needs of them afterwards (the ids its undo finds them by, say) it keeps itself.
+    std::function<void(const QList<Record> &)> onBatchStored;
+    // The end of an import: after every finished one, and after a failure once a batch is stored.
+    std::function<void()> onAfterImport;
     // Filled while the file is read; with it the end shows the whole account of its rows.
     std::shared_ptr<CsvImportReport> report;
 };
 
 // The one CSV import flow of every register: parish check, snapshot, progress, batches of 250,
 // summary, synchronisation, and a Polish error dialog. Batches stored before a failure stay,
-// and `onAfterImport` is told of them as of a finished import.
+// and `onAfterImport` is called for them as for a finished import.
 class UniversalImportHandler {
 public:
     static constexpr int batchSize = 250;
@@ -376,8 +380,10 @@ private:
             const Stats stats = f.result();
             noteBatch(stats, batch.size());
             m_totals = m_totals + stats;
-            if (m_cb.onAfterImport)
-                m_records << batch; // else the batch's rows go as it is stored
+            m_storedAny = m_storedAny || !batch.isEmpty();
+            if (m_cb.onBatchStored)
+                m_cb.onBatchStored(batch);
+            batch.clear(); // gone before the next batches are read
             m_rowsDone += rows;
             publishProgress();
         }
@@ -421,7 +427,7 @@ private:
                 m_host.showImportSummary(m_label, m_totals.created, m_totals.updated, m_totals.failed);
         }
         if (m_cb.onAfterImport)
-            m_cb.onAfterImport(m_records);
+            m_cb.onAfterImport();
         finish();
     }
 
@@ -431,8 +437,8 @@ private:
             closeDialog();
         showError(UniversalImportHandler::errorTextOf(error));
         // The batches stored before the failure stay: their undo is offered as well.
-        if (duringStore && m_cb.onAfterImport && !m_records.isEmpty())
-            m_cb.onAfterImport(m_records);
+        if (duringStore && m_cb.onAfterImport && m_storedAny)
+            m_cb.onAfterImport();
         finish();
     }
 
@@ -488,7 +494,6 @@ private:
     QPromise<void> m_done;
     std::deque<Part> m_parts; // read, not yet handed to the store
     QString m_parishId;
-    QList<Record> m_records;
     Stats m_totals{};
     std::exception_ptr m_storeError;
     int m_total = 0;
@@ -496,6 +501,7 @@ private:
     int m_inFlight = 0;
     int m_arrived = 0;
     int m_storeSkipped = 0;
+    bool m_storedAny = false;
     bool m_readDone = false;
     bool m_begun = false;
     bool m_storing = false;

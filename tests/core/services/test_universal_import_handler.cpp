@@ -103,6 +103,7 @@ struct Reader {
 class UniversalImportHandlerTest : public QObject {
     Q_OBJECT
     QList<QList<QString>> stored;
+    QList<QString> kept; // what the screen keeps of the stored batches
     QList<QString> afterImport;
 
     ImportCallbacks<int, QString, Stats> callbacks(int count, int failOnBatch = -1, const QString &failure = {})
@@ -117,7 +118,8 @@ class UniversalImportHandlerTest : public QObject {
             stored << records;
             return ready(Stats{int(records.size()) - 1, 1, 0});
         };
-        cb.onAfterImport = [this](const QList<QString> &all) { afterImport = all; };
+        cb.onBatchStored = [this](const QList<QString> &batch) { kept << batch; };
+        cb.onAfterImport = [this] { afterImport = kept; };
         return cb;
     }
 
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void init()
     {
         stored.clear();
+        kept.clear();
         afterImport.clear();
     }
 

@@ -108,6 +108,13 @@ public:
     // records it created and gives the changed ones their previous values back; the redo
     // writes the imported values again.
     void registerUndoableImport(const QList<T> &records);
+    // Of the imported records the undo keeps only what finds them again: id and act number.
+    // An import of a whole book would otherwise stay in memory as long as its undo.
+    using ImportedActs = QList<std::pair<QString, QString>>;
+    ImportedActs importedActsOf(const QList<T> &records) const;
+    // The same from what an import kept of its batches as they were stored (the store's
+    // import journal knows the rest).
+    void registerUndoableImport(const ImportedActs &imported);
     // The parish's latest journalled import that can still be undone (after a break or a
     // restart): none when there is none.
     QFuture<std::optional<ImportRun>> lastImport();
@@ -241,6 +248,8 @@ private:
         QList<T> changedAfter;
     };
     std::optional<ImportEffect> m_lastImport;
+    // The undo of an import without the journal: from what its batches were noted to do.
+    void registerUndoableEffect(qsizetype count, const ImportEffect &effect);
     // The journal of the import under way, from its first batch until it is registered.
     std::optional<QString> m_importRun;
 };

@@ -797,23 +797,40 @@ QFuture<int> RegisterListNotifier<T, Row>::undoImport(const QString &runId)
 }
 
 template <typename T, typename Row>
+auto RegisterListNotifier<T, Row>::importedActsOf(const QList<T> &records) const -> ImportedActs
+{
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    ImportedActs acts;
+    acts.reserve(records.size());
+    for (const T &r : records)
+        acts.append({d->idOf(r), d->actNumberOf(r)});
+    return acts;
+}
+
+template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &records)
 {
     if (records.isEmpty() || !m_in.history)
         return;
+    if (m_importRun)
+        return registerUndoableImport(importedActsOf(records));
+    // Without a noted effect (an import that did not go through addMultipleWithStats) every
+    // imported record counts as created.
+    registerUndoableEffect(records.size(), std::exchange(m_lastImport, std::nullopt).value_or(ImportEffect{records, {}, {}}));
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::registerUndoableImport(const ImportedActs &imported)
+{
+    if (imported.isEmpty() || !m_in.history)
+        return;
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
     QPointer<QObject> guard(this);
-    const QString label = d->texts.importUndoPrefix + QString::number(records.size()) + d->texts.importUndoSuffix;
+    const QString label = d->texts.importUndoPrefix + QString::number(imported.size()) + d->texts.importUndoSuffix;
     if (const std::optional<QString> run = std::exchange(m_importRun, std::nullopt)) {
         // The journal knows what to take back. The undo first notes the acts as the import
         // left them (an imported row may have matched a stored act by its number), so that
         // the redo can write them back.
-        // Of the imported records the undo keeps only what finds them again: an import of a
-        // whole book would otherwise stay in memory as long as its undo.
-        QList<std::pair<QString, QString>> imported; // id, act number
-        imported.reserve(records.size());
-        for (const T &r : records)
-            imported.append({d->idOf(r), d->actNumberOf(r)});
         auto after = std::make_shared<QList<T>>();
         auto redo = [this, guard, after]() -> QFuture<void> {
             auto current = guard ? repository() : nullptr;
@@ -824,7 +841,7 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
                     reloadCurrent();
             });
         };
-        auto undo = [this, guard, imported = std::move(imported), after, d, runId = *run]() -> QFuture<void> {
+        auto undo = [this, guard, imported, after, d, runId = *run]() -> QFuture<void> {
             auto current = guard ? repository() : nullptr;
             if (!current)
                 return async::ready();
@@ -854,9 +871,16 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
         m_in.history->push(std::make_shared<AddCommand>(label, redo, undo));
         return;
     }
-    // Without a noted effect (an import that did not go through addMultipleWithStats) every
-    // imported record counts as created.
-    const ImportEffect effect = std::exchange(m_lastImport, std::nullopt).value_or(ImportEffect{records, {}, {}});
+    if (std::optional<ImportEffect> effect = std::exchange(m_lastImport, std::nullopt))
+        registerUndoableEffect(imported.size(), std::move(*effect));
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::registerUndoableEffect(qsizetype count, const ImportEffect &effect)
+{
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    QPointer<QObject> guard(this);
+    const QString label = d->texts.importUndoPrefix + QString::number(count) + d->texts.importUndoSuffix;
     QStringList ids;
     for (const T &record : effect.created)
         ids.append(d->idOf(record));

@@ -115,51 +115,24 @@ void ActNumberIndex::reset()
     m_ids.clear();
 }
 
-LiveQuery::LiveQuery(QObject *changes, Read read) : m_read(std::move(read))
-{
-    if (changes)
-        connect(changes, SIGNAL(changed()), this, SLOT(onChanged()));
-}
-
-void LiveQuery::start() { trigger(); }
-
-void LiveQuery::onChanged() { trigger(); }
-
 namespace {
 // A read that takes this long is followed by a pause of three times its length before the next.
 constexpr qint64 longReadMs = 20;
 } // namespace
 
-void LiveQuery::trigger()
+LiveQuery::LiveQuery(QObject *changes, Read read)
+    : m_reads(std::move(read), [](qint64 took) {
+          // A long read (a big register) is not repeated at once: while an import commits batch
+          // after batch, the list follows at a pace that leaves the database most of its time.
+          return took < longReadMs ? 0 : int(std::min<qint64>(took * 3, 3000));
+      })
 {
-    if (m_running) {
-        m_dirty = true;
-        return;
-    }
-    if (!m_read)
-        return;
-    m_running = true;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    finishedHere(m_read()).then(this, [this, clock] {
-        if (!std::exchange(m_dirty, false)) {
-            m_running = false;
-            return;
-        }
-        // A long read (a big register) is not repeated at once: while an import commits batch
-        // after batch, the list follows at a pace that leaves the database most of its time.
-        const qint64 took = clock->elapsed();
-        if (took < longReadMs) {
-            m_running = false;
-            trigger();
-            return;
-        }
-        QTimer::singleShot(std::min<qint64>(took * 3, 3000), this, [this] {
-            m_running = false;
-            m_dirty = false;
-            trigger();
-        });
-    });
+    if (changes)
+        connect(changes, SIGNAL(changed()), this, SLOT(onChanged()));
 }
+
+void LiveQuery::start() { m_reads.ask(); }
+
+void LiveQuery::onChanged() { m_reads.ask(); }
 
 } // namespace register_store

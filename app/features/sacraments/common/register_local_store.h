@@ -4,6 +4,7 @@
 #include "core/domain/import_run.h"
 #include "core/data/mixins/smart_import_mixin.h"
 #include "core/error/exceptions.h"
+#include "core/services/serial_load.h"
 #include "core/sync/outbox_writer.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
@@ -60,6 +61,9 @@ private:
     QHash<QString, QString> m_ids;
 };
 
+// A delivered list this long gives the memory of the one it replaced back to the system.
+inline constexpr qsizetype bigListSize = 5000;
+
 // Re-reads a live list whenever its table changes; one read at a time, changes during a read
 // make one more read afterwards.
 class LiveQuery : public QObject, public RegisterSubscription {
@@ -68,17 +72,14 @@ public:
     using Read = std::function<QFuture<void>()>;
     // `changes` is the table's change signal (db::TableChanges); it may be null.
     LiveQuery(QObject *changes, Read read);
-    void setRead(Read read) { m_read = std::move(read); }
+    void setRead(Read read) { m_reads.setLoad(std::move(read)); }
     void start();
 
 private Q_SLOTS:
     void onChanged();
 
 private:
-    void trigger();
-    Read m_read;
-    bool m_running = false;
-    bool m_dirty = false;
+    SerialLoad m_reads;
 };
 
 } // namespace register_store

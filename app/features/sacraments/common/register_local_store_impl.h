@@ -7,6 +7,7 @@
 #include "core/services/database_request_queue.h"
 #include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
+#include "core/utils/freed_memory.h"
 #include "data/local/app_database.h"
 
 #include <QJsonDocument>
@@ -101,7 +102,12 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watch(const QString &parishI
         if (!database || database->isClosed())
             return async::ready();
         return finishedHere(database->submit([d, parishId](db::Connection &c) { return readList(*d, c, parishId, std::nullopt, -1); }))
-            .then(context, [sink](const QList<T> &records) { sink(Result<QList<T>>(records)); })
+            .then(context, [sink](const QList<T> &records) {
+                sink(Result<QList<T>>(records));
+                // The list it replaced is gone: its memory goes back as well.
+                if (records.size() >= register_store::bigListSize)
+                    releaseFreedMemory();
+            })
             .onFailed(context, [sink](const std::exception &e) {
                 sink(fail(UnknownFailure(QString::fromUtf8(e.what()))));
             });

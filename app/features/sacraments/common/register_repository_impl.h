@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/future_utils.h"
+#include "core/services/serial_load.h"
 #include "features/sacraments/common/register_local_store.h"
 #include "features/sacraments/common/register_remote_source.h"
 #include "features/sacraments/common/register_repository.h"
@@ -31,9 +32,9 @@ void log(const QString &line);
 
 // The shared repository: local-first reads and writes, which the outbox and the engine carry
 // to the backend. The engine is the table's only other writer: each watch and each read of the
-// list asks it for a prompt run of the register's table, and one realtime notice of the
-// register, kept open, asks again whenever the backend's rows change; the local live list then
-// shows what the engine stored. With `liveRemote` false (tests) nothing of this runs.
+// list asks it for a prompt run of the register's table unless one is under way, and one
+// realtime notice of the register, kept open, asks again whenever the backend's rows change;
+// the local live list then shows what the engine stored. With `liveRemote` false (tests) nothing of this runs.
 template <typename T, typename Row>
 class RegisterRepositoryImpl : public RegisterRepository<T> {
 public:
@@ -48,7 +49,8 @@ public:
         : m_local(std::move(local)), m_remote(std::move(remote)), m_liveRemote(liveRemote),
           m_pulling(std::make_shared<Pulling>())
     {
-        m_pulling->pull = std::move(pull);
+        if (pull)
+            m_pulling->runs.setLoad([pulling = m_pulling.get(), pull = std::move(pull)] { return pulling->run(pull); });
         m_pulling->logTag = QLatin1Char('[') + tag() + QLatin1Char(']');
     }
 
@@ -209,56 +211,46 @@ private:
     // One engine run at a time: asks that come while it runs are one more run after it, so a
     // burst of notices costs a few runs and a change made during a run is still fetched.
     struct Pulling {
-        PullTable pull;
+        SerialLoad runs;
         QString logTag;
-        bool running = false;
-        bool again = false;
         QObject context;
+
+        // One run, logged; it ends when the run has.
+        QFuture<void> run(const PullTable &pull)
+        {
+            QFuture<void> running;
+            try {
+                running = pull();
+            } catch (...) {
+                register_repository::log(logTag + QStringLiteral(" Engine pull error: ")
+                                         + register_repository::messageOf(std::current_exception()));
+                return QtFuture::makeReadyFuture();
+            }
+            auto ended = std::make_shared<QPromise<void>>();
+            ended->start();
+            QElapsedTimer clock;
+            clock.start();
+            whenFinished(running, &context, [this, clock, ended](QFuture<void> done) {
+                if (const auto error = async::errorOf(done))
+                    register_repository::log(logTag + QStringLiteral(" Engine pull error: ")
+                                             + register_repository::messageOf(error));
+                else
+                    register_repository::log(logTag + QStringLiteral(" Engine pull done in %1 ms").arg(clock.elapsed()));
+                ended->finish();
+            });
+            return ended->future();
+        }
     };
 
-    static void pullSoon(const std::shared_ptr<Pulling> &pulling)
-    {
-        if (!pulling->pull)
-            return;
-        if (pulling->running) {
-            pulling->again = true;
-            return;
-        }
-        pulling->running = true;
-        pulling->again = false;
-        QFuture<void> run;
-        try {
-            run = pulling->pull();
-        } catch (...) {
-            pulling->running = false;
-            register_repository::log(pulling->logTag + QStringLiteral(" Engine pull error: ")
-                                     + register_repository::messageOf(std::current_exception()));
-            return;
-        }
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        std::weak_ptr<Pulling> weak = pulling;
-        whenFinished(run, &pulling->context, [weak, clock](QFuture<void> done) {
-            const auto pulling = weak.lock();
-            if (!pulling)
-                return;
-            pulling->running = false;
-            if (const auto error = async::errorOf(done))
-                register_repository::log(pulling->logTag + QStringLiteral(" Engine pull error: ")
-                                         + register_repository::messageOf(error));
-            else
-                register_repository::log(pulling->logTag
-                                         + QStringLiteral(" Engine pull done in %1 ms").arg(clock->elapsed()));
-            if (pulling->again)
-                pullSoon(pulling);
-        });
-    }
+    static void pullSoon(const std::shared_ptr<Pulling> &pulling) { pulling->runs.ask(); }
 
-    // The engine's run of the table now, and the register's realtime notice of the parish.
+    // The engine's run of the table now, and the register's realtime notice of the parish. An
+    // opening asks with its watch and with its first read: a run under way serves both (what
+    // changes on the backend after its pull began comes with the notice).
     void startRemoteWork(const QString &parishId)
     {
         const QString &logTag = m_pulling->logTag;
-        pullSoon(m_pulling);
+        m_pulling->runs.join();
         try {
             auto &slot = register_repository::realtimeSlot(m_local->descriptor().table);
             if (slot.subscription && slot.parishId == parishId)

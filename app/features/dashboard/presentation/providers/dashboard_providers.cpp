@@ -2,6 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/services/future_utils.h"
+#include "core/services/serial_load.h"
 #include "core/services/user_session_reset_service.h"
 #include "core/sync/async_task.h"
 #include "core/utils/future_coroutine.h"
@@ -274,20 +275,23 @@ std::shared_ptr<AsyncValue<T>> followed(ProviderContainer &c, std::shared_ptr<As
     auto *gather = new QTimer(v);
     gather->setSingleShot(true);
     gather->setInterval(dashboard::tickGatheringMs);
-    auto pending = std::make_shared<bool>(false);
-    QObject::connect(gather, &QTimer::timeout, v, [v, pending] {
+    auto loads = std::make_shared<SerialLoad>();
+    loads->setLoad([v, serial = loads.get()] {
+        // A load of another cause (a change of parish) is waited for; the reload comes after it.
         if (v->isLoading())
-            *pending = true;
+            serial->ask();
         else
             v->reload();
+        return QFuture<void>(v->future());
     });
-    QObject::connect(v, &AsyncValueBase::changed, gather, [gather, pending] {
-        if (std::exchange(*pending, false))
-            gather->start();
-    });
+    // The ticks during a load are gathered as long again before the one more load.
+    loads->setRest([](qint64) { return dashboard::tickGatheringMs; });
+    QObject::connect(gather, &QTimer::timeout, v, [loads] { loads->ask(); });
     for (const auto *tick : ticks)
-        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, [gather] {
-            if (!gather->isActive())
+        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, [gather, loads] {
+            if (loads->isRunning())
+                loads->ask(); // gathered into the one more load
+            else if (!gather->isActive())
                 gather->start();
         });
     QObject::connect(&currentParishProvider(c), &CurrentParishNotifier::stateChanged, v, [v] { v->reload(); });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/error/exceptions.h"
+#include "core/services/future_utils.h"
+#include "core/services/serial_load.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 
@@ -10,39 +12,35 @@
 namespace families {
 
 // A read that runs again after every change of its table: one read at a time, a change during
-// a read makes one more read afterwards. Results reach the sink on the UI thread through a
-// watcher the read owns, so nothing is delivered once it is destroyed.
+// a read makes one more read afterwards. Results reach the sink on the UI thread, and nothing
+// is delivered once the read is destroyed.
 template <typename T>
 class LiveRead : public QObject, public RegisterSubscription {
 public:
     LiveRead(db::AppDatabase *database, db::TableChanges *changes, std::function<T(db::Connection &)> read, LiveSink<T> sink)
-        : m_database(database), m_read(std::move(read)), m_sink(std::move(sink))
+        : m_database(database), m_read(std::move(read)), m_sink(std::move(sink)), m_reads([this] { return readOnce(); })
     {
         if (changes)
             QObject::connect(changes, &db::TableChanges::changed, this, [this] { trigger(); });
     }
 
-    void trigger()
-    {
-        if (m_running) {
-            m_dirty = true;
-            return;
-        }
-        if (!m_database || m_database->isClosed())
-            return;
-        m_running = true;
-        auto *watcher = new QFutureWatcher<T>(this);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-            watcher->deleteLater();
-            deliver(watcher->future());
-            m_running = false;
-            if (std::exchange(m_dirty, false))
-                trigger();
-        });
-        watcher->setFuture(m_database->submit(m_read));
-    }
+    void trigger() { m_reads.ask(); }
 
 private:
+    // Ends once its result is delivered.
+    QFuture<void> readOnce()
+    {
+        if (!m_database || m_database->isClosed())
+            return QtFuture::makeReadyFuture();
+        auto delivered = std::make_shared<QPromise<void>>();
+        delivered->start();
+        whenFinished(m_database->submit(m_read), this, [this, delivered](QFuture<T> done) {
+            deliver(done);
+            delivered->finish();
+        });
+        return delivered->future();
+    }
+
     void deliver(QFuture<T> done)
     {
         try {
@@ -60,8 +58,7 @@ private:
     QPointer<db::AppDatabase> m_database;
     std::function<T(db::Connection &)> m_read;
     LiveSink<T> m_sink;
-    bool m_running = false;
-    bool m_dirty = false;
+    SerialLoad m_reads;
 };
 
 // Runs `read` on the database worker at once and after every change of `table`, and hands each

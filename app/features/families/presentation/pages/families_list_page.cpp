@@ -512,9 +512,12 @@ QFuture<void> FamiliesListPage::importCsv()
             return QtFuture::makeReadyFuture(ImportStats{});
         return self->notifier().importFileBatch(batch);
     };
-    cb.onAfterImport = [self](const QList<Family> &stored) {
+    // The redo writes the imported families again: they are kept for it.
+    auto stored = std::make_shared<QList<Family>>();
+    cb.onBatchStored = [stored](const QList<Family> &batch) { *stored << batch; };
+    cb.onAfterImport = [self, stored] {
         if (self)
-            self->notifier().registerUndoableImportFamilies(stored);
+            self->notifier().registerUndoableImportFamilies(*stored);
     };
     return finishedHere(UniversalImportHandler::importData(*host, entityLabel, cb)).then([host] {});
 }

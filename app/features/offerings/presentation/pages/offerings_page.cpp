@@ -641,7 +641,7 @@ QFuture<void> OfferingsPage::importCsv()
     };
     auto repository = offeringRepositoryProvider(*c);
     cb.storeBatch = [repository](const QList<OfferingEntity> &batch) { return storeOfferings(repository, batch); };
-    cb.onAfterImport = [self](const QList<OfferingEntity> &) {
+    cb.onAfterImport = [self] {
         if (self)
             self->refreshFigures();
     };

@@ -1078,9 +1078,15 @@ private:
                 return QtFuture::makeReadyFuture(ImportStats{});
             return self->notifier().addMultipleWithStats(batch);
         };
-        cb.onAfterImport = [self](const QList<T> &stored) {
+        // The undo finds the acts again by id and number; the acts themselves are not kept.
+        auto acts = std::make_shared<typename Notifier::ImportedActs>();
+        cb.onBatchStored = [self, acts](const QList<T> &stored) {
             if (self)
-                self->notifier().registerUndoableImport(stored);
+                acts->append(self->notifier().importedActsOf(stored));
+        };
+        cb.onAfterImport = [self, acts] {
+            if (self)
+                self->notifier().registerUndoableImport(*acts);
         };
         return finishedHere(UniversalImportHandler::importData(*host, m_cfg.texts.exportLabelMany, cb)).then([host] {});
     }

@@ -1,0 +1,211 @@
+// A baptism file imported while the register's list page is open over the real store: the flow
+// in batches of 250 through the list notifier (as the page's own import does), the store's live
+// list delivered to the notifier and the page after the commits. Counters: the peak of resident
+// memory during the import above what the open, empty page held before it, the memory left
+// when the list shows the whole file (and after a trim of the allocator), the list's deliveries
+// during the import and the longest the event loop waited.
+
+#include "import_bench_support.h"
+
+#include "core/commands/command_history.h"
+#include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/widget_kit.h"
+#include "features/baptisms/data/baptism_descriptor.h"
+#include "features/baptisms/data/datasources/baptism_csv_data_source.h"
+#include "features/baptisms/data/datasources/baptism_local_datasource.h"
+#include "features/baptisms/data/repositories/baptism_repository_impl.h"
+#include "features/baptisms/presentation/pages/baptisms_list_page.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "l10n/app_localizations.h"
+#include "main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+
+using baptisms::Baptism;
+
+namespace {
+
+const QString parish = QStringLiteral("test_parish");
+
+QByteArray fileOf(int n)
+{
+    static const QStringList first{"Jan", "Anna", "Piotr", "Maria", "Tomasz", "Zofia"};
+    static const QStringList last{"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński"};
+    QList<Baptism> acts;
+    acts.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        Baptism b;
+        b.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        b.parishId = parish;
+        b.baptismNumber = QStringLiteral("%1/2025").arg(i + 1);
+        b.baptizedFirstName = first.at(i % first.size());
+        b.baptizedLastName = last.at(i % last.size()) + QString::number(i % 97);
+        b.baptismDate = db::DateTime(QDate(1950 + i % 75, 1 + i % 12, 1 + i % 28).startOfDay());
+        b.birthPlace = QStringLiteral("Gdańsk");
+        b.priest = {QStringLiteral("Ks."), QStringLiteral("Adam"), QStringLiteral("Nowak")};
+        b.father = {QStringLiteral("Piotr"), b.baptizedLastName, std::nullopt, 35, QStringLiteral("Rzymskokatolickie"),
+                    QStringLiteral("ul. Długa 1")};
+        b.mother = {QStringLiteral("Anna"), b.baptizedLastName, QStringLiteral("Wiśniewska"), 30,
+                    QStringLiteral("Rzymskokatolickie"), QStringLiteral("ul. Długa 1")};
+        acts.append(b);
+    }
+    return baptisms::BaptismCsvDataSource::buildCsvString(acts).toUtf8();
+}
+
+void pumpUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The page over the register's real store (no backend), in a shown window.
+struct OpenPage {
+    QTemporaryDir dir;
+    std::unique_ptr<db::AppDatabase> database;
+    std::shared_ptr<baptisms::BaptismRepositoryImpl> repository;
+    ProviderContainer container;
+    QWidget window;
+    BaptismsListPage *page = nullptr;
+
+    OpenPage()
+    {
+        db::setDocumentsDirectoryOverride(dir.path());
+        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        database->run([](db::Connection &c) { c.execute(QStringLiteral("SELECT 1")); });
+        repository = std::make_shared<baptisms::BaptismRepositoryImpl>(
+            std::make_shared<baptisms::BaptismLocalDatasource>(*database), nullptr, false);
+        container.overrideWithValue<bool>(testModeProvider, std::make_shared<bool>(true));
+        container.overrideWithValue<std::shared_ptr<baptisms::BaptismRepository>>(
+            baptisms::baptismRepositoryProvider, std::make_shared<std::shared_ptr<baptisms::BaptismRepository>>(repository));
+        container.overrideWith<baptisms::BaptismNotifier>(baptisms::baptismNotifierProvider, [this](ProviderContainer &c) {
+            baptisms::BaptismNotifier::Inputs in;
+            in.descriptor = &baptisms::baptismDescriptor();
+            in.repository = [this] { return std::static_pointer_cast<baptisms::BaptismRepository>(repository); };
+            in.parishId = [] { return std::optional<QString>(parish); };
+            in.search = &c.read(baptisms::baptismSearchQueryProvider);
+            in.filter = &c.read(baptisms::baptismFilterProvider);
+            in.history = &c.read(commandHistoryProvider);
+            return std::make_shared<baptisms::BaptismNotifier>(std::move(in));
+        });
+        installTheme(&window, lightTheme());
+        AppLocalizations::install(&window, QLocale(QLocale::Polish));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new BaptismsListPage(container, nullptr);
+        layout->addWidget(page);
+        window.resize(1280, 800);
+        window.show();
+        auto &notifier = baptisms::baptismNotifierProvider(container);
+        pumpUntil([&] { return notifier.state().status == RegisterListStatus::loaded; });
+    }
+    ~OpenPage()
+    {
+        delete page;
+        database->close().waitForFinished();
+    }
+};
+
+void BM_ImportWithListOpen(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray bytes = fileOf(n);
+    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0;
+    int deliveries = 0, stored = 0;
+    qint64 longestWait = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto open = std::make_unique<OpenPage>();
+        auto &notifier = baptisms::baptismNotifierProvider(open->container);
+        malloc_trim(0);
+        before = bench::rssMb();
+        bench::resetPeakRss();
+        state.ResumeTiming();
+
+        int delivered = 0;
+        QObject::connect(&notifier, &baptisms::BaptismNotifier::stateChanged, &notifier, [&] { ++delivered; });
+        QElapsedTimer beat;
+        beat.start();
+        QTimer heart;
+        heart.setInterval(10);
+        QObject::connect(&heart, &QTimer::timeout, [&] { longestWait = std::max(longestWait, beat.restart() - 10); });
+        heart.start();
+
+        // The page's own import: read on a worker part by part, stored through the notifier,
+        // the undo registered at the end.
+        bench::QuietImportHost host(parish);
+        auto report = std::make_shared<CsvImportReport>();
+        ImportCallbacks<Baptism, Baptism, ImportStats> cb;
+        cb.report = report;
+        cb.pickAndStream = [&bytes, report](ImportPartSink<Baptism> sink) {
+            return onWorker([&bytes, report, sink] {
+                UniversalImportHandler::readCsvInParts<Baptism>(bytes, *report, sink, [](const QString &text, CsvImportReport *part) {
+                    return baptisms::BaptismCsvDataSource::parseCsvString(text, parish, part);
+                });
+            });
+        };
+        cb.toRecord = [](const Baptism &b, const QString &) { return b; };
+        cb.storeBatch = [&notifier, &stored](const QList<Baptism> &batch) {
+            return notifier.addMultipleWithStats(batch).then([&stored](const ImportStats &s) {
+                stored += s.created + s.updated;
+                return s;
+            });
+        };
+        auto acts = std::make_shared<baptisms::BaptismNotifier::ImportedActs>();
+        cb.onBatchStored = [&notifier, acts](const QList<Baptism> &batch) { acts->append(notifier.importedActsOf(batch)); };
+        cb.onAfterImport = [&notifier, acts] { notifier.registerUndoableImport(*acts); };
+        auto done = UniversalImportHandler::importData(host, QStringLiteral("chrzty"), cb);
+        pumpUntil([&] { return done.isFinished(); });
+        const int duringImport = delivered;
+        // The list shows the whole file.
+        pumpUntil([&] { return open->page->shown().size() == n; });
+        heart.stop();
+        state.PauseTiming();
+        peak = bench::peakRssMb();
+        after = bench::rssMb();
+        QElapsedTimer trimming;
+        trimming.start();
+        malloc_trim(0);
+        trimMs = double(trimming.nsecsElapsed()) / 1e6;
+        trimmed = bench::rssMb();
+        deliveries = duringImport;
+        if (stored != n)
+            state.SkipWithError("not every row stored");
+        open.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_added_mb"] = peak - before;
+    state.counters["shown_added_mb"] = after - before;
+    // What of it the allocator holds free: given back by a trim.
+    state.counters["shown_trimmed_mb"] = trimmed - before;
+    state.counters["trim_ms"] = trimMs; // what one such trim costs the thread that calls it
+    state.counters["list_deliveries"] = double(deliveries);
+    state.counters["longest_wait_ms"] = double(longestWait);
+}
+BENCHMARK(BM_ImportWithListOpen)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SORVIA_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    widget_kit::forceAnimations(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
