@@ -4,6 +4,7 @@
 // Prints the ratios; counters: the longest the event loop waited, peak RSS.
 
 #include "database_fixture.h"
+#include "import_bench_support.h"
 #include "ratio_reporter.h"
 #include "ui_thread_meter.h"
 
@@ -20,9 +21,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <memory>
 
 using families::Family;
@@ -30,19 +28,6 @@ using families::Family;
 namespace {
 
 constexpr int rowCount = 100000;
-
-// The flow as a screen without dialogs runs it.
-struct QuietHost : ImportFlowHost {
-    bool isQuietMode() const override { return true; }
-    bool isScreenShown() const override { return true; }
-    std::optional<QString> activeParishId() override { return QStringLiteral("p1"); }
-    void openProgressDialog(const QString &, std::shared_ptr<ImportProgress>) override {}
-    void closeProgressDialog() override {}
-    QFuture<void> takeSnapshot(const QString &) override { return QtFuture::makeReadyFuture(); }
-    void startSynchronizeAll() override {}
-    void showImportSummary(const QString &, int, int, int) override {}
-    void showImportErrorDialog(const QString &, const UserFriendlyDatabaseError &, std::function<void()>) override {}
-};
 
 QString csvText(int rows = rowCount)
 {
@@ -98,21 +83,10 @@ struct Store : BenchDatabase, SharedFixture<Store> {
     int stored() { return database->run([](db::Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM families")).toInt(); }); }
 };
 
-// Starts the peak ("VmHWM:") afresh from the present size.
-void resetPeakRss()
-{
-    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
-    if (fd < 0)
-        return;
-    if (::write(fd, "5", 1) != 1)
-        std::fprintf(stderr, "the peak could not be started afresh\n");
-    ::close(fd);
-}
-
 // One import of the file as the families page runs it; the run's id in the journal.
 void importOnce(Store &s, const QString &run, qint64 &longestWaitMs, const QByteArray &file = {})
 {
-    QuietHost host;
+    bench::QuietImportHost host(QStringLiteral("p1"));
     ImportCallbacks<Family, Family, ImportStats> cb;
     // Read on a worker part by part, as the families page does.
     cb.pickAndStream = [&s, file](ImportPartSink<Family> sink) {
@@ -149,7 +123,7 @@ void BM_CsvImport_Flow(benchmark::State &state)
         s.clear();
         // The peak of the import alone: the fixture's whole-file read and the clearing, which
         // reads every table through the file's mapping, have theirs outside it.
-        resetPeakRss();
+        bench::resetPeakRss();
         state.ResumeTiming();
         importOnce(s, QStringLiteral("flow"), longestWaitMs);
         state.PauseTiming();
