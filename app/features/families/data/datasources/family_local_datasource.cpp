@@ -210,8 +210,7 @@ void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QString
 
 // New families, each with its audit "create" (and its journal row when a file import's run is
 // given), and their outbox rows written together, in the caller's transaction.
-void writeNewFamilies(db::Connection &c, const AuditUser &user, const QList<const Family *> &list,
-                           const QString &runId)
+void writeNewFamilies(db::Connection &c, const AuditUser &user, const QList<const Family *> &list, const QString &runId)
 {
     QList<std::pair<QString, db::JsonObject>> payloads;
     payloads.reserve(list.size());
