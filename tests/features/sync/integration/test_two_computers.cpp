@@ -138,9 +138,10 @@ private Q_SLOTS:
         auto pullAudits = [&] {
             return lab.a->value("SELECT count(*) FROM audit_logs WHERE action LIKE 'sync_%'").toInt();
         };
-        // Written an hour ago and edited since: the backend's time and revision differ from these.
+        // Written an hour ago and edited since, and pushed without their creation time (as an
+        // import's rows are): the backend's times and revision differ from these.
         lab.a->database->run([](db::Connection &c) {
-            c.execute("UPDATE baptisms SET updated_at = updated_at - 3600, revision = 2");
+            c.execute("UPDATE baptisms SET created_at = created_at - 3600, updated_at = updated_at - 3600, revision = 2");
         });
         QList<QVariantMap> before = rowsOf(*lab.a);
         for (QVariantMap &row : before)

@@ -52,11 +52,7 @@ void DashboardVisibility::setShown(bool shown)
 const Provider<DashboardVisibility> dashboardVisibilityProvider{
     "dashboardVisibilityProvider", [](ProviderContainer &) { return std::make_shared<DashboardVisibility>(); }};
 
-namespace {
-
-// Whether a reload may run now: true while the dashboard is shown; otherwise one reload is owed
-// and `reload` runs when it is shown again (for as long as `context` lives).
-std::function<bool()> shownOrOwed(ProviderContainer &c, QObject *context, std::function<void()> reload)
+std::function<bool()> dashboardShownOrOwed(ProviderContainer &c, QObject *context, std::function<void()> reload)
 {
     QPointer<DashboardVisibility> visibility(&dashboardVisibilityProvider(c));
     auto owed = std::make_shared<bool>(false);
@@ -71,8 +67,6 @@ std::function<bool()> shownOrOwed(ProviderContainer &c, QObject *context, std::f
         return false;
     };
 }
-
-} // namespace
 
 // ---- parish ----------------------------------------------------------------------------------
 
@@ -103,7 +97,7 @@ std::optional<QString> dashboardParishId(ProviderContainer &c)
 LiveCount::LiveCount(ProviderContainer &container, QString table, QueryOf query, bool dropEqual, QObject *parent)
     : QObject(parent), m_container(container), m_table(std::move(table)), m_queryOf(std::move(query)), m_dropEqual(dropEqual)
 {
-    m_shown = shownOrOwed(container, this, [this] {
+    m_shown = dashboardShownOrOwed(container, this, [this] {
         if (m_trigger)
             m_trigger();
     });
@@ -342,28 +336,30 @@ std::shared_ptr<AsyncValue<T>> followed(ProviderContainer &c, std::shared_ptr<As
     // The ticks during a load are gathered as long again before the one more load.
     loads->setRest([](qint64) { return dashboard::tickGatheringMs; });
     QObject::connect(gather, &QTimer::timeout, v, [loads] { loads->ask(); });
-    const std::function<bool()> shown = shownOrOwed(c, v, [loads] { loads->ask(); });
+    const std::function<bool()> shown = dashboardShownOrOwed(c, v, [loads] { loads->ask(); });
+    auto changed = [gather, loads, shown] {
+        if (!shown())
+            return;
+        if (loads->isRunning())
+            loads->ask(); // gathered into the one more load
+        else if (!gather->isActive())
+            gather->start();
+    };
     for (const auto *tick : ticks)
-        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, [gather, loads, shown] {
-            if (!shown())
-                return;
-            if (loads->isRunning())
-                loads->ask(); // gathered into the one more load
-            else if (!gather->isActive())
-                gather->start();
-        });
+        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, changed);
     QObject::connect(&currentParishProvider(c), &CurrentParishNotifier::stateChanged, v, [v] { v->reload(); });
 
     auto &sync = syncStatusProvider(c);
     using Moments = std::pair<std::optional<QDateTime>, std::optional<QDateTime>>;
     auto seen = std::make_shared<Moments>(sync.state().lastPullAt, sync.state().lastRealtimeAt);
-    QObject::connect(&sync, &SyncStatusNotifier::stateChanged, v, [v, &sync, seen, shown] {
+    // Each realtime notice moves the moment (thousands while a big import goes up): they are
+    // gathered as the ticks are.
+    QObject::connect(&sync, &SyncStatusNotifier::stateChanged, v, [&sync, seen, changed] {
         Moments now(sync.state().lastPullAt, sync.state().lastRealtimeAt);
         if (now == *seen)
             return;
         *seen = now;
-        if (shown())
-            v->reload();
+        changed();
     });
 
     auto &setup = parishSetupNotifierProvider(c);

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,10 @@ private:
 };
 
 extern const Provider<DashboardVisibility> dashboardVisibilityProvider;
+
+// Whether a reload of what the dashboard shows may run now: true while it is shown; otherwise
+// one reload is owed, and `reload` runs when it is shown again (for as long as `context` lives).
+std::function<bool()> dashboardShownOrOwed(ProviderContainer &c, QObject *context, std::function<void()> reload);
 
 namespace dashboard {
 // How long the ticks of a busy table are gathered before the counters that follow it reload.

@@ -554,11 +554,11 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
                      && m_tableName != QLatin1String("parish_configurations");
     if (m_deviceId && m_deviceId->isEmpty())
         m_deviceId.reset();
-    // These tables order their rows by updated_at, so theirs follows the backend's time.
+    // These tables order their rows by their times, so theirs follow the backend's.
     const bool ordersByTime = m_tableName == QLatin1String("parish_configurations")
                               || m_tableName == QLatin1String("family_card_versions");
     if (!ordersByTime)
-        for (QStringView column : {u"updated_at", u"revision", u"updated_by"})
+        for (QStringView column : {u"updated_at", u"created_at", u"revision", u"updated_by"})
             if (const int i = table.columnIndexBySqlName(column); i >= 0)
                 m_stampColumns |= quint64(1) << i;
 }

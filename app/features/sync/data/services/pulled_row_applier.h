@@ -95,8 +95,9 @@ private:
     std::optional<QString> m_parishId;
     PullAuditUser m_user;
     std::optional<QString> m_deviceId;
-    // The backend's own marks on a pushed row (its time, its revision, the device name), which
-    // alone do not make this computer's returning row a change.
+    // The backend's own marks on a pushed row (its times: a push without created_at gets the
+    // push's, its revision, the device name), which alone do not make this computer's returning
+    // row a change.
     quint64 m_stampColumns = 0;
     bool m_parishScoped = false;
 };

@@ -3,6 +3,7 @@
 #include "data/local/database_fixture.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
+#include "features/dashboard/presentation/providers/data_quality_providers.h"
 #include "features/dashboard/presentation/providers/table_tick_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
@@ -258,7 +259,8 @@ private Q_SLOTS:
         auto &yearly = yearlySacramentCountsProvider(f.c);
         auto &recent = f.c.read(recentSacramentsProvider, SacramentType::baptism);
         LiveCount &inYear = baptismsYearCountProvider(f.c);
-        QTRY_VERIFY(!yearly.isLoading() && !recent.isLoading() && inYear.value() == 0);
+        DataQualityNotifier &quality = dataQualityReportProvider(f.c);
+        QTRY_VERIFY(!yearly.isLoading() && !recent.isLoading() && inYear.value() == 0 && !quality.state().loading);
         f.settle();
         QSignalSpy yearlyRuns(&yearly, &AsyncValueBase::changed);
         QSignalSpy recentRuns(&recent, &AsyncValueBase::changed);
@@ -279,8 +281,10 @@ private Q_SLOTS:
         QCOMPARE(recentRuns.count(), 0);
         QCOMPARE(counts.count(), 0);
         QCOMPARE(inYear.value(), 0);
+        QVERIFY(!quality.debouncePending());
 
         visibility.setShown(true);
+        QVERIFY(quality.debouncePending());
         QTRY_COMPARE(inYear.value(), 5);
         QTRY_COMPARE(yearly.value()->value(SacramentType::baptism), 5);
         QTRY_COMPARE(recent.value()->size(), 3);
