@@ -184,6 +184,26 @@ void restPagesOnly(benchmark::State &state)
     }
 }
 
+// Applies the pages in transactions of the engine's size; returns the rows written.
+qint64 applyInEngineBatches(EmptyComputer &computer, const PulledRowApplier &applier,
+                            const QList<QList<QJsonObject>> &pages)
+{
+    qint64 written = 0;
+    for (qsizetype first = 0; first < pages.size();) {
+        qsizetype end = first;
+        for (int batchRows = 0; end < pages.size() && batchRows < ImprovedSyncService::pullBatchRows; ++end)
+            batchRows += int(pages[end].size());
+        computer.database->run([&](db::Connection &c) {
+            c.transaction([&] {
+                for (qsizetype i = first; i < end; ++i)
+                    written += applier.apply(c, pages[i]).written;
+            });
+        });
+        first = end;
+    }
+    return written;
+}
+
 // Writing the pages into an empty database alone (pages read beforehand, written in the engine's
 // transactions): what the client's side of the pull costs.
 void applyPagesOnly(benchmark::State &state)
@@ -202,20 +222,9 @@ void applyPagesOnly(benchmark::State &state)
         computer.database->run([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); });
         const auto start = std::chrono::steady_clock::now();
         qint64 rows = 0;
-        // In transactions of the engine's size.
-        for (qsizetype first = 0; first < pages.size();) {
-            qsizetype end = first;
-            for (int batchRows = 0; end < pages.size() && batchRows < ImprovedSyncService::pullBatchRows; ++end)
-                batchRows += int(pages[end].size());
-            computer.database->run([&](db::Connection &c) {
-                c.transaction([&] {
-                    for (qsizetype i = first; i < end; ++i)
-                        applier.apply(c, pages[i]);
-                });
-            });
-            for (; first < end; ++first)
-                rows += pages[first].size();
-        }
+        for (const auto &page : pages)
+            rows += page.size();
+        applyInEngineBatches(computer, applier, pages);
         g_applySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(g_applySeconds);
         if (rows != kRows)
@@ -253,22 +262,12 @@ void applyOwnRowsAgain(benchmark::State &state)
         });
         const PulledRowApplier again(*db::schemaTable(u"baptisms"), kParish, PullAuditUser{},
                                      knowsDevice ? std::optional<QString>(QStringLiteral("bench-device")) : std::nullopt);
+        // The setup's own notice is delivered first.
+        QCoreApplication::processEvents();
         int notices = 0;
         QObject::connect(computer.database->changes(u"baptisms"), &db::TableChanges::changed, [&notices] { ++notices; });
         const auto start = std::chrono::steady_clock::now();
-        qint64 written = 0;
-        for (qsizetype begin = 0; begin < pages.size();) {
-            qsizetype end = begin;
-            for (int batchRows = 0; end < pages.size() && batchRows < ImprovedSyncService::pullBatchRows; ++end)
-                batchRows += int(pages[end].size());
-            computer.database->run([&](db::Connection &c) {
-                c.transaction([&] {
-                    for (qsizetype i = begin; i < end; ++i)
-                        written += again.apply(c, pages[i]).written;
-                });
-            });
-            begin = end;
-        }
+        const qint64 written = applyInEngineBatches(computer, again, pages);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         QCoreApplication::processEvents();
         state.counters["rows_written"] = double(written);
