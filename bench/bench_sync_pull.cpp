@@ -184,6 +184,26 @@ void restPagesOnly(benchmark::State &state)
     }
 }
 
+// Applies the pages in transactions of the engine's size; returns the rows written.
+qint64 applyInEngineBatches(EmptyComputer &computer, const PulledRowApplier &applier,
+                            const QList<QList<QJsonObject>> &pages)
+{
+    qint64 written = 0;
+    for (qsizetype first = 0; first < pages.size();) {
+        qsizetype end = first;
+        for (int batchRows = 0; end < pages.size() && batchRows < ImprovedSyncService::pullBatchRows; ++end)
+            batchRows += int(pages[end].size());
+        computer.database->run([&](db::Connection &c) {
+            c.transaction([&] {
+                for (qsizetype i = first; i < end; ++i)
+                    written += applier.apply(c, pages[i]).written;
+            });
+        });
+        first = end;
+    }
+    return written;
+}
+
 // Writing the pages into an empty database alone (pages read beforehand, written in the engine's
 // transactions): what the client's side of the pull costs.
 void applyPagesOnly(benchmark::State &state)
@@ -202,25 +222,59 @@ void applyPagesOnly(benchmark::State &state)
         computer.database->run([](db::Connection &c) { c.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); });
         const auto start = std::chrono::steady_clock::now();
         qint64 rows = 0;
-        // In transactions of the engine's size.
-        for (qsizetype first = 0; first < pages.size();) {
-            qsizetype end = first;
-            for (int batchRows = 0; end < pages.size() && batchRows < ImprovedSyncService::pullBatchRows; ++end)
-                batchRows += int(pages[end].size());
-            computer.database->run([&](db::Connection &c) {
-                c.transaction([&] {
-                    for (qsizetype i = first; i < end; ++i)
-                        applier.apply(c, pages[i]);
-                });
-            });
-            for (; first < end; ++first)
-                rows += pages[first].size();
-        }
+        for (const auto &page : pages)
+            rows += page.size();
+        applyInEngineBatches(computer, applier, pages);
         g_applySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(g_applySeconds);
         if (rows != kRows)
             state.SkipWithError("the pages did not hold every row");
         state.counters["rows"] = double(rows);
+    }
+}
+
+// This computer's own rows coming back after its push (the backend stamped them): the second
+// pull of the same pages into the filled table, whose rows carry older local stamps. Argument 0:
+// an applier that does not know the device (every row is written again and audited), 1: it does.
+void applyOwnRowsAgain(benchmark::State &state)
+{
+    const bool knowsDevice = state.range(0) == 1;
+    for (auto _ : state) {
+        EmptyComputer computer;
+        QList<QList<QJsonObject>> pages;
+        PostgrestApi::PageSink keep = [&pages](QList<QJsonObject> page) {
+            for (QJsonObject &row : page)
+                row.insert(QStringLiteral("updated_by"), QStringLiteral("bench-device"));
+            pages.append(std::move(page));
+            return async::ready();
+        };
+        PostgrestSelectOptions options;
+        options.parishId = kParish;
+        wait(postgrestApiProvider(*computer.container).select(QStringLiteral("baptisms"), options, keep));
+        const PulledRowApplier first(*db::schemaTable(u"baptisms"), kParish, PullAuditUser{});
+        computer.database->run([&](db::Connection &c) {
+            c.transaction([&] {
+                for (const auto &page : pages)
+                    first.apply(c, page);
+                c.execute(QStringLiteral("UPDATE baptisms SET updated_at = updated_at - 3600, revision = 1"));
+                c.execute(QStringLiteral("DELETE FROM audit_logs"));
+            });
+        });
+        const PulledRowApplier again(*db::schemaTable(u"baptisms"), kParish, PullAuditUser{},
+                                     knowsDevice ? std::optional<QString>(QStringLiteral("bench-device")) : std::nullopt);
+        // The setup's own notice is delivered first.
+        QCoreApplication::processEvents();
+        int notices = 0;
+        QObject::connect(computer.database->changes(u"baptisms"), &db::TableChanges::changed, [&notices] { ++notices; });
+        const auto start = std::chrono::steady_clock::now();
+        const qint64 written = applyInEngineBatches(computer, again, pages);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        QCoreApplication::processEvents();
+        state.counters["rows_written"] = double(written);
+        state.counters["audit_rows"] =
+            computer.database->run([](db::Connection &c) { return c.queryValue("SELECT count(*) FROM audit_logs").toDouble(); });
+        state.counters["list_notices"] = double(notices);
+        state.counters["rss_mb"] = residentMb();
     }
 }
 
@@ -306,6 +360,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark("ApplyPagesOnly/100k_baptisms", applyPagesOnly)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+        benchmark::RegisterBenchmark("ApplyOwnRowsAgain/100k_baptisms", applyOwnRowsAgain)
+            ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         benchmark::RunSpecifiedBenchmarks();
         if (g_copySeconds > 0)
             std::printf("engine first pull %.3f s (REST pages alone %.3f s, writing them alone %.3f s), COPY + raw "

@@ -3,6 +3,7 @@
 #include "features/sync/data/realtime/parish_realtime_controller.h"
 #include "support/registry.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -113,6 +114,62 @@ private Q_SLOTS:
         QVERIFY(lab.a->sync().success);
         QCOMPARE(notesOf(*lab.a, lab.id("b1")), QString("z komputera B"));
         QCOMPARE(notesOf(*lab.b, lab.id("b1")), QString("z komputera B"));
+    }
+
+    // The backend stamps every push: this computer's own rows come back past the watermark. One
+    // that has not changed since is left as it is (no write, no audit row, no notice to the
+    // lists); a row another computer changed in the same pull is still stored.
+    void ownPushedRowsPulledBackChangeNothing()
+    {
+        Lab lab;
+        lab.a->write("baptisms", lab.id("b1"), lab.baptism("1/2024", "pierwszy"));
+        lab.a->write("baptisms", lab.id("b2"), lab.baptism("2/2024", "drugi"));
+        auto rowsOf = [&](Computer &c) {
+            return c.query("SELECT * FROM baptisms WHERE id IN (?, ?) ORDER BY id", {lab.id("b1"), lab.id("b2")});
+        };
+        // The columns that differ, as "column: now / before".
+        auto differences = [](const QVariantMap &now, const QVariantMap &was) {
+            QStringList out;
+            for (auto it = was.cbegin(); it != was.cend(); ++it)
+                if (now.value(it.key()) != it.value())
+                    out << it.key() + ": " + now.value(it.key()).toString() + " / " + it.value().toString();
+            return out.join(", ");
+        };
+        auto pullAudits = [&] {
+            return lab.a->value("SELECT count(*) FROM audit_logs WHERE action LIKE 'sync_%'").toInt();
+        };
+        // Written an hour ago and edited since, and pushed without their creation time (as an
+        // import's rows are): the backend's times and revision differ from these.
+        lab.a->database->run([](db::Connection &c) {
+            c.execute("UPDATE baptisms SET created_at = created_at - 3600, updated_at = updated_at - 3600, revision = 2");
+        });
+        QList<QVariantMap> before = rowsOf(*lab.a);
+        for (QVariantMap &row : before)
+            row.insert("is_synced", 1);
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        // Whatever the first run pulled, the next one pulls the pushed rows again from the start.
+        lab.a->database->run([](db::Connection &c) { c.execute("DELETE FROM sync_timestamps WHERE table_name = 'baptisms'"); });
+        QSignalSpy notices(lab.a->database->changes(u"baptisms"), &db::TableChanges::changed);
+        const SyncResult again = lab.a->sync();
+        QVERIFY(again.success);
+        QVERIFY(again.pulled >= 2);
+        const QList<QVariantMap> pulledBack = rowsOf(*lab.a);
+        QCOMPARE(pulledBack.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(differences(pulledBack[i], before[i]).isEmpty(), qPrintable(differences(pulledBack[i], before[i])));
+        QCOMPARE(pullAudits(), 0);
+        QCOMPARE(notices.count(), 0);
+
+        lab.b->write("baptisms", lab.id("b2"), {{"notes", "z komputera B"}});
+        QVERIFY(lab.b->sync().success);
+        lab.a->database->run([](db::Connection &c) { c.execute("DELETE FROM sync_timestamps WHERE table_name = 'baptisms'"); });
+        QVERIFY(lab.a->sync().success);
+        const QList<QVariantMap> after = rowsOf(*lab.a);
+        QVERIFY2(differences(after.value(0), before.value(0)).isEmpty(), qPrintable(differences(after.value(0), before.value(0))));
+        QCOMPARE(after.value(1).value("notes").toString(), QString("z komputera B"));
+        QCOMPARE(pullAudits(), 1);
+        QVERIFY(notices.count() >= 1);
     }
 
     void deleteOnARemovesTheRowOnB()

@@ -210,8 +210,21 @@ DashboardHomePage::DashboardHomePage(ProviderContainer &container, QWidget *pare
     QTimer::singleShot(0, this, [this] { attach(); });
 }
 
+void DashboardHomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    dashboardVisibilityProvider(m_container).setShown(true);
+}
+
+void DashboardHomePage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    dashboardVisibilityProvider(m_container).setShown(false);
+}
+
 void DashboardHomePage::attach()
 {
+    dashboardVisibilityProvider(m_container).setShown(isVisible());
     auto &parish = currentParishProvider(m_container);
     auto nameOf = [&parish]() -> std::optional<QString> {
         return parish.state() ? std::optional<QString>(parish.state()->name) : std::nullopt;

@@ -38,6 +38,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The counters follow their tables only while the page is on screen.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void attach();

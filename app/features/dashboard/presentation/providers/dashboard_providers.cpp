@@ -39,6 +39,35 @@ void SelectedSacramentYearNotifier::setState(int year)
 const Provider<SelectedSacramentYearNotifier> selectedSacramentYearProvider{
     "selectedSacramentYearProvider", [](ProviderContainer &) { return std::make_shared<SelectedSacramentYearNotifier>(); }};
 
+// ---- visibility ------------------------------------------------------------------------------
+
+void DashboardVisibility::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged(shown);
+}
+
+const Provider<DashboardVisibility> dashboardVisibilityProvider{
+    "dashboardVisibilityProvider", [](ProviderContainer &) { return std::make_shared<DashboardVisibility>(); }};
+
+std::function<bool()> dashboardShownOrOwed(ProviderContainer &c, QObject *context, std::function<void()> reload)
+{
+    QPointer<DashboardVisibility> visibility(&dashboardVisibilityProvider(c));
+    auto owed = std::make_shared<bool>(false);
+    QObject::connect(visibility, &DashboardVisibility::shownChanged, context, [owed, reload](bool shown) {
+        if (shown && std::exchange(*owed, false))
+            reload();
+    });
+    return [visibility, owed] {
+        if (!visibility || visibility->isShown())
+            return true;
+        *owed = true;
+        return false;
+    };
+}
+
 // ---- parish ----------------------------------------------------------------------------------
 
 namespace {
@@ -68,7 +97,17 @@ std::optional<QString> dashboardParishId(ProviderContainer &c)
 LiveCount::LiveCount(ProviderContainer &container, QString table, QueryOf query, bool dropEqual, QObject *parent)
     : QObject(parent), m_container(container), m_table(std::move(table)), m_queryOf(std::move(query)), m_dropEqual(dropEqual)
 {
+    m_shown = dashboardShownOrOwed(container, this, [this] {
+        if (m_trigger)
+            m_trigger();
+    });
     restart();
+}
+
+void LiveCount::readAgain()
+{
+    if (m_trigger && m_shown())
+        m_trigger();
 }
 
 LiveCount::~LiveCount() = default;
@@ -88,8 +127,14 @@ void LiveCount::restart()
     const quint64 generation = ++m_generation;
     auto *database = &m_container.read(appDatabaseProvider);
     m_subscription.reset();
-    auto subscription = families::liveRead<int>(
-        database, m_table,
+    m_trigger = nullptr;
+    if (database->isClosed()) {
+        deliver(generation, std::nullopt, QStringLiteral("Baza danych została zamknięta."));
+        return;
+    }
+    // The table's changes are followed here, so that they wait while the dashboard is hidden.
+    auto read = std::make_unique<families::LiveRead<int>>(
+        database, nullptr,
         [query](db::Connection &c) {
             const QVariant n = c.queryValue(query.sql, query.args);
             return n.isValid() && !n.isNull() ? n.toInt() : 0;
@@ -100,7 +145,11 @@ void LiveCount::restart()
             else
                 deliver(generation, std::nullopt, r.error().message());
         });
-    m_subscription = std::move(subscription);
+    auto *live = read.get();
+    QObject::connect(database->changes(m_table), &db::TableChanges::changed, live, [this] { readAgain(); });
+    m_trigger = [live] { live->trigger(); };
+    live->trigger();
+    m_subscription = std::move(read);
 }
 
 void LiveCount::deliver(quint64 generation, const std::optional<int> &count, const std::optional<QString> &error)
@@ -287,24 +336,30 @@ std::shared_ptr<AsyncValue<T>> followed(ProviderContainer &c, std::shared_ptr<As
     // The ticks during a load are gathered as long again before the one more load.
     loads->setRest([](qint64) { return dashboard::tickGatheringMs; });
     QObject::connect(gather, &QTimer::timeout, v, [loads] { loads->ask(); });
+    const std::function<bool()> shown = dashboardShownOrOwed(c, v, [loads] { loads->ask(); });
+    auto changed = [gather, loads, shown] {
+        if (!shown())
+            return;
+        if (loads->isRunning())
+            loads->ask(); // gathered into the one more load
+        else if (!gather->isActive())
+            gather->start();
+    };
     for (const auto *tick : ticks)
-        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, [gather, loads] {
-            if (loads->isRunning())
-                loads->ask(); // gathered into the one more load
-            else if (!gather->isActive())
-                gather->start();
-        });
+        QObject::connect(&c.watch(*tick), &TableTick::ticked, gather, changed);
     QObject::connect(&currentParishProvider(c), &CurrentParishNotifier::stateChanged, v, [v] { v->reload(); });
 
     auto &sync = syncStatusProvider(c);
     using Moments = std::pair<std::optional<QDateTime>, std::optional<QDateTime>>;
     auto seen = std::make_shared<Moments>(sync.state().lastPullAt, sync.state().lastRealtimeAt);
-    QObject::connect(&sync, &SyncStatusNotifier::stateChanged, v, [v, &sync, seen] {
+    // Each realtime notice moves the moment (thousands while a big import goes up): they are
+    // gathered as the ticks are.
+    QObject::connect(&sync, &SyncStatusNotifier::stateChanged, v, [&sync, seen, changed] {
         Moments now(sync.state().lastPullAt, sync.state().lastRealtimeAt);
         if (now == *seen)
             return;
         *seen = now;
-        v->reload();
+        changed();
     });
 
     auto &setup = parishSetupNotifierProvider(c);

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,29 @@ private:
 };
 
 extern const Provider<SelectedSacramentYearNotifier> selectedSacramentYearProvider;
+
+// Whether the home dashboard is on screen. Its counters reload on changes only while it is;
+// changes while it is not make one reload when it is shown again. Without a dashboard page (a
+// counter read on its own) they always follow.
+class DashboardVisibility : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+
+Q_SIGNALS:
+    void shownChanged(bool shown);
+
+private:
+    bool m_shown = true;
+};
+
+extern const Provider<DashboardVisibility> dashboardVisibilityProvider;
+
+// Whether a reload of what the dashboard shows may run now: true while it is shown; otherwise
+// one reload is owed, and `reload` runs when it is shown again (for as long as `context` lives).
+std::function<bool()> dashboardShownOrOwed(ProviderContainer &c, QObject *context, std::function<void()> reload);
 
 namespace dashboard {
 // How long the ticks of a busy table are gathered before the counters that follow it reload.
@@ -64,6 +88,7 @@ Q_SIGNALS:
 
 private:
     void deliver(quint64 generation, const std::optional<int> &count, const std::optional<QString> &error);
+    void readAgain();
 
     ProviderContainer &m_container;
     QString m_table;
@@ -71,6 +96,9 @@ private:
     bool m_dropEqual;
     std::optional<Query> m_query;
     std::unique_ptr<RegisterSubscription> m_subscription;
+    // Starts the read again after a change of the table (none while no read is set up).
+    std::function<void()> m_trigger;
+    std::function<bool()> m_shown;
     std::optional<int> m_value;
     std::optional<QString> m_error;
     quint64 m_generation = 0;

@@ -4,6 +4,7 @@
 #include "core/services/quick_backup_service.h"
 #include "core/startup/error_guard.h"
 #include "data/local/app_database.h"
+#include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/domain/services/open_router_data_quality_service.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/sync/data/services/improved_sync_service.h"
@@ -29,6 +30,9 @@ DataQualityNotifier::DataQualityNotifier(ProviderContainer &container, QObject *
     m_debounceTimer->setTimerType(Qt::PreciseTimer);
     m_debounceTimer->setInterval(debounceMs);
     connect(m_debounceTimer, &QTimer::timeout, this, [this] { refreshReport(); });
+    // A scan reads every register whole: while the page is hidden (an import on another page)
+    // the changes wait for it.
+    m_shown = dashboardShownOrOwed(m_container, this, [this] { m_debounceTimer->start(); });
     m_push = [this] { improvedSyncServiceProvider(m_container).processOutbox(); };
 
     connect(&currentParishProvider(m_container), &CurrentParishNotifier::stateChanged, this, [this] {
@@ -98,7 +102,11 @@ void DataQualityNotifier::build(bool keepPrevious)
 
 void DataQualityNotifier::invalidate() { build(true); }
 
-void DataQualityNotifier::scheduleDebouncedScan() { m_debounceTimer->start(); }
+void DataQualityNotifier::scheduleDebouncedScan()
+{
+    if (m_shown())
+        m_debounceTimer->start();
+}
 
 void DataQualityNotifier::publish(quint64 scan, std::optional<DataQualityReport> report, std::optional<QString> error)
 {

@@ -73,6 +73,8 @@ private:
     quint64 m_startedScans = 0;
     quint64 m_publishedScan = 0;
     std::function<void()> m_push;
+    // Changes are rescanned only while the dashboard is shown.
+    std::function<bool()> m_shown;
 };
 
 extern const Provider<OpenRouterDataQualityService> openRouterDataQualityServiceProvider;

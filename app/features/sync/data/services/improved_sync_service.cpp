@@ -2,6 +2,7 @@
 
 #include "core/platform/connectivity.h"
 #include "core/platform/platform_facilities.h"
+#include "core/services/device_id_service.h"
 #include "core/services/future_utils.h"
 #include "core/services/monitoring_service.h"
 #include "core/startup/error_guard.h"
@@ -968,9 +969,15 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 }
             } catch (...) {
             }
+            std::optional<QString> deviceId;
+            try {
+                if (const Result<QString> id = deviceIdServiceProvider(container()).getDeviceId(); id)
+                    deviceId = *id;
+            } catch (...) {
+            }
             std::optional<PulledRowApplier> applier;
             if (def)
-                applier.emplace(*def, parishId, user);
+                applier.emplace(*def, parishId, user, deviceId);
 
             struct Progress {
                 int rows = 0;

@@ -184,6 +184,8 @@ struct PreparedPulledRow {
     // Refused unless a pending local change keeps the record (a value that does not fit).
     std::optional<PulledRowRefusal> valueRefused;
     bool markedDeleted = false;
+    // Pushed by this computer (updated_by names it).
+    bool ownPush = false;
     std::unique_ptr<PulledValues> values;
     // The audit row's time-ordered id and the pulled side of its values.
     QByteArray auditId;
@@ -542,13 +544,23 @@ bool isAuditedRegister(const QString &table)
            || table == QLatin1String("funerals") || table == QLatin1String("confirmations");
 }
 
-PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user)
+PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user,
+                                   std::optional<QString> deviceId)
     : m_table(table), m_tableName(QString::fromLatin1(table.sqlName)), m_parishId(std::move(currentParishId)),
-      m_user(std::move(user))
+      m_user(std::move(user)), m_deviceId(std::move(deviceId))
 {
     m_info = std::make_shared<const db::TableInfo>(table, nullptr, QString());
     m_parishScoped = table.columnIndexBySqlName(u"parish_id") >= 0 && m_tableName != QLatin1String("parishes")
                      && m_tableName != QLatin1String("parish_configurations");
+    if (m_deviceId && m_deviceId->isEmpty())
+        m_deviceId.reset();
+    // These tables order their rows by their times, so theirs follow the backend's.
+    const bool ordersByTime = m_tableName == QLatin1String("parish_configurations")
+                              || m_tableName == QLatin1String("family_card_versions");
+    if (!ordersByTime)
+        for (QStringView column : {u"updated_at", u"created_at", u"revision", u"updated_by"})
+            if (const int i = table.columnIndexBySqlName(column); i >= 0)
+                m_stampColumns |= quint64(1) << i;
 }
 
 namespace {
@@ -645,6 +657,7 @@ PulledRows PulledRowApplier::prepare(const QList<QJsonObject> &rows) const
             continue;
         }
         row.id = idValue.toString();
+        row.ownPush = m_deviceId && json.value(QLatin1StringView("updated_by")).toString() == *m_deviceId;
         const QJsonValue parish = json.value(QLatin1StringView("parish_id"));
         if (m_parishScoped && (!parish.isString() || !m_parishId || parish.toString() != *m_parishId)) {
             row.refused = refusal(m_tableName, row.id, QStringLiteral("Wiersz należy do innej parafii; pominięto."));
@@ -822,7 +835,9 @@ bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch
     bool failed = false, taken = false;
     QString message;
     try {
-        if (!write(c, values, id, exists))
+        // This computer's own push coming back (the backend stamped it) is no change when only
+        // the stamps differ: nothing is written, audited or announced to the lists.
+        if (!write(c, values, id, exists, row.ownPush ? m_stampColumns : 0))
             return false;
     } catch (const db::SqliteException &e) {
         failed = true;
@@ -866,7 +881,8 @@ bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch
     return true;
 }
 
-bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const
+bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists,
+                             quint64 unweighed) const
 {
     // A record this computer has takes the columns the backend sent, and only when one of them
     // differs (a row pulled again after an interrupted pull changes nothing and leaves no audit
@@ -878,13 +894,15 @@ bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, cons
     QString sameSql;
     QVariantList args{id};
     for (int i = 0; i < m_table.columnCount(); ++i) {
-        if (!values.has(i))
+        if (!values.has(i) || (unweighed >> i) & 1)
             continue;
         if (!sameSql.isEmpty())
             sameSql += QStringLiteral(" AND ");
         sameSql += db::quoteIdentifier(QString::fromLatin1(m_table.columns[i].sqlName)) + QStringLiteral(" IS ?");
         args << values.value(i);
     }
+    if (sameSql.isEmpty())
+        return false;
     return c.updateValues(values, {QStringLiteral("id = ? AND NOT (") + sameSql + QLatin1Char(')'), args}) > 0;
 }
 

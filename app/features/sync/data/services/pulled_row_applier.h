@@ -53,7 +53,9 @@ struct PulledRowsOutcome {
 // date refuses that row alone; the rest are written.
 class PulledRowApplier {
 public:
-    PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user);
+    // `deviceId`: this computer's name in updated_by, to know its own pushed rows coming back.
+    PulledRowApplier(const db::TableDef &table, std::optional<QString> currentParishId, PullAuditUser user,
+                     std::optional<QString> deviceId = std::nullopt);
 
     // Checks and converts the rows; reads nothing local, so it may run off the database thread.
     PulledRows prepare(const QList<QJsonObject> &rows) const;
@@ -79,8 +81,9 @@ private:
     // One pulled row as local column values (the columns the table has, nulls left out).
     // Throws PulledRowRefusal for a value that does not fit its column.
     void mapValues(const QJsonObject &row, PulledValues &values, const QString &id) const;
-    // Whether anything changed (an update that finds the row equal changes nothing).
-    bool write(db::Connection &c, const PulledValues &values, const QString &id, bool exists) const;
+    // Whether anything changed (an update that finds the row equal changes nothing). Columns in
+    // `unweighed` are written with the rest but do not count as a difference.
+    bool write(db::Connection &c, const PulledValues &values, const QString &id, bool exists, quint64 unweighed) const;
     void keep(db::Connection &c, const QJsonObject &row, const PulledRowRefusal &refusal) const;
     std::optional<QString> actNumberOf(const QJsonObject &row) const;
     // `local`: the record before the write, none for a new one.
@@ -91,6 +94,11 @@ private:
     std::shared_ptr<const db::TableInfo> m_info;
     std::optional<QString> m_parishId;
     PullAuditUser m_user;
+    std::optional<QString> m_deviceId;
+    // The backend's own marks on a pushed row (its times: a push without created_at gets the
+    // push's, its revision, the device name), which alone do not make this computer's returning
+    // row a change.
+    quint64 m_stampColumns = 0;
     bool m_parishScoped = false;
 };
 

@@ -161,9 +161,11 @@ void SyncStatusNotifier::recordRealtimeEvent(const QString &event, const QString
     const QDateTime at = now();
     m_recentEvents.append(at);
     const QDateTime horizon = at.addSecs(-60);
-    m_recentEvents.erase(std::remove_if(m_recentEvents.begin(), m_recentEvents.end(),
-                                        [&](const QDateTime &t) { return t < horizon; }),
-                         m_recentEvents.end());
+    // Kept in the order they came, so the old ones are at the front: a burst of thousands of
+    // notices (the echo of a big push) must not rescan the whole minute for each.
+    const auto firstRecent = std::find_if(m_recentEvents.cbegin(), m_recentEvents.cend(),
+                                          [&](const QDateTime &t) { return !(t < horizon); });
+    m_recentEvents.erase(m_recentEvents.cbegin(), firstRecent);
     SyncStatus::Patch patch{.lastRealtimeAt = at,
                             .lastRealtimeTable = table,
                             .lastRealtimeEvent = event,

@@ -3,8 +3,10 @@
 #include "data/local/database_fixture.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
+#include "features/dashboard/presentation/providers/data_quality_providers.h"
 #include "features/dashboard/presentation/providers/table_tick_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "support/log_capture.h"
 #include "support/registry.h"
 
@@ -245,6 +247,52 @@ private Q_SLOTS:
         QTRY_COMPARE(yearly.value()->value(SacramentType::baptism), 20);
         f.settle();
         QVERIFY2(counting->yearly - before <= 5, qPrintable(QString::number(counting->yearly - before)));
+    }
+
+    // During an import or a pull into another page the dashboard is hidden: its counters read
+    // nothing until it is shown, and then once.
+    void ticksWhileHiddenCauseNoReloadAndShowingReloadsOnce()
+    {
+        Dashboard f;
+        auto counting = std::make_shared<CountingSacraments>(std::make_shared<SacramentRepositoryImpl>(f.database()));
+        f.c.overrideWithValue(sacramentRepositoryProvider, std::make_shared<std::shared_ptr<SacramentRepository>>(counting));
+        auto &yearly = yearlySacramentCountsProvider(f.c);
+        auto &recent = f.c.read(recentSacramentsProvider, SacramentType::baptism);
+        LiveCount &inYear = baptismsYearCountProvider(f.c);
+        DataQualityNotifier &quality = dataQualityReportProvider(f.c);
+        QTRY_VERIFY(!yearly.isLoading() && !recent.isLoading() && inYear.value() == 0 && !quality.state().loading);
+        f.settle();
+        QSignalSpy yearlyRuns(&yearly, &AsyncValueBase::changed);
+        QSignalSpy recentRuns(&recent, &AsyncValueBase::changed);
+        QSignalSpy counts(&inYear, &LiveCount::changed);
+        const int before = counting->yearly;
+
+        auto &visibility = dashboardVisibilityProvider(f.c);
+        visibility.setShown(false);
+        for (int i = 0; i < 5; ++i) {
+            f.baptism(QStringLiteral("b%1").arg(i), f.parish(), QDateTime::currentSecsSinceEpoch());
+            QTest::qWait(20);
+        }
+        syncStatusProvider(f.c).endPull();
+        QTest::qWait(3 * dashboard::tickGatheringMs);
+        f.settle();
+        QCOMPARE(counting->yearly, before);
+        QCOMPARE(yearlyRuns.count(), 0);
+        QCOMPARE(recentRuns.count(), 0);
+        QCOMPARE(counts.count(), 0);
+        QCOMPARE(inYear.value(), 0);
+        QVERIFY(!quality.debouncePending());
+
+        visibility.setShown(true);
+        QVERIFY(quality.debouncePending());
+        QTRY_COMPARE(inYear.value(), 5);
+        QTRY_COMPARE(yearly.value()->value(SacramentType::baptism), 5);
+        QTRY_COMPARE(recent.value()->size(), 3);
+        QTest::qWait(3 * dashboard::tickGatheringMs);
+        f.settle();
+        QCOMPARE(counting->yearly, before + 1);
+        QCOMPARE(recentRuns.count(), 1);
+        QCOMPARE(counts.count(), 1);
     }
 
     void warmUpAlwaysEndsWithTrue_data()
