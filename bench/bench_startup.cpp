@@ -75,14 +75,21 @@ void run(benchmark::State &state, const QString &program, const QStringList &arg
     state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
+// SORVIA_STARTUP_PROGRAM names another build of the program (an older one, to compare with).
+QString program()
+{
+    const QString other = qEnvironmentVariable("SORVIA_STARTUP_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(SORVIA_APP_BIN) : other;
+}
+
 void BM_FirstWindow_Program(benchmark::State &state)
 {
-    run(state, QStringLiteral(SORVIA_APP_BIN), {});
+    run(state, program(), {});
 }
 
 void BM_FirstView_Program(benchmark::State &state)
 {
-    run(state, QStringLiteral(SORVIA_APP_BIN), {}, QStringLiteral("view"));
+    run(state, program(), {}, QStringLiteral("view"));
 }
 
 void BM_FirstWindow_BareQt(benchmark::State &state)

@@ -119,7 +119,8 @@ SnackBarOverlay::SnackBarOverlay(SnackBarMessenger &messenger, QWidget *parent)
 
 bool SnackBarOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    // A hidden bar is placed when it is shown: measuring its text earlier costs the start a font.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
         place();
     // The dialog it was lent is going: back to its own window before the dialog takes it along.
     if (watched == parentWidget() && watched != m_home && event->type() == QEvent::Hide && m_home) {

@@ -345,6 +345,31 @@ private Q_SLOTS:
         QVERIFY(snack->isVisible());
     }
 
+    // The bar sits centred above the window's bottom edge: after the window changed size while
+    // the bar was hidden, and while it is shown.
+    void theBarIsPlacedAboveTheBottomEdge()
+    {
+        UiKitWindow w(1000, 700);
+        SnackBarMessenger messenger(false);
+        auto *snack = new SnackBarOverlay(messenger, w.get());
+        w.showEmpty();
+        const auto placed = [snack, &w] {
+            const QRect bar = snack->geometry();
+            const int width = qMin(420, w.get()->width() - 32);
+            return bar.width() == width && bar.x() == (w.get()->width() - width) / 2
+                   && bar.y() + bar.height() == w.get()->height() - 24;
+        };
+        w.get()->resize(800, 500);
+        UiKitWindow::settle();
+        messenger.show(QStringLiteral("Proboszcz zapisany"));
+        UiKitWindow::settle();
+        QVERIFY(snack->isVisible());
+        QVERIFY(placed());
+        w.get()->resize(400, 600);
+        UiKitWindow::settle();
+        QVERIFY(placed());
+    }
+
     // A message with an action stays until the action is used, which runs it and hides the bar.
     void anActionMessageStaysUntilUsed()
     {

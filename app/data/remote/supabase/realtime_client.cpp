@@ -1,12 +1,12 @@
 #include "data/remote/supabase/realtime_client.h"
 
+#include "core/platform/deferred_library.h"
 #include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
+#include "data/remote/supabase/realtime_socket.h"
 
 #include <QJsonDocument>
-#include <QNetworkProxy>
-#include <QWebSocket>
 
 RealtimeClient::RealtimeClient(const QUrl &endpoint, const QString &apiKey, RealtimeOptions options, QObject *parent)
     : QObject(parent), m_endpoint(endpoint), m_apiKey(apiKey), m_options(std::move(options))
@@ -127,12 +127,21 @@ void RealtimeClient::connectSocket()
         m_socket->disconnect(this);
         m_socket->deleteLater();
     }
-    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    m_socket->setProxy(QNetworkProxy::NoProxy);
-    QWebSocket *socket = m_socket;
-    connect(socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-    connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
-    connect(socket, &QWebSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
+    m_socket = nullptr;
+    const auto make = deferred_library::entry<RealtimeSocketEntry>(QString::fromLatin1(realtimeSocketLibrary),
+                                                                     realtimeSocketSymbol);
+    if (!make) {
+        // Like a connection that failed: the status stays offline and the client tries again later.
+        logError(QStringLiteral("[Realtime] ") + make.error());
+        if (anyChannelWantsJoin())
+            scheduleReconnect();
+        return;
+    }
+    m_socket = (*make)(this);
+    RealtimeSocket *socket = m_socket;
+    connect(socket, &RealtimeSocket::connected, this, &RealtimeClient::onConnected);
+    connect(socket, &RealtimeSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
+    connect(socket, &RealtimeSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
         if (socket == m_socket && state == QAbstractSocket::UnconnectedState)
             onClosed();
     });

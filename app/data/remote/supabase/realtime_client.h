@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
-class QWebSocket;
+class RealtimeSocket;
 
 // The realtime socket: Phoenix-channel JSON frames over one WebSocket, heartbeats, and
 // reconnects with backoff while any channel wants to be joined.
@@ -58,7 +58,7 @@ private:
     QString m_apiKey;
     RealtimeOptions m_options;
     QString m_accessToken;
-    QWebSocket *m_socket = nullptr;
+    RealtimeSocket *m_socket = nullptr;
     bool m_open = false;
     bool m_manualDisconnect = false;
     QList<QPointer<RealtimeChannel>> m_channels;

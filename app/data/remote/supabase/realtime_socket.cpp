@@ -1,0 +1,3 @@
+#include "data/remote/supabase/realtime_socket.h"
+
+RealtimeSocket::~RealtimeSocket() = default;
