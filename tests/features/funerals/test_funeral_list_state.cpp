@@ -241,6 +241,31 @@ private Q_SLOTS:
         QCOMPARE(narrowedIds(records, QString(), std::nullopt), expectedIds);
     }
 
+    // Acts alike in year, number and instant order by their text: numbers of up to eight code
+    // units and longer ones that agree in the first eight, a trailing space or a NUL, letters
+    // outside ASCII and outside the basic plane.
+    void actsAlikeButForTheirTextOrderByIt()
+    {
+        const QStringList numbers{QStringLiteral("15/1999"), QStringLiteral("15/1999 "), QStringLiteral("15/1999 a"),
+                                  QStringLiteral("15/1999 b"), QStringLiteral("15/1999 ab"), QStringLiteral("15/1999 a"),
+                                  QStringLiteral("15/1999a"), QStringLiteral("15/1999ż"), QStringLiteral("15/1999ą"),
+                                  QStringLiteral("0015/1999"), QStringLiteral("15/1999") + QChar(0),
+                                  QStringLiteral("15/1999") + QChar(0) + QStringLiteral("x"),
+                                  QStringLiteral("15/1999 ") + QString::fromUcs4(U"\U0001F600"),
+                                  QStringLiteral("15/1999 ") + QChar(0xFFFF), QStringLiteral("15/1999 aaaaaaaaaaaa"),
+                                  QStringLiteral("15/1999 aaaaaaaaaaab"), QStringLiteral("15 / 1999"), QStringLiteral("15/1999")};
+        QList<Funeral> records;
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            records << act(QStringLiteral("a%1").arg(i), numbers.at(i), QStringLiteral("p1"), localDay(1999, 4, 2, 10));
+        const QList<Funeral> expected = ActNumberSortUtils::sortList<Funeral>(
+            records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
+            [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); });
+        QStringList expectedIds;
+        for (const Funeral &f : expected)
+            expectedIds << f.id;
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt), expectedIds);
+    }
+
     void narrowingRunsOnAWorkerAndPagesFromFiveHundred()
     {
         ListFixture f;
