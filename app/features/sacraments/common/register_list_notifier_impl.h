@@ -197,63 +197,67 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
                                                             std::vector<Entry> *entries)
 {
     const qsizetype n = records.size();
-    std::vector<QString> texts;
-    texts.reserve(size_t(n));
-    std::vector<db::DateTime> dates;
+    // What outlives the sort is made first and the sort's own vectors are let go before the
+    // list's positions are copied: freed, they lie above what stays and the heap can shrink.
     if (entries)
-        dates.reserve(size_t(n));
-    // The order's integer part, each field mapped so that ascending is the list's order
-    // (years and numbers highest first, unknown last; newest instant first), and the act
-    // number's first eight code units packed highest first: the sort compares plain integers
-    // and reads the text itself only for longer numbers alike in those eight.
-    struct Rank {
-        qint64 year, number, at;
-        quint64 head, tail;
-        qsizetype length, index;
-    };
-    std::vector<Rank> ranks;
-    ranks.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const T &record = records.at(i);
-        const db::DateTime date = d.dateOf(record);
-        ActNumberSortUtils::SortKey k = ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
-                                                                  [&date] { return date.toQDateTime().date().year(); });
-        quint64 packed[2] = {0, 0};
-        const qsizetype packedLength = std::min<qsizetype>(k.text.size(), 8);
-        for (qsizetype c = 0; c < packedLength; ++c)
-            packed[c / 4] |= quint64(k.text.at(c).unicode()) << (16 * (3 - c % 4));
-        ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
-                         k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, ~packed[0], ~packed[1],
-                         k.text.size(), i});
-        texts.push_back(std::move(k.text));
-        if (entries)
-            dates.push_back(date);
-    }
-    std::stable_sort(ranks.begin(), ranks.end(), [&texts](const Rank &a, const Rank &b) {
-        if (a.year != b.year)
-            return a.year < b.year;
-        if (a.number != b.number)
-            return a.number < b.number;
-        if (a.at != b.at)
-            return a.at < b.at;
-        // The greater text first, as its code units compare.
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.tail != b.tail)
-            return a.tail < b.tail;
-        if (a.length <= 8 && b.length <= 8)
-            return a.length > b.length;
-        return QString::compare(texts[size_t(a.index)], texts[size_t(b.index)], Qt::CaseSensitive) > 0;
-    });
-    // The acts stay where they are: the list is their positions in act order.
+        entries->assign(size_t(n), Entry());
     std::vector<qsizetype> order;
     order.reserve(size_t(n));
-    for (const Rank &r : ranks)
-        order.push_back(r.index);
-    if (entries) {
-        entries->assign(size_t(n), Entry());
-        for (size_t i = 0; i < order.size(); ++i)
-            (*entries)[i].date = dates[size_t(order[i])];
+    {
+        std::vector<QString> texts;
+        texts.reserve(size_t(n));
+        std::vector<db::DateTime> dates;
+        if (entries)
+            dates.reserve(size_t(n));
+        // The order's integer part, each field mapped so that ascending is the list's order
+        // (years and numbers highest first, unknown last; newest instant first), and the act
+        // number's first eight code units packed highest first: the sort compares plain
+        // integers and reads the text itself only for longer numbers alike in those eight.
+        struct Rank {
+            qint64 year, number, at;
+            quint64 head, tail;
+            qsizetype length, index;
+        };
+        std::vector<Rank> ranks;
+        ranks.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const T &record = records.at(i);
+            const db::DateTime date = d.dateOf(record);
+            ActNumberSortUtils::SortKey k = ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
+                                                                      [&date] { return date.toQDateTime().date().year(); });
+            quint64 packed[2] = {0, 0};
+            const qsizetype packedLength = std::min<qsizetype>(k.text.size(), 8);
+            for (qsizetype c = 0; c < packedLength; ++c)
+                packed[c / 4] |= quint64(k.text.at(c).unicode()) << (16 * (3 - c % 4));
+            ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
+                             k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, ~packed[0],
+                             ~packed[1], k.text.size(), i});
+            texts.push_back(std::move(k.text));
+            if (entries)
+                dates.push_back(date);
+        }
+        std::stable_sort(ranks.begin(), ranks.end(), [&texts](const Rank &a, const Rank &b) {
+            if (a.year != b.year)
+                return a.year < b.year;
+            if (a.number != b.number)
+                return a.number < b.number;
+            if (a.at != b.at)
+                return a.at < b.at;
+            // The greater text first, as its code units compare.
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.tail != b.tail)
+                return a.tail < b.tail;
+            if (a.length <= 8 && b.length <= 8)
+                return a.length > b.length;
+            return QString::compare(texts[size_t(a.index)], texts[size_t(b.index)], Qt::CaseSensitive) > 0;
+        });
+        // The acts stay where they are: the list is their positions in act order.
+        for (const Rank &r : ranks)
+            order.push_back(r.index);
+        if (entries)
+            for (size_t i = 0; i < order.size(); ++i)
+                (*entries)[i].date = dates[size_t(order[i])];
     }
     return records.picked(order);
 }
