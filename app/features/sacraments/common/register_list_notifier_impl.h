@@ -400,20 +400,25 @@ template <typename T, typename Row>
 QString RegisterListNotifier<T, Row>::fingerprint(const RegisterItems<T> &list) const
 {
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    // The ids are read as the acts lie in memory, then joined in list order: a book read in
-    // list order would miss the cache on every act.
-    std::vector<QString> ids(size_t(list.size()));
-    qsizetype length = 0;
+    const qsizetype n = list.size();
+    if (n == 0)
+        return QString();
+    // The ids are copied as the acts lie in memory into one buffer, then joined in list order
+    // from it: read in list order, every act and its id would miss the cache.
+    std::vector<char16_t> staged;
+    staged.reserve(size_t(n) * 37);
+    std::vector<std::pair<size_t, size_t>> spans(static_cast<size_t>(n)); // offset and length, by position
     list.forEachStored([&](qsizetype i, const T &record) {
-        ids[size_t(i)] = d.idOf(record);
-        length += ids[size_t(i)].size() + 1;
+        const QString id = d.idOf(record);
+        spans[size_t(i)] = {staged.size(), size_t(id.size())};
+        staged.insert(staged.end(), id.utf16(), id.utf16() + id.size());
     });
-    QString out;
-    out.reserve(length);
-    for (size_t i = 0; i < ids.size(); ++i) {
+    QString out(qsizetype(staged.size()) + n - 1, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (size_t i = 0; i < spans.size(); ++i) {
         if (i > 0)
-            out += QLatin1Char('|');
-        out += ids[i];
+            *to++ = u'|';
+        to = std::copy_n(staged.data() + spans[i].first, spans[i].second, to);
     }
     return out;
 }
