@@ -159,6 +159,17 @@ QStringList narrowedIds(const QList<Funeral> &records, const QString &search, co
     return out;
 }
 
+// The ids in the shared act-number order.
+QStringList sharedOrderIds(const QList<Funeral> &records)
+{
+    QStringList out;
+    for (const Funeral &f : ActNumberSortUtils::sortList<Funeral>(
+             records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
+             [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); }))
+        out << f.id;
+    return out;
+}
+
 } // namespace
 
 class FuneralListStateTest : public QObject {
@@ -232,13 +243,7 @@ private Q_SLOTS:
             records << act(QStringLiteral("a%1").arg(i), numbers.at(i % numbers.size()), QStringLiteral("p1"),
                            localDay(year, 1 + i % 12, day, i % 5));
         }
-        const QList<Funeral> expected = ActNumberSortUtils::sortList<Funeral>(
-            records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
-            [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); });
-        QStringList expectedIds;
-        for (const Funeral &f : expected)
-            expectedIds << f.id;
-        QCOMPARE(narrowedIds(records, QString(), std::nullopt), expectedIds);
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt), sharedOrderIds(records));
     }
 
     // Acts alike in year, number and instant order by their text: numbers of up to eight code
@@ -257,13 +262,7 @@ private Q_SLOTS:
         QList<Funeral> records;
         for (qsizetype i = 0; i < numbers.size(); ++i)
             records << act(QStringLiteral("a%1").arg(i), numbers.at(i), QStringLiteral("p1"), localDay(1999, 4, 2, 10));
-        const QList<Funeral> expected = ActNumberSortUtils::sortList<Funeral>(
-            records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
-            [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); });
-        QStringList expectedIds;
-        for (const Funeral &f : expected)
-            expectedIds << f.id;
-        QCOMPARE(narrowedIds(records, QString(), std::nullopt), expectedIds);
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt), sharedOrderIds(records));
     }
 
     void narrowingRunsOnAWorkerAndPagesFromFiveHundred()
