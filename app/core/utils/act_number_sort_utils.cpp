@@ -1,5 +1,7 @@
 #include "core/utils/act_number_sort_utils.h"
 
+#include <limits>
+
 namespace {
 
 // The act number read once: its whole-word years (four ASCII digits from 1800 to 2099 with no
@@ -20,11 +22,18 @@ struct Scan {
     qint64 anyRun = 0;
 };
 
+// A run of ASCII digits as a number; 0 when it does not fit. By hand: the locale-aware
+// conversion costs more than the rest of the scan.
 qint64 runValue(QStringView run)
 {
-    bool ok = false;
-    const qint64 n = run.toLongLong(&ok);
-    return ok ? n : 0;
+    qint64 n = 0;
+    for (QChar c : run) {
+        const int digit = c.unicode() - u'0';
+        if (n > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return 0;
+        n = n * 10 + digit;
+    }
+    return n;
 }
 
 Scan scan(QStringView text)
@@ -49,7 +58,7 @@ Scan scan(QStringView text)
         }
         if (token) {
             if (out.firstYear == 0)
-                out.firstYear = run.toInt();
+                out.firstYear = int(runValue(run));
         } else if (!out.hasOtherRun) {
             out.hasOtherRun = true;
             out.otherRun = runValue(run);
@@ -72,7 +81,7 @@ int descendingUnknownLast(N a, N b)
     return a > b ? -1 : 1;
 }
 
-bool isBlank(const std::optional<QString> &s) { return !s || s->trimmed().isEmpty(); }
+bool isBlank(const std::optional<QString> &s) { return !s || QStringView(*s).trimmed().isEmpty(); }
 
 int yearOf(const Scan &s, const std::optional<QDateTime> &date)
 {

@@ -159,6 +159,17 @@ QStringList narrowedIds(const QList<Funeral> &records, const QString &search, co
     return out;
 }
 
+// The ids in the shared act-number order.
+QStringList sharedOrderIds(const QList<Funeral> &records)
+{
+    QStringList out;
+    for (const Funeral &f : ActNumberSortUtils::sortList<Funeral>(
+             records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
+             [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); }))
+        out << f.id;
+    return out;
+}
+
 } // namespace
 
 class FuneralListStateTest : public QObject {
@@ -232,13 +243,26 @@ private Q_SLOTS:
             records << act(QStringLiteral("a%1").arg(i), numbers.at(i % numbers.size()), QStringLiteral("p1"),
                            localDay(year, 1 + i % 12, day, i % 5));
         }
-        const QList<Funeral> expected = ActNumberSortUtils::sortList<Funeral>(
-            records, [](const Funeral &f) { return std::optional<QString>(f.funeralActNumber); },
-            [](const Funeral &f) { return std::optional<QDateTime>(f.funeralDate.toQDateTime()); });
-        QStringList expectedIds;
-        for (const Funeral &f : expected)
-            expectedIds << f.id;
-        QCOMPARE(narrowedIds(records, QString(), std::nullopt), expectedIds);
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt), sharedOrderIds(records));
+    }
+
+    // Acts alike in year, number and instant order by their text: numbers of up to eight code
+    // units and longer ones that agree in the first eight, a trailing space or a NUL, letters
+    // outside ASCII and outside the basic plane.
+    void actsAlikeButForTheirTextOrderByIt()
+    {
+        const QStringList numbers{QStringLiteral("15/1999"), QStringLiteral("15/1999 "), QStringLiteral("15/1999 a"),
+                                  QStringLiteral("15/1999 b"), QStringLiteral("15/1999 ab"), QStringLiteral("15/1999 a"),
+                                  QStringLiteral("15/1999a"), QStringLiteral("15/1999ż"), QStringLiteral("15/1999ą"),
+                                  QStringLiteral("0015/1999"), QStringLiteral("15/1999") + QChar(0),
+                                  QStringLiteral("15/1999") + QChar(0) + QStringLiteral("x"),
+                                  QStringLiteral("15/1999 ") + QString::fromUcs4(U"\U0001F600"),
+                                  QStringLiteral("15/1999 ") + QChar(0xFFFF), QStringLiteral("15/1999 aaaaaaaaaaaa"),
+                                  QStringLiteral("15/1999 aaaaaaaaaaab"), QStringLiteral("15 / 1999"), QStringLiteral("15/1999")};
+        QList<Funeral> records;
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            records << act(QStringLiteral("a%1").arg(i), numbers.at(i), QStringLiteral("p1"), localDay(1999, 4, 2, 10));
+        QCOMPARE(narrowedIds(records, QString(), std::nullopt), sharedOrderIds(records));
     }
 
     void narrowingRunsOnAWorkerAndPagesFromFiveHundred()

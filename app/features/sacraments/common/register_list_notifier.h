@@ -167,8 +167,9 @@ private:
     };
     static constexpr QChar fieldSeparator = QChar(0x1F);
 
-    // The records in act-number order.
-    static RegisterItems<T> sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records);
+    // The records in act-number order; with `entries`, their dates beside them in that order.
+    static RegisterItems<T> sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records,
+                                        std::vector<Entry> *entries = nullptr);
     static QString lowered(const QStringList &fields);
     static void lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e);
     // Whether one of the joined fields holds the text (lower case, not empty).

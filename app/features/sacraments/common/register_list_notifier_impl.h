@@ -184,10 +184,8 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
         narrowInBackground();
         return;
     }
-    RegisterItems<T> sorted = sortedByAct(d, records);
-    std::vector<Entry> entries(size_t(sorted.size()));
-    sorted.forEachStored([&](qsizetype i, const T &record) { entries[size_t(i)].date = d.dateOf(record); });
-    m_sortedItems = std::move(sorted);
+    std::vector<Entry> entries;
+    m_sortedItems = sortedByAct(d, records, &entries);
     m_sorted = std::move(entries);
     m_lowered = false;
     m_forceReplace = m_state.status != RegisterListStatus::loaded;
@@ -195,43 +193,72 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
 }
 
 template <typename T, typename Row>
-RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records)
+RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records,
+                                                            std::vector<Entry> *entries)
 {
     const qsizetype n = records.size();
-    std::vector<ActNumberSortUtils::SortKey> keys;
-    keys.reserve(size_t(n));
-    // The order's integer part, each field mapped so that ascending is the list's order
-    // (years and numbers highest first, unknown last; newest instant first): the sort then
-    // compares plain integers and reads the act number's text only on a tie.
-    struct Rank {
-        qint64 year, number, at;
-        qsizetype index;
-    };
-    std::vector<Rank> ranks;
-    ranks.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const T &record = records.at(i);
-        const db::DateTime date = d.dateOf(record);
-        keys.push_back(ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
-                                                 [&date] { return date.toQDateTime().date().year(); }));
-        const ActNumberSortUtils::SortKey &k = keys.back();
-        ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
-                         k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, i});
-    }
-    std::stable_sort(ranks.begin(), ranks.end(), [&keys](const Rank &a, const Rank &b) {
-        if (a.year != b.year)
-            return a.year < b.year;
-        if (a.number != b.number)
-            return a.number < b.number;
-        if (a.at != b.at)
-            return a.at < b.at;
-        return QString::compare(keys[size_t(a.index)].text, keys[size_t(b.index)].text, Qt::CaseSensitive) > 0;
-    });
-    // The acts stay where they are: the list is their positions in act order.
+    // What outlives the sort is made first and the sort's own vectors are let go before the
+    // list's positions are copied: freed, they lie above what stays and the heap can shrink.
+    if (entries)
+        entries->assign(size_t(n), Entry());
     std::vector<qsizetype> order;
     order.reserve(size_t(n));
-    for (const Rank &r : ranks)
-        order.push_back(r.index);
+    {
+        std::vector<QString> texts;
+        texts.reserve(size_t(n));
+        std::vector<db::DateTime> dates;
+        if (entries)
+            dates.reserve(size_t(n));
+        // The order's integer part, each field mapped so that ascending is the list's order
+        // (years and numbers highest first, unknown last; newest instant first), and the act
+        // number's first eight code units packed highest first: the sort compares plain
+        // integers and reads the text itself only for longer numbers alike in those eight.
+        struct Rank {
+            qint64 year, number, at;
+            quint64 head, tail;
+            qsizetype length, index;
+        };
+        std::vector<Rank> ranks;
+        ranks.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const T &record = records.at(i);
+            const db::DateTime date = d.dateOf(record);
+            ActNumberSortUtils::SortKey k = ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
+                                                                      [&date] { return date.toQDateTime().date().year(); });
+            quint64 packed[2] = {0, 0};
+            const qsizetype packedLength = std::min<qsizetype>(k.text.size(), 8);
+            for (qsizetype c = 0; c < packedLength; ++c)
+                packed[c / 4] |= quint64(k.text.at(c).unicode()) << (16 * (3 - c % 4));
+            ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
+                             k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, ~packed[0],
+                             ~packed[1], k.text.size(), i});
+            texts.push_back(std::move(k.text));
+            if (entries)
+                dates.push_back(date);
+        }
+        std::stable_sort(ranks.begin(), ranks.end(), [&texts](const Rank &a, const Rank &b) {
+            if (a.year != b.year)
+                return a.year < b.year;
+            if (a.number != b.number)
+                return a.number < b.number;
+            if (a.at != b.at)
+                return a.at < b.at;
+            // The greater text first, as its code units compare.
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.tail != b.tail)
+                return a.tail < b.tail;
+            if (a.length <= 8 && b.length <= 8)
+                return a.length > b.length;
+            return QString::compare(texts[size_t(a.index)], texts[size_t(b.index)], Qt::CaseSensitive) > 0;
+        });
+        // The acts stay where they are: the list is their positions in act order.
+        for (const Rank &r : ranks)
+            order.push_back(r.index);
+        if (entries)
+            for (size_t i = 0; i < order.size(); ++i)
+                (*entries)[i].date = dates[size_t(order[i])];
+    }
     return records.picked(order);
 }
 
@@ -275,9 +302,13 @@ std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
 RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort, bool lower)
 {
     auto out = std::make_shared<Prepared>();
-    out->sorted = sort ? sortedByAct(d, records) : records;
-    out->entries.resize(size_t(out->sorted.size()));
-    out->sorted.forEachStored([&](qsizetype i, const T &record) { out->entries[size_t(i)].date = d.dateOf(record); });
+    if (sort) {
+        out->sorted = sortedByAct(d, records, &out->entries);
+    } else {
+        out->sorted = records;
+        out->entries.resize(size_t(out->sorted.size()));
+        out->sorted.forEachStored([&](qsizetype i, const T &record) { out->entries[size_t(i)].date = d.dateOf(record); });
+    }
     // In list order: a search scans the texts in that order, so they are laid out in it.
     if (lower)
         for (qsizetype i = 0; i < out->sorted.size(); ++i)
@@ -369,12 +400,25 @@ template <typename T, typename Row>
 QString RegisterListNotifier<T, Row>::fingerprint(const RegisterItems<T> &list) const
 {
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
-    QString out;
-    out.reserve(list.size() * 37);
-    for (qsizetype i = 0; i < list.size(); ++i) {
+    const qsizetype n = list.size();
+    if (n == 0)
+        return QString();
+    // The ids are copied as the acts lie in memory into one buffer, then joined in list order
+    // from it: read in list order, every act and its id would miss the cache.
+    std::vector<char16_t> staged;
+    staged.reserve(size_t(n) * 37);
+    std::vector<std::pair<size_t, size_t>> spans(static_cast<size_t>(n)); // offset and length, by position
+    list.forEachStored([&](qsizetype i, const T &record) {
+        const QString id = d.idOf(record);
+        spans[size_t(i)] = {staged.size(), size_t(id.size())};
+        staged.insert(staged.end(), id.utf16(), id.utf16() + id.size());
+    });
+    QString out(qsizetype(staged.size()) + n - 1, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (size_t i = 0; i < spans.size(); ++i) {
         if (i > 0)
-            out += QLatin1Char('|');
-        out += d.idOf(list.at(i));
+            *to++ = u'|';
+        to = std::copy_n(staged.data() + spans[i].first, spans[i].second, to);
     }
     return out;
 }
@@ -424,6 +468,14 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     const quint64 version = m_listVersion;
     // The list is sorted and lowered once per delivery; later narrowings only filter it.
     const std::shared_ptr<const Prepared> prepared = m_prepared;
+    if (prepared && (!filter || filter->isEmpty()) && search.isEmpty()) {
+        // Nothing to narrow: the prepared list is the result, shown now rather than after the
+        // worker's turn (which a busy machine delays); results started before it are dropped.
+        m_applied = started;
+        m_forceReplace = m_state.status != RegisterListStatus::loaded;
+        applyShown(prepared->sorted);
+        return;
+    }
     const RegisterItems<T> records = prepared ? RegisterItems<T>() : m_sortedItems;
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);

@@ -40,7 +40,7 @@ public:
         matchers.reserve(size_t(customPresets.size()));
         for (const auto &preset : customPresets)
             matchers.push_back(preset.second.matcher());
-        for (const T &item : items) {
+        forEachItem(items, [&](const T &item) {
             if (actNumberSelector && actNumberSelector(item).trimmed().isEmpty())
                 ++missing;
             if (hasNotes(notesOf(item)))
@@ -50,7 +50,7 @@ public:
             for (qsizetype i = 0; i < customPresets.size(); ++i)
                 if (matchers[size_t(i)](item))
                     ++custom[i];
-        }
+        });
         QList<SavedViewPreset> out;
         out.reserve(4 + customPresets.size() + savedViews.size());
         out.append({allId, QStringLiteral("Wszystkie"), {}, int(items.size())});
@@ -89,6 +89,18 @@ public:
     static bool hasNotes(const std::optional<QString> &notes) { return notes && !notes->trimmed().isEmpty(); }
 
 private:
+    // Every item once, in no particular order: a view over a list visits its acts as they lie
+    // in memory (counting needs no order, and a whole book read out of order misses the cache).
+    template <typename Items, typename F>
+    static void forEachItem(const Items &items, const F &f)
+    {
+        if constexpr (requires { items.forEachStored([](qsizetype, const auto &) {}); })
+            items.forEachStored([&](qsizetype, const auto &item) { f(item); });
+        else
+            for (const auto &item : items)
+                f(item);
+    }
+
     template <typename Items, typename Pred>
     static Items where(const Items &items, const Pred &pred)
     {
