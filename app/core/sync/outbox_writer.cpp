@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace db;
@@ -167,6 +168,30 @@ QByteArray OutboxWriter::payloadText(const JsonObject &payload, const QString &o
             throw DatabaseException(
                 QStringLiteral("Wartość pola \"%1\" nie ma postaci JSON; rekord nie trafił do kolejki synchronizacji.")
                     .arg(key));
+    // Usually no entry has a marker key: the markers then follow the caller's text, without a
+    // copy of the object (this runs for every row of an import).
+    static const QString markers[] = {QStringLiteral("_op"), QStringLiteral("_req_id"), QStringLiteral("_backfilled"),
+                                      QStringLiteral("_queued_at")};
+    const bool marked = std::any_of(payload.begin(), payload.end(), [](const JsonObject::Member &m) {
+        return m.first.startsWith(QLatin1Char('_')) && std::find(std::begin(markers), std::end(markers), m.first) != std::end(markers);
+    });
+    if (!marked) {
+        QByteArray out = payload.toJson();
+        out.chop(1); // its closing brace
+        auto add = [&out](const char *key, const JsonValue &value) {
+            if (out.size() > 1)
+                out += ',';
+            out += key;
+            out += value.toJson();
+        };
+        add("\"_op\":", operation);
+        add("\"_req_id\":", requestId);
+        if (backfilled)
+            add("\"_backfilled\":", true);
+        add("\"_queued_at\":", queuedAt.toUtc().toIso8601());
+        out += '}';
+        return out;
+    }
     JsonObject copy = payload;
     copy.insert(QStringLiteral("_op"), operation);
     copy.insert(QStringLiteral("_req_id"), requestId);

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -39,8 +40,31 @@ bool JsonValue::operator==(const JsonValue &o) const
 
 namespace {
 
+// Most texts (every key, most values) are plain ASCII: written from the UTF-16 text through a
+// small buffer, without a UTF-8 copy of each. Anything else takes the full way below.
+bool writePlainAscii(QByteArray &out, const QString &s)
+{
+    const auto *text = reinterpret_cast<const char16_t *>(s.constData());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (text[i] >= 0x80 || text[i] < 0x20 || text[i] == u'"' || text[i] == u'\\')
+            return false;
+    out += '"';
+    char buf[256];
+    for (qsizetype start = 0; start < n; start += qsizetype(sizeof buf)) {
+        const qsizetype part = std::min<qsizetype>(sizeof buf, n - start);
+        for (qsizetype i = 0; i < part; ++i)
+            buf[i] = char(text[start + i]);
+        out.append(buf, part);
+    }
+    out += '"';
+    return true;
+}
+
 void writeString(QByteArray &out, const QString &s)
 {
+    if (writePlainAscii(out, s))
+        return;
     const QByteArray utf8 = s.toUtf8();
     out += '"';
     // Plain runs are copied whole; only quotes, backslashes and control characters are escaped.

@@ -93,6 +93,20 @@ private:
     const Row &m_row;
 };
 
+// The columns of `columns` from a row, a NULL for each empty value (so an upsert also clears
+// what was set there): the columns and values a raw column map of the row would write, texts
+// bound as UTF-8 as that map binds them, without building the map.
+template <typename Row>
+class RowColumnsSource final : public WriteSource {
+public:
+    RowColumnsSource(const Row &row, quint64 columns);
+    void bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const override;
+    QString textForm() const override;
+
+private:
+    const Row &m_row;
+};
+
 template <typename Row>
 class CompanionSource final : public WriteSource {
 public:
@@ -176,6 +190,9 @@ public:
     // A row object from the current row of a statement whose result columns are this table's
     // columns in declared order, starting at `firstColumn`.
     Row readStatement(sqlite3_stmt *stmt, int firstColumn = 0) const;
+    // A row as reading it back after writing it gives it: date-times in whole seconds, in the
+    // form a stored number is read in; the other values as they were bound.
+    Row readBack(Row row) const;
 };
 
 namespace detail {

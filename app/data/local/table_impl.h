@@ -265,6 +265,50 @@ QString RowSource<Row>::textForm() const
     return detail::rowToString(m_row);
 }
 
+namespace detail {
+template <typename T>
+void bindAsRawValue(sqlite3_stmt *stmt, int param, const T &value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        sql::bindOwnedText(stmt, param, value);
+    else if constexpr (std::is_same_v<T, std::optional<QString>>)
+        value ? sql::bindOwnedText(stmt, param, *value) : sql::bindNull(stmt, param);
+    else
+        sql::bindValue(stmt, param, value);
+}
+} // namespace detail
+
+template <typename Row>
+RowColumnsSource<Row>::RowColumnsSource(const Row &row, quint64 columns) : WriteSource(TableTraits<Row>::def), m_row(row)
+{
+    using Traits = TableTraits<Row>;
+    detail::staticFor<Traits::columnCount>([&](auto I) {
+        constexpr quint64 bit = quint64(1) << I;
+        if (!(columns & bit))
+            return;
+        m_present |= bit;
+        if (detail::isNullField(row.*std::get<I>(Traits::rowMembers)))
+            m_null |= bit;
+    });
+}
+
+template <typename Row>
+void RowColumnsSource<Row>::bind(sqlite3_stmt *stmt, quint64 columns, int firstParam) const
+{
+    using Traits = TableTraits<Row>;
+    const quint64 toBind = columns & m_present;
+    detail::staticFor<Traits::columnCount>([&](auto I) {
+        if (toBind & (quint64(1) << I))
+            detail::bindAsRawValue(stmt, detail::paramIndex(columns, I, firstParam), m_row.*std::get<I>(Traits::rowMembers));
+    });
+}
+
+template <typename Row>
+QString RowColumnsSource<Row>::textForm() const
+{
+    return detail::rowToString(m_row);
+}
+
 template <typename Row>
 CompanionSource<Row>::CompanionSource(const Companion &companion)
     : WriteSource(TableTraits<Row>::def), m_companion(companion)
@@ -316,6 +360,28 @@ Row Table<Row>::readStatement(sqlite3_stmt *stmt, int firstColumn) const
         const int pk = Traits::def.primaryKeyColumn;
         detail::throwReadError(Traits::def, current, sql::textOf(sql::cellOf(stmt, firstColumn + pk)), e.reason);
     }
+    return row;
+}
+
+template <typename Row>
+Row Table<Row>::readBack(Row row) const
+{
+    auto stored = [](const DateTime &v) {
+        sql::Cell cell;
+        cell.type = SQLITE_INTEGER;
+        cell.i = v.storedSeconds();
+        return sql::dateTimeOf(cell);
+    };
+    detail::staticFor<Traits::columnCount>([&](auto I) {
+        auto &field = row.*std::get<I>(Traits::rowMembers);
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<F, DateTime>)
+            field = stored(field);
+        else if constexpr (std::is_same_v<F, std::optional<DateTime>>) {
+            if (field)
+                field = stored(*field);
+        }
+    });
     return row;
 }
 

@@ -91,6 +91,7 @@
     }                                                                                                               \
     extern template class Table<Row>;                                                                               \
     extern template class RowSource<Row>;                                                                           \
+    extern template class RowColumnsSource<Row>;                                                                    \
     extern template class CompanionSource<Row>;                                                                     \
     SORVIA_DECLARE_TABLE_CLASS(TableClass, Row, COLUMNS)
 
@@ -104,12 +105,14 @@
     };                                                                                                              \
     extern template class Table<Row>;                                                                               \
     extern template class RowSource<Row>;                                                                           \
+    extern template class RowColumnsSource<Row>;                                                                    \
     SORVIA_DECLARE_TABLE_CLASS(TableClass, Row, COLUMNS)
 
 // In the table's .cpp file (which includes table_impl.h).
 #define SORVIA_DEFINE_ROW(Row)                                                                                      \
     template class Table<Row>;                                                                                      \
     template class RowSource<Row>;                                                                                  \
+    template class RowColumnsSource<Row>;                                                                           \
     ::db::JsonObject Row::toJson() const { return ::db::detail::rowToJson(*this); }                                 \
     ::db::JsonObject Row::toPayloadJson() const { return ::db::detail::rowToJson(*this, true); }                    \
     ::db::ColumnValues Row::toColumnValues() const { return ::db::detail::rowToColumnValues(*this); }               \

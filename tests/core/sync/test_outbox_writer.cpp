@@ -9,6 +9,8 @@
 
 using namespace db;
 
+Q_DECLARE_METATYPE(db::JsonObject)
+
 namespace {
 
 struct HookCounter {
@@ -239,6 +241,45 @@ private Q_SLOTS:
         const SyncOutboxRow row = onlyRow(t);
         QCOMPARE(payloadKeys(row), (QStringList{"_op", "id", "_req_id", "_queued_at"}));
         QCOMPARE(payloadOf(row).value("_op").toString(), QStringLiteral("update"));
+    }
+
+    // The text is the payload with the markers inserted, written out: byte for byte, whether the
+    // caller's entries hold a marker key or not, for texts that need escaping or are not ASCII.
+    void payloadTextIsThePayloadWithTheMarkersInserted_data()
+    {
+        QTest::addColumn<JsonObject>("payload");
+        QTest::addColumn<bool>("backfilled");
+        QTest::newRow("empty") << JsonObject{} << false;
+        QTest::newRow("empty, backfilled") << JsonObject{} << true;
+        QTest::newRow("plain") << samplePayload << false;
+        QTest::newRow("escapes") << JsonObject{{QStringLiteral("n\"o\\te"), QStringLiteral("a\tb\n\x01\"c\"")},
+                                               {QStringLiteral("x"), JsonValue()},
+                                               {QStringLiteral("y"), 1.5},
+                                               {QStringLiteral("z"), qint64(-7)}}
+                                 << true;
+        QTest::newRow("not ASCII") << JsonObject{{QStringLiteral("imię"), QStringLiteral("Żółć \u20ac \U0001F600")},
+                                                 {QStringLiteral("_x"), QStringLiteral("_op")}}
+                                   << false;
+        QTest::newRow("a marker key") << JsonObject{{QStringLiteral("id"), QStringLiteral("m1")},
+                                                    {QStringLiteral("_queued_at"), QStringLiteral("mine")}}
+                                      << false;
+        QTest::newRow("a marker key, backfilled") << JsonObject{{QStringLiteral("_backfilled"), false}} << true;
+    }
+
+    void payloadTextIsThePayloadWithTheMarkersInserted()
+    {
+        QFETCH(JsonObject, payload);
+        QFETCH(bool, backfilled);
+        const DateTime at = DateTime::nowLocal();
+        JsonObject expected = payload;
+        expected.insert(QStringLiteral("_op"), QStringLiteral("upsert"));
+        expected.insert(QStringLiteral("_req_id"), QStringLiteral("r-1"));
+        if (backfilled)
+            expected.insert(QStringLiteral("_backfilled"), true);
+        expected.insert(QStringLiteral("_queued_at"), at.toUtc().toIso8601());
+        const QByteArray text = OutboxWriter::payloadText(payload, QStringLiteral("upsert"), QStringLiteral("r-1"), at, backfilled);
+        QCOMPARE(text, expected.toJson());
+        QCOMPARE(JsonValue::parse(text)->toObject(), expected);
     }
 
     void hookFailuresAndBadPayloads()

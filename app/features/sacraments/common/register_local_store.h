@@ -82,6 +82,13 @@ private:
     SerialLoad m_reads;
 };
 
+// The outbox rows of an import batch, written together after its last record: those of new
+// acts built from their rows as written, the others' ids to read back as stored.
+struct QueuedOutbox {
+    QList<std::pair<QString, db::JsonObject>> built;
+    QStringList reread;
+};
+
 } // namespace register_store
 
 // The local store of a register: every read, and every write of one record (record, outbox
@@ -132,9 +139,9 @@ public:
     // The strategy of the smart import; `carried` are the columns an update compares. With
     // `keepOnNull` an incoming null never clears a stored value; rows of the backend
     // (`fromBackend`) never clear the descriptor's kept columns either. With `queuedLater` the
-    // ids of the written records are noted there instead of being queued one by one.
+    // written records' outbox rows are noted there instead of being queued one by one.
     SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false, bool fromBackend = false,
-                                      std::shared_ptr<QStringList> queuedLater = nullptr) const;
+                                      std::shared_ptr<register_store::QueuedOutbox> queuedLater = nullptr) const;
 
 private:
     // The work on the database worker uses the descriptor (process-wide) and never the store,
@@ -151,7 +158,7 @@ private:
     static int removeCreated(const Descriptor &d, db::Connection &c, const AuditUser &user, const QStringList &ids,
                              const db::DateTime &now);
     // The outbox rows of the stored records with these ids, in one go.
-    static void queueAll(const Descriptor &d, db::Connection &c, const QStringList &ids);
+    static void queueAll(const Descriptor &d, db::Connection &c, const register_store::QueuedOutbox &queued);
     // The delete of RegisterDeletePolicy::markOnly.
     static void writeMarkDeleted(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
     // One record's delete as the register's policy has it, with its audit and outbox rows.

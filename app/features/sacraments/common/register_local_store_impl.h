@@ -442,7 +442,7 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
 template <typename T, typename Row>
 SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull,
                                                              bool fromBackend,
-                                                             std::shared_ptr<QStringList> queuedLater) const
+                                                             std::shared_ptr<register_store::QueuedOutbox> queuedLater) const
 {
     const Descriptor *d = &m_d;
     const db::Table<Row> t = table();
@@ -461,11 +461,18 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
     auto numbers = m_numbers;
     // A record of local origin (a file, a scan) is queued whole as stored, so the engine sends
     // every column; backend rows (synced) queue nothing.
-    auto queueStored = [d, t, queuedLater](db::Connection &c, const T &item, const QString &storedId) {
+    // `written`: the row just inserted, whose payload needs no reading back (the columns it
+    // leaves to the table's defaults are in no register's payload).
+    auto queueStored = [d, t, queuedLater](db::Connection &c, const T &item, const QString &storedId,
+                                           const Row *written) {
         if (d->isSyncedOf(item))
             return;
         if (queuedLater) {
-            queuedLater->append(storedId);
+            if (written)
+                queuedLater->built.append(
+                    {storedId, d->outboxPayload(d->fromRow(t.readBack(*written)), db::DateTime::nowUtc())});
+            else
+                queuedLater->reread.append(storedId);
             return;
         }
         if (const auto row = c.selectById(t, storedId)) {
@@ -489,21 +496,28 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
             t, db::Where{QStringLiteral("parish_id = ? AND ") + d->actNumberColumn + QStringLiteral(" = ?"), {*parishId, actNumber}});
         return found ? std::optional<ImportRecord>(recordOf(*found)) : std::nullopt;
     };
-    config.insertRecord = [d, t, numbers, queueStored](db::Connection &c, const T &item) {
-        QVariantMap values = register_store::allColumns(d->toRow(item));
-        // A new row takes the table's defaults for these; a stored one keeps its own.
-        for (const char *column : {"created_at", "updated_at", "revision", "updated_by", "is_deleted", "deleted_at"})
-            values.remove(QString::fromLatin1(column));
-        for (const QString &column : d->uncarriedColumns)
-            values.remove(column);
+    // Every column but these, NULL for an empty value: a new row takes the table's defaults for
+    // these; a stored one keeps its own.
+    quint64 written = 0;
+    {
+        const db::TableDef &def = db::TableTraits<Row>::def;
+        QStringList kept{QStringLiteral("created_at"), QStringLiteral("updated_at"), QStringLiteral("revision"),
+                         QStringLiteral("updated_by"), QStringLiteral("is_deleted"), QStringLiteral("deleted_at")};
+        kept += d->uncarriedColumns;
+        for (int i = 0; i < def.columnCount(); ++i)
+            if (!kept.contains(QLatin1StringView(def.columns[i].sqlName)))
+                written |= quint64(1) << i;
+    }
+    config.insertRecord = [d, numbers, queueStored, written](db::Connection &c, const T &item) {
+        const Row row = d->toRow(item);
         try {
-            c.upsert(t, values);
+            c.insertValues(db::RowColumnsSource<Row>(row, written), db::InsertMode::Insert, true);
         } catch (...) {
             numbers->reset();
             throw;
         }
         numbers->add(d->parishIdOf(item), d->actNumberOf(item), d->idOf(item));
-        queueStored(c, item, d->idOf(item));
+        queueStored(c, item, d->idOf(item), &row);
     };
     auto diff = [d, t, carried, keepOnNull, fromBackend](db::Connection &c, const T &item,
                                                          const ImportRecord &existing) -> std::optional<QVariantMap> {
@@ -538,7 +552,7 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
             throw;
         }
         numbers->add(existing.parishId.value_or(QString()), d->actNumberOf(item), existing.id);
-        queueStored(c, item, existing.id);
+        queueStored(c, item, existing.id, nullptr);
     };
     config.isUnchanged = [diff](db::Connection &c, const T &item, const ImportRecord &existing) {
         const auto changes = diff(c, item, existing);
@@ -600,12 +614,16 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
 }
 
 template <typename T, typename Row>
-void RegisterLocalStore<T, Row>::queueAll(const Descriptor &m_d, db::Connection &c, const QStringList &ids)
+void RegisterLocalStore<T, Row>::queueAll(const Descriptor &m_d, db::Connection &c,
+                                          const register_store::QueuedOutbox &queued)
 {
     const db::DateTime now = db::DateTime::nowUtc();
+    const QStringList &ids = queued.reread;
     QSet<QString> seen;
-    QList<std::pair<QString, db::JsonObject>> payloads;
-    payloads.reserve(ids.size());
+    // The rows read back come after the built ones: an act created and then updated in the
+    // same batch is queued as it ends.
+    QList<std::pair<QString, db::JsonObject>> payloads = queued.built;
+    payloads.reserve(queued.built.size() + ids.size());
     for (qsizetype start = 0; start < ids.size(); start += 500) {
         const QStringList chunk = ids.mid(start, 500);
         QVariantList args;
@@ -636,10 +654,13 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         items.append(m_d.withSynced(r, false));
     // The batch's outbox rows are written together after its last record, from the rows as
     // stored, in the batch's transaction.
-    auto queued = std::make_shared<QStringList>();
+    auto queued = std::make_shared<register_store::QueuedOutbox>();
     SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns, false, false, queued);
     config.isUnchanged = {};
-    config.beginPass = [queued] { queued->clear(); };
+    config.beginPass = [queued] {
+        queued->built.clear();
+        queued->reread.clear();
+    };
     config.endPass = [queued, d = &m_d](db::Connection &c) { queueAll(*d, c, *queued); };
     if (!runId.isEmpty()) {
         // The journal rows are written in each record's own savepoint: a record that is
