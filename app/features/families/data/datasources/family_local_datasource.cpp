@@ -404,7 +404,7 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
     const AuditUser user = AuditUser::current();
     return m_database->submit([list, user, runId, label](db::Connection &c) {
         ImportStats stats;
-        const import_journal::LargeCheckpoints checkpoints(c);
+        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
         c.transaction([&] {
             if (!runId.isEmpty() && !list.isEmpty())
                 import_journal::noteRun(c, runId, familiesTable, list.first().parishId, label);
