@@ -226,6 +226,28 @@ void writeNewFamilies(db::Connection &c, const AuditUser &user, const QList<cons
     OutboxWriter::enqueueOutboxMany(c, payloads, familiesTable);
 }
 
+// Brings families back live by their columns, stored or not, each with its audit row and an
+// outbox upsert (in the caller's transaction).
+void writeFamiliesRestore(db::Connection &c, const AuditUser &user, const QList<Family> &list)
+{
+    for (const Family &original : list) {
+        const Family family = original.copyWith({.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = false});
+        const auto stored = c.selectById(familiesRows(), family.id);
+        if (stored) {
+            QVariantMap values = FamilyMapper::toCompanion(family).toColumnValues().toVariantMap();
+            values.insert(QStringLiteral("revision"), stored->revision + 1);
+            values.insert(QStringLiteral("deleted_at"), QVariant());
+            c.update(familiesRows(), values, db::Where{QStringLiteral("id = ?"), {family.id}});
+        } else {
+            c.insert(familiesRows(), FamilyMapper::toCompanion(family));
+        }
+        const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
+        AuditLogMixin::logAudit(c, user, familiesTable, stored ? QStringLiteral("update") : QStringLiteral("create"),
+                                family.parishId, family.id, std::nullopt, jsonText(payload));
+        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
+    }
+}
+
 void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
 {
     c.transaction([&] { writeNewFamilies(c, user, {&family}, {}); });
@@ -372,23 +394,22 @@ QFuture<void> FamilyLocalDatasourceImpl::restoreFamilies(const QList<Family> &li
 {
     const AuditUser user = AuditUser::current();
     return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [list, user](db::Connection &c) {
+        c.transaction([&] { writeFamiliesRestore(c, user, list); });
+    }));
+}
+
+QFuture<void> FamilyLocalDatasourceImpl::redoImport(const QString &runId)
+{
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [runId, user](db::Connection &c) {
         c.transaction([&] {
-            for (const Family &original : list) {
-                const Family family = original.copyWith({.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = false});
-                const auto stored = c.selectById(familiesRows(), family.id);
-                if (stored) {
-                    QVariantMap values = FamilyMapper::toCompanion(family).toColumnValues().toVariantMap();
-                    values.insert(QStringLiteral("revision"), stored->revision + 1);
-                    values.insert(QStringLiteral("deleted_at"), QVariant());
-                    c.update(familiesRows(), values, db::Where{QStringLiteral("id = ?"), {family.id}});
-                } else {
-                    c.insert(familiesRows(), FamilyMapper::toCompanion(family));
-                }
-                const db::JsonObject payload = familyPayload(family);
-                AuditLogMixin::logAudit(c, user, familiesTable, stored ? QStringLiteral("update") : QStringLiteral("create"),
-                                        family.parishId, family.id, std::nullopt, jsonText(payload));
-                OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
-            }
+            QStringList ids;
+            for (const QVariantMap &row :
+                 c.query(QStringLiteral("SELECT record_id FROM import_run_rows WHERE run_id = ? ORDER BY rowid"), {runId}))
+                ids << row.value(QStringLiteral("record_id")).toString();
+            // A slice at a time: a long file's families are never all in memory at once.
+            for (qsizetype from = 0; from < ids.size(); from += idSlice)
+                writeFamiliesRestore(c, user, toFamilies(c.select(familiesRows(), idsIn(ids.mid(from, idSlice)))));
         });
     }));
 }
