@@ -235,23 +235,42 @@ void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const
     onOutboxChanged();
 }
 
+OutboxWriter::PreparedRow OutboxWriter::prepareRow(const JsonObject &payload, const QString &recordId,
+                                                  const DateTime &queuedAt, const QString &operation)
+{
+    const QString requestId = newRequestId();
+    return {recordId, requestId, QString::fromUtf8(payloadText(payload, operation, requestId, queuedAt))};
+}
+
 void OutboxWriter::enqueueOutboxMany(Connection &c, const QList<std::pair<QString, JsonObject>> &payloads,
                                      const QString &tableName, const QString &operation)
 {
     if (payloads.isEmpty())
         return;
+    const DateTime now = DateTime::nowLocal();
+    QList<PreparedRow> rows;
+    rows.reserve(payloads.size());
+    for (const auto &[recordId, payload] : payloads)
+        rows.append(prepareRow(payload, recordId, now, operation));
+    enqueuePrepared(c, rows, tableName, now);
+}
+
+void OutboxWriter::enqueuePrepared(Connection &c, const QList<PreparedRow> &rows, const QString &tableName,
+                                   const DateTime &queuedAt)
+{
+    if (rows.isEmpty())
+        return;
     static const SyncOutboxTable outbox;
     constexpr qsizetype chunk = 500; // below SQLite's limit on parameters
-    const DateTime now = DateTime::nowLocal();
     const qint64 priority = OutboxTable::priorityOf(tableName);
     c.transaction([&] {
         // record id -> its pending outbox row's row number: updated by that, not by its random id
         QHash<QString, qint64> pendingRow;
-        for (qsizetype start = 0; start < payloads.size(); start += chunk) {
-            const qsizetype n = std::min(chunk, payloads.size() - start);
+        for (qsizetype start = 0; start < rows.size(); start += chunk) {
+            const qsizetype n = std::min(chunk, rows.size() - start);
             QVariantList args{tableName};
             for (qsizetype i = start; i < start + n; ++i)
-                args << payloads[i].first;
+                args << rows[i].recordId;
             const QString marks = QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
             for (const QVariantMap &row :
                  c.query(QStringLiteral("SELECT rowid AS n, record_id FROM sync_outbox WHERE table_name = ? AND record_id IN (")
@@ -262,21 +281,20 @@ void OutboxWriter::enqueueOutboxMany(Connection &c, const QList<std::pair<QStrin
                           + QStringLiteral(") AND status = 'sent'"),
                       args);
         }
-        for (const auto &[recordId, payload] : payloads) {
-            const QString requestId = newRequestId();
-            const QString json = QString::fromUtf8(payloadText(payload, operation, requestId, now));
-            if (const auto pending = pendingRow.constFind(recordId); pending != pendingRow.constEnd()) {
+        for (const PreparedRow &prepared : rows) {
+            if (const auto pending = pendingRow.constFind(prepared.recordId); pending != pendingRow.constEnd()) {
                 SyncOutboxCompanion change;
-                change.payloadJson = json;
+                change.payloadJson = prepared.payloadJson;
                 change.priority = priority;
-                change.createdAt = now;
+                change.createdAt = queuedAt;
                 c.update(outbox, change, Where{QStringLiteral("rowid = ?"), {*pending}});
                 continue;
             }
-            auto row = SyncOutboxCompanion::insert(requestId, tableName, recordId, json, requestId, now);
+            auto row = SyncOutboxCompanion::insert(prepared.requestId, tableName, prepared.recordId, prepared.payloadJson,
+                                                   prepared.requestId, queuedAt);
             row.status = queuedStatus;
             row.priority = priority;
-            pendingRow.insert(recordId, c.insert(outbox, row)); // an id given again updates this row
+            pendingRow.insert(prepared.recordId, c.insert(outbox, row)); // an id given again updates this row
         }
     });
     onOutboxChanged();

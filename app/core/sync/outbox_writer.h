@@ -130,6 +130,21 @@ public:
     static void enqueueOutboxMany(db::Connection &connection, const QList<std::pair<QString, db::JsonObject>> &payloads,
                                   const QString &tableName, const QString &operation = upsertOperation);
 
+    // An outbox row made ready before its write, on any thread: the work of building its text
+    // is then off the database's worker.
+    struct PreparedRow {
+        QString recordId;
+        QString requestId;
+        QString payloadJson;
+    };
+    // Throws as enqueueOutbox does on a payload without a JSON form.
+    static PreparedRow prepareRow(const db::JsonObject &payload, const QString &recordId, const db::DateTime &queuedAt,
+                                  const QString &operation = upsertOperation);
+    // Writes prepared rows of one table as enqueueOutboxMany writes its payloads, `queuedAt`
+    // being the time their texts carry.
+    static void enqueuePrepared(db::Connection &connection, const QList<PreparedRow> &rows, const QString &tableName,
+                                const db::DateTime &queuedAt);
+
     // The payload text of an outbox row: the caller's entries in order, then "_op", "_req_id",
     // ("_backfilled"), "_queued_at"; a caller's entry with a marker key keeps its place.
     static QByteArray payloadText(const db::JsonObject &payload, const QString &operation, const QString &requestId,

@@ -28,16 +28,35 @@ void AuditLogMixin::logAudit(Connection &c, const AuditUser &user, const QString
                              const std::optional<QString> &oldValuesJson,
                              const std::optional<QString> &newValuesJson) noexcept
 {
+    try {
+        if (const auto row = auditRow(user, affectedTable, action, parishId, recordId, oldValuesJson, newValuesJson))
+            writeAuditRow(c, *row);
+    } catch (...) {
+        // The change itself stands.
+    }
+}
+
+std::optional<AuditLogsCompanion> AuditLogMixin::auditRow(const AuditUser &user, const QString &affectedTable,
+                                                          const QString &action, const std::optional<QString> &parishId,
+                                                          const QString &recordId,
+                                                          const std::optional<QString> &oldValuesJson,
+                                                          const std::optional<QString> &newValuesJson)
+{
+    if (!parishId)
+        return std::nullopt; // the journal needs a parish
+    auto row = AuditLogsCompanion::insert(QUuid::createUuid().toString(QUuid::WithoutBraces), *parishId, user.id, action,
+                                          affectedTable, DateTime::nowLocal());
+    row.userEmail = user.email;
+    row.recordId = std::optional<QString>(recordId);
+    row.oldValues = oldValuesJson;
+    row.newValues = newValuesJson;
+    return row;
+}
+
+void AuditLogMixin::writeAuditRow(Connection &c, const AuditLogsCompanion &row) noexcept
+{
     static const AuditLogsTable auditLogs;
     try {
-        if (!parishId)
-            return; // the journal needs a parish
-        auto row = AuditLogsCompanion::insert(QUuid::createUuid().toString(QUuid::WithoutBraces), *parishId, user.id,
-                                              action, affectedTable, DateTime::nowLocal());
-        row.userEmail = user.email;
-        row.recordId = std::optional<QString>(recordId);
-        row.oldValues = oldValuesJson;
-        row.newValues = newValuesJson;
         c.insert(auditLogs, row);
     } catch (...) {
         // The change itself stands.

@@ -8,6 +8,7 @@
 namespace db {
 class AppDatabase;
 class Connection;
+struct AuditLogsCompanion;
 } // namespace db
 
 // The user an audit row is written for. Read on the UI thread, where the backend client lives.
@@ -42,4 +43,12 @@ public:
                          const QString &action, const std::optional<QString> &parishId, const QString &recordId,
                          const std::optional<QString> &oldValuesJson = std::nullopt,
                          const std::optional<QString> &newValuesJson = std::nullopt) noexcept;
+
+    // The row that call writes, made beforehand on any thread (no parish: none), and its write.
+    static std::optional<db::AuditLogsCompanion> auditRow(const AuditUser &user, const QString &affectedTable,
+                                                          const QString &action, const std::optional<QString> &parishId,
+                                                          const QString &recordId,
+                                                          const std::optional<QString> &oldValuesJson,
+                                                          const std::optional<QString> &newValuesJson);
+    static void writeAuditRow(db::Connection &connection, const db::AuditLogsCompanion &row) noexcept;
 };

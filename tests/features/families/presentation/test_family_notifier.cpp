@@ -254,6 +254,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 5; }, 30000));
     }
 
+    // A row of the file whose id was stored already is refused; the redo leaves that family as it is.
+    void theRedoOfAFileImportBringsBackOnlyWhatItCreated()
+    {
+        NotifierFixture f(true);
+        Family kept = FamilyDb::family("a");
+        kept.familyName = QStringLiteral("Nowakowie");
+        f.add(kept);
+        Family clash = FamilyDb::family("a");
+        clash.familyName = QStringLiteral("Z pliku");
+        Family fresh = FamilyDb::family("b");
+        fresh.familyName = QStringLiteral("Lisowie");
+        QCOMPARE(awaitFuture(f.notifier->importFileBatch({clash, fresh})), (ImportStats{1, 0, 1}));
+        f.notifier->registerUndoableImportFamilies({clash, fresh});
+        QCOMPARE(f.history.state().undoLabel(), QStringLiteral("Cofnij import rodzin (2 rekordów)"));
+        awaitFuture(f.history.undo());
+        QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'b' AND is_deleted = 1"), 1);
+        const int auditRows = f.count("SELECT count(*) FROM audit_logs WHERE record_id = 'a'");
+        awaitFuture(f.history.redo());
+        QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'b' AND is_deleted = 0 AND family_name = 'Lisowie'"), 1);
+        QCOMPARE(f.pendingOp("b"), QStringLiteral("upsert"));
+        QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND family_name = 'Nowakowie'"), 1);
+        QCOMPARE(f.count("SELECT count(*) FROM audit_logs WHERE record_id = 'a'"), auditRows);
+    }
+
     void failuresBecomeTheErrorState()
     {
         NotifierFixture f(true);

@@ -208,27 +208,74 @@ void writeFamiliesDelete(db::Connection &c, const AuditUser &user, const QString
     writeFamiliesDelete(c, user, families);
 }
 
+// A new family's rows made ready before the database's worker takes them: the worker, which
+// every write of the program waits for, is left only the writing.
+struct NewFamily {
+    QString id;
+    db::FamiliesCompanion row;
+    std::optional<db::AuditLogsCompanion> audit;
+    OutboxWriter::PreparedRow outbox;
+};
+
+QList<NewFamily> prepareNewFamilies(const AuditUser &user, const QList<Family> &list, const db::DateTime &queuedAt)
+{
+    QList<NewFamily> out;
+    out.reserve(list.size());
+    for (const Family &family : list) {
+        const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
+        out.append({family.id, FamilyMapper::toCompanion(family),
+                    AuditLogMixin::auditRow(user, familiesTable, QStringLiteral("create"), family.parishId, family.id,
+                                            std::nullopt, jsonText(payload)),
+                    OutboxWriter::prepareRow(payload, family.id, queuedAt)});
+    }
+    return out;
+}
+
 // New families, each with its audit "create" (and its journal row when a file import's run is
 // given), and their outbox rows written together, in the caller's transaction.
-void writeNewFamilies(db::Connection &c, const AuditUser &user, const QList<const Family *> &list, const QString &runId)
+void writeNewFamilies(db::Connection &c, const QList<const NewFamily *> &list, const QString &runId,
+                      const db::DateTime &queuedAt)
 {
-    QList<std::pair<QString, db::JsonObject>> payloads;
-    payloads.reserve(list.size());
-    for (const Family *family : list) {
-        c.insert(familiesRows(), FamilyMapper::toCompanion(*family));
-        db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(*family);
-        AuditLogMixin::logAudit(c, user, familiesTable, QStringLiteral("create"), family->parishId, family->id,
-                                std::nullopt, jsonText(payload));
+    QList<OutboxWriter::PreparedRow> outbox;
+    outbox.reserve(list.size());
+    for (const NewFamily *family : list) {
+        c.insert(familiesRows(), family->row);
+        if (family->audit)
+            AuditLogMixin::writeAuditRow(c, *family->audit);
         if (!runId.isEmpty())
             import_journal::noteRecord(c, runId, family->id, QVariant());
-        payloads.append({family->id, std::move(payload)});
+        outbox.append(family->outbox);
     }
-    OutboxWriter::enqueueOutboxMany(c, payloads, familiesTable);
+    OutboxWriter::enqueuePrepared(c, outbox, familiesTable, queuedAt);
+}
+
+// Brings families back live by their columns, stored or not, each with its audit row and an
+// outbox upsert (in the caller's transaction).
+void writeFamiliesRestore(db::Connection &c, const AuditUser &user, const QList<Family> &list)
+{
+    for (const Family &original : list) {
+        const Family family = original.copyWith({.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = false});
+        const auto stored = c.selectById(familiesRows(), family.id);
+        if (stored) {
+            QVariantMap values = FamilyMapper::toCompanion(family).toColumnValues().toVariantMap();
+            values.insert(QStringLiteral("revision"), stored->revision + 1);
+            values.insert(QStringLiteral("deleted_at"), QVariant());
+            c.update(familiesRows(), values, db::Where{QStringLiteral("id = ?"), {family.id}});
+        } else {
+            c.insert(familiesRows(), FamilyMapper::toCompanion(family));
+        }
+        const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
+        AuditLogMixin::logAudit(c, user, familiesTable, stored ? QStringLiteral("update") : QStringLiteral("create"),
+                                family.parishId, family.id, std::nullopt, jsonText(payload));
+        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
+    }
 }
 
 void writeFamilyAdd(db::Connection &c, const AuditUser &user, const Family &family)
 {
-    c.transaction([&] { writeNewFamilies(c, user, {&family}, {}); });
+    const db::DateTime now = db::DateTime::nowLocal();
+    const QList<NewFamily> prepared = prepareNewFamilies(user, {family}, now);
+    c.transaction([&] { writeNewFamilies(c, {&prepared.first()}, {}, now); });
 }
 
 } // namespace
@@ -372,23 +419,22 @@ QFuture<void> FamilyLocalDatasourceImpl::restoreFamilies(const QList<Family> &li
 {
     const AuditUser user = AuditUser::current();
     return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [list, user](db::Connection &c) {
+        c.transaction([&] { writeFamiliesRestore(c, user, list); });
+    }));
+}
+
+QFuture<void> FamilyLocalDatasourceImpl::redoImport(const QString &runId)
+{
+    const AuditUser user = AuditUser::current();
+    return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [runId, user](db::Connection &c) {
         c.transaction([&] {
-            for (const Family &original : list) {
-                const Family family = original.copyWith({.updatedAt = db::DateTime::nowUtc(), .isSynced = false, .isDeleted = false});
-                const auto stored = c.selectById(familiesRows(), family.id);
-                if (stored) {
-                    QVariantMap values = FamilyMapper::toCompanion(family).toColumnValues().toVariantMap();
-                    values.insert(QStringLiteral("revision"), stored->revision + 1);
-                    values.insert(QStringLiteral("deleted_at"), QVariant());
-                    c.update(familiesRows(), values, db::Where{QStringLiteral("id = ?"), {family.id}});
-                } else {
-                    c.insert(familiesRows(), FamilyMapper::toCompanion(family));
-                }
-                const db::JsonObject payload = familyPayload(family);
-                AuditLogMixin::logAudit(c, user, familiesTable, stored ? QStringLiteral("update") : QStringLiteral("create"),
-                                        family.parishId, family.id, std::nullopt, jsonText(payload));
-                OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
-            }
+            QStringList ids;
+            for (const QVariantMap &row :
+                 c.query(QStringLiteral("SELECT record_id FROM import_run_rows WHERE run_id = ? ORDER BY rowid"), {runId}))
+                ids << row.value(QStringLiteral("record_id")).toString();
+            // A slice at a time: a long file's families are never all in memory at once.
+            for (qsizetype from = 0; from < ids.size(); from += idSlice)
+                writeFamiliesRestore(c, user, toFamilies(c.select(familiesRows(), idsIn(ids.mid(from, idSlice)))));
         });
     }));
 }
@@ -401,10 +447,11 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addMultipleWithStats(const QList
 QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family> &list, const QString &runId,
                                                              const QString &label)
 {
-    const AuditUser user = AuditUser::current();
-    return m_database->submit([list, user, runId, label](db::Connection &c) {
+    const db::DateTime queuedAt = db::DateTime::nowLocal();
+    const QList<NewFamily> prepared = prepareNewFamilies(AuditUser::current(), list, queuedAt);
+    return m_database->submit([list, prepared, runId, label, queuedAt](db::Connection &c) {
         ImportStats stats;
-        const import_journal::LargeCheckpoints checkpoints(c);
+        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
         c.transaction([&] {
             if (!runId.isEmpty() && !list.isEmpty())
                 import_journal::noteRun(c, runId, familiesTable, list.first().parishId, label);
@@ -416,8 +463,8 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
                 ids << family.id;
             const QHash<QString, QString> stored = storedParishes(c, ids);
             QSet<QString> seen;
-            QList<const Family *> fresh;
-            for (const Family &family : list) {
+            QList<const NewFamily *> fresh;
+            for (const NewFamily &family : prepared) {
                 if (stored.contains(family.id) || seen.contains(family.id)) {
                     ++stats.failed;
                     continue;
@@ -426,13 +473,13 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
                 fresh.append(&family);
             }
             try {
-                c.transaction([&] { writeNewFamilies(c, user, fresh, runId); });
+                c.transaction([&] { writeNewFamilies(c, fresh, runId, queuedAt); });
                 stats.created += int(fresh.size());
             } catch (const std::exception &) {
                 // Another fault: family by family, so that only the failing ones are left out.
-                for (const Family *family : std::as_const(fresh)) {
+                for (const NewFamily *family : std::as_const(fresh)) {
                     try {
-                        c.transaction([&] { writeNewFamilies(c, user, {family}, runId); });
+                        c.transaction([&] { writeNewFamilies(c, {family}, runId, queuedAt); });
                         ++stats.created;
                     } catch (const std::exception &) {
                         ++stats.failed;

@@ -49,6 +49,9 @@ public:
     // Brings families back live by id, stored or not: upserted unsynced with a new updated_at,
     // and an outbox upsert that replaces a pending delete.
     virtual QFuture<void> restoreFamilies(const QList<Family> &families) = 0;
+    // The same in one transaction for the families the file import `runId` created, as they
+    // are stored now (the redo of its undo).
+    virtual QFuture<void> redoImport(const QString &runId) = 0;
     // One transaction; each family is stored whole (row, journal and outbox rows) or counted
     // as failed.
     virtual QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) = 0;
@@ -84,6 +87,7 @@ public:
     QFuture<void> deleteFamily(const QString &id) override;
     QFuture<void> deleteMultipleFamilies(const QStringList &ids) override;
     QFuture<void> restoreFamilies(const QList<Family> &families) override;
+    QFuture<void> redoImport(const QString &runId) override;
     QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families) override;
     QFuture<ImportStats> addFileBatch(const QList<Family> &families, const QString &runId, const QString &label) override;
     QFuture<int> undoImport(const QString &runId) override;

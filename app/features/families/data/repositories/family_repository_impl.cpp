@@ -149,6 +149,11 @@ QFuture<Result<int>> FamilyRepositoryImpl::undoImport(const QString &runId)
         [](int n) { return n; });
 }
 
+QFuture<Result<Unit>> FamilyRepositoryImpl::redoImport(const QString &runId)
+{
+    return guardedVoid(QStringLiteral("Błąd przywracania rodzin: "), [this, runId] { return m_local->redoImport(runId); });
+}
+
 QFuture<Result<std::optional<ImportRun>>> FamilyRepositoryImpl::lastImport(const QString &parishId)
 {
     return guarded<std::optional<ImportRun>>(

@@ -23,6 +23,7 @@ public:
     QFuture<Result<ImportStats>> addFileBatch(const QList<Family> &families, const QString &runId,
                                               const QString &label) override;
     QFuture<Result<int>> undoImport(const QString &runId) override;
+    QFuture<Result<Unit>> redoImport(const QString &runId) override;
     QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId) override;
     LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) override;
     QFuture<Result<Unit>> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) override;

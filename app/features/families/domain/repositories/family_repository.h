@@ -30,6 +30,8 @@ public:
     virtual QFuture<Result<ImportStats>> addFileBatch(const QList<Family> &families, const QString &runId,
                                                       const QString &label) = 0;
     virtual QFuture<Result<int>> undoImport(const QString &runId) = 0;
+    // Brings the families the run created back live, from what is stored of them.
+    virtual QFuture<Result<Unit>> redoImport(const QString &runId) = 0;
     virtual QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId) = 0;
     virtual LiveSubscription watchMembers(const QString &familyId, LiveSink<QList<FamilyMember>> sink) = 0;
     virtual QFuture<Result<Unit>> addMember(const FamilyMember &member, const std::optional<FamilyAuditNote> &note = std::nullopt) = 0;

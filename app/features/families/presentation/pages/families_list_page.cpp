@@ -512,12 +512,12 @@ QFuture<void> FamiliesListPage::importCsv()
             return QtFuture::makeReadyFuture(ImportStats{});
         return self->notifier().importFileBatch(batch);
     };
-    // The redo writes the imported families again: they are kept for it.
-    auto stored = std::make_shared<QList<Family>>();
-    cb.onBatchStored = [stored](const QList<Family> &batch) { *stored << batch; };
+    // The undo and its redo find the families in the import journal: only their count is kept.
+    auto stored = std::make_shared<qsizetype>(0);
+    cb.onBatchStored = [stored](const QList<Family> &batch) { *stored += batch.size(); };
     cb.onAfterImport = [self, stored] {
         if (self)
-            self->notifier().registerUndoableImportFamilies(*stored);
+            self->notifier().registerUndoableFileImport(*stored);
     };
     return finishedHere(UniversalImportHandler::importData(*host, entityLabel, cb)).then([host] {});
 }

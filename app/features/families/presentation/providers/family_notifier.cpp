@@ -32,6 +32,11 @@ bool present(const std::optional<QString> &id) { return id && !id->isEmpty(); }
 
 const QString importUndoLabel = QStringLiteral("Cofnij import rodzin");
 
+QString importLabel(qsizetype count)
+{
+    return importUndoLabel + QStringLiteral(" (") + QString::number(count) + QStringLiteral(" rekordów)");
+}
+
 } // namespace
 
 std::unique_ptr<FamilyLoadTimer> makeFamilyLoadTimer() { return std::make_unique<QtFamilyLoadTimer>(); }
@@ -255,29 +260,43 @@ QFuture<void> FamilyNotifier::undoableBulkDeleteFamily(QStringList ids)
 
 void FamilyNotifier::registerUndoableImportFamilies(const QList<Family> &list)
 {
-    const std::optional<QString> run = std::exchange(m_importRun, std::nullopt);
+    if (m_importRun)
+        return registerUndoableFileImport(list.size());
     if (list.isEmpty())
         return;
     QPointer<FamilyNotifier> self(this);
-    const QString label = importUndoLabel + QStringLiteral(" (") + QString::number(list.size()) + QStringLiteral(" rekordów)");
-    // Executing the command is the redo: the import itself has already run.
     auto redo = [self, list]() -> QFuture<void> { return self ? self->restore(list) : QtFuture::makeReadyFuture(); };
-    if (run) {
-        m_in.history->push(std::make_shared<AddCommand>(label, redo, [self, runId = *run]() -> QFuture<void> {
-            if (!self)
-                return QtFuture::makeReadyFuture();
-            return finishedHere(self->undoImport(runId)).then([](int) {}).onFailed([](const std::exception &) {});
-        }));
-        return;
-    }
     QStringList ids;
     for (const Family &f : list)
         ids << f.id;
-    m_in.history->push(std::make_shared<AddCommand>(label, redo, [self, ids]() -> QFuture<void> {
+    m_in.history->push(std::make_shared<AddCommand>(importLabel(list.size()), redo, [self, ids]() -> QFuture<void> {
         if (!self)
             return QtFuture::makeReadyFuture();
         self->optimisticallyRemove(ids);
         return finishedHere(self->repository()->deleteMultipleFamilies(ids)).then([](const Result<Unit> &) {});
+    }));
+}
+
+void FamilyNotifier::registerUndoableFileImport(qsizetype count)
+{
+    const std::optional<QString> run = std::exchange(m_importRun, std::nullopt);
+    if (!run || count == 0)
+        return;
+    QPointer<FamilyNotifier> self(this);
+    // Executing the command is the redo: the import itself has already run. Both ways go by
+    // the journal, so no family is held here meanwhile.
+    auto redo = [self, runId = *run]() -> QFuture<void> {
+        if (!self)
+            return QtFuture::makeReadyFuture();
+        return finishedHere(self->repository()->redoImport(runId)).then(self, [self](const Result<Unit> &) {
+            if (self)
+                self->getFamilies();
+        });
+    };
+    m_in.history->push(std::make_shared<AddCommand>(importLabel(count), redo, [self, runId = *run]() -> QFuture<void> {
+        if (!self)
+            return QtFuture::makeReadyFuture();
+        return finishedHere(self->undoImport(runId)).then([](int) {}).onFailed([](const std::exception &) {});
     }));
 }
 

@@ -84,6 +84,8 @@ public:
     // The undo of the file import whose batches importFileBatch stored (also of the batches
     // stored before a failure): takes the journalled run back; the redo stores them again.
     void registerUndoableImportFamilies(const QList<Family> &families);
+    // The same for a file import known by its count of rows handed to the store.
+    void registerUndoableFileImport(qsizetype count);
     QFuture<ImportStats> addMultipleWithStats(const QList<Family> &families);
     // A batch of a file import, noted in the import journal as it commits; the first batch
     // opens the run.
