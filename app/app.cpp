@@ -16,6 +16,7 @@
 #include "l10n/locale_notifier.h"
 #include "main.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -27,6 +28,11 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("sorviaApp"));
     setWindowTitle(QStringLiteral("Sorvia"));
     loadBrandFonts();
+    // Views are built, and their own style sheets applied, before they are placed under this
+    // one: the program's default family must be the themes' too, or they keep the system's.
+    QFont programFont = QApplication::font();
+    programFont.setFamily(QString::fromLatin1(themeFontFamily));
+    QApplication::setFont(programFont);
     installWheelGuard();
     auto &themeNotifier = themeNotifierProvider(container);
     auto &localeNotifier = localeNotifierProvider(container);

@@ -7,6 +7,8 @@
 #include "support/registry.h"
 #include "support/shell_fixture.h"
 
+#include <QFontInfo>
+#include <QLabel>
 #include <QTest>
 
 class ThemeTest : public QObject {
@@ -77,6 +79,21 @@ private Q_SLOTS:
             QVERIFY(themeOf(&loose).dark);
         }
         QVERIFY(!themeOf(&loose).dark);
+    }
+
+    void aViewBuiltBeforeItIsPlacedTakesTheThemesFamily()
+    {
+        ShellFixture f;
+        SorviaApp app(f.c);
+        // Pages and dialog contents are built, and their own style sheets applied, before they
+        // are placed under the themed view.
+        auto *content = new QWidget;
+        auto *label = new QLabel(QStringLiteral("Szybkie akcje"), content);
+        label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
+        label->ensurePolished();
+        content->setParent(&app);
+        label->ensurePolished();
+        QCOMPARE(QFontInfo(label->font()).family(), QFontInfo(themeFont(15, QFont::Bold)).family());
     }
 
     void textKeepsItsDesignedSize()
