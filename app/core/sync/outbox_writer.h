@@ -130,6 +130,12 @@ public:
     static void enqueueOutboxMany(db::Connection &connection, const QList<std::pair<QString, db::JsonObject>> &payloads,
                                   const QString &tableName, const QString &operation = upsertOperation);
 
+    // The same for the records of `source`, a table with the columns record_id (unique) and
+    // payload (the record's payload as JSON object text), by whole-set statements: each gets
+    // the rows enqueueOutbox would give it. Calls the hook once.
+    static void enqueueOutboxFrom(db::Connection &connection, const QString &source, const QString &tableName,
+                                  const QString &operation = upsertOperation);
+
     // The payload text of an outbox row: the caller's entries in order, then "_op", "_req_id",
     // ("_backfilled"), "_queued_at"; a caller's entry with a marker key keeps its place.
     static QByteArray payloadText(const db::JsonObject &payload, const QString &operation, const QString &requestId,

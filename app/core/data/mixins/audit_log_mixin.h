@@ -42,4 +42,9 @@ public:
                          const QString &action, const std::optional<QString> &parishId, const QString &recordId,
                          const std::optional<QString> &oldValuesJson = std::nullopt,
                          const std::optional<QString> &newValuesJson = std::nullopt) noexcept;
+
+    // The same, without values, for each record of `source`, a table with the columns
+    // record_id and parish_id, by one statement; a record without a parish gets no row.
+    static void logAuditFrom(db::Connection &connection, const AuditUser &user, const QString &affectedTable,
+                             const QString &action, const QString &source) noexcept;
 };
