@@ -267,9 +267,10 @@ void OutboxWriter::enqueueOutboxFrom(Connection &c, const QString &source, const
                             now.storedSeconds()};
     const QString payload = QStringLiteral("json_set(%1, '$._op', ?2, '$._req_id', %2, '$._queued_at', ?3)");
     // Every statement is driven by the source's rows (CROSS JOIN keeps them outside), so a few
-    // records cost a few look-ups however long the queue is.
+    // records cost a few look-ups however long the queue is. "+status": one seek per record on
+    // table and record, whose few rows are then filtered, not one seek per status.
     const QString pendingOf = QStringLiteral(" AS s CROSS JOIN sync_outbox AS p WHERE p.table_name = ?1 "
-                                             "AND p.record_id = s.record_id AND p.status IN ('queued', 'error')");
+                                             "AND p.record_id = s.record_id AND +p.status IN ('queued', 'error')");
     c.transaction([&] {
         c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS outbox_pending (row_number INTEGER PRIMARY KEY, payload TEXT)"));
         c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS outbox_fresh (record_id TEXT, payload TEXT, request_id TEXT)"));
@@ -289,7 +290,7 @@ void OutboxWriter::enqueueOutboxFrom(Connection &c, const QString &source, const
         c.execute(QStringLiteral("INSERT INTO temp.outbox_fresh SELECT s.record_id, s.payload, ") + db::newUuidSql()
                       + QStringLiteral(" FROM ") + source + QStringLiteral(" AS s WHERE NOT EXISTS (SELECT 1 FROM sync_outbox AS p "
                                                                            "WHERE p.table_name = ?1 AND p.record_id = s.record_id "
-                                                                           "AND p.status IN ('queued', 'error'))"),
+                                                                           "AND +p.status IN ('queued', 'error'))"),
                   {tableName});
         c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE rowid IN (SELECT p.rowid FROM temp.outbox_fresh AS s "
                                  "CROSS JOIN sync_outbox AS p WHERE p.table_name = ?1 AND p.record_id = s.record_id "
