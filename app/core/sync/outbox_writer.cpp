@@ -4,6 +4,7 @@
 
 #include "core/utils/key_case.h"
 #include "data/local/app_database.h"
+#include "data/local/sql_functions.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -296,6 +297,55 @@ void OutboxWriter::enqueuePrepared(Connection &c, const QList<PreparedRow> &rows
             row.priority = priority;
             pendingRow.insert(prepared.recordId, c.insert(outbox, row)); // an id given again updates this row
         }
+    });
+    onOutboxChanged();
+}
+
+void OutboxWriter::enqueueOutboxFrom(Connection &c, const QString &source, const QString &tableName,
+                                     const QString &operation)
+{
+    const DateTime now = DateTime::nowLocal();
+    // ?1 table, ?2 operation, ?3 queued at, ?4 priority, ?5 created at
+    const QVariantList args{tableName, operation, now.toUtc().toIso8601(), qint64(OutboxTable::priorityOf(tableName)),
+                            now.storedSeconds()};
+    const QString payload = QStringLiteral("json_set(%1, '$._op', ?2, '$._req_id', %2, '$._queued_at', ?3)");
+    // Every statement is driven by the source's rows (CROSS JOIN keeps them outside), so a few
+    // records cost a few look-ups however long the queue is. "+status": one seek per record on
+    // table and record, whose few rows are then filtered, not one seek per status.
+    const QString pendingOf = QStringLiteral(" AS s CROSS JOIN sync_outbox AS p WHERE p.table_name = ?1 "
+                                             "AND p.record_id = s.record_id AND +p.status IN ('queued', 'error')");
+    c.transaction([&] {
+        c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS outbox_pending (row_number INTEGER PRIMARY KEY, payload TEXT)"));
+        c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS outbox_fresh (record_id TEXT, payload TEXT, request_id TEXT)"));
+        c.execute(QStringLiteral("DELETE FROM temp.outbox_pending"));
+        c.execute(QStringLiteral("DELETE FROM temp.outbox_fresh"));
+        c.execute(QStringLiteral("INSERT INTO temp.outbox_pending SELECT p.rowid, s.payload FROM ") + source + pendingOf,
+                  {tableName});
+        // A pending row keeps its id, request id, status and retries: only the payload moves on.
+        c.execute(QStringLiteral("UPDATE sync_outbox SET payload_json = (SELECT ")
+                      + payload.arg(QStringLiteral("q.payload"), db::newUuidSql())
+                      + QStringLiteral(" FROM temp.outbox_pending q WHERE q.row_number = sync_outbox.rowid), "
+                                       "priority = ?4, created_at = ?5 "
+                                       "WHERE rowid IN (SELECT row_number FROM temp.outbox_pending)"),
+                  args);
+        // The rest get a new row whose id, request id and payload "_req_id" are one value; a
+        // "sent" row of theirs gives way.
+        c.execute(QStringLiteral("INSERT INTO temp.outbox_fresh SELECT s.record_id, s.payload, ") + db::newUuidSql()
+                      + QStringLiteral(" FROM ") + source + QStringLiteral(" AS s WHERE NOT EXISTS (SELECT 1 FROM sync_outbox AS p "
+                                                                           "WHERE p.table_name = ?1 AND p.record_id = s.record_id "
+                                                                           "AND +p.status IN ('queued', 'error'))"),
+                  {tableName});
+        c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE rowid IN (SELECT p.rowid FROM temp.outbox_fresh AS s "
+                                 "CROSS JOIN sync_outbox AS p WHERE p.table_name = ?1 AND p.record_id = s.record_id "
+                                 "AND p.status = 'sent')"),
+                  {tableName});
+        c.execute(QStringLiteral("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, retries, "
+                                 "status, priority, created_at) SELECT request_id, ?1, record_id, ")
+                      + payload.arg(QStringLiteral("payload"), QStringLiteral("request_id"))
+                      + QStringLiteral(", request_id, 0, 'queued', ?4, ?5 FROM temp.outbox_fresh"),
+                  args);
+        c.execute(QStringLiteral("DELETE FROM temp.outbox_pending"));
+        c.execute(QStringLiteral("DELETE FROM temp.outbox_fresh"));
     });
     onOutboxChanged();
 }

@@ -144,6 +144,11 @@ public:
     // being the time their texts carry.
     static void enqueuePrepared(db::Connection &connection, const QList<PreparedRow> &rows, const QString &tableName,
                                 const db::DateTime &queuedAt);
+    // The same for the records of `source`, a table with the columns record_id (unique) and
+    // payload (the record's payload as JSON object text), by whole-set statements: each gets
+    // the rows enqueueOutbox would give it. Calls the hook once.
+    static void enqueueOutboxFrom(db::Connection &connection, const QString &source, const QString &tableName,
+                                  const QString &operation = upsertOperation);
 
     // The payload text of an outbox row: the caller's entries in order, then "_op", "_req_id",
     // ("_backfilled"), "_queued_at"; a caller's entry with a marker key keeps its place.

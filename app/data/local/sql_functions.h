@@ -17,4 +17,9 @@ int registerSqlFunctions(sqlite3 *handle);
 // query adds ESCAPE '\'.
 QString likeContainsPattern(const QString &text);
 
+// A new random (version 4) UUID in QUuid's text form, for the ids of rows written by one
+// statement over many records: new_uuid(), another at each call.
+inline constexpr const char *newUuidFunction = "new_uuid";
+const QString &newUuidSql();
+
 } // namespace db

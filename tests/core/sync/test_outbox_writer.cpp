@@ -203,6 +203,81 @@ private Q_SLOTS:
         }
     }
 
+    // A set of records written by set statements ends as writing each by itself: the same
+    // rows, statuses, retries and payload text but for the fresh request ids and queue times.
+    void aSetOfRecordsEndsAsOneByOne()
+    {
+        const QString baptisms = QStringLiteral("baptisms");
+        const QStringList records{"queued", "error", "sent", "new", "cz\"y\\ste"};
+        auto payloadFor = [](const QString &id) {
+            JsonObject p = samplePayload;
+            p.insert(QStringLiteral("id"), id);
+            p.insert(QStringLiteral("note"), QStringLiteral("Żółć \"w\" \\ i\ttab"));
+            p.insert(QStringLiteral("is_deleted"), true);
+            return p;
+        };
+        auto prepare = [&](TestDatabase &t) {
+            for (const char *id : {"queued", "error", "sent"})
+                t->enqueueOutbox(samplePayload, QString::fromLatin1(id), baptisms).waitForFinished();
+            t->enqueueOutbox(samplePayload, QStringLiteral("new"), QStringLiteral("funerals")).waitForFinished();
+            for (const SyncOutboxRow &row : t->run([&](Connection &c) { return c.select(t->syncOutbox()); })) {
+                if (row.recordId == QStringLiteral("error"))
+                    setOutboxRow(t, row.id, QStringLiteral("error"), 3, 60);
+                if (row.recordId == QStringLiteral("sent"))
+                    setOutboxRow(t, row.id, QStringLiteral("sent"), 1, 60);
+            }
+        };
+        // The text with the request id and queue time left out, and the rest of the row.
+        auto rowsOf = [&](TestDatabase &t, const QHash<QString, SyncOutboxRow> &before) {
+            const QRegularExpression fresh(QStringLiteral("\"_req_id\":\"[^\"]*\",\"_queued_at\":\"[^\"]*\""));
+            QStringList out;
+            for (const SyncOutboxRow &row : t->run([&](Connection &c) { return c.select(t->syncOutbox()); })) {
+                QString text = row.payloadJson;
+                text.replace(fresh, QString());
+                const bool kept = before.value(row.tableNameColumn + row.recordId).id == row.id;
+                const bool freshId = row.requestId == row.id && payloadOf(row).value("_req_id").toString() == row.id;
+                out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                           .arg(row.tableNameColumn, row.recordId, row.status)
+                           .arg(row.retries)
+                           .arg(row.priority)
+                           .arg(kept ? "kept" : freshId ? "fresh" : "other")
+                           .arg(isUuidV4(row.id))
+                           .arg(text);
+            }
+            out.sort();
+            return out;
+        };
+        // One database after the other: both would open the same file.
+        QStringList expected;
+        {
+            TestDatabase one;
+            prepare(one);
+            QHash<QString, SyncOutboxRow> before;
+            for (const SyncOutboxRow &row : one->run([&](Connection &c) { return c.select(one->syncOutbox()); }))
+                before.insert(row.tableNameColumn + row.recordId, row);
+            for (const QString &id : records)
+                one->enqueueOutbox(payloadFor(id), id, baptisms, OutboxWriter::deleteOperation).waitForFinished();
+            expected = rowsOf(one, before);
+        }
+        TestDatabase set;
+        prepare(set);
+        QHash<QString, SyncOutboxRow> before;
+        for (const SyncOutboxRow &row : set->run([&](Connection &c) { return c.select(set->syncOutbox()); }))
+            before.insert(row.tableNameColumn + row.recordId, row);
+        HookCounter hook;
+        set->run([&](Connection &c) {
+            c.execute(QStringLiteral("CREATE TEMP TABLE src (record_id TEXT, payload TEXT)"));
+            for (const QString &id : records)
+                c.execute(QStringLiteral("INSERT INTO src VALUES (?, ?)"), {id, QString::fromUtf8(payloadFor(id).toJson())});
+            OutboxWriter::enqueueOutboxFrom(c, QStringLiteral("temp.src"), baptisms, OutboxWriter::deleteOperation);
+        });
+        QTRY_COMPARE(hook.calls, 1);
+        QCOMPARE(rowsOf(set, before), expected);
+        QCOMPARE(expected.size(), 6);
+        QVERIFY(expected.join('\n').contains(QStringLiteral("baptisms|sent|queued|0|2|fresh|1|")));
+        QVERIFY(expected.join('\n').contains(QStringLiteral("baptisms|error|error|3|2|kept|1|")));
+    }
+
     void otherRecordsAndTablesKeepTheirRows()
     {
         TestDatabase t;

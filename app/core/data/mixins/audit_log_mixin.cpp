@@ -2,6 +2,7 @@
 
 #include "core/services/future_utils.h"
 #include "data/local/app_database.h"
+#include "data/local/sql_functions.h"
 #include "data/remote/supabase_client.h"
 
 #include <QUuid>
@@ -58,6 +59,25 @@ void AuditLogMixin::writeAuditRow(Connection &c, const AuditLogsCompanion &row) 
     static const AuditLogsTable auditLogs;
     try {
         c.insert(auditLogs, row);
+    } catch (...) {
+        // The change itself stands.
+    }
+}
+
+void AuditLogMixin::logAuditFrom(Connection &c, const AuditUser &user, const QString &affectedTable,
+                                 const QString &action, const QString &source) noexcept
+{
+    try {
+        // A savepoint: a failure takes back this statement's rows alone. In the order of their
+        // ids, which then go into the id index side by side, not at random places.
+        c.transaction([&] {
+            c.execute(QStringLiteral("INSERT INTO audit_logs (id, parish_id, user_id, user_email, action, affected_table, "
+                                     "record_id, created_at) SELECT ")
+                          + newUuidSql() + QStringLiteral(" AS new_id, s.parish_id, ?, ?, ?, ?, s.record_id, ? FROM ") + source
+                          + QStringLiteral(" AS s WHERE s.parish_id IS NOT NULL ORDER BY new_id"),
+                      {user.id, user.email ? QVariant(*user.email) : QVariant(), action, affectedTable,
+                       DateTime::nowLocal().storedSeconds()});
+        });
     } catch (...) {
         // The change itself stands.
     }

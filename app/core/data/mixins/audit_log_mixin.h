@@ -51,4 +51,8 @@ public:
                                                           const std::optional<QString> &oldValuesJson,
                                                           const std::optional<QString> &newValuesJson);
     static void writeAuditRow(db::Connection &connection, const db::AuditLogsCompanion &row) noexcept;
+    // The same, without values, for each record of `source`, a table with the columns
+    // record_id and parish_id, by one statement; a record without a parish gets no row.
+    static void logAuditFrom(db::Connection &connection, const AuditUser &user, const QString &affectedTable,
+                             const QString &action, const QString &source) noexcept;
 };

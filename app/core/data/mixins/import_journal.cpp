@@ -1,5 +1,7 @@
 #include "core/data/mixins/import_journal.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
+#include "core/sync/outbox_writer.h"
 #include "data/local/date_time.h"
 
 namespace import_journal {
@@ -18,18 +20,52 @@ void noteRecord(db::Connection &c, const QString &runId, const QString &recordId
               {runId, recordId, previous});
 }
 
-QList<Entry> entriesOf(db::Connection &c, const QString &runId)
+namespace {
+QList<Entry> entriesWhere(db::Connection &c, const QString &runId, const QString &condition)
 {
     QList<Entry> out;
     for (const QVariantMap &row :
-         c.query(QStringLiteral("SELECT record_id, previous_json FROM import_run_rows WHERE run_id = ?"), {runId}))
+         c.query(QStringLiteral("SELECT record_id, previous_json FROM import_run_rows WHERE run_id = ?") + condition, {runId}))
         out.append({row.value(QStringLiteral("record_id")).toString(), row.value(QStringLiteral("previous_json"))});
     return out;
+}
+} // namespace
+
+QList<Entry> entriesOf(db::Connection &c, const QString &runId) { return entriesWhere(c, runId, {}); }
+
+QList<Entry> updatedEntriesOf(db::Connection &c, const QString &runId)
+{
+    return entriesWhere(c, runId, QStringLiteral(" AND previous_json IS NOT NULL"));
 }
 
 void markUndone(db::Connection &c, const QString &runId)
 {
     c.execute(QStringLiteral("UPDATE import_runs SET state = 'undone' WHERE id = ?"), {runId});
+}
+
+int deleteCreated(db::Connection &c, const AuditUser &user, const QString &runId, const QString &table,
+                  const QString &stampColumn, bool parishInPayload, const db::DateTime &now)
+{
+    // The run's live records, once; the writers below read them as a set. Each record is there
+    // once: the journal holds one row per record and run.
+    const QString source = QStringLiteral("temp.undone_records");
+    c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS undone_records (record_id TEXT, parish_id TEXT, payload TEXT)"));
+    c.execute(QStringLiteral("DELETE FROM ") + source);
+    c.execute(QStringLiteral("INSERT INTO ") + source
+                  + QStringLiteral(" (record_id, parish_id, payload) SELECT r.id, r.parish_id, json_object('id', r.id, ")
+                  + (parishInPayload ? QStringLiteral("'parish_id', r.parish_id, ") : QString())
+                  + QStringLiteral("'is_deleted', json('true'), 'updated_at', ?) FROM import_run_rows w JOIN ") + table
+                  + QStringLiteral(" r ON r.id = w.record_id WHERE w.run_id = ? AND w.previous_json IS NULL "
+                                   "AND r.is_deleted = 0"),
+              {now.toIso8601(), runId});
+    const int deleted = int(c.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_synced = 0, is_deleted = 1, ")
+                                          + stampColumn + QStringLiteral(" = ? WHERE id IN (SELECT record_id FROM ")
+                                          + source + QLatin1Char(')'),
+                                      {now.storedSeconds()}));
+    AuditLogMixin::logAuditFrom(c, user, table, QStringLiteral("delete"), source);
+    OutboxWriter::enqueueOutboxFrom(c, source, table, OutboxWriter::deleteOperation);
+    c.execute(QStringLiteral("DELETE FROM ") + source);
+    return deleted;
 }
 
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId)

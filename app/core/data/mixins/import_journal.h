@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct AuditUser;
+
 // The journal of file imports (tables import_runs and import_run_rows): written in each batch's
 // own transaction, so what a break or a crash left stored can still be undone, also after a
 // restart.
@@ -26,7 +28,16 @@ struct Entry {
     QVariant previous; // null: created by the run
 };
 QList<Entry> entriesOf(db::Connection &c, const QString &runId);
+// Only the records the run updated.
+QList<Entry> updatedEntriesOf(db::Connection &c, const QString &runId);
 void markUndone(db::Connection &c, const QString &runId);
+
+// The records of `table` the run created that still live, deleted as the stores delete one:
+// is_synced 0, is_deleted 1 and `stampColumn` now; each with its "delete" audit row and its
+// outbox delete, whose payload holds id, parish_id (when `parishInPayload`), is_deleted and
+// updated_at. By whole-set statements, in the caller's transaction. Returns how many.
+int deleteCreated(db::Connection &c, const AuditUser &user, const QString &runId, const QString &table,
+                  const QString &stampColumn, bool parishInPayload, const db::DateTime &now);
 // The parish's latest run of the table that is not undone and wrote a record.
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId);
 

@@ -153,10 +153,6 @@ private:
     // An add whose id is held by a deleted row: that row is written over as the new act.
     static void reviveAsNew(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record,
                             const Row &stored);
-    // The import's undo of the records it created, under RegisterDeletePolicy::softDeleteColumn:
-    // those still live are deleted as writeRemove deletes one. Gives how many were.
-    static int removeCreated(const Descriptor &d, db::Connection &c, const AuditUser &user, const QStringList &ids,
-                             const db::DateTime &now);
     // The outbox rows of the stored records with these ids, in one go.
     static void queueAll(const Descriptor &d, db::Connection &c, const register_store::QueuedOutbox &queued);
     // The delete of RegisterDeletePolicy::markOnly.

@@ -700,47 +700,6 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
 }
 
 template <typename T, typename Row>
-int RegisterLocalStore<T, Row>::removeCreated(const Descriptor &m_d, db::Connection &c, const AuditUser &user,
-                                              const QStringList &ids, const db::DateTime &now)
-{
-    // The same rows, audit and outbox rows as writeRemove gives each, a chunk of ids per statement.
-    int removed = 0;
-    for (qsizetype start = 0; start < ids.size(); start += 500) {
-        QVariantList args;
-        for (const QString &id : ids.mid(start, 500))
-            args << id;
-        const QString marks = QStringList(args.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        const QList<QVariantMap> live = c.query(QStringLiteral("SELECT id, parish_id FROM ") + m_d.table
-                                                    + QStringLiteral(" WHERE is_deleted = 0 AND id IN (") + marks
-                                                    + QLatin1Char(')'),
-                                                args);
-        if (live.isEmpty())
-            continue;
-        QVariantList liveArgs{QVariant(now.storedSeconds())};
-        for (const QVariantMap &row : live)
-            liveArgs << row.value(QStringLiteral("id"));
-        c.execute(QStringLiteral("UPDATE ") + m_d.table + QStringLiteral(" SET is_synced = 0, is_deleted = 1, ")
-                      + m_d.deleteStampColumn + QStringLiteral(" = ? WHERE id IN (")
-                      + QStringList(live.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-                  liveArgs);
-        QList<std::pair<QString, db::JsonObject>> payloads;
-        payloads.reserve(live.size());
-        for (const QVariantMap &row : live) {
-            const QString id = row.value(QStringLiteral("id")).toString();
-            const QString parishId = row.value(QStringLiteral("parish_id")).toString();
-            AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("delete"), parishId, id);
-            payloads.append({id, db::JsonObject{{QStringLiteral("id"), id},
-                                                {QStringLiteral("parish_id"), parishId},
-                                                {QStringLiteral("is_deleted"), true},
-                                                {QStringLiteral("updated_at"), now.toIso8601()}}});
-        }
-        OutboxWriter::enqueueOutboxMany(c, payloads, m_d.table, OutboxWriter::deleteOperation);
-        removed += int(live.size());
-    }
-    return removed;
-}
-
-template <typename T, typename Row>
 QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
 {
     const Descriptor *d = &m_d;
@@ -751,15 +710,11 @@ QFuture<int> RegisterLocalStore<T, Row>::undoImport(const QString &runId)
         try {
             c.transaction([&] {
                 const db::DateTime now = db::DateTime::nowUtc();
-                const QList<import_journal::Entry> entries = import_journal::entriesOf(c, runId);
                 const bool setBased = d->deletePolicy == RegisterDeletePolicy::softDeleteColumn;
-                if (setBased) {
-                    QStringList created;
-                    for (const import_journal::Entry &entry : entries)
-                        if (entry.previous.isNull())
-                            created.append(entry.recordId);
-                    undone += removeCreated(*d, c, user, created, now);
-                }
+                if (setBased)
+                    undone += import_journal::deleteCreated(c, user, runId, d->table, d->deleteStampColumn, true, now);
+                const QList<import_journal::Entry> entries =
+                    setBased ? import_journal::updatedEntriesOf(c, runId) : import_journal::entriesOf(c, runId);
                 for (const import_journal::Entry &entry : entries) {
                     const QString &id = entry.recordId;
                     const QVariant &previous = entry.previous;

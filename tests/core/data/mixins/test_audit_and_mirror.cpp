@@ -39,6 +39,46 @@ private Q_SLOTS:
         QVERIFY(!row.userEmail);
     }
 
+    // Rows for a set of records by one statement are the rows of one call per record, bar the
+    // ids; a record without a parish gets none.
+    void auditRowsOfASetAreTheOneByOneRows()
+    {
+        const AuditUser user{QStringLiteral("u-1"), QStringLiteral("kancelaria@parafia.pl")};
+        const QList<std::pair<QString, QVariant>> records{{"b1", "p1"}, {"b2", "p2"}, {"b3", QVariant()}};
+        auto rowsOf = [](TestDatabase &t) {
+            QStringList out;
+            for (const AuditLogData &row : auditRows(t)) {
+                const bool now = qAbs(row.createdAt.storedSeconds() - DateTime::nowUtc().storedSeconds()) <= 2;
+                out << QStringList{isUuidV4(row.id) ? "uuid" : row.id, now ? "now" : "then", row.parishId, row.userId, row.userEmail.value_or("-"), row.action, row.affectedTable,
+                                   row.recordId.value_or("-"), row.oldValues.value_or("-"), row.newValues.value_or("-"),
+                                   row.ipAddress.value_or("-"), row.userAgent.value_or("-"), row.metadata.value_or("-")}
+                           .join('|');
+            }
+            out.sort();
+            return out;
+        };
+        // One database after the other: both would open the same file.
+        QStringList expected;
+        {
+            TestDatabase one;
+            one->run([&](Connection &c) {
+                for (const auto &[id, parish] : records)
+                    AuditLogMixin::logAudit(c, user, QStringLiteral("baptisms"), QStringLiteral("delete"),
+                                            parish.isNull() ? std::nullopt : std::optional<QString>(parish.toString()), id);
+            });
+            expected = rowsOf(one);
+        }
+        QCOMPARE(expected.size(), 2);
+        TestDatabase set;
+        set->run([&](Connection &c) {
+            c.execute(QStringLiteral("CREATE TEMP TABLE src (record_id TEXT, parish_id TEXT)"));
+            for (const auto &[id, parish] : records)
+                c.execute(QStringLiteral("INSERT INTO src VALUES (?, ?)"), {id, parish});
+            AuditLogMixin::logAuditFrom(c, user, QStringLiteral("baptisms"), QStringLiteral("delete"), QStringLiteral("temp.src"));
+        });
+        QCOMPARE(rowsOf(set), expected);
+    }
+
     void auditUserFollowsTheBackendClient()
     {
         FakeHttpServer server;

@@ -496,17 +496,12 @@ QFuture<int> FamilyLocalDatasourceImpl::undoImport(const QString &runId)
     const AuditUser user = AuditUser::current();
     return m_database->submit(friendly(QStringLiteral("Błąd cofania importu rodzin"), [runId, user](db::Connection &c) {
         int undone = 0;
+        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerUndo);
         c.transaction([&] {
-            // The run's families still live, found in one pass over its journal.
-            QList<StoredFamily> live;
-            for (const QVariantMap &row : c.query(QStringLiteral("SELECT f.id AS id, f.parish_id AS parish_id "
-                                                                 "FROM import_run_rows w JOIN families f ON f.id = w.record_id "
-                                                                 "WHERE w.run_id = ? AND f.is_deleted = 0 ORDER BY w.rowid"),
-                                                  {runId}))
-                live.append({row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("parish_id")).toString()});
-            writeFamiliesDelete(c, user, live);
+            // The run's families still live, deleted as writeFamiliesDelete does each.
+            undone = import_journal::deleteCreated(c, user, runId, familiesTable, QStringLiteral("updated_at"), false,
+                                                   db::DateTime::nowUtc());
             import_journal::markUndone(c, runId);
-            undone = int(live.size());
         });
         return undone;
     }));
