@@ -32,6 +32,11 @@ void markUndone(db::Connection &c, const QString &runId)
     c.execute(QStringLiteral("UPDATE import_runs SET state = 'undone' WHERE id = ?"), {runId});
 }
 
+void markStored(db::Connection &c, const QString &runId)
+{
+    c.execute(QStringLiteral("UPDATE import_runs SET state = 'stored' WHERE id = ?"), {runId});
+}
+
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId)
 {
     const auto rows = c.query(QStringLiteral("SELECT r.id AS id, r.label AS label, "

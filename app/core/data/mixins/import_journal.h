@@ -27,6 +27,8 @@ struct Entry {
 };
 QList<Entry> entriesOf(db::Connection &c, const QString &runId);
 void markUndone(db::Connection &c, const QString &runId);
+// The undo was taken back (the run's records are back): the run can be undone again.
+void markStored(db::Connection &c, const QString &runId);
 // The parish's latest run of the table that is not undone and wrote a record.
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId);
 
