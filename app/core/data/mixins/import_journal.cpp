@@ -68,6 +68,11 @@ int deleteCreated(db::Connection &c, const AuditUser &user, const QString &runId
     return deleted;
 }
 
+void markStored(db::Connection &c, const QString &runId)
+{
+    c.execute(QStringLiteral("UPDATE import_runs SET state = 'stored' WHERE id = ?"), {runId});
+}
+
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId)
 {
     const auto rows = c.query(QStringLiteral("SELECT r.id AS id, r.label AS label, "

@@ -31,6 +31,8 @@ QList<Entry> entriesOf(db::Connection &c, const QString &runId);
 // Only the records the run updated.
 QList<Entry> updatedEntriesOf(db::Connection &c, const QString &runId);
 void markUndone(db::Connection &c, const QString &runId);
+// The undo was taken back (the run's records are back): the run can be undone again.
+void markStored(db::Connection &c, const QString &runId);
 
 // The records of `table` the run created that still live, deleted as the stores delete one:
 // is_synced 0, is_deleted 1 and `stampColumn` now; each with its "delete" audit row and its

@@ -884,11 +884,11 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const ImportedActs &im
         // left them (an imported row may have matched a stored act by its number), so that
         // the redo can write them back.
         auto after = std::make_shared<QList<T>>();
-        auto redo = [this, guard, after]() -> QFuture<void> {
+        auto redo = [this, guard, after, runId = *run]() -> QFuture<void> {
             auto current = guard ? repository() : nullptr;
-            if (!current || after->isEmpty())
+            if (!current)
                 return async::ready();
-            return finishedHere(current->restore(*after)).then(this, [this, guard](const Result<Unit> &) {
+            return finishedHere(current->redoImport(*after, runId)).then(this, [this, guard](const Result<Unit> &) {
                 if (guard)
                     reloadCurrent();
             });

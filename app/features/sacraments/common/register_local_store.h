@@ -118,7 +118,8 @@ public:
     QFuture<void> removeMany(const QStringList &ids);
     // Un-deletes a record still stored as deleted (unsynced, revision + 1, audit "update",
     // outbox upsert); writes any other as an add (or an update when it is stored).
-    QFuture<void> restore(const QList<T> &records);
+    // `reopenedRun`: the import whose undo this takes back; it can then be undone again.
+    QFuture<void> restore(const QList<T> &records, const std::optional<QString> &reopenedRun = std::nullopt);
     // The plain batch (backend lists, bulk adds). Records with a pending local change, or
     // changed since `changedSince`, are left alone when `skipLocalChanges` is set (the batch
     // then holds backend rows).

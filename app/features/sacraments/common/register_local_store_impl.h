@@ -387,13 +387,13 @@ QFuture<void> RegisterLocalStore<T, Row>::removeMany(const QStringList &ids)
 }
 
 template <typename T, typename Row>
-QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
+QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const std::optional<QString> &reopenedRun)
 {
     const Descriptor *d = &m_d;
-    if (records.isEmpty())
+    if (records.isEmpty() && !reopenedRun)
         return async::ready();
     const AuditUser user = AuditUser::current();
-    return m_database->submit([d, records, user](db::Connection &c) {
+    return m_database->submit([d, records, user, reopenedRun](db::Connection &c) {
         std::exception_ptr firstError;
         c.transaction([&] {
             for (const T &incoming : records) {
@@ -433,6 +433,8 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records)
                         firstError = std::current_exception();
                 }
             }
+            if (reopenedRun)
+                import_journal::markStored(c, *reopenedRun);
         });
         if (firstError)
             register_store::rethrowFriendly(firstError, d->texts.addError);

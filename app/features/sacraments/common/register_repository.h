@@ -65,6 +65,13 @@ public:
         Q_UNUSED(runId);
         return QtFuture::makeReadyFuture(Result<int>(fail(LocalFailure(QStringLiteral("Brak importu do cofnięcia.")))));
     }
+    // Takes back the undo of a journalled import: its records as the import left them, and
+    // the import can be undone again (also from the register's menu).
+    virtual QFuture<Result<Unit>> redoImport(const QList<T> &records, const QString &runId)
+    {
+        Q_UNUSED(runId);
+        return restore(records);
+    }
     // The parish's latest import that can still be undone.
     virtual QFuture<Result<std::optional<ImportRun>>> lastImport(const QString &parishId)
     {

@@ -127,6 +127,10 @@ public:
     }
 
     QFuture<Result<Unit>> restore(const QList<T> &records) override { return unit(m_local->restore(records)); }
+    QFuture<Result<Unit>> redoImport(const QList<T> &records, const QString &runId) override
+    {
+        return unit(m_local->restore(records, runId));
+    }
 
     // A bulk add of local origin (a scan): stored unsynced, each record queued in the outbox.
     QFuture<Result<Unit>> addMany(const QList<T> &records) override

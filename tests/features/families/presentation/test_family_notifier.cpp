@@ -276,6 +276,8 @@ private slots:
         QCOMPARE(f.pendingOp("b"), QStringLiteral("upsert"));
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND family_name = 'Nowakowie'"), 1);
         QCOMPARE(f.count("SELECT count(*) FROM audit_logs WHERE record_id = 'a'"), auditRows);
+        // The import can be undone again from the list's menu.
+        QVERIFY(awaitFuture(f.notifier->lastImport()).has_value());
     }
 
     void failuresBecomeTheErrorState()

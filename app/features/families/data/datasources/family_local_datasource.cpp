@@ -435,6 +435,7 @@ QFuture<void> FamilyLocalDatasourceImpl::redoImport(const QString &runId)
             // A slice at a time: a long file's families are never all in memory at once.
             for (qsizetype from = 0; from < ids.size(); from += idSlice)
                 writeFamiliesRestore(c, user, toFamilies(c.select(familiesRows(), idsIn(ids.mid(from, idSlice)))));
+            import_journal::markStored(c, runId);
         });
     }));
 }

@@ -155,6 +155,14 @@ private Q_SLOTS:
         awaitFuture(commandHistoryProvider(f.c).undo());
         QTRY_COMPARE(f.page->shown().size(), 3);
         QCOMPARE(f.stored("b")->notes, std::optional<QString>());
+        // The undo taken back: the import is again the one the book menu undoes.
+        awaitFuture(commandHistoryProvider(f.c).redo());
+        QTRY_COMPARE(f.page->shown().size(), 4);
+        QCOMPARE(f.stored("b")->notes, std::optional<QString>(QStringLiteral("=poprawka")));
+        awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));
+        QCOMPARE(f.page->feedbackText(), QStringLiteral("Cofnięto import: 2 rekordów."));
+        QTRY_COMPARE(f.page->shown().size(), 3);
+        QCOMPARE(f.stored("b")->notes, std::optional<QString>());
     }
 
     void rowDeleteNamesTheCouple()
