@@ -187,7 +187,7 @@ QString StandinSql::scalar(const QByteArray &sql, const PgParams &params)
     return r.rows() > 0 ? r.text(0, 0) : QString();
 }
 
-RealtimeSocket::RealtimeSocket(const QByteArray &apiKey) : m_socket(std::make_unique<QWebSocket>())
+StandinSocket::StandinSocket(const QByteArray &apiKey) : m_socket(std::make_unique<QWebSocket>())
 {
     QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived, [this](const QString &text) {
         m_messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
@@ -200,17 +200,17 @@ RealtimeSocket::RealtimeSocket(const QByteArray &apiKey) : m_socket(std::make_un
     (void)QTest::qWaitFor([this] { return m_open || m_socket->state() == QAbstractSocket::UnconnectedState; }, 30000);
 }
 
-RealtimeSocket::~RealtimeSocket()
+StandinSocket::~StandinSocket()
 {
     m_socket->close();
 }
 
-void RealtimeSocket::send(const QJsonObject &message)
+void StandinSocket::send(const QJsonObject &message)
 {
     m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
-QJsonObject RealtimeSocket::join(const QString &name, const QJsonObject &config, const QByteArray &token)
+QJsonObject StandinSocket::join(const QString &name, const QJsonObject &config, const QByteArray &token)
 {
     const QString ref = QString::number(++m_ref);
     const QString topic = "realtime:" + name;
@@ -222,7 +222,7 @@ QJsonObject RealtimeSocket::join(const QString &name, const QJsonObject &config,
     });
 }
 
-QJsonObject RealtimeSocket::waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
+QJsonObject StandinSocket::waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
 {
     QJsonObject found;
     (void)QTest::qWaitFor([&] {
@@ -238,7 +238,7 @@ QJsonObject RealtimeSocket::waitFor(const std::function<bool(const QJsonObject &
     return found;
 }
 
-bool RealtimeSocket::arrives(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
+bool StandinSocket::arrives(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
 {
     return !waitFor(match, timeoutMs).isEmpty();
 }

@@ -77,10 +77,10 @@ private:
 };
 
 // A realtime socket that records every message it receives.
-class RealtimeSocket {
+class StandinSocket {
 public:
-    explicit RealtimeSocket(const QByteArray &apiKey = StandinEnv::get().anonKey);
-    ~RealtimeSocket();
+    explicit StandinSocket(const QByteArray &apiKey = StandinEnv::get().anonKey);
+    ~StandinSocket();
     bool connected() const { return m_open; }
     void send(const QJsonObject &message);
     // Joins "realtime:<name>"; answers the phx_reply.

@@ -493,14 +493,14 @@ private Q_SLOTS:
         QCOMPARE(http.json("POST", "/rest/v1/baptisms", QJsonObject{{"id", recordB}, {"parish_id", parishB}}, ownerB.accessToken)
                      .status,
                  201);
-        RealtimeSocket outsider;
+        StandinSocket outsider;
         QCOMPARE(statusOf(outsider.join("doc:baptisms:" + recordB, changesConfig("baptisms"), ownerA.accessToken)),
                  QStringLiteral("error"));
         QCOMPARE(statusOf(outsider.join("agent:" + uniqueId(), changesConfig("baptisms"), ownerA.accessToken)),
                  QStringLiteral("error"));
 
         // Broadcast and presence on B's channel: B's members only; a user id is the sender's own.
-        RealtimeSocket memberB, intruder;
+        StandinSocket memberB, intruder;
         QCOMPARE(statusOf(memberB.join("parish:" + parishB, changesConfig("offerings"), ownerB.accessToken)), QStringLiteral("ok"));
         QCOMPARE(statusOf(intruder.join("parish:" + parishB, changesConfig("offerings"), ownerA.accessToken)), QStringLiteral("ok"));
         const QString topic = "realtime:parish:" + parishB;
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QCOMPARE(joins.begin()->toObject().value("metas").toArray().first().toObject().value("user_id").toString(), ownerB.id);
 
         // A row entering A's reach arrives as new, without what it was in B.
-        RealtimeSocket memberA;
+        StandinSocket memberA;
         QCOMPARE(statusOf(memberA.join("parish:" + parishA, changesConfig("offerings"), ownerA.accessToken)), QStringLiteral("ok"));
         const QString moved = uniqueId();
         QCOMPARE(http.json("POST", "/rest/v1/offerings",
@@ -542,7 +542,7 @@ private Q_SLOTS:
 
         // After sign-out the session's channels close, long before its token expires.
         const Account leaving = http.signIn(ownerA.email);
-        RealtimeSocket signedOut;
+        StandinSocket signedOut;
         QCOMPARE(statusOf(signedOut.join("parish:" + parishA, changesConfig("offerings"), leaving.accessToken)),
                  QStringLiteral("ok"));
         QCOMPARE(http.send("POST", "/auth/v1/logout", {}, leaving.accessToken).status, 204);
@@ -578,7 +578,7 @@ private Q_SLOTS:
         // A 2.0.0 broadcast in binary form reaches a 1.0.0 and a 2.0.0 member, each in its own
         // form, and the sender hears its ack.
         const QString topic = "realtime:parish:" + parishA;
-        RealtimeSocket objects;
+        StandinSocket objects;
         QCOMPARE(statusOf(objects.join("parish:" + parishA, changesConfig("offerings"), ownerA.accessToken)),
                  QStringLiteral("ok"));
         QWebSocket arraysToo;

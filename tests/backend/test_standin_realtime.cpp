@@ -46,8 +46,8 @@ private Q_SLOTS:
 
     void rowChangesReachOnlyTheirParish()
     {
-        RealtimeSocket device2;
-        RealtimeSocket stranger;
+        StandinSocket device2;
+        StandinSocket stranger;
         QVERIFY(device2.connected() && stranger.connected());
         QJsonObject joined = device2.join("parish:" + parishA, parishConfig(), ownerA.accessToken);
         QCOMPARE(joined.value("payload").toObject().value("status").toString(), QStringLiteral("ok"));
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
     void filtersAndRowsLeavingReach()
     {
-        RealtimeSocket socket;
+        StandinSocket socket;
         const Account editor = http.signUp("rt-editor");
         http.grant(ownerA, parishA, editor, "editor");
         http.grant(ownerB, parishB, editor, "editor");
@@ -127,7 +127,7 @@ private Q_SLOTS:
                                  {"presence", QJsonObject{{"key", ""}}},
                                  {"private", false}};
         const QString channel = "doc:baptisms:" + record;
-        RealtimeSocket first, second, outsider;
+        StandinSocket first, second, outsider;
         QCOMPARE(first.join(channel, config, ownerA.accessToken).value("payload").toObject().value("status").toString(),
                  QStringLiteral("ok"));
         QCOMPARE(second.join(channel, config, ownerA.accessToken).value("payload").toObject().value("status").toString(),
@@ -174,7 +174,7 @@ private Q_SLOTS:
 
     void heartbeatTokensAndApiKey()
     {
-        RealtimeSocket socket;
+        StandinSocket socket;
         socket.send(QJsonObject{{"topic", "phoenix"}, {"event", "heartbeat"}, {"ref", "1"}, {"payload", QJsonObject()}});
         QJsonObject beat = socket.waitFor([](const QJsonObject &m) { return m.value("topic").toString() == QLatin1String("phoenix"); });
         QCOMPARE(beat.value("payload").toObject().value("status").toString(), QStringLiteral("ok"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
                                 {"payload", QJsonObject{{"access_token", "not-a-token"}}}});
         QVERIFY(socket.arrives([](const QJsonObject &m) { return m.value("event").toString() == QLatin1String("phx_close"); }, 2000));
 
-        RealtimeSocket noKey("bad-key");
+        StandinSocket noKey("bad-key");
         QTest::qWait(200);
         QVERIFY(!noKey.connected());
     }

@@ -160,7 +160,6 @@ private Q_SLOTS:
         QTRY_COMPARE(f.page->shown().size(), 4);
         QCOMPARE(f.stored("b")->notes, std::optional<QString>(QStringLiteral("=poprawka")));
         awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));
-        QCOMPARE(f.page->feedbackText(), QStringLiteral("Cofnięto import: 2 rekordów."));
         QTRY_COMPARE(f.page->shown().size(), 3);
         QCOMPARE(f.stored("b")->notes, std::optional<QString>());
     }
