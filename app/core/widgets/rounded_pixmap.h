@@ -56,9 +56,11 @@ inline QImage readCachedRaster(const QString &path, const QByteArray &key)
     if (header.format <= QImage::Format_Invalid || header.format >= QImage::NImageFormats || header.width <= 0
         || header.height <= 0 || header.bytesPerLine <= 0)
         return {};
-    // The rest of the file must be the pixels, before any memory is taken for them.
+    // The rest of the file must be the pixels, in rows no longer than aligned, before any memory
+    // is taken for them.
+    const qint64 row = (qint64(header.width) * QImage::toPixelFormat(QImage::Format(header.format)).bitsPerPixel() + 7) / 8;
     const qint64 bytes = qint64(header.bytesPerLine) * header.height;
-    if (file.size() - file.pos() != bytes)
+    if (header.bytesPerLine < row || header.bytesPerLine > row + 8 || file.size() - file.pos() != bytes)
         return {};
     QImage image(header.width, header.height, QImage::Format(header.format));
     if (image.isNull() || image.bytesPerLine() != header.bytesPerLine
