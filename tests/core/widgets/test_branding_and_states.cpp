@@ -157,6 +157,18 @@ private Q_SLOTS:
         // The file itself gone from the process's memory: what comes back is the kept copy.
         QPixmapCache::clear();
         QCOMPARE(readCroppedImage(path, size).toImage(), made);
+        {
+            // Marked in the kept copy alone (its last pixel): the mark comes back, so the file was not read.
+            QFile marked(kept);
+            QVERIFY(marked.open(QIODevice::ReadWrite));
+            QVERIFY(marked.seek(marked.size() - 4));
+            const quint32 white = 0xFFFFFFFFu;
+            QCOMPARE(marked.write(reinterpret_cast<const char *>(&white), 4), qint64(4));
+        }
+        QPixmapCache::clear();
+        const QImage fromKept = readCroppedImage(path, size).toImage();
+        QCOMPARE(fromKept.pixel(fromKept.width() - 1, fromKept.height() - 1), qRgba(255, 255, 255, 255));
+        QCOMPARE(fromKept.pixel(0, 0), made.pixel(0, 0));
 
         QImage plain(40, 30, QImage::Format_ARGB32);
         plain.fill(qRgb(0, 128, 0));
