@@ -137,6 +137,60 @@ private Q_SLOTS:
         QVERIFY(readCroppedImage(dir.filePath(QStringLiteral("missing.png")), QSize(4, 4)).isNull());
     }
 
+    // A later start takes each size from the cache folder, pixel for pixel as it was made; a
+    // changed file, or a cache file that is not whole, makes the image again from the file.
+    void croppedImagesAreKeptOnDiskForTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.png"));
+        QImage varied(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < varied.height(); ++y)
+            for (int x = 0; x < varied.width(); ++x)
+                varied.setPixel(x, y, qRgba(x * 6, y * 8, (x * y) % 256, 128 + x));
+        QVERIFY(varied.save(path));
+        const QSize size(10, 10);
+        const QImage made = readCroppedImage(path, size).toImage();
+        QVERIFY(!made.isNull());
+
+        const QString kept = rounded_pixmap_detail::rasterCachePath(QFileInfo(path).absoluteFilePath(), size);
+        QVERIFY(QFile::exists(kept));
+        // The file itself gone from the process's memory: what comes back is the kept copy.
+        QPixmapCache::clear();
+        QCOMPARE(readCroppedImage(path, size).toImage(), made);
+        {
+            // Marked in the kept copy alone (its last pixel): the mark comes back, so the file was not read.
+            QFile marked(kept);
+            QVERIFY(marked.open(QIODevice::ReadWrite));
+            QVERIFY(marked.seek(marked.size() - 4));
+            const quint32 white = 0xFFFFFFFFu;
+            QCOMPARE(marked.write(reinterpret_cast<const char *>(&white), 4), qint64(4));
+        }
+        QPixmapCache::clear();
+        const QImage fromKept = readCroppedImage(path, size).toImage();
+        QCOMPARE(fromKept.pixel(fromKept.width() - 1, fromKept.height() - 1), qRgba(255, 255, 255, 255));
+        QCOMPARE(fromKept.pixel(0, 0), made.pixel(0, 0));
+
+        QImage plain(40, 30, QImage::Format_ARGB32);
+        plain.fill(qRgb(0, 128, 0));
+        QVERIFY(plain.save(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        QPixmapCache::clear();
+        const QImage remade = readCroppedImage(path, size).toImage();
+        QCOMPARE(remade.pixel(5, 5), qRgb(0, 128, 0));
+
+        const qint64 whole = QFileInfo(kept).size();
+        QFile cut(kept);
+        QVERIFY(cut.open(QIODevice::ReadWrite));
+        QVERIFY(cut.resize(whole - 7));
+        cut.close();
+        QPixmapCache::clear();
+        QCOMPARE(readCroppedImage(path, size).toImage(), remade);
+        QCOMPARE(QFileInfo(kept).size(), whole);
+    }
+
     void ihsStroke()
     {
         QCOMPARE(IhsIcon::strokeWidth(10), 1.2);
