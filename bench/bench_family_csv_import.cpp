@@ -8,6 +8,7 @@
 #include "ratio_reporter.h"
 #include "ui_thread_meter.h"
 
+#include "core/data/mixins/import_journal.h"
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
@@ -84,10 +85,14 @@ struct Store : BenchDatabase, SharedFixture<Store> {
         std::swap(raw, tuned);
         openRaw(SQLITE_OPEN_READWRITE);
         std::swap(raw, tuned);
-        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA busy_timeout = 15000", "PRAGMA synchronous = NORMAL",
-                                   "PRAGMA wal_autocheckpoint = 1000", "PRAGMA cache_size = -64000",
-                                   "PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 268435456"})
-            sqlite3_exec(tuned, pragma, nullptr, nullptr, nullptr);
+        // The connection's settings while it writes an import's batch: the usual ones, with the
+        // batch's larger log steps, smaller cache and no mapping.
+        constexpr auto batch = import_journal::LargeCheckpoints::registerBatch;
+        const QByteArray pragmas = "PRAGMA journal_mode = WAL; PRAGMA busy_timeout = 15000; PRAGMA synchronous = NORMAL; "
+                                   "PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 0; PRAGMA wal_autocheckpoint = " +
+                                   QByteArray::number(batch.checkpointPages) + "; PRAGMA cache_size = -" +
+                                   QByteArray::number(batch.cacheKib) + ";";
+        sqlite3_exec(tuned, pragmas.constData(), nullptr, nullptr, nullptr);
     }
     ~Store() { sqlite3_close(tuned); }
     // Every round starts from the same file: no families, outbox, audit or journal rows.
@@ -104,6 +109,19 @@ struct Store : BenchDatabase, SharedFixture<Store> {
         });
     }
     int stored() { return database->run([](db::Connection &c) { return c.queryValue(QStringLiteral("SELECT count(*) FROM families")).toInt(); }); }
+    // What a round left in the tables the import writes: both sides of a comparison write the same.
+    void countWritten(benchmark::State &state)
+    {
+        database->run([&state](db::Connection &c) {
+            for (const auto &[name, sql] : std::initializer_list<std::pair<const char *, const char *>>{
+                     {"audit_rows", "SELECT count(*) FROM audit_logs"},
+                     {"outbox_rows", "SELECT count(*) FROM sync_outbox"},
+                     {"journal_rows", "SELECT count(*) FROM import_run_rows"},
+                     {"outbox_bytes", "SELECT avg(length(payload_json)) FROM sync_outbox"},
+                     {"audit_bytes", "SELECT avg(length(new_values)) FROM audit_logs"}})
+                state.counters[name] = c.queryValue(QString::fromLatin1(sql)).toDouble();
+        });
+    }
 };
 
 // One import of the file as the families page runs it; the run's id in the journal.
@@ -181,6 +199,7 @@ void BM_CsvImport_Sizes(benchmark::State &state)
         importOnce(s, QStringLiteral("sizes"), longestWaitMs, file);
         state.PauseTiming();
         stored = s.stored();
+        s.countWritten(state);
         state.ResumeTiming();
     }
     if (stored != rows)
@@ -393,6 +412,7 @@ void BM_CsvImport_FloorSizes(benchmark::State &state)
             rawInserts(s.raw, list);
         state.PauseTiming();
         stored = s.stored();
+        s.countWritten(state);
         state.ResumeTiming();
     }
     if (stored != rows)
