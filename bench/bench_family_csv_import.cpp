@@ -184,19 +184,17 @@ void BM_CsvImport_Flow(benchmark::State &state)
     state.counters["ui_cpu_ms"] = uiCpuMs / double(state.iterations());
 }
 
-// The same import of files of several lengths: the time per row should not grow with the file.
-void BM_CsvImport_Sizes(benchmark::State &state)
+// Rounds of `round` over emptied tables, each writing `rows` families: the time per row, and
+// what the last round left in the tables.
+template <typename Round>
+void timeRounds(benchmark::State &state, Store &s, int rows, Round &&round)
 {
-    Store &s = Store::get();
-    const int rows = int(state.range(0));
-    const QByteArray file = csvText(rows).toUtf8();
     int stored = 0;
-    qint64 longestWaitMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.clear();
         state.ResumeTiming();
-        importOnce(s, QStringLiteral("sizes"), longestWaitMs, file);
+        round();
         state.PauseTiming();
         stored = s.stored();
         s.countWritten(state);
@@ -206,6 +204,16 @@ void BM_CsvImport_Sizes(benchmark::State &state)
         state.SkipWithError("not every family stored");
     state.counters["sec_per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
                                                                          benchmark::Counter::kInvert);
+}
+
+// The same import of files of several lengths: the time per row should not grow with the file.
+void BM_CsvImport_Sizes(benchmark::State &state)
+{
+    Store &s = Store::get();
+    const int rows = int(state.range(0));
+    const QByteArray file = csvText(rows).toUtf8();
+    qint64 longestWaitMs = 0;
+    timeRounds(state, s, rows, [&] { importOnce(s, QStringLiteral("sizes"), longestWaitMs, file); });
     state.counters["longest_wait_ms"] = double(longestWaitMs);
 }
 
@@ -401,24 +409,12 @@ void BM_CsvImport_FloorSizes(benchmark::State &state)
     const int rows = int(state.range(0));
     const bool importRows = state.range(1) != 0;
     const QList<Family> list = familiesOf(rows);
-    int stored = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.clear();
-        state.ResumeTiming();
+    timeRounds(state, s, rows, [&] {
         if (importRows)
             rawImportRows(s.tuned, list, "floor-run");
         else
             rawInserts(s.raw, list);
-        state.PauseTiming();
-        stored = s.stored();
-        s.countWritten(state);
-        state.ResumeTiming();
-    }
-    if (stored != rows)
-        state.SkipWithError("not every family stored");
-    state.counters["sec_per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
+    });
 }
 
 BENCHMARK(BM_CsvImport_Flow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
