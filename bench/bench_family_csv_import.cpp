@@ -1,7 +1,9 @@
 // A family CSV of 100 000 rows read and imported through the shared import flow (parse on a
 // worker, batches of 250 through the card file's repository with the import journal), and the
-// import's undo, beside raw SQLite inserts of the same rows in one transaction, in one run.
-// Prints the ratios; counters: the longest the event loop waited, peak RSS.
+// import's undo, beside raw SQLite inserts of the same rows in one transaction, in one run; and,
+// at three lengths, beside raw SQLite writing the import's four rows per family with a commit
+// per batch. Prints the ratios; counters: the longest the event loop waited, the UI thread's
+// CPU time, peak RSS, what each side wrote.
 
 #include "database_fixture.h"
 #include "import_bench_support.h"
