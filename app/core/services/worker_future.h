@@ -8,16 +8,16 @@
 #include <memory>
 #include <type_traits>
 
-// Runs `work` on the global thread pool: its value, or the very exception it threw (not
-// wrapped as QtConcurrent would), in the future. For long reads that must not stall the UI.
+// Runs `work` on the given pool: its value, or the very exception it threw (not wrapped as
+// QtConcurrent would), in the future.
 template <typename F>
-auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
+auto onWorker(QThreadPool &pool, F work) -> QFuture<std::invoke_result_t<F>>
 {
     using T = std::invoke_result_t<F>;
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool.start([promise, work = std::move(work)]() mutable {
         try {
             if constexpr (std::is_void_v<T>)
                 work();
@@ -29,4 +29,11 @@ auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
         promise->finish();
     });
     return future;
+}
+
+// The same on the global thread pool. For long reads that must not stall the UI.
+template <typename F>
+auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
+{
+    return onWorker(*QThreadPool::globalInstance(), std::move(work));
 }

@@ -259,6 +259,23 @@ private slots:
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE is_deleted = 0"), 0);
     }
 
+    // Batches handed in one after another, none awaited, are written in that order: the family
+    // both hold goes in with the first and counts as failed in the second.
+    void batchesHandedInTogetherAreWrittenInTheirOrder()
+    {
+        FamilyDb f;
+        const QString run = QStringLiteral("run-3");
+        auto first = f.source->addFileBatch({FamilyDb::family("a"), FamilyDb::family("b")}, run, "Cofnij import rodzin");
+        auto second = f.source->addFileBatch({FamilyDb::family("b"), FamilyDb::family("c")}, run, "Cofnij import rodzin");
+        QCOMPARE(awaitFuture(second), (ImportStats{1, 0, 1}));
+        QCOMPARE(awaitFuture(first), (ImportStats{2, 0, 0}));
+        QStringList journal;
+        for (const QVariantMap &row : f.rows(QStringLiteral("SELECT record_id FROM import_run_rows ORDER BY rowid")))
+            journal << row.value(QStringLiteral("record_id")).toString();
+        QCOMPARE(journal, (QStringList{"a", "b", "c"}));
+        QCOMPARE(f.outbox("b").size(), 1);
+    }
+
     // A file import stopped after two batches (the database closed under it): the batches
     // stored keep their journal, the reopened card file offers their undo, and the undo leaves
     // the families as they were, with an audit "delete" and an outbox delete per imported one.

@@ -3,6 +3,7 @@
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/data/mixins/import_journal.h"
 #include "core/error/exceptions.h"
+#include "core/services/worker_future.h"
 #include "core/sync/outbox_writer.h"
 #include "core/utils/database_error_handler.h"
 #include "data/local/app_database.h"
@@ -231,6 +232,18 @@ QList<NewFamily> prepareNewFamilies(const AuditUser &user, const QList<Family> &
     return out;
 }
 
+// The batches of a file import are made ready here, one after another in the order they come,
+// while the database's worker writes the ones before them: neither the screen's thread nor the
+// database's spends time on them.
+QThreadPool &batchPreparation()
+{
+    struct OneThread : QThreadPool {
+        OneThread() { setMaxThreadCount(1); }
+    };
+    static OneThread pool;
+    return pool;
+}
+
 // New families, each with its audit "create" (and its journal row when a file import's run is
 // given), and their outbox rows written together, in the caller's transaction.
 void writeNewFamilies(db::Connection &c, const QList<const NewFamily *> &list, const QString &runId,
@@ -449,8 +462,14 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
                                                              const QString &label)
 {
     const db::DateTime queuedAt = db::DateTime::nowLocal();
-    const QList<NewFamily> prepared = prepareNewFamilies(AuditUser::current(), list, queuedAt);
-    return m_database->submit([list, prepared, runId, label, queuedAt](db::Connection &c) {
+    const AuditUser user = AuditUser::current();
+    QFuture<QList<NewFamily>> preparing =
+        onWorker(batchPreparation(), [user, list, queuedAt] { return prepareNewFamilies(user, list, queuedAt); });
+    // Queued at once, so batches are written in the order they were handed in. The batch is
+    // mostly ready by its turn (the ones before it are written meanwhile); its error, if any,
+    // is the batch's.
+    return m_database->submit([list, preparing, runId, label, queuedAt](db::Connection &c) {
+        const QList<NewFamily> prepared = preparing.result();
         ImportStats stats;
         const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
         c.transaction([&] {
