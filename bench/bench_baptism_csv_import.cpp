@@ -50,8 +50,12 @@ QByteArray fileOf(int n)
 
 void pump(const std::function<bool()> &done)
 {
+    // Sleeps between events as the program's loop does, so the process's CPU time is the
+    // import's; a future that finishes posts nothing, so a timer looks every 5 ms.
+    QTimer wake;
+    wake.start(5);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 struct Imported {
