@@ -12,6 +12,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -712,13 +713,20 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
                                      ? m_d.parishIdOf(items.first())
                                      : QString();
     const QString parish = items.isEmpty() ? QString() : m_d.parishIdOf(items.first());
-    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) {
+    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) mutable {
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
-        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
-        if (!runId.isEmpty())
-            import_journal::noteRun(c, runId, table, parish, label);
-        return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
+        ImportStats stats;
+        {
+            const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
+            if (!runId.isEmpty())
+                import_journal::noteRun(c, runId, table, parish, label);
+            stats = smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
+        }
+        // The batch's records and ready rows are tens of thousands of small blocks: freed on a
+        // pooled thread, not on the database's.
+        QThreadPool::globalInstance()->start([items = std::move(items), config = std::move(config)] {});
+        return stats;
     });
 }
 
