@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -18,6 +19,9 @@
 #include <sqlite3.h>
 
 #include <memory>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -300,21 +304,88 @@ struct RawDatabase {
     sqlite3 *handle = nullptr;
 };
 
+// What the process wrote to files ("wchar": the log, the checkpoints into the file) and the
+// CPU time it spent, between its making and `report`.
+struct IoWatch {
+    static qint64 writtenBytes()
+    {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("wchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return 0;
+    }
+    static double cpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    // The CPU time of the layer's database threads (named "sorvia-db..."): what the load of
+    // the machine changes least.
+    static double databaseThreadsCpuMs()
+    {
+        double ms = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("sorvia-db"))
+                continue;
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 12)
+                ms += double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+        }
+        return ms;
+    }
+    void start()
+    {
+        bytes = writtenBytes();
+        cpu = cpuMs();
+        dbCpu = databaseThreadsCpuMs();
+    }
+    void stop()
+    {
+        bytes = writtenBytes() - bytes;
+        cpu = cpuMs() - cpu;
+        dbCpu = databaseThreadsCpuMs() - dbCpu;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["written_mb"] = double(bytes) / (1024.0 * 1024.0);
+        state.counters["cpu_ms"] = cpu;
+        state.counters["db_cpu_ms"] = dbCpu;
+    }
+    qint64 bytes = 0;
+    double cpu = 0;
+    double dbCpu = 0;
+};
+
 // A fresh file per iteration; only the inserts are timed.
 template <typename Database>
 void BM_Insert(benchmark::State &state)
 {
     sampleRows();
+    IoWatch io;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<Database>();
+        io.start();
         state.ResumeTiming();
         db->insertAll();
         state.PauseTiming();
+        io.stop();
         db.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
+    io.report(state);
 }
 
 // Runs the registered benchmarks and prints, for each pair, the time of the first over the

@@ -84,9 +84,15 @@ private:
 
 // The outbox rows of an import batch, written together after its last record: those of new
 // acts built from their rows as written, the others' ids to read back as stored.
+template <typename Row>
 struct QueuedOutbox {
-    QList<std::pair<QString, db::JsonObject>> built;
+    QList<OutboxWriter::PreparedRow> built;
     QStringList reread;
+    // Made by the caller before the batch reaches the database, so the database's worker
+    // spends no time on them: each record's row as it would be inserted and its outbox row
+    // from it, by record id. Taken only for a row inserted equal to this one.
+    QHash<QString, std::pair<Row, OutboxWriter::PreparedRow>> ready;
+    db::DateTime queuedAt = db::DateTime::nowLocal();
 };
 
 } // namespace register_store
@@ -142,7 +148,7 @@ public:
     // (`fromBackend`) never clear the descriptor's kept columns either. With `queuedLater` the
     // written records' outbox rows are noted there instead of being queued one by one.
     SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false, bool fromBackend = false,
-                                      std::shared_ptr<register_store::QueuedOutbox> queuedLater = nullptr) const;
+                                      std::shared_ptr<register_store::QueuedOutbox<Row>> queuedLater = nullptr) const;
 
 private:
     // The work on the database worker uses the descriptor (process-wide) and never the store,
@@ -155,7 +161,7 @@ private:
     static void reviveAsNew(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record,
                             const Row &stored);
     // The outbox rows of the stored records with these ids, in one go.
-    static void queueAll(const Descriptor &d, db::Connection &c, const register_store::QueuedOutbox &queued);
+    static void queueAll(const Descriptor &d, db::Connection &c, const register_store::QueuedOutbox<Row> &queued);
     // The delete of RegisterDeletePolicy::markOnly.
     static void writeMarkDeleted(const Descriptor &d, db::Connection &c, const AuditUser &user, const QString &id);
     // One record's delete as the register's policy has it, with its audit and outbox rows.

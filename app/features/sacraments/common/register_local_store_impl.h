@@ -12,6 +12,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -444,7 +445,7 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const
 template <typename T, typename Row>
 SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull,
                                                              bool fromBackend,
-                                                             std::shared_ptr<register_store::QueuedOutbox> queuedLater) const
+                                                             std::shared_ptr<register_store::QueuedOutbox<Row>> queuedLater) const
 {
     const Descriptor *d = &m_d;
     const db::Table<Row> t = table();
@@ -470,11 +471,18 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         if (d->isSyncedOf(item))
             return;
         if (queuedLater) {
-            if (written)
-                queuedLater->built.append(
-                    {storedId, d->outboxPayload(d->fromRow(t.readBack(*written)), db::DateTime::nowUtc())});
-            else
+            if (!written) {
                 queuedLater->reread.append(storedId);
+                return;
+            }
+            const auto ready = queuedLater->ready.constFind(storedId);
+            if (ready != queuedLater->ready.constEnd() && ready->first == *written) {
+                queuedLater->built.append(ready->second);
+                return;
+            }
+            const db::DateTime at = queuedLater->queuedAt;
+            queuedLater->built.append(
+                OutboxWriter::prepareRow(d->outboxPayload(d->fromRow(t.readBack(*written)), at), storedId, at));
             return;
         }
         if (const auto row = c.selectById(t, storedId)) {
@@ -617,15 +625,15 @@ QFuture<void> RegisterLocalStore<T, Row>::importBatch(const QList<T> &records, b
 
 template <typename T, typename Row>
 void RegisterLocalStore<T, Row>::queueAll(const Descriptor &m_d, db::Connection &c,
-                                          const register_store::QueuedOutbox &queued)
+                                          const register_store::QueuedOutbox<Row> &queued)
 {
-    const db::DateTime now = db::DateTime::nowUtc();
+    const db::DateTime now = queued.queuedAt;
     const QStringList &ids = queued.reread;
     QSet<QString> seen;
     // The rows read back come after the built ones: an act created and then updated in the
     // same batch is queued as it ends.
-    QList<std::pair<QString, db::JsonObject>> payloads = queued.built;
-    payloads.reserve(queued.built.size() + ids.size());
+    QList<OutboxWriter::PreparedRow> rows = queued.built;
+    rows.reserve(queued.built.size() + ids.size());
     for (qsizetype start = 0; start < ids.size(); start += 500) {
         const QStringList chunk = ids.mid(start, 500);
         QVariantList args;
@@ -639,10 +647,10 @@ void RegisterLocalStore<T, Row>::queueAll(const Descriptor &m_d, db::Connection 
         const QString marks = QStringList(args.size(), QStringLiteral("?")).join(QLatin1Char(','));
         for (const Row &row : c.select(table(), db::Where{QStringLiteral("id IN (") + marks + QLatin1Char(')'), args})) {
             const T stored = m_d.fromRow(row);
-            payloads.append({m_d.idOf(stored), m_d.outboxPayload(stored, now)});
+            rows.append(OutboxWriter::prepareRow(m_d.outboxPayload(stored, now), m_d.idOf(stored), now));
         }
     }
-    OutboxWriter::enqueueOutboxMany(c, payloads, m_d.table);
+    OutboxWriter::enqueuePrepared(c, rows, m_d.table, now);
 }
 
 template <typename T, typename Row>
@@ -656,7 +664,21 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         items.append(m_d.withSynced(r, false));
     // The batch's outbox rows are written together after its last record, from the rows as
     // stored, in the batch's transaction.
-    auto queued = std::make_shared<register_store::QueuedOutbox>();
+    auto queued = std::make_shared<register_store::QueuedOutbox<Row>>();
+    {
+        const db::Table<Row> t = table();
+        queued->ready.reserve(items.size());
+        for (const T &item : std::as_const(items)) {
+            // A record whose payload cannot be made here is made, and fails, where it is written.
+            try {
+                Row row = m_d.toRow(item);
+                OutboxWriter::PreparedRow outbox = OutboxWriter::prepareRow(
+                    m_d.outboxPayload(m_d.fromRow(t.readBack(row)), queued->queuedAt), m_d.idOf(item), queued->queuedAt);
+                queued->ready.insert(m_d.idOf(item), {std::move(row), std::move(outbox)});
+            } catch (...) {
+            }
+        }
+    }
     SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns, false, false, queued);
     config.isUnchanged = {};
     config.beginPass = [queued] {
@@ -691,13 +713,20 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
                                      ? m_d.parishIdOf(items.first())
                                      : QString();
     const QString parish = items.isEmpty() ? QString() : m_d.parishIdOf(items.first());
-    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) {
+    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) mutable {
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
-        const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
-        if (!runId.isEmpty())
-            import_journal::noteRun(c, runId, table, parish, label);
-        return smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
+        ImportStats stats;
+        {
+            const import_journal::LargeCheckpoints checkpoints(c, import_journal::LargeCheckpoints::registerBatch);
+            if (!runId.isEmpty())
+                import_journal::noteRun(c, runId, table, parish, label);
+            stats = smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
+        }
+        // The batch's records and ready rows are tens of thousands of small blocks: freed on a
+        // pooled thread, not on the database's.
+        QThreadPool::globalInstance()->start([items = std::move(items), config = std::move(config)] {});
+        return stats;
     });
 }
 

@@ -97,6 +97,38 @@ void checkPayloads(const QString &table, const Descriptor &d)
     }
 }
 
+// The payloads are made before the batch is written, from each record's row as it would be
+// inserted. A record given twice in one batch is inserted from its first form; when its second
+// form is refused (its act number is another act's), it is queued as stored, not as the second.
+void checkTwiceInOneBatch()
+{
+    const auto &d = baptisms::baptismDescriptor();
+    RegisterStoreFixture<baptisms::BaptismLocalDatasource> s(QStringLiteral("baptisms"));
+    const db::Baptism other = filledRow<db::Baptism>(true, 2);
+    QCOMPARE(awaitFuture(s.local.importWithStats({d.fromRow(other)}, QStringLiteral("r1"), QStringLiteral("plik"))).created, 1);
+    const db::Baptism first = filledRow<db::Baptism>(true, 0);
+    db::Baptism second = first;
+    second.baptismNumber = other.baptismNumber;
+    second.notes = QStringLiteral("druga wersja");
+    const ImportStats stats = awaitFuture(
+        s.local.importWithStats({d.fromRow(first), d.fromRow(second)}, QStringLiteral("r2"), QStringLiteral("plik")));
+    QCOMPARE(stats.created, 1);
+    QCOMPARE(stats.failed, 1);
+    const db::Table<db::Baptism> rows(nullptr, {});
+    const auto stored = s.t->run([&](db::Connection &c) { return c.selectById(rows, first.id); });
+    QVERIFY(stored);
+    QCOMPARE(stored->notes, first.notes);
+    int queued = 0;
+    for (const QVariantMap &entry : s.outbox()) {
+        if (entry.value(QStringLiteral("record_id")).toString() != first.id)
+            continue;
+        ++queued;
+        QCOMPARE(withoutMarkers(register_store_test::payloadOf(entry)),
+                 withoutMarkers(d.outboxPayload(d.fromRow(*stored), db::DateTime::nowUtc())));
+    }
+    QCOMPARE(queued, 1);
+}
+
 } // namespace
 
 class ImportOutboxPayloadTest : public QObject {
@@ -123,6 +155,8 @@ private Q_SLOTS:
         else
             checkPayloads<marriages::MarriageLocalDatasource, db::Marriage>(reg, marriages::marriageDescriptor());
     }
+
+    void aRecordGivenTwiceInOneBatchIsQueuedAsStored() { checkTwiceInOneBatch(); }
 };
 
 SORVIA_TEST(ImportOutboxPayloadTest)
