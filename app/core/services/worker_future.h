@@ -37,3 +37,8 @@ auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
 {
     return onWorker(*QThreadPool::globalInstance(), std::move(work));
 }
+
+// One thread on which the batches of an import are made ready, in the order they are handed
+// in, while the database's worker writes the batches before them: neither the screen's thread
+// nor the database's spends time on them.
+QThreadPool &importPreparationPool();

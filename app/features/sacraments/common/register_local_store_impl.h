@@ -6,6 +6,7 @@
 #include "core/data/mixins/parish_mirror_mixin.h"
 #include "core/services/database_request_queue.h"
 #include "core/services/future_utils.h"
+#include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
 #include "core/utils/freed_memory.h"
 #include "data/local/app_database.h"
@@ -665,20 +666,21 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
     // The batch's outbox rows are written together after its last record, from the rows as
     // stored, in the batch's transaction.
     auto queued = std::make_shared<register_store::QueuedOutbox<Row>>();
-    {
-        const db::Table<Row> t = table();
+    // Each act's row and outbox row are made ready on the import's worker while the database
+    // writes the batches before this one.
+    QFuture<void> preparing = onWorker(importPreparationPool(), [queued, items, t = table(), d = &m_d] {
         queued->ready.reserve(items.size());
-        for (const T &item : std::as_const(items)) {
+        for (const T &item : items) {
             // A record whose payload cannot be made here is made, and fails, where it is written.
             try {
-                Row row = m_d.toRow(item);
+                Row row = d->toRow(item);
                 OutboxWriter::PreparedRow outbox = OutboxWriter::prepareRow(
-                    m_d.outboxPayload(m_d.fromRow(t.readBack(row)), queued->queuedAt), m_d.idOf(item), queued->queuedAt);
-                queued->ready.insert(m_d.idOf(item), {std::move(row), std::move(outbox)});
+                    d->outboxPayload(d->fromRow(t.readBack(row)), queued->queuedAt), d->idOf(item), queued->queuedAt);
+                queued->ready.insert(d->idOf(item), {std::move(row), std::move(outbox)});
             } catch (...) {
             }
         }
-    }
+    });
     SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns, false, false, queued);
     config.isUnchanged = {};
     config.beginPass = [queued] {
@@ -713,7 +715,9 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
                                      ? m_d.parishIdOf(items.first())
                                      : QString();
     const QString parish = items.isEmpty() ? QString() : m_d.parishIdOf(items.first());
-    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish](db::Connection &c) mutable {
+    return m_database->submit([items, config, user, table, mirrorParish, runId, label, parish,
+                               preparing](db::Connection &c) mutable {
+        preparing.waitForFinished();
         if (!mirrorParish.isEmpty())
             ParishMirrorMixin::ensureParishExists(c, mirrorParish);
         ImportStats stats;

@@ -232,18 +232,6 @@ QList<NewFamily> prepareNewFamilies(const AuditUser &user, const QList<Family> &
     return out;
 }
 
-// The batches of a file import are made ready here, one after another in the order they come,
-// while the database's worker writes the ones before them: neither the screen's thread nor the
-// database's spends time on them.
-QThreadPool &batchPreparation()
-{
-    struct OneThread : QThreadPool {
-        OneThread() { setMaxThreadCount(1); }
-    };
-    static OneThread pool;
-    return pool;
-}
-
 // New families, each with its audit "create" (and its journal row when a file import's run is
 // given), and their outbox rows written together, in the caller's transaction.
 void writeNewFamilies(db::Connection &c, const QList<const NewFamily *> &list, const QString &runId,
@@ -464,7 +452,7 @@ QFuture<ImportStats> FamilyLocalDatasourceImpl::addFileBatch(const QList<Family>
     const db::DateTime queuedAt = db::DateTime::nowLocal();
     const AuditUser user = AuditUser::current();
     QFuture<QList<NewFamily>> preparing =
-        onWorker(batchPreparation(), [user, list, queuedAt] { return prepareNewFamilies(user, list, queuedAt); });
+        onWorker(importPreparationPool(), [user, list, queuedAt] { return prepareNewFamilies(user, list, queuedAt); });
     // Queued at once, so batches are written in the order they were handed in. The batch is
     // mostly ready by its turn (the ones before it are written meanwhile); its error, if any,
     // is the batch's.
