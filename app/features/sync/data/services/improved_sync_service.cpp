@@ -80,9 +80,40 @@ QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
                        .arg(ImprovedSyncService::maxRetries));
 }
 
+// Without the payloads: a push reads those of each run of records just before it sends them,
+// so a long outbox (a big import) is never held whole.
 QList<QVariantMap> selectPendingRows(db::Connection &c)
 {
-    return selectPending(c, QStringLiteral("id, table_name, record_id, payload_json, retries, status"));
+    return selectPending(c, QStringLiteral("id, table_name, record_id, retries, status"));
+}
+
+// The rows with their current payloads, in their order; a row gone meanwhile (replaced by a
+// newer one, which the next push takes) is left out.
+QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &rows)
+{
+    constexpr qsizetype perQuery = 500;
+    QHash<QString, QVariant> payloadOf;
+    for (qsizetype start = 0; start < rows.size(); start += perQuery) {
+        const qsizetype n = std::min(perQuery, rows.size() - start);
+        QVariantList args;
+        for (qsizetype i = start; i < start + n; ++i)
+            args << rows[i].value(QStringLiteral("id"));
+        for (const QVariantMap &r :
+             c.query(QStringLiteral("SELECT id, payload_json FROM sync_outbox WHERE id IN (")
+                         + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                     args))
+            payloadOf.insert(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("payload_json")));
+    }
+    QList<QVariantMap> out;
+    out.reserve(rows.size());
+    for (QVariantMap row : rows) {
+        const auto it = payloadOf.constFind(row.value(QStringLiteral("id")).toString());
+        if (it == payloadOf.cend())
+            continue;
+        row.insert(QStringLiteral("payload_json"), *it);
+        out << row;
+    }
+    return out;
 }
 
 // After a successful upsert: a row becomes "sent" only while it still holds the payload that
@@ -511,7 +542,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     if (table == QLatin1String("parishes")) {
         try {
             auto job = database().submit(
-                [table, rows](db::Connection &c) { return markPushed(c, table, rows, {}); });
+                [table, rows](db::Connection &c) { return markPushed(c, table, withPayloads(c, rows), {}); });
             const int sent = co_await job;
             status().recordOutboxProcessed(sent);
         } catch (...) {
@@ -519,7 +550,68 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         co_return 0;
     }
 
-    // The newest payload of a record wins; records keep the place of their first row.
+    // Records keep the place of their first row; each run of records is read, sent and marked on
+    // its own, its rows in their order, so the newest payload of a record wins.
+    QStringList records;
+    QHash<QString, QList<qsizetype>> rowsOf;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString recordId = rows[i].value(QStringLiteral("record_id")).toString();
+        auto it = rowsOf.find(recordId);
+        if (it == rowsOf.end()) {
+            records << recordId;
+            rowsOf.insert(recordId, {i});
+        } else {
+            it->append(i);
+        }
+    }
+    auto rowsOfRecords = [&](qsizetype first, qsizetype last) {
+        QList<qsizetype> picked;
+        for (qsizetype r = first; r < last; ++r)
+            picked << rowsOf.value(records[r]);
+        std::sort(picked.begin(), picked.end());
+        QList<QVariantMap> out;
+        out.reserve(picked.size());
+        for (const qsizetype i : picked)
+            out << rows[i];
+        return out;
+    };
+
+    int written = 0;
+    std::exception_ptr failure;
+    qsizetype first = 0;
+    for (; first < records.size() && !failure; first += pushChunkRecords) {
+        const qsizetype last = std::min<qsizetype>(first + pushChunkRecords, records.size());
+        auto step = pushChunk(table, rowsOfRecords(first, last));
+        const PushedChunk pushed = co_await step;
+        written += pushed.written;
+        failure = pushed.error;
+    }
+    if (!failure)
+        co_return written;
+
+    // The failed run and the ones after it wait for the next push, as one failure.
+    const QList<QVariantMap> left = rowsOfRecords(first - pushChunkRecords, records.size());
+    try {
+        const bool countAttempt = !isUnanswered(failure);
+        auto job = database().submit([left, countAttempt](db::Connection &c) { markAllError(c, left, countAttempt); });
+        co_await job;
+    } catch (...) {
+    }
+    status().recordOutboxError(int(left.size()));
+    QVariantMap extras;
+    extras.insert(QStringLiteral("table"), table);
+    extras.insert(QStringLiteral("items_count"), left.size());
+    extras.insert(QStringLiteral("retries"), left.isEmpty() ? 0 : left.first().value(QStringLiteral("retries")).toInt());
+    const auto uid = authUid();
+    extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
+    report(describeException(failure), QStringLiteral("Outbox Sync Failed for ") + table, extras);
+    co_return written;
+}
+
+Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light)
+{
+    auto read = database().submit([light](db::Connection &c) { return withPayloads(c, light); });
+    const QList<QVariantMap> rows = co_await read;
     QStringList records;
     QHash<QString, db::JsonObject> payloadOf;
     for (const QVariantMap &row : rows) {
@@ -534,10 +626,11 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         payloadOf.insert(recordId, payload);
     }
     if (records.isEmpty())
-        co_return 0;
+        co_return PushedChunk{};
     QList<db::JsonObject> payloads;
+    payloads.reserve(records.size());
     for (const QString &id : records)
-        payloads << payloadOf.value(id);
+        payloads << payloadOf.take(id);
 
     std::exception_ptr lastError;
     for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
@@ -596,29 +689,14 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
             lastError = std::current_exception();
         }
         if (done)
-            co_return written;
+            co_return PushedChunk{written, {}};
         if (attempt < pushAttempts) {
             const int base = 500 * int(std::pow(4, attempt - 1));
             const int jitter = int(QRandomGenerator::global()->bounded(std::max(1, base / 4)));
             co_await m_sleeper(std::chrono::milliseconds(base + jitter));
         }
     }
-
-    try {
-        const bool countAttempt = !isUnanswered(lastError);
-        auto job = database().submit([rows, countAttempt](db::Connection &c) { markAllError(c, rows, countAttempt); });
-        co_await job;
-    } catch (...) {
-    }
-    status().recordOutboxError(int(rows.size()));
-    QVariantMap extras;
-    extras.insert(QStringLiteral("table"), table);
-    extras.insert(QStringLiteral("items_count"), rows.size());
-    extras.insert(QStringLiteral("retries"), rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("retries")).toInt());
-    const auto uid = authUid();
-    extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
-    report(describeException(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
-    co_return 0;
+    co_return PushedChunk{0, lastError};
 }
 
 Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QString>> tables)
