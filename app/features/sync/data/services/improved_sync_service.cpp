@@ -11,6 +11,7 @@
 #include "core/sync/outbox_writer.h"
 #include "core/sync/postgrest_api.h"
 #include "core/sync/supabase_exception.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/test_env.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
@@ -298,6 +299,8 @@ Async<int> ImprovedSyncService::runOutboxAlone()
         failure = std::current_exception();
     }
     std::exchange(m_outboxRunning, nullptr)->finish();
+    if (written >= pushChunkRecords)
+        releaseFreedMemory();
     if (failure)
         std::rethrow_exception(failure);
     co_return written;
@@ -469,6 +472,9 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         } catch (...) {
         }
     }
+    // A big run's pages and payloads are freed between live blocks; the allocator keeps them.
+    if (result.pushed + result.pulled >= pushChunkRecords)
+        releaseFreedMemory();
     co_return result;
 }
 
