@@ -122,45 +122,67 @@ QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &row
 // when no pending row of it is left. Rows of refused records become "error"; a clash of act
 // numbers does not bring them closer to being given up (it lasts until an act is renumbered,
 // on either computer, and the row must go up then).
+// A record counts as synced only when no pending row of it is left.
+void markSynced(db::Connection &c, const QString &table, const QStringList &written)
+{
+    if (!db::schemaTable(table))
+        return;
+    const QString name = db::quoteIdentifier(table);
+    for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
+        const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
+        QVariantList args;
+        for (const QString &id : chunk)
+            args << id;
+        args << table;
+        c.execute(QStringLiteral("UPDATE %1 SET is_synced = 1 WHERE id IN (%2) AND NOT EXISTS (SELECT 1 FROM "
+                                 "sync_outbox o WHERE o.table_name = ? AND o.record_id = %1.id AND o.status IN "
+                                 "('queued', 'error'))")
+                      .arg(name, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                  args);
+    }
+}
+
+// After a successful upsert: a row becomes "sent" only while it still holds the payload that
+// went up (a row rewritten meanwhile waits for the next push). Rows of refused records become
+// "error"; a clash of act numbers does not bring them closer to being given up (it lasts until
+// an act is renumbered, on either computer, and the row must go up then). The records whose rows
+// went up are added to written, for markSynced.
+int markSent(db::Connection &c, const QList<QVariantMap> &rows, const QSet<QString> &failedRecords,
+             const QSet<QString> &clashedRecords, QStringList &written)
+{
+    int sent = 0;
+    QSet<QString> seen;
+    for (const QVariantMap &row : rows) {
+        const QString recordId = row.value(QStringLiteral("record_id")).toString();
+        const QVariant id = row.value(QStringLiteral("id"));
+        if (clashedRecords.contains(recordId)) {
+            c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"), {id});
+            continue;
+        }
+        if (failedRecords.contains(recordId)) {
+            c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
+                      {id});
+            continue;
+        }
+        sent += int(c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent', retries = retries + 1 "
+                                             "WHERE id = ? AND payload_json = ?"),
+                              {id, row.value(QStringLiteral("payload_json"))}));
+        if (!seen.contains(recordId)) {
+            seen.insert(recordId);
+            written << recordId;
+        }
+    }
+    return sent;
+}
+
 int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
                const QSet<QString> &failedRecords, const QSet<QString> &clashedRecords = {})
 {
     int sent = 0;
     c.transaction([&] {
         QStringList written;
-        for (const QVariantMap &row : rows) {
-            const QString recordId = row.value(QStringLiteral("record_id")).toString();
-            const QVariant id = row.value(QStringLiteral("id"));
-            if (clashedRecords.contains(recordId)) {
-                c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"), {id});
-                continue;
-            }
-            if (failedRecords.contains(recordId)) {
-                c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
-                          {id});
-                continue;
-            }
-            sent += int(c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent', retries = retries + 1 "
-                                                 "WHERE id = ? AND payload_json = ?"),
-                                  {id, row.value(QStringLiteral("payload_json"))}));
-            if (!written.contains(recordId))
-                written << recordId;
-        }
-        if (!db::schemaTable(table))
-            return;
-        const QString name = db::quoteIdentifier(table);
-        for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
-            const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
-            QVariantList args;
-            for (const QString &id : chunk)
-                args << id;
-            args << table;
-            c.execute(QStringLiteral("UPDATE %1 SET is_synced = 1 WHERE id IN (%2) AND NOT EXISTS (SELECT 1 FROM "
-                                     "sync_outbox o WHERE o.table_name = ? AND o.record_id = %1.id AND o.status IN "
-                                     "('queued', 'error'))")
-                          .arg(name, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                      args);
-        }
+        sent = markSent(c, rows, failedRecords, clashedRecords, written);
+        markSynced(c, table, written);
     });
     return sent;
 }
@@ -584,6 +606,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
 
     int written = 0;
     std::exception_ptr failure;
+    QStringList synced;
     qsizetype first = 0;
     for (; first < records.size() && !failure; first += pushChunkRecords) {
         const qsizetype last = std::min<qsizetype>(first + pushChunkRecords, records.size());
@@ -591,6 +614,19 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         const PushedChunk pushed = co_await step;
         written += pushed.written;
         failure = pushed.error;
+        synced << pushed.synced;
+    }
+    // The records are marked synced once for the table: each mark is a change of the table
+    // that its open list reads again.
+    if (!synced.isEmpty()) {
+        try {
+            auto job = database().submit([table, synced](db::Connection &c) {
+                c.transaction([&] { markSynced(c, table, synced); });
+            });
+            co_await job;
+        } catch (...) {
+            // The rows are sent; the records keep their flag until their next push marks it.
+        }
     }
     if (!failure)
         co_return written;
@@ -639,6 +675,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
         payloads << payloadOf.take(id);
 
     std::exception_ptr lastError;
+    QStringList synced;
     for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
         bool done = false;
         int written = 0;
@@ -649,10 +686,12 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
             for (qsizetype i = 0; i < outcome.failedIds.size() && i < outcome.failures.size(); ++i)
                 if (isActNumberClash(table, outcome.failures.at(i)))
                     clashed.insert(outcome.failedIds.at(i));
-            auto job = database().submit([table, rows, failed, clashed](db::Connection &c) {
-                return markPushed(c, table, rows, failed, clashed);
+            auto job = database().submit([rows, failed, clashed](db::Connection &c) {
+                QStringList written;
+                c.transaction([&] { markSent(c, rows, failed, clashed, written); });
+                return written;
             });
-            co_await job;
+            synced = co_await job;
             int failedRows = 0, clashedRows = 0;
             for (const QVariantMap &row : rows) {
                 const QString recordId = row.value(QStringLiteral("record_id")).toString();
@@ -695,7 +734,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
             lastError = std::current_exception();
         }
         if (done)
-            co_return PushedChunk{written, {}};
+            co_return PushedChunk{written, {}, synced};
         if (attempt < pushAttempts) {
             const int base = 500 * int(std::pow(4, attempt - 1));
             const int jitter = int(QRandomGenerator::global()->bounded(std::max(1, base / 4)));

@@ -76,6 +76,8 @@ private:
     struct PushedChunk {
         int written = 0;
         std::exception_ptr error;
+        // Records whose rows went up, to be marked synced.
+        QStringList synced;
     };
     async::Async<PushedChunk> pushChunk(QString table, QList<QVariantMap> rows);
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
