@@ -258,6 +258,48 @@ private Q_SLOTS:
         QVERIFY(f.remote->callsOf("upsert").isEmpty());
     }
 
+    // A long outbox goes up in steps, in the order of its rows; a step that keeps failing leaves
+    // the steps before it pushed and the rest waiting for the next push.
+    void longOutboxGoesUpStepByStep()
+    {
+        SyncFixture f;
+        const int step = ImprovedSyncService::pushChunkRecords;
+        const int records = 2 * step + 7;
+        f.database->run([&](db::Connection &c) {
+            c.transaction([&] {
+                for (int i = 0; i < records; ++i) {
+                    const QString id = QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0'));
+                    OutboxWriter::enqueueOutbox(c, payload(id), id, QStringLiteral("offerings"));
+                }
+            });
+        });
+        int calls = 0;
+        f.remote->onUpsert = [&](const QString &, const QList<db::JsonObject> &) {
+            if (++calls > 2)
+                refuse("down");
+            return PostgrestUpsertOutcome{};
+        };
+        QCOMPARE(await(f.engine().processOutbox()), 2 * step);
+        const auto upserts = f.remote->callsOf("upsert");
+        QCOMPARE(upserts.size(), 2 + ImprovedSyncService::pushAttempts);
+        QStringList sent;
+        for (const auto &call : upserts.mid(0, 2))
+            for (const auto &row : call.rows)
+                sent << row.value("id").toString();
+        QCOMPARE(sent.size(), 2 * step);
+        QCOMPARE(sent.first(), QString("o00000"));
+        QCOMPARE(sent.last(), QStringLiteral("o%1").arg(2 * step - 1, 5, 10, QLatin1Char('0')));
+        QCOMPARE(upserts.last().rows.size(), 7);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE status = 'sent'").toInt(), 2 * step);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE status = 'error' AND retries = 1").toInt(), 7);
+
+        f.remote->onUpsert = nullptr;
+        f.remote->calls.clear();
+        QCOMPARE(await(f.engine().processOutbox()), 7);
+        QCOMPARE(f.remote->callsOf("upsert").size(), 1);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE status IN ('queued', 'error')").toInt(), 0);
+    }
+
     // A backend that cannot be reached says nothing about the rows: no step towards the cap.
     void unansweredPushesDoNotCountTowardsTheCap()
     {

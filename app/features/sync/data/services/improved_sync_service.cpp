@@ -11,6 +11,7 @@
 #include "core/sync/outbox_writer.h"
 #include "core/sync/postgrest_api.h"
 #include "core/sync/supabase_exception.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/test_env.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
@@ -80,9 +81,40 @@ QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
                        .arg(ImprovedSyncService::maxRetries));
 }
 
+// Without the payloads: a push reads those of each run of records just before it sends them,
+// so a long outbox (a big import) is never held whole.
 QList<QVariantMap> selectPendingRows(db::Connection &c)
 {
-    return selectPending(c, QStringLiteral("id, table_name, record_id, payload_json, retries, status"));
+    return selectPending(c, QStringLiteral("id, table_name, record_id, retries, status"));
+}
+
+// The rows with their current payloads, in their order; a row gone meanwhile (replaced by a
+// newer one, which the next push takes) is left out.
+QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &rows)
+{
+    constexpr qsizetype perQuery = 500;
+    QHash<QString, QVariant> payloadOf;
+    for (qsizetype start = 0; start < rows.size(); start += perQuery) {
+        const qsizetype n = std::min(perQuery, rows.size() - start);
+        QVariantList args;
+        for (qsizetype i = start; i < start + n; ++i)
+            args << rows[i].value(QStringLiteral("id"));
+        for (const QVariantMap &r :
+             c.query(QStringLiteral("SELECT id, payload_json FROM sync_outbox WHERE id IN (")
+                         + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                     args))
+            payloadOf.insert(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("payload_json")));
+    }
+    QList<QVariantMap> out;
+    out.reserve(rows.size());
+    for (QVariantMap row : rows) {
+        const auto it = payloadOf.constFind(row.value(QStringLiteral("id")).toString());
+        if (it == payloadOf.cend())
+            continue;
+        row.insert(QStringLiteral("payload_json"), *it);
+        out << row;
+    }
+    return out;
 }
 
 // After a successful upsert: a row becomes "sent" only while it still holds the payload that
@@ -90,45 +122,67 @@ QList<QVariantMap> selectPendingRows(db::Connection &c)
 // when no pending row of it is left. Rows of refused records become "error"; a clash of act
 // numbers does not bring them closer to being given up (it lasts until an act is renumbered,
 // on either computer, and the row must go up then).
+// A record counts as synced only when no pending row of it is left.
+void markSynced(db::Connection &c, const QString &table, const QStringList &written)
+{
+    if (!db::schemaTable(table))
+        return;
+    const QString name = db::quoteIdentifier(table);
+    for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
+        const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
+        QVariantList args;
+        for (const QString &id : chunk)
+            args << id;
+        args << table;
+        c.execute(QStringLiteral("UPDATE %1 SET is_synced = 1 WHERE id IN (%2) AND NOT EXISTS (SELECT 1 FROM "
+                                 "sync_outbox o WHERE o.table_name = ? AND o.record_id = %1.id AND o.status IN "
+                                 "('queued', 'error'))")
+                      .arg(name, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                  args);
+    }
+}
+
+// After a successful upsert: a row becomes "sent" only while it still holds the payload that
+// went up (a row rewritten meanwhile waits for the next push). Rows of refused records become
+// "error"; a clash of act numbers does not bring them closer to being given up (it lasts until
+// an act is renumbered, on either computer, and the row must go up then). The records whose rows
+// went up are added to written, for markSynced.
+int markSent(db::Connection &c, const QList<QVariantMap> &rows, const QSet<QString> &failedRecords,
+             const QSet<QString> &clashedRecords, QStringList &written)
+{
+    int sent = 0;
+    QSet<QString> seen;
+    for (const QVariantMap &row : rows) {
+        const QString recordId = row.value(QStringLiteral("record_id")).toString();
+        const QVariant id = row.value(QStringLiteral("id"));
+        if (clashedRecords.contains(recordId)) {
+            c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"), {id});
+            continue;
+        }
+        if (failedRecords.contains(recordId)) {
+            c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
+                      {id});
+            continue;
+        }
+        sent += int(c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent', retries = retries + 1 "
+                                             "WHERE id = ? AND payload_json = ?"),
+                              {id, row.value(QStringLiteral("payload_json"))}));
+        if (!seen.contains(recordId)) {
+            seen.insert(recordId);
+            written << recordId;
+        }
+    }
+    return sent;
+}
+
 int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
                const QSet<QString> &failedRecords, const QSet<QString> &clashedRecords = {})
 {
     int sent = 0;
     c.transaction([&] {
         QStringList written;
-        for (const QVariantMap &row : rows) {
-            const QString recordId = row.value(QStringLiteral("record_id")).toString();
-            const QVariant id = row.value(QStringLiteral("id"));
-            if (clashedRecords.contains(recordId)) {
-                c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"), {id});
-                continue;
-            }
-            if (failedRecords.contains(recordId)) {
-                c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?"),
-                          {id});
-                continue;
-            }
-            sent += int(c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent', retries = retries + 1 "
-                                                 "WHERE id = ? AND payload_json = ?"),
-                                  {id, row.value(QStringLiteral("payload_json"))}));
-            if (!written.contains(recordId))
-                written << recordId;
-        }
-        if (!db::schemaTable(table))
-            return;
-        const QString name = db::quoteIdentifier(table);
-        for (qsizetype start = 0; start < written.size(); start += ImprovedSyncService::syncedMarkChunk) {
-            const QStringList chunk = written.mid(start, ImprovedSyncService::syncedMarkChunk);
-            QVariantList args;
-            for (const QString &id : chunk)
-                args << id;
-            args << table;
-            c.execute(QStringLiteral("UPDATE %1 SET is_synced = 1 WHERE id IN (%2) AND NOT EXISTS (SELECT 1 FROM "
-                                     "sync_outbox o WHERE o.table_name = ? AND o.record_id = %1.id AND o.status IN "
-                                     "('queued', 'error'))")
-                          .arg(name, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                      args);
-        }
+        sent = markSent(c, rows, failedRecords, clashedRecords, written);
+        markSynced(c, table, written);
     });
     return sent;
 }
@@ -267,6 +321,8 @@ Async<int> ImprovedSyncService::runOutboxAlone()
         failure = std::current_exception();
     }
     std::exchange(m_outboxRunning, nullptr)->finish();
+    if (written >= pushChunkRecords)
+        releaseFreedMemory();
     if (failure)
         std::rethrow_exception(failure);
     co_return written;
@@ -438,6 +494,9 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         } catch (...) {
         }
     }
+    // A big run's pages and payloads are freed between live blocks; the allocator keeps them.
+    if (result.pushed + result.pulled >= pushChunkRecords)
+        releaseFreedMemory();
     co_return result;
 }
 
@@ -511,7 +570,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     if (table == QLatin1String("parishes")) {
         try {
             auto job = database().submit(
-                [table, rows](db::Connection &c) { return markPushed(c, table, rows, {}); });
+                [table, rows](db::Connection &c) { return markPushed(c, table, withPayloads(c, rows), {}); });
             const int sent = co_await job;
             status().recordOutboxProcessed(sent);
         } catch (...) {
@@ -519,7 +578,82 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         co_return 0;
     }
 
-    // The newest payload of a record wins; records keep the place of their first row.
+    // Records keep the place of their first row; each run of records is read, sent and marked on
+    // its own, its rows in their order, so the newest payload of a record wins.
+    QStringList records;
+    QHash<QString, QList<qsizetype>> rowsOf;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString recordId = rows[i].value(QStringLiteral("record_id")).toString();
+        auto it = rowsOf.find(recordId);
+        if (it == rowsOf.end()) {
+            records << recordId;
+            rowsOf.insert(recordId, {i});
+        } else {
+            it->append(i);
+        }
+    }
+    auto rowsOfRecords = [&](qsizetype first, qsizetype last) {
+        QList<qsizetype> picked;
+        for (qsizetype r = first; r < last; ++r)
+            picked << rowsOf.value(records[r]);
+        std::sort(picked.begin(), picked.end());
+        QList<QVariantMap> out;
+        out.reserve(picked.size());
+        for (const qsizetype i : picked)
+            out << rows[i];
+        return out;
+    };
+
+    int written = 0;
+    std::exception_ptr failure;
+    QStringList synced;
+    qsizetype first = 0;
+    for (; first < records.size() && !failure; first += pushChunkRecords) {
+        const qsizetype last = std::min<qsizetype>(first + pushChunkRecords, records.size());
+        auto step = pushChunk(table, rowsOfRecords(first, last));
+        const PushedChunk pushed = co_await step;
+        written += pushed.written;
+        failure = pushed.error;
+        synced << pushed.synced;
+    }
+    // The records are marked synced once for the table: each mark is a change of the table
+    // that its open list reads again.
+    if (!synced.isEmpty()) {
+        try {
+            auto job = database().submit([table, synced](db::Connection &c) {
+                c.transaction([&] { markSynced(c, table, synced); });
+            });
+            co_await job;
+        } catch (...) {
+            // The rows are sent; the records keep their flag until their next push marks it.
+        }
+    }
+    if (!failure)
+        co_return written;
+
+    // The failed run and the ones after it wait for the next push, as one failure.
+    const QList<QVariantMap> left = rowsOfRecords(first - pushChunkRecords, records.size());
+    try {
+        const bool countAttempt = !isUnanswered(failure);
+        auto job = database().submit([left, countAttempt](db::Connection &c) { markAllError(c, left, countAttempt); });
+        co_await job;
+    } catch (...) {
+    }
+    status().recordOutboxError(int(left.size()));
+    QVariantMap extras;
+    extras.insert(QStringLiteral("table"), table);
+    extras.insert(QStringLiteral("items_count"), left.size());
+    extras.insert(QStringLiteral("retries"), left.isEmpty() ? 0 : left.first().value(QStringLiteral("retries")).toInt());
+    const auto uid = authUid();
+    extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
+    report(describeException(failure), QStringLiteral("Outbox Sync Failed for ") + table, extras);
+    co_return written;
+}
+
+Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light)
+{
+    auto read = database().submit([light](db::Connection &c) { return withPayloads(c, light); });
+    const QList<QVariantMap> rows = co_await read;
     QStringList records;
     QHash<QString, db::JsonObject> payloadOf;
     for (const QVariantMap &row : rows) {
@@ -534,12 +668,14 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         payloadOf.insert(recordId, payload);
     }
     if (records.isEmpty())
-        co_return 0;
+        co_return PushedChunk{};
     QList<db::JsonObject> payloads;
+    payloads.reserve(records.size());
     for (const QString &id : records)
-        payloads << payloadOf.value(id);
+        payloads << payloadOf.take(id);
 
     std::exception_ptr lastError;
+    QStringList synced;
     for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
         bool done = false;
         int written = 0;
@@ -550,10 +686,12 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
             for (qsizetype i = 0; i < outcome.failedIds.size() && i < outcome.failures.size(); ++i)
                 if (isActNumberClash(table, outcome.failures.at(i)))
                     clashed.insert(outcome.failedIds.at(i));
-            auto job = database().submit([table, rows, failed, clashed](db::Connection &c) {
-                return markPushed(c, table, rows, failed, clashed);
+            auto job = database().submit([rows, failed, clashed](db::Connection &c) {
+                QStringList written;
+                c.transaction([&] { markSent(c, rows, failed, clashed, written); });
+                return written;
             });
-            co_await job;
+            synced = co_await job;
             int failedRows = 0, clashedRows = 0;
             for (const QVariantMap &row : rows) {
                 const QString recordId = row.value(QStringLiteral("record_id")).toString();
@@ -596,29 +734,14 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
             lastError = std::current_exception();
         }
         if (done)
-            co_return written;
+            co_return PushedChunk{written, {}, synced};
         if (attempt < pushAttempts) {
             const int base = 500 * int(std::pow(4, attempt - 1));
             const int jitter = int(QRandomGenerator::global()->bounded(std::max(1, base / 4)));
             co_await m_sleeper(std::chrono::milliseconds(base + jitter));
         }
     }
-
-    try {
-        const bool countAttempt = !isUnanswered(lastError);
-        auto job = database().submit([rows, countAttempt](db::Connection &c) { markAllError(c, rows, countAttempt); });
-        co_await job;
-    } catch (...) {
-    }
-    status().recordOutboxError(int(rows.size()));
-    QVariantMap extras;
-    extras.insert(QStringLiteral("table"), table);
-    extras.insert(QStringLiteral("items_count"), rows.size());
-    extras.insert(QStringLiteral("retries"), rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("retries")).toInt());
-    const auto uid = authUid();
-    extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
-    report(describeException(lastError), QStringLiteral("Outbox Sync Failed for ") + table, extras);
-    co_return 0;
+    co_return PushedChunk{0, lastError};
 }
 
 Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QString>> tables)

@@ -40,6 +40,8 @@ public:
     static constexpr int maxRetries = 10;
     static constexpr int pushAttempts = 3;
     static constexpr int syncedMarkChunk = 250;
+    // Records whose payloads one push step reads, sends and marks: whole requests of the API.
+    static constexpr int pushChunkRecords = 4 * SupabasePostgrestApi::chunkSize;
     // How far ahead of this computer's clock a pulled updated_at may lie and still move the
     // watermark: one wrong clock on the backend side must not hide every later change.
     static constexpr int clockSkewSeconds = 300;
@@ -70,6 +72,14 @@ private:
     async::Async<int> runOutboxAlone();
     async::Async<int> runOutbox();
     async::Async<int> pushGroup(QString table, QList<QVariantMap> rows);
+    // One run of a table's records: error set when every attempt failed (nothing was marked).
+    struct PushedChunk {
+        int written = 0;
+        std::exception_ptr error;
+        // Records whose rows went up, to be marked synced.
+        QStringList synced;
+    };
+    async::Async<PushedChunk> pushChunk(QString table, QList<QVariantMap> rows);
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
     async::Async<void> ensureRemoteParishExists();
     async::Async<PullResult> pullAllRemoteChanges(std::optional<QSet<QString>> tables);
