@@ -240,7 +240,8 @@ private Q_SLOTS:
     }
 
     // The page holds the whole book: at the end of a long list it asks the store for no older
-    // acts (an answer would publish the list again).
+    // acts (an answer would publish the list again). The last act in act order is not the
+    // oldest, so an ask would find acts.
     void theEndOfAWholeBookAsksForNoOlderActs()
     {
         PageFixture f;
@@ -248,7 +249,7 @@ private Q_SLOTS:
         QList<Funeral> more;
         for (int i = 0; i < funerals::FuneralNotifier::pageSize; ++i)
             more << makeFuneral(QStringLiteral("m%1").arg(i), QStringLiteral("%1/2021").arg(i + 1), "Jan", "Nowak",
-                                std::nullopt, QDate(2021, 1, 1).addDays(i % 300));
+                                std::nullopt, QDate(2021, 1, 1).addDays(-i));
         awaitFuture(list.addMultiple(more));
         f.load();
         QCOMPARE(f.page->shown().size(), 503);
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QSignalSpy published(&list, &RegisterListNotifierBase::stateChanged);
         QScrollBar *bar = f.page->table()->view()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        QThreadPool::globalInstance()->waitForDone(5000);
+        QTest::qWait(300);
         settleEvents(10);
         QCOMPARE(published.count(), 0);
         QCOMPARE(f.page->shown().size(), 503);
