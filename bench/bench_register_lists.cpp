@@ -258,7 +258,9 @@ void waitFor(F done)
 {
     QTimer tick;
     tick.start(5);
-    for (int round = 0; round < 100000 && !done(); ++round)
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 }
@@ -481,7 +483,8 @@ PageFixture<R> &openPage()
         cleanups().push_back([] { f.reset(); });
         f = std::make_unique<PageFixture<R>>();
         f->open();
-        f->search(QStringLiteral("nowak"), actCount - 1);
+        // A text that some acts lack (every confirmation and funeral names a Nowak as officiant).
+        f->search(QStringLiteral("kowalski"), actCount - 1);
         f->clear();
     }
     return *f;
