@@ -273,7 +273,7 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
 template <typename T, typename Row>
 QString RegisterListNotifier<T, Row>::lowered(const QStringList &fields)
 {
-    return lowerCase(fields.join(fieldSeparator));
+    return lowerCaseJoined(fields, fieldSeparator);
 }
 
 template <typename T, typename Row>
