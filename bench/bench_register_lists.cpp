@@ -39,7 +39,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTableView>
-#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -248,14 +248,20 @@ struct Marriages {
     }
 };
 
-// Runs the event loop and the workers until the condition holds.
+// Runs the event loop until the condition holds, as the program's loop runs: asleep until an
+// event comes (a worker's result, a timer), at least every 5 ms. Waiting on the thread pool
+// instead would let its idle threads go each time, and Qt's raster engine fills large areas on
+// that pool: every later paint would wait for its threads to start again, which the program
+// (and the floor) never pays.
 template <typename F>
 void waitFor(F done)
 {
-    for (int round = 0; round < 100000 && !done(); ++round) {
-        QApplication::processEvents();
-        QThreadPool::globalInstance()->waitForDone(5);
-    }
+    QTimer tick;
+    tick.start(5);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 }
 
@@ -477,7 +483,8 @@ PageFixture<R> &openPage()
         cleanups().push_back([] { f.reset(); });
         f = std::make_unique<PageFixture<R>>();
         f->open();
-        f->search(QStringLiteral("nowak"), actCount - 1);
+        // A text that some acts lack (every confirmation and funeral names a Nowak as officiant).
+        f->search(QStringLiteral("kowalski"), actCount - 1);
         f->clear();
     }
     return *f;

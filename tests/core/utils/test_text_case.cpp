@@ -24,6 +24,25 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(lowerCase(text), text.toLower());
     }
+    // Fields lowered straight into their joined text: the same as lowering the joined text,
+    // also where one field takes the whole-text way.
+    void joinedFieldsAsTheJoinedTextLowered_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one empty") << QStringList{QString()};
+        QTest::newRow("empty between") << QStringList{QStringLiteral("JAN"), QString(), QStringLiteral("Kowalski")};
+        QTest::newRow("polish") << QStringList{QStringLiteral("ŻÓŁĆ"), QStringLiteral("Wiśniewski ZIELIŃSKA")};
+        QTest::newRow("dotted capital I last") << QStringList{QStringLiteral("ANNA"), QStringLiteral("İSTANBUL")};
+        QTest::newRow("outside the basic plane first") << QStringList{QStringLiteral("A\U00010400B"), QStringLiteral("NOWAK")};
+        QTest::newRow("a lone surrogate at a field's end") << QStringList{QStringLiteral("AB") + QChar(0xD801), QStringLiteral("CD")};
+    }
+    void joinedFieldsAsTheJoinedTextLowered()
+    {
+        QFETCH(QStringList, parts);
+        const QChar separator(0x1F);
+        QCOMPARE(lowerCaseJoined(parts, separator), lowerCase(parts.join(separator)));
+    }
     void everyCharacterOfTheBasicPlaneOneByOne()
     {
         QString all;

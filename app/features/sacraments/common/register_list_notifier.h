@@ -128,6 +128,9 @@ public:
     void reload();
     // Appends the records dated before the last one shown that are not shown yet.
     QFuture<void> loadMore();
+    // Whether the list on show was narrowed from the whole register as the subscription
+    // delivers it: then no older page holds an act it lacks.
+    bool holdsWholeRegister() const { return m_state.status == RegisterListStatus::loaded && m_subscription; }
     // Reads the parish id again; a new one starts the list afresh (its owner calls this when
     // the current parish changes).
     void parishMaybeChanged();
@@ -188,7 +191,7 @@ private:
     static std::vector<qsizetype> keep(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
                                        const std::vector<Entry> &entries, const QString &search,
                                        const std::optional<RegisterFilterParams> &filter);
-    static RegisterItems<T> pick(const RegisterItems<T> &sorted, const std::vector<qsizetype> &kept);
+    static RegisterItems<T> pick(const RegisterItems<T> &sorted, std::vector<qsizetype> kept);
 
     // A failed write: the error state, and `error` cleared later (errorClearMs).
     void setWriteError(const Failure &failure);

@@ -204,8 +204,8 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
     std::vector<qsizetype> order;
     order.reserve(size_t(n));
     {
-        std::vector<QString> texts;
-        texts.reserve(size_t(n));
+        // Only numbers longer than the packed eight code units are ever compared as text.
+        std::vector<std::pair<qsizetype, QString>> longTexts;
         std::vector<db::DateTime> dates;
         if (entries)
             dates.reserve(size_t(n));
@@ -214,9 +214,9 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
         // number's first eight code units packed highest first: the sort compares plain
         // integers and reads the text itself only for longer numbers alike in those eight.
         struct Rank {
-            qint64 year, number, at;
+            qint64 number, at;
             quint64 head, tail;
-            qsizetype length, index;
+            qint32 year, length, index;
         };
         std::vector<Rank> ranks;
         ranks.reserve(size_t(n));
@@ -229,14 +229,21 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
             const qsizetype packedLength = std::min<qsizetype>(k.text.size(), 8);
             for (qsizetype c = 0; c < packedLength; ++c)
                 packed[c / 4] |= quint64(k.text.at(c).unicode()) << (16 * (3 - c % 4));
-            ranks.push_back({k.year == 0 ? std::numeric_limits<qint64>::max() : ~qint64(k.year),
-                             k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, ~packed[0],
-                             ~packed[1], k.text.size(), i});
-            texts.push_back(std::move(k.text));
+            // Known years lie above 1800, so their complement never meets the mark of an unknown one.
+            ranks.push_back({k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, ~packed[0],
+                             ~packed[1], k.year == 0 ? std::numeric_limits<qint32>::max() : ~qint32(k.year),
+                             qint32(std::min<qsizetype>(k.text.size(), 9)), qint32(i)});
+            if (k.text.size() > 8)
+                longTexts.emplace_back(i, std::move(k.text));
             if (entries)
                 dates.push_back(date);
         }
-        std::stable_sort(ranks.begin(), ranks.end(), [&texts](const Rank &a, const Rank &b) {
+        auto textOf = [&longTexts](qint32 index) -> const QString & {
+            return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(index),
+                                    [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; })
+                ->second;
+        };
+        std::stable_sort(ranks.begin(), ranks.end(), [&textOf](const Rank &a, const Rank &b) {
             if (a.year != b.year)
                 return a.year < b.year;
             if (a.number != b.number)
@@ -248,9 +255,10 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
                 return a.head < b.head;
             if (a.tail != b.tail)
                 return a.tail < b.tail;
-            if (a.length <= 8 && b.length <= 8)
+            // Alike in the packed units, a number of at most eight is the start of the other.
+            if (a.length != b.length || a.length <= 8)
                 return a.length > b.length;
-            return QString::compare(texts[size_t(a.index)], texts[size_t(b.index)], Qt::CaseSensitive) > 0;
+            return QString::compare(textOf(a.index), textOf(b.index), Qt::CaseSensitive) > 0;
         });
         // The acts stay where they are: the list is their positions in act order.
         for (const Rank &r : ranks)
@@ -259,13 +267,13 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
             for (size_t i = 0; i < order.size(); ++i)
                 (*entries)[i].date = dates[size_t(order[i])];
     }
-    return records.picked(order);
+    return records.picked(std::move(order));
 }
 
 template <typename T, typename Row>
 QString RegisterListNotifier<T, Row>::lowered(const QStringList &fields)
 {
-    return lowerCase(fields.join(fieldSeparator));
+    return lowerCaseJoined(fields, fieldSeparator);
 }
 
 template <typename T, typename Row>
@@ -368,12 +376,12 @@ std::vector<qsizetype> RegisterListNotifier<T, Row>::keep(const RegisterDescript
 }
 
 template <typename T, typename Row>
-RegisterItems<T> RegisterListNotifier<T, Row>::pick(const RegisterItems<T> &sorted, const std::vector<qsizetype> &kept)
+RegisterItems<T> RegisterListNotifier<T, Row>::pick(const RegisterItems<T> &sorted, std::vector<qsizetype> kept)
 {
     // A narrowing that keeps everything shares the held list; else it holds the kept positions.
     if (qsizetype(kept.size()) == sorted.size())
         return sorted;
-    return sorted.picked(kept);
+    return sorted.picked(std::move(kept));
 }
 
 template <typename T, typename Row>

@@ -105,6 +105,22 @@ public:
             if (positionOf[size_t(s)] >= 0)
                 f(positionOf[size_t(s)], m_acts.at(s));
     }
+    // Calls f(act) for every act shown, once, as the acts lie in memory: for what needs no order.
+    template <typename F>
+    void forEachAct(F f) const
+    {
+        if (!m_order) {
+            for (const T &act : m_acts)
+                f(act);
+            return;
+        }
+        std::vector<char> shown(size_t(m_acts.size()), 0);
+        for (qsizetype i : *m_order)
+            shown[size_t(i)] = 1;
+        for (qsizetype s = 0; s < m_acts.size(); ++s)
+            if (shown[size_t(s)])
+                f(m_acts.at(s));
+    }
     // The acts at these positions of this view, in the order given.
     RegisterItems picked(const Order &positions) const
     {
@@ -114,6 +130,13 @@ public:
             order.push_back(sourceIndex(i));
         return RegisterItems(m_acts, std::move(order));
     }
+    RegisterItems picked(Order &&positions) const
+    {
+        if (m_order)
+            for (qsizetype &i : positions)
+                i = (*m_order)[size_t(i)];
+        return RegisterItems(m_acts, std::move(positions));
+    }
     // The acts the predicate keeps, in order; itself when it keeps all.
     template <typename Keep>
     RegisterItems where(const Keep &keep) const
@@ -122,7 +145,7 @@ public:
         for (qsizetype i = 0; i < size(); ++i)
             if (keep(at(i)))
                 kept.push_back(i);
-        return qsizetype(kept.size()) == size() ? *this : picked(kept);
+        return qsizetype(kept.size()) == size() ? *this : picked(std::move(kept));
     }
     template <typename Drop>
     void removeIf(const Drop &drop)

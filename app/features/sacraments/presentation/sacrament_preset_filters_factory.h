@@ -41,7 +41,7 @@ public:
         for (const auto &preset : customPresets)
             matchers.push_back(preset.second.matcher());
         forEachItem(items, [&](const T &item) {
-            if (actNumberSelector && actNumberSelector(item).trimmed().isEmpty())
+            if (actNumberSelector && isBlank(actNumberSelector(item)))
                 ++missing;
             if (hasNotes(notesOf(item)))
                 ++withNotes;
@@ -75,7 +75,7 @@ public:
         if (presetId == allId)
             return items;
         if (presetId == missingActNoId && actNumberSelector)
-            return where(items, [&](const T &r) { return actNumberSelector(r).trimmed().isEmpty(); });
+            return where(items, [&](const T &r) { return isBlank(actNumberSelector(r)); });
         if (presetId == hasNotesId)
             return where(items, [&](const T &r) { return hasNotes(notesOf(r)); });
         if (presetId == noNotesId)
@@ -86,7 +86,9 @@ public:
         return items;
     }
 
-    static bool hasNotes(const std::optional<QString> &notes) { return notes && !notes->trimmed().isEmpty(); }
+    static bool hasNotes(const std::optional<QString> &notes) { return notes && !isBlank(*notes); }
+    // Blank as trimmed() sees it, without making the trimmed copy (counted over whole books).
+    static bool isBlank(const QString &text) { return QStringView(text).trimmed().isEmpty(); }
 
 private:
     // Every item once, in no particular order: a view over a list visits its acts as they lie
@@ -94,8 +96,8 @@ private:
     template <typename Items, typename F>
     static void forEachItem(const Items &items, const F &f)
     {
-        if constexpr (requires { items.forEachStored([](qsizetype, const auto &) {}); })
-            items.forEachStored([&](qsizetype, const auto &item) { f(item); });
+        if constexpr (requires { items.forEachAct([](const auto &) {}); })
+            items.forEachAct(f);
         else
             for (const auto &item : items)
                 f(item);

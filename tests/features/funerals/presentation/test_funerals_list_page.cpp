@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QSignalSpy>
 #include <QThreadPool>
 
 using funerals::Funeral;
@@ -234,6 +237,30 @@ private Q_SLOTS:
         QVERIFY(!f.scan->saved);
         QVERIFY(f.scan->saveError.has_value());
         QCOMPARE(awaitFuture(funerals::funeralLocalDatasourceProvider(f.c)->fetchAll("test_parish")).size(), 6);
+    }
+
+    // The page holds the whole book: at the end of a long list it asks the store for no older
+    // acts (an answer would publish the list again). The last act in act order is not the
+    // oldest, so an ask would find acts.
+    void theEndOfAWholeBookAsksForNoOlderActs()
+    {
+        PageFixture f;
+        auto &list = funerals::funeralNotifierProvider(f.c);
+        QList<Funeral> more;
+        for (int i = 0; i < funerals::FuneralNotifier::pageSize; ++i)
+            more << makeFuneral(QStringLiteral("m%1").arg(i), QStringLiteral("%1/2021").arg(i + 1), "Jan", "Nowak",
+                                std::nullopt, QDate(2021, 1, 1).addDays(-i));
+        awaitFuture(list.addMultiple(more));
+        f.load();
+        QCOMPARE(f.page->shown().size(), 503);
+        QVERIFY(list.state().hasMore);
+        QSignalSpy published(&list, &RegisterListNotifierBase::stateChanged);
+        QScrollBar *bar = f.page->table()->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(300);
+        settleEvents(10);
+        QCOMPARE(published.count(), 0);
+        QCOMPARE(f.page->shown().size(), 503);
     }
 
     void screenshot()

@@ -88,7 +88,7 @@ ConfirmationsListPage::Config ConfirmationsListPage::config()
     cfg.actNumberOf = [](const Confirmation &c) { return c.certificateNumber; };
     cfg.notesOf = [](const Confirmation &c) { return c.notes; };
     cfg.personOf = [](const Confirmation &c) { return c.firstName + QLatin1Char(' ') + c.lastName; };
-    auto filled = [](const std::optional<QString> &v) { return v && !v->trimmed().isEmpty(); };
+    auto filled = [](const std::optional<QString> &v) { return v && !SacramentPresetFiltersFactory::isBlank(*v); };
     cfg.customPresets = {
         {QStringLiteral("hasName"),
          {QStringLiteral("Z imieniem patrona"), QStringLiteral("badge"),

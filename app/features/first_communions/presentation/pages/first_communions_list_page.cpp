@@ -123,7 +123,7 @@ FirstCommunionsListPage::Config FirstCommunionsListPage::config()
           }}},
         {QStringLiteral("hasSchool"),
          {QStringLiteral("Ze szkołą"), QStringLiteral("school"),
-          [](const FirstCommunion &c) { return !c.schoolName.value_or(QString()).trimmed().isEmpty(); }}}};
+          [](const FirstCommunion &c) { return c.schoolName && !SacramentPresetFiltersFactory::isBlank(*c.schoolName); }}}};
 
     cfg.wideColumns = {QStringLiteral("Numer Aktu"),     QStringLiteral("Przyjmujący"), QStringLiteral("Data I Komunii"),
                        QStringLiteral("Szkoła i klasa"), QStringLiteral("Rodzice"),     QStringLiteral("Miejsce"),

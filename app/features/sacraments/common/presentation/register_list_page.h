@@ -720,7 +720,10 @@ private:
         p.onToggleAll = [this] { toggleAll(); };
         p.onRowAction = [this](const T &r, RecordsRowMenuAction a) { rowAction(r, a); };
         p.hasMore = state().hasMore;
-        p.onLoadMore = [this] { notifier().loadMore(); };
+        p.onLoadMore = [this] {
+            if (!notifier().holdsWholeRegister())
+                notifier().loadMore();
+        };
         auto *table = new Table(p);
         m_ring = new RefreshRing(table);
         return table;
