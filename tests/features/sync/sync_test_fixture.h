@@ -160,11 +160,15 @@ public:
         if (!row.contains("updated_at"))
             row.insert("updated_at", tick());
         QList<QJsonObject> &rows = tables[table];
-        for (QJsonObject &existing : rows)
-            if (existing.value("id") == row.value("id")) {
-                existing = row;
-                return;
-            }
+        // Found by id, not by a walk through the table: a long push stays linear (rows are only
+        // ever added here, and never change their id).
+        QHash<QString, qsizetype> &at = m_positions[table];
+        const QString id = row.value("id").toVariant().toString();
+        if (const auto it = at.constFind(id); it != at.constEnd()) {
+            rows[*it] = row;
+            return;
+        }
+        at.insert(id, rows.size());
         rows << row;
     }
 
@@ -217,6 +221,7 @@ private:
     }
 
     QList<Held> m_held;
+    QHash<QString, QHash<QString, qsizetype>> m_positions;
 };
 
 struct SyncFixture {
