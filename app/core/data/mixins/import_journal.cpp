@@ -38,6 +38,16 @@ QList<Entry> updatedEntriesOf(db::Connection &c, const QString &runId)
     return entriesWhere(c, runId, QStringLiteral(" AND previous_json IS NOT NULL"));
 }
 
+QStringList createdOf(db::Connection &c, const QString &runId)
+{
+    QStringList ids;
+    for (const QVariantMap &row : c.query(QStringLiteral("SELECT record_id FROM import_run_rows WHERE run_id = ? "
+                                                         "AND previous_json IS NULL ORDER BY rowid"),
+                                          {runId}))
+        ids << row.value(QStringLiteral("record_id")).toString();
+    return ids;
+}
+
 void markUndone(db::Connection &c, const QString &runId)
 {
     c.execute(QStringLiteral("UPDATE import_runs SET state = 'undone' WHERE id = ?"), {runId});

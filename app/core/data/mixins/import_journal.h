@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -30,6 +31,8 @@ struct Entry {
 QList<Entry> entriesOf(db::Connection &c, const QString &runId);
 // Only the records the run updated.
 QList<Entry> updatedEntriesOf(db::Connection &c, const QString &runId);
+// The ids of the records the run created, in the order it wrote them.
+QStringList createdOf(db::Connection &c, const QString &runId);
 void markUndone(db::Connection &c, const QString &runId);
 // The undo was taken back (the run's records are back): the run can be undone again.
 void markStored(db::Connection &c, const QString &runId);

@@ -122,14 +122,7 @@ public:
                 f(m_acts.at(s));
     }
     // The acts at these positions of this view, in the order given.
-    RegisterItems picked(const Order &positions) const
-    {
-        Order order;
-        order.reserve(positions.size());
-        for (qsizetype i : positions)
-            order.push_back(sourceIndex(i));
-        return RegisterItems(m_acts, std::move(order));
-    }
+    RegisterItems picked(const Order &positions) const { return picked(Order(positions)); }
     RegisterItems picked(Order &&positions) const
     {
         if (m_order)

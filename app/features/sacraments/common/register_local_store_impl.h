@@ -13,7 +13,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -727,9 +726,8 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
                 import_journal::noteRun(c, runId, table, parish, label);
             stats = smart_import::runWithStats(c, smart_import::bind(items, config), table, user);
         }
-        // The batch's records and ready rows are tens of thousands of small blocks: freed on a
-        // pooled thread, not on the database's.
-        QThreadPool::globalInstance()->start([items = std::move(items), config = std::move(config)] {});
+        // The batch's records and ready rows are tens of thousands of small blocks.
+        releaseOnWorker(std::move(items), std::move(config));
         return stats;
     });
 }

@@ -429,10 +429,7 @@ QFuture<void> FamilyLocalDatasourceImpl::redoImport(const QString &runId)
     const AuditUser user = AuditUser::current();
     return m_database->submit(friendly(QStringLiteral("Błąd dodawania rodziny"), [runId, user](db::Connection &c) {
         c.transaction([&] {
-            QStringList ids;
-            for (const QVariantMap &row :
-                 c.query(QStringLiteral("SELECT record_id FROM import_run_rows WHERE run_id = ? ORDER BY rowid"), {runId}))
-                ids << row.value(QStringLiteral("record_id")).toString();
+            const QStringList ids = import_journal::createdOf(c, runId);
             // A slice at a time: a long file's families are never all in memory at once.
             for (qsizetype from = 0; from < ids.size(); from += idSlice)
                 writeFamiliesRestore(c, user, toFamilies(c.select(familiesRows(), idsIn(ids.mid(from, idSlice)))));

@@ -117,11 +117,6 @@ QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &row
     return out;
 }
 
-// After a successful upsert: a row becomes "sent" only while it still holds the payload that
-// went up (a row rewritten meanwhile waits for the next push); a record counts as synced only
-// when no pending row of it is left. Rows of refused records become "error"; a clash of act
-// numbers does not bring them closer to being given up (it lasts until an act is renumbered,
-// on either computer, and the row must go up then).
 // A record counts as synced only when no pending row of it is left.
 void markSynced(db::Connection &c, const QString &table, const QStringList &written)
 {
@@ -175,6 +170,7 @@ int markSent(db::Connection &c, const QList<QVariantMap> &rows, const QSet<QStri
     return sent;
 }
 
+// Both of the above in one transaction, for rows that went up in one upsert.
 int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
                const QSet<QString> &failedRecords, const QSet<QString> &clashedRecords = {})
 {
@@ -1147,13 +1143,8 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                                 }
                             }
                         });
-                        // Freeing a batch's thousands of rows is slow: it is done on another
-                        // thread, so the next batch need not wait for it.
-                        QThreadPool::globalInstance()->start(
-                            [pages = std::exchange(pages, {}), prepared = std::exchange(prepared, {})]() mutable {
-                                pages = {};
-                                prepared = {};
-                            });
+                        // A batch's thousands of rows: the next batch need not wait for their freeing.
+                        releaseOnWorker(std::exchange(pages, {}), std::exchange(prepared, {}));
                         return done;
                     });
                 return finishedHere(job).then(this, [this, progress, table](const BatchDone &done) {
