@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. With SORVIA_SANITIZE=1 it then builds and runs the same
+# Sets up, builds and runs every test, under pl_PL.UTF-8. With SORVIA_SANITIZE=1 it then builds and runs the same
 # suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (a Debug build in
 # build-asan/), so that a memory error fails the run.
 set -euo pipefail
@@ -13,7 +13,9 @@ failed_checks() {
   grep -h -A4 -E '^(FAIL!|XPASS|QFATAL)|Received signal' "$1"/Testing/Temporary/LastTest*.log 2>/dev/null | head -120 || true
 }
 status=0
-(cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@") ||
+# This pass runs under the office's own locale (a test that holds only under C is a fault); the
+# sanitizer pass below keeps the caller's.
+(cd "${BUILD_DIR:-build}" && LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@") ||
   status=$?
 if [ "$status" -ne 0 ]; then
   echo "Failed checks:" >&2
