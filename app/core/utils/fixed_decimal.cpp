@@ -1,7 +1,7 @@
 #include "core/utils/fixed_decimal.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 QString fixedDecimal(double value, int decimals)
 {
@@ -10,10 +10,11 @@ QString fixedDecimal(double value, int decimals)
     if (decimals < 0)
         decimals = 0;
     // The exact decimal expansion of the double (enough digits for any value worth showing),
-    // rounded by hand on its magnitude.
+    // rounded by hand on its magnitude. to_chars, unlike printf, writes a "." whatever the
+    // C locale is (Qt sets it from the environment: a "," under pl_PL).
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.80f", std::fabs(value));
-    QByteArray digits(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 80);
+    QByteArray digits(buffer, written.ptr - buffer);
     const int point = int(digits.indexOf('.'));
     QByteArray kept = digits.left(point + 1 + decimals);
     const bool roundUp = digits.size() > point + 1 + decimals && digits.at(point + 1 + decimals) >= '5';

@@ -40,7 +40,12 @@ std::optional<double> parseDecimalAmount(const QString &text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !isRecordableAmount(v))
         return std::nullopt;
     return v;
+}
+
+bool isRecordableAmount(double amount)
+{
+    return std::isfinite(amount) && std::fabs(amount) * 100.0 <= 9007199254740992.0;
 }

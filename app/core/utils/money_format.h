@@ -12,5 +12,9 @@ QString formatGroupedDecimal(double amount, int decimals);
 
 // A decimal number typed by a user or read from a file: digits with one "." or "," as the
 // decimal separator, an optional sign, surrounding blanks ignored. "NaN", "Infinity", exponents
-// and grouped thousands are no number.
+// and grouped thousands are no number, nor is an amount beyond isRecordableAmount.
 std::optional<double> parseDecimalAmount(const QString &text);
+
+// At most 2^53 grosze either way: the amount keeps its two decimals exactly. Anything larger is
+// no amount a parish records (a typo of many digits), and is refused where amounts are typed or read.
+bool isRecordableAmount(double amount);

@@ -88,6 +88,13 @@ private slots:
         QTest::newRow("grouped with a dot is no number") << head + QStringLiteral("03.05.2024;Taca;1.234,50;") << 0 << 1 << 0.0
                                                          << "" << "" << QDate();
         QTest::newRow("NaN is no number") << head + QStringLiteral("03.05.2024;Taca;NaN;") << 0 << 1 << 0.0 << "" << "" << QDate();
+        QTest::newRow("2^53 grosze") << head + QStringLiteral("03.05.2024;Taca;90 071 992 547 409,92 zł;") << 1 << 0
+                                     << 90071992547409.92 << "cash" << "c1" << QDate(2024, 5, 3);
+        QTest::newRow("a grosz more is refused") << head + QStringLiteral("03.05.2024;Taca;90071992547409,93;") << 0 << 1 << 0.0
+                                                 << "" << "" << QDate();
+        QTest::newRow("300 digits are refused") << head + QStringLiteral("03.05.2024;Taca;") + QString(300, QLatin1Char('9'))
+                                                       + QStringLiteral(";\n03.05.2024;Taca;5;")
+                                                << 1 << 1 << 5.0 << "cash" << "c1" << QDate(2024, 5, 3);
         QTest::newRow("empty amount") << head + QStringLiteral("03.05.2024;Taca;;") << 0 << 1 << 0.0 << "" << "" << QDate();
         QTest::newRow("unreadable date") << head + QStringLiteral("jutro;Taca;5;") << 0 << 1 << 0.0 << "" << "" << QDate();
         QTest::newRow("blank rows skipped") << head + QStringLiteral(";;;\n  ; ;;\n03.05.2024;Taca;5;") << 1 << 0 << 5.0 << "cash"

@@ -3,10 +3,12 @@
 #include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
 #include "data/local/schema.h"
+#include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "features/offerings/presentation/pages/offerings_page.h"
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "support/await_future.h"
+#include "support/c_locale.h"
 #include "support/registry.h"
 
 #include <QComboBox>
@@ -68,6 +70,11 @@ private slots:
         QTest::newRow("NaN") << "NaN" << "Kwota musi być > 0" << 0.0;
         QTest::newRow("Infinity") << "Infinity" << "Kwota musi być > 0" << 0.0;
         QTest::newRow("exponent") << "1e3" << "Kwota musi być > 0" << 0.0;
+        // At most 2^53 grosze: a longer number would lose its grosze (or be 1e300).
+        QTest::newRow("2^53 grosze") << "90071992547409,92" << "" << 90071992547409.92;
+        QTest::newRow("a grosz more") << "90071992547409,93" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("20 digits and grosze") << "99999999999999999999.99" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << "Kwota musi być > 0" << 0.0;
     }
     void amountValidation()
     {
@@ -183,6 +190,51 @@ private slots:
         QCOMPARE(p.history().state().undoLabel(), std::optional<QString>(QStringLiteral("Zaktualizowano ofiarę")));
         awaitFuture(p.history().undo());
         QCOMPARE(awaitFuture(p.repository()->getOffering(QStringLiteral("e1")))->value().amount, 100.0);
+    }
+
+    // Under the office's locale an offering reopened to change only its description keeps its
+    // amount, and the list, the summary and the CSV show it whole.
+    void reopenedUnderThePolishLocaleKeepsItsAmount()
+    {
+        const ScopedCLocale polish("pl_PL.UTF-8");
+        QVERIFY2(polish.ok(), "pl_PL.UTF-8 is missing: scripts/setup.sh generates it");
+        const QString shown = QStringLiteral("150,50") + QChar(0x00A0) + QStringLiteral("zł");
+        OfferingParish p;
+        auto *page = new OfferingsPage(p.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(page, QSize(1280, 800)));
+        {
+            ShownForm f(p);
+            f.pickCategory(1);
+            f.form->amountField()->setText(QStringLiteral("150,50"));
+            f.form->descriptionField()->setPlainText(QStringLiteral("Taca"));
+            awaitFuture(f.form->save());
+        }
+        const QString id = p.value(QStringLiteral("SELECT id FROM offerings")).toString();
+        QVERIFY(!id.isEmpty());
+        {
+            ShownForm f(p, awaitFuture(p.repository()->getOffering(id))->value());
+            QCOMPARE(f.form->amountField()->text(), QStringLiteral("150.50"));
+            f.form->descriptionField()->setPlainText(QStringLiteral("Taca na remont"));
+            awaitFuture(f.form->save());
+        }
+        QCOMPARE(p.value(QStringLiteral("SELECT amount FROM offerings")).toDouble(), 150.5);
+        const OfferingEntity saved = awaitFuture(p.repository()->getOffering(id))->value();
+        QCOMPARE(saved.description, std::optional<QString>(QStringLiteral("Taca na remont")));
+
+        page->refreshFigures();
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QLabel *>(QStringLiteral("stat_today"))
+                                     && page->findChild<QLabel *>(QStringLiteral("stat_today"))->text() == shown,
+                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QLabel *>(QStringLiteral("categoryTotal"))
+                                     && page->findChild<QLabel *>(QStringLiteral("categoryTotal"))->text()
+                                            == QStringLiteral("Razem: ") + shown,
+                                 30000);
+        page->tabs()->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->cards().size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->cards().first()->findChild<QLabel *>(QStringLiteral("cardAmount"))->text(), shown,
+                                  30000);
+        const QStringList csv = OfferingCsvDatasource::buildCsvString({saved}, {}).split(QLatin1Char('\n'));
+        QVERIFY2(csv.value(1).contains(QStringLiteral(";150.50;")), qPrintable(csv.value(1)));
     }
 
     void aFailedAddIsReportedAndNotRecorded()

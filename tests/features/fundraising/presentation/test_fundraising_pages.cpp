@@ -255,6 +255,10 @@ private slots:
         QTest::newRow("NaN") << "NaN" << "Nieprawidłowa kwota";
         QTest::newRow("Infinity") << "Infinity" << "Nieprawidłowa kwota";
         QTest::newRow("words") << "dużo" << "Nieprawidłowa kwota";
+        QTest::newRow("2^53 grosze") << "90 071 992 547 409.92" << "";
+        QTest::newRow("a grosz more") << "90071992547409.93" << "Nieprawidłowa kwota";
+        QTest::newRow("1e300") << "1e300" << "Nieprawidłowa kwota";
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << "Nieprawidłowa kwota";
     }
     void wizardGoalValidation()
     {

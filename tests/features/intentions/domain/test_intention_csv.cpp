@@ -168,6 +168,12 @@ private slots:
         QTest::newRow("dot thousands") << "\"1.500,00\"" << 0.0;
         QTest::newRow("text") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
+        // Beyond 2^53 grosze an amount would lose its grosze: read as no number.
+        QTest::newRow("2^53 grosze") << "\"90071992547409,92\"" << 90071992547409.92;
+        QTest::newRow("20 digits and grosze") << "99999999999999999999.99" << 0.0;
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << 0.0;
+        QTest::newRow("1e300") << "1e300" << 0.0;
+        QTest::newRow("infinity") << "inf" << 0.0;
     }
     void importAmounts()
     {

@@ -267,6 +267,11 @@ private slots:
         QTest::newRow("point") << "40.25" << 40.25;
         QTest::newRow("letters") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
+        // Beyond 2^53 grosze an amount would lose its grosze: taken as no number.
+        QTest::newRow("2^53 grosze") << "90071992547409,92" << 90071992547409.92;
+        QTest::newRow("a grosz more") << "90071992547409,93" << 0.0;
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << 0.0;
+        QTest::newRow("1e300") << "1e300" << 0.0;
     }
     void amounts()
     {

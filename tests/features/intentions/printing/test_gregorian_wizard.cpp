@@ -101,6 +101,27 @@ private slots:
         QCOMPARE(p.rows(QStringLiteral("SELECT MAX(amount) AS m FROM intentions")).value(0)["m"].toDouble(), 0.0);
     }
 
+    // Beyond 2^53 grosze the total would lose its grosze (or be 1e300): read as no number.
+    void anOfferingBeyondTheBoundReadsAsZero_data()
+    {
+        QTest::addColumn<QString>("offering");
+        QTest::newRow("20 digits and grosze") << "99999999999999999999,99";
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9'));
+        QTest::newRow("1e300") << "1e300";
+    }
+    void anOfferingBeyondTheBoundReadsAsZero()
+    {
+        QFETCH(QString, offering);
+        IntentionParish p;
+        GregorianSeriesWizardDialog w(p.c, QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
+        fill(w);
+        awaitFuture(w.generate());
+        w.offeringField()->setText(offering);
+        awaitFuture(w.save());
+        QVERIFY(w.isSaved());
+        QCOMPARE(p.rows(QStringLiteral("SELECT MAX(amount) AS m FROM intentions")).value(0)["m"].toDouble(), 0.0);
+    }
+
     void aFailedSaveStaysOnTheSchedule()
     {
         IntentionParish p;

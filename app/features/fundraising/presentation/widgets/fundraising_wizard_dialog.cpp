@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/utils/money_format.h"
 #include "core/widgets/glass_container.h"
 #include "core/widgets/kit_buttons.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -104,7 +105,8 @@ std::optional<double> FundraisingWizardDialog::goalOf(const QString &text)
     for (const QChar ch : text)
         if (!ch.isSpace())
             compact += ch;
-    return parseDecimal(compact);
+    const std::optional<double> goal = parseDecimal(compact);
+    return goal && isRecordableAmount(*goal) ? goal : std::nullopt;
 }
 
 QString FundraisingWizardDialog::goalError(const QString &text)

@@ -3,6 +3,7 @@
 #include "core/utils/csv_codec.h"
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
+#include "core/utils/money_format.h"
 #include "data/local/date_time.h"
 
 #include <QHash>
@@ -104,7 +105,7 @@ double IntentionCsv::parseAmount(const QString &text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = QLocale::c().toDouble(t, &ok);
-    return ok ? value : 0;
+    return ok && isRecordableAmount(value) ? value : 0;
 }
 
 QList<Intention> IntentionCsv::importFromCsv(const QString &input)

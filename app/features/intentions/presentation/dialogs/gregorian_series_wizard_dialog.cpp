@@ -2,6 +2,7 @@
 
 #include "core/startup/error_guard.h"
 #include "core/providers/current_parish_provider.h"
+#include "core/utils/money_format.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/validated_form_fields.h"
@@ -481,7 +482,7 @@ QFuture<void> GregorianSeriesWizardDialog::save()
     offering.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     double total = offering.toDouble(&ok);
-    if (!ok)
+    if (!ok || !isRecordableAmount(total))
         total = 0;
     QFuture<QStringList> saving;
     try {

@@ -7,6 +7,7 @@
 #include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/utils/future_coroutine.h"
+#include "core/utils/money_format.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
@@ -94,7 +95,7 @@ const IntentionFormState &IntentionFormStateNotifier::updateAmount(const QString
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = QLocale::c().toDouble(t.trimmed(), &ok);
-    SORVIA_FORM_UPDATE(s.amount = ok ? value : 0)
+    SORVIA_FORM_UPDATE(s.amount = ok && isRecordableAmount(value) ? value : 0)
 }
 const IntentionFormState &IntentionFormStateNotifier::updateIsPaid(bool paid) { SORVIA_FORM_UPDATE(s.isPaid = paid) }
 const IntentionFormState &IntentionFormStateNotifier::updateIsRecorded(std::optional<bool> recorded)
