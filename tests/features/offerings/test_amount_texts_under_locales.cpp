@@ -26,7 +26,8 @@ private slots:
         QFETCH(QByteArray, locale);
         const ScopedCLocale set(locale.constData());
         QVERIFY2(set.ok(), "the locale is missing: scripts/setup.sh generates it");
-        const QString nbsp(QChar(0x00A0));
+        // The shown forms carry no-break spaces where these have blanks.
+        auto shown = [](QString text) { return text.replace(QLatin1Char(' '), QChar(0x00A0)); };
 
         QCOMPARE(fixedDecimal(150.5, 2), QStringLiteral("150.50"));
         QCOMPARE(fixedDecimal(0.125, 2), QStringLiteral("0.13"));
@@ -34,11 +35,11 @@ private slots:
         QCOMPARE(fixedDecimal(-0.004, 2), QStringLiteral("0.00"));
         QCOMPARE(fixedDecimal(1234567.891, 1), QStringLiteral("1234567.9"));
         QCOMPARE(fixedDecimal(9.995, 2), QStringLiteral("9.99")); // 9.995 is stored just below
-        QCOMPARE(formatGroupedDecimal(12345, 0), u"12" + nbsp + u"345");
-        QCOMPARE(formatPln(150.5), u"150,50" + nbsp + u"zł");
-        QCOMPARE(formatPln(1234.5), u"1" + nbsp + u"234,50" + nbsp + u"zł");
-        QCOMPARE(formatPln(250), u"250,00" + nbsp + u"zł");
-        QCOMPARE(formatPln(0), u"0,00" + nbsp + u"zł");
+        QCOMPARE(formatGroupedDecimal(12345, 0), shown(QStringLiteral("12 345")));
+        QCOMPARE(formatPln(150.5), shown(QStringLiteral("150,50 zł")));
+        QCOMPARE(formatPln(1234.5), shown(QStringLiteral("1 234,50 zł")));
+        QCOMPARE(formatPln(250), shown(QStringLiteral("250,00 zł")));
+        QCOMPARE(formatPln(0), shown(QStringLiteral("0,00 zł")));
         QCOMPARE(parseDecimalAmount(QStringLiteral("150,50")), std::optional<double>(150.5));
         QCOMPARE(parseDecimalAmount(QStringLiteral("150.50")), std::optional<double>(150.5));
 
