@@ -22,6 +22,14 @@ db::JsonObject payload(const QString &id, const QString &name = QStringLiteral("
     return db::JsonObject{{"id", id}, {"parish_id", "p1"}, {"name", name}};
 }
 
+// A queued outbox row of the given priority and age, written as it stands.
+void queueRow(SyncFixture &f, const QString &id, const QString &table, int priority, qint64 created)
+{
+    f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
+           "created_at) VALUES (?, ?, ?, ?, ?, 'queued', ?, ?)",
+           {id, table, id, QString::fromUtf8(payload(id).toJson()), id, priority, created});
+}
+
 QJsonObject json(const QString &line) { return QJsonDocument::fromJson(line.toUtf8()).object(); }
 
 [[noreturn]] PostgrestUpsertOutcome refuse(const QString &message)
@@ -227,14 +235,9 @@ private Q_SLOTS:
     void tablesGoInTheOrderOfTheirBestRow()
     {
         SyncFixture f;
-        auto add = [&](const QString &id, const QString &table, int priority, qint64 created) {
-            f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
-                   "created_at) VALUES (?, ?, ?, ?, ?, 'queued', ?, ?)",
-                   {id, table, id, QString::fromUtf8(payload(id).toJson()), id, priority, created});
-        };
-        add("a", "offerings", 1, 100);
-        add("b", "zeta_first", 5, 300);
-        add("c", "baptisms", 1, 50);
+        queueRow(f, "a", "offerings", 1, 100);
+        queueRow(f, "b", "zeta_first", 5, 300);
+        queueRow(f, "c", "baptisms", 1, 50);
         await(f.engine().processOutbox());
         QStringList order;
         for (const auto &c : f.remote->callsOf("upsert"))
@@ -246,15 +249,10 @@ private Q_SLOTS:
     void parentsGoBeforeTheRowsThatNeedThem()
     {
         SyncFixture f;
-        auto add = [&](const QString &id, const QString &table, int priority, qint64 created) {
-            f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
-                   "created_at) VALUES (?, ?, ?, ?, ?, 'queued', ?, ?)",
-                   {id, table, id, QString::fromUtf8(payload(id).toJson()), id, priority, created});
-        };
-        add("m1", "family_members", 2, 50);
-        add("b1", "baptisms", 2, 60);
-        add("f1", "families", 2, 100);
-        add("c1", "parish_configurations", 1, 200);
+        queueRow(f, "m1", "family_members", 2, 50);
+        queueRow(f, "b1", "baptisms", 2, 60);
+        queueRow(f, "f1", "families", 2, 100);
+        queueRow(f, "c1", "parish_configurations", 1, 200);
         await(f.engine().processOutbox());
         QStringList order;
         for (const auto &c : f.remote->callsOf("upsert"))
