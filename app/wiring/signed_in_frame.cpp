@@ -7,6 +7,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
 #include "features/sync/data/services/background_sync_controller.h"
+#include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/widgets/realtime_activator.h"
 #include "features/sync/presentation/widgets/sync_overlay.h"
@@ -24,6 +25,8 @@ SignedInFrame::SignedInFrame(ProviderContainer &container, ShellFrame *frame, QW
     realtimeSyncInitializerProvider(container);
     backgroundSyncInitializerProvider(container);
     backgroundTasksInitializerProvider(container);
+    // Pulled acts held aside by an earlier session show in the status and lists at once.
+    (void)improvedSyncServiceProvider(container).showHeldAside();
 
     relayCollaboratorSignals();
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace db;
 
@@ -72,6 +73,67 @@ int OutboxTable::priorityOf(QStringView dbName)
 }
 
 QString OutboxTable::toString() const { return QStringLiteral("OutboxTable.") + name(); }
+
+namespace {
+
+// What each pushed table needs on the backend first, the one place of these rules. Row security
+// lets a parish's rows in only once its configuration is there (the configuration names the
+// parishes its account may write, and creates the parish row); a family member goes up without
+// its parish, which the backend's trigger takes from the member's family, refusing the member
+// while that family is missing. The parish row itself is made by the run's parish check before
+// any push; the two-factor settings belong to the account, not to a parish.
+struct TableNeeds {
+    const char *table;
+    const char *needs[2];
+};
+constexpr const char *configuration = "parish_configurations";
+const TableNeeds tableNeeds[] = {
+    {"parishes", {}},
+    {"parish_configurations", {"parishes"}},
+    {"two_factor_auth", {}},
+    {"family_members", {configuration, "families"}},
+};
+
+} // namespace
+
+QStringList OutboxTable::needsOf(QStringView dbName)
+{
+    const auto table = fromDbName(dbName);
+    if (!table)
+        return {};
+    for (const TableNeeds &n : tableNeeds) {
+        if (dbName != QLatin1StringView(n.table))
+            continue;
+        QStringList out;
+        for (const char *need : n.needs)
+            if (need)
+                out << QString::fromLatin1(need);
+        return out;
+    }
+    // Every other pushed table holds rows of one parish.
+    return {QString::fromLatin1(configuration)};
+}
+
+QStringList OutboxTable::inPushOrder(const QStringList &tables)
+{
+    QStringList out;
+    QSet<QString> placed;
+    QSet<QString> placing; // guards against a rule that would need itself
+    const std::function<void(const QString &)> place = [&](const QString &table) {
+        if (placed.contains(table) || placing.contains(table))
+            return;
+        placing.insert(table);
+        for (const QString &need : needsOf(table))
+            if (tables.contains(need))
+                place(need);
+        placing.remove(table);
+        placed.insert(table);
+        out << table;
+    };
+    for (const QString &table : tables)
+        place(table);
+    return out;
+}
 
 // ---- the hook -----------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -57,6 +58,12 @@ public:
     static std::optional<OutboxTable> fromDbName(QStringView dbName);
     // The member's priority, or defaultPriority for a table that is not in the list.
     static int priorityOf(QStringView dbName);
+    // The tables whose backend rows must be there before rows of `dbName` can go up: the
+    // backend's triggers and row security read them. None for a table that is not in the list.
+    static QStringList needsOf(QStringView dbName);
+    // `tables` in the order a push sends them: as given, except that each table comes after the
+    // tables of the list it needs.
+    static QStringList inPushOrder(const QStringList &tables);
 
     constexpr int index() const { return m_index; }
     // The member name ("baptisms", "parishConfigurations").

@@ -22,6 +22,14 @@ db::JsonObject payload(const QString &id, const QString &name = QStringLiteral("
     return db::JsonObject{{"id", id}, {"parish_id", "p1"}, {"name", name}};
 }
 
+// A queued outbox row of the given priority and age, written as it stands.
+void queueRow(SyncFixture &f, const QString &id, const QString &table, int priority, qint64 created)
+{
+    f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
+           "created_at) VALUES (?, ?, ?, ?, ?, 'queued', ?, ?)",
+           {id, table, id, QString::fromUtf8(payload(id).toJson()), id, priority, created});
+}
+
 QJsonObject json(const QString &line) { return QJsonDocument::fromJson(line.toUtf8()).object(); }
 
 [[noreturn]] PostgrestUpsertOutcome refuse(const QString &message)
@@ -66,6 +74,32 @@ private Q_SLOTS:
         for (const auto &c : f.remote->callsOf("select"))
             baptismSelects += c.table == "baptisms";
         QCOMPARE(baptismSelects, 1);
+    }
+
+    // A realtime notice during a run may name a change its pull has passed: one run of the
+    // noticed tables follows it, shared by every notice meanwhile.
+    void noticesDuringARunGetOneRunAfterIt()
+    {
+        SyncFixture f;
+        f.configureParish();
+        f.insertRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}});
+        f.enqueue("offerings", "o1", payload("o1"));
+        f.remote->holdUpserts = true;
+        auto &engine = f.engine();
+        auto first = engine.synchronizeAll();
+        QVERIFY(QTest::qWaitFor([&] { return f.remote->heldCount() == 1; }, 30000));
+        auto noticed = engine.synchronizeNoticed(QStringList{"baptisms"});
+        auto again = engine.synchronizeNoticed(QStringList{"families", "baptisms"});
+        f.remote->release();
+        QVERIFY(await(first).success);
+        QVERIFY(await(noticed).success);
+        QVERIFY(await(again).success);
+        const QStringList starts = f.linesOf("start");
+        QCOMPARE(starts.size(), 2);
+        QVERIFY2(starts[1].contains(R"("tables":["baptisms","families"])"), qPrintable(starts[1]));
+        // Idle again: a notice runs at once, alone.
+        QVERIFY(await(engine.synchronizeNoticed(QStringList{"masses"})).success);
+        QCOMPARE(f.linesOf("start").size(), 3);
     }
 
     void offlineRunDoesNothing()
@@ -201,19 +235,71 @@ private Q_SLOTS:
     void tablesGoInTheOrderOfTheirBestRow()
     {
         SyncFixture f;
-        auto add = [&](const QString &id, const QString &table, int priority, qint64 created) {
-            f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
-                   "created_at) VALUES (?, ?, ?, ?, ?, 'queued', ?, ?)",
-                   {id, table, id, QString::fromUtf8(payload(id).toJson()), id, priority, created});
-        };
-        add("a", "offerings", 1, 100);
-        add("b", "zeta_first", 5, 300);
-        add("c", "baptisms", 1, 50);
+        queueRow(f, "a", "offerings", 1, 100);
+        queueRow(f, "b", "zeta_first", 5, 300);
+        queueRow(f, "c", "baptisms", 1, 50);
         await(f.engine().processOutbox());
         QStringList order;
         for (const auto &c : f.remote->callsOf("upsert"))
             order << c.table;
         QCOMPARE(order, QStringList({"zeta_first", "baptisms", "offerings"}));
+    }
+
+    // A table goes up after the tables its rows need on the backend, whatever the age of its rows.
+    void parentsGoBeforeTheRowsThatNeedThem()
+    {
+        SyncFixture f;
+        queueRow(f, "m1", "family_members", 2, 50);
+        queueRow(f, "b1", "baptisms", 2, 60);
+        queueRow(f, "f1", "families", 2, 100);
+        queueRow(f, "c1", "parish_configurations", 1, 200);
+        await(f.engine().processOutbox());
+        QStringList order;
+        for (const auto &c : f.remote->callsOf("upsert"))
+            order << c.table;
+        QCOMPARE(order, QStringList({"parish_configurations", "families", "family_members", "baptisms"}));
+    }
+
+    // A row refused by row security (its family not seen yet) goes again in the same run once
+    // what it needs went up, and is no error when that succeeds; without it going up, or for
+    // another refusal, it is refused at once and sent once.
+    void childRefusedForWantOfItsParentGoesAgainInTheRun_data()
+    {
+        QTest::addColumn<bool>("familyInRun");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("memberUpserts");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("family up in the run") << true << "42501" << 2 << "sent";
+        QTest::newRow("family not in the run") << false << "42501" << 1 << "error";
+        QTest::newRow("other refusal") << true << "23514" << 1 << "error";
+    }
+    void childRefusedForWantOfItsParentGoesAgainInTheRun()
+    {
+        QFETCH(bool, familyInRun);
+        QFETCH(QString, code);
+        QFETCH(int, memberUpserts);
+        QFETCH(QString, status);
+        SyncFixture f;
+        f.insertRow("family_members", {{"id", "m1"}, {"parish_id", "p1"}});
+        f.enqueue("family_members", "m1", db::JsonObject{{"id", "m1"}, {"family_id", "f1"}});
+        if (familyInRun) {
+            f.insertRow("families", {{"id", "f1"}, {"parish_id", "p1"}});
+            f.enqueue("families", "f1", payload("f1"));
+        }
+        int memberCalls = 0;
+        f.remote->onUpsert = [&](const QString &table, const QList<db::JsonObject> &) {
+            if (table != "family_members" || ++memberCalls > 1)
+                return PostgrestUpsertOutcome{};
+            return PostgrestUpsertOutcome{
+                {"m1"}, {SupabaseError{SupabaseErrorKind::Postgrest, 403, code, "new row violates row-level security", {}, {}}}};
+        };
+        await(f.engine().processOutbox());
+        QCOMPARE(memberCalls, memberUpserts);
+        const auto member = f.query("SELECT status, retries FROM sync_outbox WHERE record_id = 'm1'").value(0);
+        QCOMPARE(member.value("status").toString(), status);
+        QCOMPARE(member.value("retries").toInt(), 1);
+        QCOMPARE(f.status().state().outboxErrors, status == "error" ? 1 : 0);
+        QCOMPARE(f.value("SELECT is_synced FROM family_members WHERE id = 'm1'").toInt(), status == "sent" ? 1 : 0);
     }
 
     void failedAttemptsWaitLongerThenSucceed()

@@ -61,7 +61,9 @@ private Q_SLOTS:
     void anActReachesTheOtherComputerAndKeepsItsBookPlace()
     {
         Lab lab;
-        const Confirmation x = lab.act(QStringLiteral("x"), QStringLiteral("5/2024"));
+        Confirmation x = lab.act(QStringLiteral("x"), QStringLiteral("5/2024"));
+        // Written days before it goes up: the backend keeps that time, not the push's.
+        x.createdAt = db::DateTime::fromMSecs((QDateTime::currentSecsSinceEpoch() - 3 * 86400) * 1000, true).toLocal();
         QVERIFY(done(lab.ra->repository->add(x)));
         QCOMPARE(lab.a->pendingOutbox(), 1);
         QVERIFY(lab.a->sync().success);
@@ -94,6 +96,12 @@ private Q_SLOTS:
         edited.lastName = QStringLiteral("Kowalski-Nowak");
         QVERIFY(done(lab.rb->repository->update(edited)));
         QVERIFY(lab.b->sync().success);
+        StandinSql sql;
+        const PgParams key{x.id.toUtf8()};
+        QCOMPARE(sql.scalar("SELECT extract(epoch FROM created_at)::bigint FROM public.confirmations WHERE id = $1", key)
+                     .toLongLong(),
+                 x.createdAt.storedSeconds());
+        QCOMPARE(sql.scalar("SELECT updated_by FROM public.confirmations WHERE id = $1", key), QString("device-B"));
         QVERIFY(lab.a->sync().success);
         QVERIFY(watchUntil(*lab.ra, lab.parish, [&] {
             return rowOf(*lab.a, x.id).value(QStringLiteral("last_name")).toString() == QLatin1String("Kowalski-Nowak");

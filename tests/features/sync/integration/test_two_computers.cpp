@@ -8,48 +8,7 @@
 
 namespace {
 
-// One account signed in on two computers; A sets the parish up and its first run creates it on
-// the backend.
-struct Lab {
-    QTemporaryDir documents;
-    StandinHttp http;
-    Account account;
-    QString parish = uniqueId(QStringLiteral("parish-"));
-    std::unique_ptr<Computer> a;
-    std::unique_ptr<Computer> b;
-
-    explicit Lab(const QString &url = StandinEnv::get().url)
-    {
-        db::setDocumentsDirectoryOverride(documents.path());
-        account = http.signUp(QStringLiteral("sync"));
-        a = std::make_unique<Computer>(QStringLiteral("A"), url);
-        b = std::make_unique<Computer>(QStringLiteral("B"), url);
-        a->signIn(account.email);
-        b->signIn(account.email);
-        a->write(QStringLiteral("parish_configurations"), parish,
-                 {{QStringLiteral("name"), QStringLiteral("Parafia św. Anny")}, {QStringLiteral("parish_id"), parish}});
-    }
-    ~Lab()
-    {
-        a.reset();
-        b.reset();
-        db::setDocumentsDirectoryOverride({});
-    }
-
-    // Record ids are global on the backend: every test makes its own.
-    QString id(const QString &local) const { return local + QLatin1Char('-') + parish; }
-
-    QVariantMap baptism(const QString &number, const QString &notes)
-    {
-        return {{QStringLiteral("parish_id"), parish},
-                {QStringLiteral("baptism_number"), number},
-                {QStringLiteral("baptized_first_name"), QStringLiteral("Jan")},
-                {QStringLiteral("baptized_last_name"), QStringLiteral("Kowalski")},
-                {QStringLiteral("priest_first_name"), QStringLiteral("Adam")},
-                {QStringLiteral("priest_last_name"), QStringLiteral("Nowak")},
-                {QStringLiteral("notes"), notes}};
-    }
-};
+using Lab = TwoComputerLab;
 
 QString notesOf(Computer &c, const QString &id)
 {

@@ -192,6 +192,21 @@ private Q_SLOTS:
         QCOMPARE(dropped, table == "parish_configurations" && counts ? QStringList{"logos/a.png"} : QStringList());
     }
 
+    // A notice that comes while the runs' spacing holds is taken up when it has passed, though
+    // no other run comes to take it.
+    void noticeWithinTheSpacingRunsOnceItHasPassed()
+    {
+        RealtimeFixture f;
+        ParishRealtimeController controller(*f.container);
+        startFor(f, controller);
+        controller.setTimeScale(0.5); // runs at least 1 s apart
+        const QJsonObject row{{"id", "b"}, {"parish_id", "p1"}};
+        f.change("realtime:parish:p1", "baptisms", "UPDATE", row);
+        QTRY_COMPARE(f.linesOf("end").size(), 1);
+        f.change("realtime:parish:p1", "baptisms", "UPDATE", row);
+        QTRY_COMPARE_WITH_TIMEOUT(f.runs(), 2, 5000);
+    }
+
     void failingChannelIsRetriedThenRebuilt()
     {
         RealtimeFixture f;

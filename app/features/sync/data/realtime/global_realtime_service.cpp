@@ -33,8 +33,9 @@ GlobalRealtimeService::GlobalRealtimeService(ProviderContainer &container, QObje
         if (m_pendingTables.isEmpty() || !m_container)
             return;
         const QStringList tables = std::exchange(m_pendingTables, {});
-        // Not awaited: the run reports its own failures.
-        (void)improvedSyncServiceProvider(*m_container).synchronizeTables(tables);
+        // Not awaited: the run reports its own failures. A run already going may have pulled
+        // these tables before the change: the notice's run follows it.
+        (void)improvedSyncServiceProvider(*m_container).synchronizeNoticed(tables);
     });
     connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
         cleanup();

@@ -239,16 +239,22 @@ void ParishRealtimeController::debouncedRun()
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_lastSyncStart && m_lastSyncStart->msecsTo(now) * 1000 < qint64(minimumSpacingMicros * m_timeScale)) {
-        // Taken up when a later run completes.
-        m_resyncPending = true;
+    const qint64 spacingMs = qint64(minimumSpacingMicros * m_timeScale) / 1000;
+    if (m_lastSyncStart && m_lastSyncStart->msecsTo(now) < spacingMs) {
+        // Taken up once the spacing has passed: no later run may come to take it.
+        if (!m_debounce.isActive()) {
+            m_debounceAction = Pending::events;
+            m_debounce.start(int(spacingMs - m_lastSyncStart->msecsTo(now)));
+        }
         return;
     }
     m_syncInFlight = true;
     m_lastSyncStart = now;
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
-    const QFuture<SyncResult> run = improvedSyncServiceProvider(*m_container).synchronizeAll();
+    // A run started elsewhere (a timer, a write) may have pulled before the change: the
+    // notice's run follows it.
+    const QFuture<SyncResult> run = improvedSyncServiceProvider(*m_container).synchronizeNoticed(std::nullopt);
     whenFinished(run, this, [this, elapsed](QFuture<SyncResult> done) {
         m_syncInFlight = false;
         if (const auto error = async::errorOf(done)) {

@@ -73,6 +73,60 @@ bool isActNumberClash(const QString &table, const SupabaseError &error)
     return error.code == QLatin1String("23505") && registerActNumberColumn(table);
 }
 
+// The backend's row security refused the row: for a table that needs other rows first (its
+// parish's configuration, a member's family), most likely one of those is not there yet.
+bool isMissingNeed(const QString &table, const SupabaseError &error)
+{
+    return error.code == QLatin1String("42501") && !OutboxTable::needsOf(table).isEmpty();
+}
+
+// The stored created_at of the records of `rows`, by record id (tables without it: none).
+QHash<QString, QVariant> createdAtOf(db::Connection &c, const QString &table, const QList<QVariantMap> &rows)
+{
+    QHash<QString, QVariant> out;
+    const db::TableDef *def = db::schemaTable(table);
+    if (!def || def->columnIndexBySqlName(u"created_at") < 0 || def->columnIndexBySqlName(u"id") < 0)
+        return out;
+    constexpr qsizetype perQuery = 500;
+    for (qsizetype start = 0; start < rows.size(); start += perQuery) {
+        const qsizetype n = std::min(perQuery, rows.size() - start);
+        QVariantList args;
+        for (qsizetype i = start; i < start + n; ++i)
+            args << rows[i].value(QStringLiteral("record_id"));
+        for (const QVariantMap &r :
+             c.query(QStringLiteral("SELECT id, created_at FROM %1 WHERE id IN (").arg(db::quoteIdentifier(table))
+                         + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                     args))
+            out.insert(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("created_at")));
+    }
+    return out;
+}
+
+// An outbox payload as this computer pushes it: written by this computer (a pulled record
+// edited here carries the other computer's name in its stored row), and with the record's
+// creation time where the payload has none, which the backend would else set to the push's.
+// A deletion goes as it is.
+void asPushedFromHere(db::JsonObject &payload, const std::optional<QString> &device, const QVariant &createdAt)
+{
+    if (device)
+        payload.insert(QStringLiteral("updated_by"), *device);
+    else
+        payload.remove(QStringLiteral("updated_by"));
+    const bool deletion = payload.value(QStringLiteral("_op")).toString() == OutboxWriter::deleteOperation
+                          || payload.value(QStringLiteral("is_deleted")).toBool();
+    if (deletion || !payload.value(QStringLiteral("created_at")).isNull() || !createdAt.isValid() || createdAt.isNull())
+        return;
+    if (createdAt.typeId() == QMetaType::QString) {
+        if (!createdAt.toString().isEmpty())
+            payload.insert(QStringLiteral("created_at"), createdAt.toString());
+        return;
+    }
+    bool number = false;
+    const qint64 seconds = createdAt.toLongLong(&number);
+    if (number)
+        payload.insert(QStringLiteral("created_at"), db::DateTime::fromMSecs(seconds * 1000, true).toIso8601());
+}
+
 QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
 {
     return c.query(QStringLiteral("SELECT %1 FROM sync_outbox WHERE status IN ('queued', 'error') AND retries < %2 "
@@ -271,6 +325,16 @@ db::AppDatabase &ImprovedSyncService::database() const { return appDatabaseProvi
 PostgrestApi &ImprovedSyncService::api() const { return postgrestApiProvider(container()); }
 SyncStatusNotifier &ImprovedSyncService::status() const { return syncStatusProvider(container()); }
 
+std::optional<QString> ImprovedSyncService::thisDevice() const
+{
+    try {
+        if (const Result<QString> id = deviceIdServiceProvider(container()).getDeviceId(); id && !id->isEmpty())
+            return *id;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> ImprovedSyncService::authUid() const
 {
     try {
@@ -297,6 +361,78 @@ QFuture<SyncResult> ImprovedSyncService::synchronizeTables(std::optional<QString
 }
 
 QFuture<int> ImprovedSyncService::processOutbox() { return runOutboxAlone(); }
+
+QFuture<SyncResult> ImprovedSyncService::synchronizeNoticed(std::optional<QStringList> tables)
+{
+    if (!m_syncInProgress && !m_noticedRun)
+        return runTables(std::move(tables));
+    if (!tables)
+        m_noticedAll = true;
+    else
+        for (const QString &table : *tables)
+            if (!m_noticedTables.contains(table))
+                m_noticedTables << table;
+    if (!m_noticedRun) {
+        m_noticedRun = std::make_shared<QPromise<SyncResult>>();
+        m_noticedRun->start();
+    }
+    return m_noticedRun->future();
+}
+
+void ImprovedSyncService::startNoticedRun()
+{
+    if (!m_noticedRun || m_syncInProgress)
+        return;
+    auto promise = std::exchange(m_noticedRun, nullptr);
+    std::optional<QStringList> tables;
+    if (!std::exchange(m_noticedAll, false))
+        tables = m_noticedTables;
+    m_noticedTables.clear();
+    const QFuture<SyncResult> run = runTables(std::move(tables));
+    whenFinished(run, this, [promise](QFuture<SyncResult> done) {
+        try {
+            promise->addResult(done.result());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+}
+
+QFuture<void> ImprovedSyncService::showHeldAside()
+{
+    try {
+        QPointer<ImprovedSyncService> self(this);
+        return database()
+            .submit([](db::Connection &c) { return keptPulledRows(c); })
+            .then(this, [self](const QList<PulledRowRefusal> &kept) {
+                if (!self)
+                    return;
+                QStringList tables;
+                for (const PulledRowRefusal &r : kept)
+                    if (!tables.contains(r.table))
+                        tables << r.table;
+                try {
+                    SyncStatusNotifier &status = self->status();
+                    for (const QString &table : tables) {
+                        // A pull of the table since has the newer word.
+                        if (std::any_of(status.state().pullRefusals.cbegin(), status.state().pullRefusals.cend(),
+                                        [&](const PulledRowRefusal &r) { return r.table == table; }))
+                            continue;
+                        QList<PulledRowRefusal> ofTable;
+                        for (const PulledRowRefusal &r : kept)
+                            if (r.table == table)
+                                ofTable << r;
+                        status.recordPullRefusals(table, ofTable);
+                    }
+                } catch (...) {
+                }
+            })
+            .onFailed([] {});
+    } catch (...) {
+        return async::ready();
+    }
+}
 
 Async<int> ImprovedSyncService::runOutboxAlone()
 {
@@ -343,6 +479,8 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         m_syncInProgress = false;
         if (auto completer = std::exchange(m_runCompleter, nullptr))
             completer->finish();
+        if (m_noticedRun)
+            QTimer::singleShot(0, this, [this] { startNoticedRun(); });
     };
 
     if (m_checkConnectivity) {
@@ -545,9 +683,29 @@ Async<int> ImprovedSyncService::runOutbox()
         groups[table].append(row);
     }
 
+    // Parents before the rows that need them, whatever the order of the outbox.
     int count = 0;
-    for (const QString &table : order)
-        count += co_await pushGroup(table, groups.value(table));
+    QSet<QString> tablesUp;
+    QList<QPair<QString, QList<QVariantMap>>> held;
+    for (const QString &table : OutboxTable::inPushOrder(order)) {
+        const PushedGroup pushed = co_await pushGroup(table, groups.value(table), true);
+        count += pushed.written;
+        if (pushed.written > 0)
+            tablesUp.insert(table);
+        if (!pushed.held.isEmpty())
+            held.append({table, pushed.held});
+    }
+    // A row refused for want of a row it needs goes again once that row went up in this run;
+    // only a second refusal is one.
+    for (const auto &[table, rows] : held) {
+        const QStringList needs = OutboxTable::needsOf(table);
+        if (std::any_of(needs.cbegin(), needs.cend(), [&](const QString &t) { return tablesUp.contains(t); })) {
+            const PushedGroup again = co_await pushGroup(table, rows, false);
+            count += again.written;
+        } else {
+            co_await refuseHeld(table, rows);
+        }
+    }
 
     try {
         // Only the statuses: the payloads are not needed to count.
@@ -560,7 +718,8 @@ Async<int> ImprovedSyncService::runOutbox()
     co_return count;
 }
 
-Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows)
+Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows,
+                                                                      bool holdMissingNeeds)
 {
     // The backend's parish row is kept by the remote parish check; its outbox rows are done.
     if (table == QLatin1String("parishes")) {
@@ -571,7 +730,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
             status().recordOutboxProcessed(sent);
         } catch (...) {
         }
-        co_return 0;
+        co_return PushedGroup{};
     }
 
     // Records keep the place of their first row; each run of records is read, sent and marked on
@@ -600,17 +759,19 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         return out;
     };
 
-    int written = 0;
+    PushedGroup result;
+    int &written = result.written;
     std::exception_ptr failure;
     QStringList synced;
     qsizetype first = 0;
     for (; first < records.size() && !failure; first += pushChunkRecords) {
         const qsizetype last = std::min<qsizetype>(first + pushChunkRecords, records.size());
-        auto step = pushChunk(table, rowsOfRecords(first, last));
+        auto step = pushChunk(table, rowsOfRecords(first, last), holdMissingNeeds);
         const PushedChunk pushed = co_await step;
         written += pushed.written;
         failure = pushed.error;
         synced << pushed.synced;
+        result.held << pushed.held;
     }
     // The records are marked synced once for the table: each mark is a change of the table
     // that its open list reads again.
@@ -625,7 +786,7 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
         }
     }
     if (!failure)
-        co_return written;
+        co_return result;
 
     // The failed run and the ones after it wait for the next push, as one failure.
     const QList<QVariantMap> left = rowsOfRecords(first - pushChunkRecords, records.size());
@@ -643,13 +804,52 @@ Async<int> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows
     const auto uid = authUid();
     extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
     report(describeException(failure), QStringLiteral("Outbox Sync Failed for ") + table, extras);
-    co_return written;
+    co_return result;
 }
 
-Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light)
+Async<void> ImprovedSyncService::refuseHeld(QString table, QList<QVariantMap> rows)
 {
-    auto read = database().submit([light](db::Connection &c) { return withPayloads(c, light); });
-    const QList<QVariantMap> rows = co_await read;
+    try {
+        auto job = database().submit([rows](db::Connection &c) { markAllError(c, rows, true); });
+        co_await job;
+    } catch (...) {
+    }
+    QStringList ids;
+    for (const QVariantMap &row : rows)
+        if (const QString id = row.value(QStringLiteral("record_id")).toString(); !ids.contains(id))
+            ids << id;
+    reportRefused(table, int(rows.size()), ids);
+}
+
+void ImprovedSyncService::reportRefused(const QString &table, int rows, const QStringList &ids)
+{
+    status().recordOutboxError(rows);
+    QVariantMap extras;
+    extras.insert(QStringLiteral("table"), table);
+    extras.insert(QStringLiteral("items_count"), rows);
+    extras.insert(QStringLiteral("failed_ids"), ids);
+    const auto uid = authUid();
+    extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
+    report(QStringLiteral("The backend refused %1 rows").arg(rows), QStringLiteral("Outbox Sync Failed for ") + table,
+           extras);
+}
+
+Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light,
+                                                                      bool holdMissingNeeds)
+{
+    struct Read {
+        QList<QVariantMap> rows;
+        QHash<QString, QVariant> createdAt;
+    };
+    auto read = database().submit([light, table](db::Connection &c) {
+        Read out;
+        out.rows = withPayloads(c, light);
+        out.createdAt = createdAtOf(c, table, out.rows);
+        return out;
+    });
+    const Read stored = co_await read;
+    const QList<QVariantMap> &rows = stored.rows;
+    const std::optional<QString> device = thisDevice();
     QStringList records;
     QHash<QString, db::JsonObject> payloadOf;
     for (const QVariantMap &row : rows) {
@@ -659,6 +859,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
         db::JsonObject payload = parsed->toObject();
         payload.remove(QStringLiteral("request_id"));
         const QString recordId = row.value(QStringLiteral("record_id")).toString();
+        asPushedFromHere(payload, device, stored.createdAt.value(recordId));
         if (!payloadOf.contains(recordId))
             records << recordId;
         payloadOf.insert(recordId, payload);
@@ -672,6 +873,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
 
     std::exception_ptr lastError;
     QStringList synced;
+    QList<QVariantMap> heldRows;
     for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
         bool done = false;
         int written = 0;
@@ -679,17 +881,31 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
             const PostgrestUpsertOutcome outcome = co_await api().upsert(table, payloads);
             const QSet<QString> failed(outcome.failedIds.begin(), outcome.failedIds.end());
             QSet<QString> clashed;
-            for (qsizetype i = 0; i < outcome.failedIds.size() && i < outcome.failures.size(); ++i)
+            // Refused for want of a row they need (row security): they wait, untouched, for
+            // the run's second try.
+            QSet<QString> held;
+            for (qsizetype i = 0; i < outcome.failedIds.size() && i < outcome.failures.size(); ++i) {
                 if (isActNumberClash(table, outcome.failures.at(i)))
                     clashed.insert(outcome.failedIds.at(i));
-            auto job = database().submit([rows, failed, clashed](db::Connection &c) {
+                else if (holdMissingNeeds && isMissingNeed(table, outcome.failures.at(i)))
+                    held.insert(outcome.failedIds.at(i));
+            }
+            QList<QVariantMap> marked;
+            for (const QVariantMap &row : rows)
+                if (!held.contains(row.value(QStringLiteral("record_id")).toString()))
+                    marked << row;
+            heldRows.clear();
+            for (const QVariantMap &row : light)
+                if (held.contains(row.value(QStringLiteral("record_id")).toString()))
+                    heldRows << row;
+            auto job = database().submit([marked, failed, clashed](db::Connection &c) {
                 QStringList written;
-                c.transaction([&] { markSent(c, rows, failed, clashed, written); });
+                c.transaction([&] { markSent(c, marked, failed, clashed, written); });
                 return written;
             });
             synced = co_await job;
             int failedRows = 0, clashedRows = 0;
-            for (const QVariantMap &row : rows) {
+            for (const QVariantMap &row : marked) {
                 const QString recordId = row.value(QStringLiteral("record_id")).toString();
                 if (clashed.contains(recordId))
                     ++clashedRows;
@@ -706,31 +922,23 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
                 logSync(syncLine(QStringLiteral("push_act_number_taken"))
                             .add(QStringLiteral("table"), table)
                             .add(QStringLiteral("count"), qint64(clashed.size())));
-            status().recordOutboxProcessed(int(rows.size()) - failedRows - clashedRows);
+            status().recordOutboxProcessed(int(marked.size()) - failedRows - clashedRows);
             for (const QString &id : records)
                 if (!failed.contains(id))
                     ++written;
             if (failedRows > 0) {
-                status().recordOutboxError(failedRows);
-                QVariantMap extras;
-                extras.insert(QStringLiteral("table"), table);
-                extras.insert(QStringLiteral("items_count"), failedRows);
                 QStringList refusedIds;
                 for (const QString &id : outcome.failedIds)
-                    if (!clashed.contains(id))
+                    if (!clashed.contains(id) && !held.contains(id))
                         refusedIds << id;
-                extras.insert(QStringLiteral("failed_ids"), refusedIds);
-                const auto uid = authUid();
-                extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
-                report(QStringLiteral("The backend refused %1 rows").arg(failedRows),
-                       QStringLiteral("Outbox Sync Failed for ") + table, extras);
+                reportRefused(table, failedRows, refusedIds);
             }
             done = true;
         } catch (...) {
             lastError = std::current_exception();
         }
         if (done)
-            co_return PushedChunk{written, {}, synced};
+            co_return PushedChunk{written, {}, synced, heldRows};
         if (attempt < pushAttempts) {
             const int base = 500 * int(std::pow(4, attempt - 1));
             const int jitter = int(QRandomGenerator::global()->bounded(std::max(1, base / 4)));

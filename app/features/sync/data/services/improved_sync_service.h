@@ -55,8 +55,15 @@ public:
 
     QFuture<SyncResult> synchronizeAll();
     QFuture<SyncResult> synchronizeTables(std::optional<QStringList> tables = std::nullopt);
+    // A realtime notice: these tables (none: all) changed on the backend. A run of them starts
+    // now, or right after the running one (whose pull may have passed the change); notices that
+    // come meanwhile share that one run, whose result they receive.
+    QFuture<SyncResult> synchronizeNoticed(std::optional<QStringList> tables);
     // Pushes the pending outbox rows; the number of records written. Also runs on its own.
     QFuture<int> processOutbox();
+    // Shows in the status the pulled rows held aside by earlier runs (kept in the database), so
+    // that they are seen from the start, not only after the next pull of their table.
+    QFuture<void> showHeldAside();
 
     // The 25 tables that carry the shared sync columns, in the schema's order.
     static const QStringList &syncableTables();
@@ -71,15 +78,25 @@ private:
     async::Async<SyncResult> runTables(std::optional<QStringList> tables);
     async::Async<int> runOutboxAlone();
     async::Async<int> runOutbox();
-    async::Async<int> pushGroup(QString table, QList<QVariantMap> rows);
+    // A table's pending rows. holdMissingNeeds: rows refused for want of a row they need are
+    // left as they were and handed back, for a second try once what they need went up.
+    struct PushedGroup {
+        int written = 0;
+        QList<QVariantMap> held;
+    };
+    async::Async<PushedGroup> pushGroup(QString table, QList<QVariantMap> rows, bool holdMissingNeeds);
     // One run of a table's records: error set when every attempt failed (nothing was marked).
     struct PushedChunk {
         int written = 0;
         std::exception_ptr error;
         // Records whose rows went up, to be marked synced.
         QStringList synced;
+        QList<QVariantMap> held;
     };
-    async::Async<PushedChunk> pushChunk(QString table, QList<QVariantMap> rows);
+    async::Async<PushedChunk> pushChunk(QString table, QList<QVariantMap> rows, bool holdMissingNeeds);
+    // Held rows whose needs did not go up in this run: refused, as a refusal by the backend.
+    async::Async<void> refuseHeld(QString table, QList<QVariantMap> rows);
+    void reportRefused(const QString &table, int rows, const QStringList &ids);
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
     async::Async<void> ensureRemoteParishExists();
     async::Async<PullResult> pullAllRemoteChanges(std::optional<QSet<QString>> tables);
@@ -95,6 +112,7 @@ private:
     };
     async::Async<Watermark> lastSyncTimestamp(QString table);
     void debounceProcessOutbox();
+    void startNoticedRun();
     void recordOutboxSnapshot(const QList<QVariantMap> &rows);
 
     // Collaborators, read afresh; throw when the container is gone.
@@ -103,12 +121,17 @@ private:
     PostgrestApi &api() const;
     SyncStatusNotifier &status() const;
     std::optional<QString> authUid() const;
+    std::optional<QString> thisDevice() const;
 
     void logSync(const QString &message, const QString &error = {}, const QString &stack = {}) const;
 
     QPointer<ProviderContainer> m_container;
     bool m_syncInProgress = false;
     std::shared_ptr<QPromise<void>> m_runCompleter;
+    // The run asked for by notices during the running run, and its tables.
+    std::shared_ptr<QPromise<SyncResult>> m_noticedRun;
+    QStringList m_noticedTables;
+    bool m_noticedAll = false;
     // Set while a push runs; finished when it ends.
     std::shared_ptr<QPromise<void>> m_outboxRunning;
     QHash<QString, QFuture<void>> m_tableLocks;

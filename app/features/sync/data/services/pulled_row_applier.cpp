@@ -784,6 +784,23 @@ PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const PulledRow
     return outcome;
 }
 
+QList<PulledRowRefusal> keptPulledRows(db::Connection &c)
+{
+    QList<PulledRowRefusal> out;
+    for (const QVariantMap &r : c.query(QStringLiteral("SELECT table_name, record_id, reason, act_number FROM "
+                                                       "sync_pull_conflicts ORDER BY table_name, seen_at, record_id"))) {
+        PulledRowRefusal refusal;
+        refusal.table = r.value(QStringLiteral("table_name")).toString();
+        refusal.recordId = r.value(QStringLiteral("record_id")).toString();
+        refusal.reason = r.value(QStringLiteral("reason")).toString();
+        if (const QVariant number = r.value(QStringLiteral("act_number")); number.isValid() && !number.isNull())
+            refusal.actNumber = number.toString();
+        refusal.kept = true;
+        out << refusal;
+    }
+    return out;
+}
+
 void PulledRowApplier::keep(db::Connection &c, const QJsonObject &row, const PulledRowRefusal &refused) const
 {
     c.execute(QStringLiteral("INSERT INTO sync_pull_conflicts (table_name, record_id, row_json, reason, act_number, "

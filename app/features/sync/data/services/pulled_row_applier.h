@@ -102,6 +102,10 @@ private:
     bool m_parishScoped = false;
 };
 
+// The pulled rows held aside by earlier pulls (kept until they fit), as the refusals that
+// those pulls reported.
+QList<PulledRowRefusal> keptPulledRows(db::Connection &c);
+
 // Rewrites the local parishes table from the configurations (one row per non-deleted
 // configuration). Never throws; logs what it did.
 void mirrorParishesFromConfigs(db::Connection &c);

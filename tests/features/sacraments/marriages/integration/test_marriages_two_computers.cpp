@@ -46,7 +46,9 @@ private Q_SLOTS:
     void anActReachesTheOtherComputerAndKeepsItsBanns()
     {
         Lab lab;
-        const Marriage x = lab.act(QStringLiteral("x"), QStringLiteral("1/2024"));
+        Marriage x = lab.act(QStringLiteral("x"), QStringLiteral("1/2024"));
+        // Written days before it goes up: the backend keeps that time, not the push's.
+        x.createdAt = db::DateTime::fromMSecs((QDateTime::currentSecsSinceEpoch() - 3 * 86400) * 1000, true).toLocal();
         QVERIFY(done(lab.ra->repository->add(x)));
         QCOMPARE(lab.a->pendingOutbox(), 1);
         QVERIFY(lab.a->sync().success);
@@ -67,6 +69,11 @@ private Q_SLOTS:
         edited.notes = QStringLiteral("poprawka z B");
         QVERIFY(done(lab.rb->repository->update(edited)));
         QVERIFY(lab.b->sync().success);
+        StandinSql sql;
+        const PgParams key{x.id.toUtf8()};
+        QCOMPARE(sql.scalar("SELECT extract(epoch FROM created_at)::bigint FROM public.marriages WHERE id = $1", key).toLongLong(),
+                 x.createdAt.storedSeconds());
+        QCOMPARE(sql.scalar("SELECT updated_by FROM public.marriages WHERE id = $1", key), QString("device-B"));
         QTRY_COMPARE_WITH_TIMEOUT(read(*lab.ra, x.id)->notes, edited.notes, 15000);
         // Banns dates never leave A, and nothing read back clears them.
         QCOMPARE(read(*lab.ra, x.id)->bannsPublishedDates, x.bannsPublishedDates);
