@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 
 // Request bodies have a deadline: a body trickled in to hold a connection is answered 408 and
 // the connection ends, while one that keeps a reasonable pace passes however long it takes.
@@ -52,7 +53,7 @@ Paced sendPaced(const QByteArray &head, const QByteArray &body, qsizetype piece,
             sent += piece;
             nextAt += everyMs;
         }
-        socket.waitForReadyRead(int(qBound<qint64>(1, nextAt - clock.elapsed(), 50)));
+        socket.waitForReadyRead(int(std::clamp<qint64>(nextAt - clock.elapsed(), 1, 50)));
     }
     return paced;
 }
@@ -65,7 +66,11 @@ private:
     Account owner;
 
 private Q_SLOTS:
-    void initTestCase() { owner = http.signUp("slow-body"); }
+    void initTestCase()
+    {
+        owner = http.signUp("slow-body");
+        http.createParish(owner); // uploads are for accounts that can write a parish
+    }
 
     // The two ways seen holding connections: a large declared body at 20 KiB/s, and a chunked
     // one a byte at a time.
