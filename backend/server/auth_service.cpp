@@ -431,11 +431,12 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
     const QString pair = identifier + QLatin1Char('\n') + address;
     if (m_failures.exceeded(pair, now))
         return tooManyRequests();
-    // Past the threshold of failures from one address (spraying), the answer tells nothing: every
-    // attempt is answered 429, the right password as the wrong one, after the same work (one hash)
-    // and without being counted, so neither the answer, its timing nor a later answer tells a right
-    // guess. Only accounts that signed in from that address before still pass (an office of
-    // several accounts behind one address keeps working).
+    // Once an address has 50 failed grants within 300 s (spraying), the answer tells nothing: every
+    // grant from there is answered 429, the right password as the wrong one, after the same work
+    // (one hash) and without being counted, so neither the answer, its timing nor a later answer
+    // tells a right guess. Only accounts that signed in from that address within 30 days (a
+    // password sign-in, or a sign-up that opened a session) are answered as usual: an office of
+    // several accounts behind one address keeps working.
     const bool sprayed = m_sprayFailures.exceeded(address, now) && !m_signedInFrom.exceeded(pair, now);
 
     auto lease = m_pool.acquire();
