@@ -11,7 +11,10 @@
 #   SORVIA_STANDIN_SEED        1 = also apply backend/seed/*.sql (default 1)
 #   SORVIA_STANDIN_CLIENT_ENV  an environment file of the program that receives SUPABASE_URL and SUPABASE_ANON_KEY
 #   SORVIA_STANDIN_JWT_SECRET, SORVIA_STANDIN_JWT_EXPIRY, SORVIA_STANDIN_AUTOCONFIRM, SORVIA_STANDIN_LOCK_TTL,
-#   SORVIA_STANDIN_SUPPORT_EMAIL, SORVIA_STANDIN_IDLE_TIMEOUT are handed to the gateway.
+#   SORVIA_STANDIN_SUPPORT_EMAIL, SORVIA_STANDIN_IDLE_TIMEOUT, SORVIA_STANDIN_BODY_TIMEOUT (seconds a request body
+#   may take before it must keep up SORVIA_STANDIN_BODY_RATE bytes a second), SORVIA_STANDIN_SIGNUP_LIMIT (sign-ups
+#   per address per minute), SORVIA_STANDIN_AGENT_SESSION_LIMIT (assistant sessions per user per minute) are
+#   handed to the gateway.
 # The state folder then holds client.env (SUPABASE_URL, SUPABASE_ANON_KEY, SORVIA_STANDIN_PGCONN).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -143,7 +146,8 @@ cmd_start() {
       echo "SORVIA_STANDIN_PGCONN=$PGCONN"
       echo "SORVIA_STANDIN_JWT_SECRET=$secret"
       echo "SORVIA_STANDIN_STORAGE_DIR=$CLUSTER_DIR/storage"
-      for key in JWT_EXPIRY AUTOCONFIRM LOCK_TTL SUPPORT_EMAIL REDIRECTS OAUTH_EMAIL ASSISTANT_REPLY IDLE_TIMEOUT; do
+      for key in JWT_EXPIRY AUTOCONFIRM LOCK_TTL SUPPORT_EMAIL REDIRECTS OAUTH_EMAIL ASSISTANT_REPLY IDLE_TIMEOUT \
+          BODY_TIMEOUT BODY_RATE SIGNUP_LIMIT AGENT_SESSION_LIMIT; do
         local var="SORVIA_STANDIN_$key"
         [ -n "${!var:-}" ] && echo "$var=${!var}"
       done

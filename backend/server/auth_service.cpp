@@ -42,6 +42,9 @@ constexpr int kFailureLimit = 10;
 constexpr int kReuseGrace = 10;
 // Password spraying: failed grants from one client address, whatever the identifiers.
 constexpr int kSprayLimit = 50;
+// How long a sign-in from an address makes the account known there.
+constexpr int kKnownAddressWindow = 30 * 24 * 3600;
+constexpr int kSignupWindow = 60;
 // Mails one address receives: sign-ups and recovery requests per hour.
 constexpr int kMailLimit = 5;
 constexpr int kMailWindow = 3600;
@@ -141,14 +144,16 @@ QString normalizedPhone(const QString &raw)
 
 AuthService::AuthService(const StandinSettings &settings, const JwtCodec &jwt, PgPool &pool, const TokenGate &gate)
     : m_settings(settings), m_jwt(jwt), m_pool(pool), m_gate(gate), m_failures(kFailureLimit, kFailureWindow),
-      m_sprayFailures(kSprayLimit, kFailureWindow), m_signups(kMailLimit, kMailWindow),
+      m_sprayFailures(kSprayLimit, kFailureWindow), m_signedInFrom(1, kKnownAddressWindow),
+      m_signups(kMailLimit, kMailWindow), m_signupsFrom(settings.signupLimit, kSignupWindow),
       m_recoveries(kMailLimit, kMailWindow)
 {
     setListenPort(settings.listenPort);
     m_pruneTimer.setInterval(60'000);
     QObject::connect(&m_pruneTimer, &QTimer::timeout, [this] {
         const qint64 now = JwtCodec::now();
-        for (AttemptLimiter *limiter : {&m_failures, &m_sprayFailures, &m_signups, &m_recoveries})
+        for (AttemptLimiter *limiter : {&m_failures, &m_sprayFailures, &m_signedInFrom, &m_signups, &m_signupsFrom,
+                                        &m_recoveries})
             limiter->prune(now);
     });
     m_pruneTimer.start();
@@ -314,8 +319,10 @@ HttpReply AuthService::signUp(const HttpRequestData &request)
     if (QJsonDocument(data).toJson(QJsonDocument::Compact).size() > kMaxMetadataBytes)
         return error(422, "validation_failed", "User metadata is too large");
     const qint64 now = JwtCodec::now();
-    if (m_signups.exceeded(email, now))
+    const QString address = request.remote.toString();
+    if (m_signupsFrom.exceeded(address, now) || m_signups.exceeded(email, now))
         return tooManyRequests();
+    m_signupsFrom.record(address, now);
     m_signups.record(email, now);
 
     auto lease = m_pool.acquire();
@@ -378,6 +385,8 @@ HttpReply AuthService::signUp(const HttpRequestData &request)
         auto user = loadUser(conn, userId);
         return user ? HttpReply::json(200, *user) : user.error();
     }
+    // Signed in from this address: a later spray from here does not lock the account out.
+    m_signedInFrom.record(email + QLatin1Char('\n') + address, now);
     (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                     {userId.toUtf8()});
     auto session = issueSession(conn, userId, {});
@@ -418,11 +427,17 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
         return error(400, "invalid_credentials", "Invalid login credentials");
     const qint64 now = JwtCodec::now();
     const QString address = request.remote.toString();
-    // Guessing one account from one address is stopped; an office behind one address is not:
-    // other accounts there still sign in, and a sprayed address is refused only wrong passwords.
+    // Guessing one account from one address is stopped for that pair, right password or not.
     const QString pair = identifier + QLatin1Char('\n') + address;
     if (m_failures.exceeded(pair, now))
-        return error(429, "over_request_rate_limit", "Request rate limit reached");
+        return tooManyRequests();
+    // Once an address has 50 failed grants within 300 s (spraying), the answer tells nothing: every
+    // grant from there is answered 429, the right password as the wrong one, after the same work
+    // (one hash) and without being counted, so neither the answer, its timing nor a later answer
+    // tells a right guess. Only accounts that signed in from that address within 30 days (a
+    // password sign-in, or a sign-up that opened a session) are answered as usual: an office of
+    // several accounts behind one address keeps working.
+    const bool sprayed = m_sprayFailures.exceeded(address, now) && !m_signedInFrom.exceeded(pair, now);
 
     auto lease = m_pool.acquire();
     if (!lease)
@@ -434,13 +449,13 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
                            {identifier.toUtf8(), password.toUtf8()});
     if (!found)
         return serverError();
+    // An unknown account costs one hash too, so every answer takes as long.
+    if (found->rows() != 1)
+        (void)conn.exec("SELECT extensions.crypt($1, extensions.gen_salt('bf', 8))", {password.toUtf8()});
+    if (sprayed)
+        return tooManyRequests();
     if (found->rows() != 1 || found->value(0, 1) != "t") {
-        // An unknown account costs one hash too, so both answers take as long.
-        if (found->rows() != 1)
-            (void)conn.exec("SELECT extensions.crypt($1, extensions.gen_salt('bf', 8))", {password.toUtf8()});
         m_failures.record(pair, now);
-        if (m_sprayFailures.exceeded(address, now))
-            return error(429, "over_request_rate_limit", "Request rate limit reached");
         m_sprayFailures.record(address, now);
         return error(400, "invalid_credentials", "Invalid login credentials");
     }
@@ -450,6 +465,7 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
         return error(400, "email_not_confirmed", "Email not confirmed");
     const QString userId = found->text(0, 0);
     m_failures.forget(pair);
+    m_signedInFrom.record(pair, now);
     (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                     {userId.toUtf8()});
     auto session = issueSession(conn, userId, {});

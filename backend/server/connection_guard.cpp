@@ -2,14 +2,15 @@
 
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 namespace {
 // How long a refused client may keep sending before the connection is closed: its bytes are
 // dropped meanwhile, so it reads the answer instead of a reset.
 constexpr int kDrainMs = 500;
-// A client still sending its refused body is read on (and dropped) at most this long, so it
-// gets to read the refusal instead of a reset.
-constexpr int kDrainLimitMs = 10000;
+// A client too slow with its body is not read on for long: the point is to let it go.
+constexpr int kSlowBodyDrainMs = 1000;
 constexpr qsizetype kMaxLineBytes = 4096;
 // What a refused connection may hold unread at a time.
 constexpr qint64 kDrainBufferBytes = 64 * 1024;
@@ -34,11 +35,16 @@ QString RequestHead::path() const
     return QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
 }
 
-ConnectionGuard::ConnectionGuard(QTcpSocket *socket, Policy policy, int idleMs)
-    : QObject(socket), m_socket(socket), m_policy(std::move(policy)), m_idleMs(idleMs)
+ConnectionGuard::ConnectionGuard(QTcpSocket *socket, Policy policy, const ConnectionLimits &limits)
+    : QObject(socket), m_socket(socket), m_policy(std::move(policy)), m_limits(limits)
 {
     m_idle.setSingleShot(true);
-    m_idle.setInterval(m_idleMs);
+    m_idle.setInterval(m_limits.idleMs);
+    m_bodyDeadline.setSingleShot(true);
+    // Looked at again once the bytes already waiting have been read: a stand-in busy for a
+    // moment does not blame the client for bytes it has not read yet.
+    connect(&m_bodyDeadline, &QTimer::timeout, this,
+            [this] { QTimer::singleShot(0, this, &ConnectionGuard::bodyDeadlinePassed); });
     connect(&m_idle, &QTimer::timeout, this, [this] {
         if (m_state == State::Draining)
             m_socket->disconnectFromHost();
@@ -60,7 +66,7 @@ void ConnectionGuard::onReadyRead()
         return;
     if (m_state == State::Draining) {
         discardArrived();
-        if (m_drainingFor.elapsed() < kDrainLimitMs)
+        if (m_drainingFor.elapsed() < m_drainLimitMs)
             m_idle.start(kDrainMs);
         return;
     }
@@ -69,8 +75,51 @@ void ConnectionGuard::onReadyRead()
     const QByteArray data = m_socket->peek(m_socket->bytesAvailable());
     feed(data.constData(), data.size());
     // A head that trickles in forever holds the connection: it must be whole within the idle time.
-    if (m_state == State::Head && !m_head.isEmpty() && m_headClock.elapsed() > m_idleMs)
+    if (m_state == State::Head && !m_head.isEmpty() && m_headClock.elapsed() > m_limits.idleMs) {
         m_socket->abort();
+        return;
+    }
+    scheduleBodyDeadline();
+}
+
+bool ConnectionGuard::inBody() const
+{
+    switch (m_state) {
+    case State::Body:
+    case State::ChunkSize:
+    case State::ChunkData:
+    case State::ChunkDataEnd:
+    case State::Trailer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A body may take the grace, and every byte that has come earns 1/rate of a second more: a
+// client that keeps up the rate never meets the deadline, one that trickles meets it soon
+// after the grace, whatever size it declared.
+qint64 ConnectionGuard::bodyDueMs() const
+{
+    return m_limits.bodyGraceMs + m_bodyArrived * 1000 / qMax<qint64>(1, m_limits.bodyBytesPerSecond);
+}
+
+void ConnectionGuard::scheduleBodyDeadline()
+{
+    if (!inBody()) {
+        m_bodyDeadline.stop();
+        return;
+    }
+    m_bodyDeadline.start(int(std::clamp<qint64>(bodyDueMs() - m_bodyClock.elapsed(), 0, std::numeric_limits<int>::max())));
+}
+
+void ConnectionGuard::bodyDeadlinePassed()
+{
+    if (!inBody())
+        return;
+    if (m_bodyClock.elapsed() < bodyDueMs())
+        return scheduleBodyDeadline();
+    refuse(HttpReply::json(408, QJsonObject{{"message", "request body arrived too slowly"}}), kSlowBodyDrainMs);
 }
 
 void ConnectionGuard::feed(const char *data, qsizetype size)
@@ -93,6 +142,8 @@ void ConnectionGuard::feed(const char *data, qsizetype size)
         return std::nullopt;
     };
     while (i < size) {
+        const bool body = inBody();
+        const qsizetype before = i;
         switch (m_state) {
         case State::Head: {
             if (m_head.isEmpty())
@@ -175,6 +226,8 @@ void ConnectionGuard::feed(const char *data, qsizetype size)
         case State::Detached:
             return;
         }
+        if (body)
+            m_bodyArrived += i - before;
         if (m_state == State::Draining || m_state == State::Detached)
             return;
     }
@@ -215,6 +268,8 @@ bool ConnectionGuard::headComplete()
     const QByteArray encoding = head.header("transfer-encoding").toLower();
     const QByteArray lengthText = head.header("content-length");
     m_bodySeen = 0;
+    m_bodyArrived = 0;
+    m_bodyClock.start();
     if (encoding.contains("chunked")) {
         m_state = State::ChunkSize;
         return true;
@@ -242,9 +297,11 @@ bool ConnectionGuard::headComplete()
     return true;
 }
 
-void ConnectionGuard::refuse(const HttpReply &reply)
+void ConnectionGuard::refuse(const HttpReply &reply, int drainLimitMs)
 {
     m_state = State::Draining;
+    m_drainLimitMs = drainLimitMs;
+    m_bodyDeadline.stop();
     // The HTTP server reads inside a socket transaction, which keeps every byte skipped after it
     // in the socket's buffer: once refused, the connection is ours alone, read in small pieces
     // and dropped as it comes.
@@ -274,6 +331,7 @@ void ConnectionGuard::detach()
 {
     m_state = State::Detached;
     m_idle.stop();
+    m_bodyDeadline.stop();
     disconnect(m_socket, nullptr, this, nullptr);
 }
 
@@ -285,6 +343,6 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
         return;
     }
     // Connected before the HTTP server's own reader, so the guard sees every byte first.
-    new ConnectionGuard(socket, m_policy, m_idleMs);
+    new ConnectionGuard(socket, m_policy, m_limits);
     addPendingConnection(socket);
 }

@@ -29,14 +29,23 @@ struct Admission {
     HttpReply tooLarge;               // the answer to a body over the limit
 };
 
+// How long a connection may take: silence between bytes, and a request body as a whole (a
+// grace, then an average rate it must keep up).
+struct ConnectionLimits {
+    int idleMs = 30000;
+    int bodyGraceMs = 10000;
+    qint64 bodyBytesPerSecond = 64 * 1024;
+};
+
 // Watches the bytes of one connection before the HTTP server reads them, so that a request is
 // refused on its head (size declared, key missing) before its body is buffered, a body that
-// grows past its limit while arriving is cut off, and idle or half-sent connections end.
+// grows past its limit while arriving is cut off, a body arriving too slowly is answered 408,
+// and idle or half-sent connections end.
 class ConnectionGuard : public QObject {
     Q_OBJECT
 public:
     using Policy = std::function<Admission(const RequestHead &)>;
-    ConnectionGuard(QTcpSocket *socket, Policy policy, int idleMs);
+    ConnectionGuard(QTcpSocket *socket, Policy policy, const ConnectionLimits &limits);
 
     // Room for 500 quoted ids in one filter plus a token with full metadata, below Qt's own limit.
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
@@ -46,30 +55,42 @@ private:
     void onReadyRead();
     void feed(const char *data, qsizetype size);
     bool headComplete();
-    void refuse(const HttpReply &reply);
+    void refuse(const HttpReply &reply, int drainLimitMs = kDrainLimitMs);
     void discardArrived();
+    bool inBody() const;
+    qint64 bodyDueMs() const; // when the body being read must be whole, on m_bodyClock
+    void scheduleBodyDeadline();
+    void bodyDeadlinePassed();
+
+    // A client still sending its refused body is read on (and dropped) at most this long, so it
+    // gets to read the refusal instead of a reset.
+    static constexpr int kDrainLimitMs = 10000;
     void detach();
 
     QTcpSocket *m_socket;
     Policy m_policy;
-    int m_idleMs;
+    ConnectionLimits m_limits;
     State m_state = State::Head;
     QByteArray m_head;
     QByteArray m_line;
     qint64 m_remaining = 0;
-    qint64 m_bodySeen = 0;
+    qint64 m_bodySeen = 0;    // body bytes declared so far (chunk sizes)
+    qint64 m_bodyArrived = 0; // body bytes that actually came, framing included
     Admission m_admission;
     QTimer m_idle;
     QElapsedTimer m_drainingFor;
     QElapsedTimer m_headClock;
+    QElapsedTimer m_bodyClock;
+    QTimer m_bodyDeadline;
+    int m_drainLimitMs = kDrainLimitMs;
 };
 
 // A listening socket that puts a guard on each connection before the HTTP server sees it.
 class GuardedTcpServer : public QTcpServer {
     Q_OBJECT
 public:
-    GuardedTcpServer(ConnectionGuard::Policy policy, int idleMs, QObject *parent = nullptr)
-        : QTcpServer(parent), m_policy(std::move(policy)), m_idleMs(idleMs)
+    GuardedTcpServer(ConnectionGuard::Policy policy, const ConnectionLimits &limits, QObject *parent = nullptr)
+        : QTcpServer(parent), m_policy(std::move(policy)), m_limits(limits)
     {
     }
 
@@ -78,5 +99,5 @@ protected:
 
 private:
     ConnectionGuard::Policy m_policy;
-    int m_idleMs;
+    ConnectionLimits m_limits;
 };

@@ -198,7 +198,8 @@ HttpReply FunctionsService::sendSupportEmail(const Caller &caller, const QJsonOb
     // The mail speaks for the token's account only: a foreign id or address is refused.
     if (body.value("userId").toString() != caller.userId)
         return error(403, "Forbidden", "FORBIDDEN");
-    if (body.value("userEmail").toString() != caller.email)
+    // Compared as addresses: case and surrounding spaces do not make another one.
+    if (body.value("userEmail").toString().trimmed().toLower() != caller.email.trimmed().toLower())
         return error(403, "Forbidden", "FORBIDDEN");
     const QJsonValue parish = body.value("parishId");
     if (!parish.isNull() && !parish.isUndefined() && !parish.isString())
@@ -236,6 +237,13 @@ HttpReply FunctionsService::sendSupportEmail(const Caller &caller, const QJsonOb
 
 HttpReply FunctionsService::agentSessionStart(const Caller &caller)
 {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_agentSessions.prune(now);
+    if (m_agentSessions.exceeded(caller.userId, now))
+        return HttpReply::json(429, QJsonObject{{"error", "Too many assistant sessions"},
+                                                {"code", "RATE_LIMIT"},
+                                                {"retry_after_seconds", 60}});
+    m_agentSessions.record(caller.userId, now);
     QString parishId;
     {
         // Read as the caller: the first parish the caller may write.

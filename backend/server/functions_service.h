@@ -15,7 +15,8 @@ class FunctionsService {
 public:
     FunctionsService(const StandinSettings &settings, const TableCatalogue &catalogue, PgPool &pool,
                      const TokenGate &gate)
-        : m_settings(settings), m_catalogue(catalogue), m_pool(pool), m_gate(gate)
+        : m_settings(settings), m_catalogue(catalogue), m_pool(pool), m_gate(gate),
+          m_agentSessions(settings.agentSessionLimit, 60)
     {
     }
 
@@ -45,5 +46,7 @@ private:
     AttemptLimiter m_supportMails{10, 3600};
     // Assistant messages per session and minute.
     AttemptLimiter m_agentMessages{30, 60};
+    // Assistant sessions each user starts per minute: new sessions do not escape the limit above.
+    AttemptLimiter m_agentSessions;
     Broadcaster m_broadcast;
 };

@@ -60,9 +60,9 @@ bool opensWithoutKey(const QByteArray &method, const QString &path)
 }
 } // namespace
 
-quint16 GatewayServer::listenGuarded(const QHostAddress &host, quint16 port, int idleSeconds)
+quint16 GatewayServer::listenGuarded(const QHostAddress &host, quint16 port, const ConnectionLimits &limits)
 {
-    auto *tcp = new GuardedTcpServer([this](const RequestHead &head) { return admit(head); }, idleSeconds * 1000, this);
+    auto *tcp = new GuardedTcpServer([this](const RequestHead &head) { return admit(head); }, limits, this);
     if (!tcp->listen(host, port)) {
         delete tcp;
         return 0;

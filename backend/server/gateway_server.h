@@ -31,7 +31,7 @@ public:
 
     // Listens with a guard on every connection (limits, key and idle time checked as bytes
     // arrive); answers the port, 0 on failure.
-    quint16 listenGuarded(const QHostAddress &host, quint16 port, int idleSeconds);
+    quint16 listenGuarded(const QHostAddress &host, quint16 port, const ConnectionLimits &limits);
     // What one request head may bring: the body limit of its route, or a refusal.
     Admission admit(const RequestHead &head) const;
 

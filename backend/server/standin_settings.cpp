@@ -1,6 +1,7 @@
 #include "standin_settings.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 
@@ -8,7 +9,9 @@ namespace {
 const QStringList kKeys{"SORVIA_STANDIN_LISTEN",     "SORVIA_STANDIN_PGCONN",      "SORVIA_STANDIN_JWT_SECRET",
                         "SORVIA_STANDIN_JWT_EXPIRY", "SORVIA_STANDIN_AUTOCONFIRM", "SORVIA_STANDIN_LOCK_TTL",
                         "SORVIA_STANDIN_STORAGE_DIR", "SORVIA_STANDIN_SUPPORT_EMAIL", "SORVIA_STANDIN_ASSISTANT_REPLY",
-                        "SORVIA_STANDIN_IDLE_TIMEOUT", "SORVIA_STANDIN_REDIRECTS", "SORVIA_STANDIN_OAUTH_EMAIL"};
+                        "SORVIA_STANDIN_IDLE_TIMEOUT", "SORVIA_STANDIN_REDIRECTS", "SORVIA_STANDIN_OAUTH_EMAIL",
+                        "SORVIA_STANDIN_BODY_TIMEOUT", "SORVIA_STANDIN_BODY_RATE", "SORVIA_STANDIN_SIGNUP_LIMIT",
+                        "SORVIA_STANDIN_AGENT_SESSION_LIMIT"};
 
 std::expected<int, QString> positive(const QString &key, const QString &value)
 {
@@ -69,11 +72,16 @@ std::expected<void, QString> StandinSettings::apply(const QString &key, const QS
         if (!n)
             return std::unexpected(n.error());
         lockTtl = *n;
-    } else if (key == "SORVIA_STANDIN_IDLE_TIMEOUT") {
+    } else if (const QHash<QString, int *> numbers{{"SORVIA_STANDIN_IDLE_TIMEOUT", &idleTimeout},
+                                                    {"SORVIA_STANDIN_BODY_TIMEOUT", &bodyTimeout},
+                                                    {"SORVIA_STANDIN_BODY_RATE", &bodyRate},
+                                                    {"SORVIA_STANDIN_SIGNUP_LIMIT", &signupLimit},
+                                                    {"SORVIA_STANDIN_AGENT_SESSION_LIMIT", &agentSessionLimit}};
+               numbers.contains(key)) {
         auto n = positive(key, value);
         if (!n)
             return std::unexpected(n.error());
-        idleTimeout = *n;
+        *numbers.value(key) = *n;
     } else if (key == "SORVIA_STANDIN_STORAGE_DIR") {
         storageDir = value;
     } else if (key == "SORVIA_STANDIN_REDIRECTS") {

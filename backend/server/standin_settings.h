@@ -17,6 +17,12 @@ struct StandinSettings {
     bool autoconfirm = true;
     int lockTtl = 90;
     int idleTimeout = 30; // seconds an HTTP connection may stay silent or half-sent
+    // A request body may take bodyTimeout seconds, and past them must have kept up bodyRate
+    // bytes a second on average: a body trickled in to hold the connection is cut off.
+    int bodyTimeout = 10;
+    int bodyRate = 64 * 1024;
+    int signupLimit = 30;       // sign-ups per client address per minute
+    int agentSessionLimit = 10; // assistant sessions one user starts per minute
     QString storageDir;
     QString supportEmail = QStringLiteral("support@standin.local"); // recipient of support mails
     QString assistantReply; // the assistant function's answer; empty: the function refuses

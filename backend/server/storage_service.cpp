@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace {
@@ -87,6 +88,33 @@ std::optional<UploadedObject> formObject(const QByteArray &body, const QByteArra
     if (numeric)
         file->cacheControl = "max-age=" + cacheSeconds;
     return file;
+}
+
+// The image type the bytes are, among those a parish asset may be, or empty. Read from the
+// bytes themselves: the type a client names, or the key's extension, can be anything.
+QByteArray imageTypeOf(const QByteArray &bytes)
+{
+    const QByteArrayView b(bytes);
+    if (b.startsWith("\x89PNG\r\n\x1a\n") && b.size() >= 16 && b.sliced(12, 4) == "IHDR")
+        return "image/png";
+    if (b.startsWith("\xFF\xD8\xFF"))
+        return "image/jpeg";
+    if (b.size() >= 16 && b.startsWith("RIFF") && b.sliced(8, 4) == "WEBP" && b.sliced(12, 3) == "VP8")
+        return "image/webp";
+    // A drawing: XML whose first element is <svg>.
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.name() == QLatin1String("svg") ? QByteArray("image/svg+xml") : QByteArray();
+    }
+    return {};
+}
+
+// Pictures a browser only shows; anything else (a drawing can carry script, and older objects
+// were stored unchecked) is handed out as a download, never opened from this origin.
+bool shownInline(const QByteArray &type)
+{
+    return type == "image/png" || type == "image/jpeg" || type == "image/webp";
 }
 
 HttpReply denied() { return StorageService::error(403, "Unauthorized", "new row violates row-level security policy"); }
@@ -278,6 +306,12 @@ HttpReply StorageService::upload(const Caller &caller, const QString &bucket, co
         return error(413, "Payload too large", "The object exceeded the maximum allowed size");
     if (auto refused = check(caller, Operation::Upload, bucket, path, object.bytes))
         return *refused;
+    if (bucket == kAssets) {
+        const QByteArray checked = imageTypeOf(object.bytes);
+        if (checked.isEmpty())
+            return error(415, "invalid_mime_type", "The object is not an image of an accepted type (PNG, JPEG, WebP, SVG)");
+        object.type = checked;
+    }
     // Backups are never overwritten.
     if (bucket == kBackups)
         overwrite = false;
@@ -330,6 +364,14 @@ HttpReply StorageService::download(const QString &bucket, const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return missing;
     HttpReply reply{200, found->value(0, 0), file.readAll(), {}};
+    if (bucket == kAssets) {
+        // Served as what the bytes are, whatever was stored with them.
+        const QByteArray checked = imageTypeOf(reply.body);
+        reply.contentType = checked.isEmpty() ? QByteArray("application/octet-stream") : checked;
+    }
+    if (bucket != kAssets || !shownInline(reply.contentType))
+        reply.headers.append({QByteArray("Content-Disposition"), QByteArray("attachment")});
+    reply.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
     if (!found->isNull(0, 1))
         reply.headers.append({"Cache-Control", found->value(0, 1)});
     return reply;

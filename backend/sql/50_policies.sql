@@ -61,11 +61,12 @@ CREATE POLICY add ON public.parishes FOR INSERT TO authenticated
 CREATE POLICY add ON public.parish_configurations FOR INSERT TO authenticated
   WITH CHECK ((SELECT app.is_operator()) OR user_id = (SELECT auth.uid()) OR app.can_write(id));
 
--- A ticket names its sender's own address (or none) and at most a parish the sender can read.
+-- A ticket names its sender's own address (or none; compared trimmed and lower-cased, as
+-- addresses) and at most a parish the sender can read.
 CREATE POLICY add ON public.support_tickets FOR INSERT TO authenticated
   WITH CHECK ((SELECT app.is_operator())
               OR (user_id = (SELECT auth.uid())
-                  AND coalesce(user_email, '') IN ('', auth.email())
+                  AND lower(btrim(coalesce(user_email, ''))) IN ('', lower(btrim(auth.email())))
                   AND (parish_id IS NULL OR app.can_read(parish_id))));
 
 -- An update keeps a ticket within what its insert allows: it cannot be moved to another
@@ -74,7 +75,7 @@ CREATE POLICY change ON public.support_tickets FOR UPDATE TO authenticated
   USING ((SELECT app.is_operator()) OR user_id = (SELECT auth.uid()))
   WITH CHECK ((SELECT app.is_operator())
               OR (user_id = (SELECT auth.uid())
-                  AND coalesce(user_email, '') IN ('', auth.email())
+                  AND lower(btrim(coalesce(user_email, ''))) IN ('', lower(btrim(auth.email())))
                   AND (parish_id IS NULL OR app.can_read(parish_id))));
 
 -- Tickets are removed by the support team only; a sender's delete removes nothing.

@@ -1,6 +1,11 @@
 #include "standin_fixture.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QFile>
 #include <QNetworkReply>
 #include <QProcessEnvironment>
@@ -33,10 +38,85 @@ const StandinEnv &StandinEnv::get()
         e.url = values.value("SUPABASE_URL");
         e.anonKey = values.value("SUPABASE_ANON_KEY").toUtf8();
         e.pgconn = values.value("SORVIA_STANDIN_PGCONN").toUtf8();
-        e.jwtSecret = readEnvFile(state + QStringLiteral("/standin.env")).value("SORVIA_STANDIN_JWT_SECRET").toUtf8();
+        const auto gateway = readEnvFile(state + QStringLiteral("/standin.env"));
+        e.jwtSecret = gateway.value("SORVIA_STANDIN_JWT_SECRET").toUtf8();
+        e.storageDir = gateway.value("SORVIA_STANDIN_STORAGE_DIR");
         return e;
     }();
     return env;
+}
+
+
+RawAnswer rawRequest(const QByteArray &head, const QByteArray &body, const QString &from, int waitCloseMs)
+{
+    const QUrl url(StandinEnv::get().url);
+    QTcpSocket socket;
+    if (!from.isEmpty())
+        socket.bind(QHostAddress(from));
+    socket.connectToHost(url.host(), quint16(url.port()));
+    RawAnswer answer;
+    if (!socket.waitForConnected(3000))
+        return answer;
+    socket.write(head + body);
+    QByteArray received;
+    QElapsedTimer clock;
+    clock.start();
+    // Until the answer is whole (its Content-Length read), then until the peer closes if asked.
+    while (clock.elapsed() < 10000) {
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
+            answer.closed = true;
+            break;
+        }
+        socket.waitForReadyRead(100);
+        received += socket.readAll();
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        answer.head = received.left(end);
+        const QList<QByteArray> parts = answer.head.split(' ');
+        answer.status = parts.value(1).toInt();
+        qsizetype length = 0;
+        for (const QByteArray &line : answer.head.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (received.size() - end - 4 < length)
+            continue;
+        answer.body = received.mid(end + 4, length);
+        if (waitCloseMs == 0)
+            break;
+        answer.closed = socket.state() != QAbstractSocket::ConnectedState
+            || (!socket.waitForReadyRead(waitCloseMs) && socket.state() != QAbstractSocket::ConnectedState);
+        break;
+    }
+    return answer;
+}
+
+QByteArray requestHead(const QByteArray &method, const QString &path, const QList<QByteArray> &headers)
+{
+    const QUrl url(StandinEnv::get().url);
+    QByteArray head = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() + "\r\n";
+    for (const QByteArray &h : headers)
+        head += h + "\r\n";
+    return head + "\r\n";
+}
+
+QString freshLoopbackAddress()
+{
+    const quint32 random = QRandomGenerator::global()->bounded(254u * 256u * 256u);
+    return QStringLiteral("127.%1.%2.%3").arg(1 + random / 65536).arg(random / 256 % 256).arg(1 + random % 254);
+}
+
+QString contentHash(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        .left(12);
+}
+
+QByteArray tinyPng(const QByteArray &tag)
+{
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==")
+        + tag;
 }
 
 QString uniqueId(const QString &prefix)

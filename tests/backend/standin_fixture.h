@@ -20,6 +20,7 @@ struct StandinEnv {
     QByteArray anonKey;
     QByteArray pgconn;
     QByteArray jwtSecret;
+    QString storageDir; // where the gateway keeps object files
     static const StandinEnv &get();
 };
 
@@ -98,6 +99,28 @@ private:
     bool m_open = false;
     int m_ref = 0;
 };
+
+// One answer read from a plain socket.
+struct RawAnswer {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+    bool closed = false;
+};
+
+// One request over a plain socket, optionally from another loopback address (the gateway's
+// limits per client address); waits for the peer to close when waitCloseMs is set.
+RawAnswer rawRequest(const QByteArray &head, const QByteArray &body = {}, const QString &from = {}, int waitCloseMs = 0);
+QByteArray requestHead(const QByteArray &method, const QString &path, const QList<QByteArray> &headers);
+// A loopback address of the test's own (127.x.y.z), so that a second run against the same
+// stand-in starts with no attempts counted.
+QString freshLoopbackAddress();
+
+// The content part of a parish asset's key: the first 12 characters of the URL-safe Base64 of
+// the MD5 of the bytes.
+QString contentHash(const QByteArray &bytes);
+// A real PNG (one pixel) with the tag after its end: distinct bytes, so a distinct content key.
+QByteArray tinyPng(const QByteArray &tag);
 
 QString uniqueId(const QString &prefix = {});
 // A query value percent-encoded whole.

@@ -12,69 +12,6 @@
 #include <QWebSocket>
 
 namespace {
-struct RawAnswer {
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-    bool closed = false;
-};
-
-// One request over a plain socket, optionally from another loopback address; the body may be
-// declared larger than what is sent (sendBytes), to see what the gateway does on the head alone.
-RawAnswer rawRequest(const QByteArray &head, const QByteArray &body = {}, const QString &from = {},
-                     int waitCloseMs = 0)
-{
-    const QUrl url(StandinEnv::get().url);
-    QTcpSocket socket;
-    if (!from.isEmpty())
-        socket.bind(QHostAddress(from));
-    socket.connectToHost(url.host(), quint16(url.port()));
-    RawAnswer answer;
-    if (!socket.waitForConnected(3000))
-        return answer;
-    socket.write(head + body);
-    QByteArray received;
-    QElapsedTimer clock;
-    clock.start();
-    // Until the answer is whole (its Content-Length read), then until the peer closes if asked.
-    while (clock.elapsed() < 10000) {
-        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
-            answer.closed = true;
-            break;
-        }
-        socket.waitForReadyRead(100);
-        received += socket.readAll();
-        const qsizetype end = received.indexOf("\r\n\r\n");
-        if (end < 0)
-            continue;
-        answer.head = received.left(end);
-        const QList<QByteArray> parts = answer.head.split(' ');
-        answer.status = parts.value(1).toInt();
-        qsizetype length = 0;
-        for (const QByteArray &line : answer.head.split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        if (received.size() - end - 4 < length)
-            continue;
-        answer.body = received.mid(end + 4, length);
-        if (waitCloseMs == 0)
-            break;
-        answer.closed = socket.state() != QAbstractSocket::ConnectedState
-            || (!socket.waitForReadyRead(waitCloseMs) && socket.state() != QAbstractSocket::ConnectedState);
-        break;
-    }
-    return answer;
-}
-
-QByteArray requestHead(const QByteArray &method, const QString &path, const QList<QByteArray> &headers)
-{
-    const QUrl url(StandinEnv::get().url);
-    QByteArray head = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() + "\r\n";
-    for (const QByteArray &h : headers)
-        head += h + "\r\n";
-    return head + "\r\n";
-}
-
 // An instrumented gateway (AddressSanitizer) keeps freed blocks in quarantine, up to 256 MB,
 // and carries shadow memory beside the heap: that much more is allowed there.
 #ifdef __SANITIZE_ADDRESS__
@@ -135,13 +72,6 @@ int statusAfterSendingAll(const QByteArray &request)
            && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(100)))
         received += socket.readAll();
     return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0;
-}
-
-QString contentHash(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        .left(12);
 }
 
 bool isChange(const QJsonObject &m, const QString &type, const QString &id)
@@ -392,20 +322,25 @@ private Q_SLOTS:
         };
         // An identifier that cannot be one is refused without being remembered.
         QCOMPARE(grant(QString(10000, 'x') + "@example.com", "wrong", {}).status, 400);
-        // Spraying one password over many identifiers from one address (a loopback address of
-        // its own, so that a second run against the same stand-in starts unlimited).
-        const quint32 random = QRandomGenerator::global()->bounded(255u * 256u);
-        const QString sprayer = QStringLiteral("127.%1.%2.2").arg(1 + random / 256).arg(random % 256);
+        // Spraying one password over many identifiers from one address.
+        const QString sprayer = freshLoopbackAddress();
         const Account victim = http.signUp("abuse-spray");
+        const Account office = http.signUp("abuse-office");
+        QCOMPARE(grant(office.email, "secret123", sprayer).status, 200);
         for (int i = 0; i < 50; ++i)
             QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 400);
-        // Past the limit a wrong password from there is refused; the right one still signs in
-        // (an office of several accounts behind one address is never locked out).
+        // Past the limit the answer tells nothing: the right password gets what a wrong one gets.
         QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 429);
-        QCOMPARE(grant(victim.email, "wrong-one", sprayer).status, 429);
-        QCOMPARE(grant(victim.email, "secret123", sprayer).status, 200);
+        const RawAnswer wrong = grant(victim.email, "wrong-one", sprayer);
+        const RawAnswer right = grant(victim.email, "secret123", sprayer);
+        QCOMPARE(wrong.status, 429);
+        QCOMPARE(right.status, wrong.status);
+        QCOMPARE(right.body, wrong.body);
+        // An account that signed in from there before still does (an office behind one address).
+        QCOMPARE(grant(office.email, "secret123", sprayer).status, 200);
+        QCOMPARE(grant(office.email, "wrong-one", sprayer).status, 400);
         // Guessing one account from one address stops that pair only.
-        const QString guesser = QStringLiteral("127.%1.%2.3").arg(1 + random / 256).arg(random % 256);
+        const QString guesser = freshLoopbackAddress();
         for (int i = 0; i < 10; ++i)
             QCOMPARE(grant(victim.email, "wrong-one", guesser).status, 400);
         QCOMPARE(grant(victim.email, "secret123", guesser).status, 429);
@@ -463,7 +398,7 @@ private Q_SLOTS:
 
     void multipartUploadStoresTheFile()
     {
-        const QByteArray png = "\x89PNG\r\n\x1a\nform-upload-" + uniqueId().toUtf8();
+        const QByteArray png = tinyPng("form-upload-" + uniqueId().toUtf8());
         const QString key = "logos/parish_logo_" + contentHash(png) + ".png";
         const QByteArray boundary = "----sorvia" + uniqueId().toUtf8().left(8);
         const QByteArray form = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n--"

@@ -10,6 +10,8 @@ private:
     StandinHttp http;
     Account owner, editor;
     QString parish, record;
+    QString typedEmail = uniqueId("Ks.Jan-") + "@Parafia.Example.PL";
+    Account capitalised; // signed up as typedEmail
 
     HttpResult call(const QString &name, const QJsonObject &body, const Account &who)
     {
@@ -23,6 +25,10 @@ private Q_SLOTS:
         editor = http.signUp("fn-editor");
         parish = http.createParish(owner);
         http.grant(owner, parish, editor, "editor");
+        const HttpResult r = http.json("POST", "/auth/v1/signup", QJsonObject{{"email", typedEmail}, {"password", "secret123"}}, {});
+        capitalised.id = r.object().value("user").toObject().value("id").toString();
+        capitalised.email = r.object().value("user").toObject().value("email").toString();
+        capitalised.accessToken = r.object().value("access_token").toString().toUtf8();
         record = uniqueId();
         QCOMPARE(http.json("POST", "/rest/v1/baptisms", QJsonObject{{"id", record}, {"parish_id", parish}, {"baptism_number", "3/2024"}},
                            owner.accessToken).status,
@@ -104,6 +110,42 @@ private Q_SLOTS:
                                 editor);
         QCOMPARE(clash.status, 409);
         QCOMPARE(clash.object().value("code").toString(), QStringLiteral("23505"));
+    }
+
+    // An account signed up with capitals sends support mail and tickets under its address as
+    // typed; another address stays refused.
+    void supportComparesAddressesAsAddresses_data()
+    {
+        QTest::addColumn<QString>("sentEmail");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("as typed at sign-up") << "{TYPED}" << true;
+        QTest::newRow("with spaces around") << "  {TYPED} " << true;
+        QTest::newRow("as stored") << "{STORED}" << true;
+        QTest::newRow("another account's") << "{OTHER}" << false;
+    }
+    void supportComparesAddressesAsAddresses()
+    {
+        QFETCH(QString, sentEmail);
+        QFETCH(bool, allowed);
+        const QString &typed = typedEmail;
+        const Account &sender = capitalised;
+        QVERIFY(!sender.accessToken.isEmpty());
+        sentEmail.replace("{TYPED}", typed).replace("{STORED}", sender.email).replace("{OTHER}", editor.email);
+        const QString subject = uniqueId("pytanie-");
+        HttpResult mail = call("send_support_email",
+                               QJsonObject{{"userEmail", sentEmail}, {"userName", "Ks. Jan"}, {"userId", sender.id},
+                                           {"parishId", QJsonValue()}, {"category", "pomoc"}, {"subject", subject},
+                                           {"message", "Dzień dobry"}, {"createdAt", "2024-05-01T10:00:00"}},
+                               sender);
+        QCOMPARE(mail.status, allowed ? 200 : 403);
+        QCOMPARE(StandinSql().scalar("SELECT count(*) FROM private.mail_log WHERE kind = 'support' AND subject = $1",
+                                     {("[pomoc] " + subject).toUtf8()}),
+                 allowed ? QStringLiteral("1") : QStringLiteral("0"));
+        HttpResult ticket = http.json("POST", "/rest/v1/support_tickets",
+                                      QJsonObject{{"id", uniqueId()}, {"user_id", sender.id}, {"user_email", sentEmail},
+                                                  {"subject", subject}},
+                                      sender.accessToken);
+        QCOMPARE(ticket.status, allowed ? 201 : 403);
     }
 
     void provisionCreatesTheDefaultParishOnce()

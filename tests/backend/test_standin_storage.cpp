@@ -2,7 +2,8 @@
 #include "storage_service.h"
 #include "support/registry.h"
 
-#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 // Buckets: uploads without silent overwrites, downloads, listing, removal and signed addresses.
@@ -13,12 +14,6 @@ private:
     Account owner;
     QString parish;
 
-    static QString hashName(const QByteArray &bytes)
-    {
-        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5)
-                                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-            .left(12);
-    }
     QString backup(const QString &stamp) const
     {
         return QStringLiteral("parishes/%1/backups/sorvia_backup_%1_%2.zip").arg(parish, stamp);
@@ -45,6 +40,8 @@ private Q_SLOTS:
         QCOMPARE(got.status, 200);
         QCOMPARE(got.body, QByteArray("first"));
         QCOMPARE(got.header("Content-Type"), QByteArray("application/zip"));
+        QCOMPARE(got.header("Content-Disposition"), QByteArray("attachment"));
+        QCOMPARE(got.header("X-Content-Type-Options"), QByteArray("nosniff"));
 
         HttpResult listed = http.json("POST", "/storage/v1/object/list/sorvia-backups",
                                       QJsonObject{{"prefix", "parishes/" + parish + "/backups"}, {"limit", 50}, {"offset", 0},
@@ -91,8 +88,8 @@ private Q_SLOTS:
 
     void parishAssetsAreNamedByTheirContent()
     {
-        const QByteArray png = "\x89PNG fake image";
-        const QString key = "logos/parish_logo_" + hashName(png) + ".png";
+        const QByteArray png = tinyPng("named " + uniqueId().toUtf8());
+        const QString key = "logos/parish_logo_" + contentHash(png) + ".png";
         const StandinHttp::Headers upsert{{"Content-Type", "image/png"}, {"x-upsert", "true"}, {"cache-control", "max-age=3600"}};
         QCOMPARE(http.send("POST", "/storage/v1/object/parish-assets/" + key, png, owner.accessToken, upsert).status, 200);
         QCOMPARE(http.send("POST", "/storage/v1/object/parish-assets/" + key, png, owner.accessToken, upsert).status, 200);
@@ -105,6 +102,89 @@ private Q_SLOTS:
         // Another account reads it too (the name is a content hash).
         const Account other = http.signUp("storage-other");
         QCOMPARE(http.send("GET", "/storage/v1/object/parish-assets/" + key, {}, other.accessToken).status, 200);
+    }
+
+    // Only images of the accepted types are stored, typed by their bytes; pictures are shown,
+    // anything that could run in a browser (a drawing) is handed out as a download.
+    void assetsAreCheckedImages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("sentType");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("servedType");
+        QTest::addColumn<QByteArray>("disposition");
+        const QByteArray tag = uniqueId().toUtf8();
+        const QByteArray page = "<!doctype html><html><script>fetch('/auth/v1/user')</script></html>" + tag;
+        QTest::newRow("html page") << page << ".html" << QByteArray("text/html") << 415 << QByteArray() << QByteArray();
+        QTest::newRow("html named png") << page << ".png" << QByteArray("image/png") << 415 << QByteArray() << QByteArray();
+        QTest::newRow("xhtml document") << "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"/>" + tag << ".svg"
+                                        << QByteArray("image/svg+xml") << 415 << QByteArray() << QByteArray();
+        QTest::newRow("png signature alone") << "\x89PNG\r\n\x1a\n<html>" + tag << ".png" << QByteArray("image/png") << 415
+                                             << QByteArray() << QByteArray();
+        QTest::newRow("png") << tinyPng(tag) << ".png" << QByteArray("image/png") << 200 << QByteArray("image/png")
+                             << QByteArray();
+        QTest::newRow("png sent as html") << tinyPng("html " + tag) << ".png" << QByteArray("text/html") << 200
+                                          << QByteArray("image/png") << QByteArray();
+        QTest::newRow("jpeg") << "\xFF\xD8\xFF\xE0JFIF" + tag << ".jpg" << QByteArray("image/jpeg") << 200
+                              << QByteArray("image/jpeg") << QByteArray();
+        QTest::newRow("webp") << "RIFF\x24\x01\x01\x01WEBPVP8 " + tag << ".webp" << QByteArray("image/webp") << 200
+                              << QByteArray("image/webp") << QByteArray();
+        QTest::newRow("svg") << "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"><!--" + tag + "--></svg>"
+                             << ".svg" << QByteArray("image/svg+xml") << 200 << QByteArray("image/svg+xml")
+                             << QByteArray("attachment");
+    }
+    void assetsAreCheckedImages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, sentType);
+        QFETCH(int, status);
+        QFETCH(QByteArray, servedType);
+        QFETCH(QByteArray, disposition);
+        const QString key = "logos/parish_logo_" + contentHash(bytes) + extension;
+        HttpResult up = http.send("POST", "/storage/v1/object/parish-assets/" + key, bytes, owner.accessToken,
+                                  {{"Content-Type", sentType}, {"x-upsert", "true"}});
+        QCOMPARE(up.status, status);
+        HttpResult got = http.send("GET", "/storage/v1/object/parish-assets/" + key, {}, owner.accessToken);
+        if (status != 200) {
+            QCOMPARE(up.object().value("error").toString(), QStringLiteral("invalid_mime_type"));
+            QCOMPARE(got.status, 404);
+            return;
+        }
+        QCOMPARE(got.body, bytes);
+        QCOMPARE(got.header("Content-Type"), servedType);
+        QCOMPARE(got.header("Content-Disposition"), disposition);
+        QCOMPARE(got.header("X-Content-Type-Options"), QByteArray("nosniff"));
+    }
+
+    // An object stored before uploads were checked is served as a download, by a signed
+    // address (what a browser opens) too.
+    void storedPageIsServedAsDownload()
+    {
+        const QByteArray page = "<html><script>alert(document.domain)</script></html>" + uniqueId().toUtf8();
+        const QString key = "logos/parish_logo_" + contentHash(page) + ".html";
+        QDir().mkpath(StandinEnv::get().storageDir + "/parish-assets/logos");
+        QFile file(StandinEnv::get().storageDir + "/parish-assets/" + key);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page);
+        file.close();
+        StandinSql().exec("INSERT INTO private.storage_objects (bucket, name, mimetype, size) "
+                          "VALUES ('parish-assets', $1, 'text/html', $2::bigint)",
+                          {key.toUtf8(), QByteArray::number(page.size())});
+        HttpResult signedUrl = http.json("POST", "/storage/v1/object/sign/parish-assets/" + key,
+                                         QJsonObject{{"expiresIn", 60}}, owner.accessToken);
+        QCOMPARE(signedUrl.status, 200);
+        const HttpResult direct = http.send("GET", "/storage/v1/object/parish-assets/" + key, {}, owner.accessToken);
+        const HttpResult opened =
+            http.send("GET", "/storage/v1" + signedUrl.object().value("signedURL").toString(), {}, {}, {}, false);
+        for (const HttpResult &got : {direct, opened}) {
+            QCOMPARE(got.status, 200);
+            QCOMPARE(got.body, page);
+            QCOMPARE(got.header("Content-Type"), QByteArray("application/octet-stream"));
+            QCOMPARE(got.header("Content-Disposition"), QByteArray("attachment"));
+            QCOMPARE(got.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        }
     }
 
     void refusedUploads_data()
@@ -155,7 +235,7 @@ private Q_SLOTS:
     void oversizedUploadIsRefused()
     {
         QByteArray big(10 * 1024 * 1024 + 1, 'x');
-        const QString key = "logos/parish_logo_" + hashName(big) + ".png";
+        const QString key = "logos/parish_logo_" + contentHash(big) + ".png";
         HttpResult r = http.send("POST", "/storage/v1/object/parish-assets/" + key, big, owner.accessToken);
         QCOMPARE(r.status, 413);
     }

@@ -91,7 +91,9 @@ step('REST writes and filters', async () => {
 });
 
 step('Blob upload and download', async () => {
-  const bytes = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47]), Buffer.from(randomUUID())]);
+  // A real one-pixel PNG (the bucket takes images only), made distinct by what follows its end.
+  const pixel = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+  const bytes = Buffer.concat([Buffer.from(pixel, 'base64'), Buffer.from(randomUUID())]);
   const hash = createHash('md5').update(bytes).digest('base64url').replace(/=+$/, '').slice(0, 12);
   const key = `logos/parish_logo_${hash}.png`;
   const up = await sb.storage.from('parish-assets').upload(key, new Blob([bytes], { type: 'image/png' }), { upsert: true });
