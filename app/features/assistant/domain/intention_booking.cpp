@@ -1,5 +1,6 @@
 #include "features/assistant/domain/intention_booking.h"
 
+#include "features/assistant/domain/local_assistant_engine.h"
 #include "features/assistant/domain/query_text.h"
 #include "features/intentions/domain/services/series_offering.h"
 
@@ -465,13 +466,8 @@ AgentResponse draft(const QJsonArray &list, const QStringList &notes, const QDat
         save.icon = QStringLiteral("calendar");
         actions << save;
     }
-    AgentAction schedule;
-    schedule.id = QStringLiteral("nav_intentions");
-    schedule.label = QStringLiteral("Zobacz grafik mszy");
-    schedule.type = QStringLiteral("navigate");
-    schedule.target = QStringLiteral("/intentions");
-    schedule.icon = QStringLiteral("calendar");
-    actions << schedule;
+    actions << agent_actions::navigate(QStringLiteral("nav_intentions"), QStringLiteral("Zobacz grafik mszy"),
+                                       QStringLiteral("/intentions"), QStringLiteral("calendar"));
     AgentResponse r;
     r.content = content;
     r.actions = actions;
@@ -479,6 +475,11 @@ AgentResponse draft(const QJsonArray &list, const QStringList &notes, const QDat
     r.usage.outputTokens = 240;
     r.usage.totalLatencyMs = 40;
     return r;
+}
+
+AgentResponse draft(const Review &reviewed, const QDateTime &now)
+{
+    return draft(reviewed.records, reviewed.notes, now, !reviewed.unresolved);
 }
 
 std::pair<QDate, QDate> reviewSpan(const QJsonArray &list)

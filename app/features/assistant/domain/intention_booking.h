@@ -71,6 +71,9 @@ struct Review {
 // parish whose days hold no Mass at all is left as asked.
 Review review(const QJsonArray &records, const QMap<QDate, MassDay> &days);
 
+// The draft of a reviewed booking, with its notes; nothing to press while a record is unresolved.
+AgentResponse draft(const Review &reviewed, const QDateTime &now);
+
 // The days a review reads: from the first record's day to a week after the last.
 std::pair<QDate, QDate> reviewSpan(const QJsonArray &records);
 

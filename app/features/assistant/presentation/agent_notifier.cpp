@@ -115,6 +115,8 @@ intentions::Intention intentionOf(const QJsonObject &o, const QString &parishId,
 struct AgentNotifierSteps {
     static QFuture<void> ensureSession(QPointer<AgentNotifier> self);
     static QFuture<AgentNotifier::Booking> book(QPointer<AgentNotifier> self, QJsonArray intentions);
+    // A booking of one action, carried out once however often it is asked for meanwhile.
+    static QFuture<AgentNotifier::Booking> bookOnce(QPointer<AgentNotifier> self, QString actionId, QJsonArray intentions);
     static QFuture<intention_booking::Review> review(QPointer<AgentNotifier> self, QString parishId, QJsonArray records);
     static std::optional<QString> parishOf(AgentNotifier &n);
     static std::optional<AgentAction> pendingBooking(const AgentNotifier &n);
@@ -356,6 +358,21 @@ QList<AgentPromptTemplate> AgentNotifier::getPromptTemplates(AgentCategory categ
     return out;
 }
 
+QFuture<AgentNotifier::Booking> AgentNotifierSteps::bookOnce(QPointer<AgentNotifier> self, QString actionId,
+                                                             QJsonArray intentions)
+{
+    // Marked before the first wait: a second press meanwhile books nothing.
+    self->m_running.insert(actionId);
+    QFuture<AgentNotifier::Booking> booking = book(self, intentions);
+    const AgentNotifier::Booking booked = co_await booking;
+    if (!self)
+        co_return booked;
+    self->m_running.remove(actionId);
+    if (booked.ok || booked.saved > 0)
+        self->markExecuted(actionId);
+    co_return booked;
+}
+
 std::optional<QString> AgentNotifierSteps::parishOf(AgentNotifier &n)
 {
     std::optional<QString> parish = n.d.parishId ? n.d.parishId() : std::nullopt;
@@ -552,21 +569,15 @@ QFuture<void> AgentNotifierSteps::send(QPointer<AgentNotifier> self, QString tex
                             proposed = checked;
                     }
                 } else {
-                    self->m_running.insert(action.id);
-                    QFuture<AgentNotifier::Booking> booking = book(self, list);
+                    QFuture<AgentNotifier::Booking> booking = bookOnce(self, action.id, list);
                     const AgentNotifier::Booking booked = co_await booking;
                     if (!self)
                         co_return;
-                    self->m_running.remove(action.id);
                     proposed = booked.proposed;
-                    if (booked.ok || booked.saved > 0)
-                        self->markExecuted(action.id);
                 }
                 if (proposed) {
                     // The answer becomes the booking as it can be made, to be accepted first.
-                    const AgentResponse corrected = intention_booking::draft(proposed->records, proposed->notes,
-                                                                             QDateTime::currentDateTime(),
-                                                                             !proposed->unresolved);
+                    const AgentResponse corrected = intention_booking::draft(*proposed, QDateTime::currentDateTime());
                     shown.content = corrected.content;
                     shown.toolExecutions.clear();
                     actions = corrected.actions;
@@ -646,21 +657,14 @@ QFuture<void> AgentNotifierSteps::execute(QPointer<AgentNotifier> self, AgentAct
     }
     if (action.type == QLatin1String("create_intentions") && !listParam(action, "intentions").isEmpty()) {
         const QJsonArray list = listParam(action, "intentions");
-        // Marked before the first wait: a second press meanwhile books nothing.
         if (self->isRunning(action.id))
             co_return;
-        self->m_running.insert(action.id);
-        QFuture<AgentNotifier::Booking> booking = book(self, list);
+        QFuture<AgentNotifier::Booking> booking = bookOnce(self, action.id, list);
         const AgentNotifier::Booking booked = co_await booking;
         if (!self)
             co_return;
-        self->m_running.remove(action.id);
-        if (booked.ok || booked.saved > 0)
-            self->markExecuted(action.id);
         if (booked.proposed) {
-            const AgentResponse corrected = intention_booking::draft(booked.proposed->records, booked.proposed->notes,
-                                                                     QDateTime::currentDateTime(),
-                                                                     !booked.proposed->unresolved);
+            const AgentResponse corrected = intention_booking::draft(*booked.proposed, QDateTime::currentDateTime());
             confirm(*self, corrected.content, corrected.actions);
             self->saveExecuted();
             co_return;
