@@ -199,7 +199,7 @@ private slots:
             QCOMPARE(rows[i]["description"].toString(), texts[i]);
             QCOMPARE(rows[i]["ordered_by"].toString(), orderers[i]);
             QCOMPARE(rows[i]["time"].toString(), QStringLiteral("18:00"));
-            QCOMPARE(rows[i]["intention_date"].toDateTime().toLocalTime().date(), first.addDays(i));
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(rows[i]["intention_date"].toLongLong()).date(), first.addDays(i));
             QCOMPARE(rows[i]["is_paid"].toInt(), 0);
         }
         QCOMPARE(rows[0]["amount"].toDouble(), 100.0);

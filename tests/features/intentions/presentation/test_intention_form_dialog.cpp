@@ -168,8 +168,13 @@ private slots:
 
         intentionFormStateNotifierProvider(f.c).updateMassTime(time);
         form.dialog->orderedByField()->setText(QStringLiteral("Anna"));
-        auto *area = form.dialog->findChild<QScrollArea *>();
-        QVERIFY(area && area->verticalScrollBar()->maximum() > 0);
+        QScrollArea *area = nullptr;
+        for (QScrollArea *a : form.dialog->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(form.dialog->timeErrorLine()))
+                area = a;
+        QVERIFY(area);
+        QTRY_VERIFY2(area->verticalScrollBar()->maximum() > 0,
+                     qPrintable(QStringLiteral("viewport %1, form %2").arg(area->viewport()->height()).arg(area->widget()->height())));
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         form.dialog->saveButton()->click();
         auto storedOwn = [&] {
@@ -186,7 +191,11 @@ private slots:
             return;
         }
         QLabel *reason = form.dialog->timeErrorLine();
-        QTRY_VERIFY(reason->isVisibleTo(form.dialog));
+        QTRY_VERIFY2(reason->isVisibleTo(form.dialog),
+                     qPrintable(QStringLiteral("%1 | %2 | %3 | %4")
+                                    .arg(reason->text(), form.dialog->errorLine()->text())
+                                    .arg(form.result.isFinished())
+                                    .arg(storedOwn().time.value_or("-"))));
         QCOMPARE(reason->text(), QStringLiteral("Na wybraną godzinę istnieje już intencja."));
         QVERIFY(!form.result.isFinished());
         QCOMPARE(storedOwn().time, std::optional<QString>(QStringLiteral("18:00")));

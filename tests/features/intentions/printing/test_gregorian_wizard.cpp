@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(rows.size(), 30);
         qint64 grosze = 0;
         for (const QVariantMap &r : rows) {
-            const bool sunday = r["intention_date"].toDateTime().toLocalTime().date().dayOfWeek() == Qt::Sunday;
+            const bool sunday = QDateTime::fromSecsSinceEpoch(r["intention_date"].toLongLong()).date().dayOfWeek() == Qt::Sunday;
             QCOMPARE(r["time"].toString(), sunday ? QStringLiteral("10:00") : QStringLiteral("18:00"));
             grosze += std::llround(r["amount"].toDouble() * 100);
         }

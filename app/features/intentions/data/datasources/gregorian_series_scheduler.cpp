@@ -103,7 +103,7 @@ QFuture<QList<GregorianDayEntry>> GregorianSeriesScheduler::generate30DaysSchedu
                                 {parishId, startOfLocalDay(first), startOfLocalDay(first.addDays(30))}});
         QList<GregorianDayEntry> out;
         out.reserve(30);
-        bool anyMass = false;
+        bool anyMass = mass_times::keepsSchedule(c, parishId);
         for (int i = 0; i < 30; ++i) {
             const QDate day = first.addDays(i);
             GregorianDayEntry e;
@@ -124,7 +124,7 @@ QFuture<QList<GregorianDayEntry>> GregorianSeriesScheduler::generate30DaysSchedu
             }
             out << e;
         }
-        // A day is marked only where the parish keeps Masses at all in the series' days.
+        // A day is marked only where the parish keeps Masses at all.
         for (GregorianDayEntry &e : out)
             e.isOutsideSchedule = outsideSchedule(e, e.time, anyMass);
         return out;

@@ -100,10 +100,19 @@ QStringList massTimesOfDay(db::Connection &c, const QString &parishId, const QDa
     return combine(scheduleTimesForDate(c, parishId, midnight), storedTimesForDate(c, parishId, midnight));
 }
 
+bool keepsSchedule(db::Connection &c, const QString &parishId)
+{
+    return c.queryValue(QStringLiteral("SELECT COUNT(*) FROM mass_schedules WHERE parish_id = ? AND is_enabled = 1 "
+                                       "AND is_deleted = 0"),
+                        {parishId})
+               .toInt()
+           > 0;
+}
+
 QList<QDate> daysWithoutMassAt(db::Connection &c, const QString &parishId, const QList<QDate> &days, const QString &time)
 {
     QList<QDate> without;
-    bool anyMass = false;
+    bool anyMass = keepsSchedule(c, parishId);
     for (const QDate &day : days) {
         const QStringList times = massTimesOfDay(c, parishId, day);
         anyMass = anyMass || !times.isEmpty();

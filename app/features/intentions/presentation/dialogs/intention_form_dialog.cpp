@@ -465,8 +465,8 @@ void IntentionFormDialog::openWizard()
 
 bool IntentionFormDialog::isTimeRefusal(const QString &message)
 {
-    return message == QLatin1String("Wybierz godzinę Mszy Świętej")
-           || message == QLatin1String("Na wybraną godzinę istnieje już intencja.");
+    return message == QStringLiteral("Wybierz godzinę Mszy Świętej")
+           || message == QStringLiteral("Na wybraną godzinę istnieje już intencja.");
 }
 
 QFuture<void> IntentionFormDialog::save()
