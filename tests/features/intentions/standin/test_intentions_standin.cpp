@@ -117,7 +117,7 @@ private slots:
     }
 
     // The office edits an intention in the form on A (the same hour: it is no collision with
-    // itself); B's month and its own row show the edit, as an act's edit does.
+    // itself); B's month and its own row show the edit after B's run, as an act's edit does.
     void anIntentionEditedInTheFormOnAShowsOnB()
     {
         Parish p;
@@ -133,6 +133,9 @@ private slots:
         QVERIFY(await(form.undoableUpdate(i)));
         QCOMPARE(form.state().errorMessage, std::optional<QString>());
         QTRY_COMPARE_WITH_TIMEOUT(p.backend(QStringLiteral("description"), i.id), QStringLiteral("Za śp. Jana Kowalskiego"), 15000);
+        // The save selects its day in A's calendar, which takes the process's one realtime list
+        // over to A (one program runs one computer): B's run brings the edit, as for an act.
+        QVERIFY(p.b->sync().success);
         QTRY_VERIFY_WITH_TIMEOUT(contains(*watch, i.id, QStringLiteral("Za śp. Jana Kowalskiego")), 15000);
         QCOMPARE(p.local(*p.b, QStringLiteral("ordered_by"), i.id), QStringLiteral("Anna Kowalska"));
         QCOMPARE(p.local(*p.b, QStringLiteral("time"), i.id), QStringLiteral("18:00"));
