@@ -2,6 +2,7 @@
 #include "features/assistant/domain/agent_records.h"
 #include "features/assistant/domain/agent_task.h"
 #include "features/assistant/domain/agent_task_parser.h"
+#include "features/assistant/domain/intention_booking.h"
 #include "features/assistant/domain/local_assistant_engine.h"
 #include "support/registry.h"
 
@@ -261,39 +262,33 @@ private slots:
         QCOMPARE(r.usage.outputTokens, 240);
     }
 
+    // A request that names its texts and orderers and accepts its dates is reported as saved,
+    // with what it wrote; nothing is made up (no offering or payment it did not state).
     void savedIntentions_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("descriptions");
         QTest::addColumn<QString>("orderer");
-        QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("form");
         const AgentResponse proposal = LocalAssistantEngine::processQuery(QStringLiteral("dodaj 3 intencje"), wednesday);
         QTest::newRow("sample 1") << proposal.actions.at(0).params->value("prompt").toString()
                                   << QStringList{"Za śp. Jana Kowalskiego",
                                                  "O zdrowie i Boże błogosławieństwo dla rodziny",
                                                  "Dziękczynna za odebrane łaski"}
-                                  << "Rodzina Kowalskich" << 100.0 << "3 intencje mszalne";
+                                  << "Rodzina Kowalskich" << "3 intencje mszalne";
         QTest::newRow("sample 2") << proposal.actions.at(1).params->value("prompt").toString()
-                                  << QStringList{"Za zmarłych z rodziny (1/3)", "Za zmarłych z rodziny (2/3)",
-                                                 "Za zmarłych z rodziny (3/3)"}
-                                  << "Rodzina Kowalskich" << 100.0 << "3 intencje mszalne";
-        QTest::newRow("lead-in counts") << "Dodaj 2 intencje: 1. Za śp. Annę, 2. O zdrowie Marii, 3. Za parafian"
-                                        << QStringList{"Dodaj 2 intencje:", "Za śp. Annę", "O zdrowie Marii", "Za parafian"}
-                                        << "Rodzina parafian" << 100.0 << "4 intencje mszalne";
-        QTest::newRow("single with orderer") << "Za śp. Stefana, zamawia Zofia Nowak, ofiara 80 zł"
-                                             << QStringList{"W intencji Bogu wiadomej"} << "Zofia Nowak" << 80.0
-                                             << "1 intencję mszalną";
+                                  << QStringList{"Za zmarłych z rodziny Kowalskich i Nowaków (1/3)",
+                                                 "Za zmarłych z rodziny Kowalskich i Nowaków (2/3)",
+                                                 "Za zmarłych z rodziny Kowalskich i Nowaków (3/3)"}
+                                  << "Rodzina Kowalskich" << "3 intencje mszalne";
         QTest::newRow("hyphenated orderer") << "Za śp. Jana. Zamawia Anna Nowak-Kowalska, terminy pasują."
-                                            << QStringList{"W intencji Bogu wiadomej"} << "Rodzina parafian" << 100.0
-                                            << "1 intencję mszalną";
+                                            << QStringList{"Za śp. Jana"} << "Anna Nowak-Kowalska" << "1 intencję mszalną";
     }
     void savedIntentions()
     {
         QFETCH(QString, query);
         QFETCH(QStringList, descriptions);
         QFETCH(QString, orderer);
-        QFETCH(double, amount);
         QFETCH(QString, form);
         const AgentResponse r = LocalAssistantEngine::processQuery(query, wednesday);
         QVERIFY2(r.content.startsWith(QStringLiteral("### ✅ Pomyślnie zarejestrowano ") + form), qPrintable(r.content.left(90)));
@@ -303,16 +298,15 @@ private slots:
             const QJsonObject o = records.at(i).toObject();
             QCOMPARE(o.value("description").toString(), descriptions.at(i));
             QCOMPARE(o.value("ordered_by").toString(), orderer);
-            QCOMPARE(o.value("amount").toDouble(), amount);
+            QCOMPARE(o.value("amount").toDouble(), 0.0);
             QCOMPARE(o.value("date").toString(), wednesday.date().addDays(i + 1).toString(Qt::ISODate));
             QCOMPARE(o.value("time").toString(), QStringLiteral("18:00"));
-            QVERIFY(o.value("is_paid").toBool() && o.value("is_recorded").toBool());
+            QVERIFY(!o.value("is_paid").toBool() && o.value("is_recorded").toBool());
             QVERIFY(r.content.contains(QStringLiteral("| %1 | %2, 18:00 | *%3* |")
                                            .arg(i + 1)
                                            .arg(wednesday.date().addDays(i + 1).toString("dd.MM.yyyy"), descriptions.at(i))));
         }
-        const QString total = QString::number(amount * descriptions.size(), 'f', 2);
-        QVERIFY(r.content.contains(QStringLiteral("Łączna suma złożonych ofiar: **") + total + QStringLiteral(" zł**")));
+        QVERIFY(r.content.contains(QStringLiteral("Łączna suma złożonych ofiar: **0.00 zł** (Status: do opłacenia)")));
         QCOMPARE(r.actions.at(0).label, QStringLiteral("Zapisano %1 intencji w bazie").arg(descriptions.size()));
         QCOMPARE(actionIds(r).mid(1), (QStringList{"nav_intentions", "nav_printouts", "copy_report"}));
         QCOMPARE(r.toolExecutions.size(), 1);
@@ -320,11 +314,108 @@ private slots:
         QCOMPARE(r.usage.outputTokens, 280);
     }
 
-    void zeroCountSavesNothing()
+    // What a request names is taken as written: dates, hours, texts, each intention's orderer
+    // and offering. Without an acceptance it is a draft to accept; with something missing the
+    // draft asks for it and offers nothing to press. One record: "date|time|text|orderer|amount|paid".
+    void bookingReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("dates, an hour, two texts with their orderers")
+            << "Dodaj intencje 30.12 i 31.12 o 18:20: za śp. Mariana Kowala (Ewa Kowal, 100 zł) oraz w intencji rodziny "
+               "Nowaków (Anna Nowak)"
+            << "draft" << 2 << "2026-12-30|18:20|za śp. Mariana Kowala|Ewa Kowal|100.00|0"
+            << "2026-12-31|18:20|w intencji rodziny Nowaków|Anna Nowak|0.00|0";
+        QTest::newRow("numbered, each its date and hour, accepted")
+            << "1. Za śp. Annę 2.01 o 7:30, 2. O zdrowie Marii 3.01.2027 godz. 9. Zamawia Jan Nowak, po 50 zł, opłacone, "
+               "terminy pasują."
+            << "saved" << 2 << "2027-01-02|07:30|Za śp. Annę|Jan Nowak|50.00|1"
+            << "2027-01-03|09:00|O zdrowie Marii|Jan Nowak|50.00|1";
+        QTest::newRow("its own text, not one of ours")
+            << "Za śp. Stefana, zamawia Zofia Nowak, ofiara 80 zł" << "draft" << 1
+            << "2026-03-05|18:00|Za śp. Stefana|Zofia Nowak|80.00|0" << "2026-03-05|18:00|Za śp. Stefana|Zofia Nowak|80.00|0";
+        QTest::newRow("the lead-in is no intention; nobody orders")
+            << "Dodaj 2 intencje: 1. Za śp. Annę, 2. O zdrowie Marii, 3. Za parafian" << "incomplete" << 3
+            << "2026-03-05|18:00|Za śp. Annę||0.00|0" << "2026-03-07|18:00|Za parafian||0.00|0";
+        QTest::newRow("a Gregorian series shares its total")
+            << "Dodaj intencję gregoriańską od 1.04 za śp. Jana Kowala, zamawia Anna Kowal, 3000 zł" << "draft" << 30
+            << "2026-04-01|18:00|1/30 Msza gregoriańska za śp. Jana Kowala|Anna Kowal|100.00|0"
+            << "2026-04-30|18:00|30/30 Msza gregoriańska za śp. Jana Kowala|Anna Kowal|100.00|0";
+    }
+    void bookingReadAsWritten()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        const AgentResponse r = LocalAssistantEngine::processQuery(query, wednesday);
+        const QJsonArray records = intentionsOf(r);
+        auto line = [](const QJsonValue &v) {
+            const QJsonObject o = v.toObject();
+            return QStringList{o.value("date").toString(), o.value("time").toString(), o.value("description").toString(),
+                               o.value("ordered_by").toString(), QString::number(o.value("amount").toDouble(), 'f', 2),
+                               o.value("is_paid").toBool() ? "1" : "0"}
+                .join('|');
+        };
+        if (kind == QLatin1String("incomplete")) {
+            QVERIFY(records.isEmpty()); // nothing to press
+            QVERIFY2(r.content.contains(QStringLiteral("zamawiający intencji 1")), qPrintable(r.content));
+            QCOMPARE(int(r.content.count(QStringLiteral("| **brak** |"))), count);
+            QVERIFY(r.content.contains(QStringLiteral("*Za śp. Annę*")) && !r.content.contains(QStringLiteral("Dodaj 2")));
+            return;
+        }
+        QCOMPARE(records.size(), count);
+        QCOMPARE(line(records.first()), first);
+        QCOMPARE(line(records.last()), last);
+        if (kind == QLatin1String("saved")) {
+            QVERIFY(r.content.startsWith(QStringLiteral("### ✅ Pomyślnie zarejestrowano")));
+            return;
+        }
+        QVERIFY2(r.content.startsWith(QStringLiteral("### 🗓️ Intencje do potwierdzenia")), qPrintable(r.content.left(80)));
+        QVERIFY(r.content.contains(QStringLiteral("nic nie zostało jeszcze zapisane")));
+        QCOMPARE(r.actions.first().id.left(24), QStringLiteral("confirm_save_intentions_"));
+        QCOMPARE(r.actions.first().label, QStringLiteral("Terminy pasują – zapisz %1 intencji").arg(count));
+    }
+
+    void zeroCountBooksNothing()
     {
         const AgentResponse r = LocalAssistantEngine::processQuery(QStringLiteral("wszystkie 0 intencje za zmarłych"), wednesday);
-        QVERIFY(r.content.contains(QStringLiteral("Łączna suma złożonych ofiar: **0.00 zł**")));
-        QVERIFY(intentionsOf(r).isEmpty());
+        QVERIFY(!hasCreateAction(r));
+    }
+
+    // The review puts each record at a real, free Mass of its day, else the nearest day with one.
+    void reviewPutsRecordsAtRealMasses()
+    {
+        using namespace intention_booking;
+        const QDate wed(2026, 12, 30);
+        QMap<QDate, MassDay> days;
+        for (int i = 0; i < 9; ++i)
+            days.insert(wed.addDays(i), MassDay{{QStringLiteral("07:00"), QStringLiteral("18:00")}, {}});
+        days[wed.addDays(1)].taken.insert(QStringLiteral("18:00"));
+        days[wed.addDays(2)].masses.clear(); // no Mass at all on the 1st of January, say
+        auto record = [](const QDate &d, const QString &t) {
+            return QJsonObject{{"date", d.toString(Qt::ISODate)}, {"time", t}, {"description", "x"}, {"ordered_by", "y"}};
+        };
+        const QJsonArray asked{record(wed, "18:20"), record(wed.addDays(1), "18:00"), record(wed.addDays(2), "18:00"),
+                               record(wed, "07:00")};
+        const Review r = review(asked, days);
+        QVERIFY(r.changed && !r.unresolved);
+        auto at = [&](int i) {
+            const QJsonObject o = r.records.at(i).toObject();
+            return o.value("date").toString() + QLatin1Char(' ') + o.value("time").toString();
+        };
+        QCOMPARE(at(0), QStringLiteral("2026-12-30 18:00")); // the nearest Mass of the day
+        QCOMPARE(at(1), QStringLiteral("2026-12-31 07:00")); // 18:00 is held: the day's other Mass
+        QCOMPARE(at(2), QStringLiteral("2027-01-02 18:00")); // a day without Mass: the next day with one
+        QCOMPARE(at(3), QStringLiteral("2026-12-30 07:00")); // asked right: kept
+        QCOMPARE(r.notes.size(), 3);
+        QCOMPARE(r.notes.first(), QStringLiteral("30.12.2026: o godz. 18:20 nie ma Mszy — proponuję godz. 18:00."));
+        // A parish that keeps no Masses at all is taken as asked.
+        QVERIFY(!review(asked, {}).changed);
     }
 };
 

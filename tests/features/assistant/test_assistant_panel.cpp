@@ -85,7 +85,23 @@ struct Office {
         deps.intentions = [this] { return db.repository; };
         deps.parishId = [this] { return parish; };
         deps.afterBooking = [this](const QList<QDate> &) { ++refreshes; };
+        deps.massDays = [this](const QString &parishId, const QDate &from, const QDate &to) {
+            return AgentNotifier::readMassDays(*db.database, parishId, from, to);
+        };
         notifier = std::make_unique<AgentNotifier>(deps);
+    }
+
+    // A weekly Mass of the parish "p1".
+    void schedule(const QString &id, const QString &time, const QString &days)
+    {
+        db.insert(QStringLiteral("mass_schedules"), {{"id", id}, {"parish_id", "p1"}, {"time", time}, {"days_of_week", days},
+                                                     {"valid_from", QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
+                                                     {"is_enabled", 1}});
+    }
+    QList<QVariantMap> intentions()
+    {
+        return db.rows(QStringLiteral("SELECT description, ordered_by, amount, is_paid, time, intention_date FROM intentions "
+                                      "ORDER BY intention_date"));
     }
 
     void send(const QString &text)
@@ -152,6 +168,74 @@ private slots:
             QVERIFY(office.refreshes >= 1);
         }
         QVERIFY(!office.notifier->state().errorMessage);
+    }
+
+    // Asked for two intentions on named days at an hour with no Mass: the answer takes the
+    // days, texts, orderers and offering as asked, proposes the day's real Mass instead of the
+    // hour, and writes nothing until "terminy pasują"; then it writes exactly that, once.
+    void aRequestIsBookedAsAskedAtRealMassesOnlyWhenAccepted()
+    {
+        Office office;
+        office.schedule(QStringLiteral("sun"), QStringLiteral("10:00"), QStringLiteral("[6]"));
+        office.schedule(QStringLiteral("all"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4,5,6]"));
+        office.send(QStringLiteral("Dodaj intencje 30.12 i 31.12 o 18:20: za śp. Mariana Kowala (Ewa Kowal, 100 zł) oraz "
+                                   "w intencji rodziny Nowaków (Anna Nowak)"));
+        QCOMPARE(office.intentionRows(), 0);
+        const QString proposed = office.notifier->state().messages.last().content;
+        QVERIFY2(proposed.contains(QStringLiteral("o godz. 18:20 nie ma Mszy — proponuję godz. 18:00.")), qPrintable(proposed));
+        QVERIFY(proposed.contains(QStringLiteral("nic nie zostało jeszcze zapisane")));
+        QVERIFY(office.bookingAction().id.startsWith(intention_booking::confirmPrefix()));
+
+        office.send(QStringLiteral("Terminy pasują"));
+        const QDate today = QDate::currentDate();
+        QDate first(today.year(), 12, 30);
+        if (first < today)
+            first = first.addYears(1);
+        const auto rows = office.intentions();
+        QCOMPARE(rows.size(), 2);
+        const QStringList texts{QStringLiteral("za śp. Mariana Kowala"), QStringLiteral("w intencji rodziny Nowaków")};
+        const QStringList orderers{QStringLiteral("Ewa Kowal"), QStringLiteral("Anna Nowak")};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(rows[i]["description"].toString(), texts[i]);
+            QCOMPARE(rows[i]["ordered_by"].toString(), orderers[i]);
+            QCOMPARE(rows[i]["time"].toString(), QStringLiteral("18:00"));
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(rows[i]["intention_date"].toLongLong()).date(), first.addDays(i));
+            QCOMPARE(rows[i]["is_paid"].toInt(), 0);
+        }
+        QCOMPARE(rows[0]["amount"].toDouble(), 100.0);
+        QCOMPARE(rows[1]["amount"].toDouble(), 0.0);
+        QVERIFY(office.notifier->state().messages.last().content.startsWith(QStringLiteral("✅ Zapisano pomyślnie 2 intencji")));
+        // Said again, it books nothing more.
+        office.send(QStringLiteral("terminy pasują"));
+        QCOMPARE(office.intentionRows(), 2);
+    }
+
+    // The button of one answer pressed again before its booking finished books once.
+    void pressesBeforeTheFirstBookingEndsWriteOnce_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+    void pressesBeforeTheFirstBookingEndsWriteOnce()
+    {
+        QFETCH(int, presses);
+        Office office;
+        office.schedule(QStringLiteral("all"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4,5,6]"));
+        office.send(QStringLiteral("Za śp. Stefana 30.12 o 18:00, zamawia Zofia Nowak, ofiara 80 zł"));
+        QCOMPARE(office.intentionRows(), 0);
+        const AgentAction action = office.bookingAction();
+        QList<QFuture<void>> running;
+        for (int i = 0; i < presses; ++i)
+            running << office.notifier->executeAction(action);
+        for (QFuture<void> &f : running)
+            awaitFuture(f);
+        QCOMPARE(office.intentionRows(), 1);
+        QCOMPARE(office.outboxRows(), 1);
+        int confirmations = 0;
+        for (const AgentMessage &m : office.notifier->state().messages)
+            confirmations += m.content.startsWith(QStringLiteral("✅ Zapisano pomyślnie")) ? 1 : 0;
+        QCOMPARE(confirmations, 1);
     }
 
     void withoutRealParishNothingIsBooked()

@@ -1,4 +1,5 @@
 #include "features/assistant/domain/local_assistant_engine.h"
+#include "features/assistant/domain/intention_booking.h"
 #include "features/assistant/domain/query_text.h"
 
 #include "core/config/environment.h"
@@ -112,76 +113,23 @@ double offeringOf(const QString &q)
     return ok ? value : 100.0;
 }
 
-QString ordererOf(const QString &query)
+// The booking as read, reported as saved: the user accepted its dates and hours in the request.
+AgentResponse savedIntentions(const QJsonArray &records, const QDateTime &now)
 {
-    if (!hasAny(query, {"zamawia", "Zamawia", "Ofiarodawca:", "ofiarodawca:"}))
-        return QStringLiteral("Rodzina parafian");
-    static const QRegularExpression pattern(
-        QStringLiteral("(?:zamawia|Zamawia|Ofiarodawca:|ofiarodawca:)\\s*([A-Za-zżźćńółęąśŻŹĆĄŚĘŁÓŃ\\s]+?)"
-                       "(?:,|\\.|\\n|terminy|$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = pattern.match(query);
-    const QString name = m.hasMatch() ? m.captured(1).trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("Rodzina parafian") : name;
-}
-
-QStringList listedDescriptions(const QString &query)
-{
-    QStringList out;
-    if (!query.contains(QStringLiteral("1."))
-        || !(query.contains(QStringLiteral("2.")) || query.contains(QLatin1Char('\n')) || query.contains(QLatin1Char(','))))
-        return out;
-    static const QRegularExpression numbering(QStringLiteral("\\d+\\.\\s*"));
-    static const QRegularExpression trailing(QStringLiteral("[,.\\s]+$"));
-    for (const QString &piece : query.split(numbering)) {
-        if (piece.trimmed().isEmpty())
-            continue;
-        qsizetype cut = piece.size();
-        for (const char *stop : {"Zamawia", "zamawia", "Ofiarodawca", "ofiarodawca", "terminy", "Terminy"}) {
-            const qsizetype at = piece.indexOf(QLatin1String(stop));
-            if (at >= 0 && at < cut)
-                cut = at;
-        }
-        QString text = piece.left(cut).trimmed();
-        text.remove(trailing);
-        text = text.trimmed();
-        if (text.size() > 2)
-            out << text;
-    }
-    return out;
-}
-
-AgentResponse savedIntentions(int n, double amount, const QString &orderer, QStringList descriptions,
-                              const QString &normalizedQuery, const QDateTime &now)
-{
-    const bool forTheDead = hasAny(normalizedQuery, {"za zmarłych", "zmarł"});
-    for (int i = int(descriptions.size()); i < n; ++i) {
-        const QString of = QStringLiteral(" (%1/%2)").arg(i + 1).arg(n);
-        if (forTheDead)
-            descriptions << QStringLiteral("Za zmarłych z rodziny") + of;
-        else if (i == 0)
-            descriptions << QStringLiteral("W intencji Bogu wiadomej");
-        else if (i == 1)
-            descriptions << QStringLiteral("O zdrowie i Boże błogosławieństwo dla rodziny");
-        else
-            descriptions << QStringLiteral("Dziękczynna za odebrane łaski") + of;
-    }
-    QJsonArray records;
+    const int n = int(records.size());
     QStringList rows;
+    double total = 0;
+    bool allPaid = n > 0;
     for (int i = 0; i < n; ++i) {
-        const QDate day = now.addSecs(qint64(i + 1) * 24 * 3600).date();
-        records.append(QJsonObject{{"description", descriptions.at(i)},
-                                   {"date", day.toString(QStringLiteral("yyyy-MM-dd"))},
-                                   {"time", "18:00"},
-                                   {"amount", amount},
-                                   {"ordered_by", orderer},
-                                   {"is_paid", true},
-                                   {"is_recorded", true}});
-        rows << QStringLiteral("| %1 | %2, 18:00 | *%3* | %4 zł | %5 | ✅ Zapisana w księdze |")
+        const QJsonObject o = records.at(i).toObject();
+        const double amount = o.value("amount").toDouble();
+        total += amount;
+        allPaid = allPaid && o.value("is_paid").toBool();
+        rows << QStringLiteral("| %1 | %2, %3 | *%4* | %5 zł | %6 | ✅ Zapisana w księdze |")
                     .arg(i + 1)
-                    .arg(dayText(day), descriptions.at(i), money(amount), orderer);
+                    .arg(dayText(QDate::fromString(o.value("date").toString(), Qt::ISODate)), o.value("time").toString(),
+                         o.value("description").toString(), money(amount), o.value("ordered_by").toString());
     }
-    const double total = amount * n;
     const QString form = n == 1 ? QStringLiteral("intencję mszalną")
                                 : (n >= 5 ? QStringLiteral("intencji mszalnych") : QStringLiteral("intencje mszalne"));
     const QString content =
@@ -191,7 +139,8 @@ AgentResponse savedIntentions(int n, double amount, const QString &orderer, QStr
                          "Zamawiający | Status |\n|:---:|:---|:---|:---:|:---|:---:|\n")
         + rows.join(QLatin1Char('\n'))
         + QStringLiteral("\n\n**Podsumowanie finansowe i status:**\n- Łączna suma złożonych ofiar: **") + money(total)
-        + QStringLiteral(" zł** (Status: Opłacona)\n- Rekordy zostały trwale zapisane w lokalnej bazie danych i "
+        + (allPaid ? QStringLiteral(" zł** (Status: Opłacona)") : QStringLiteral(" zł** (Status: do opłacenia)"))
+        + QStringLiteral("\n- Rekordy zostały trwale zapisane w lokalnej bazie danych i "
                          "przygotowane do synchronizacji.\n- Grafik mszy jest gotowy do wydruku w biuletynie "
                          "parafialnym lub wygenerowania potwierdzenia A4 dla parafianina.\n");
     AgentAction save;
@@ -308,19 +257,32 @@ std::optional<AgentResponse> LocalAssistantEngine::matchIntentionActionCommand(c
                              && hasAny(q, {"za zmarłych", "za parafian"}));
     if (!booking && !details)
         return std::nullopt;
-    int n = countOf(q);
+    const int n = countOf(q);
     const double amount = offeringOf(q);
-    const bool save = (has(q, "1.") && has(q, "2.")) || has(q, "za śp.") || has(q, "za sp.") || has(q, "o zdrowie i")
-                      || has(q, "dziękczynna za") || (has(q, "wszystkie") && has(q, "za zmarłych"))
-                      || (has(q, "zamawia") && hasAny(q, {"za ", "o "}));
-    if (save) {
-        const QStringList descriptions = listedDescriptions(query);
-        if (!descriptions.isEmpty() && descriptions.size() > n)
-            n = int(descriptions.size());
-        if (n <= maxIntentionsPerCommand)
-            return savedIntentions(n, amount, ordererOf(query), descriptions, q, now);
+    intention_booking::Request request = intention_booking::read(query, now.date());
+    const bool gregorian = hasAny(q, {"gregoriań", "gregorian"});
+    if (gregorian && request.items.size() == 1) {
+        // One Gregorian intention is thirty Masses on consecutive days.
+        const intention_booking::Item one = request.items.first();
+        if (one.amount && !request.sharedAmount) {
+            request.sharedAmount = one.amount; // the offering for the whole series
+            request.amountIsEach = false;
+        }
+        QString text = one.description;
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        request.items.clear();
+        for (int day = 1; day <= 30; ++day)
+            request.items << intention_booking::Item{QStringLiteral("%1/30 Msza gregoriańska %2").arg(day).arg(text),
+                                                     one.orderedBy, std::nullopt};
     }
-    return proposal(n, amount, now);
+    // Nothing read to book (no intention's text): the proposal asks for it.
+    if (request.items.isEmpty() || request.items.size() > maxIntentionsPerCommand)
+        return proposal(n, amount, now);
+    const QJsonArray records = intention_booking::records(request, now, gregorian);
+    if (request.accepted && intention_booking::missing(records).isEmpty())
+        return savedIntentions(records, now);
+    return intention_booking::draft(records, {}, now);
 }
 
 AgentResponse LocalAssistantEngine::buildGeneralAssistantResponse()

@@ -10,6 +10,8 @@
 #include "features/assistant/domain/agent_task_parser.h"
 #include "features/assistant/domain/local_assistant_engine.h"
 #include "features/assistant/presentation/agent_task_notifier.h"
+#include "data/local/app_database.h"
+#include "features/intentions/data/datasources/mass_times.h"
 #include "features/intentions/domain/entities/intention.h"
 #include "features/intentions/domain/repositories/intention_repository.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
@@ -113,6 +115,11 @@ intentions::Intention intentionOf(const QJsonObject &o, const QString &parishId,
 struct AgentNotifierSteps {
     static QFuture<void> ensureSession(QPointer<AgentNotifier> self);
     static QFuture<AgentNotifier::Booking> book(QPointer<AgentNotifier> self, QJsonArray intentions);
+    // A booking of one action, carried out once however often it is asked for meanwhile.
+    static QFuture<AgentNotifier::Booking> bookOnce(QPointer<AgentNotifier> self, QString actionId, QJsonArray intentions);
+    static QFuture<intention_booking::Review> review(QPointer<AgentNotifier> self, QString parishId, QJsonArray records);
+    static std::optional<QString> parishOf(AgentNotifier &n);
+    static std::optional<AgentAction> pendingBooking(const AgentNotifier &n);
     static QFuture<void> send(QPointer<AgentNotifier> self, QString text);
     static QFuture<void> execute(QPointer<AgentNotifier> self, AgentAction action);
     static AgentMessage answerMessage(const AgentState &state, const AgentResponse &answer, QList<AgentAction> actions);
@@ -351,6 +358,69 @@ QList<AgentPromptTemplate> AgentNotifier::getPromptTemplates(AgentCategory categ
     return out;
 }
 
+QFuture<AgentNotifier::Booking> AgentNotifierSteps::bookOnce(QPointer<AgentNotifier> self, QString actionId,
+                                                             QJsonArray intentions)
+{
+    // Marked before the first wait: a second press meanwhile books nothing.
+    self->m_running.insert(actionId);
+    QFuture<AgentNotifier::Booking> booking = book(self, intentions);
+    const AgentNotifier::Booking booked = co_await booking;
+    if (!self)
+        co_return booked;
+    self->m_running.remove(actionId);
+    if (booked.ok || booked.saved > 0)
+        self->markExecuted(actionId);
+    co_return booked;
+}
+
+std::optional<QString> AgentNotifierSteps::parishOf(AgentNotifier &n)
+{
+    std::optional<QString> parish = n.d.parishId ? n.d.parishId() : std::nullopt;
+    if (!parish || parish->isEmpty())
+        parish = sessionParish(n.m_state);
+    return parish;
+}
+
+QFuture<intention_booking::Review> AgentNotifierSteps::review(QPointer<AgentNotifier> self, QString parishId,
+                                                              QJsonArray records)
+{
+    intention_booking::Review unchanged;
+    unchanged.records = records;
+    const auto [from, to] = intention_booking::reviewSpan(records);
+    if (!self->d.massDays || !from.isValid())
+        co_return unchanged;
+    QMap<QDate, intention_booking::MassDay> days;
+    try {
+        QFuture<QMap<QDate, intention_booking::MassDay>> reading = self->d.massDays(parishId, from, to);
+        days = co_await reading;
+    } catch (...) {
+        // Without the parish's Masses no hour can be vouched for: nothing is written.
+        SecureLoggerImpl::write(QStringLiteral("AgentNotifier: nie udało się odczytać porządku Mszy: ")
+                                + describe(std::current_exception()));
+        intention_booking::Review unread = unchanged;
+        unread.changed = true;
+        unread.unresolved = true;
+        unread.notes << QStringLiteral("Nie udało się odczytać porządku Mszy parafii; intencje nie zostały zapisane.");
+        co_return unread;
+    }
+    co_return intention_booking::review(records, days);
+}
+
+std::optional<AgentAction> AgentNotifierSteps::pendingBooking(const AgentNotifier &n)
+{
+    for (auto it = n.m_state.messages.crbegin(); it != n.m_state.messages.crend(); ++it) {
+        if (it->role != AgentMessageRole::assistant)
+            continue;
+        // Only the latest answer's proposal is the one the user answers.
+        for (const AgentAction &a : it->actions)
+            if (a.type == QLatin1String("create_intentions") && a.id.startsWith(intention_booking::confirmPrefix())
+                && !n.wasExecuted(a.id) && !n.isRunning(a.id))
+                return a;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QFuture<AgentNotifier::Booking> AgentNotifierSteps::book(QPointer<AgentNotifier> self, QJsonArray intentions)
 {
     AgentNotifier::Booking outcome;
@@ -365,11 +435,18 @@ QFuture<AgentNotifier::Booking> AgentNotifierSteps::book(QPointer<AgentNotifier>
         SecureLoggerImpl::write(QStringLiteral("AgentNotifier: IntentionRepository jest niedostępne."));
         co_return outcome;
     }
-    std::optional<QString> parish = self->d.parishId ? self->d.parishId() : std::nullopt;
-    if (!parish || parish->isEmpty())
-        parish = sessionParish(self->m_state);
+    const std::optional<QString> parish = parishOf(*self);
     if (!parish) {
         self->setError(QStringLiteral("Nie wybrano aktywnej parafii."));
+        co_return outcome;
+    }
+    // Every hour is held against the parish's Masses before anything is written.
+    QFuture<intention_booking::Review> checking = review(self, *parish, intentions);
+    const intention_booking::Review checked = co_await checking;
+    if (!self)
+        co_return outcome;
+    if (checked.changed) {
+        outcome.proposed = checked;
         co_return outcome;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -434,6 +511,21 @@ QFuture<void> AgentNotifierSteps::send(QPointer<AgentNotifier> self, QString tex
         self->set(s);
         self->saveMessages();
     }
+    // "Terminy pasują" answers the proposal on show: its booking is carried out, nothing asked.
+    if (intention_booking::isAcceptance(text.toLower())
+        && intention_booking::read(text, QDate::currentDate()).items.isEmpty()) {
+        if (const std::optional<AgentAction> pending = pendingBooking(*self)) {
+            QFuture<void> carrying = execute(self, *pending);
+            co_await carrying;
+            if (!self)
+                co_return;
+            AgentState s = self->m_state;
+            if (s.status == AgentStatus::thinking)
+                s.status = AgentStatus::idle;
+            self->set(s);
+            co_return;
+        }
+    }
     if (!self->m_state.hasActiveSession()) {
         QFuture<void> starting = ensureSession(self);
         co_await starting;
@@ -454,20 +546,43 @@ QFuture<void> AgentNotifierSteps::send(QPointer<AgentNotifier> self, QString tex
         const AgentResponse answer = co_await asking;
         if (!self)
             co_return;
+        AgentResponse shown = answer;
         QList<AgentAction> actions = answer.actions;
-        // What the local engine reports as saved is saved now; a model's or the server's
-        // action waits for the user's press.
+        // What the local engine reports as saved (the user accepted it in the request) is saved
+        // now, once every hour is a free Mass; a proposal, a model's or the server's action
+        // waits for the user's acceptance.
         const bool bookNow = answer.source == QLatin1String("local_engine");
         for (const AgentAction &action : answer.actions) {
-            if (!bookNow || self->wasExecuted(action.id))
+            if (!bookNow || self->wasExecuted(action.id) || self->isRunning(action.id))
                 continue;
-            if (action.type == QLatin1String("create_intentions") && !listParam(action, "intentions").isEmpty()) {
-                QFuture<AgentNotifier::Booking> booking = book(self, listParam(action, "intentions"));
-                const AgentNotifier::Booking booked = co_await booking;
-                if (!self)
-                    co_return;
-                if (booked.ok || booked.saved > 0)
-                    self->markExecuted(action.id);
+            const QJsonArray list = listParam(action, "intentions");
+            if (action.type == QLatin1String("create_intentions") && !list.isEmpty()) {
+                std::optional<intention_booking::Review> proposed;
+                if (action.id.startsWith(intention_booking::confirmPrefix())) {
+                    const std::optional<QString> parish = parishOf(*self);
+                    if (parish) {
+                        QFuture<intention_booking::Review> checking = review(self, *parish, list);
+                        const intention_booking::Review checked = co_await checking;
+                        if (!self)
+                            co_return;
+                        if (checked.changed)
+                            proposed = checked;
+                    }
+                } else {
+                    QFuture<AgentNotifier::Booking> booking = bookOnce(self, action.id, list);
+                    const AgentNotifier::Booking booked = co_await booking;
+                    if (!self)
+                        co_return;
+                    proposed = booked.proposed;
+                }
+                if (proposed) {
+                    // The answer becomes the booking as it can be made, to be accepted first.
+                    const AgentResponse corrected = intention_booking::draft(*proposed, QDateTime::currentDateTime());
+                    shown.content = corrected.content;
+                    shown.toolExecutions.clear();
+                    actions = corrected.actions;
+                    break;
+                }
             } else if (action.type == QLatin1String("create_tasks") && !listParam(action, "tasks").isEmpty()) {
                 self->d.tasks->addTasks(tasksOf(listParam(action, "tasks")));
                 self->markExecuted(action.id);
@@ -485,7 +600,7 @@ QFuture<void> AgentNotifierSteps::send(QPointer<AgentNotifier> self, QString tex
         }
         AgentState s = self->m_state;
         const bool failedBooking = s.status == AgentStatus::error;
-        s.messages << answerMessage(s, answer, actions);
+        s.messages << answerMessage(s, shown, actions);
         if (!failedBooking)
             s.status = AgentStatus::idle;
         self->set(s);
@@ -542,12 +657,18 @@ QFuture<void> AgentNotifierSteps::execute(QPointer<AgentNotifier> self, AgentAct
     }
     if (action.type == QLatin1String("create_intentions") && !listParam(action, "intentions").isEmpty()) {
         const QJsonArray list = listParam(action, "intentions");
-        QFuture<AgentNotifier::Booking> booking = book(self, list);
+        if (self->isRunning(action.id))
+            co_return;
+        QFuture<AgentNotifier::Booking> booking = bookOnce(self, action.id, list);
         const AgentNotifier::Booking booked = co_await booking;
         if (!self)
             co_return;
-        if (booked.ok || booked.saved > 0)
-            self->markExecuted(action.id);
+        if (booked.proposed) {
+            const AgentResponse corrected = intention_booking::draft(*booked.proposed, QDateTime::currentDateTime());
+            confirm(*self, corrected.content, corrected.actions);
+            self->saveExecuted();
+            co_return;
+        }
         if (booked.ok) {
             QList<AgentAction> next;
             next << agent_actions::navigate(QStringLiteral("nav_intentions"), QStringLiteral("Otwórz Księgę Intencji"),
@@ -561,6 +682,21 @@ QFuture<void> AgentNotifierSteps::execute(QPointer<AgentNotifier> self, AgentAct
         }
         self->saveExecuted();
     }
+}
+
+QFuture<QMap<QDate, intention_booking::MassDay>> AgentNotifier::readMassDays(db::AppDatabase &database, const QString &parishId,
+                                                                            const QDate &from, const QDate &to)
+{
+    return database.submit([parishId, from, to](db::Connection &c) {
+        QMap<QDate, intention_booking::MassDay> days;
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            intention_booking::MassDay day;
+            day.masses = intentions::mass_times::massTimesOfDay(c, parishId, d);
+            day.taken = intentions::mass_times::occupiedTimesForDate(c, parishId, intentions::startOfLocalDay(d));
+            days.insert(d, day);
+        }
+        return days;
+    });
 }
 
 QFuture<void> AgentNotifier::executeAction(AgentAction action) { return AgentNotifierSteps::execute(this, action); }
@@ -618,6 +754,9 @@ const Provider<AgentNotifier> agentProvider{
                 } catch (...) {
                 }
             }
+        };
+        deps.massDays = [container](const QString &parishId, const QDate &from, const QDate &to) {
+            return AgentNotifier::readMassDays(appDatabaseProvider(*container), parishId, from, to);
         };
         return std::make_shared<AgentNotifier>(std::move(deps));
     }};

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/assistant/domain/agent_records.h"
+#include "features/assistant/domain/intention_booking.h"
 
 #include <QDate>
 #include <QFuture>
@@ -16,6 +17,9 @@ class AgentService;
 class AgentTaskNotifier;
 class Preferences;
 class RealtimeChannel;
+namespace db {
+class AppDatabase;
+}
 class SupabaseClient;
 namespace intentions {
 class IntentionRepository;
@@ -64,6 +68,10 @@ public:
         std::function<std::optional<QString>()> parishId;
         // The intention book and calendar read again after a booking (the days booked).
         std::function<void(const QList<QDate> &)> afterBooking;
+        // The parish's Masses and the hours intentions hold, day by day from `from` to `to`.
+        std::function<QFuture<QMap<QDate, intention_booking::MassDay>>(const QString &parishId, const QDate &from,
+                                                                        const QDate &to)>
+            massDays;
     };
 
     explicit AgentNotifier(Deps deps, QObject *parent = nullptr);
@@ -82,17 +90,24 @@ public:
 
     // Whether an action's intentions or tasks were already carried out.
     bool wasExecuted(const QString &actionId) const { return m_executed.contains(actionId); }
+    // Whether an action is being carried out now.
+    bool isRunning(const QString &actionId) const { return m_running.contains(actionId); }
     // The session's channel once subscribed.
     RealtimeChannel *realtimeChannel() const;
     // A broadcast "message" event on the session's channel.
     void onRealtimeMessage();
 
     static AgentState loadFromCache(Preferences &preferences);
+    // The parish's Masses and held hours of the days from `from` to `to`, read on the worker.
+    static QFuture<QMap<QDate, intention_booking::MassDay>> readMassDays(db::AppDatabase &database, const QString &parishId,
+                                                                        const QDate &from, const QDate &to);
 
-    // What one booking did: every intention saved, and how many were.
+    // What one booking did: every intention saved, and how many were; or, when an hour had no
+    // free Mass, nothing saved and the corrected booking to propose.
     struct Booking {
         bool ok = false;
         int saved = 0;
+        std::optional<intention_booking::Review> proposed;
     };
 
 Q_SIGNALS:
@@ -110,6 +125,7 @@ private:
     Deps d;
     AgentState m_state;
     QSet<QString> m_executed;
+    QSet<QString> m_running;
     QPointer<RealtimeChannel> m_channel;
     QPointer<SupabaseClient> m_channelClient;
 };

@@ -77,23 +77,30 @@ private slots:
         QCOMPARE(edited.time, QStringLiteral("19:00"));
     }
 
+    // The series' offering is the total the office took: each Mass carries its share in grosze,
+    // the grosze that do not divide evenly one each on the first days, and the rows add up to it.
     void savesTheSeriesRows_data()
     {
         QTest::addColumn<double>("total");
-        QTest::addColumn<double>("each");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("last");
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QString>("notes");
-        QTest::newRow("1500") << 1500.0 << 50.0 << QString() << QStringLiteral("Seria gregoriańska: GREG-2026-ABC123");
-        QTest::newRow("100") << 100.0 << 100.0 / 30 << QStringLiteral("pilne")
+        const QString plain = QStringLiteral("Seria gregoriańska: GREG-2026-ABC123");
+        QTest::newRow("3000") << 3000.0 << 100.0 << 100.0 << QString() << plain;
+        QTest::newRow("1500") << 1500.0 << 50.0 << 50.0 << QString() << plain;
+        QTest::newRow("100") << 100.0 << 3.34 << 3.33 << QStringLiteral("pilne")
                              << QStringLiteral("Seria gregoriańska: GREG-2026-ABC123 | pilne");
-        QTest::newRow("zero") << 0.0 << 0.0 << QString() << QStringLiteral("Seria gregoriańska: GREG-2026-ABC123");
-        QTest::newRow("negative") << -5.0 << 0.0 << QString() << QStringLiteral("Seria gregoriańska: GREG-2026-ABC123");
-        QTest::newRow("not a number") << std::nan("") << 0.0 << QString() << QStringLiteral("Seria gregoriańska: GREG-2026-ABC123");
+        QTest::newRow("one grosz") << 0.01 << 0.01 << 0.0 << QString() << plain;
+        QTest::newRow("zero") << 0.0 << 0.0 << 0.0 << QString() << plain;
+        QTest::newRow("negative") << -5.0 << 0.0 << 0.0 << QString() << plain;
+        QTest::newRow("not a number") << std::nan("") << 0.0 << 0.0 << QString() << plain;
     }
     void savesTheSeriesRows()
     {
         QFETCH(double, total);
-        QFETCH(double, each);
+        QFETCH(double, first);
+        QFETCH(double, last);
         QFETCH(QString, extra);
         QFETCH(QString, notes);
         IntentionDb db;
@@ -111,7 +118,6 @@ private slots:
             const QVariantMap &r = rows[i];
             QCOMPARE(r["id"].toString(), ids[i]);
             QCOMPARE(r["description"].toString(), QString::number(i + 1) + QStringLiteral("/30 Msza gregoriańska za śp. Jan Kowalski"));
-            QVERIFY(qFuzzyCompare(1 + r["amount"].toDouble(), 1 + each));
             QCOMPARE(r["notes"].toString(), notes);
             QCOMPARE(r["intention_type_id"].toString(), QStringLiteral("t-other"));
             QCOMPARE(r["priest_id"].toString(), QStringLiteral("pr1"));
@@ -121,6 +127,12 @@ private slots:
             QCOMPARE(r["is_synced"].toInt(), 0);
         }
         QCOMPARE(rows[6]["time"].toString(), QStringLiteral("10:30"));
+        QCOMPARE(rows.first()["amount"].toDouble(), first);
+        QCOMPARE(rows.last()["amount"].toDouble(), last);
+        qint64 grosze = 0;
+        for (const QVariantMap &r : rows)
+            grosze += std::llround(r["amount"].toDouble() * 100);
+        QCOMPARE(grosze, total > 0 ? std::llround(total * 100) : 0);
         QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).toInt(), 0);
     }
 
@@ -133,7 +145,14 @@ private slots:
             const QStringList ids = awaitFuture(s.saveGregorianSeries("A", false, {}, "B", parish, 30, days, "S"));
             return db.value(QStringLiteral("SELECT intention_type_id FROM intentions WHERE id = ?"), {ids.value(0)}).toString();
         };
-        QCOMPARE(save(QStringLiteral("p1")), QStringLiteral("gregorian"));
+        // A parish without any type gets its own "Gregoriańska", so no row points at nothing.
+        const QString created = save(QStringLiteral("p1"));
+        QCOMPARE(db.value(QStringLiteral("SELECT name FROM intention_types WHERE id = ?"), {created}).toString(),
+                 QStringLiteral("Gregoriańska"));
+        QVERIFY(db.rows(QStringLiteral("PRAGMA foreign_key_check(intentions)")).isEmpty());
+        // The next series finds it rather than making another one.
+        QCOMPARE(save(QStringLiteral("p1")), created);
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM intention_types")).toInt(), 1);
         db.insert(QStringLiteral("intention_types"),
                   {{"id", "g-new"}, {"parish_id", "p1"}, {"name", "Gregoriańska"}, {"created_at", QDateTime(QDate(2026, 2, 1), QTime(0, 0))}});
         db.insert(QStringLiteral("intention_types"),
@@ -152,6 +171,41 @@ private slots:
         auto saving = settledFuture(s.saveGregorianSeries("A", false, {}, "B", "p1", 30, days, "S"));
         QVERIFY_THROWS_EXCEPTION(std::exception, saving.waitForFinished());
         QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM intentions")).toInt(), 0);
+        // The type made for the series goes with it.
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM intention_types")).toInt(), 0);
+    }
+
+    // Days of the parish's schedule (Sunday 10:00, weekdays 18:00): a day whose time has no Mass
+    // is marked; the wizard's first times are the schedule's own.
+    void daysWithoutAMassAreMarkedAndTheScheduleGivesTheTimes()
+    {
+        IntentionDb db;
+        for (const auto &[id, time, days] : {std::tuple{"sun", "10:00", "[6]"}, std::tuple{"week", "18:00", "[0,1,2,3,4,5]"}})
+            db.insert(QStringLiteral("mass_schedules"), {{"id", id}, {"parish_id", "p1"}, {"time", time}, {"days_of_week", days},
+                                                         {"valid_from", QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
+                                                         {"is_enabled", 1}});
+        GregorianSeriesScheduler s(*db.database);
+        const QDateTime sunday(QDate(2026, 6, 7), QTime(0, 0));
+        const auto times = awaitFuture(s.scheduleTimes(QStringLiteral("p1"), sunday));
+        QCOMPARE(times.sunday, std::optional<QString>(QStringLiteral("10:00")));
+        QCOMPARE(times.weekday, std::optional<QString>(QStringLiteral("18:00")));
+        auto marked = [](const QList<GregorianDayEntry> &days) {
+            int n = 0;
+            for (const GregorianDayEntry &d : days)
+                n += d.isOutsideSchedule ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(marked(plan(db, sunday, QStringLiteral("18:00"), QStringLiteral("10:00"))), 0);
+        // 10:00 every day: the 25 weekdays of the series have no Mass then.
+        const auto wrong = plan(db, sunday, QStringLiteral("10:00"), QStringLiteral("10:00"));
+        QCOMPARE(marked(wrong), 25);
+        QVERIFY(!wrong.first().isOutsideSchedule && wrong.at(1).isOutsideSchedule);
+        QCOMPARE(wrong.at(1).massTimes, QStringList{QStringLiteral("18:00")});
+        // Without any schedule nothing is marked and the wizard keeps its own times.
+        IntentionDb bare;
+        QCOMPARE(marked(plan(bare, sunday, QStringLiteral("10:00"), QStringLiteral("10:00"))), 0);
+        const auto none = awaitFuture(GregorianSeriesScheduler(*bare.database).scheduleTimes(QStringLiteral("p1"), sunday));
+        QVERIFY(!none.sunday && !none.weekday);
     }
 };
 

@@ -99,8 +99,30 @@ private slots:
                 return mt::scheduleTimesForDate(c, QStringLiteral("p1"), QDateTime(d, QTime(0, 0)));
             });
         };
-        QCOMPARE(times(QDate(2024, 3, 15)), QStringList{QStringLiteral("18:00")});
+        // Both ends are whole local days: the day a validity starts at 10:00 counts.
+        QCOMPARE(times(QDate(2024, 3, 14)), QStringList{QStringLiteral("18:00")});
+        QCOMPARE(times(QDate(2024, 3, 15)), (QStringList{QStringLiteral("07:00"), QStringLiteral("18:00")}));
         QCOMPARE(times(QDate(2024, 3, 16)), QStringList{QStringLiteral("07:00")});
+    }
+
+    // A schedule written during the day, valid from that moment: the day's Mass is on the
+    // calendar of that very day, for the Mass-time reader and the calendar's generator alike.
+    void aScheduleValidFromNowCountsToday()
+    {
+        IntentionDb f;
+        const QDateTime now = QDateTime::currentDateTime();
+        addSchedule(f, QStringLiteral("today"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4,5,6]"), now);
+        const QDate today = now.date();
+        QCOMPARE(f.database->run([&](db::Connection &c) {
+            return mt::scheduleTimesForDate(c, QStringLiteral("p1"), QDateTime(today, QTime(0, 0)));
+        }),
+                 QStringList{QStringLiteral("18:00")});
+        const auto masses = f.database->run([&](db::Connection &c) {
+            return mt::generateMassesFromSchedules(c, QDateTime(today.addDays(-1), QTime(0, 0)),
+                                                   QDateTime(today.addDays(1), QTime(0, 0)));
+        });
+        QCOMPARE(masses.size(), 2);
+        QCOMPARE(masses.first().massDate.date(), today);
     }
 
     void monthsWithAClockChange_data()

@@ -1,11 +1,17 @@
 #include "core/providers/last_saved_intention_id_provider.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/intentions/presentation/notifiers/intention_form_state.h"
+#include "features/intentions/presentation/widgets/intention_collision_banner.h"
+#include "features/intentions/presentation/widgets/intention_pickers.h"
 #include "intention_parish.h"
 #include "support/registry.h"
 #include "support/shown_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,8 +48,9 @@ struct OpenForm {
     QFuture<std::optional<bool>> result;
     IntentionFormDialog *dialog = nullptr;
 
-    OpenForm(IntentionParish &f, const QDateTime &day, const QString &preset, const std::optional<Intention> &edited = {})
-        : holder(SetupFixture::themed(new QWidget, QSize(1000, 900)))
+    OpenForm(IntentionParish &f, const QDateTime &day, const QString &preset, const std::optional<Intention> &edited = {},
+             QSize window = QSize(1000, 900))
+        : holder(SetupFixture::themed(new QWidget, window))
     {
         result = showIntentionFormDialog(f.c, holder.get(), day, preset, edited);
         QTest::qWaitFor([&] { return (dialog = shownDialog<IntentionFormDialog>()) && dialog->isInitialised(); }, 10000);
@@ -133,6 +140,72 @@ private slots:
         QCOMPARE(stored(f, QDate(2024, 5, 6), QDate(2024, 5, 6)).value(0).orderedBy, QStringLiteral("Anna"));
     }
 
+    // An edited intention is no collision with itself: it saves at its own hour and at another
+    // free one; an hour another intention holds is refused, the reason brought into view under
+    // the time (the window is small, the form scrolled to its buttons) and the time focused.
+    void editing_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("its own hour") << "18:00" << true;
+        QTest::newRow("another free hour") << "07:00" << true;
+        QTest::newRow("an hour another intention holds") << "09:00" << false;
+    }
+    void editing()
+    {
+        QFETCH(QString, time);
+        QFETCH(bool, saved);
+        IntentionParish f;
+        for (const QString &t : {QStringLiteral("07:00"), QStringLiteral("09:00"), QStringLiteral("18:00")})
+            f.schedule(QStringLiteral("s") + t, t, QStringLiteral("[0,1,2,3,4,5,6]"));
+        const QDate day(2024, 5, 6);
+        const Intention own = f.intention(QStringLiteral("own"), day, QStringLiteral("18:00"), QStringLiteral("Za śp. Jana"));
+        f.add(own);
+        f.add(f.intention(QStringLiteral("other"), day, QStringLiteral("09:00"), QStringLiteral("Za parafian")));
+        OpenForm form(f, own.intentionDate, QStringLiteral("18:00"), own, QSize(720, 520));
+        IntentionCollisionBanner *banner = form.dialog->massTimePicker()->banner();
+        QTRY_COMPARE(banner->panel(), IntentionCollisionBanner::Panel::Free);
+
+        intentionFormStateNotifierProvider(f.c).updateMassTime(time);
+        form.dialog->orderedByField()->setText(QStringLiteral("Anna"));
+        QScrollArea *area = nullptr;
+        for (QScrollArea *a : form.dialog->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(form.dialog->timeErrorLine()))
+                area = a;
+        QVERIFY(area);
+        QTRY_VERIFY2(area->verticalScrollBar()->maximum() > 0,
+                     qPrintable(QStringLiteral("viewport %1, form %2").arg(area->viewport()->height()).arg(area->widget()->height())));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        form.dialog->saveButton()->click();
+        auto storedOwn = [&] {
+            for (const Intention &i : stored(f, day, day))
+                if (i.id == QLatin1String("own"))
+                    return i;
+            return Intention{};
+        };
+        if (saved) {
+            QCOMPARE(awaitFuture(form.result), std::optional<bool>(true));
+            QCOMPARE(storedOwn().time, std::optional<QString>(time));
+            QCOMPARE(storedOwn().orderedBy, QStringLiteral("Anna"));
+            QCOMPARE(stored(f, day, day).size(), 2);
+            return;
+        }
+        QLabel *reason = form.dialog->timeErrorLine();
+        QTRY_VERIFY2(reason->isVisibleTo(form.dialog),
+                     qPrintable(QStringLiteral("%1 | %2 | %3 | %4")
+                                    .arg(reason->text(), form.dialog->errorLine()->text())
+                                    .arg(form.result.isFinished())
+                                    .arg(storedOwn().time.value_or("-"))));
+        QCOMPARE(reason->text(), QStringLiteral("Na wybraną godzinę istnieje już intencja."));
+        QVERIFY(!form.result.isFinished());
+        QCOMPARE(storedOwn().time, std::optional<QString>(QStringLiteral("18:00")));
+        QTRY_COMPARE(banner->panel(), IntentionCollisionBanner::Panel::Collision);
+        QVERIFY(banner->text().contains(QStringLiteral("\"Za parafian\"")));
+        const QRect shown(reason->mapTo(area->viewport(), QPoint(0, 0)), reason->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), "the reason stands out of sight");
+        QCOMPARE(form.dialog->window()->focusWidget(), form.dialog->massTimePicker()->comboBox());
+    }
+
     void singleSaveClosesAndMarksTheIntention()
     {
         IntentionParish f;
@@ -160,12 +233,16 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QStringList>("days");
         QTest::addColumn<QString>("firstDescription");
+        // Days of the series without an 18:00 Mass (the parish has it Monday to Friday).
+        QTest::addColumn<QString>("noMass");
+        QTest::addColumn<double>("firstShare");
+        QTest::addColumn<double>("lastShare");
         QTest::newRow("supplicatory on weekdays")
             << int(FormSeriesType::supplicatory) << int(FormFrequency::weekdays)
             << "Utwórz cykl mszy: Suplikacyjnych (7)|Czy na pewno chcesz utworzyć cykl 7 intencji mszalnych w kalendarzu od "
                "04.05.2024 do 11.05.2024?"
             << QStringList{"2024-05-04", "2024-05-06", "2024-05-07", "2024-05-08", "2024-05-09", "2024-05-10", "2024-05-11"}
-            << "Za Jana (1/7 Msza Suplikacyjna)";
+            << "Za Jana (1/7 Msza Suplikacyjna)" << "w 2 z 7 dni serii (04.05, 11.05)" << 14.29 << 14.28;
         QStringList weekly;
         for (int i = 0; i < 30; ++i)
             weekly << QDate(2024, 5, 4).addDays(7 * i).toString(Qt::ISODate);
@@ -173,7 +250,7 @@ private slots:
             << int(FormSeriesType::gregorian) << int(FormFrequency::weekly)
             << "Utwórz cykl mszy: Gregoriańskich (30)|Czy na pewno chcesz utworzyć cykl 30 intencji mszalnych w kalendarzu od "
                "04.05.2024 do 23.11.2024?"
-            << weekly << "Za Jana (1/30 Msza Gregoriańska)";
+            << weekly << "Za Jana (1/30 Msza Gregoriańska)" << "w 30 z 30 dni serii (04.05, 11.05, 18.05" << 3.34 << 3.33;
     }
     void series()
     {
@@ -182,7 +259,11 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QStringList, days);
         QFETCH(QString, firstDescription);
+        QFETCH(QString, noMass);
+        QFETCH(double, firstShare);
+        QFETCH(double, lastShare);
         IntentionParish f;
+        f.schedule(QStringLiteral("week"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4]"));
         // A day already booked at the same time does not stop a series.
         f.add(f.intention(QStringLiteral("taken"), QDate(2024, 5, 6), QStringLiteral("18:00")));
         OpenForm form(f, QDateTime(QDate(2024, 5, 4), QTime(0, 0)), QStringLiteral("18:00"));
@@ -203,19 +284,27 @@ private slots:
         form.dialog->saveButton()->click();
         const QString asked = answerShownQuestion(true);
         QVERIFY2(asked.contains(question.section('|', 0, 0)) && asked.contains(question.section('|', 1)), qPrintable(asked));
+        // The days whose hour has no Mass are named before the series is made.
+        QVERIFY2(asked.contains(QStringLiteral("Uwaga: o godz. 18:00 nie ma Mszy w porządku nabożeństw ") + noMass),
+                 qPrintable(asked));
         QCOMPARE(awaitFuture(form.result), std::optional<bool>(true));
         QList<Intention> rows;
         for (const Intention &i : stored(f, QDate(2024, 5, 4), QDate(2024, 12, 31)))
             if (i.id != QLatin1String("taken"))
                 rows << i;
         std::sort(rows.begin(), rows.end(), [](const Intention &a, const Intention &b) { return a.intentionDate < b.intentionDate; });
+        // The 100 zł taken is the series' offering: shared out in grosze, adding up to 100 zł.
         QStringList got;
+        qint64 grosze = 0;
         for (const Intention &i : rows) {
             got << i.intentionDate.date().toString(Qt::ISODate);
-            QCOMPARE(i.amount, 100.0);
+            grosze += std::llround(i.amount * 100);
             QCOMPARE(i.time, std::optional<QString>(QStringLiteral("18:00")));
         }
         QCOMPARE(got, days);
+        QCOMPARE(grosze, 10000);
+        QCOMPARE(rows.first().amount, firstShare);
+        QCOMPARE(rows.last().amount, lastShare);
         QCOMPARE(rows.first().description, firstDescription);
     }
 

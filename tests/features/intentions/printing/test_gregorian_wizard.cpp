@@ -90,6 +90,55 @@ private slots:
         QCOMPARE(rows[0]["notes"].toString(), QStringLiteral("Seria gregoriańska: ") + w.seriesId());
     }
 
+    // A parish with Sunday 10:00 and weekday 18:00 and no intention type yet: the wizard starts
+    // from those hours, marks the days whose hour has no Mass, and the saved series keeps the
+    // offering taken (each Mass its share) under a type that exists.
+    void followsTheParishScheduleAndKeepsTheOffering()
+    {
+        IntentionParish p;
+        p.schedule(QStringLiteral("sun"), QStringLiteral("10:00"), QStringLiteral("[6]"));
+        p.schedule(QStringLiteral("week"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4,5]"));
+        QCOMPARE(p.rows(QStringLiteral("SELECT id FROM intention_types")).size(), 0);
+        GregorianSeriesWizardDialog w(p.c, QDateTime(QDate(2026, 6, 7), QTime(0, 0))); // a Sunday
+        QTRY_VERIFY(!w.isReadingScheduleTimes());
+        QCOMPARE(w.sundayTimeField()->text(), QStringLiteral("10:00"));
+        QCOMPARE(w.weekdayTimeField()->text(), QStringLiteral("18:00"));
+        fill(w);
+
+        // The Sunday Mass's hour on every day: the 25 weekdays are marked before anything is saved.
+        w.weekdayTimeField()->setText(QStringLiteral("10:00"));
+        awaitFuture(w.generate());
+        QCOMPARE(w.collisionSummary()->text(), QStringLiteral("25 dni bez Mszy o tej godzinie"));
+        QCOMPARE(w.findChildren<QLabel *>(QStringLiteral("outsideScheduleMark")).size(), 25);
+        w.changeDayTime(1, QStringLiteral("18:00"));
+        QVERIFY(!w.schedule()[1].isOutsideSchedule);
+        QCOMPARE(w.collisionSummary()->text(), QStringLiteral("24 dni bez Mszy o tej godzinie"));
+
+        w.back();
+        w.weekdayTimeField()->setText(QStringLiteral("18:00"));
+        awaitFuture(w.generate());
+        QCOMPARE(w.collisionSummary()->text(), QStringLiteral("Wszystkie 30 terminów wolne"));
+        w.offeringField()->setText(QStringLiteral("1000"));
+        awaitFuture(w.save());
+        QVERIFY(w.isSaved());
+        const auto rows = p.rows(QStringLiteral("SELECT intention_date, time, amount, intention_type_id FROM intentions "
+                                                "ORDER BY intention_date"));
+        QCOMPARE(rows.size(), 30);
+        qint64 grosze = 0;
+        for (const QVariantMap &r : rows) {
+            const bool sunday = QDateTime::fromSecsSinceEpoch(r["intention_date"].toLongLong()).date().dayOfWeek() == Qt::Sunday;
+            QCOMPARE(r["time"].toString(), sunday ? QStringLiteral("10:00") : QStringLiteral("18:00"));
+            grosze += std::llround(r["amount"].toDouble() * 100);
+        }
+        QCOMPARE(grosze, 100000);
+        QCOMPARE(rows.first()["amount"].toDouble(), 33.34);
+        QCOMPARE(rows.last()["amount"].toDouble(), 33.33);
+        QCOMPARE(p.rows(QStringLiteral("SELECT name FROM intention_types WHERE id = ?"), {rows.first()["intention_type_id"]})
+                     .value(0)["name"].toString(),
+                 QStringLiteral("Gregoriańska"));
+        QVERIFY(p.rows(QStringLiteral("PRAGMA foreign_key_check(intentions)")).isEmpty());
+    }
+
     void anOfferingWithABlankReadsAsZero()
     {
         IntentionParish p;

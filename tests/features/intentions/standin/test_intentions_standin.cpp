@@ -1,6 +1,7 @@
 #include "core/providers/sync_sources.h"
 #include "core/services/user_scope_controller.h"
 #include "features/intentions/data/datasources/intention_realtime_subscription.h"
+#include "features/intentions/presentation/notifiers/intention_form_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/sync/integration/computer_fixture.h"
 #include "support/registry.h"
@@ -113,6 +114,31 @@ private slots:
         QCOMPARE(p.backend(QStringLiteral("updated_by"), i.id), QStringLiteral("device-A"));
         QTRY_VERIFY_WITH_TIMEOUT(contains(*watch, i.id), 15000);
         QCOMPARE(p.local(*p.b, QStringLiteral("is_synced"), i.id), QStringLiteral("1"));
+    }
+
+    // The office edits an intention in the form on A (the same hour: it is no collision with
+    // itself); B's month and its own row show the edit after B's run, as an act's edit does.
+    void anIntentionEditedInTheFormOnAShowsOnB()
+    {
+        Parish p;
+        auto watch = p.watchOnB();
+        const Intention i = p.intention(QStringLiteral("i6"), QStringLiteral("Za śp. Jana"));
+        QVERIFY(await(p.repo(*p.a).addIntention(i)));
+        QTRY_VERIFY_WITH_TIMEOUT(contains(*watch, i.id), 15000);
+
+        auto &form = intentions::intentionFormStateNotifierProvider(*p.a->container);
+        form.initialize(i, i.intentionDate, {});
+        form.updateDescription(QStringLiteral("Za śp. Jana Kowalskiego"));
+        form.updateOrderedBy(QStringLiteral("Anna Kowalska"));
+        QVERIFY(await(form.undoableUpdate(i)));
+        QCOMPARE(form.state().errorMessage, std::optional<QString>());
+        QTRY_COMPARE_WITH_TIMEOUT(p.backend(QStringLiteral("description"), i.id), QStringLiteral("Za śp. Jana Kowalskiego"), 15000);
+        // The save selects its day in A's calendar, which takes the process's one realtime list
+        // over to A (one program runs one computer): B's run brings the edit, as for an act.
+        QVERIFY(p.b->sync().success);
+        QTRY_VERIFY_WITH_TIMEOUT(contains(*watch, i.id, QStringLiteral("Za śp. Jana Kowalskiego")), 15000);
+        QCOMPARE(p.local(*p.b, QStringLiteral("ordered_by"), i.id), QStringLiteral("Anna Kowalska"));
+        QCOMPARE(p.local(*p.b, QStringLiteral("time"), i.id), QStringLiteral("18:00"));
     }
 
     void addWithTheBackendDownWaitsForTheNextRun()

@@ -1,11 +1,15 @@
 #include "features/intentions/data/datasources/gregorian_series_scheduler.h"
 
 #include "data/local/app_database.h"
+#include "features/intentions/data/datasources/intention_types.h"
+#include "features/intentions/data/datasources/mass_times.h"
 #include "features/intentions/domain/entities/intention.h"
+#include "features/intentions/domain/services/series_offering.h"
+
+#include <QMap>
 
 #include <QUuid>
 
-#include <cmath>
 
 namespace intentions {
 
@@ -31,15 +35,58 @@ QString chooseType(db::Connection &c, const QString &parishId)
         return named->id;
     if (const auto any = c.selectOne(typesTable(), {QStringLiteral("parish_id = ?"), {parishId}}))
         return any->id;
-    return QStringLiteral("gregorian");
+    // A parish without any type gets its own "Gregoriańska", so the series' rows point at a real
+    // type. Its id is the same on every computer, so two of them creating it make one type.
+    db::IntentionTypesCompanion row;
+    row.id = intention_types::standardTypeId(parishId, GregorianSeriesScheduler::typeName());
+    row.name = GregorianSeriesScheduler::typeName();
+    row.parishId = parishId;
+    c.insert(typesTable(), row, db::InsertMode::InsertOrIgnore);
+    return row.id.value();
+}
+
+// The hour held on most of the given days, the earlier on a tie.
+std::optional<QString> commonest(const QList<QStringList> &days)
+{
+    QMap<QString, int> count;
+    for (const QStringList &times : days)
+        for (const QString &t : times)
+            ++count[t];
+    std::optional<QString> best;
+    int most = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
 }
 } // namespace
 
 GregorianSeriesScheduler::GregorianSeriesScheduler(db::AppDatabase &database) : m_database(&database) {}
 
-double GregorianSeriesScheduler::amountPerMass(double total)
+bool GregorianSeriesScheduler::outsideSchedule(const GregorianDayEntry &day, const QString &time, bool parishHasSchedule)
 {
-    return std::isfinite(total) && total > 0 ? total / 30.0 : 0.0;
+    return parishHasSchedule && !day.massTimes.contains(time.trimmed());
+}
+
+QFuture<GregorianSeriesScheduler::ScheduleTimes> GregorianSeriesScheduler::scheduleTimes(const QString &parishId,
+                                                                                         const QDateTime &startDate)
+{
+    if (!m_database)
+        return QtFuture::makeExceptionalFuture<ScheduleTimes>(
+            std::make_exception_ptr(std::runtime_error("baza danych jest zamknięta")));
+    const QDate first = startDate.toLocalTime().date();
+    return m_database->submit([=](db::Connection &c) {
+        QList<QStringList> sundays, weekdays;
+        for (int i = 0; i < 30; ++i) {
+            const QDate day = first.addDays(i);
+            const QDateTime midnight = startOfLocalDay(day);
+            // The weekly schedule only: a single wedding Mass is no hour of the parish's week.
+            (day.dayOfWeek() == Qt::Sunday ? sundays : weekdays) << mass_times::scheduleTimesForDate(c, parishId, midnight);
+        }
+        return ScheduleTimes{commonest(sundays), commonest(weekdays)};
+    });
 }
 
 QFuture<QList<GregorianDayEntry>> GregorianSeriesScheduler::generate30DaysSchedule(
@@ -56,6 +103,7 @@ QFuture<QList<GregorianDayEntry>> GregorianSeriesScheduler::generate30DaysSchedu
                                 {parishId, startOfLocalDay(first), startOfLocalDay(first.addDays(30))}});
         QList<GregorianDayEntry> out;
         out.reserve(30);
+        bool anyMass = mass_times::keepsSchedule(c, parishId);
         for (int i = 0; i < 30; ++i) {
             const QDate day = first.addDays(i);
             GregorianDayEntry e;
@@ -65,6 +113,8 @@ QFuture<QList<GregorianDayEntry>> GregorianSeriesScheduler::generate30DaysSchedu
             e.time = e.isSunday ? sundayTime : weekdayTime;
             e.priestId = priestId;
             e.priestName = priestName;
+            e.massTimes = mass_times::massTimesOfDay(c, parishId, day);
+            anyMass = anyMass || !e.massTimes.isEmpty();
             const QString wanted = e.time.trimmed();
             for (const db::Intention &row : window) {
                 if (row.intentionDate.toQDateTime().toLocalTime().date() == day && row.time.value_or(QString()).trimmed() == wanted) {
@@ -74,6 +124,9 @@ QFuture<QList<GregorianDayEntry>> GregorianSeriesScheduler::generate30DaysSchedu
             }
             out << e;
         }
+        // A day is marked only where the parish keeps Masses at all.
+        for (GregorianDayEntry &e : out)
+            e.isOutsideSchedule = outsideSchedule(e, e.time, anyMass);
         return out;
     });
 }
@@ -87,7 +140,8 @@ QFuture<QStringList> GregorianSeriesScheduler::saveGregorianSeries(const QString
     if (!m_database)
         return QtFuture::makeExceptionalFuture<QStringList>(std::make_exception_ptr(std::runtime_error("baza danych jest zamknięta")));
     const QDateTime now = QDateTime::currentDateTime();
-    const double each = amountPerMass(totalAmount);
+    // The office took one offering for the whole series: each Mass carries its share of it.
+    const QList<double> shares = splitSeriesOffering(totalAmount, int(entries.size()));
     QString notes = QStringLiteral("Seria gregoriańska: ") + seriesId;
     if (!extraNotes.isEmpty())
         notes += QStringLiteral(" | ") + extraNotes;
@@ -95,7 +149,8 @@ QFuture<QStringList> GregorianSeriesScheduler::saveGregorianSeries(const QString
         return c.transaction([&] {
             const QString typeId = chooseType(c, parishId);
             QStringList ids;
-            for (const GregorianDayEntry &e : entries) {
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const GregorianDayEntry &e = entries[i];
                 db::IntentionsCompanion row;
                 row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 row.parishId = parishId;
@@ -106,7 +161,7 @@ QFuture<QStringList> GregorianSeriesScheduler::saveGregorianSeries(const QString
                 row.time = std::optional<QString>(e.time);
                 row.description = QString::number(e.dayNumber) + QStringLiteral("/30 Msza gregoriańska za śp. ") + deceasedName;
                 row.orderedBy = orderedBy;
-                row.amount = each;
+                row.amount = shares[i];
                 row.isPaid = isPaid;
                 row.isRecorded = true;
                 row.notes = std::optional<QString>(notes);

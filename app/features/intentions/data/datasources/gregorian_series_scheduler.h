@@ -29,8 +29,18 @@ public:
                                              const QString &orderedBy, const QString &parishId, double totalAmount,
                                              const QList<GregorianDayEntry> &entries, const QString &seriesId);
 
+    // The wizard's first times: the Mass hours the parish's schedule has on Sundays and on the
+    // other days of the series' 30 days (the hour held on most days, the earlier on a tie);
+    // none where the schedule has no such Mass.
+    struct ScheduleTimes {
+        std::optional<QString> sunday;
+        std::optional<QString> weekday;
+    };
+    QFuture<ScheduleTimes> scheduleTimes(const QString &parishId, const QDateTime &startDate);
+
     static QString typeName() { return QStringLiteral("Gregoriańska"); }
-    static double amountPerMass(double total);
+    // Whether a time of a planned day has no Mass of the parish on that day.
+    static bool outsideSchedule(const GregorianDayEntry &day, const QString &time, bool parishHasSchedule);
 
 private:
     QPointer<db::AppDatabase> m_database;

@@ -11,7 +11,8 @@ namespace intentions {
 IntentionCollisionDetector::IntentionCollisionDetector(db::AppDatabase &database) : m_database(&database) {}
 
 IntentionCollisionResult IntentionCollisionDetector::check(db::Connection &c, const QDateTime &date, const QString &parishId,
-                                                           const QStringList &massTimes, const QString &time)
+                                                           const QStringList &massTimes, const QString &time,
+                                                           const QString &excludedId)
 {
     IntentionCollisionResult r;
     const QString wanted = time.trimmed();
@@ -19,8 +20,8 @@ IntentionCollisionResult IntentionCollisionDetector::check(db::Connection &c, co
         return r;
     r.isOutsideSchedule = !massTimes.isEmpty() && !massTimes.contains(wanted);
     const auto rows = c.query(QStringLiteral("SELECT time, description FROM intentions WHERE parish_id = ? AND is_deleted = 0 "
-                                             "AND intention_date BETWEEN ? AND ?"),
-                              {parishId, startOfLocalDay(date.date()), endOfLocalDay(date.date())});
+                                             "AND intention_date BETWEEN ? AND ? AND id <> ?"),
+                              {parishId, startOfLocalDay(date.date()), endOfLocalDay(date.date()), excludedId});
     QSet<QString> taken;
     for (const QVariantMap &row : rows) {
         const QString t = row.value(QStringLiteral("time")).toString().trimmed();
@@ -39,14 +40,17 @@ IntentionCollisionResult IntentionCollisionDetector::check(db::Connection &c, co
 
 QFuture<IntentionCollisionResult> IntentionCollisionDetector::checkCollision(const QDateTime &date, const QString &parishId,
                                                                              const QStringList &massTimes,
-                                                                             const QString &time) const
+                                                                             const QString &time,
+                                                                             const QString &excludedId) const
 {
     if (time.trimmed().isEmpty())
         return async::ready(IntentionCollisionResult::clear());
     if (!m_database)
         return async::failed<IntentionCollisionResult>(std::make_exception_ptr(std::runtime_error("database closed")));
     return m_database->submit(
-        [date, parishId, massTimes, time](db::Connection &c) { return check(c, date, parishId, massTimes, time); });
+        [date, parishId, massTimes, time, excludedId](db::Connection &c) {
+            return check(c, date, parishId, massTimes, time, excludedId);
+        });
 }
 
 } // namespace intentions

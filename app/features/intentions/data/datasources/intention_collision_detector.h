@@ -23,14 +23,17 @@ struct IntentionCollisionResult {
 };
 
 // Whether a live intention of the parish already holds a Mass time of a day, and whether the
-// time is one of the day's Mass times at all.
+// time is one of the day's Mass times at all. An edited intention is left out by its id, so it
+// does not collide with itself.
 class IntentionCollisionDetector {
 public:
     explicit IntentionCollisionDetector(db::AppDatabase &database);
     QFuture<IntentionCollisionResult> checkCollision(const QDateTime &date, const QString &parishId,
-                                                     const QStringList &massTimes, const QString &time) const;
+                                                     const QStringList &massTimes, const QString &time,
+                                                     const QString &excludedId = {}) const;
     static IntentionCollisionResult check(db::Connection &c, const QDateTime &date, const QString &parishId,
-                                          const QStringList &massTimes, const QString &time);
+                                          const QStringList &massTimes, const QString &time,
+                                          const QString &excludedId = {});
 
 private:
     QPointer<db::AppDatabase> m_database;

@@ -31,10 +31,12 @@ QStringList sortedUnique(QStringList times)
 
 int weekdayIndex(const QDate &date) { return date.dayOfWeek() - 1; }
 
-bool activeAt(const db::MassSchedule &row, const QDateTime &moment)
+// Validity is a span of local calendar days, both ends included: a schedule valid from today
+// holds today's Masses whatever the hour it was written at.
+bool activeOn(const db::MassSchedule &row, const QDate &day)
 {
-    const qint64 at = db::DateTime(moment).msecsSinceEpoch();
-    return row.validFrom.msecsSinceEpoch() <= at && (!row.validTo || row.validTo->msecsSinceEpoch() >= at);
+    const QDate from = row.validFrom.toQDateTime().toLocalTime().date();
+    return from <= day && (!row.validTo || row.validTo->toQDateTime().toLocalTime().date() >= day);
 }
 
 } // namespace
@@ -67,11 +69,11 @@ QStringList scheduleTimesForDate(db::Connection &c, const QString &parishId, con
 {
     const auto rows = c.select(schedules(), {QStringLiteral("parish_id = ? AND is_enabled = 1 AND is_deleted = 0 "
                                                             "AND valid_from <= ?"),
-                                             {parishId, date}});
+                                             {parishId, endOfLocalDay(date.date())}});
     const int weekday = weekdayIndex(date.date());
     QStringList times;
     for (const db::MassSchedule &row : rows)
-        if (activeAt(row, date) && scheduleWeekdays(row.daysOfWeek).contains(weekday))
+        if (activeOn(row, date.date()) && scheduleWeekdays(row.daysOfWeek).contains(weekday))
             times << row.time;
     return sortedUnique(times);
 }
@@ -90,6 +92,34 @@ QStringList storedTimesForDate(db::Connection &c, const QString &parishId, const
 QStringList combine(const QStringList &scheduleTimes, const QStringList &storedTimes)
 {
     return sortedUnique(scheduleTimes + storedTimes);
+}
+
+QStringList massTimesOfDay(db::Connection &c, const QString &parishId, const QDate &day)
+{
+    const QDateTime midnight = startOfLocalDay(day);
+    return combine(scheduleTimesForDate(c, parishId, midnight), storedTimesForDate(c, parishId, midnight));
+}
+
+bool keepsSchedule(db::Connection &c, const QString &parishId)
+{
+    return c.queryValue(QStringLiteral("SELECT COUNT(*) FROM mass_schedules WHERE parish_id = ? AND is_enabled = 1 "
+                                       "AND is_deleted = 0"),
+                        {parishId})
+               .toInt()
+           > 0;
+}
+
+QList<QDate> daysWithoutMassAt(db::Connection &c, const QString &parishId, const QList<QDate> &days, const QString &time)
+{
+    QList<QDate> without;
+    bool anyMass = keepsSchedule(c, parishId);
+    for (const QDate &day : days) {
+        const QStringList times = massTimesOfDay(c, parishId, day);
+        anyMass = anyMass || !times.isEmpty();
+        if (!times.contains(time.trimmed()))
+            without << day;
+    }
+    return anyMass ? without : QList<QDate>();
 }
 
 QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date)
@@ -117,7 +147,7 @@ QList<Mass> generateMassesFromSchedules(db::Connection &c, const QDateTime &star
         if (!days)
             continue; // an unreadable row gives no Masses, as for the Mass-time reader
         for (QDateTime moment = start; moment <= end; moment = moment.addDays(1)) {
-            if (!activeAt(row, moment) || !days->contains(weekdayIndex(moment.date())))
+            if (!activeOn(row, moment.date()) || !days->contains(weekdayIndex(moment.date())))
                 continue;
             Mass m;
             m.parishId = row.parishId;

@@ -33,6 +33,13 @@ QStringList scheduleTimesForDate(db::Connection &c, const QString &parishId, con
 QStringList storedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date);
 // Both lists joined, trimmed, without repeats, sorted as text.
 QStringList combine(const QStringList &scheduleTimes, const QStringList &storedTimes);
+// The day's Masses of the parish: the schedule's and the single ones, combined.
+QStringList massTimesOfDay(db::Connection &c, const QString &parishId, const QDate &day);
+// Whether the parish keeps a weekly Mass schedule at all (an enabled row).
+bool keepsSchedule(db::Connection &c, const QString &parishId);
+// Of the given days, those with no Mass of the parish at the time. Nothing when the parish keeps
+// no schedule and none of the days has a Mass: there is nothing to compare with.
+QList<QDate> daysWithoutMassAt(db::Connection &c, const QString &parishId, const QList<QDate> &days, const QString &time);
 // The times already held by a live intention of the parish on that day.
 QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date);
 

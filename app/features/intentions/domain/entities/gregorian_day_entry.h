@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ struct GregorianDayEntry {
     bool isSunday = false;
     // Another live intention of the parish stood on that date and time when planned.
     bool hasCollision = false;
+    // The Mass times the parish has on that day (schedule and single Masses) when planned.
+    QStringList massTimes;
+    // The parish keeps a Mass schedule, yet no Mass of that day is at the day's time.
+    bool isOutsideSchedule = false;
 
     GregorianDayEntry copyWith(const QString &newTime) const
     {

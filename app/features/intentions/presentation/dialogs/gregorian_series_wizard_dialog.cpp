@@ -14,6 +14,8 @@
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/gregorian_schedule_pdf_generator.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -238,6 +240,8 @@ void GregorianSeriesWizardDialog::buildForm(QWidget *page)
     m_sundayTime = new QLineEdit(QStringLiteral("08:00"), page);
     m_sundayTime->setPlaceholderText(QStringLiteral("np. 08:00"));
     su->addWidget(m_sundayTime);
+    for (QLineEdit *field : {m_weekdayTime, m_sundayTime})
+        connect(field, &QLineEdit::textEdited, this, [this] { m_timesTyped = true; });
     times->addLayout(wd);
     times->addLayout(su);
     l->addLayout(times);
@@ -295,6 +299,40 @@ void GregorianSeriesWizardDialog::setStartDate(const QDate &date)
     m_start = QDateTime(date, m_start.time());
     m_startLabel->setText(polishDateWithWeekday(date));
     m_endLabel->setText(QStringLiteral("Zakończenie (Dzień 30/30): ") + polishDateWithWeekday(date.addDays(29)));
+    loadScheduleTimes();
+}
+
+void GregorianSeriesWizardDialog::loadScheduleTimes()
+{
+    const std::optional<ParishConfiguration> &parish = currentParishProvider(m_c).state();
+    if (!parish || parish->id.isEmpty() || m_timesTyped)
+        return;
+    QFuture<GregorianSeriesScheduler::ScheduleTimes> reading;
+    try {
+        reading = gregorianSeriesSchedulerProvider(m_c).scheduleTimes(parish->id, m_start);
+    } catch (...) {
+        return; // the fields keep their times
+    }
+    const int run = ++m_timesRuns;
+    QPointer<GregorianSeriesWizardDialog> self(this);
+    reading.then(this, [self, run](QFuture<GregorianSeriesScheduler::ScheduleTimes> done) {
+        if (!self || run != self->m_timesRuns)
+            return;
+        self->m_timesRuns = 0;
+        GregorianSeriesScheduler::ScheduleTimes times;
+        try {
+            times = done.result();
+        } catch (...) {
+            return;
+        }
+        // What the office typed meanwhile stays.
+        if (self->m_timesTyped)
+            return;
+        if (times.weekday)
+            self->m_weekdayTime->setText(*times.weekday);
+        if (times.sunday)
+            self->m_sundayTime->setText(*times.sunday);
+    });
 }
 
 void GregorianSeriesWizardDialog::showStep()
@@ -390,9 +428,11 @@ void GregorianSeriesWizardDialog::rebuildSchedule()
         delete item;
     }
     int collisions = 0;
+    int outside = 0;
     for (int i = 0; i < m_schedule.size(); ++i) {
         const GregorianDayEntry &d = m_schedule[i];
         collisions += d.hasCollision ? 1 : 0;
+        outside += d.isOutsideSchedule ? 1 : 0;
         auto *row = new QFrame;
         row->setObjectName(QStringLiteral("day%1").arg(d.dayNumber));
         if (d.isSunday) {
@@ -425,6 +465,16 @@ void GregorianSeriesWizardDialog::rebuildSchedule()
             warn->setToolTip(QStringLiteral("Na tę godzinę istnieje już inna intencja w bazie"));
             rl->addWidget(warn);
         }
+        if (d.isOutsideSchedule) {
+            auto *noMass = new QLabel(QStringLiteral("⚠"), row);
+            noMass->setObjectName(QStringLiteral("outsideScheduleMark"));
+            noMass->setStyleSheet(QStringLiteral("color: #D97706; font-size: 16px;"));
+            noMass->setToolTip(d.massTimes.isEmpty()
+                                   ? QStringLiteral("W tym dniu nie ma Mszy w porządku nabożeństw parafii")
+                                   : QStringLiteral("O tej godzinie nie ma Mszy w tym dniu; Msze: ")
+                                         + d.massTimes.join(QStringLiteral(", ")));
+            rl->addWidget(noMass);
+        }
         auto *edit = new QToolButton(row);
         edit->setText(QStringLiteral("✎"));
         edit->setToolTip(QStringLiteral("Zmień godzinę dla tego dnia"));
@@ -434,11 +484,16 @@ void GregorianSeriesWizardDialog::rebuildSchedule()
     }
     m_dayRows->addStretch();
     m_scheduleTitle->setText(QStringLiteral("Harmonogram 30 Dni (Seria ") + m_seriesId + QLatin1Char(')'));
-    if (collisions == 0) {
+    if (collisions == 0 && outside == 0) {
         m_collisions->setText(QStringLiteral("Wszystkie 30 terminów wolne"));
         m_collisions->setStyleSheet(QStringLiteral("color: #2E7D32; font-weight: 600;"));
     } else {
-        m_collisions->setText(QString::number(collisions) + QStringLiteral(" kolizji godzinowych"));
+        QStringList parts;
+        if (collisions > 0)
+            parts << QString::number(collisions) + QStringLiteral(" kolizji godzinowych");
+        if (outside > 0)
+            parts << QString::number(outside) + QStringLiteral(" dni bez Mszy o tej godzinie");
+        m_collisions->setText(parts.join(QStringLiteral(" · ")));
         m_collisions->setStyleSheet(QStringLiteral("color: #D97706; font-weight: 600;"));
     }
 }
@@ -467,8 +522,12 @@ void GregorianSeriesWizardDialog::changeDayTime(int index, const QString &time)
 {
     if (index < 0 || index >= m_schedule.size() || time.trimmed().isEmpty())
         return;
-    // The collision mark stays as planned.
-    m_schedule[index] = m_schedule[index].copyWith(time.trimmed());
+    // The collision mark stays as planned; whether the day has a Mass at the new time is known.
+    const bool parishHasSchedule = std::any_of(m_schedule.cbegin(), m_schedule.cend(),
+                                               [](const GregorianDayEntry &d) { return !d.massTimes.isEmpty(); });
+    GregorianDayEntry changed = m_schedule[index].copyWith(time.trimmed());
+    changed.isOutsideSchedule = GregorianSeriesScheduler::outsideSchedule(changed, changed.time, parishHasSchedule);
+    m_schedule[index] = changed;
     rebuildSchedule();
 }
 

@@ -35,6 +35,8 @@ public:
     const QString &seriesId() const { return m_seriesId; }
     const QDateTime &startDate() const { return m_start; }
     const QList<GregorianDayEntry> &schedule() const { return m_schedule; }
+    // The parish's schedule hours are still being read for the time fields.
+    bool isReadingScheduleTimes() const { return m_timesRuns > 0; }
     // The last message shown (green or red), for the screen and its tests.
     const QString &lastMessage() const { return m_lastMessage; }
 
@@ -69,6 +71,7 @@ Q_SIGNALS:
 private:
     void buildForm(QWidget *page);
     void loadPriests();
+    void loadScheduleTimes();
     void showStep();
     void rebuildSchedule();
     void editDay(int index);
@@ -85,6 +88,8 @@ private:
     QList<GregorianDayEntry> m_schedule;
     bool m_busy = false;
     bool m_saved = false;
+    bool m_timesTyped = false;
+    int m_timesRuns = 0;
     QString m_lastMessage;
 
     QList<QLabel *> m_stepLabels;

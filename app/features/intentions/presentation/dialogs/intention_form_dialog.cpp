@@ -9,8 +9,12 @@
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "data/local/app_database.h"
+#include "features/intentions/data/datasources/mass_times.h"
+#include "features/intentions/domain/services/series_offering.h"
 #include "features/intentions/presentation/dialogs/intention_quick_fill.h"
 #include "features/intentions/presentation/notifiers/intention_form_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
@@ -148,7 +152,19 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
 
     m_picker = new MassTimeDropdown(container, m_day.date(), m_preset);
     m_pickerMark = new AiFieldHighlight(m_picker);
-    fl->addWidget(m_pickerMark);
+    // A refused time stands under the time, where the save brings it into view.
+    auto *timeField = new QWidget;
+    auto *tl = new QVBoxLayout(timeField);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(4);
+    tl->addWidget(m_pickerMark);
+    m_timeError = new QLabel;
+    m_timeError->setObjectName(QStringLiteral("fieldError"));
+    m_timeError->setWordWrap(true);
+    m_timeError->setStyleSheet(QStringLiteral("color: %1;").arg(colors.error.name()));
+    m_timeError->hide();
+    tl->addWidget(m_timeError);
+    fl->addWidget(timeField);
 
     auto *descRow = new QWidget;
     auto *dl = new QVBoxLayout(descRow);
@@ -285,7 +301,7 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     fl->addWidget(m_priestMark);
 
     m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("intentionFormError"));
+    m_error->setObjectName(QStringLiteral("formErrorBox"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(colors.error.name()));
     m_error->hide();
@@ -383,7 +399,12 @@ void IntentionFormDialog::render()
     m_paymentMark->setHighlighted(m_dictation.isMarked(QStringLiteral("isPaid")));
     m_priestMark->setHighlighted(m_dictation.isMarked(QStringLiteral("priest")));
 
-    const QString error = !m_seriesError.isEmpty() ? m_seriesError : s.errorMessage.value_or(QString());
+    // The two refusals of the time belong to the time field; any other fault to the form's line.
+    const QString refusal = s.errorMessage.value_or(QString());
+    const bool aboutTime = isTimeRefusal(refusal);
+    m_timeError->setText(aboutTime ? refusal : QString());
+    m_timeError->setVisible(aboutTime);
+    const QString error = !m_seriesError.isEmpty() ? m_seriesError : (aboutTime ? QString() : refusal);
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
 
@@ -442,6 +463,12 @@ void IntentionFormDialog::openWizard()
     });
 }
 
+bool IntentionFormDialog::isTimeRefusal(const QString &message)
+{
+    return message == QStringLiteral("Wybierz godzinę Mszy Świętej")
+           || message == QStringLiteral("Na wybraną godzinę istnieje już intencja.");
+}
+
 QFuture<void> IntentionFormDialog::save()
 {
     if (m_seriesSaving || m_form.state().isSaving || !m_form.state().isValid())
@@ -454,8 +481,15 @@ QFuture<void> IntentionFormDialog::save()
     m_seriesError.clear();
     QFuture<bool> saving = m_intention ? m_form.undoableUpdate(*m_intention) : m_form.undoableSave();
     const bool saved = co_await saving;
-    if (self && saved)
+    if (!self)
+        co_return;
+    if (saved) {
         self->closeWith(true);
+        co_return;
+    }
+    // The reason (and the collision banner above it) is brought into view, the time focused.
+    self->render();
+    revealFirstFault(self);
 }
 
 QFuture<void> IntentionFormDialog::saveSeries()
@@ -466,14 +500,43 @@ QFuture<void> IntentionFormDialog::saveSeries()
         co_return;
     const int n = int(dates.size());
     const bool gregorian = m_seriesType == FormSeriesType::gregorian;
+    // Days of the series whose chosen hour has no Mass are named before anything is saved.
+    QString question = QStringLiteral("Czy na pewno chcesz utworzyć cykl %1 intencji mszalnych w kalendarzu od %2 do %3?")
+                           .arg(n)
+                           .arg(dotted(dates.first()), dotted(dates.last()));
+    const QString chosen = m_form.state().massTime.trimmed();
+    if (!chosen.isEmpty()) {
+        QList<QDate> days;
+        for (const QDateTime &d : dates)
+            days << d.date();
+        QList<QDate> without;
+        try {
+            const QString parish = m_form.parishId();
+            QFuture<QList<QDate>> reading = appDatabaseProvider(m_container).submit(
+                [parish, days, chosen](db::Connection &c) { return mass_times::daysWithoutMassAt(c, parish, days, chosen); });
+            without = co_await reading;
+        } catch (...) {
+            without.clear(); // the question goes without the days it could not read
+        }
+        if (!self)
+            co_return;
+        if (!without.isEmpty()) {
+            QStringList named;
+            for (const QDate &d : without)
+                named << d.toString(QStringLiteral("dd.MM"));
+            question += QStringLiteral("\n\nUwaga: o godz. %1 nie ma Mszy w porządku nabożeństw w %2 z %3 dni serii (%4). "
+                                       "Kreator serii 30 dni dobiera godziny do porządku nabożeństw.")
+                            .arg(chosen)
+                            .arg(without.size())
+                            .arg(n)
+                            .arg(named.join(QStringLiteral(", ")));
+        }
+    }
     QFuture<std::optional<bool>> asking = showCustomConfirmDialog(
         this,
         QStringLiteral("Utwórz cykl mszy: ") +
             (gregorian ? QStringLiteral("Gregoriańskich (30)") : QStringLiteral("Suplikacyjnych (7)")),
-        QStringLiteral("Czy na pewno chcesz utworzyć cykl %1 intencji mszalnych w kalendarzu od %2 do %3?")
-            .arg(n)
-            .arg(dotted(dates.first()), dotted(dates.last())),
-        QStringLiteral("Utwórz %1 Mszy").arg(n), false);
+        question, QStringLiteral("Utwórz %1 Mszy").arg(n), false);
     const std::optional<bool> answer = co_await asking;
     if (!self || answer != std::optional<bool>(true))
         co_return;
@@ -482,11 +545,14 @@ QFuture<void> IntentionFormDialog::saveSeries()
     const QString massTime = m_form.state().massTime.trimmed();
     const QString kind = gregorian ? QStringLiteral("Msza Gregoriańska") : QStringLiteral("Msza Suplikacyjna");
     const QDateTime now = QDateTime::currentDateTime();
+    // The offering typed is the one taken for the whole series: each Mass carries its share.
+    const QList<double> shares = splitSeriesOffering(base.amount, n);
     QList<Intention> series;
     series.reserve(n);
     for (int i = 0; i < n; ++i) {
         Intention x = base;
         x.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        x.amount = shares[i];
         x.intentionDate = dates[i];
         x.time = massTime.isEmpty() ? std::nullopt : std::optional<QString>(massTime);
         x.description = QStringLiteral("%1 (%2/%3 %4)").arg(base.description).arg(i + 1).arg(n).arg(kind);
@@ -513,6 +579,7 @@ QFuture<void> IntentionFormDialog::saveSeries()
         m_seriesError = result.error().message().isEmpty() ? QStringLiteral("Nie udało się zapisać cyklu intencji.")
                                                          : result.error().message();
         render();
+        revealFirstFault(this);
         co_return;
     }
     closeWith(true);

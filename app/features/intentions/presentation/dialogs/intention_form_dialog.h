@@ -73,6 +73,9 @@ public:
     QPushButton *wizardButton() const { return m_wizard; }
     QPushButton *saveButton() const { return m_save; }
     QLabel *errorLine() const { return m_error; }
+    // The refusal of the chosen time, under the time field.
+    QLabel *timeErrorLine() const { return m_timeError; }
+    static bool isTimeRefusal(const QString &message);
     MassTimeDropdown *massTimePicker() const { return m_picker; }
     const QSet<QString> &dictatedFields() const { return m_dictation.highlighted(); }
 
@@ -120,6 +123,7 @@ private:
     AiFieldHighlight *m_paymentMark;
     AiFieldHighlight *m_priestMark;
     QLabel *m_error;
+    QLabel *m_timeError;
     QPushButton *m_save;
     bool m_filling = false;
 };

@@ -72,10 +72,10 @@ QSet<QString> occupiedTimes(db::Connection &c, const QString &p, const QDateTime
 }
 
 QFuture<IntentionCollisionResult> runCollisionCheck(QFuture<QStringList> massTimes, IntentionCollisionDetector detector,
-                                                    QDateTime date, QString parishId, QString time)
+                                                    QDateTime date, QString parishId, QString time, QString editedId)
 {
     const QStringList times = co_await massTimes;
-    QFuture<IntentionCollisionResult> checking = detector.checkCollision(date, parishId, times, time);
+    QFuture<IntentionCollisionResult> checking = detector.checkCollision(date, parishId, times, time, editedId);
     const IntentionCollisionResult result = co_await checking;
     co_return result;
 }
@@ -219,23 +219,28 @@ const Provider<IntentionCollisionDetector> intentionCollisionDetectorProvider{
 const ProviderFamily<AsyncValue<IntentionCollisionResult>, QString> intentionCollisionCheckProvider{
     "intentionCollisionCheckProvider", [](ProviderContainer &c, const QString &key) {
         const QDate date = QDate::fromString(key.section(QLatin1Char('|'), 0, 0), Qt::ISODate);
-        const QString time = key.section(QLatin1Char('|'), 1);
+        const QString time = key.section(QLatin1Char('|'), 1, 1);
+        const QString editedId = key.section(QLatin1Char('|'), 2);
         auto &detector = c.watch(intentionCollisionDetectorProvider);
         auto &times = combinedMassTimesForDate(c, date);
         auto value = std::make_shared<AsyncValue<IntentionCollisionResult>>(
-            [&c, &detector, &times, date, time]() -> QFuture<IntentionCollisionResult> {
+            [&c, &detector, &times, date, time, editedId]() -> QFuture<IntentionCollisionResult> {
                 const QString parish = currentParishId(c);
                 if (parish.isEmpty() || time.trimmed().isEmpty())
                     return async::ready(IntentionCollisionResult::clear());
-                return runCollisionCheck(times.future(), detector, startOfLocalDay(date), parish, time);
+                return runCollisionCheck(times.future(), detector, startOfLocalDay(date), parish, time, editedId);
             });
         QObject::connect(&times, &AsyncValueBase::changed, value.get(), [v = value.get()] { v->reload(); });
         return follow(c, value, {"intentions"});
     }};
 
-AsyncValue<IntentionCollisionResult> &intentionCollisionCheck(ProviderContainer &c, const QDate &date, const QString &time)
+AsyncValue<IntentionCollisionResult> &intentionCollisionCheck(ProviderContainer &c, const QDate &date, const QString &time,
+                                                              const QString &editedId)
 {
-    return c.watch(intentionCollisionCheckProvider, dayKey(date) + QLatin1Char('|') + time);
+    QString key = dayKey(date) + QLatin1Char('|') + time;
+    if (!editedId.isEmpty())
+        key += QLatin1Char('|') + editedId;
+    return c.watch(intentionCollisionCheckProvider, key);
 }
 
 void reloadMassTimesForDate(ProviderContainer &c, const QDate &d)

@@ -61,10 +61,12 @@ inline AsyncValue<QSet<QString>> &occupiedMassTimesForDate(ProviderContainer &c,
     return c.watch(occupiedMassTimesForDateProvider, dayKey(d));
 }
 extern const Provider<IntentionCollisionDetector> intentionCollisionDetectorProvider;
-// Keyed by the day and the time ("yyyy-MM-dd|HH:mm"): equal days and times share one check
-// whatever the time of day of the date.
+// Keyed by the day, the time and the intention being edited ("yyyy-MM-dd|HH:mm|id"): equal days
+// and times share one check whatever the time of day of the date. The edited intention is left
+// out of the check.
 extern const ProviderFamily<AsyncValue<IntentionCollisionResult>, QString> intentionCollisionCheckProvider;
-AsyncValue<IntentionCollisionResult> &intentionCollisionCheck(ProviderContainer &c, const QDate &date, const QString &time);
+AsyncValue<IntentionCollisionResult> &intentionCollisionCheck(ProviderContainer &c, const QDate &date, const QString &time,
+                                                              const QString &editedId = {});
 
 // The day's three time lists read again (after a schedule was added).
 void reloadMassTimesForDate(ProviderContainer &c, const QDate &d);

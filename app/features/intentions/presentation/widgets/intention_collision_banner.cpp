@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/app_dialog.h"
+#include "features/intentions/presentation/notifiers/intention_form_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
 
 #include <QHBoxLayout>
@@ -56,10 +57,15 @@ IntentionCollisionBanner::IntentionCollisionBanner(ProviderContainer &container,
 
 void IntentionCollisionBanner::setDateAndTime(const QDate &date, const QString &time)
 {
-    if (date == m_date && time == m_time && (m_check || m_time.trimmed().isEmpty()))
+    // The intention being edited holds its own Mass: it is no collision with itself.
+    QString edited;
+    if (m_container.exists(intentionFormStateNotifierProvider))
+        edited = intentionFormStateNotifierProvider(m_container).state().id.value_or(QString());
+    if (date == m_date && time == m_time && edited == m_editedId && (m_check || m_time.trimmed().isEmpty()))
         return;
     m_date = date;
     m_time = time;
+    m_editedId = edited;
     watch();
 }
 
@@ -68,7 +74,7 @@ void IntentionCollisionBanner::watch()
     disconnect(m_connection);
     m_check = nullptr;
     if (!m_time.trimmed().isEmpty()) {
-        auto &check = intentionCollisionCheck(m_container, m_date, m_time);
+        auto &check = intentionCollisionCheck(m_container, m_date, m_time, m_editedId);
         m_check = &check;
         m_connection = connect(&check, &AsyncValueBase::changed, this, &IntentionCollisionBanner::render);
     }

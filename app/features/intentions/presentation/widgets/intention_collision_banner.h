@@ -39,6 +39,7 @@ private:
     ProviderContainer &m_container;
     QDate m_date;
     QString m_time;
+    QString m_editedId;
     std::function<void(const QString &)> m_onTimeSelected;
     QPointer<QObject> m_check;
     QMetaObject::Connection m_connection;
