@@ -152,6 +152,9 @@ private:
     // Draws every span at `share` of its own size.
     void useSize(qreal share)
     {
+        if (m_baseMetrics.isEmpty())
+            for (const Span &s : m_base)
+                m_baseMetrics << TextMeasure::metrics(s.style.font, s.style.size, s.style.letterSpacing, s.style.italic);
         if (share == m_share && m_metrics.size() == m_base.size())
             return;
         m_share = share;
@@ -211,13 +214,17 @@ private:
         line = Line{};
     }
 
+    // A smaller type keeps the line pitch of the text's own size: a field or a table row keeps
+    // its height whatever its value needs.
     qreal lineHeightOf(int style) const
     {
         if (m_spans.isEmpty())
             return 0;
-        const TextStyle &t = m_spans[style].style;
-        const FaceMetrics &m = m_metrics[style];
-        return t.lineHeight > 0 ? t.lineHeight * t.size : m.ascent + m.descent;
+        const TextStyle &t = m_base[style].style;
+        if (t.lineHeight > 0)
+            return t.lineHeight * t.size;
+        const FaceMetrics &m = m_share == 1 ? m_metrics[style] : m_baseMetrics[style];
+        return m.ascent + m.descent;
     }
 
     // Splits a word that is wider than a whole line into pieces that fit: after a "/" where
@@ -419,6 +426,7 @@ private:
     QList<Span> m_base;
     QList<Span> m_spans; // as drawn: the base spans at the size chosen
     qreal m_share = 0;
+    QList<FaceMetrics> m_baseMetrics;
     TextOptions m_options;
     QList<FaceMetrics> m_metrics;
     QList<Line> m_lines;

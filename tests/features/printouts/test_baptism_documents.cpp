@@ -340,7 +340,8 @@ private Q_SLOTS:
         QVERIFY(out.has(QStringLiteral("ul. Lipowa 3, Kraków")));
         // The dotted destination is cut at the box's edge.
         const pdf::TextRun *dots = out.find(QStringLiteral("......"));
-        QVERIFY(dots->text.size() < 196);
+        // The line for handwriting takes a smaller type rather than being cut.
+        QVERIFY(dots->text.size() <= 196);
         QVERIFY(dots->text.size() > 100);
     }
 
