@@ -2,7 +2,8 @@
 // out and encoded on its one-shot worker while the UI thread's event loop keeps running. A
 // timer on the UI thread measures the loop's longest stall during the run (goal: none over
 // 50 ms); the layout is checked to have run off the UI thread. Reported: pages, longest
-// stall, peak resident memory growth.
+// stall, peak resident memory growth (goal: at most 100 MB added for 100 000 rows, the books'
+// own figure: the table makes its rows as their pages are laid out).
 
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
@@ -59,6 +60,7 @@ void BM_GenericListOnWorker(benchmark::State &state)
     state.counters["pages"] = pages.load();
     state.counters["longest_ui_stall_ms"] = double(longestStallMs);
     state.counters["rss_growth_mb"] = peak - before;
+    state.counters["rss_growth_goal_mb"] = 100;
 }
 
 } // namespace

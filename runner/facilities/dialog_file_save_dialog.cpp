@@ -7,7 +7,7 @@ FileSelectorOptions DialogFileSaveDialog::options(const QString &suggestedName, 
 {
     FileSelectorOptions options;
     options.title = QStringLiteral("Zapisz plik");
-    options.initialDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    options.initialDirectory = DialogFileSelector::saveStartFolder();
     options.suggestedName = suggestedName;
     for (const FileTypeFilter &filter : filters)
         options.types << FileTypeGroup{filter.label, filter.extensions};

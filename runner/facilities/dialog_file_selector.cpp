@@ -3,12 +3,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
 std::optional<QString> chosen(const QString &path)
 {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+QString &lastSaveFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 } // namespace
@@ -39,13 +47,25 @@ QStringList DialogFileSelector::openFiles(const FileSelectorOptions &options)
                                          fileDialogFilter(options.types));
 }
 
+QString DialogFileSelector::saveStartFolder()
+{
+    const QString &last = lastSaveFolder();
+    if (!last.isEmpty() && QDir(last).exists())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void DialogFileSelector::setLastSaveFolder(const QString &folder) { lastSaveFolder() = folder; }
+
 std::optional<QString> DialogFileSelector::saveFile(const FileSelectorOptions &options)
 {
-    const QString start = options.initialDirectory.isEmpty()
-                              ? options.suggestedName
-                              : QDir(options.initialDirectory).filePath(options.suggestedName);
-    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), options.title, start,
-                                               fileDialogFilter(options.types)));
+    const QString folder = options.initialDirectory.isEmpty() ? saveStartFolder() : options.initialDirectory;
+    const QString start = folder.isEmpty() ? options.suggestedName : QDir(folder).filePath(options.suggestedName);
+    const std::optional<QString> path = chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), options.title,
+                                                                            start, fileDialogFilter(options.types)));
+    if (path)
+        setLastSaveFolder(QFileInfo(*path).absolutePath());
+    return path;
 }
 
 std::optional<QString> DialogFileSelector::directory(const FileSelectorOptions &options)

@@ -9,6 +9,12 @@ public:
     QStringList openFiles(const FileSelectorOptions &options) override;
     std::optional<QString> saveFile(const FileSelectorOptions &options) override;
     std::optional<QString> directory(const FileSelectorOptions &options) override;
+
+    // Where a save dialog opens when it is not told: the folder of the last file saved, else
+    // the user's documents folder; never the program's working folder.
+    static QString saveStartFolder();
+    // The folder a file was last saved in (empty: none yet); every save dialog remembers it.
+    static void setLastSaveFolder(const QString &folder);
 };
 
 // "Label (*.a *.b);;Other (*.c)"; a group without extensions takes any file.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ConnectionKind)
@@ -71,6 +72,20 @@ private Q_SLOTS:
         QCOMPARE(options.suggestedName, QStringLiteral("raport_synchronizacji.csv"));
         QCOMPARE(options.initialDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QCOMPARE(fileDialogFilter(options.types), QStringLiteral("CSV (*.csv)"));
+    }
+
+    void saveDialogOpensInTheLastFolderUsed()
+    {
+        QTemporaryDir used;
+        DialogFileSelector::setLastSaveFolder(used.path());
+        const auto options = [] { return DialogFileSaveDialog::options(QStringLiteral("lista.pdf"), {}); };
+        QCOMPARE(options().initialDirectory, used.path());
+        // A folder gone since falls back to the documents folder, as does the first save.
+        used.remove();
+        QCOMPARE(options().initialDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        DialogFileSelector::setLastSaveFolder(QString());
+        QCOMPARE(options().initialDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(options().initialDirectory != QDir::currentPath());
     }
 
     void standInsAnswerAsUnavailable()

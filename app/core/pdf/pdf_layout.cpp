@@ -58,16 +58,14 @@ struct Line {
 
 class TextNode : public Node {
 public:
-    TextNode(QList<Span> spans, TextOptions options) : m_spans(std::move(spans)), m_options(options)
-    {
-        for (const Span &s : m_spans)
-            m_metrics << TextMeasure::metrics(s.style.font, s.style.size, s.style.letterSpacing, s.style.italic);
-    }
+    TextNode(QList<Span> spans, TextOptions options) : m_base(std::move(spans)), m_options(options) { useSize(1); }
 
     QSizeF layout(const Constraints &c) override
     {
         const qreal maxWidth = c.maxWidth;
-        breakLines(maxWidth);
+        useSize(1);
+        if (!breakLines(maxWidth))
+            shrinkToFit(maxWidth);
         qreal width = 0, height = 0;
         for (const Line &l : m_lines) {
             width = std::max(width, l.width);
@@ -141,6 +139,57 @@ public:
     }
 
 private:
+    static constexpr qreal sizeStep = 0.25;
+
+    qreal largestSize() const
+    {
+        qreal largest = 0;
+        for (const Span &s : m_base)
+            largest = std::max(largest, s.style.size);
+        return largest;
+    }
+
+    // Draws every span at `share` of its own size.
+    void useSize(qreal share)
+    {
+        if (m_baseMetrics.isEmpty())
+            for (const Span &s : m_base)
+                m_baseMetrics << TextMeasure::metrics(s.style.font, s.style.size, s.style.letterSpacing, s.style.italic);
+        if (share == m_share && m_metrics.size() == m_base.size())
+            return;
+        m_share = share;
+        m_spans = m_base;
+        m_metrics.clear();
+        for (Span &s : m_spans) {
+            if (share != 1)
+                s.style.size = std::round(s.style.size * share * 100) / 100;
+            m_metrics << TextMeasure::metrics(s.style.font, s.style.size, s.style.letterSpacing, s.style.italic);
+        }
+    }
+
+    // The largest size, in steps down to the floor, at which the text fits whole; at the floor
+    // the text breaks inside words or is cut, as it must.
+    void shrinkToFit(qreal maxWidth)
+    {
+        const qreal base = largestSize();
+        const qreal floorSize = std::min(base, std::max(base * std::clamp<qreal>(m_options.shrinkFloor, 0, 1), 5.0));
+        if (base <= 0 || floorSize >= base)
+            return;
+        const int steps = int(std::ceil((base - floorSize) / sizeStep - 1e-9));
+        const auto shareAt = [&](int k) { return std::max(floorSize, base - k * sizeStep) / base; };
+        useSize(shareAt(steps));
+        if (!breakLines(maxWidth))
+            return;
+        int tooLarge = 0, fits = steps;
+        while (fits - tooLarge > 1) {
+            const int mid = (tooLarge + fits) / 2;
+            useSize(shareAt(mid));
+            (breakLines(maxWidth) ? fits : tooLarge) = mid;
+        }
+        useSize(shareAt(fits));
+        breakLines(maxWidth);
+    }
+
     qreal pieceWidth(const QString &s, int style) const
     {
         const TextStyle &t = m_spans[style].style;
@@ -165,29 +214,55 @@ private:
         line = Line{};
     }
 
+    // A smaller type keeps the line pitch of the text's own size: a field or a table row keeps
+    // its height whatever its value needs.
     qreal lineHeightOf(int style) const
     {
         if (m_spans.isEmpty())
             return 0;
-        const TextStyle &t = m_spans[style].style;
-        const FaceMetrics &m = m_metrics[style];
-        return t.lineHeight > 0 ? t.lineHeight * t.size : m.ascent + m.descent;
+        const TextStyle &t = m_base[style].style;
+        if (t.lineHeight > 0)
+            return t.lineHeight * t.size;
+        const FaceMetrics &m = m_share == 1 ? m_metrics[style] : m_baseMetrics[style];
+        return m.ascent + m.descent;
     }
 
-    // Splits a word that is wider than a whole line into pieces that fit.
+    // Splits a word that is wider than a whole line into pieces that fit: after a "/" where
+    // the word has one ("10/" over "2024"), between signs only where a part alone is too wide.
     QList<QString> splitWord(const QString &word, int style, qreal maxWidth) const
     {
+        QStringList segments;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i + 1 < word.size(); ++i)
+            if (word[i] == QLatin1Char('/')) {
+                segments << word.mid(start, i + 1 - start);
+                start = i + 1;
+            }
+        segments << word.mid(start);
         QList<QString> parts;
         QString current;
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            const qsizetype len = word[i].isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
-            const QString ch = word.mid(i, len);
-            if (!current.isEmpty() && pieceWidth(current + ch, style) > maxWidth) {
-                parts << current;
-                current.clear();
+        for (const QString &segment : segments) {
+            if (!current.isEmpty() && pieceWidth(current + segment, style) <= maxWidth) {
+                current += segment;
+                continue;
             }
-            current += ch;
-            i += len - 1;
+            if (!current.isEmpty())
+                parts << current;
+            current.clear();
+            if (pieceWidth(segment, style) <= maxWidth) {
+                current = segment;
+                continue;
+            }
+            for (qsizetype i = 0; i < segment.size(); ++i) {
+                const qsizetype len = segment[i].isHighSurrogate() && i + 1 < segment.size() ? 2 : 1;
+                const QString ch = segment.mid(i, len);
+                if (!current.isEmpty() && pieceWidth(current + ch, style) > maxWidth) {
+                    parts << current;
+                    current.clear();
+                }
+                current += ch;
+                i += len - 1;
+            }
         }
         if (!current.isEmpty())
             parts << current;
@@ -206,7 +281,9 @@ private:
         return true;
     }
 
-    void breakLines(qreal maxWidth)
+    // Breaks the text into lines at the current size; false when a word had to break or the
+    // text was cut.
+    bool breakLines(qreal maxWidth)
     {
         m_lines.clear();
         m_lastStyle = 0;
@@ -221,13 +298,14 @@ private:
                     line.width = w;
                     line.hardEnd = true;
                     finishLine(line);
-                    return;
+                    return true;
                 }
             }
         }
         const bool wrap = m_options.wrap && m_options.maxLines != 1;
         const qreal limit = maxWidth + 0.01;
         bool cut = false;
+        bool split = false;
         Line line;
         bool pendingSpace = false;
         for (int s = 0; s < m_spans.size(); ++s) {
@@ -273,6 +351,7 @@ private:
                         continue;
                     }
                     const QList<QString> parts = splitWord(word, s, maxWidth);
+                    split = split || parts.size() > 1;
                     for (int k = 0; k < parts.size(); ++k) {
                         const qreal pw = pieceWidth(parts[k], s);
                         line.pieces << Piece{parts[k], s, false, 0, pw};
@@ -293,6 +372,7 @@ private:
         // A text that does not fit is never cut silently: its last line ends with the mark.
         if (cut && !m_lines.isEmpty())
             endWithEllipsis(m_lines.last(), limit);
+        return !cut && !split;
     }
 
     void endWithEllipsis(Line &line, qreal limit)
@@ -343,7 +423,10 @@ private:
         return fit.size() < word.size();
     }
 
-    QList<Span> m_spans;
+    QList<Span> m_base;
+    QList<Span> m_spans; // as drawn: the base spans at the size chosen
+    qreal m_share = 0;
+    QList<FaceMetrics> m_baseMetrics;
     TextOptions m_options;
     QList<FaceMetrics> m_metrics;
     QList<Line> m_lines;

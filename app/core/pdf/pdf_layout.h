@@ -80,6 +80,11 @@ struct TextOptions {
     TextAlign align = TextAlign::left;
     int maxLines = 0; // 0: as many as the text needs; lines beyond are dropped
     bool wrap = true; // false: one line, cut at the edge
+    // A text that does not fit whole (a word wider than its line, more lines than it may take)
+    // first takes a smaller type, down to this share of its size (never under 5 pt unless it
+    // is smaller); only at that floor does a word break (after a "/" where it has one) or the
+    // text end in "…". 1: keeps its size.
+    qreal shrinkFloor = 0.6;
 };
 
 enum class MainAlign { start, center, end, spaceBetween, spaceAround, spaceEvenly };

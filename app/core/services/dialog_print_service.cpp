@@ -1,6 +1,8 @@
 #include "core/services/dialog_print_service.h"
 
 #include "core/error/exceptions.h"
+#include "core/platform/platform_facilities.h"
+#include "core/platform/printing.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -8,6 +10,7 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPromise>
 
 #include <algorithm>
@@ -53,11 +56,23 @@ void DialogPrintService::drawPages(QPdfDocument &document, QPrinter &printer, in
     painter.end();
 }
 
+DialogPrintService::DialogPrintService(std::function<bool()> hasPrinter) : m_hasPrinter(std::move(hasPrinter)) {}
+
+bool DialogPrintService::anyPrinterInstalled()
+{
+    // The program's print facility says which printers the system offers; without it, Qt does.
+    if (auto printing = PlatformFacilities::instance().get<Printing>())
+        return printing->canPrint();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 QFuture<bool> DialogPrintService::printPdf(QWidget *context, const QByteArray &pdf, const QString &documentName)
 {
     auto document = std::make_shared<QPdfDocument>();
     try {
         load(*document, pdf);
+        if (m_hasPrinter && !m_hasPrinter())
+            throw NoPrinterException();
     } catch (...) {
         return QtFuture::makeExceptionalFuture<bool>(std::current_exception());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error/exceptions.h"
 #include "core/providers/provider_container.h"
 
 #include <QByteArray>
@@ -10,6 +11,12 @@
 #include <optional>
 
 class QWidget;
+
+// The machine has no printer: the message the print facility reports, "Nie znaleziono drukarki".
+class NoPrinterException : public SorviaException {
+public:
+    NoPrinterException() : SorviaException(QStringLiteral("Nie znaleziono drukarki")) {}
+};
 
 // The one way a finished PDF reaches a printer: the system's print dialog, then the document's
 // pages drawn onto the chosen printer as they are, whatever paper the dialog offers. The

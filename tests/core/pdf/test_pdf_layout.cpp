@@ -435,11 +435,12 @@ private Q_SLOTS:
             joined << t.text;
         QCOMPARE(joined.join(QLatin1Char(' ')), words);
 
-        const QList<TextRun> two = linesOf({.maxLines = 2});
+        // Kept at their size (no smaller type), the lines beyond are cut.
+        const QList<TextRun> two = linesOf({.maxLines = 2, .shrinkFloor = 1});
         QCOMPARE(two.size(), 2);
         QCOMPARE(two[0].text, wrapped[0].text);
 
-        const QList<TextRun> cut = linesOf({.wrap = false});
+        const QList<TextRun> cut = linesOf({.wrap = false, .shrinkFloor = 1});
         QCOMPARE(cut.size(), 1);
         // The cut is marked, never silent: the line ends with "…" and stays inside the width.
         QVERIFY(cut[0].text.endsWith(QStringLiteral("…")));
@@ -462,6 +463,46 @@ private Q_SLOTS:
         const QList<TextRun> centred = linesOf({.align = TextAlign::center});
         const TextRun &last = centred.last();
         QVERIFY(qAbs((last.origin.x() - 10) - (10 + width - (last.origin.x() + last.width))) < 0.05);
+    }
+
+    // A text that does not fit whole takes a smaller type before a word breaks or the text is
+    // cut; only at the floor does it break (after a "/" first) or end in "…".
+    void aTextThatDoesNotFitShrinksBeforeItBreaks_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QStringList>("lines"); // as drawn, in order
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("a word wider than its column") << "Rzymskokatolickie" << 60.0 << 1 << QStringList{"Rzymskokatolickie"} << true;
+        QTest::newRow("a heading breaks between its words") << "Numer Aktu" << 24.0 << 0 << QStringList{"Numer", "Aktu"} << true;
+        QTest::newRow("an act number keeps its line") << "128/2024" << 30.0 << 0 << QStringList{"128/2024"} << true;
+        QTest::newRow("at the floor an act number breaks after the slash")
+            << "128/2024" << 16.0 << 0 << QStringList{"128/", "2024"} << true;
+        QTest::newRow("a one-line field takes a smaller type")
+            << "Parafia pw. Świętego Wojciecha, ul. Długa 12" << 150.0 << 1
+            << QStringList{"Parafia pw. Świętego Wojciecha, ul. Długa 12"} << true;
+        QTest::newRow("what fits keeps its size") << "12/2024" << 60.0 << 1 << QStringList{"12/2024"} << false;
+    }
+    void aTextThatDoesNotFitShrinksBeforeItBreaks()
+    {
+        QFETCH(QString, words);
+        QFETCH(qreal, width);
+        QFETCH(int, maxLines);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, smaller);
+        Document doc;
+        doc.addPage(PageFormat::a6(), Insets::all(10),
+                    column({sized(width, std::nullopt, text(words, style(10), {.maxLines = maxLines}))}));
+        const QList<TextRun> runs = doc.layout().pages.first().texts();
+        QStringList drawn;
+        for (const TextRun &t : runs) {
+            drawn << t.text;
+            QVERIFY2(t.width <= width + 0.01, qPrintable(t.text));
+            QVERIFY(t.size >= 6 - 1e-9 && t.size <= 10);
+            QCOMPARE(t.size < 10, smaller);
+        }
+        QCOMPARE(drawn, lines);
     }
 
     void inlineRunsKeepTheirFaceAndColour()

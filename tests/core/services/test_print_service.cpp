@@ -100,13 +100,30 @@ private Q_SLOTS:
         }
     }
 
+    void withoutAPrinterNoDialogOpensAndTheFacilitySaysSo()
+    {
+        QWidget window;
+        window.show();
+        DialogPrintService service([] { return false; });
+        QFuture<bool> printing = service.printPdf(&window, pagesPdf(1), QStringLiteral("a.pdf"));
+        QVERIFY(printing.isFinished());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QPrintDialog *>(w));
+        try {
+            printing.waitForFinished();
+            QFAIL("no error");
+        } catch (const NoPrinterException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Nie znaleziono drukarki"));
+        }
+    }
+
     // The dialog's printer carries the document name as the job's name, and an accepted
     // dialog receives every page.
     void theDialogPrintsUnderTheDocumentName()
     {
         QWidget window;
         window.show();
-        DialogPrintService service;
+        DialogPrintService service([] { return true; });
         QFuture<bool> printing = service.printPdf(&window, pagesPdf(2), QStringLiteral("Sorvia_Sciagawka_Skrotow.pdf"));
         QPrintDialog *dialog = openPrintDialog();
         QVERIFY(dialog);
@@ -125,7 +142,7 @@ private Q_SLOTS:
     {
         QWidget window;
         window.show();
-        DialogPrintService service;
+        DialogPrintService service([] { return true; });
         QFuture<bool> printing = service.printPdf(&window, pagesPdf(1), QStringLiteral("a.pdf"));
         QPrintDialog *dialog = openPrintDialog();
         QVERIFY(dialog);

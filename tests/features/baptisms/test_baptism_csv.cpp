@@ -110,6 +110,20 @@ private Q_SLOTS:
         QVERIFY(message.startsWith(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: Imię Ochrzczonego, ")));
     }
 
+    // The export writes the birth place the office entered: the parish itself, kept there by the
+    // baptism form, is none.
+    void theExportNeverGivesTheChurchAsBirthPlace()
+    {
+        Baptism parish = act("a1", "12/2024");
+        parish.birthPlace = QStringLiteral("Parafia pw. św. Anny, ul. Długa 12, 30-001 Kraków");
+        Baptism town = act("a2", "13/2024");
+        town.birthPlace = QStringLiteral("Wieliczka");
+        const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(
+            BaptismCsvDataSource::buildCsvString({parish, town}, QStringLiteral("Parafia pw. św. Anny")), "p1");
+        QCOMPARE(read.first().birthPlace, QString());
+        QCOMPARE(read.last().birthPlace, QStringLiteral("Wieliczka"));
+    }
+
     void peselGoesToTheNotes()
     {
         const QString text = header() + ",PESEL\n" + row("2024") + ",24051200000";

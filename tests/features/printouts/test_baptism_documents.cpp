@@ -188,6 +188,38 @@ private Q_SLOTS:
         QVERIFY(!out.find(QStringLiteral("Tomasz")));
     }
 
+    // Stored acts kept the place of baptism (the parish itself) as the birth place: it prints as
+    // none, and the place of baptism stays where the certificate asks for it.
+    void theBirthPlaceIsNeverTheChurch_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("certificateLine");
+        QTest::addColumn<QString>("adSacraLine");
+        QTest::newRow("none entered") << "" << "01.03.2024" << "01.03.2024";
+        QTest::newRow("the parish as the form writes it")
+            << "Parafia pw. św. Józefa, ul. Kościelna 5, 30-001 Kraków" << "01.03.2024" << "01.03.2024";
+        QTest::newRow("the parish's name") << "parafia pw. św. józefa" << "01.03.2024" << "01.03.2024";
+        QTest::newRow("the parish's address") << "ul. Kościelna 5, 30-001 Kraków" << "01.03.2024" << "01.03.2024";
+        QTest::newRow("a town") << "Kraków" << "Kraków, 01.03.2024" << "01.03.2024, Kraków";
+    }
+    void theBirthPlaceIsNeverTheChurch()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, certificateLine);
+        QFETCH(QString, adSacraLine);
+        Baptism b = fullBaptism();
+        b.birthPlace = stored;
+        PrintoutParish parish;
+        const GeneratedPrintout certificate = generated(BaptismCertificateGenerator::generate(b, parish.configuration));
+        const QStringList lines = certificate.lines();
+        const qsizetype label = lines.indexOf(QStringLiteral("Place and Date of Birth"));
+        QVERIFY(label >= 0);
+        QCOMPARE(lines.value(label + 1), certificateLine);
+        QVERIFY(certificate.has(QStringLiteral("Parafia pw. św. Józefa, 12.05.2024")));
+        const GeneratedPrintout adSacra = generated(BaptismAdSacraGenerator::generate(b, parish.configuration, QStringLiteral("pl")));
+        QVERIFY2(adSacra.has(adSacraLine), qPrintable(adSacra.lines().join(QLatin1Char('|'))));
+    }
+
     void longNotesStopAfterFourLinesAndTheFooterStaysDown()
     {
         Baptism b = fullBaptism();
@@ -308,7 +340,8 @@ private Q_SLOTS:
         QVERIFY(out.has(QStringLiteral("ul. Lipowa 3, Kraków")));
         // The dotted destination is cut at the box's edge.
         const pdf::TextRun *dots = out.find(QStringLiteral("......"));
-        QVERIFY(dots->text.size() < 196);
+        // The line for handwriting takes a smaller type rather than being cut.
+        QVERIFY(dots->text.size() <= 196);
         QVERIFY(dots->text.size() > 100);
     }
 

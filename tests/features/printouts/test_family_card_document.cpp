@@ -105,6 +105,54 @@ private Q_SLOTS:
         QVERIFY(list.find(QStringLiteral("Piotr Nowak"))->origin.y() < list.find(QStringLiteral("Zofia Nowak"))->origin.y());
     }
 
+    // The card as the screen shows it: whose parish it is, the last Kolęda's note and date, and
+    // the baptism the parish's register holds.
+    void theCardCarriesTheParishTheKoledaAndTheBaptismMark()
+    {
+        families::Family f = families::Family::initial(QStringLiteral("parish-1"));
+        f.familyName = QStringLiteral("Nowakowie");
+        f.notes = QStringLiteral("Wizyty chorych w piątki");
+        FamilyMember father = member(QStringLiteral("Jan"), QStringLiteral("Ojciec"), QDate(1980, 3, 2));
+        FamilyMember baptized = member(QStringLiteral("Piotr"), QStringLiteral("Syn"), QDate(2010, 1, 5));
+        baptized.id = QStringLiteral("m-piotr");
+        FamilyMember other = member(QStringLiteral("Ola"), QStringLiteral("Córka"), QDate(2012, 2, 2));
+        other.id = QStringLiteral("m-ola");
+        families::FamilyDetailsPage::FamilyCardExtras extras;
+        PrintoutParish parish;
+        extras.parish = parish.configuration;
+        db::FamilyCardVersion older;
+        older.year = 2024;
+        older.notes = QStringLiteral("Nieobecni");
+        db::FamilyCardVersion last;
+        last.year = 2025;
+        last.visitDate = db::DateTime(QDateTime(QDate(2025, 12, 28), QTime(17, 0)));
+        last.notes = QStringLiteral("Przyjęto, poświęcenie domu");
+        extras.lastVisit = families::FamilyDetailsPage::lastVisit({older, last});
+        extras.baptized = {baptized.id};
+        const QVariantMap data = families::FamilyDetailsPage::familyCardData(
+            f, {father, baptized, other}, QDateTime(QDate(2026, 1, 6), QTime(9, 0)), extras);
+        const QByteArray bytes = awaitFuture(FamilyCardGenerator().generateFamilyCard(data, PdfStyle::modern()));
+        dumpPrintout(QStringLiteral("family_card_whole"), bytes);
+        const QString text = pdf_tools::withoutSpaces(pdf_tools::text(bytes));
+        for (const QString &line : {QStringLiteral("PARAFIA PW. ŚW. JÓZEFA"), QStringLiteral("ul. Kościelna 5, 30-001 Kraków"),
+                                    QStringLiteral("KARTOTEKA PARAFIALNA"), QStringLiteral("Wizyty chorych w piątki"),
+                                    QStringLiteral("Kolęda 2025: Przyjęto, poświęcenie domu"),
+                                    QStringLiteral("Data wizyty: 28.12.2025")})
+            QVERIFY2(text.contains(pdf_tools::withoutSpaces(line)), qPrintable(line + QStringLiteral(" in ") + text));
+        QVERIFY(!text.contains(QStringLiteral("Nieobecni")));
+        // The parish header stands above the card's title.
+        const pdf::DisplayList list = laidOut(data);
+        QVERIFY(list.find(QStringLiteral("PARAFIA PW. ŚW. JÓZEFA"))->origin.y()
+                < list.find(QStringLiteral("KARTOTEKA PARAFIALNA"))->origin.y());
+        // One mark, on the baptised child's line.
+        QList<pdf::TextRun> marks;
+        for (const pdf::TextRun &t : list.pages.first().texts())
+            if (t.text == QStringLiteral("✓"))
+                marks << t;
+        QCOMPARE(marks.size(), 1);
+        QVERIFY(qAbs(marks.first().origin.y() - list.find(QStringLiteral("Piotr Nowak"))->origin.y()) < 3);
+    }
+
     void anEmptyHousehold()
     {
         families::Family f = families::Family::initial(QStringLiteral("parish-1"));

@@ -183,6 +183,57 @@ private Q_SLOTS:
         QCOMPARE(first.count(QStringLiteral("05.03.2024")), first.count(QStringLiteral("Kraków")) - 1);
     }
 
+    // What a reader of the printed book gets: "Nr bieżący" and every act number whole on their
+    // lines, never "10/2" over "024" or "bież" over "ący".
+    void actNumbersAndTheirHeadingStayWhole_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::newRow("baptisms") << "baptisms";
+        QTest::newRow("marriages") << "marriages";
+        QTest::newRow("funerals") << "funerals";
+    }
+    void actNumbersAndTheirHeadingStayWhole()
+    {
+        QFETCH(QString, book);
+        Chain chain;
+        Result<QByteArray> bytes = fail(LocalFailure(QStringLiteral("nie zrobiono")));
+        if (book == QLatin1String("baptisms")) {
+            bytes = awaitResult(GenerateBaptismsBookUseCase(chain.repository)(baptismsData(samples::baptisms(200)),
+                                                                              {PdfStyle::classic()}));
+        } else if (book == QLatin1String("marriages")) {
+            QList<marriages::Marriage> records;
+            for (int i = 1; i <= 200; ++i) {
+                marriages::Marriage m = samples::marriage();
+                m.certificateNumber = QStringLiteral("%1/2024").arg(i);
+                records << m;
+            }
+            MarriagesListData data;
+            data.marriages = makeRecordList(std::move(records));
+            bytes = awaitResult(GenerateMarriagesBookUseCase(chain.repository)(data, {PdfStyle::classic()}));
+        } else {
+            QList<funerals::Funeral> records;
+            for (int i = 1; i <= 200; ++i) {
+                funerals::Funeral f = samples::funeral();
+                f.funeralActNumber = QStringLiteral("%1/2024").arg(i);
+                records << f;
+            }
+            FuneralsListData data;
+            data.funerals = makeRecordList(std::move(records));
+            bytes = awaitResult(GenerateFuneralsBookUseCase(chain.repository)(data, {PdfStyle::classic()}));
+        }
+        QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error().message()));
+        const QString text = pdf_tools::text(*bytes, true);
+        // The heading breaks between its words only.
+        for (const QString &word : {QStringLiteral("Nr"), QStringLiteral("bieżący")}) {
+            const QRegularExpression whole(QStringLiteral("(^|\\s)%1(\\s|$)").arg(word), QRegularExpression::MultilineOption);
+            QVERIFY2(whole.match(text).hasMatch(), qPrintable(word + QStringLiteral(" in ") + text.left(1500)));
+        }
+        for (int i = 1; i <= 200; ++i) {
+            const QRegularExpression whole(QStringLiteral("(^|\\s)%1/2024(\\s|$)").arg(i), QRegularExpression::MultilineOption);
+            QVERIFY2(whole.match(text).hasMatch(), qPrintable(QStringLiteral("%1/2024").arg(i)));
+        }
+    }
+
     void otherWorkerBooks()
     {
         Chain chain;

@@ -22,6 +22,17 @@ std::optional<QString> parishIdOrSetup(ProviderContainer &container);
 std::shared_ptr<QList<QMetaObject::Connection>> remakeOnParishChange(ProviderContainer &container,
                                                                      std::function<void()> again);
 
+// A sorted copy in the register lists' act-number order (the lists, the books and every
+// printout of a whole register share it).
+template <typename T, typename Row>
+QList<T> inActNumberOrder(const QList<T> &records, const RegisterDescriptor<T, Row> &d)
+{
+    const RegisterDescriptor<T, Row> *desc = &d;
+    return ActNumberSortUtils::sortList<T>(
+        records, [desc](const T &x) -> std::optional<QString> { return desc->actNumberOf(x); },
+        [desc](const T &x) -> std::optional<QDateTime> { return desc->dateOf(x).toQDateTime(); });
+}
+
 // The records of a parish read once, in act-number order; empty on a failure.
 template <typename T, typename Row>
 QFuture<QList<T>> allInActNumberOrder(std::shared_ptr<RegisterRepository<T>> repository,
@@ -31,9 +42,7 @@ QFuture<QList<T>> allInActNumberOrder(std::shared_ptr<RegisterRepository<T>> rep
     return finishedHere(repository->getAll(parishId)).then([desc](const Result<QList<T>> &r) {
         if (!r)
             return QList<T>{};
-        return ActNumberSortUtils::sortList<T>(
-            *r, [desc](const T &x) -> std::optional<QString> { return desc->actNumberOf(x); },
-            [desc](const T &x) -> std::optional<QDateTime> { return desc->dateOf(x).toQDateTime(); });
+        return inActNumberOrder(*r, *desc);
     });
 }
 

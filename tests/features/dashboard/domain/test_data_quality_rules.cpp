@@ -114,6 +114,16 @@ private slots:
         addCase("baptism place",
                 [] { Input in; auto b = baptism("b1", "1"); b.birthPlace = "krakow"; in.baptisms << b; return in; },
                 {"baptism_place_b1"}, "Akt Chrztu #1 (Jan Kowalski)", "krakow", "Kraków", Cat::textFormatting, true);
+        // The baptism form keeps the parish (name and address) there: no town name to standardise.
+        addCase("baptism place that is the parish's address",
+                [] {
+                    Input in;
+                    auto b = baptism("b1", "1");
+                    b.birthPlace = "Parafia pw. Świętego Wojciecha, ul. Długa 12";
+                    in.baptisms << b;
+                    return in;
+                },
+                {}, {}, {}, {}, Cat::textFormatting, false);
         addCase("marriage without number, couple duplicate, future",
                 [] {
                     Input in;

@@ -167,57 +167,54 @@ private Q_SLOTS:
         QCOMPARE(f.previews, 1);
     }
 
-    void booksFileByYearThenActText_data()
+    void booksFollowTheListsActOrder_data()
     {
         QTest::addColumn<QString>("book");
-        QTest::addColumn<QStringList>("order");
-        QTest::newRow("confirmations, certificate number standing in") << "confirmations" << QStringList{"b", "a", "c"};
-        QTest::newRow("marriages") << "marriages" << QStringList{"b", "a", "c"};
-        QTest::newRow("funerals by death date") << "funerals" << QStringList{"b", "a", "c"};
+        QTest::newRow("baptisms") << "baptisms";
+        QTest::newRow("confirmations") << "confirmations";
+        QTest::newRow("marriages") << "marriages";
+        QTest::newRow("funerals") << "funerals";
     }
-    void booksFileByYearThenActText()
+    void booksFollowTheListsActOrder()
     {
         QFETCH(QString, book);
-        QFETCH(QStringList, order);
-        // a: 2/2024, b: 10/2024, c: 1/2023, given in the order c, a, b.
-        const QList<std::tuple<QString, QString, int>> rows{{"c", "1/2023", 2023}, {"a", "2/2024", 2024}, {"b", "10/2024", 2024}};
+        // Plain text order would file 3/2024 before 30/2024 before 4/2024.
+        const QList<std::tuple<QString, QString, int>> rows{
+            {"c", "1/2023", 2023}, {"a", "3/2024", 2024}, {"b", "30/2024", 2024}, {"d", "4/2024", 2024}};
+        const QStringList listOrder{"b", "d", "a", "c"};
+        const auto make = [&rows]<typename T>(auto fill) {
+            QList<T> list;
+            for (const auto &[id, number, year] : rows) {
+                T r;
+                r.id = id;
+                fill(r, number, on(year, 6));
+                list << r;
+            }
+            return list;
+        };
         QStringList got;
-        if (book == QLatin1String("confirmations")) {
-            QList<confirmations::Confirmation> list;
-            for (const auto &[id, number, year] : rows) {
-                confirmations::Confirmation r;
-                r.id = id;
-                r.confirmationDate = on(year);
-                // "b" has no entry number: its certificate number files it.
-                if (id == QLatin1String("b"))
-                    r.certificateNumber = number;
-                else
-                    r.entryNumberInBook = number;
-                list << r;
-            }
-            got = ids(PrintoutHandlers::bookOrder(list));
-        } else if (book == QLatin1String("marriages")) {
-            QList<marriages::Marriage> list;
-            for (const auto &[id, number, year] : rows) {
-                marriages::Marriage r;
-                r.id = id;
-                r.marriageDate = on(year);
-                r.certificateNumber = number;
-                list << r;
-            }
-            got = ids(PrintoutHandlers::bookOrder(list));
-        } else {
-            QList<funerals::Funeral> list;
-            for (const auto &[id, number, year] : rows) {
-                funerals::Funeral r;
-                r.id = id;
-                r.deathDate = on(year, 12);
-                r.funeralActNumber = number;
-                list << r;
-            }
-            got = ids(PrintoutHandlers::bookOrder(list));
-        }
-        QCOMPARE(got, order);
+        if (book == QLatin1String("baptisms"))
+            got = ids(PrintoutHandlers::bookOrder(make.operator()<baptisms::Baptism>([](auto &r, const QString &n, auto d) {
+                r.baptismNumber = n;
+                r.baptismDate = d;
+            })));
+        else if (book == QLatin1String("confirmations"))
+            got = ids(PrintoutHandlers::bookOrder(make.operator()<confirmations::Confirmation>([](auto &r, const QString &n, auto d) {
+                r.certificateNumber = n;
+                r.confirmationDate = d;
+            })));
+        else if (book == QLatin1String("marriages"))
+            got = ids(PrintoutHandlers::bookOrder(make.operator()<marriages::Marriage>([](auto &r, const QString &n, auto d) {
+                r.certificateNumber = n;
+                r.marriageDate = d;
+            })));
+        else
+            got = ids(PrintoutHandlers::bookOrder(make.operator()<funerals::Funeral>([](auto &r, const QString &n, auto d) {
+                r.funeralActNumber = n;
+                r.deathDate = d;
+                r.funeralDate = d;
+            })));
+        QCOMPARE(got, listOrder);
     }
 
     void bookMessages_data()

@@ -1,4 +1,5 @@
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
+#include "core/domain/parish_place.h"
 
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/csv_cell_reader.h"
@@ -83,7 +84,7 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     return b;
 }
 
-QStringList writeRow(const Baptism &b)
+QStringList writeRow(const Baptism &b, const QString &parishName)
 {
     return {b.id,
             b.parishId,
@@ -91,7 +92,7 @@ QStringList writeRow(const Baptism &b)
             b.baptizedFirstName,
             b.baptizedLastName,
             b.baptismDate.toLocal().toIso8601(),
-            b.birthPlace,
+            birthPlaceOf(b.birthPlace, parishName),
             b.birthCertificateNumber,
             b.priest.firstName,
             b.priest.lastName,
@@ -182,13 +183,13 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
     });
 }
 
-QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms)
+QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName)
 {
     QList<QStringList> rows;
     rows.reserve(baptisms.size() + 1);
     rows << columns();
     for (const Baptism &b : baptisms) {
-        QStringList row = writeRow(b);
+        QStringList row = writeRow(b, parishName.value_or(QString()));
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
         rows << row;
@@ -199,7 +200,7 @@ QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms)
 Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,
                                                                         const std::optional<QString> &parishName)
 {
-    return CrossPlatformFileSaver::saveCsv(buildCsvString(baptisms), csvSuggestedName(QStringLiteral("chrzty"), parishName));
+    return CrossPlatformFileSaver::saveCsv(buildCsvString(baptisms, parishName), csvSuggestedName(QStringLiteral("chrzty"), parishName));
 }
 
 QString BaptismCsvDataSource::generateEmptyTemplate() { return CsvCodec::encode({columns()}, QLatin1Char(',')); }

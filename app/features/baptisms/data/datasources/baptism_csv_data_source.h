@@ -38,7 +38,9 @@ public:
     // The saved path; none when the user cancelled the save dialog.
     static Result<std::optional<QString>> exportBaptismsToCsv(const QList<Baptism> &baptisms,
                                                               const std::optional<QString> &parishName);
-    static QString buildCsvString(const QList<Baptism> &baptisms);
+    // The place of birth is written as the office entered it: none where the record holds the
+    // parish itself (see birthPlaceOf).
+    static QString buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName = std::nullopt);
     // The header row alone, without a line end. Saved as "szablon_importu_chrzty".
     static QString generateEmptyTemplate();
 };

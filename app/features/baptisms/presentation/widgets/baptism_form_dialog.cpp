@@ -1,4 +1,5 @@
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
+#include "core/domain/parish_place.h"
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
@@ -496,17 +497,7 @@ void BaptismFormDialog::startUp()
 QString BaptismFormDialog::formatParish(const std::optional<QString> &name, const std::optional<QString> &street,
                                         const std::optional<QString> &postalCode, const std::optional<QString> &city)
 {
-    auto t = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
-    auto join = [](const QStringList &parts, const QString &sep) {
-        QStringList kept;
-        for (const QString &p : parts)
-            if (!p.isEmpty())
-                kept << p;
-        return kept.join(sep);
-    };
-    const QString town = join({t(postalCode), t(city)}, QStringLiteral(" "));
-    const QString address = join({t(street), town}, QStringLiteral(", "));
-    return join({t(name), address}, QStringLiteral(", "));
+    return parishPlaceText(name, street, postalCode, city);
 }
 
 QString BaptismFormDialog::parishText() const

@@ -262,7 +262,11 @@ void scanBaptisms(const QList<db::Baptism> &rows, const QDateTime &now, QList<Da
         if (N::isBlank(b.birthCertificateNumber))
             c.add(u"baptism_usc_"_s, u"Numer aktu USC"_s, u"birth_certificate_number"_s, std::nullopt, needsFilling,
                   u"Brak wpisanego numeru aktu urodzenia z Urzędu Stanu Cywilnego"_s, Cat::missingRequired, false);
-        if (!N::isBlank(b.birthPlace)) {
+        // Only a town name is standardised: a place with a comma or a house number is an
+        // address, such as the parish's own that the baptism form keeps there.
+        const bool addressLike = std::any_of(b.birthPlace.cbegin(), b.birthPlace.cend(),
+                                             [](QChar ch) { return ch == u',' || ch.isDigit(); });
+        if (!N::isBlank(b.birthPlace) && !addressLike) {
             N::CityMatch how;
             const QString proposed = N::normalizeCity(b.birthPlace, &how);
             c.normalised(u"baptism_place_"_s, u"Miejsce urodzenia"_s, u"birth_place"_s, b.birthPlace, proposed,

@@ -1,6 +1,11 @@
 #include "features/families/presentation/pages/family_details_page.h"
 
 #include "core/router/router.h"
+#include "features/families/presentation/widgets/sacrament_link_dialog.h"
+#include "features/families/presentation/providers/family_card_providers.h"
+#include "data/local/app_database.h"
+#include "core/providers/current_parish_provider.h"
+#include "core/utils/future_coroutine.h"
 #include "core/services/future_utils.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/sorvia_toast.h"
@@ -14,6 +19,7 @@
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -221,13 +227,16 @@ QVariantMap FamilyDetailsPage::memberToMap(const FamilyMember &m)
             {QStringLiteral("function"), m.function}};
 }
 
-QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now)
+QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now,
+                                              const FamilyCardExtras &extras)
 {
     // The card sheet's roles: one member never fills both rows of the couple.
     const HouseholdRoles roles = householdRoles(members);
-    const auto personMap = [](const FamilyMember &m) {
+    const auto personMap = [&extras](const FamilyMember &m) {
         QVariantMap p = memberToMap(m);
         p.insert(QStringLiteral("role"), m.function);
+        if (extras.baptized.contains(m.id))
+            p.insert(QStringLiteral("baptized"), true);
         return p;
     };
     QVariantList children, others;
@@ -239,20 +248,74 @@ QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<
                        {QStringLiteral("wife"), roles.wife ? QVariant(memberToMap(*roles.wife)) : QVariant()},
                        {QStringLiteral("weddingDate"), dateOrNull(roles.weddingDate)},
                        {QStringLiteral("children"), children}};
-    return {{QStringLiteral("surname"), family.familyName.value_or(QString())},
-            {QStringLiteral("address"), formatAddress(family)},
-            {QStringLiteral("phone"), QString()},
-            {QStringLiteral("visitDate"), now},
-            {QStringLiteral("notes"), family.notes.value_or(QString())},
-            {QStringLiteral("couples"), QVariantList{couple}},
-            {QStringLiteral("otherResidents"), others}};
+    QVariantMap data{{QStringLiteral("surname"), family.familyName.value_or(QString())},
+                     {QStringLiteral("address"), formatAddress(family)},
+                     {QStringLiteral("phone"), QString()},
+                     {QStringLiteral("visitDate"), now},
+                     {QStringLiteral("notes"), family.notes.value_or(QString())},
+                     {QStringLiteral("couples"), QVariantList{couple}},
+                     {QStringLiteral("otherResidents"), others}};
+    // The last pastoral visit of the card versions, as the sheet lists it.
+    if (extras.lastVisit) {
+        const db::FamilyCardVersion &v = *extras.lastVisit;
+        if (v.visitDate)
+            data.insert(QStringLiteral("visitDate"), v.visitDate->toQDateTime());
+        data.insert(QStringLiteral("visitYear"), QString::number(v.year));
+        data.insert(QStringLiteral("visitNotes"), v.notes.value_or(QString()));
+    }
+    if (extras.parish) {
+        const ParishConfiguration &p = *extras.parish;
+        const auto text = [](const std::optional<QString> &v) { return v.value_or(QString()); };
+        data.insert(QStringLiteral("parish"),
+                    QVariantMap{{QStringLiteral("name"), p.name},
+                                {QStringLiteral("street"), text(p.addressStreet)},
+                                {QStringLiteral("postalCode"), text(p.addressPostalCode)},
+                                {QStringLiteral("city"), text(p.addressCity)},
+                                {QStringLiteral("phone"), text(p.phoneNumber)},
+                                {QStringLiteral("email"), text(p.email)},
+                                {QStringLiteral("website"), text(p.website)}});
+    }
+    return data;
 }
 
-QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
+std::optional<db::FamilyCardVersion> FamilyDetailsPage::lastVisit(const QList<db::FamilyCardVersion> &versions)
 {
+    std::optional<db::FamilyCardVersion> last;
+    for (const db::FamilyCardVersion &v : versions)
+        if (!v.isDeleted && (!last || v.year > last->year))
+            last = v;
+    return last;
+}
+
+QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &familyAsked)
+{
+    const Family family = familyAsked; // the task waits: the caller's family may be gone by then
     // Read once: members not loaded yet print as an empty household.
     const QList<FamilyMember> members = familyMembersProvider(m_container, family.id).value().value_or(QList<FamilyMember>{});
-    const QVariantMap data = familyCardData(family, members, QDateTime::currentDateTime());
+    FamilyCardExtras extras;
+    extras.parish = currentParishProvider(m_container).state();
+    extras.lastVisit = lastVisit(familyCardVersionsProvider(m_container, family.id).value().value_or(QList<db::FamilyCardVersion>{}));
+    // The baptism mark: the members whose act the parish's baptism register holds, as the sheet's
+    // sacrament links find them. A failed read prints the card without marks.
+    if (const std::optional<QString> parishId = familyListParishId(m_container)) {
+        const QString parish = *parishId;
+        auto reading = appDatabaseProvider(m_container).submit([members, parish](db::Connection &c) {
+            QSet<QString> ids;
+            for (const FamilyMember &m : members)
+                if (!SacramentLinkDialog::query(c, SacramentLinkDialog::SacramentType::baptism, parish, m).isEmpty())
+                    ids.insert(m.id);
+            return ids;
+        });
+        QPointer<FamilyDetailsPage> self(this);
+        try {
+            extras.baptized = co_await reading;
+        } catch (const std::exception &e) {
+            qWarning("family card: baptisms not read: %s", e.what());
+        }
+        if (!self)
+            co_return;
+    }
+    const QVariantMap data = familyCardData(family, members, QDateTime::currentDateTime(), extras);
     PdfGeneratorNotifier *pdf = &pdfGeneratorNotifierProvider(m_container);
     ProviderContainer *container = &m_container;
     const auto generate = [container, data, pdf]() -> QFuture<QByteArray> {
@@ -275,7 +338,7 @@ QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
                              .clearBytes = true});
             });
     };
-    return finishedHere(generate())
+    auto shown = finishedHere(generate())
         .then(this,
               [self, pdf, subtitle, rebuild](const QByteArray &bytes) {
                   if (!self)
@@ -288,6 +351,7 @@ QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &family)
             if (self)
                 SorviaToast::error(self, QString::fromUtf8(e.what()));
         });
+    co_await shown;
 }
 
 QFuture<void> FamilyDetailsPage::deleteFamily(const Family &family)

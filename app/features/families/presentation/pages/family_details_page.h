@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/domain/parish_configuration.h"
 #include "core/providers/provider_container.h"
+#include "data/local/tables/family_card_versions.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/domain/entities/family_member.h"
 #include "features/families/presentation/providers/live_value.h"
@@ -8,6 +10,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -29,8 +32,18 @@ public:
     FamilyDetailsPage(ProviderContainer &container, Router *router, const QString &familyId, QWidget *parent = nullptr);
     ~FamilyDetailsPage() override;
 
-    // What the printed card is made of, with the members in list order and `now` as the visit.
-    static QVariantMap familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now);
+    // What the printed card carries besides the family and its members.
+    struct FamilyCardExtras {
+        std::optional<ParishConfiguration> parish; // its header
+        std::optional<db::FamilyCardVersion> lastVisit; // the Kolęda note and its date
+        QSet<QString> baptized; // members whose baptism the parish's register holds
+    };
+    // What the printed card is made of, with the members in list order and `now` as the visit
+    // unless the card versions hold one.
+    static QVariantMap familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now,
+                                      const FamilyCardExtras &extras = {});
+    // The version of the latest year, deleted ones left out.
+    static std::optional<db::FamilyCardVersion> lastVisit(const QList<db::FamilyCardVersion> &versions);
     // Street; house "/" apartment; postal code and city — the non-empty ones, as stored.
     static QString formatAddress(const Family &family);
     static QVariantMap memberToMap(const FamilyMember &member);

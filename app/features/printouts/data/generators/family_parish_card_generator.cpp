@@ -136,13 +136,16 @@ NodePtr peopleTable(const Fonts &f, const QString &title, const QVariantList &pe
     t.header = headerRow(f, titles);
     for (int i = 0; i < lines; ++i) {
         const QVariant person = i < people.size() ? people[i] : QVariant();
+        const QVariantMap p = person.toMap();
         TableRow r{{bodyCell(f, QString::number(i + 1), true), bodyCell(f, FamilyParishCardGenerator::personName(person)),
-                    bodyCell(f, person.isNull() ? QString()
-                                                : FamilyParishCardGenerator::yearOf(person.toMap().value(QStringLiteral("dateOfBirth"))),
+                    bodyCell(f, person.isNull() ? QString() : FamilyParishCardGenerator::yearOf(p.value(QStringLiteral("dateOfBirth"))),
                              true)},
                    {}};
+        // The baptism the parish's register holds is marked, as the card on the screen shows it;
+        // the first communion stays for handwriting.
         if (sacramentColumns)
-            r.cells << bodyCell(f, QString()) << bodyCell(f, QString());
+            r.cells << bodyCell(f, p.value(QStringLiteral("baptized")).toBool() ? QStringLiteral("✓") : QString(), true)
+                    << bodyCell(f, QString());
         t.rows << r;
     }
     return table(t);
@@ -156,17 +159,53 @@ NodePtr notesBox(const Fonts &f, const QVariantMap &family)
     s.height = 240;
     s.padding = Insets::all(6);
     const TextStyle body{f.regular, 9.5, Qt::black};
+    QList<Span> notes{{textOf(family.value(QStringLiteral("notes"))).trimmed(), body}};
+    // The last pastoral visit's note, as the card on the screen shows it.
+    const QString year = textOf(family.value(QStringLiteral("visitYear")));
+    const QString visit = textOf(family.value(QStringLiteral("visitNotes"))).trimmed();
+    if (!year.isEmpty() || !visit.isEmpty()) {
+        if (!notes.first().text.isEmpty())
+            notes.first().text += QStringLiteral("\n");
+        const QString head = year.isEmpty() ? QStringLiteral("Kolęda") : QStringLiteral("Kolęda ") + year;
+        notes << Span{head + (visit.isEmpty() ? QString() : QStringLiteral(": ")), TextStyle{f.bold, 9.5, Qt::black}}
+              << Span{visit, body};
+    }
     return box(s, column({pdf::text(QStringLiteral("ADNOTACJE"), TextStyle{f.bold, 10, Qt::black}), gap(6),
-                          expanded(pdf::text(textOf(family.value(QStringLiteral("notes"))), body)), gap(6),
+                          expanded(pdf::richText(notes)), gap(6),
                           pdf::text(QStringLiteral("Data wizyty: ") + FamilyParishCardGenerator::fmtDate(family.value(QStringLiteral("visitDate"))),
                                     body)},
                          CrossAlign::stretch));
 }
 
+// The parish of the map's "parish" entry; none without a name.
+std::optional<ParishConfiguration> parishOf(const QVariantMap &family)
+{
+    const QVariantMap p = family.value(QStringLiteral("parish")).toMap();
+    const auto optionalText = [&p](const char *key) -> std::optional<QString> {
+        const QString v = textOf(p.value(QLatin1String(key))).trimmed();
+        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    };
+    ParishConfiguration c;
+    c.name = textOf(p.value(QStringLiteral("name"))).trimmed();
+    if (c.name.isEmpty())
+        return std::nullopt;
+    c.addressStreet = optionalText("street");
+    c.addressPostalCode = optionalText("postalCode");
+    c.addressCity = optionalText("city");
+    c.phoneNumber = optionalText("phone");
+    c.email = optionalText("email");
+    c.website = optionalText("website");
+    return c;
+}
+
 NodePtr buildPage(const Fonts &f, const QVariantMap &couple, const QVariantMap &family, const QVariantList &others,
                   const QColor &colour)
 {
-    return column({center(pdf::text(QStringLiteral("KARTOTEKA PARAFIALNA"), TextStyle{f.bold, 14, colour})), gap(10),
+    QList<NodePtr> head;
+    // The parish header of the other documents: whose card file this page is.
+    if (const auto parish = parishOf(family))
+        head << PrintoutHeaderStyles::buildParishLines(f.bold, f.regular, *parish) << gap(6) << rule(0.8, colour) << gap(8);
+    return column(head + QList<NodePtr>{center(pdf::text(QStringLiteral("KARTOTEKA PARAFIALNA"), TextStyle{f.bold, 14, colour})), gap(10),
                    familyLine(f, family, couple), gap(6),
                    spouseBlock(f, QStringLiteral("żona"), couple.value(QStringLiteral("wife"))),
                    spouseBlock(f, QStringLiteral("mąż"), couple.value(QStringLiteral("husband"))), gap(10),

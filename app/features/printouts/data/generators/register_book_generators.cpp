@@ -1,5 +1,6 @@
 #include "features/printouts/data/generators/register_book_generators.h"
 
+#include "core/domain/parish_place.h"
 #include "core/pdf/pdf_document.h"
 #include "core/utils/product_info.h"
 
@@ -32,6 +33,10 @@ Fonts fontsFrom(const QByteArray &regular, const QByteArray &bold)
 QString dateOf(const db::DateTime &d) { return printout_rules::formatDate(d); }
 QString dateOf(const std::optional<db::DateTime> &d) { return d ? printout_rules::formatDate(*d) : QString(); }
 QString textOf(const std::optional<QString> &s) { return s.value_or(QString()); }
+
+// The first column of a book: "Nr bieżący" on two lines and an act number such as
+// "200/2024" on one, each word whole at its size.
+constexpr qreal actNumberWidth = 46;
 
 // Column titles and data cells of the baptisms, marriages and funerals books.
 struct WorkerCells {
@@ -137,7 +142,7 @@ QByteArray composeWorkerBook(const QByteArray &regularFont, const QByteArray &bo
 QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data, const QByteArray &regularFont,
                                                     const QByteArray &boldFont) const
 {
-    const QList<TableColumn> columns{TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
+    const QList<TableColumn> columns{TableColumn::fixedWidth(actNumberWidth), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
                                      TableColumn::fixedWidth(100), TableColumn::flexWidth(2),   TableColumn::flexWidth(2),
                                      TableColumn::fixedWidth(70), TableColumn::flexWidth(1.5)};
     const QStringList headers{QStringLiteral("Nr bieżący"), QStringLiteral("Miejsce i data urodzenia"), QStringLiteral("Data chrztu"),
@@ -145,7 +150,8 @@ QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data
                               QStringLiteral("Rodzice: imiona, nazwisko, religia, adres"),
                               QStringLiteral("Chrzestni: imiona, nazwisko, religia, adres"), QStringLiteral("Szafarz"),
                               QStringLiteral("Adnotacje / Uwagi")};
-    const auto cellsOf = [](const WorkerCells &c, const baptisms::Baptism &b) {
+    const auto cellsOf = [parishName = data.parishName, parishAddress = data.parishAddress](const WorkerCells &c,
+                                                                                          const baptisms::Baptism &b) {
         const QString parents = QStringLiteral("O: ") + b.father.firstName + QLatin1Char(' ') + b.father.lastName +
                                 QStringLiteral(", ") + b.father.religion + QStringLiteral("\nM: ") + b.mother.firstName +
                                 QLatin1Char(' ') + b.mother.lastName + QStringLiteral(" (") + textOf(b.mother.maidenName) +
@@ -153,7 +159,7 @@ QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data
         const QString godparents = b.godfather.firstName + QLatin1Char(' ') + b.godfather.lastName + QStringLiteral(", ") +
                                    b.godfather.religion + QLatin1Char('\n') + b.godmother.firstName + QLatin1Char(' ') +
                                    b.godmother.lastName + QStringLiteral(", ") + b.godmother.religion;
-        return QList<TableCell>{c.data(b.baptismNumber), c.data(b.birthPlace + QLatin1Char('\n') + dateOf(b.birthDate)),
+        return QList<TableCell>{c.data(b.baptismNumber), c.data(birthPlaceOf(b.birthPlace, parishName, parishAddress) + QLatin1Char('\n') + dateOf(b.birthDate)),
                                 c.data(dateOf(b.baptismDate)),
                                 c.data(b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName, true),
                                 c.data(parents), c.data(godparents),
@@ -166,7 +172,7 @@ QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data
 QByteArray MarriagesBookGenerator::generateInIsolate(const MarriagesListData &data, const QByteArray &regularFont,
                                                      const QByteArray &boldFont) const
 {
-    const QList<TableColumn> columns{TableColumn::fixedWidth(30), TableColumn::fixedWidth(80), TableColumn::flexWidth(2),
+    const QList<TableColumn> columns{TableColumn::fixedWidth(actNumberWidth), TableColumn::fixedWidth(80), TableColumn::flexWidth(2),
                                      TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5), TableColumn::fixedWidth(70),
                                      TableColumn::flexWidth(1)};
     const QStringList headers{QStringLiteral("Nr bieżący"), QStringLiteral("Miejsce i data ślubu"),
@@ -196,7 +202,7 @@ QByteArray MarriagesBookGenerator::generateInIsolate(const MarriagesListData &da
 QByteArray FuneralsBookGenerator::generateInIsolate(const FuneralsListData &data, const QByteArray &regularFont,
                                                     const QByteArray &boldFont) const
 {
-    const QList<TableColumn> columns{TableColumn::fixedWidth(30), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
+    const QList<TableColumn> columns{TableColumn::fixedWidth(actNumberWidth), TableColumn::fixedWidth(80),  TableColumn::fixedWidth(60),
                                      TableColumn::flexWidth(2),   TableColumn::flexWidth(1.5),  TableColumn::fixedWidth(70),
                                      TableColumn::flexWidth(2),   TableColumn::flexWidth(1)};
     const QStringList headers{QStringLiteral("Nr bieżący"), QStringLiteral("Miejsce i data zgonu"), QStringLiteral("Data pogrzebu"),
@@ -239,7 +245,7 @@ QByteArray ConfirmationsBookGenerator::generate(const ConfirmationsListData &dat
     BookLayout book;
     book.title = QStringLiteral("KSIĘGA BIERZMOWANYCH");
     book.parishName = data.parishName;
-    book.columns = {TableColumn::fixedWidth(28), TableColumn::fixedWidth(65), TableColumn::flexWidth(2.2),
+    book.columns = {TableColumn::fixedWidth(40), TableColumn::fixedWidth(65), TableColumn::flexWidth(2.2),
                     TableColumn::flexWidth(1.6), TableColumn::flexWidth(2.0), TableColumn::flexWidth(2.0),
                     TableColumn::flexWidth(2.5), TableColumn::flexWidth(1.8)};
     book.header = TableRow{{headerCell(QStringLiteral("Nr")), headerCell(QStringLiteral("Data bierzm.")),

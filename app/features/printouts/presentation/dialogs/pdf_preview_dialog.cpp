@@ -1,6 +1,7 @@
 #include "features/printouts/presentation/dialogs/pdf_preview_dialog.h"
 
 #include "core/services/print_service.h"
+#include "features/printouts/presentation/print/print_failure_report.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/app_dialog.h"
@@ -153,18 +154,7 @@ PdfPreviewDialog::PdfPreviewDialog(ProviderContainer &container, Rebuild rebuild
         const auto bytes = pdfGeneratorNotifierProvider(m_container).state().pdfBytes;
         if (!bytes)
             return;
-        QPointer<PdfPreviewDialog> self(this);
-        try {
-            printServiceProvider(m_container).printPdf(this, *bytes, QStringLiteral("Document"))
-                .then(this, [](bool) {})
-                .onFailed(this, [self](const std::exception &e) {
-                    if (self)
-                        snackBarMessengerProvider(self->m_container)
-                            .showFailure(QStringLiteral("Błąd drukowania: ") + QString::fromUtf8(e.what()));
-                });
-        } catch (const std::exception &e) {
-            snackBarMessengerProvider(m_container).showFailure(QStringLiteral("Błąd drukowania: ") + QString::fromUtf8(e.what()));
-        }
+        printBytes(*bytes, QStringLiteral("Document"));
     });
     column->addWidget(framePrint, 0, Qt::AlignRight);
     m_frame = PdfDocumentPane::create(this);
@@ -252,18 +242,24 @@ void PdfPreviewDialog::print()
     const PdfGeneratorState &state = pdfGeneratorNotifierProvider(m_container).state();
     if (!state.pdfBytes)
         return;
-    const QString job = state.title ? *state.title : QStringLiteral("dokument");
+    printBytes(*state.pdfBytes, state.title ? *state.title : QStringLiteral("dokument"));
+}
+
+void PdfPreviewDialog::printBytes(const QByteArray &bytes, const QString &job)
+{
     QPointer<PdfPreviewDialog> self(this);
-    const auto failed = [self](const QString &error) {
+    // Without a printer the save is offered as the way on.
+    const auto failed = [self](const std::exception &e) {
         if (self)
-            snackBarMessengerProvider(self->m_container).showFailure(QStringLiteral("Błąd drukowania: ") + error);
+            reportPrintFailure(self->m_container, e, [self] {
+                if (self)
+                    self->save();
+            });
     };
     try {
-        printServiceProvider(m_container).printPdf(this, *state.pdfBytes, job)
-            .then(this, [](bool) {})
-            .onFailed(this, [failed](const std::exception &e) { failed(QString::fromUtf8(e.what())); });
+        printServiceProvider(m_container).printPdf(this, bytes, job).then(this, [](bool) {}).onFailed(this, failed);
     } catch (const std::exception &e) {
-        failed(QString::fromUtf8(e.what()));
+        failed(e);
     }
 }
 

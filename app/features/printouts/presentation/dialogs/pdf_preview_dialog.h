@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Sends the bytes to the print facility under the job name; failures go to the snack bar.
+    void printBytes(const QByteArray &bytes, const QString &job);
     void refresh();
     void finish();
 

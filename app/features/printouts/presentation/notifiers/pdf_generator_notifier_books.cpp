@@ -7,6 +7,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/utils/asset_paths.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/printouts/presentation/services/register_act_order.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
@@ -383,7 +384,7 @@ QFuture<void> startTableBook(PdfGeneratorNotifier &notifier, const RegisterBookS
                       return;
                   }
                   QList<Row> rows;
-                  for (const Record &r : *result)
+                  for (const Record &r : register_act_order::sorted(*result))
                       if (!r.isDeleted)
                           rows << Row::fromRecord(r);
                   if (rows.isEmpty()) {
@@ -611,7 +612,7 @@ QFuture<void> PdfGeneratorNotifier::generateBaptismBook()
                             .progress = 0.7,
                             .progressMessage = QStringLiteral("Generowanie PDF...")});
                   BaptismsListData data;
-                  data.baptisms = makeRecordList(*result);
+                  data.baptisms = makeRecordList(register_act_order::sorted(*result));
                   data.parishName = parish.name;
                   data.parishAddress = parishAddressLine(parish);
                   data.parishPhone = parish.phoneNumber;

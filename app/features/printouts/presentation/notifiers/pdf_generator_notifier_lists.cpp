@@ -2,6 +2,7 @@
 #include "core/utils/future_coroutine.h"
 #include "features/printouts/domain/baptisms_list_data.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier_list_builders.h"
+#include "core/pdf/pdf_text.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 
 #include <QDir>
@@ -208,6 +209,31 @@ TableCell Builders::buildTableCell(const Theme &theme, const QString &value, Qt:
     return c;
 }
 
+namespace {
+
+// The widest word of a text at the given size.
+qreal widestWord(const QString &text, const TextStyle &style)
+{
+    qreal widest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, TextMeasure::width(word, style.font, style.size, style.letterSpacing, style.italic));
+    return widest;
+}
+
+// The first column holds "Lp." or the act number: 40 pt, wider (up to 90) where its heading's
+// words or its numbers need it, so that an act number stays whole on its line.
+qreal firstColumnWidth(const Builders::Theme &theme, const QStringList &headers, const QList<QStringList> &rows)
+{
+    const qreal padding = 16;
+    qreal needed = widestWord(headers.value(0), TextStyle{theme.bold, 12, Qt::black});
+    const TextStyle body{theme.regular, 10, Qt::black};
+    for (const QStringList &r : rows)
+        needed = std::max(needed, widestWord(r.value(0), body));
+    return std::clamp<qreal>(std::ceil(needed) + padding, 40, 90);
+}
+
+} // namespace
+
 NodePtr Builders::buildDataTable(const Theme &theme, const QStringList &headers, const QList<QStringList> &rows)
 {
     // Rows longer or shorter than the headers still get a cell per column.
@@ -217,7 +243,7 @@ NodePtr Builders::buildDataTable(const Theme &theme, const QStringList &headers,
     if (columns == 0)
         return gap(0);
     Table t;
-    t.columns << TableColumn::fixedWidth(40);
+    t.columns << TableColumn::fixedWidth(firstColumnWidth(theme, headers, rows));
     for (qsizetype i = 1; i < columns; ++i)
         t.columns << TableColumn::flexWidth(1);
     t.border = TableBorder::all;
@@ -229,13 +255,16 @@ NodePtr Builders::buildDataTable(const Theme &theme, const QStringList &headers,
     for (qsizetype i = 0; i < columns; ++i)
         head.cells << buildTableCell(theme, headers.value(i), Qt::AlignLeft | Qt::AlignVCenter, true);
     t.header = head;
-    t.rows.reserve(rows.size());
-    for (const QStringList &r : rows) {
+    // Rows are made as their page is laid out, as the books do: a list of 100 000 records is
+    // never held as drawing whole.
+    t.rowCount = int(rows.size());
+    t.rowAt = [theme, rows, columns](int i) {
         TableRow body;
-        for (qsizetype i = 0; i < columns; ++i)
-            body.cells << buildTableCell(theme, r.value(i));
-        t.rows << body;
-    }
+        const QStringList &r = rows[i];
+        for (qsizetype c = 0; c < columns; ++c)
+            body.cells << buildTableCell(theme, r.value(c));
+        return body;
+    };
     return table(std::move(t));
 }
 

@@ -13,6 +13,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/widget_kit.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "features/printouts/presentation/print/print_failure_report.h"
 #include "features/printouts/presentation/widgets/pdf_document_pane.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"
 
@@ -263,18 +264,22 @@ void PdfPreviewPage::printPdf()
     if (!bytes)
         return;
     QPointer<PdfPreviewPage> self(this);
-    const auto failed = [self](const QString &error) {
+    // Without a printer the save is offered as the way on.
+    const auto failed = [self](const std::exception &e) {
         if (self)
-            self->showError(QStringLiteral("Błąd drukowania: ") + error);
+            reportPrintFailure(self->m_container, e, [self] {
+                if (self)
+                    self->downloadPdf();
+            });
     };
     QFuture<bool> printing;
     try {
         printing = printServiceProvider(m_container).printPdf(this, *bytes, suggestedFileName());
     } catch (const std::exception &e) {
-        failed(errorText(e));
+        failed(e);
         return;
     }
-    printing.then(this, [](bool) {}).onFailed(this, [failed](const std::exception &e) { failed(errorText(e)); });
+    printing.then(this, [](bool) {}).onFailed(this, failed);
 }
 
 void PdfPreviewPage::downloadPdf()

@@ -12,6 +12,7 @@
 #include "features/printouts/presentation/print/marriage_print_actions.h"
 #include "features/analytics/data/diocesan_statistics_calculator.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/printouts/presentation/services/register_act_order.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
 #include "features/intentions/data/repositories/intention_repository_impl.h"
@@ -206,20 +207,6 @@ namespace {
 const QString noRecords = QStringLiteral("Brak rekordów do wygenerowania księgi");
 const QString bookSubtitle = QStringLiteral("Format kancelaryjny (Landscape)");
 
-template <typename T, typename DateOf, typename NumberOf>
-QList<T> sortForBook(QList<T> records, DateOf dateOf, NumberOf numberOf)
-{
-    std::stable_sort(records.begin(), records.end(), [&](const T &a, const T &b) {
-        const int ya = dateOf(a).toLocal().toQDateTime().date().year();
-        const int yb = dateOf(b).toLocal().toQDateTime().date().year();
-        if (ya != yb)
-            return ya > yb;
-        // Plain text order, as the paper register files them: 10/2020 before 2/2020.
-        return numberOf(a) < numberOf(b);
-    });
-    return records;
-}
-
 // What every run carries over its waits.
 struct Run {
     QPointer<QWidget> page;
@@ -391,26 +378,22 @@ QFuture<void> gregorian(QPointer<QWidget> page, ProviderContainer *container)
 
 QList<baptisms::Baptism> PrintoutHandlers::bookOrder(QList<baptisms::Baptism> records)
 {
-    return sortForBook(std::move(records), [](const auto &r) { return r.baptismDate; },
-                       [](const auto &r) { return r.baptismNumber; });
+    return register_act_order::sorted(records);
 }
 
 QList<confirmations::Confirmation> PrintoutHandlers::bookOrder(QList<confirmations::Confirmation> records)
 {
-    return sortForBook(std::move(records), [](const auto &r) { return r.confirmationDate; },
-                       [](const auto &r) { return r.entryNumberInBook.value_or(r.certificateNumber); });
+    return register_act_order::sorted(records);
 }
 
 QList<marriages::Marriage> PrintoutHandlers::bookOrder(QList<marriages::Marriage> records)
 {
-    return sortForBook(std::move(records), [](const auto &r) { return r.marriageDate; },
-                       [](const auto &r) { return r.certificateNumber; });
+    return register_act_order::sorted(records);
 }
 
 QList<funerals::Funeral> PrintoutHandlers::bookOrder(QList<funerals::Funeral> records)
 {
-    return sortForBook(std::move(records), [](const auto &r) { return r.deathDate; },
-                       [](const auto &r) { return r.funeralActNumber; });
+    return register_act_order::sorted(records);
 }
 
 QString PrintoutHandlers::bookAddress(const ParishConfiguration &c)

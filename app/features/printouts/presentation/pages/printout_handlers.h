@@ -36,7 +36,7 @@ public:
     // For tests: the day the banns and the annual report take for today.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
-    // The register books' order: newest year first, then the act number as plain text.
+    // The register books' order: the register lists' act-number order.
     static QList<baptisms::Baptism> bookOrder(QList<baptisms::Baptism> records);
     static QList<confirmations::Confirmation> bookOrder(QList<confirmations::Confirmation> records);
     static QList<marriages::Marriage> bookOrder(QList<marriages::Marriage> records);

@@ -1,5 +1,6 @@
 #include "features/printouts/presentation/services/baptism_certificate_generator.h"
 
+#include "core/domain/parish_place.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 #include "features/printouts/presentation/services/register_document_blocks.h"
 
@@ -18,12 +19,16 @@ QDateTime local(const db::DateTime &dt) { return dt.toQDateTime().toLocalTime();
 QString joined(const QString &a, const QString &b) { return (a + QLatin1Char(' ') + b).trimmed(); }
 QString orDash(const QString &v) { return v.trimmed().isEmpty() ? emDash : v.trimmed(); }
 
-QString birthLine(const Baptism &b, bool dateFirst)
+// The place of birth the office entered (never the church, see birthPlaceOf) and the date.
+QString birthLine(const Context &c, const Baptism &b, bool dateFirst)
 {
+    const QString place = birthPlaceOf(b.birthPlace, c.configuration);
     if (!b.birthDate)
-        return b.birthPlace;
+        return place;
     const QString date = dateText(local(*b.birthDate));
-    return dateFirst ? date + QStringLiteral(", ") + b.birthPlace : b.birthPlace + QStringLiteral(", ") + date;
+    if (place.isEmpty())
+        return date;
+    return dateFirst ? date + QStringLiteral(", ") + place : place + QStringLiteral(", ") + date;
 }
 
 // The label row of the compact fields: label at the left, sub-label at the right edge.
@@ -67,7 +72,7 @@ NodePtr certificateContent(const Context &c, const Baptism &b, bool includeNotes
              expanded(field(c, QStringLiteral("z domu"), QStringLiteral("Maiden Name"), maiden), 2), gap(10),
              expanded(field(c, QStringLiteral("Wyznanie"), QStringLiteral("Religion"), b.mother.religion), 1)}),
         gap(14),
-        field(c, QStringLiteral("Miejsce i data urodzenia"), QStringLiteral("Place and Date of Birth"), birthLine(b, false)),
+        field(c, QStringLiteral("Miejsce i data urodzenia"), QStringLiteral("Place and Date of Birth"), birthLine(c, b, false)),
         gap(14),
         field(c, QStringLiteral("Miejsce chrztu, data"), QStringLiteral("Place of Baptism, Date"),
               c.configuration.name + QStringLiteral(", ") + dateText(local(b.baptismDate))),
@@ -131,7 +136,7 @@ NodePtr scissorLine(const Context &c)
 {
     const QString line = QStringLiteral("✂") + QStringLiteral(" -").repeated(83);
     return sized(std::nullopt, 14,
-                 row({text(line, printoutStyle(c.regular, 6.5, QColor(0x9E, 0x9E, 0x9E)), {.wrap = false})},
+                 row({text(line, printoutStyle(c.regular, 6.5, QColor(0x9E, 0x9E, 0x9E)), {.wrap = false, .shrinkFloor = 1})},
                      CrossAlign::center));
 }
 
@@ -288,7 +293,7 @@ QFuture<QByteArray> BaptismAdSacraGenerator::generate(const Baptism &b, const Pa
                        3},
                       {adSacraField(c, {QStringLiteral("Data i miejsce urodzenia"), QStringLiteral("Dies et locus nativitatis"),
                                         QStringLiteral("Dies et locus nativitatis"), QStringLiteral("Data i miejsce urodzenia")},
-                                    birthLine(b, true), 18),
+                                    birthLine(c, b, true), 18),
                        4}},
                      8),
             gap(5),

@@ -164,7 +164,7 @@ pdf::Document marriageNotification(const certificate_skeleton::Context &c, const
                                                        c.pick(QStringLiteral("Podpis proboszcza"), QStringLiteral("Parochus"))),
         gap(8),
         sized(std::nullopt, 14,
-              row({text(cut, printoutStyle(c.regular, 7, QColor(0x9E, 0x9E, 0x9E)), {.wrap = false})}, CrossAlign::center)),
+              row({text(cut, printoutStyle(c.regular, 7, QColor(0x9E, 0x9E, 0x9E)), {.wrap = false, .shrinkFloor = 1})}, CrossAlign::center)),
         gap(6),
         couponBox,
         spacer(),

@@ -79,11 +79,7 @@ NodePtr PrintoutHeaderStyles::buildEmblemOrLogo(const PdfFont &bold, const std::
     return circle(size, outer, circle(size - 8, inner, mark));
 }
 
-NodePtr PrintoutHeaderStyles::buildDocumentHeader(const PdfFont &bold, const PdfFont &regular,
-                                                  const std::optional<QImage> &logo, const ParishConfiguration &c,
-                                                  const QString &language, const QString &latinTitle,
-                                                  const QString &polishTitle, const std::optional<QString> &documentNumber,
-                                                  qreal logoSize)
+NodePtr PrintoutHeaderStyles::buildParishLines(const PdfFont &bold, const PdfFont &regular, const ParishConfiguration &c)
 {
     const QString address = PrintoutFormatter::formatParishAddress(c);
     const QString contacts = PrintoutFormatter::formatParishContacts(c);
@@ -92,7 +88,15 @@ NodePtr PrintoutHeaderStyles::buildDocumentHeader(const PdfFont &bold, const Pdf
         parish << gap(2) << centred(address, printoutStyle(regular, 8, secondary));
     if (!contacts.isEmpty())
         parish << gap(2) << centred(contacts, printoutStyle(regular, 7.5, caption));
+    return column(parish, CrossAlign::stretch);
+}
 
+NodePtr PrintoutHeaderStyles::buildDocumentHeader(const PdfFont &bold, const PdfFont &regular,
+                                                  const std::optional<QImage> &logo, const ParishConfiguration &c,
+                                                  const QString &language, const QString &latinTitle,
+                                                  const QString &polishTitle, const std::optional<QString> &documentNumber,
+                                                  qreal logoSize)
+{
     NodePtr numberBox;
     if (documentNumber) {
         BoxStyle b;
@@ -125,7 +129,7 @@ NodePtr PrintoutHeaderStyles::buildDocumentHeader(const PdfFont &bold, const Pdf
     sub.italic = true;
 
     return column(
-        {row({box(emblemSide, buildEmblemOrLogo(bold, logo, logoSize)), gap(12), expanded(column(parish, CrossAlign::stretch)), gap(12),
+        {row({box(emblemSide, buildEmblemOrLogo(bold, logo, logoSize)), gap(12), expanded(buildParishLines(bold, regular, c)), gap(12),
               box(square, numberBox)},
              CrossAlign::center),
          gap(10), rule(1.2, ink), gap(2.5), rule(0.4, ink), gap(10),

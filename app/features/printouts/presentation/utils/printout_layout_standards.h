@@ -41,6 +41,10 @@ public:
                                             const std::optional<QString> &documentNumber = std::nullopt,
                                             qreal logoSize = 58);
     static pdf::NodePtr buildEmblemOrLogo(const PdfFont &bold, const std::optional<QImage> &logo, qreal size);
+    // The parish's name in capitals, its address and its contacts, centred: the middle of the
+    // document header, and the head of the printouts that carry no logo.
+    static pdf::NodePtr buildParishLines(const PdfFont &bold, const PdfFont &regular,
+                                         const ParishConfiguration &configuration);
 };
 
 class PrintoutFieldStyles {
