@@ -64,7 +64,8 @@ const QStringList firstNames{"Jan", "Anna", "Piotr", "Maria", "Tomasz", "Zofia"}
 const QStringList lastNames{"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński"};
 
 QString lastName(int i) { return lastNames.at(i % lastNames.size()) + QString::number(i % 97); }
-QString number(int i) { return QStringLiteral("%1/%2").arg(1 + i % 400).arg(1950 + i % 75); }
+// Unique within the book, as the stored registers require of their live acts.
+QString number(int i) { return QStringLiteral("%1/%2").arg(1 + i / 75).arg(1950 + i % 75); }
 db::DateTime date(int i) { return db::DateTime(QDate(1950 + i % 75, 1 + i % 12, 1 + i % 28).startOfDay()); }
 
 // The register's store in memory: the whole book delivered at once; older pages by date.
@@ -455,17 +456,18 @@ struct Floor {
     }
 };
 
-template <typename R>
-void BM_Open(benchmark::State &state)
+// Times `open` on a fixture made by `make` (untimed), with the memory it adds; the fixture is let
+// go untimed too.
+template <typename Make, typename Open>
+void timeOpens(benchmark::State &state, const Make &make, const Open &open)
 {
-    Books<R>::records();
     for (auto _ : state) {
         state.PauseTiming();
-        auto f = std::make_unique<PageFixture<R>>();
+        auto f = make();
         QApplication::processEvents();
         const double before = procStatusMb("VmRSS:");
         state.ResumeTiming();
-        f->open();
+        open(*f);
         state.PauseTiming();
         state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
         f.reset();
@@ -475,20 +477,17 @@ void BM_Open(benchmark::State &state)
 }
 
 template <typename R>
+void BM_Open(benchmark::State &state)
+{
+    Books<R>::records();
+    timeOpens(state, [] { return std::make_unique<PageFixture<R>>(); }, [](PageFixture<R> &f) { f.open(); });
+}
+
+template <typename R>
 void BM_OpenFloor(benchmark::State &state)
 {
     Books<R>::records();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<Floor<R>>();
-        const double before = procStatusMb("VmRSS:");
-        state.ResumeTiming();
-        f->open();
-        state.PauseTiming();
-        state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
-        f.reset();
-        state.ResumeTiming();
-    }
+    timeOpens(state, [] { return std::make_unique<Floor<R>>(); }, [](Floor<R> &f) { f.open(); });
 }
 
 // The floor of the stored open: the book's rows read from the same file with bare SQLite calls
@@ -575,36 +574,15 @@ template <typename R>
 void BM_OpenStored(benchmark::State &state)
 {
     StoredBook<R> &book = SharedFixture<StoredBook<R>>::get();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<PageFixture<R>>(book.database.get());
-        QApplication::processEvents();
-        const double before = procStatusMb("VmRSS:");
-        state.ResumeTiming();
-        f->open();
-        state.PauseTiming();
-        state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
-        f.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    timeOpens(state, [&book] { return std::make_unique<PageFixture<R>>(book.database.get()); },
+              [](PageFixture<R> &f) { f.open(); });
 }
 
 template <typename R>
 void BM_OpenStoredFloor(benchmark::State &state)
 {
     StoredBook<R> &book = SharedFixture<StoredBook<R>>::get();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<StoredFloor<R>>();
-        const double before = procStatusMb("VmRSS:");
-        state.ResumeTiming();
-        f->open(book.raw);
-        state.PauseTiming();
-        state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
-        f.reset();
-        state.ResumeTiming();
-    }
+    timeOpens(state, [] { return std::make_unique<StoredFloor<R>>(); }, [&book](StoredFloor<R> &f) { f.open(book.raw); });
 }
 
 // The first search of a freshly opened page, then later ones, then clearing: each timed alone.
