@@ -112,8 +112,7 @@ void BM_SmartImport(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
-// One timed import per run (each takes most of a minute on a busy machine): the run stays within
-// a couple of minutes; repeat the run for more figures.
+// One timed import per run; repeat the run for more figures.
 BENCHMARK(BM_SmartImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Insert, RawDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
