@@ -137,6 +137,8 @@ struct FilledDatabase {
 
 void BM_EmissionToShown_Register(benchmark::State &state)
 {
+    // The sample is made before the clock runs: the store holds its acts before any emission.
+    sample();
     OpenList list;
     list.repository = std::make_shared<HeldRepository>();
     for (auto _ : state) {

@@ -6,12 +6,19 @@
 // loaded (counter rss_added_mb). Goals: open ≤ 1.5 × the floor, first search ≤ 2 ×, later
 // searches ≤ 60 ms, clearing ≤ 30 ms, scrolling ≤ 2 × (until what the scroll invalidated is
 // painted; counter painted_kpx), a page's memory ≤ one copy of the book.
+// The open is measured twice: over the store in memory, and as the program opens a book, through
+// the register's own local data source and repository over a SQLite file of 100 000 acts, beside a
+// floor that reads the same rows from that file with bare SQLite calls, sorts them and paints a
+// bare table.
 // The ratios against the floor are printed at the end.
+
+#include "database_fixture.h"
 
 #include "ratio_reporter.h"
 #include "ui_thread_meter.h"
 
 #include "core/commands/command_history.h"
+#include "core/services/database_request_queue.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/act_number_sort_utils.h"
 #include "core/widgets/widget_kit.h"
@@ -30,6 +37,7 @@
 #include "features/sacraments/marriages/data/marriage_descriptor.h"
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
+#include "features/sacraments/common/register_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 
@@ -56,7 +64,8 @@ const QStringList firstNames{"Jan", "Anna", "Piotr", "Maria", "Tomasz", "Zofia"}
 const QStringList lastNames{"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński"};
 
 QString lastName(int i) { return lastNames.at(i % lastNames.size()) + QString::number(i % 97); }
-QString number(int i) { return QStringLiteral("%1/%2").arg(1 + i % 400).arg(1950 + i % 75); }
+// Unique within the book, as the stored registers require of their live acts.
+QString number(int i) { return QStringLiteral("%1/%2").arg(1 + i / 75).arg(1950 + i % 75); }
 db::DateTime date(int i) { return db::DateTime(QDate(1950 + i % 75, 1 + i % 12, 1 + i % 28).startOfDay()); }
 
 // The register's store in memory: the whole book delivered at once; older pages by date.
@@ -98,6 +107,7 @@ private:
 
 // What differs between the registers: the page, the notifier's providers and an act.
 struct Baptisms {
+    using Row = db::Baptism;
     using T = baptisms::Baptism;
     using Page = BaptismsListPage;
     using Notifier = baptisms::BaptismNotifier;
@@ -126,6 +136,7 @@ struct Baptisms {
 };
 
 struct Confirmations {
+    using Row = db::Confirmation;
     using T = confirmations::Confirmation;
     using Page = ConfirmationsListPage;
     using Notifier = confirmations::ConfirmationNotifier;
@@ -156,6 +167,7 @@ struct Confirmations {
 };
 
 struct FirstCommunions {
+    using Row = db::FirstCommunionEntry;
     using T = first_communions::FirstCommunion;
     using Page = FirstCommunionsListPage;
     using Notifier = first_communions::FirstCommunionNotifier;
@@ -188,6 +200,7 @@ struct FirstCommunions {
 };
 
 struct Funerals {
+    using Row = db::FuneralRow;
     using T = funerals::Funeral;
     using Page = FuneralsListPage;
     using Notifier = funerals::FuneralNotifier;
@@ -220,6 +233,7 @@ struct Funerals {
 };
 
 struct Marriages {
+    using Row = db::Marriage;
     using T = marriages::Marriage;
     using Page = MarriagesListPage;
     using Notifier = marriages::MarriageNotifier;
@@ -280,30 +294,66 @@ struct Books {
     }
 };
 
-// One page of a register over its book, as the program shows it.
+// The book written once into the program's database, a SQLite file, as its rows are stored.
+template <typename R>
+struct StoredBook : BenchDatabase {
+    StoredBook()
+    {
+        database->run([this](db::Connection &c) {
+            c.transaction([&] {
+                const db::Table<typename R::Row> table(nullptr, {});
+                for (const auto &record : Books<R>::records())
+                    c.insert(table, R::descriptor().toRow(record));
+            });
+        });
+        openRaw();
+    }
+};
+
+// The register's own local data source and repository over the stored book.
+template <typename R>
+struct StoredSource {
+    using T = typename R::T;
+    std::shared_ptr<RegisterLocalStore<T, typename R::Row>> local;
+    std::shared_ptr<RegisterRepository<T>> repository;
+};
+
+// One page of a register over its book, as the program shows it: from the store in memory, or
+// (given a source) through the register's data source over the SQLite file.
 template <typename R>
 struct PageFixture {
     using T = typename R::T;
     ProviderContainer container;
     QWidget window;
     std::shared_ptr<MemoryRepository<T>> repository = std::make_shared<MemoryRepository<T>>();
+    StoredSource<R> stored;
     typename R::Page *page = nullptr;
 
-    PageFixture()
+    explicit PageFixture(db::AppDatabase *database = nullptr)
     {
         widget_kit::forceAnimations(false);
-        repository->records = Books<R>::records();
         container.overrideWithValue<bool>(testModeProvider, std::make_shared<bool>(true));
+        if (database) {
+            stored.local = std::make_shared<RegisterLocalStore<T, typename R::Row>>(*database, R::descriptor(),
+                                                                                    &container.read(databaseRequestQueueProvider));
+            stored.repository = std::make_shared<RegisterRepositoryImpl<T, typename R::Row>>(stored.local, nullptr, false);
+        } else {
+            repository->records = Books<R>::records();
+        }
         container.overrideWith<typename R::Notifier>(R::notifierProvider(), [this](ProviderContainer &c) {
             typename R::Notifier::Inputs in;
             in.descriptor = &R::descriptor();
-            in.repository = [this] { return std::static_pointer_cast<RegisterRepository<T>>(repository); };
+            in.repository = [this] {
+                return stored.repository ? stored.repository : std::static_pointer_cast<RegisterRepository<T>>(repository);
+            };
             in.parishId = [] { return std::optional<QString>(QStringLiteral("test_parish")); };
             in.search = &R::search(c);
             in.filter = &R::filter(c);
             in.history = &c.read(commandHistoryProvider);
             in.immediate = true;
-            in.fetchBefore = [this](const QString &, const db::DateTime &before, int limit) {
+            in.fetchBefore = [this](const QString &parish, const db::DateTime &before, int limit) {
+                if (stored.local)
+                    return stored.local->fetchBefore(parish, before, limit);
                 QList<T> page;
                 for (const T &r : std::as_const(repository->records))
                     if (R::descriptor().dateOf(r).isBefore(before) && page.size() < limit)
@@ -406,17 +456,18 @@ struct Floor {
     }
 };
 
-template <typename R>
-void BM_Open(benchmark::State &state)
+// Times `open` on a fixture made by `make` (untimed), with the memory it adds; the fixture is let
+// go untimed too.
+template <typename Make, typename Open>
+void timeOpens(benchmark::State &state, const Make &make, const Open &open)
 {
-    Books<R>::records();
     for (auto _ : state) {
         state.PauseTiming();
-        auto f = std::make_unique<PageFixture<R>>();
+        auto f = make();
         QApplication::processEvents();
         const double before = procStatusMb("VmRSS:");
         state.ResumeTiming();
-        f->open();
+        open(*f);
         state.PauseTiming();
         state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
         f.reset();
@@ -426,20 +477,112 @@ void BM_Open(benchmark::State &state)
 }
 
 template <typename R>
+void BM_Open(benchmark::State &state)
+{
+    Books<R>::records();
+    timeOpens(state, [] { return std::make_unique<PageFixture<R>>(); }, [](PageFixture<R> &f) { f.open(); });
+}
+
+template <typename R>
 void BM_OpenFloor(benchmark::State &state)
 {
     Books<R>::records();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<Floor<R>>();
-        const double before = procStatusMb("VmRSS:");
-        state.ResumeTiming();
-        f->open();
-        state.PauseTiming();
-        state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
-        f.reset();
-        state.ResumeTiming();
+    timeOpens(state, [] { return std::make_unique<Floor<R>>(); }, [](Floor<R> &f) { f.open(); });
+}
+
+// The floor of the stored open: the book's rows read from the same file with bare SQLite calls
+// (every column's value copied out), sorted newest first and shown in a bare table.
+template <typename R>
+struct StoredFloor {
+    struct Model : public QAbstractTableModel {
+        std::vector<std::vector<QVariant>> rows;
+        std::vector<qsizetype> order;
+        int dateColumn = 0, numberColumn = 0, idColumn = 0;
+        int rowCount(const QModelIndex & = {}) const override { return int(order.size()); }
+        int columnCount(const QModelIndex & = {}) const override { return 4; }
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            if (role != Qt::DisplayRole)
+                return {};
+            const auto &r = rows[size_t(order[size_t(index.row())])];
+            switch (index.column()) {
+            case 0: return r[size_t(numberColumn)];
+            case 1: return r[size_t(idColumn)];
+            case 2: return db::DateTime::fromMSecs(r[size_t(dateColumn)].toLongLong() * 1000, false).toIso8601();
+            default: return QString();
+            }
+        }
+        void reset(std::vector<qsizetype> o)
+        {
+            beginResetModel();
+            order = std::move(o);
+            endResetModel();
+        }
+    };
+    Model model;
+    QTableView view;
+
+    void open(sqlite3 *raw)
+    {
+        const QByteArray sql = "SELECT * FROM " + R::descriptor().table.toUtf8() + " WHERE parish_id = 'test_parish'";
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(raw, sql.constData(), -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
+        for (int i = 0; i < columns; ++i) {
+            const QByteArray name = sqlite3_column_name(statement, i);
+            if (name == R::descriptor().dateColumn.toUtf8())
+                model.dateColumn = i;
+            else if (name == R::descriptor().actNumberColumn.toUtf8())
+                model.numberColumn = i;
+            else if (name == "id")
+                model.idColumn = i;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::vector<QVariant> row;
+            row.resize(size_t(columns));
+            for (int i = 0; i < columns; ++i)
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_INTEGER: row[size_t(i)] = qint64(sqlite3_column_int64(statement, i)); break;
+                case SQLITE_FLOAT: row[size_t(i)] = sqlite3_column_double(statement, i); break;
+                case SQLITE_NULL: break;
+                default:
+                    row[size_t(i)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                                                       sqlite3_column_bytes(statement, i));
+                }
+            model.rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        std::vector<std::pair<qint64, qsizetype>> keys;
+        keys.reserve(model.rows.size());
+        for (size_t i = 0; i < model.rows.size(); ++i)
+            keys.emplace_back(model.rows[i][size_t(model.dateColumn)].toLongLong(), qsizetype(i));
+        std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::vector<qsizetype> order;
+        order.reserve(keys.size());
+        for (const auto &k : keys)
+            order.push_back(k.second);
+        model.reset(std::move(order));
+        view.setModel(&model);
+        view.resize(1280, 800);
+        view.show();
+        view.repaint();
+        QApplication::processEvents();
     }
+};
+
+template <typename R>
+void BM_OpenStored(benchmark::State &state)
+{
+    StoredBook<R> &book = SharedFixture<StoredBook<R>>::get();
+    timeOpens(state, [&book] { return std::make_unique<PageFixture<R>>(book.database.get()); },
+              [](PageFixture<R> &f) { f.open(); });
+}
+
+template <typename R>
+void BM_OpenStoredFloor(benchmark::State &state)
+{
+    StoredBook<R> &book = SharedFixture<StoredBook<R>>::get();
+    timeOpens(state, [] { return std::make_unique<StoredFloor<R>>(); }, [&book](StoredFloor<R> &f) { f.open(book.raw); });
 }
 
 // The first search of a freshly opened page, then later ones, then clearing: each timed alone.
@@ -620,6 +763,8 @@ void BM_Redeliver(benchmark::State &state)
 #define REGISTER_MEASURES(R)                                                                                           \
     BENCHMARK_TEMPLATE(BM_OpenFloor, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                 \
     BENCHMARK_TEMPLATE(BM_Open, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                      \
+    BENCHMARK_TEMPLATE(BM_OpenStoredFloor, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();           \
+    BENCHMARK_TEMPLATE(BM_OpenStored, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                \
     BENCHMARK_TEMPLATE(BM_SearchFloor, R)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();               \
     BENCHMARK_TEMPLATE(BM_FirstSearch, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();               \
     BENCHMARK_TEMPLATE(BM_LaterSearch, R)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();               \
@@ -643,6 +788,7 @@ std::vector<std::pair<std::string, std::string>> ratios()
             return std::string(bm) + "<" + r + ">/iterations:" + std::to_string(iterations) + "/real_time";
         };
         out.emplace_back(name("BM_Open", 2), name("BM_OpenFloor", 2));
+        out.emplace_back(name("BM_OpenStored", 2), name("BM_OpenStoredFloor", 2));
         out.emplace_back(name("BM_FirstSearch", 2), name("BM_SearchFloor", 3));
         out.emplace_back(name("BM_Clear", 5), name("BM_ClearFloor", 5));
         out.emplace_back(name("BM_ScrollToEnd", 5), name("BM_ScrollFloor", 5));
@@ -663,6 +809,11 @@ int main(int argc, char **argv)
     reporter.printRatios();
     for (const auto &cleanup : cleanups())
         cleanup();
+    SharedFixture<StoredBook<Baptisms>>::holder().reset();
+    SharedFixture<StoredBook<Confirmations>>::holder().reset();
+    SharedFixture<StoredBook<FirstCommunions>>::holder().reset();
+    SharedFixture<StoredBook<Funerals>>::holder().reset();
+    SharedFixture<StoredBook<Marriages>>::holder().reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -112,7 +112,8 @@ void BM_SmartImport(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
-BENCHMARK(BM_SmartImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// One timed import per run; repeat the run for more figures.
+BENCHMARK(BM_SmartImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Insert, RawDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
@@ -121,5 +122,5 @@ int main(int argc, char **argv)
 {
     // Raw time over import time: the import's throughput as a share of raw inserts.
     return runWithRatios(argc, argv,
-                         {{"BM_Insert<RawDatabase>/iterations:3/real_time", "BM_SmartImport/iterations:3/real_time"}});
+                         {{"BM_Insert<RawDatabase>/iterations:3/real_time", "BM_SmartImport/iterations:1/real_time"}});
 }

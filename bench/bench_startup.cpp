@@ -1,12 +1,19 @@
 // The program's start until its first window is on screen, beside a bare Qt window started
 // the same way (a process of its own that shows an empty window); and until the module's first
-// view is painted in it. Prints the ratios to the bare window at the end.
+// view is painted in it. Prints the ratios to the bare window at the end, and of the first view to
+// a second floor: a bare window showing the sign-in page's texts in the same fonts (the shipped
+// faces loaded as the program loads them), painted to the same point.
 // Run with a display (Xvfb) or QT_QPA_PLATFORM=offscreen.
 
 #include "../runner/first_window_probe.h"
 #include "ratio_reporter.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/sorvia_fonts.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,9 +104,52 @@ void BM_FirstWindow_BareQt(benchmark::State &state)
     run(state, QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-window")});
 }
 
+void BM_FirstView_BareTexts(benchmark::State &state)
+{
+    run(state, QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-texts")}, QStringLiteral("view"));
+}
+
+// The sign-in page's texts, each in the font and size the page gives it.
+int bareTexts(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    FirstWindowProbe::installIfAsked();
+    // As the program: the faces are read on a worker while the window is made.
+    startLoadingBrandFonts();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("bare"));
+    auto *column = new QVBoxLayout(&window);
+    const struct {
+        const char *text;
+        int pixels;
+        QFont::Weight weight;
+    } texts[] = {{"Witaj ponownie!", 26, QFont::Bold},
+                 {"Zaloguj się do swojego konta", 15, QFont::Normal},
+                 {"Email lub numer telefonu", 14, QFont::DemiBold},
+                 {"np. kancelaria@parafia-przyklad.pl", 16, QFont::Normal},
+                 {"Hasło", 14, QFont::DemiBold},
+                 {"Nie pamiętasz hasła?", 14, QFont::DemiBold},
+                 {"Zaloguj się", 16, QFont::Bold},
+                 {"LUB ZALOGUJ SIĘ PRZEZ", 13, QFont::Bold},
+                 {"Google", 16, QFont::DemiBold},
+                 {"Biometria", 16, QFont::DemiBold},
+                 {"Nie masz konta parafii? Zarejestruj się", 14, QFont::DemiBold}};
+    loadBrandFonts();
+    for (const auto &t : texts) {
+        auto *label = new QLabel(QString::fromUtf8(t.text));
+        label->setFont(themeFont(t.pixels, t.weight));
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    window.resize(1280, 720);
+    window.show();
+    return app.exec();
+}
+
 BENCHMARK(BM_FirstWindow_BareQt)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstView_Program)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstView_BareTexts)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -114,11 +164,14 @@ int main(int argc, char **argv)
         window.show();
         return app.exec();
     }
+    if (argc > 1 && std::strcmp(argv[1], "--bare-texts") == 0)
+        return bareTexts(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::vector<std::pair<std::string, std::string>> pairs{
         {"BM_FirstWindow_Program/iterations:15/manual_time", "BM_FirstWindow_BareQt/iterations:15/manual_time"},
-        {"BM_FirstView_Program/iterations:15/manual_time", "BM_FirstWindow_BareQt/iterations:15/manual_time"}};
+        {"BM_FirstView_Program/iterations:15/manual_time", "BM_FirstWindow_BareQt/iterations:15/manual_time"},
+        {"BM_FirstView_Program/iterations:15/manual_time", "BM_FirstView_BareTexts/iterations:15/manual_time"}};
     RatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -5,6 +5,7 @@
 #include "support/registry.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 using namespace baptisms;
 using baptism_test::act;
@@ -197,6 +198,54 @@ private Q_SLOTS:
         f.repo->push();
         QCOMPARE(f.publications, before + 1);
         QCOMPARE(*f.notifier->state().items.last().notes, QStringLiteral("zmiana"));
+    }
+
+    // The texts a search reads are lowered on a worker once a list is shown; they are taken
+    // only for the list they were made from.
+    void searchOverTextsLoweredOnTheWorker_data()
+    {
+        QTest::addColumn<bool>("waitForWorker");
+        QTest::addColumn<bool>("newerDelivery");
+        QTest::newRow("search at once") << false << false;
+        QTest::newRow("search after the worker") << true << false;
+        QTest::newRow("newer list at once") << false << true;
+        QTest::newRow("newer list after the worker") << true << true;
+    }
+    void searchOverTextsLoweredOnTheWorker()
+    {
+        QFETCH(bool, waitForWorker);
+        QFETCH(bool, newerDelivery);
+        const auto named = [](const char *id, const char *number, const char *surname) {
+            Baptism b = act(QString::fromLatin1(id), QString::fromLatin1(number));
+            b.baptizedLastName = QString::fromUtf8(surname);
+            return b;
+        };
+        ListFixture f;
+        f.repo->stored = {named("a", "1/2024", "Zawada"), named("b", "2/2024", "Bąk"), named("c", "3/2024", "Ćwik")};
+        f.start();
+        const auto settle = [&] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        };
+        if (waitForWorker)
+            settle();
+        if (newerDelivery) {
+            // As many acts, one renamed and one other in the first place: texts lowered for the
+            // first list would sit beside the wrong acts.
+            f.repo->stored = {named("d", "4/2024", "Ćwikła"), named("a", "1/2024", "Zawada"), named("b", "2/2024", "Zięba")};
+            f.repo->push();
+            if (waitForWorker)
+                settle();
+        }
+        f.search.setState(QStringLiteral("bąk"));
+        QCOMPARE(f.shownIds(), newerDelivery ? QStringList{} : QStringList{"b"});
+        f.search.setState(QStringLiteral("ĆWIK"));
+        QCOMPARE(f.shownIds(), newerDelivery ? QStringList{"d"} : QStringList{"c"});
+        f.search.setState(QStringLiteral("zięba"));
+        QCOMPARE(f.shownIds(), newerDelivery ? QStringList{"b"} : QStringList{});
+        settle();
+        f.search.setState(QString());
+        QCOMPARE(f.shownIds().size(), 3);
     }
 
     void undoableDeletesRestoreTheActs()

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -164,6 +166,8 @@ private:
         // that is only shown holds no second, lowered copy of its acts.
         bool lowered = false;
     };
+    // The lowered search and officiant texts of a list's acts, in its order.
+    using LoweredTexts = std::vector<std::pair<QString, QString>>;
     struct BackgroundResult {
         std::shared_ptr<const Prepared> prepared;
         RegisterItems<T> shown;
@@ -179,9 +183,22 @@ private:
     static bool holds(const QString &joined, const QStringList &fieldsIfNeeded, const QString &text);
     static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort,
                                                    bool lower);
-    // The prepared list with its entries lowered (itself when they are).
+    // The prepared list with its entries lowered (itself when they are, or when `superseded`
+    // says so before the end).
     static std::shared_ptr<const Prepared> loweredForm(const RegisterDescriptor<T, Row> &d,
-                                                       const std::shared_ptr<const Prepared> &prepared);
+                                                       const std::shared_ptr<const Prepared> &prepared,
+                                                       const std::function<bool()> &superseded = {});
+    // Empty when `superseded` says so before the end.
+    static LoweredTexts loweredTexts(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
+                                     const std::function<bool()> &superseded = {});
+    // Tells a worker whether a list was delivered after `version`.
+    std::function<bool()> supersededSince(quint64 version);
+    // The texts of a shown list are lowered on a worker as soon as it is shown, so the first
+    // search finds them made (or waits for what is left of that work).
+    void lowerInBackground();
+    void lowerPreparedInBackground();
+    // Puts lowered texts beside the entries; false when they are not of the held list.
+    bool takeLowered(const LoweredTexts &texts);
     static bool looksForText(const QString &search, const std::optional<RegisterFilterParams> &filter)
     {
         return !search.isEmpty() || (filter && filter->officiant && !filter->officiant->isEmpty());
@@ -231,6 +248,13 @@ private:
     RegisterItems<T> m_sortedItems;
     std::vector<Entry> m_sorted;
     bool m_lowered = false;
+    // The lowering on a worker: of m_sortedItems for the list version m_loweringOf, or (in the
+    // background) of m_loweringPrepared.
+    QFuture<LoweredTexts> m_lowering;
+    quint64 m_loweringOf = 0;
+    QFuture<std::shared_ptr<const Prepared>> m_preparedLowering;
+    std::shared_ptr<const Prepared> m_loweringPrepared;
+    std::shared_ptr<std::atomic<quint64>> m_latestList = std::make_shared<std::atomic<quint64>>(0);
     // In the background: the prepared form of m_sortedItems, when made for its version.
     std::shared_ptr<const Prepared> m_prepared;
     quint64 m_listVersion = 0;

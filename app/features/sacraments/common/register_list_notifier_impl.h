@@ -4,6 +4,7 @@
 
 #include "core/services/future_utils.h"
 #include "core/utils/text_case.h"
+#include "data/local/calendar_day.h"
 
 // The template bodies of RegisterListNotifier; included by its header only.
 
@@ -176,6 +177,7 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     const QList<T> &records = *result;
     ++m_listVersion;
+    m_latestList->store(m_listVersion);
     if (m_in.background) {
         // Held as delivered until a worker has sorted and prepared it.
         m_sortedItems = records;
@@ -190,6 +192,90 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     m_lowered = false;
     m_forceReplace = m_state.status != RegisterListStatus::loaded;
     publish();
+    lowerInBackground();
+}
+
+template <typename T, typename Row>
+typename RegisterListNotifier<T, Row>::LoweredTexts
+RegisterListNotifier<T, Row>::loweredTexts(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
+                                           const std::function<bool()> &superseded)
+{
+    LoweredTexts out;
+    out.reserve(size_t(sorted.size()));
+    // In list order: a search scans the texts in that order, so they are laid out in it.
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        // A list delivered since (an import's batches come one after another) makes this one moot.
+        if (superseded && i % 1024 == 0 && superseded())
+            return {};
+        const T &record = sorted.at(i);
+        out.emplace_back(lowered(d.searchFields(record)), lowered(d.officiantNames(record)));
+    }
+    return out;
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::lowerInBackground()
+{
+    // While an import delivers list after list, each would be lowered only to be dropped.
+    if (m_lowered || m_sorted.empty() || m_importRun)
+        return;
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    const RegisterItems<T> sorted = m_sortedItems;
+    m_loweringOf = m_listVersion;
+    m_lowering = QtConcurrent::run([d, sorted, superseded = supersededSince(m_listVersion)] {
+        return loweredTexts(*d, sorted, superseded);
+    });
+    QPointer<QObject> guard(this);
+    finishedHere(m_lowering).then(this, [this, guard, version = m_listVersion](const LoweredTexts &texts) {
+        if (guard && version == m_listVersion && !m_lowered)
+            takeLowered(texts);
+    });
+}
+
+template <typename T, typename Row>
+std::function<bool()> RegisterListNotifier<T, Row>::supersededSince(quint64 version)
+{
+    m_latestList->store(m_listVersion);
+    return [latest = m_latestList, version] { return latest->load() != version; };
+}
+
+template <typename T, typename Row>
+bool RegisterListNotifier<T, Row>::takeLowered(const LoweredTexts &texts)
+{
+    if (texts.size() != m_sorted.size())
+        return false;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        m_sorted[i].search = texts[i].first;
+        m_sorted[i].officiants = texts[i].second;
+    }
+    m_lowered = true;
+    m_loweringOf = 0;
+    m_lowering = QFuture<LoweredTexts>();
+    return true;
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::lowerPreparedInBackground()
+{
+    if (!m_prepared || m_prepared->lowered || m_loweringPrepared == m_prepared || m_importRun)
+        return;
+    const RegisterDescriptor<T, Row> *d = m_in.descriptor;
+    const std::shared_ptr<const Prepared> prepared = m_prepared;
+    m_loweringPrepared = prepared;
+    m_preparedLowering = QtConcurrent::run([d, prepared, superseded = supersededSince(m_listVersion)] {
+        return loweredForm(*d, prepared, superseded);
+    });
+    QPointer<QObject> guard(this);
+    finishedHere(m_preparedLowering).then(this, [this, guard, prepared](const std::shared_ptr<const Prepared> &lower) {
+        if (!guard || m_loweringPrepared != prepared)
+            return;
+        m_loweringPrepared.reset();
+        // Only the list it was made from takes it: a later delivery or removal made another one.
+        if (m_prepared == prepared && lower->lowered) {
+            m_prepared = lower;
+            m_sortedItems = m_prepared->sorted;
+        }
+    });
 }
 
 template <typename T, typename Row>
@@ -224,7 +310,7 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
             const T &record = records.at(i);
             const db::DateTime date = d.dateOf(record);
             ActNumberSortUtils::SortKey k = ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
-                                                                      [&date] { return date.toQDateTime().date().year(); });
+                                                                      [&date] { return db::calendarDayOf(date).year(); });
             quint64 packed[2] = {0, 0};
             const qsizetype packedLength = std::min<qsizetype>(k.text.size(), 8);
             for (qsizetype c = 0; c < packedLength; ++c)
@@ -298,11 +384,18 @@ void RegisterListNotifier<T, Row>::lowerOnce()
 {
     if (m_lowered)
         return;
+    if (m_loweringOf != 0 && m_loweringOf == m_listVersion) {
+        // Started when the list was shown: what is left of it is shorter than lowering anew.
+        if (takeLowered(m_lowering.result()))
+            return;
+    }
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     // In list order: a search scans the texts in that order, so they are laid out in it.
     for (size_t i = 0; i < m_sorted.size(); ++i)
         lowerEntry(d, m_sortedItems.at(qsizetype(i)), m_sorted[i]);
     m_lowered = true;
+    m_loweringOf = 0;
+    m_lowering = QFuture<LoweredTexts>();
 }
 
 template <typename T, typename Row>
@@ -327,13 +420,19 @@ RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const
 
 template <typename T, typename Row>
 std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
-RegisterListNotifier<T, Row>::loweredForm(const RegisterDescriptor<T, Row> &d, const std::shared_ptr<const Prepared> &prepared)
+RegisterListNotifier<T, Row>::loweredForm(const RegisterDescriptor<T, Row> &d, const std::shared_ptr<const Prepared> &prepared,
+                                          const std::function<bool()> &superseded)
 {
     if (prepared->lowered)
         return prepared;
+    LoweredTexts texts = loweredTexts(d, prepared->sorted, superseded);
+    if (texts.size() != prepared->entries.size())
+        return prepared;
     auto out = std::make_shared<Prepared>(*prepared);
-    for (qsizetype i = 0; i < out->sorted.size(); ++i)
-        lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        out->entries[i].search = std::move(texts[i].first);
+        out->entries[i].officiants = std::move(texts[i].second);
+    }
     out->lowered = true;
     return out;
 }
@@ -485,15 +584,21 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
         return;
     }
     const RegisterItems<T> records = prepared ? RegisterItems<T>() : m_sortedItems;
+    // A lowering of this very list under way is waited for rather than done twice.
+    const bool awaitLowering = prepared && m_loweringPrepared == prepared;
+    const QFuture<std::shared_ptr<const Prepared>> lowering = m_preparedLowering;
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
-    finishedHere(QtConcurrent::run([d, records, prepared, search, filter, probe] {
+    finishedHere(QtConcurrent::run([d, records, prepared, awaitLowering, lowering, search, filter, probe] {
         if (probe)
             probe();
         BackgroundResult out;
         const bool lower = looksForText(search, filter);
         out.prepared = prepared ? prepared : prepare(*d, records, true, lower);
+        if (lower && awaitLowering)
+            out.prepared = lowering.result();
+        // (A lowering given up for a later list leaves this one as it was.)
         if (lower)
             out.prepared = loweredForm(*d, out.prepared);
         out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
@@ -507,6 +612,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
             // The sorted form replaces the delivered one: the acts are held once.
             m_prepared = result.prepared;
             m_sortedItems = m_prepared->sorted;
+            lowerPreparedInBackground();
         }
         // A result overtaken by a later start is dropped.
         if (started <= m_applied)
@@ -578,8 +684,9 @@ void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
         m_sorted.resize(to);
     }
     m_sortedItems.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
-    // A preparation still on the worker holds the removed acts: it must not become the list.
-    if (m_in.background && !m_prepared)
+    // A preparation still on the worker holds the removed acts: it must not become the list;
+    // nor may texts lowered for the positions before the removal.
+    if (!m_in.background || !m_prepared)
         ++m_listVersion;
     if (m_prepared) {
         auto left = std::make_shared<Prepared>();

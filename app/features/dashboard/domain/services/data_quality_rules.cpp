@@ -1,6 +1,7 @@
 #include "features/dashboard/domain/services/data_quality_rules.h"
 
 #include "core/utils/fixed_decimal.h"
+#include "data/local/calendar_day.h"
 #include "features/dashboard/domain/services/data_quality_normalizers.h"
 #include "features/families/domain/services/parishioner_deduplication_service.h"
 
@@ -18,7 +19,7 @@ namespace {
 const QString needsFilling = u"[Wymaga uzupełnienia]"_s;
 const QString removeDuplicate = u"Usunięcie zduplikowanego aktu"_s;
 
-QString dateText(const db::DateTime &value) { return value.toQDateTime().toLocalTime().date().toString(u"yyyy-MM-dd"_s); }
+QString dateText(const db::DateTime &value) { return db::isoDayOf(value.toLocal()); }
 
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
 
@@ -394,7 +395,7 @@ void scanFirstCommunions(const QList<db::FirstCommunionEntry> &rows, QList<DataQ
     for (int i = 0; i < rows.size(); ++i) {
         const auto &r = rows[i];
         const QString names = r.firstName + u' ' + r.lastName;
-        const QString year = QString::number(r.communionDate.toQDateTime().toLocalTime().date().year())
+        const QString year = QString::number(db::calendarDayOf(r.communionDate.toLocal()).year())
                                  .rightJustified(4, u'0');
         Collector c(out, Target::firstCommunion, r.id,
                     u"I Komunia Święta ("_s + names + u" - "_s + year + u")"_s);
