@@ -211,6 +211,48 @@ private slots:
         QCOMPARE(row.value("baptism_number").toString(), QStringLiteral("9"));
     }
 
+    // A deleted act whose number another act took meanwhile: the database refuses, and the
+    // answer is Polish, not the engine's own text; nothing is written.
+    void refusalByTheDatabaseIsPolish()
+    {
+        AuditDb f;
+        seedRecords(f, true);
+        QVariantMap other = requiredValues(f.database->baptisms());
+        other.insert("id", "r2");
+        other.insert("parish_id", "P");
+        other.insert("baptism_number", "1/2001");
+        other.insert("is_deleted", 0);
+        f.database->run([&](db::Connection &c) { c.insert(f.database->baptisms(), other); });
+        RecordRollbackService service(*f, std::make_shared<audit::AuditLogRepositoryImpl>(*f));
+        const auto result = awaitFuture(service.rollbackToVersion(entryOf("baptisms", R"({"baptismNumber":"1/2001"})")));
+        QVERIFY(!result);
+        QCOMPARE(result.error().message(), QStringLiteral("Błąd przywracania wersji: Numer aktu chrztu już istnieje w tej "
+                                                          "parafii. Każdy numer aktu w kartotece parafialnej musi być unikalny."));
+        QCOMPARE(rowOf(f, "baptisms").value("is_deleted").toInt(), 1);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox").toInt(), 0);
+    }
+
+    // A restore with the revision the user saw: written while it holds, refused with the
+    // newer revision named once another edit came in.
+    void restoreOnlyOverTheRevisionShown()
+    {
+        AuditDb f;
+        seedRecords(f);
+        RecordRollbackService service(*f, std::make_shared<audit::AuditLogRepositoryImpl>(*f));
+        const auto shown = awaitFuture(service.currentRevision("Baptisms", "r1"));
+        QCOMPARE(shown->revision, 3);
+        QVERIFY(!awaitFuture(service.currentRevision("baptisms", "gone")));
+        f.database->run([](db::Connection &c) { c.execute("UPDATE baptisms SET revision = 8 WHERE id = 'r1'"); });
+        const auto refused = awaitFuture(service.rollbackIfUnchanged(entryOf("baptisms", R"({"baptismNumber":"9"})"), 3));
+        QVERIFY(refused.result);
+        QCOMPARE(refused.newer->revision, 8);
+        QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("1/2001"));
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox").toInt(), 0);
+        const auto done = awaitFuture(service.rollbackIfUnchanged(entryOf("baptisms", R"({"baptismNumber":"9"})"), 8));
+        QVERIFY(done.result && !done.newer);
+        QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("9"));
+    }
+
     void failingJournalUndoesTheRestore()
     {
         AuditDb f;
