@@ -81,9 +81,11 @@ private slots:
         QTest::newRow("register journal's full name")
             << "baptisms" << R"({"baptismNumber":"7/2020","baptized":" Jan  Maria Kowalski ","baptismDate":"2020-05-04T10:00:00"})"
             << "" << QVariantMap{{"baptized_first_name", "Jan Maria"}, {"baptized_last_name", "Kowalski"}} << "";
+        // Nothing to write: said so, not "restored" with no change.
         QTest::newRow("one word is not split")
             << "baptisms" << R"({"baptized":"Jan"})" << ""
-            << QVariantMap{{"baptized_first_name", "Stary"}, {"baptized_last_name", "Stary"}} << "";
+            << QVariantMap{{"baptized_first_name", "Stary"}, {"baptized_last_name", "Stary"}}
+            << "Ta wersja nie zawiera wartości pól, które można przywrócić.";
         QTest::newRow("funeral journal's full name")
             << "funerals" << R"({"funeralDate":"2022-02-02T12:00:00","deceased":"Anna Nowak"})" << ""
             << QVariantMap{{"deceased_first_name", "Anna"}, {"deceased_last_name", "Nowak"}} << "";

@@ -236,7 +236,7 @@ private slots:
         const auto report = f.settledReport();
         QCOMPARE(report.issues.size(), 5999);
         QCOMPARE(report.autoFixableCount(), 0);
-        QCOMPARE(f.issue(report, "baptism_dup_person_b6000")->category, DataQualityIssueCategory::duplicateCandidate);
+        QCOMPARE(int(f.issue(report, "baptism_dup_person_b6000")->category), int(DataQualityIssueCategory::duplicateCandidate));
         QCOMPARE(awaitFuture(n.applyAllAutoFixes(report.issues)), 0);
         QCOMPARE(f.rows(u"SELECT id FROM baptisms WHERE is_deleted = 1"_qs).size(), 0);
         QCOMPARE(f.outboxRows(), 0);
@@ -254,7 +254,7 @@ private slots:
         later.createdAt = db::DateTime::fromMSecs(2000000000000LL, true);
         f.put(d.baptisms(), later);
         f.put(d.baptisms(), baptism("c1", "3/2021", "Ewa"));
-        auto copy = baptism("c2", "3/2021", "Ewa");
+        auto copy = baptism("c2", " 3/2021", "Ewa");
         copy.createdAt = db::DateTime::fromMSecs(2000000000000LL, true);
         f.put(d.baptisms(), copy);
         auto &n = f.notifier();
