@@ -75,3 +75,25 @@ public:
 private:
     QPointer<QWidget> m_context;
 };
+
+// Asks its prompt once and gives every later question the same answer: a file read part by
+// part maps each part as its first.
+class RememberedMappingPrompt : public CsvMappingPrompt {
+public:
+    explicit RememberedMappingPrompt(CsvMappingPrompt &prompt) : m_prompt(prompt) {}
+    bool isShown() const override { return m_prompt.isShown(); }
+    std::optional<QHash<QString, QString>> askMapping(const QStringList &requiredFields, const QStringList &optionalFields,
+                                                      const QStringList &fileHeaders) override
+    {
+        if (!m_asked) {
+            m_answer = m_prompt.askMapping(requiredFields, optionalFields, fileHeaders);
+            m_asked = true;
+        }
+        return m_answer;
+    }
+
+private:
+    CsvMappingPrompt &m_prompt;
+    bool m_asked = false;
+    std::optional<QHash<QString, QString>> m_answer;
+};

@@ -5,6 +5,7 @@
 #include "support/registry.h"
 #include "support/shown_dialog.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,13 +26,14 @@ struct HistoryFixture {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     ~HistoryFixture() { settleEvents(5); }
-    void baptism(const QString &number)
+    void baptism(const QString &number, int revision = 0)
     {
         QVariantMap row = requiredValues(db.database->baptisms());
         row.insert("id", "rec");
         row.insert("parish_id", "P");
         row.insert("baptism_number", number);
         row.insert("is_deleted", 0);
+        row.insert("revision", revision);
         db.database->run([&](db::Connection &conn) { conn.insert(db.database->baptisms(), row); });
     }
     RecordHistoryDialog *open(const QString &table = QStringLiteral("baptisms"))
@@ -141,6 +143,57 @@ private slots:
         QCOMPARE(list.value()->size(), 2);
         QCOMPARE(list.value()->first().action, QStringLiteral("rollback"));
         QCOMPARE(*count.value(), 2); // the count under the list agrees with it
+    }
+
+    // Another computer's edit arrives after the history was shown: the restore writes nothing
+    // and asks, naming the newer version; only a yes overwrites it.
+    void restoreOverANewerRevisionAsksFirst()
+    {
+        HistoryFixture f;
+        f.baptism("2/2020", 2);
+        f.db.log("a1", "P", "baptisms", "update", localAt(1, 8), "rec", R"({"baptismNumber":"1/2020"})",
+                 R"({"baptismNumber":"2/2020"})");
+        RecordHistoryDialog *d = f.open();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitFor([&] { return d->shownRevision() == std::optional<qint64>(2); }));
+        f.db.database->run([](db::Connection &c) {
+            c.execute(QStringLiteral("UPDATE baptisms SET baptism_number = '9/2020', revision = 7 WHERE id = 'rec'"));
+        });
+        for (const bool overwrite : {false, true}) {
+            QFuture<void> done = d->confirmRollback();
+            QVERIFY(answerShownQuestion(true).contains("Potwierdzenie przywrócenia wersji"));
+            const QString newer = answerShownQuestion(overwrite);
+            QVERIFY2(newer.contains(QStringLiteral("Rekord ma nowszą wersję")), qPrintable(newer));
+            QVERIFY2(newer.contains(QStringLiteral("rewizja 7")), qPrintable(newer));
+            QVERIFY2(newer.contains(QStringLiteral("wyświetlana była rewizja 2")), qPrintable(newer));
+            awaitFuture(done);
+            QCOMPARE(f.db.value("SELECT baptism_number FROM baptisms").toString(),
+                     overwrite ? QStringLiteral("1/2020") : QStringLiteral("9/2020"));
+        }
+        QCOMPARE(f.db.value("SELECT revision FROM baptisms").toInt(), 8);
+        QVERIFY(QTest::qWaitFor([] { return shownDialog<RecordHistoryDialog>() == nullptr; }));
+    }
+
+    // A version that holds no values says so on its tile, before it is picked, and offers no
+    // restore.
+    void versionWithoutValuesSaysSo()
+    {
+        HistoryFixture f;
+        f.baptism("2/2020");
+        f.db.log("a1", "P", "baptisms", "update", localAt(1, 8), "rec", R"({"baptismNumber":"1/2020"})");
+        f.db.log("a2", "P", "baptisms", "delete", localAt(2, 8), "rec");
+        f.db.log("a3", "P", "baptisms", "sync_update", localAt(3, 8), "rec", "{}", R"({"baptismNumber":"3/2020"})");
+        RecordHistoryDialog *d = f.open();
+        QVERIFY(d);
+        QStringList notes;
+        for (QLabel *l : d->findChildren<QLabel *>(QStringLiteral("noValuesNote")))
+            notes << l->text();
+        QCOMPARE(notes, (QStringList{RecordHistoryDialog::noValuesText(), RecordHistoryDialog::noValuesText()}));
+        QVERIFY(!d->restoreButton()->isEnabled()); // the newest, "a3": an empty old map
+        d->selectEntry("a1");
+        QVERIFY(d->restoreButton()->isEnabled());
+        d->selectEntry("a2");
+        QVERIFY(!d->restoreButton()->isEnabled());
     }
 };
 

@@ -81,9 +81,11 @@ private slots:
         QTest::newRow("register journal's full name")
             << "baptisms" << R"({"baptismNumber":"7/2020","baptized":" Jan  Maria Kowalski ","baptismDate":"2020-05-04T10:00:00"})"
             << "" << QVariantMap{{"baptized_first_name", "Jan Maria"}, {"baptized_last_name", "Kowalski"}} << "";
+        // Nothing to write: said so, not "restored" with no change.
         QTest::newRow("one word is not split")
             << "baptisms" << R"({"baptized":"Jan"})" << ""
-            << QVariantMap{{"baptized_first_name", "Stary"}, {"baptized_last_name", "Stary"}} << "";
+            << QVariantMap{{"baptized_first_name", "Stary"}, {"baptized_last_name", "Stary"}}
+            << "Ta wersja nie zawiera wartości pól, które można przywrócić.";
         QTest::newRow("funeral journal's full name")
             << "funerals" << R"({"funeralDate":"2022-02-02T12:00:00","deceased":"Anna Nowak"})" << ""
             << QVariantMap{{"deceased_first_name", "Anna"}, {"deceased_last_name", "Nowak"}} << "";
@@ -209,6 +211,48 @@ private slots:
         const QVariantMap row = rowOf(f, "baptisms");
         QCOMPARE(row.value("is_deleted").toInt(), 0);
         QCOMPARE(row.value("baptism_number").toString(), QStringLiteral("9"));
+    }
+
+    // A deleted act whose number another act took meanwhile: the database refuses, and the
+    // answer is Polish, not the engine's own text; nothing is written.
+    void refusalByTheDatabaseIsPolish()
+    {
+        AuditDb f;
+        seedRecords(f, true);
+        QVariantMap other = requiredValues(f.database->baptisms());
+        other.insert("id", "r2");
+        other.insert("parish_id", "P");
+        other.insert("baptism_number", "1/2001");
+        other.insert("is_deleted", 0);
+        f.database->run([&](db::Connection &c) { c.insert(f.database->baptisms(), other); });
+        RecordRollbackService service(*f, std::make_shared<audit::AuditLogRepositoryImpl>(*f));
+        const auto result = awaitFuture(service.rollbackToVersion(entryOf("baptisms", R"({"baptismNumber":"1/2001"})")));
+        QVERIFY(!result);
+        QCOMPARE(result.error().message(), QStringLiteral("Błąd przywracania wersji: Numer aktu chrztu już istnieje w tej "
+                                                          "parafii. Każdy numer aktu w kartotece parafialnej musi być unikalny."));
+        QCOMPARE(rowOf(f, "baptisms").value("is_deleted").toInt(), 1);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox").toInt(), 0);
+    }
+
+    // A restore with the revision the user saw: written while it holds, refused with the
+    // newer revision named once another edit came in.
+    void restoreOnlyOverTheRevisionShown()
+    {
+        AuditDb f;
+        seedRecords(f);
+        RecordRollbackService service(*f, std::make_shared<audit::AuditLogRepositoryImpl>(*f));
+        const auto shown = awaitFuture(service.currentRevision("Baptisms", "r1"));
+        QCOMPARE(shown->revision, 3);
+        QVERIFY(!awaitFuture(service.currentRevision("baptisms", "gone")));
+        f.database->run([](db::Connection &c) { c.execute("UPDATE baptisms SET revision = 8 WHERE id = 'r1'"); });
+        const auto refused = awaitFuture(service.rollbackIfUnchanged(entryOf("baptisms", R"({"baptismNumber":"9"})"), 3));
+        QVERIFY(refused.result);
+        QCOMPARE(refused.newer->revision, 8);
+        QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("1/2001"));
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox").toInt(), 0);
+        const auto done = awaitFuture(service.rollbackIfUnchanged(entryOf("baptisms", R"({"baptismNumber":"9"})"), 8));
+        QVERIFY(done.result && !done.newer);
+        QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("9"));
     }
 
     void failingJournalUndoesTheRestore()

@@ -331,11 +331,13 @@ private slots:
         QVERIFY(cache && cache->campaigns && cache->subscribers);
         QCOMPARE(cache->campaigns->first(), c);
         QCOMPARE(cache->subscribers->first(), sub("a@b.pl", "Ala"));
-        // One bad element makes the whole cache absent, the sound entry too.
-        f.preferences.setString("sorvia_marketing_campaigns_cache_v1_u1_p1", "[{\"title\": 5}]");
-        QVERIFY(!backend.loadLocalCache());
-        f.preferences.setString("sorvia_marketing_campaigns_cache_v1_u1_p1", "[not json");
-        QVERIFY(!backend.loadLocalCache());
+        // An entry that cannot be read is absent on its own: the sound one still loads.
+        for (const char *bad : {"[{\"title\": 5}]", "[not json", "[1]"}) {
+            f.preferences.setString("sorvia_marketing_campaigns_cache_v1_u1_p1", QString::fromLatin1(bad));
+            const std::optional<MarketingCache> partly = backend.loadLocalCache();
+            QVERIFY2(partly && !partly->campaigns && partly->subscribers, bad);
+            QCOMPARE(partly->subscribers->first(), sub("a@b.pl", "Ala"));
+        }
     }
 };
 

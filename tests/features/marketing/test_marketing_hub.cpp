@@ -89,10 +89,12 @@ private slots:
         f.hub().updateSubscriber(QStringLiteral("jan@x.pl"), QString(), QString());
         QCOMPARE(f.state().subscribers.first().value("group").toString(), QStringLiteral("Schola"));
         QCOMPARE(f.state().subscribers.first().value("name").toString(), QStringLiteral("Jan"));
+        f.hub().addSubscriber(QStringLiteral("ola@x.pl"), QString(), QString());
+        // The send counts an address once whatever its case: a removal takes every record of it.
+        QCOMPARE(activeRecipients(f.state().subscribers).size(), 2);
         f.hub().removeSubscriber(QStringLiteral("JAN@x.pl"));
-        QCOMPARE(f.state().subscribers.size(), 2);
-        f.hub().removeSubscriber(QStringLiteral("jan@x.pl"));
-        QVERIFY(f.state().subscribers.isEmpty());
+        QCOMPARE(f.emails(), QStringList{"ola@x.pl"});
+        QCOMPARE(activeRecipients(f.state().subscribers), QStringList{"ola@x.pl"});
         f.hub().deleteCampaign(QStringLiteral("nie-ma"));
         QVERIFY(f.prefs->contains(QStringLiteral("sorvia_marketing_campaigns_cache_v1_u1_p1")));
     }
@@ -205,6 +207,37 @@ private slots:
         f.hub().rebuild();
         f.loaded();
         QCOMPARE(f.emails(), QStringList{"p1@x.pl"});
+    }
+
+    // One unreadable entry: the sound one loads, and neither the syncs nor the saves of the
+    // other list write over the unread one; the user's change of that list writes it.
+    void anEntryNotReadIsLeftAsItWas()
+    {
+        HubFixture f;
+        const QString campaignsKey = QStringLiteral("sorvia_marketing_campaigns_cache_v1_u1_p1");
+        const QString subscribersKey = QStringLiteral("sorvia_marketing_subscribers_cache_v1_u1_p1");
+        const QString broken = QStringLiteral("[not json");
+        const QString intact = QStringLiteral(R"([{"email":"ala@x.pl","name":"Ala","group":"Parafianie",)"
+                                              R"("source":"Dodano w kancelarii","date":"1.2.2025","status":"Aktywny","rodoConsent":true}])");
+        f.prefs->setString(campaignsKey, broken);
+        f.prefs->setString(subscribersKey, intact);
+        f.loaded();
+        QCOMPARE(f.emails(), QStringList{"ala@x.pl"});
+        QVERIFY(f.state().sentCampaigns.isEmpty());
+        awaitFuture(f.hub().refreshAnalytics());
+        awaitFuture(f.hub().sendUserPrompt(QStringLiteral("Festyn")));
+        QTest::qWait(20);
+        QCOMPARE(*f.prefs->getString(campaignsKey), broken);
+        f.hub().addSubscriber(QStringLiteral("nowy@x.pl"), QString(), QString());
+        QTest::qWait(20);
+        QCOMPARE(*f.prefs->getString(campaignsKey), broken);
+        f.hub().rebuild();
+        f.loaded();
+        QCOMPARE(f.emails(), (QStringList{"nowy@x.pl", "ala@x.pl"}));
+        QCOMPARE(*f.prefs->getString(campaignsKey), broken);
+        f.hub().deleteCampaign(QStringLiteral("nie-ma"));
+        QTest::qWait(20);
+        QCOMPARE(*f.prefs->getString(campaignsKey), QStringLiteral("[]"));
     }
 
     void changesDuringASyncLandOnItsResult()

@@ -6,7 +6,6 @@
 #include "support/registry.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace marketing {
@@ -187,30 +186,47 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("none") << QStringLiteral("tel. 600 100 200, bez adresu @ tu") << QStringList{};
-        QTest::newRow("two, cased") << QStringLiteral("Anna.Nowak+kol@Poczta-1.com.pl, x@y.pl.") << QStringList{"anna.nowak+kol@poczta-1.com.pl", "x@y.pl."};
-        QTest::newRow("no dot after the label") << QStringLiteral("a@b, c@d.e") << QStringList{"c@d.e"};
+        QTest::newRow("two, cased, full stop after") << QStringLiteral("Anna.Nowak+kol@Poczta-1.com.pl, x@y.pl.")
+                                                     << QStringList{"anna.nowak+kol@poczta-1.com.pl", "x@y.pl"};
+        QTest::newRow("Polish letters taken whole") << QStringLiteral("pisać: żółw@x.pl") << QStringList{"żółw@x.pl"};
+        QTest::newRow("Polish domain") << QStringLiteral("Żółw.Ąę@gęś.pl ola@wp.pl") << QStringList{"żółw.ąę@gęś.pl", "ola@wp.pl"};
+        QTest::newRow("a sign inside the word: none") << QStringLiteral("jan!kowalski@x.pl #ewa@x.pl") << QStringList{};
+        QTest::newRow("no top-level part") << QStringLiteral("a@b, c@d.e, f@g.pl") << QStringList{"f@g.pl"};
         QTest::newRow("dot right after the at") << QStringLiteral("a@.pl b@x.") << QStringList{};
-        QTest::newRow("chained") << QStringLiteral("a@b.c@d.e") << QStringList{"a@b.c"};
-        QTest::newRow("double at") << QStringLiteral("a@@b.pl q@r..s") << QStringList{"q@r..s"};
+        QTest::newRow("chained") << QStringLiteral("a@b.c@d.pl") << QStringList{};
+        QTest::newRow("double at, double dot") << QStringLiteral("a@@b.pl q@r..pl .jan@x.pl") << QStringList{};
         QTest::newRow("no local part") << QStringLiteral("(@x.pl) ,@y.pl") << QStringList{};
-        QTest::newRow("non-ASCII cuts the address") << QStringLiteral("żółw.ąę@gęś.pl ola@wp.pl") << QStringList{"ola@wp.pl"};
-        QTest::newRow("ends at the text's end") << QStringLiteral("kontakt:jan_k@o2.pl") << QStringList{"jan_k@o2.pl"};
+        QTest::newRow("after a label, in brackets") << QStringLiteral("kontakt:jan_k@o2.pl <ala@x.pl>")
+                                                    << QStringList{"jan_k@o2.pl", "ala@x.pl"};
         QTest::newRow("at the very end") << QStringLiteral("jan@") << QStringList{};
     }
 
-    // The hand scan finds what the address pattern finds.
+    // An address in a note is taken whole or not at all: never a stranger's tail of it.
     void addressesInNotes()
     {
         QFETCH(QString, note);
         QFETCH(QStringList, expected);
-        static const QRegularExpression pattern(QStringLiteral("[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]+"));
-        QStringList byPattern;
-        for (auto it = pattern.globalMatch(note); it.hasNext();)
-            byPattern << it.next().captured(0).toLower();
         QStringList scanned;
         collectAddresses(note, scanned);
-        QCOMPARE(scanned, byPattern);
         QCOMPARE(scanned, expected);
+    }
+
+    void typedAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "jan.kowalski@poczta.pl" << true;
+        QTest::newRow("Polish letters") << "żółw@x.pl" << true;
+        QTest::newRow("no domain dot") << "a@b" << false;
+        QTest::newRow("no at") << "jan.kowalski.poczta.pl" << false;
+        QTest::newRow("space inside") << "jan kowalski@poczta.pl" << false;
+        QTest::newRow("label ends in a hyphen") << "jan@poczta-.pl" << false;
+    }
+    void typedAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, valid);
+        QCOMPARE(isMailAddress(address), valid);
     }
 
     void subscriberSearchAndCsv()

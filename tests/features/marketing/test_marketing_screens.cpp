@@ -288,6 +288,12 @@ private slots:
         add->findChild<QLineEdit *>(QStringLiteral("subscriberEmail"))->setText(QStringLiteral("   "));
         buttonNamed(add, QStringLiteral("confirmAddSubscriber"))->click();
         QCOMPARE(f.state().subscribers.size(), 2);
+        // A part of an address is refused with a word, the dialog stays.
+        add->findChild<QLineEdit *>(QStringLiteral("subscriberEmail"))->setText(QStringLiteral("a@b"));
+        buttonNamed(add, QStringLiteral("confirmAddSubscriber"))->click();
+        QCOMPARE(f.state().subscribers.size(), 2);
+        QVERIFY(add->findChild<QLabel *>(QStringLiteral("subscriberEmailError"))->isVisibleTo(add));
+        QVERIFY(dialogNamed(QStringLiteral("addSubscriberDialog")));
         add->findChild<QLineEdit *>(QStringLiteral("subscriberEmail"))->setText(QStringLiteral(" nowy@x.pl "));
         buttonNamed(add, QStringLiteral("confirmAddSubscriber"))->click();
         QCOMPARE(f.state().subscribers.first().value("email").toString(), QStringLiteral("nowy@x.pl"));

@@ -1,4 +1,6 @@
 #include "core/commands/command_history.h"
+#include "core/platform/file_selector.h"
+#include "core/platform/platform_facilities.h"
 #include "core/providers/sync_sources.h"
 #include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
@@ -12,6 +14,8 @@
 #include "support/registry.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,6 +53,15 @@ struct ShownForm {
         form->categoryField()->setCurrentIndex(index);
         Q_EMIT form->categoryField()->activated(index);
     }
+};
+
+// Hands out one file.
+struct OneFileSelector : FileSelector {
+    QString file;
+    std::optional<QString> openFile(const FileSelectorOptions &) override { return file; }
+    QStringList openFiles(const FileSelectorOptions &) override { return {file}; }
+    std::optional<QString> saveFile(const FileSelectorOptions &) override { return std::nullopt; }
+    std::optional<QString> directory(const FileSelectorOptions &) override { return std::nullopt; }
 };
 
 } // namespace
@@ -280,6 +293,38 @@ private slots:
         QCOMPARE(card->findChild<QLabel *>(QStringLiteral("cardAmount"))->text(), formatPln(1234.5));
         page->refreshFigures();
         QTRY_VERIFY_WITH_TIMEOUT(page->figures().total().value() == std::optional<double>(1234.5), 30000);
+        delete holder;
+    }
+
+    // A file saved by Excel in Windows-1250 reads as written: the donor's name whole, "zł" in
+    // the amount; an unreadable amount refuses its line alone; empty cells are empty texts.
+    void importReadsWindows1250File()
+    {
+        OfferingParish p;
+        auto *page = new OfferingsPage(p.c);
+        QWidget *holder = SetupFixture::themed(page, QSize(1280, 800));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ofiary.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // "Metoda płatności", "Zofia Śliwińska", "1 234,50 zł" in Windows-1250.
+        file.write("Data;Kategoria;Kwota;Waluta;Metoda p\xB3" "atno\x9C" "ci;Opis;Ofiarodawca;Numer referencyjny\r\n"
+                   "03.05.2024;Taca niedzielna;1 234,50 z\xB3;PLN;Przelew;;Zofia \x8Cliwi\xF1ska;\r\n"
+                   "04.05.2024;Taca niedzielna;du\xBFo;PLN;;;;\r\n");
+        file.close();
+        auto selector = std::make_shared<OneFileSelector>();
+        selector->file = path;
+        PlatformFacilities::instance().registerFacility<FileSelector>(selector);
+        awaitFuture(page->handleAction(QStringLiteral("import_csv")));
+        PlatformFacilities::instance().registerFacility<FileSelector>(std::shared_ptr<FileSelector>());
+        QCOMPARE(p.value(QStringLiteral("SELECT count(*) FROM offerings")).toInt(), 1);
+        QCOMPARE(p.value(QStringLiteral("SELECT donor_name FROM offerings")).toString(), QStringLiteral("Zofia Śliwińska"));
+        QCOMPARE(p.value(QStringLiteral("SELECT amount FROM offerings")).toDouble(), 1234.5);
+        QCOMPARE(p.value(QStringLiteral("SELECT payment_method FROM offerings")).toString(), QStringLiteral("transfer"));
+        for (const char *column : {"description", "payment_reference"}) {
+            const QVariant v = p.value(QStringLiteral("SELECT %1 FROM offerings").arg(QLatin1String(column)));
+            QVERIFY2(!v.isNull() && v.toString().isEmpty(), column);
+        }
         delete holder;
     }
 

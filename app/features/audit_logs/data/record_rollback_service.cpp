@@ -3,6 +3,7 @@
 #include "core/services/future_utils.h"
 #include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
+#include "core/utils/database_error_handler.h"
 #include "features/audit_logs/data/audit_log_repository_impl.h"
 
 #include <QLocale>
@@ -92,6 +93,39 @@ class RecordMissing : public std::runtime_error {
 public:
     RecordMissing() : std::runtime_error("record missing") {}
 };
+
+// The record was changed after the user chose the version: nothing is written.
+class RecordMovedOn : public std::runtime_error {
+public:
+    explicit RecordMovedOn(RecordRollbackService::RecordRevision now)
+        : std::runtime_error("record moved on"), revision(now)
+    {
+    }
+    RecordRollbackService::RecordRevision revision;
+};
+
+// Table names come from the fixed list above, never from the entry.
+bool isRestorable(const QString &table)
+{
+    for (const RestorableTable &restorable : restorableTables)
+        if (table == QLatin1String(restorable.table))
+            return true;
+    return false;
+}
+
+std::optional<RecordRollbackService::RecordRevision> revisionOf(db::Connection &c, const QString &table,
+                                                                const QString &id)
+{
+    if (!isRestorable(table))
+        return std::nullopt;
+    const QList<QVariantMap> rows =
+        c.query(QStringLiteral("SELECT revision, updated_at FROM %1 WHERE id = ?").arg(table), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return RecordRollbackService::RecordRevision{
+        rows.first().value(QStringLiteral("revision")).toLongLong(),
+        db::DateTime::fromMSecs(rows.first().value(QStringLiteral("updated_at")).toLongLong() * 1000, true)};
+}
 
 template <typename Row>
 db::JsonObject snakeRow(db::Connection &c, const db::Table<Row> &table, const QString &id)
@@ -209,14 +243,50 @@ RecordRollbackService::Assignments RecordRollbackService::assignmentsFor(const Q
     return result;
 }
 
-QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEntry &entry)
+std::optional<db::JsonObject> RecordRollbackService::snapshotOf(const AuditLogEntry &entry)
 {
     // An empty old map is a version without data, not a reason to take the new one.
     const std::optional<db::JsonObject> snapshot = entry.oldValues ? entry.oldValues : entry.newValues;
     if (!snapshot || snapshot->isEmpty())
-        return QtFuture::makeReadyFuture(failure(QStringLiteral("Brak zachowanych danych historycznych dla tej wersji.")));
+        return std::nullopt;
+    return snapshot;
+}
+
+bool RecordRollbackService::holdsRestorableValues(const AuditLogEntry &entry)
+{
+    const std::optional<db::JsonObject> snapshot = snapshotOf(entry);
+    if (!snapshot)
+        return false;
+    try {
+        const Assignments a = assignmentsFor(entry.affectedTable.toLower(), *snapshot);
+        // A table that cannot be restored says so itself when the restore is asked for.
+        return !a.supported || !a.columns.isEmpty();
+    } catch (const std::exception &) {
+        return true; // the restore names what is wrong with the value
+    }
+}
+
+QFuture<std::optional<RecordRollbackService::RecordRevision>> RecordRollbackService::currentRevision(
+    const QString &table, const QString &recordId)
+{
+    return m_database.submit(
+        [table = table.toLower(), recordId](db::Connection &c) { return revisionOf(c, table, recordId); });
+}
+
+QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEntry &entry)
+{
+    return rollbackIfUnchanged(entry, std::nullopt).then([](const RollbackAnswer &answer) { return answer.result; });
+}
+
+QFuture<RecordRollbackService::RollbackAnswer> RecordRollbackService::rollbackIfUnchanged(
+    const AuditLogEntry &entry, std::optional<qint64> shownRevision)
+{
+    auto answer = [](Result<Unit> result) { return QtFuture::makeReadyFuture(RollbackAnswer{std::move(result), {}}); };
+    const std::optional<db::JsonObject> snapshot = snapshotOf(entry);
+    if (!snapshot)
+        return answer(failure(QStringLiteral("Brak zachowanych danych historycznych dla tej wersji.")));
     if (!entry.recordId || entry.recordId->isEmpty())
-        return QtFuture::makeReadyFuture(failure(QStringLiteral("Brak identyfikatora rekordu.")));
+        return answer(failure(QStringLiteral("Brak identyfikatora rekordu.")));
     const QString table = entry.affectedTable.toLower();
     const QString recordId = *entry.recordId;
 
@@ -224,11 +294,12 @@ QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEnt
     try {
         assignments = assignmentsFor(table, *snapshot);
     } catch (const std::exception &e) {
-        return QtFuture::makeReadyFuture(failure(QStringLiteral("Błąd przywracania wersji: ") + QString::fromUtf8(e.what())));
+        return answer(failure(QStringLiteral("Błąd przywracania wersji: ") + QString::fromUtf8(e.what())));
     }
     if (!assignments.supported)
-        return QtFuture::makeReadyFuture(
-            failure(QStringLiteral("Przywracanie wersji dla tabeli \"%1\" nie jest wspierane.").arg(table)));
+        return answer(failure(QStringLiteral("Przywracanie wersji dla tabeli \"%1\" nie jest wspierane.").arg(table)));
+    if (assignments.columns.isEmpty())
+        return answer(failure(QStringLiteral("Ta wersja nie zawiera wartości pól, które można przywrócić.")));
 
     AuditUser user;
     try {
@@ -253,6 +324,12 @@ QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEnt
 
     QFuture<void> work = m_database.submit([=](db::Connection &c) {
         c.transaction([&] {
+            // A newer edit (another computer's, say) is never overwritten without the user's word.
+            if (shownRevision) {
+                const std::optional<RecordRevision> stored = revisionOf(c, table, recordId);
+                if (stored && stored->revision != *shownRevision)
+                    throw RecordMovedOn(*stored);
+            }
             if (c.execute(sql, args) == 0)
                 throw RecordMissing();
             const db::JsonObject payload = readRestoredRow(c, table, recordId);
@@ -265,12 +342,18 @@ QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEnt
         });
     });
     return finishedHere(work)
-        .then([]() -> Result<Unit> { return Unit{}; })
-        .onFailed([](const RecordMissing &) { return failure(QStringLiteral("Nie znaleziono rekordu do przywrócenia.")); })
-        .onFailed([](const std::exception &e) {
-            return failure(QStringLiteral("Błąd przywracania wersji: ") + QString::fromUtf8(e.what()));
+        .then([]() { return RollbackAnswer{}; })
+        .onFailed([](const RecordMovedOn &moved) { return RollbackAnswer{Unit{}, moved.revision}; })
+        .onFailed([](const RecordMissing &) {
+            return RollbackAnswer{failure(QStringLiteral("Nie znaleziono rekordu do przywrócenia.")), {}};
         })
-        .onFailed([] { return failure(QStringLiteral("Błąd przywracania wersji: nieznany błąd")); });
+        .onFailed([](const std::exception &e) {
+            // The database's refusal (a number taken by another act meanwhile) in Polish.
+            return RollbackAnswer{failure(QStringLiteral("Błąd przywracania wersji: ")
+                                          + DatabaseErrorHandler::parse(e).message),
+                                  {}};
+        })
+        .onFailed([] { return RollbackAnswer{failure(QStringLiteral("Błąd przywracania wersji: nieznany błąd")), {}}; });
 }
 
 QFuture<QList<AuditLogEntry>> RecordRollbackService::getHistory(const QString &table, const QString &recordId)

@@ -300,16 +300,26 @@ QFuture<QList<MarketingCampaign>> MarketingBackendService::syncCampaignAnalytics
 }
 
 void MarketingBackendService::saveLocalCache(const QList<MarketingCampaign> &campaigns,
-                                             const QList<Subscriber> &subscribers)
+                                             const QList<Subscriber> &subscribers, MarketingCacheEntries which)
 {
-    QJsonArray c;
-    for (const MarketingCampaign &campaign : campaigns)
-        c.append(campaign.toJson());
-    m_preferences.setString(key(campaignsCacheKey()), QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact)));
-    QJsonArray s;
-    for (const Subscriber &subscriber : subscribers)
-        s.append(QJsonObject::fromVariantMap(subscriber));
-    m_preferences.setString(key(subscribersCacheKey()), QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)));
+    if (which.campaigns) {
+        QJsonArray c;
+        for (const MarketingCampaign &campaign : campaigns)
+            c.append(campaign.toJson());
+        m_preferences.setString(key(campaignsCacheKey()), QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact)));
+    }
+    if (which.subscribers) {
+        QJsonArray s;
+        for (const Subscriber &subscriber : subscribers)
+            s.append(QJsonObject::fromVariantMap(subscriber));
+        m_preferences.setString(key(subscribersCacheKey()), QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)));
+    }
+}
+
+MarketingCacheEntries MarketingBackendService::storedEntries() const
+{
+    return {m_preferences.getString(key(campaignsCacheKey())).has_value(),
+            m_preferences.getString(key(subscribersCacheKey())).has_value()};
 }
 
 std::optional<MarketingCache> MarketingBackendService::loadLocalCache() const
@@ -318,41 +328,40 @@ std::optional<MarketingCache> MarketingBackendService::loadLocalCache() const
     const std::optional<QString> subscribers = m_preferences.getString(key(subscribersCacheKey()));
     if (!campaigns && !subscribers)
         return std::nullopt;
-    auto array = [](const QString &text) -> std::optional<QJsonArray> {
+    auto objects = [](const QString &text) -> std::optional<QList<QJsonObject>> {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !doc.isArray())
             return std::nullopt;
-        return doc.array();
-    };
-    MarketingCache cache;
-    try {
-        if (campaigns) {
-            const std::optional<QJsonArray> a = array(*campaigns);
-            if (!a)
+        QList<QJsonObject> out;
+        for (const QJsonValue &v : doc.array()) {
+            if (!v.isObject())
                 return std::nullopt;
-            QList<MarketingCampaign> list;
-            for (const QJsonValue &v : *a) {
-                if (!v.isObject())
-                    return std::nullopt;
-                list << MarketingCampaign::fromJson(v.toObject());
-            }
-            cache.campaigns = list;
+            out << v.toObject();
         }
-        if (subscribers) {
-            const std::optional<QJsonArray> a = array(*subscribers);
-            if (!a)
-                return std::nullopt;
-            QList<Subscriber> list;
-            for (const QJsonValue &v : *a) {
-                if (!v.isObject())
-                    return std::nullopt;
-                list << v.toObject().toVariantMap();
+        return out;
+    };
+    // Each entry on its own: one that cannot be read is absent, and the sound one is not lost
+    // with it (a hub saving an empty list over it would lose it for good).
+    MarketingCache cache;
+    if (campaigns) {
+        try {
+            if (const auto read = objects(*campaigns)) {
+                QList<MarketingCampaign> list;
+                for (const QJsonObject &o : *read)
+                    list << MarketingCampaign::fromJson(o);
+                cache.campaigns = list;
             }
+        } catch (const std::exception &) {
+        }
+    }
+    if (subscribers) {
+        if (const auto read = objects(*subscribers)) {
+            QList<Subscriber> list;
+            for (const QJsonObject &o : *read)
+                list << o.toVariantMap();
             cache.subscribers = list;
         }
-    } catch (const std::exception &) {
-        return std::nullopt;
     }
     return cache;
 }

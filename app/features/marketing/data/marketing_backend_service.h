@@ -23,6 +23,12 @@ struct MarketingCache {
     std::optional<QList<Subscriber>> subscribers;
 };
 
+// Which of the two cache entries a save writes.
+struct MarketingCacheEntries {
+    bool campaigns = true;
+    bool subscribers = true;
+};
+
 // What the e-mail and its sending need to know of the parish and the deployment.
 struct MailingContext {
     // The product's public web address (scheme and host).
@@ -59,8 +65,12 @@ public:
     QFuture<QList<MarketingCampaign>> syncCampaignAnalytics(QList<MarketingCampaign> local);
 
     // Written at once, so the save called last holds the latest lists.
-    void saveLocalCache(const QList<MarketingCampaign> &campaigns, const QList<Subscriber> &subscribers);
+    void saveLocalCache(const QList<MarketingCampaign> &campaigns, const QList<Subscriber> &subscribers,
+                        MarketingCacheEntries which = {});
+    // Absent when neither entry is stored; an entry that cannot be read is absent on its own.
     std::optional<MarketingCache> loadLocalCache() const;
+    // The entries stored now, readable or not.
+    MarketingCacheEntries storedEntries() const;
 
     // The pure parts of the two syncs, over the server's answers.
     static QList<Subscriber> mergeSubscribers(const QList<Subscriber> &local, const QList<QVariantMap> &remote,

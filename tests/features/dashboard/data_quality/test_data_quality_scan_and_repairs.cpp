@@ -2,6 +2,8 @@
 #include "core/providers/current_parish_provider.h"
 #include "support/registry.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -214,6 +216,106 @@ private slots:
         manualOnly.autoFixable = false;
         QCOMPARE(awaitFuture(n.applyAllAutoFixes({manualOnly})), 0);
         QVERIFY(n.state().report);
+    }
+
+    // A parish of 6 000 children of one name, each act with its own number: findings for the
+    // office, never an automatic removal, and "Napraw wszystko" removes none.
+    void actsWithNumbersOfTheirOwnAreNeverRemoved()
+    {
+        DataQualityFixture f;
+        f.database().run([](db::Connection &conn) {
+            static const db::BaptismsTable table;
+            for (int i = 1; i <= 6000; ++i) {
+                auto b = baptism(QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("%1/2024").arg(i));
+                b.birthDate.reset();
+                b.createdAt = db::DateTime::fromMSecs(1000000000000LL + i, true);
+                conn.insert(table, b);
+            }
+        });
+        auto &n = f.notifier();
+        const auto report = f.settledReport();
+        QCOMPARE(report.issues.size(), 5999);
+        QCOMPARE(report.autoFixableCount(), 0);
+        QCOMPARE(int(f.issue(report, "baptism_dup_person_b6000")->category), int(DataQualityIssueCategory::duplicateCandidate));
+        QCOMPARE(awaitFuture(n.applyAllAutoFixes(report.issues)), 0);
+        QCOMPARE(f.rows(u"SELECT id FROM baptisms WHERE is_deleted = 1"_qs).size(), 0);
+        QCOMPARE(f.outboxRows(), 0);
+    }
+
+    // The same act written twice (one number, one child) is still removed by the batch, and the
+    // removal is in the journal beside its outbox row. An issue of an older scan removes nothing
+    // once its twin has gone.
+    void trueDuplicateRemovedWithItsTrace()
+    {
+        DataQualityFixture f;
+        auto &d = f.database();
+        f.put(d.baptisms(), baptism("b1", "12/2020"));
+        auto later = baptism("b2", "12/2020 ");
+        later.createdAt = db::DateTime::fromMSecs(2000000000000LL, true);
+        f.put(d.baptisms(), later);
+        f.put(d.baptisms(), baptism("c1", "3/2021", "Ewa"));
+        auto copy = baptism("c2", " 3/2021", "Ewa");
+        copy.createdAt = db::DateTime::fromMSecs(2000000000000LL, true);
+        f.put(d.baptisms(), copy);
+        auto &n = f.notifier();
+        const auto report = f.settledReport();
+        QCOMPARE(f.ids(report), (QStringList{"baptism_dup_num_b2", "baptism_dup_num_c2"}));
+        QVERIFY(f.issue(report, "baptism_dup_num_b2")->autoFixable);
+        f.database().run([](db::Connection &conn) { conn.execute(u"UPDATE baptisms SET is_deleted = 1 WHERE id = 'c1'"_qs); });
+
+        QCOMPARE(awaitFuture(n.applyAllAutoFixes(report.issues)), 1);
+        QCOMPARE(f.row("baptisms", "b2").value("is_deleted").toInt(), 1);
+        QCOMPARE(f.row("baptisms", "c2").value("is_deleted").toInt(), 0);
+        QCOMPARE(f.pending("baptisms", "c2"), 0);
+        const auto audit = f.rows(u"SELECT * FROM audit_logs WHERE affected_table = 'baptisms'"_qs);
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.first().value("action").toString(), QStringLiteral("delete"));
+        QCOMPARE(audit.first().value("record_id").toString(), QStringLiteral("b2"));
+        QCOMPARE(audit.first().value("parish_id").toString(), QStringLiteral("p1"));
+        const QJsonObject before = QJsonDocument::fromJson(audit.first().value("old_values").toByteArray()).object();
+        const QJsonObject after = QJsonDocument::fromJson(audit.first().value("new_values").toByteArray()).object();
+        QCOMPARE(before.value("is_deleted").toBool(), false);
+        QCOMPARE(after.value("is_deleted").toBool(), true);
+        QCOMPARE(after.value("baptism_number").toString(), QStringLiteral("12/2020 "));
+        QCOMPARE(f.pending("baptisms", "b2"), 1);
+    }
+
+    // Every repaired record gets its journal row ("update", the values before and after), a
+    // family member's under its family's parish.
+    void repairsLeaveTheirAuditRows()
+    {
+        DataQualityFixture f;
+        auto &d = f.database();
+        auto fam = family("f1");
+        fam.addressCity = "warszawa";
+        f.put(d.families(), fam);
+        f.put(d.familyMembers(), member("m1", "jan", "Nowak", "f1"));
+        auto &n = f.notifier();
+        const auto report = f.settledReport();
+        QCOMPARE(awaitFuture(n.applyAllAutoFixes(report.issues)), 2);
+        awaitFuture(n.applyManualFix(DataQualityIssue{.issueId = "x", .targetType = DataQualityTargetType::familyMember,
+                                                      .targetId = "m1", .columnKey = "last_name"},
+                                     "Nowakowski"));
+        const auto audit = f.rows(u"SELECT * FROM audit_logs ORDER BY affected_table, created_at"_qs);
+        QCOMPARE(audit.size(), 3);
+        for (const QVariantMap &row : audit) {
+            QCOMPARE(row.value("action").toString(), QStringLiteral("update"));
+            QCOMPARE(row.value("parish_id").toString(), QStringLiteral("p1"));
+        }
+        auto values = [&](int i, const char *column) {
+            return QJsonDocument::fromJson(audit.at(i).value(column).toByteArray()).object();
+        };
+        QCOMPARE(audit.at(0).value("affected_table").toString(), QStringLiteral("families"));
+        QCOMPARE(values(0, "old_values").value("address_city").toString(), QStringLiteral("warszawa"));
+        QCOMPARE(values(0, "new_values").value("address_city").toString(), QStringLiteral("Warszawa"));
+        QCOMPARE(values(0, "new_values").value("revision").toInt(), 1);
+        QStringList lastNames;
+        for (int i = 1; i < 3; ++i)
+            lastNames << values(i, "old_values").value("first_name").toString() + u'>' +
+                             values(i, "new_values").value("first_name").toString() + u' ' +
+                             values(i, "new_values").value("last_name").toString();
+        QVERIFY2(lastNames.contains(u"jan>Jan Nowak"_qs), qPrintable(lastNames.join(u", ")));
+        QVERIFY2(lastNames.contains(u"Jan>Jan Nowakowski"_qs), qPrintable(lastNames.join(u", ")));
     }
 
     void burstOfChangesGivesOneRescan()

@@ -138,7 +138,17 @@ private slots:
                 },
                 {"marriage_dup_couple_m2", "marriage_cert_m2", "marriage_husband_m2", "marriage_future_m3"},
                 "Akt Ślubu # (NOWAK - Lis)", "Akt # (NOWAK - Lis)", "Usunięcie zduplikowanego aktu",
-                Cat::duplicateCandidate, true);
+                Cat::duplicateCandidate, false);
+        // The same person under two numbers is the office's to decide, never removed unlooked.
+        addCase("baptism person duplicate under its own number is manual",
+                [] { Input in; in.baptisms << baptism("b1", "1/2024") << baptism("b2", "2/2024", "jan", "KOWALSKI"); return in; },
+                {"baptism_dup_person_b2", "baptism_first_name_b2", "baptism_last_name_b2"},
+                "Akt Chrztu #2/2024 (jan KOWALSKI)", "Akt #2/2024 (jan KOWALSKI)", "Usunięcie zduplikowanego aktu",
+                Cat::duplicateCandidate, false);
+        addCase("funeral person duplicate under its own number is manual",
+                [] { Input in; in.funerals << funeral("f1", "1/2020") << funeral("f2", "2/2020"); return in; },
+                {"funeral_dup_person_f2"}, "Akt Zgonu #2/2020 (Adam Wójcik)", "Akt #2/2020 (Adam Wójcik)",
+                "Usunięcie zduplikowanego aktu", Cat::duplicateCandidate, false);
         addCase("funeral burial place and dates",
                 [] {
                     Input in;

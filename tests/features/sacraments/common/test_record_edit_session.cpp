@@ -1,5 +1,8 @@
+#include "data/remote/supabase_client.h"
+#include "fake_backend.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
 #include "features/sacraments/common/presentation/record_edit_session.h"
+#include "core/providers/repository_providers.h"
 #include "support/registry.h"
 #include "support/settle_events.h"
 
@@ -118,6 +121,36 @@ private Q_SLOTS:
         QCOMPARE(b.calls, expected);
         settleEvents();
         QVERIFY(weak.expired());
+    }
+
+    // The dialog and its container go while the backend has not answered the lock yet: the
+    // answer (here the client's time-out) still gives the lock back, through services the
+    // session holds, not through the container's freed ones.
+    void containerTornDownWhileLockPending()
+    {
+        FakeBackend backend;
+        std::shared_ptr<SupabaseClient> client = makeTestClient(backend);
+        backend.handler = [](const RecordedRequest &r) {
+            if (r.path.endsWith("/acquireLock"))
+                return FakeResponse{.hang = true};
+            return FakeResponse::json(200, QJsonObject{{"ok", true}});
+        };
+        auto sent = [&](const QByteArray &function) {
+            return std::count_if(backend.requests.cbegin(), backend.requests.cend(),
+                                 [&](const RecordedRequest &r) { return r.path.endsWith("/" + function); });
+        };
+        auto container = std::make_unique<ProviderContainer>();
+        container->overrideWithValue(supabaseProvider, client);
+        auto session = RecordEditSession::start(
+            RecordEditSession::backendPorts(*container, QStringLiteral("baptisms"), QStringLiteral("act-1")),
+            QStringLiteral("act-1"), QStringLiteral("u1"));
+        QVERIFY(QTest::qWaitFor([&] { return sent("acquireLock") == 1; }, 10000));
+        session->close();
+        session.reset();
+        container.reset();
+        QVERIFY(QTest::qWaitFor([&] { return sent("releaseLock") == 1; }, 10000));
+        settleEvents();
+        QCOMPARE(sent("refreshLock"), 0);
     }
 
     void noUserSendsNull()

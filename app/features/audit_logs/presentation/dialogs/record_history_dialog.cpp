@@ -147,8 +147,18 @@ RecordHistoryDialog::RecordHistoryDialog(ProviderContainer &container, const QSt
     auto *history = &recordHistoryProvider(m_container, recordHistoryKey(recordId, table));
     m_history = history;
     connect(history, &AsyncValueBase::changed, this, &RecordHistoryDialog::rebuild);
+    // The state the user sees now: a restore over a later edit asks first.
+    QPointer<RecordHistoryDialog> self(this);
+    recordRollbackServiceProvider(m_container)
+        ->currentRevision(table, recordId)
+        .then(this, [self](const std::optional<RecordRollbackService::RecordRevision> &stored) {
+            if (self && stored)
+                self->m_shownRevision = stored->revision;
+        });
     rebuild();
 }
+
+QString RecordHistoryDialog::noValuesText() { return QStringLiteral("Brak zapisanych wartości – nie do przywrócenia"); }
 
 db::JsonObject RecordHistoryDialog::shownValues(const AuditLogEntry &entry)
 {
@@ -265,6 +275,12 @@ void RecordHistoryDialog::rebuild()
         action->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
         texts->addWidget(action);
         texts->addWidget(new QLabel(e.createdAt.toQDateTime().toString(dateTimeFormat)));
+        // Said before the version is picked, not when its restore fails.
+        if (!RecordRollbackService::holdsRestorableValues(e)) {
+            auto *none = new QLabel(noValuesText());
+            none->setObjectName(QStringLiteral("noValuesNote"));
+            texts->addWidget(none);
+        }
         row->addLayout(texts, 1);
         const QString id = e.id;
         tile->onClick = [this, id] { selectEntry(id); };
@@ -301,7 +317,7 @@ void RecordHistoryDialog::rebuild()
         }
     }
     m_details->addStretch();
-    m_restore->setEnabled(!m_restoring);
+    m_restore->setEnabled(!m_restoring && selected && RecordRollbackService::holdsRestorableValues(*selected));
     m_stack->setCurrentIndex(1);
 }
 
@@ -332,31 +348,67 @@ QFuture<void> RecordHistoryDialog::confirmRollback()
                 promise->finish();
                 return;
             }
-            self->m_restoring = true;
-            self->m_restore->setEnabled(false);
-            const std::shared_ptr<RecordRollbackService> service = recordRollbackServiceProvider(*c);
-            SnackBarMessenger *messenger = &snackBarMessengerProvider(*c);
-            service->rollbackToVersion(*entry).then(QCoreApplication::instance(), [self, c, messenger, promise](const Result<Unit> &result) {
-                // A restore that ends after the dialog closed says nothing.
-                if (self) {
-                    self->m_restoring = false;
-                    if (!result) {
-                        self->m_restore->setEnabled(true);
-                        messenger->showFailure(QStringLiteral("Błąd cofania wersji: ") + result.error().message());
-                    } else {
-                        messenger->showSuccess(QStringLiteral("Pomyślnie przywrócono wybraną wersję rekordu!"),
-                                               std::chrono::seconds(4));
-                        self->closeDialog();
-                        c->invalidateFamily(recordHistoryProvider);
-                        filteredAuditLogsProvider(*c).reload();
-                        // The restore adds an entry: the count under the list follows it.
-                        auditLogsTotalCountProvider(*c).reload();
-                    }
-                }
-                promise->finish();
-            });
+            self->restore(*entry, self->m_shownRevision, promise);
         });
     return promise->future();
+}
+
+void RecordHistoryDialog::restore(const AuditLogEntry &entry, std::optional<qint64> shown,
+                                  std::shared_ptr<QPromise<void>> promise)
+{
+    m_restoring = true;
+    m_restore->setEnabled(false);
+    QPointer<RecordHistoryDialog> self(this);
+    ProviderContainer *c = &m_container;
+    const std::shared_ptr<RecordRollbackService> service = recordRollbackServiceProvider(*c);
+    SnackBarMessenger *messenger = &snackBarMessengerProvider(*c);
+    service->rollbackIfUnchanged(entry, shown)
+        .then(QCoreApplication::instance(), [self, c, messenger, promise, entry, shown](
+                                                const RecordRollbackService::RollbackAnswer &answer) {
+            // A restore that ends after the dialog closed says nothing.
+            if (!self) {
+                promise->finish();
+                return;
+            }
+            self->m_restoring = false;
+            if (answer.newer) {
+                // Edited again since the history was shown (on another computer, say): nothing
+                // was written, the user decides knowing which version would be overwritten.
+                self->m_restore->setEnabled(true);
+                const RecordRollbackService::RecordRevision newer = *answer.newer;
+                const QString question =
+                    QStringLiteral("Od otwarcia historii rekord został zmieniony: obecnie zapisana jest jego nowsza "
+                                   "wersja (rewizja %1 z dnia %2)%3.\n\nPrzywrócenie wybranej wersji nadpisze tę "
+                                   "nowszą wersję. Czy mimo to przywrócić?")
+                        .arg(newer.revision)
+                        .arg(newer.updatedAt.toQDateTime().toLocalTime().toString(dateTimeFormat))
+                        .arg(shown ? QStringLiteral(", a wyświetlana była rewizja %1").arg(*shown) : QString());
+                showCustomConfirmDialog(self.data(), QStringLiteral("Rekord ma nowszą wersję"), question,
+                                        QStringLiteral("Przywróć mimo to"), true)
+                    .then(self.data(), [self, promise, entry, newer](const std::optional<bool> &yes) {
+                        if (!self || yes != std::optional<bool>(true)) {
+                            promise->finish();
+                            return;
+                        }
+                        self->m_shownRevision = newer.revision;
+                        self->restore(entry, newer.revision, promise);
+                    });
+                return;
+            }
+            if (!answer.result) {
+                self->m_restore->setEnabled(true);
+                messenger->showFailure(QStringLiteral("Błąd cofania wersji: ") + answer.result.error().message());
+            } else {
+                messenger->showSuccess(QStringLiteral("Pomyślnie przywrócono wybraną wersję rekordu!"),
+                                       std::chrono::seconds(4));
+                self->closeDialog();
+                c->invalidateFamily(recordHistoryProvider);
+                filteredAuditLogsProvider(*c).reload();
+                // The restore adds an entry: the count under the list follows it.
+                auditLogsTotalCountProvider(*c).reload();
+            }
+            promise->finish();
+        });
 }
 
 QFuture<void> RecordHistoryDialog::show(ProviderContainer &container, QWidget *context, const QString &recordId,

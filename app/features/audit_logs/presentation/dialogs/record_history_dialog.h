@@ -4,7 +4,10 @@
 
 #include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QWidget>
+
+#include <memory>
 
 class ProviderContainer;
 class QLabel;
@@ -43,15 +46,22 @@ public:
     // The values the details panel shows: what a restore of that version writes.
     static db::JsonObject shownValues(const AuditLogEntry &entry);
 
+    // The record's revision when its history was shown; a restore over a newer one asks first.
+    std::optional<qint64> shownRevision() const { return m_shownRevision; }
+    // The line a tile of a version without values shows.
+    static QString noValuesText();
+
 private:
     void rebuild();
     void closeDialog();
+    void restore(const AuditLogEntry &entry, std::optional<qint64> shown, std::shared_ptr<QPromise<void>> promise);
 
     ProviderContainer &m_container;
     QString m_recordId;
     QString m_table;
     QPointer<AsyncValueBase> m_history;
     std::optional<QString> m_selectedId;
+    std::optional<qint64> m_shownRevision;
     bool m_restoring = false;
 
     QStackedWidget *m_stack = nullptr;

@@ -79,8 +79,9 @@ struct DuplicateAct {
     bool numberDuplicate = false;
     bool personDuplicate = false;
     int earlier = -1;
-    // A number duplicate is safe to delete only when it is the same person as the earlier act.
-    bool samePerson = false;
+    // Only a true duplicate (the same act number and the same person) is repaired without a
+    // look: two acts with numbers of their own are the office's to decide.
+    bool trueDuplicate = false;
 };
 
 class DuplicateTracker {
@@ -91,12 +92,13 @@ public:
         m_personKeys.append(personKey);
         DuplicateAct result;
         const QString numberKey = lowerTrimmed(actNumber);
+        m_numberKeys.append(numberKey);
         if (!numberKey.isEmpty()) {
             auto it = m_numbers.constFind(numberKey);
             if (it != m_numbers.constEnd()) {
                 result.numberDuplicate = true;
                 result.earlier = it.value();
-                result.samePerson = !personKey.startsWith(emptyMark) && m_personKeys.at(it.value()) == personKey;
+                result.trueDuplicate = !personKey.startsWith(emptyMark) && m_personKeys.at(it.value()) == personKey;
                 return result;
             }
             m_numbers.insert(numberKey, index);
@@ -109,7 +111,9 @@ public:
         } else {
             result.personDuplicate = true;
             result.earlier = it.value();
-            result.samePerson = true;
+            // A number here differs from the earlier act's (an equal one is a number duplicate):
+            // only two acts without a number are the same act written twice.
+            result.trueDuplicate = numberKey.isEmpty() && m_numberKeys.at(it.value()).isEmpty();
         }
         return result;
     }
@@ -118,6 +122,7 @@ private:
     QHash<QString, int> m_numbers;
     QHash<QString, int> m_persons;
     QStringList m_personKeys;
+    QStringList m_numberKeys;
 };
 
 QString personKey(std::initializer_list<QString> names, const db::DateTime &date)
@@ -143,7 +148,7 @@ void addDuplicate(Collector &c, const DuplicateAct &d, const DuplicateTexts &t, 
         return;
     c.add(d.numberDuplicate ? t.numberPrefix : t.personPrefix, t.fieldLabel, t.columnKey,
           u"Akt #"_s + actNumber + u" ("_s + storedNames + u")"_s, removeDuplicate,
-          d.numberDuplicate ? numberDescription : personDescription, Cat::duplicateCandidate, d.samePerson);
+          d.numberDuplicate ? numberDescription : personDescription, Cat::duplicateCandidate, d.trueDuplicate);
 }
 
 bool inFuture(const db::DateTime &value, const QDateTime &now)

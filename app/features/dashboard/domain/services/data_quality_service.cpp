@@ -1,5 +1,6 @@
 #include "features/dashboard/domain/services/data_quality_service.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "core/error/exceptions.h"
 #include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
@@ -72,14 +73,45 @@ double readAmount(const QString &value)
     return amount;
 }
 
+QString jsonText(const db::JsonObject &values) { return QString::fromUtf8(values.toJson()); }
+
+// The parish an audit row of the record goes to: its own, for a family member without one
+// its family's.
+std::optional<QString> auditParish(db::Connection &c, const db::JsonObject &row)
+{
+    const db::JsonValue own = row.value(u"parish_id"_s);
+    if (own.isString() && !own.toString().isEmpty())
+        return own.toString();
+    const db::JsonValue family = row.value(u"family_id"_s);
+    if (!family.isString())
+        return std::nullopt;
+    const QVariant parish =
+        c.queryValue(u"SELECT parish_id FROM families WHERE id = ?"_s, {family.toString()});
+    return parish.isNull() ? std::nullopt : std::optional<QString>(parish.toString());
+}
+
+// Another live act of the parish under the same number, as the scan compares numbers. Without
+// one the act to be removed is no duplicate (any more): it keeps its number and its place.
+template <typename Row>
+bool hasLiveTwin(db::Connection &c, const db::Table<Row> &table, const QString &numberColumn, const Row &row)
+{
+    const QString number = rowToSnakeMap(row).value(numberColumn).toString();
+    // The column comes from the fixed list above.
+    return c.count(table, db::Where{u"id <> ? AND is_deleted = 0 AND parish_id = ? AND unicode_lower(trim("_s +
+                                        numberColumn + u")) = ?"_s,
+                                    {row.id, row.parishId, DataQualityNormalizers::trimmed(number).toLower()}}) > 0;
+}
+
 template <typename Row>
 DataQualityFixOutcome repairRow(db::Connection &c, const db::Table<Row> &table, const QString &tableName,
-                                const DataQualityIssue &issue, const QString &value)
+                                const DataQualityIssue &issue, const QString &value, const RepairContext &context)
 {
     const RepairTarget &target = repairTarget(issue.targetType);
     QVariantMap change;
+    bool deletes = false;
     if (!target.duplicateKey.isEmpty() && issue.columnKey == target.duplicateKey) {
-        if (meansDelete(value))
+        deletes = meansDelete(value);
+        if (deletes)
             change.insert(u"is_deleted"_s, 1);
         else
             change.insert(target.actNumberColumn, value);
@@ -94,12 +126,22 @@ DataQualityFixOutcome repairRow(db::Connection &c, const db::Table<Row> &table, 
     const auto before = c.selectById(table, issue.targetId);
     if (!before)
         return DataQualityFixOutcome::written;
+    if constexpr (requires { before->parishId.isEmpty(); }) {
+        if (deletes && context.automatic && !hasLiveTwin(c, table, target.actNumberColumn, *before))
+            return DataQualityFixOutcome::keptUnique;
+    }
     change.insert(u"revision"_s, before->revision + 1);
     change.insert(u"updated_at"_s, db::DateTime::nowUtc().storedSeconds());
     change.insert(u"is_synced"_s, 0);
     c.update(table, change, db::Where{u"id = ?"_s, {issue.targetId}});
-    if (const auto after = c.selectById(table, issue.targetId))
-        OutboxWriter::enqueueOutbox(c, rowToSnakeMap(*after), issue.targetId, tableName);
+    if (const auto after = c.selectById(table, issue.targetId)) {
+        const db::JsonObject old = rowToSnakeMap(*before);
+        const db::JsonObject now = rowToSnakeMap(*after);
+        // The journal and the record's history show what the repair did, beside its outbox row.
+        AuditLogMixin::logAudit(c, context.user, tableName, deletes ? u"delete"_s : u"update"_s, auditParish(c, now),
+                                issue.targetId, jsonText(old), jsonText(now));
+        OutboxWriter::enqueueOutbox(c, now, issue.targetId, tableName);
+    }
     return DataQualityFixOutcome::written;
 }
 
@@ -223,38 +265,45 @@ db::JsonObject DataQualityService::rowToOutboxPayload(const db::JsonObject &json
 }
 
 DataQualityFixOutcome DataQualityService::applyOnConnection(db::Connection &c, const DataQualityIssue &issue,
-                                                            const QString &raw)
+                                                            const QString &raw, const RepairContext &context)
 {
     const Tables &d = tables();
     const QString value = DataQualityNormalizers::trimmed(raw);
     switch (issue.targetType) {
     case DataQualityTargetType::family:
-        return repairRow(c, d.families, u"families"_s, issue, value);
+        return repairRow(c, d.families, u"families"_s, issue, value, context);
     case DataQualityTargetType::familyMember:
-        return repairRow(c, d.familyMembers, u"family_members"_s, issue, value);
+        return repairRow(c, d.familyMembers, u"family_members"_s, issue, value, context);
     case DataQualityTargetType::baptism:
-        return repairRow(c, d.baptisms, u"baptisms"_s, issue, value);
+        return repairRow(c, d.baptisms, u"baptisms"_s, issue, value, context);
     case DataQualityTargetType::marriage:
-        return repairRow(c, d.marriages, u"marriages"_s, issue, value);
+        return repairRow(c, d.marriages, u"marriages"_s, issue, value, context);
     case DataQualityTargetType::funeral:
-        return repairRow(c, d.funerals, u"funerals"_s, issue, value);
+        return repairRow(c, d.funerals, u"funerals"_s, issue, value, context);
     case DataQualityTargetType::confirmation:
-        return repairRow(c, d.confirmations, u"confirmations"_s, issue, value);
+        return repairRow(c, d.confirmations, u"confirmations"_s, issue, value, context);
     case DataQualityTargetType::firstCommunion:
-        return repairRow(c, d.firstCommunions, u"first_communions"_s, issue, value);
+        return repairRow(c, d.firstCommunions, u"first_communions"_s, issue, value, context);
     case DataQualityTargetType::intention:
-        return repairRow(c, d.intentions, u"intentions"_s, issue, value);
+        return repairRow(c, d.intentions, u"intentions"_s, issue, value, context);
     case DataQualityTargetType::offering:
-        return repairRow(c, d.offerings, u"offerings"_s, issue, value);
+        return repairRow(c, d.offerings, u"offerings"_s, issue, value, context);
     }
     return DataQualityFixOutcome::noDataColumn;
 }
 
 QFuture<DataQualityFixOutcome> DataQualityService::applyManualFix(const DataQualityIssue &issue, const QString &value)
 {
-    // The record and its outbox row are written together or not at all.
-    return m_database.submit([issue, value](db::Connection &c) {
-        return c.transaction([&] { return applyOnConnection(c, issue, value); });
+    return write(issue, value, false);
+}
+
+QFuture<DataQualityFixOutcome> DataQualityService::write(const DataQualityIssue &issue, const QString &value,
+                                                         bool automatic)
+{
+    // The record, its audit row and its outbox row are written together or not at all.
+    const RepairContext context{AuditUser::current(), automatic};
+    return m_database.submit([issue, value, context](db::Connection &c) {
+        return c.transaction([&] { return applyOnConnection(c, issue, value, context); });
     });
 }
 
@@ -262,7 +311,7 @@ QFuture<void> DataQualityService::applyFix(const DataQualityIssue &issue)
 {
     if (!issue.autoFixable)
         return QtFuture::makeReadyFuture();
-    return applyManualFix(issue, issue.proposedValue).then([](DataQualityFixOutcome) {});
+    return write(issue, issue.proposedValue, true).then([](DataQualityFixOutcome) {});
 }
 
 QFuture<int> DataQualityService::applyAllAutoFixes(const QList<DataQualityIssue> &issues)
@@ -273,11 +322,14 @@ QFuture<int> DataQualityService::applyAllAutoFixes(const QList<DataQualityIssue>
             kept.append(i);
     if (kept.isEmpty())
         return QtFuture::makeReadyFuture(0);
-    return m_database.submit([kept](db::Connection &c) {
+    const RepairContext context{AuditUser::current(), true};
+    return m_database.submit([kept, context](db::Connection &c) {
+        int applied = 0;
         c.transaction([&] {
             for (const auto &issue : kept)
-                applyOnConnection(c, issue, issue.proposedValue);
+                if (applyOnConnection(c, issue, issue.proposedValue, context) != DataQualityFixOutcome::keptUnique)
+                    ++applied;
         });
-        return int(kept.size());
+        return applied;
     });
 }

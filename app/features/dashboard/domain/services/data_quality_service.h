@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "data/local/ordered_json.h"
 #include "features/dashboard/domain/models/data_quality_models.h"
 #include "features/dashboard/domain/services/data_quality_normalizers.h"
@@ -22,6 +23,16 @@ enum class DataQualityFixOutcome {
     // The issue's column key names no column that a repair may write (dates, a person
     // duplicate): nothing was changed.
     noDataColumn,
+    // An automatic removal of a duplicate act found no other live act under its number any
+    // more: the act was kept as it is.
+    keptUnique,
+};
+
+// Who repairs (for the audit rows, read on the UI thread) and whether by the issue's own
+// proposal, without a look at the record.
+struct RepairContext {
+    AuditUser user;
+    bool automatic = false;
 };
 
 // The data-quality engine of one database: the scan by fixed rules and the repairs, written
@@ -34,7 +45,8 @@ public:
     QFuture<DataQualityReport> scanParishData(const QString &parishId, bool useAssistant = false);
 
     QFuture<DataQualityFixOutcome> applyManualFix(const DataQualityIssue &issue, const QString &value);
-    // Applies the issue's own proposal when it is auto-fixable; nothing otherwise.
+    // Applies the issue's own proposal when it is auto-fixable; nothing otherwise. An act is
+    // removed as a duplicate only while another live act of its parish holds its number.
     QFuture<void> applyFix(const DataQualityIssue &issue);
     // Every auto-fixable issue of the list in one transaction; the count of those applied.
     QFuture<int> applyAllAutoFixes(const QList<DataQualityIssue> &issues);
@@ -49,9 +61,11 @@ public:
     // The repair of one issue on the worker, inside the caller's transaction. Throws when the
     // value cannot be written (an amount that is not a number).
     static DataQualityFixOutcome applyOnConnection(db::Connection &c, const DataQualityIssue &issue,
-                                                   const QString &value);
+                                                   const QString &value, const RepairContext &context);
 
 private:
+    QFuture<DataQualityFixOutcome> write(const DataQualityIssue &issue, const QString &value, bool automatic);
+
     db::AppDatabase &m_database;
     QPointer<OpenRouterDataQualityService> m_assistant;
 };

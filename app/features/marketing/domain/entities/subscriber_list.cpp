@@ -2,21 +2,35 @@
 
 #include "core/utils/csv_sanitizer.h"
 
+#include <algorithm>
+
 namespace marketing {
 
 namespace {
 
-bool isAsciiAlnum(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-}
+// Letters of any script (an address may be written in Polish), digits, and the few signs an
+// address's parts are made of.
 bool inLocalPart(QChar c)
 {
-    return isAsciiAlnum(c) || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('+')
+        || c == QLatin1Char('-');
 }
-bool inDomainLabel(QChar c) { return isAsciiAlnum(c) || c == QLatin1Char('-'); }
-bool inDomainTail(QChar c) { return inDomainLabel(c) || c == QLatin1Char('.'); }
+bool inDomainLabel(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-'); }
+
+// What stands between a note's words and an address: white space, brackets, quotes and the
+// separators of a list. Any other sign next to an address belongs to the word it is in.
+bool separatesWords(QChar c)
+{
+    static const QStringView signs = u",;:()<>[]{}\"'`\u00AB\u00BB\u201E\u201D\u201C\u2018\u2019";
+    return c.isSpace() || signs.contains(c);
+}
+
+bool isLabel(QStringView label)
+{
+    if (label.isEmpty() || label.front() == QLatin1Char('-') || label.back() == QLatin1Char('-'))
+        return false;
+    return std::all_of(label.begin(), label.end(), inDomainLabel);
+}
 
 // A field's text, read in place when it is stored as text; other kinds are converted into `scratch`.
 QStringView fieldText(const QVariantMap &s, const QString &key, QString &scratch)
@@ -32,11 +46,26 @@ QStringView fieldText(const QVariantMap &s, const QString &key, QString &scratch
 
 } // namespace
 
+bool isMailAddress(QStringView address)
+{
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at <= 0 || address.indexOf(QLatin1Char('@'), at + 1) >= 0)
+        return false;
+    const QStringView local = address.first(at);
+    if (!std::all_of(local.begin(), local.end(), inLocalPart) || local.front() == QLatin1Char('.')
+        || local.back() == QLatin1Char('.') || local.contains(u".."))
+        return false;
+    // A name and a dot and a top-level part of two signs at least: "a@b" is no address.
+    const QList<QStringView> labels = address.sliced(at + 1).split(QLatin1Char('.'));
+    if (labels.size() < 2 || labels.last().size() < 2)
+        return false;
+    return std::all_of(labels.begin(), labels.end(), isLabel);
+}
+
 void collectAddresses(QStringView text, QStringList &out)
 {
-    // A hand scan instead of the regular expression: an import reads every family's notes.
-    // The pattern's classes hold no "@", so a match is the run of address characters right
-    // before an "@", then a label, a dot and the rest of the domain.
+    // Each word that holds an "@" is a candidate, taken whole or not at all: a part of it is
+    // someone else's address ("żółw@x.pl" is not "w@x.pl").
     const qsizetype n = text.size();
     qsizetype from = 0;
     while (from < n) {
@@ -44,21 +73,19 @@ void collectAddresses(QStringView text, QStringList &out)
         if (at < 0)
             return;
         qsizetype start = at;
-        while (start > from && inLocalPart(text[start - 1]))
+        while (start > 0 && !separatesWords(text[start - 1]))
             --start;
-        qsizetype label = at + 1;
-        while (label < n && inDomainLabel(text[label]))
-            ++label;
-        if (start == at || label == at + 1 || label + 1 >= n || text[label] != QLatin1Char('.')
-            || !inDomainTail(text[label + 1])) {
-            from = at + 1;
-            continue;
-        }
-        qsizetype end = label + 1;
-        while (end < n && inDomainTail(text[end]))
+        qsizetype end = at + 1;
+        while (end < n && !separatesWords(text[end]))
             ++end;
-        out << text.sliced(start, end - start).toString().toLower();
         from = end;
+        QStringView word = text.sliced(start, end - start);
+        // The full stop or mark that ends a sentence after an address is not part of it.
+        while (!word.isEmpty() && (word.back() == QLatin1Char('.') || word.back() == QLatin1Char('!')
+                                   || word.back() == QLatin1Char('?')))
+            word.chop(1);
+        if (isMailAddress(word))
+            out << word.toString().toLower();
     }
 }
 

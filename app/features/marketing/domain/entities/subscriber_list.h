@@ -15,8 +15,13 @@ QList<qsizetype> filterSubscribers(const QList<QVariantMap> &subscribers, const 
 // in a line feed. Quotes inside values are doubled and formulas defused.
 QString subscribersCsv(const QList<QVariantMap> &subscribers);
 
-// The e-mail addresses a family's note holds, left to right, as the address pattern
-// [a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\.[a-zA-Z0-9-.]+ finds them, appended to `out` lower-cased.
+// An address whole: a local part of letters (of any script), digits and "_", ".", "+", "-";
+// one at sign; a domain of two labels at least ("a@b" is none).
+bool isMailAddress(QStringView address);
+
+// The e-mail addresses a family's note holds, left to right, appended to `out` lower-cased. A
+// word of the note that holds an at sign is taken whole when it is an address (a full stop
+// after it aside), otherwise not at all.
 void collectAddresses(QStringView text, QStringList &out);
 
 // What a row is titled: the name, else the address before its at sign.

@@ -117,6 +117,9 @@ void MarketingHubNotifier::rebuild()
     context.cacheScope = QStringLiteral("_") + UserScopeController::instance().userId().value_or(QString())
         + QStringLiteral("_") + parishId;
     m_backend = std::make_shared<MarketingBackendService>(listmonkServiceProvider(m_container), preferences, context);
+    // Until the load has taken them in, what is stored stays.
+    const MarketingCacheEntries stored = m_backend->storedEntries();
+    m_written = {!stored.campaigns, !stored.subscribers};
     set(std::move(s));
     scheduleLoad();
 }
@@ -127,10 +130,15 @@ void MarketingHubNotifier::set(MarketingHubState next)
     Q_EMIT stateChanged();
 }
 
-void MarketingHubNotifier::save() { m_backend->saveLocalCache(m_state.sentCampaigns, m_state.subscribers); }
-
-void MarketingHubNotifier::mutate(const Change &change, std::optional<MarketingChatMessage> message)
+void MarketingHubNotifier::save()
 {
+    if (m_written.campaigns || m_written.subscribers)
+        m_backend->saveLocalCache(m_state.sentCampaigns, m_state.subscribers, m_written);
+}
+
+void MarketingHubNotifier::mutate(List list, const Change &change, std::optional<MarketingChatMessage> message)
+{
+    (list == List::campaigns ? m_written.campaigns : m_written.subscribers) = true;
     MarketingHubState next = m_state;
     change(next.sentCampaigns, next.subscribers);
     if (message)
@@ -182,12 +190,15 @@ QFuture<void> MarketingHubNotifier::syncLists(int generation, bool withCache)
     MarketingHubState start = m_state;
     start.isSyncing = true;
     if (withCache) {
-        if (const std::optional<MarketingCache> cache = backend->loadLocalCache()) {
-            if (cache->campaigns)
-                start.sentCampaigns = *cache->campaigns;
-            if (cache->subscribers)
-                start.subscribers = *cache->subscribers;
-        }
+        const MarketingCacheEntries stored = backend->storedEntries();
+        const std::optional<MarketingCache> cache = backend->loadLocalCache();
+        if (cache && cache->campaigns)
+            start.sentCampaigns = *cache->campaigns;
+        if (cache && cache->subscribers)
+            start.subscribers = *cache->subscribers;
+        // A list the user changed before the load is theirs to save; an unread entry is kept.
+        m_written.campaigns = m_written.campaigns || !stored.campaigns || (cache && cache->campaigns);
+        m_written.subscribers = m_written.subscribers || !stored.subscribers || (cache && cache->subscribers);
     }
     set(start);
     const quint64 mark = m_changeSeq;
@@ -331,7 +342,7 @@ QFuture<bool> MarketingHubNotifier::sendCampaign()
                                         "i doręczeń są monitorowane w zakładce *Historia i Zbiórki*.")
                              .arg(count)
                              .arg(productWebDomain());
-    mutate([sent](QList<MarketingCampaign> &campaigns, QList<Subscriber> &) { campaigns.prepend(sent); },
+    mutate(List::campaigns, [sent](QList<MarketingCampaign> &campaigns, QList<Subscriber> &) { campaigns.prepend(sent); },
            assistantMessage(text, QStringLiteral("Wysłano")));
     save();
     co_return true;
@@ -362,7 +373,8 @@ void MarketingHubNotifier::addSubscriber(const QString &email, const QString &na
                             {"date", today()},
                             {"status", QStringLiteral("Aktywny")},
                             {"rodoConsent", true}};
-    mutate([record](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) { subscribers.prepend(record); });
+    mutate(List::subscribers,
+           [record](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) { subscribers.prepend(record); });
 }
 
 void MarketingHubNotifier::updateSubscriber(const QString &email, const QString &group, const QString &name,
@@ -370,7 +382,7 @@ void MarketingHubNotifier::updateSubscriber(const QString &email, const QString 
 {
     const QString n = name.trimmed();
     const QString g = group.trimmed();
-    mutate([email, n, g, confirmConsent](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
+    mutate(List::subscribers, [email, n, g, confirmConsent](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
         for (Subscriber &s : subscribers) {
             if (s.value(QStringLiteral("email")).toString() != email)
                 continue;
@@ -398,8 +410,13 @@ void MarketingHubNotifier::updateSubscriber(const QString &email, const QString 
 
 void MarketingHubNotifier::removeSubscriber(const QString &email)
 {
-    mutate([email](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
-        subscribers.removeIf([&](const Subscriber &s) { return s.value(QStringLiteral("email")).toString() == email; });
+    // Every record of the address goes, whatever its letter case: a send counts and mails an
+    // address once (activeRecipients), so a record left behind would still be mailed.
+    const QString address = email.trimmed().toLower();
+    mutate(List::subscribers, [address](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
+        subscribers.removeIf([&](const Subscriber &s) {
+            return s.value(QStringLiteral("email")).toString().trimmed().toLower() == address;
+        });
     });
 }
 
@@ -445,7 +462,7 @@ int MarketingHubNotifier::importFromParishioners(const QList<families::Family> &
         return 0;
     // On top of a sync's result the addresses are checked again; otherwise they are new already.
     const bool recheck = m_syncsRunning > 0;
-    mutate([found, recheck](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
+    mutate(List::subscribers, [found, recheck](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
         if (!recheck) {
             subscribers = found + subscribers;
             return;
@@ -476,7 +493,7 @@ void MarketingHubNotifier::duplicateCampaignAsDraft(const MarketingCampaign &c)
 
 void MarketingHubNotifier::deleteCampaign(const QString &id)
 {
-    mutate([id](QList<MarketingCampaign> &campaigns, QList<Subscriber> &) {
+    mutate(List::campaigns, [id](QList<MarketingCampaign> &campaigns, QList<Subscriber> &) {
         campaigns.removeIf([&](const MarketingCampaign &c) { return c.id == id; });
     });
 }

@@ -81,9 +81,11 @@ Q_SIGNALS:
 
 private:
     using Change = std::function<void(QList<MarketingCampaign> &, QList<Subscriber> &)>;
+    enum class List { campaigns, subscribers };
     void set(MarketingHubState next);
-    // Applies a change of the two lists now and again on top of any sync still running.
-    void mutate(const Change &change, std::optional<MarketingChatMessage> message = std::nullopt);
+    // Applies the user's change of one of the two lists now and again on top of any sync still
+    // running.
+    void mutate(List list, const Change &change, std::optional<MarketingChatMessage> message = std::nullopt);
     void save();
     void scheduleSave();
     void flushSave();
@@ -100,6 +102,9 @@ private:
     int m_syncsRunning = 0;
     int m_sending = 0;
     bool m_savePending = false;
+    // A cache entry the hub could not read is left as it was until the user changes that list:
+    // no sync or save of the other list empties it.
+    MarketingCacheEntries m_written;
     quint64 m_changeSeq = 0;
     std::vector<std::pair<quint64, Change>> m_journal;
 };

@@ -402,6 +402,11 @@ void MarketingSubscribersTab::showAddSubscriberDialog()
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     QLineEdit *group = dialogField(v, QStringLiteral("Grupa parafialna"), QStringLiteral("Parafianie"));
     group->setObjectName(QStringLiteral("subscriberGroup"));
+    QLabel *error = ui::plain(QString(), 11, QFont::Normal, themeOf(this).colors.error);
+    error->setObjectName(QStringLiteral("subscriberEmailError"));
+    error->setWordWrap(true);
+    error->hide();
+    v->addWidget(error);
     QLabel *note = ui::plain(QStringLiteral("Zgoda RODO zostanie oznaczona jako potwierdzona zgodnie ze standardami Sorvia."), 11,
                              QFont::Normal, ui::darkGreen());
     note->setStyleSheet(QStringLiteral("color: #047857; background: #ECFDF5; border-radius: 8px; padding: 8px;"));
@@ -410,9 +415,15 @@ void MarketingSubscribersTab::showAddSubscriberDialog()
     QPushButton *save = ui::button(QStringLiteral("✓ Dodaj Odbiorcę"), QStringLiteral("check_circle"), true);
     save->setObjectName(QStringLiteral("confirmAddSubscriber"));
     connect(cancel, &QPushButton::clicked, content, [content] { ui::closeDialogOf(content); });
-    connect(save, &QPushButton::clicked, this, [this, content, name, email, group] {
+    connect(save, &QPushButton::clicked, this, [this, content, name, email, group, error] {
         if (email->text().trimmed().isEmpty())
             return;
+        // Only a whole address goes on the list: "a@b" would be mailed to nobody.
+        if (!isMailAddress(email->text().trimmed())) {
+            error->setText(QStringLiteral("To nie jest pełny adres e-mail. Wpisz go w całości, np. jan.kowalski@poczta.pl."));
+            error->show();
+            return;
+        }
         m_hub.addSubscriber(email->text().trimmed(), name->text().trimmed(), group->text().trimmed());
         ui::closeDialogOf(content);
         ui::notify(m_container, this, QStringLiteral("Dodano odbiorcę do bazy biuletynu!"), ui::Tone::success);

@@ -145,10 +145,6 @@ QList<OfferingEntity> OfferingCsvDatasource::importOfferingsFromCsv(const QStrin
                 return std::nullopt;
             return CsvSanitizer::unsanitizeText(cells.at(*at).trimmed());
         };
-        auto optionalText = [&](const QString &header) -> std::optional<QString> {
-            const auto v = value(header);
-            return v && !v->isEmpty() ? v : std::nullopt;
-        };
         const QString dateText = value(QStringLiteral("Data")).value_or(QString());
         const std::optional<QDateTime> date = CsvParserUtils::parseDate(dateText);
         if (!date)
@@ -168,9 +164,10 @@ QList<OfferingEntity> OfferingCsvDatasource::importOfferingsFromCsv(const QStrin
         o.amount = *amount;
         o.paymentMethod = parseImportMethod(value(QStringLiteral("Metoda płatności")).value_or(QStringLiteral("Gotówka")));
         o.currency = value(QStringLiteral("Waluta")).value_or(QStringLiteral("PLN"));
-        o.paymentReference = optionalText(QStringLiteral("Numer referencyjny"));
-        o.description = optionalText(QStringLiteral("Opis"));
-        o.donorName = optionalText(QStringLiteral("Ofiarodawca"));
+        // An empty cell is an empty text; only a missing column or a short row gives none.
+        o.paymentReference = value(QStringLiteral("Numer referencyjny"));
+        o.description = value(QStringLiteral("Opis"));
+        o.donorName = value(QStringLiteral("Ofiarodawca"));
         o.createdAt = now;
         o.updatedAt = now;
         return o;

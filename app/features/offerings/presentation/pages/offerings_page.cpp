@@ -3,8 +3,6 @@
 #include "core/domain/import_stats.h"
 #include "core/error/exceptions.h"
 #include "core/feedback/feedback_functions.h"
-#include "core/platform/file_selector.h"
-#include "core/platform/platform_facilities.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_hydration_provider.h"
 #include "core/services/future_utils.h"
@@ -26,13 +24,14 @@
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/popup_placement.h"
 #include "core/widgets/undo_redo_bar.h"
+#include "core/services/worker_future.h"
 #include "core/widgets/widget_import_flow_host.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "features/offerings/data/datasources/offering_pdf_generator.h"
 #include "features/offerings/presentation/widgets/offering_form_dialog.h"
 #include "features/offerings/presentation/widgets/website_status_card.h"
+#include "features/sacraments/common/presentation/register_list_page_base.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +42,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -612,23 +610,18 @@ QFuture<void> OfferingsPage::importCsv()
     auto report = std::make_shared<CsvImportReport>();
     ImportCallbacks<OfferingEntity, OfferingEntity, ImportStats> cb;
     cb.report = report;
-    cb.pickAndRead = [self, parishId, ids, report]() -> QFuture<QList<OfferingEntity>> {
-        const auto selector = PlatformFacilities::instance().get<FileSelector>();
-        std::optional<QString> path;
-        if (selector)
-            path = selector->openFile({QStringLiteral("Wybierz plik CSV"), {}, {}, {{QStringLiteral("CSV"), {QStringLiteral("csv")}}}});
-        if (!path || path->isEmpty())
-            throw SorviaException(QStringLiteral("Nie wybrano pliku"));
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw SorviaException(QStringLiteral("Nie można odczytać pliku: ") + file.errorString());
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder(file.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        CsvMappingPromptImpl prompt(self.data());
-        return QtFuture::makeReadyFuture(
-            OfferingCsvDatasource::importOfferingsFromCsv(parishId, text, ids, self ? &prompt : nullptr, report.get()));
+    cb.pickAndStream = [self, parishId, ids, report](ImportPartSink<OfferingEntity> sink) -> QFuture<void> {
+        const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
+        // Read as the registers read theirs: the encoding the file was saved in (Excel's
+        // Windows-1250 too), part by part on a worker, the refused lines kept for the summary.
+        return onWorker([path, parishId, ids, report, sink, context = QPointer<QWidget>(self.data())] {
+            CsvMappingPromptImpl dialog(context);
+            RememberedMappingPrompt prompt(dialog);
+            UniversalImportHandler::readCsvInParts<OfferingEntity>(
+                register_list_detail::readCsvBytes(path), *report, sink, [&](const QString &text, CsvImportReport *part) {
+                    return OfferingCsvDatasource::importOfferingsFromCsv(parishId, text, ids, &prompt, part);
+                });
+        });
     };
     cb.templateDownload = [self] {
         if (self)

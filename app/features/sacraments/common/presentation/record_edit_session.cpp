@@ -20,8 +20,10 @@ RecordEditSession::Ports RecordEditSession::backendPorts(ProviderContainer &cont
                                                          const QString &recordId)
 {
     auto holder = std::make_shared<ChannelHolder>();
-    CollabChannelsService *collab = &collabChannelsProvider(container);
-    LockService *locks = &lockServiceProvider(container);
+    // Copies of the container's services (a client handle each), not pointers into it: a step
+    // still waiting when the container is torn down gives the lock back through them.
+    auto collab = std::make_shared<CollabChannelsService>(collabChannelsProvider(container));
+    auto locks = std::make_shared<LockService>(lockServiceProvider(container));
     Ports p;
     p.subscribe = [holder, collab, table, recordId] {
         holder->channel = collab->joinRecord(table, recordId);

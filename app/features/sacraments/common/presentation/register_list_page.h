@@ -220,28 +220,6 @@ private:
 
 namespace register_list_detail {
 
-// Asks its prompt once and gives every later question the same answer: a file read part by
-// part maps each part as its first.
-class RememberedMappingPrompt : public CsvMappingPrompt {
-public:
-    explicit RememberedMappingPrompt(CsvMappingPrompt &prompt) : m_prompt(prompt) {}
-    bool isShown() const override { return m_prompt.isShown(); }
-    std::optional<QHash<QString, QString>> askMapping(const QStringList &requiredFields, const QStringList &optionalFields,
-                                                      const QStringList &fileHeaders) override
-    {
-        if (!m_asked) {
-            m_answer = m_prompt.askMapping(requiredFields, optionalFields, fileHeaders);
-            m_asked = true;
-        }
-        return m_answer;
-    }
-
-private:
-    CsvMappingPrompt &m_prompt;
-    bool m_asked = false;
-    std::optional<QHash<QString, QString>> m_answer;
-};
-
 // Whether the store took a change: the operation's own answer, or, for an operation that
 // answers nothing, whether the list fell into its error state.
 template <typename F, typename N>
@@ -1063,7 +1041,7 @@ private:
             return onWorker([read = self->m_cfg.importCsv, c, path, parish = parishSetupId(*c),
                              context = QPointer<QWidget>(self.data()), report, sink] {
                 CsvMappingPromptImpl dialog(context);
-                register_list_detail::RememberedMappingPrompt prompt(dialog);
+                RememberedMappingPrompt prompt(dialog);
                 UniversalImportHandler::readCsvInParts<T>(
                     register_list_detail::readCsvBytes(path), *report, sink,
                     [&](const QString &text, CsvImportReport *part) {
