@@ -346,7 +346,7 @@ private Q_SLOTS:
         const QString year = QString::number(QDate::currentDate().year());
         QCOMPARE(awaitFuture(suggestNextSacramentNumber(w.c(), SacramentType::baptism)), "1/" + year);
         auto repository = baptisms::baptismRepositoryProvider(w.c());
-        for (const QString &number : {"1/" + year, "2/" + year, "17/2001"}) {
+        for (const QString &number : {"1/" + year, "2/" + year, QStringLiteral("17/2001")}) {
             baptisms::Baptism act;
             act.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
             act.parishId = parish.id;
@@ -359,7 +359,7 @@ private Q_SLOTS:
         const auto stored = awaitFuture(repository->getAll(parish.id));
         QVERIFY(stored && stored->size() == 3);
         for (const baptisms::Baptism &act : *stored)
-            QVERIFY(!act.isSynced.value_or(false));
+            QVERIFY(!act.isSynced);
         QCOMPARE(awaitFuture(suggestNextSacramentNumber(w.c(), SacramentType::baptism)), "3/" + year);
         QCOMPARE(awaitFuture(suggestNextSacramentNumber(w.c(), SacramentType::marriage)), "1/" + year);
     }
