@@ -5,6 +5,7 @@
 #include "core/platform/window_manager.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/program_theme.h"
 #include "core/theme/sorvia_fonts.h"
 #include "core/theme/theme_notifier.h"
 #include "core/ui/shell_dialogs.h"
@@ -99,8 +100,7 @@ void SorviaApp::applyTheme(bool animated)
     }
     m_dark = dark;
     m_themed = true;
-    setProgramTheme(dark);
-    installTheme(this, dark ? darkTheme() : lightTheme());
+    installProgramTheme(this, dark);
     if (previous) {
         previous->show();
         previous->raise();

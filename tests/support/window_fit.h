@@ -1,7 +1,17 @@
 #pragma once
 
+#include "core/theme/readable_color.h"
+
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 
 // What of `root` does not fit its size, or empty: its layout asks for more room than it has,
@@ -37,4 +47,154 @@ inline QString overflowIn(QWidget *root)
                 .arg(root->height());
     }
     return {};
+}
+
+namespace window_fit_detail {
+
+// The text a widget shows and the palette role it is drawn in; empty when it shows none.
+inline QString shownText(QWidget *w, QPalette::ColorRole &role)
+{
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        role = QPalette::WindowText;
+        // Rich text carries its own colours.
+        return label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
+                   ? QString()
+                   : label->text();
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        role = QPalette::ButtonText;
+        return button->text();
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        role = QPalette::Text;
+        return line->text();
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+        role = QPalette::Text;
+        return plain->toPlainText().left(200);
+    }
+    return {};
+}
+
+// The colour most of the area shows: the background behind a text.
+inline QColor dominantColour(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect r = area.intersected(image.rect());
+    const int step = r.width() * r.height() > 40000 ? 3 : 1;
+    for (int y = r.top(); y <= r.bottom(); y += step)
+        for (int x = r.left(); x <= r.right(); x += step)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
+}
+
+// The ink of a text over `background`: the colour within the area that stands out most from
+// it, among those painted on a few pixels at least (a stray pixel of an edge does not count).
+inline QColor inkColour(const QImage &image, const QRect &area, const QColor &background)
+{
+    QHash<QRgb, int> counts;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    QColor best = background;
+    qreal most = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() < 3)
+            continue;
+        const qreal ratio = contrastRatio(QColor::fromRgb(it.key()), background);
+        if (ratio > most) {
+            most = ratio;
+            best = QColor::fromRgb(it.key());
+        }
+    }
+    return best;
+}
+
+} // namespace window_fit_detail
+
+// Texts of `root` as painted (one grab of it) whose ink is within a 3:1 contrast of the
+// background behind them, one line each; empty when every shown text reads. With `scope`
+// only the texts under it count (a dialog's content in its host).
+inline QStringList lowContrastIn(QWidget *root, QWidget *scope = nullptr)
+{
+    using namespace window_fit_detail;
+    const QImage image = root->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    QStringList faults;
+    for (QWidget *w : (scope ? scope : root)->findChildren<QWidget *>()) {
+        if (w->isWindow() || !w->isVisibleTo(root) || !w->isEnabled() || w->size().isEmpty())
+            continue;
+        QPalette::ColorRole role = QPalette::WindowText;
+        const QString text = shownText(w, role).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QRect seen = w->visibleRegion().boundingRect();
+        if (seen.isEmpty())
+            continue;
+        const QRect area(w->mapTo(root, seen.topLeft()) * scale, seen.size() * scale);
+        const QColor background = dominantColour(image, area);
+        const QColor foreground = inkColour(image, area, background);
+        const qreal ratio = contrastRatio(foreground, background);
+        if (ratio < 3.0)
+            faults << QStringLiteral("%1 \"%2\" %3 on %4 (%5:1)")
+                          .arg(QString::fromLatin1(w->metaObject()->className()), text.left(40), foreground.name(),
+                               background.name())
+                          .arg(ratio, 0, 'f', 2);
+    }
+    return faults;
+}
+
+// Labels and buttons of `root` narrower than their one-line text: the text is cut ("Wszyst",
+// "Akcj") rather than shown. A label that wraps or elides on purpose does not count.
+inline QStringList cutTextIn(QWidget *root)
+{
+    QStringList faults;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isWindow() || !w->isVisibleTo(root) || w->size().isEmpty())
+            continue;
+        QString text;
+        int needed = 0;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+                continue;
+            text = label->text();
+            needed = label->minimumSizeHint().width();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            if (button->text().isEmpty())
+                continue;
+            text = button->text();
+            needed = button->sizeHint().width();
+        } else {
+            continue;
+        }
+        if (w->width() + 2 < needed)
+            faults << QStringLiteral("%1 \"%2\" %3 wide, needs %4")
+                          .arg(QString::fromLatin1(w->metaObject()->className()), text.left(40))
+                          .arg(w->width())
+                          .arg(needed);
+    }
+    return faults;
+}
+
+// Scroll areas of `root` whose content is wider than they are: what lies past the edge (a
+// "Wyślij" button) is reached only by scrolling sideways. A row of chips may scroll.
+inline QStringList sidewaysScrollIn(QWidget *root)
+{
+    QStringList faults;
+    for (QScrollArea *area : root->findChildren<QScrollArea *>()) {
+        // A row of one line (chips, tabs) scrolls on purpose.
+        if (!area->isVisibleTo(root) || !area->widget() || area->maximumHeight() <= 64)
+            continue;
+        if (const int hidden = area->widget()->width() - area->viewport()->width(); hidden > 1)
+            faults << QStringLiteral("QScrollArea \"%1\" hides %2 px sideways").arg(area->objectName()).arg(hidden);
+    }
+    return faults;
 }

@@ -59,6 +59,9 @@
 #include "features/sync/presentation/widgets/realtime_activator.h"
 #include "features/sync/presentation/widgets/sync_overlay.h"
 #include "support/registry.h"
+#include "support/outside_test_runner.h"
+#include "core/providers/suggest_next_sacrament_number_provider.h"
+#include "support/await_future.h"
 #include "support/shell_fixture.h"
 #include "wired_container.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
@@ -328,6 +331,37 @@ private Q_SLOTS:
         QVERIFY(!w.c().exists(parishRealtimeInitializerProvider));
         QVERIFY(!w.c().exists(backgroundSyncControllerProvider));
         QVERIFY(!w.c().exists(sessionRecoveryManagerProvider));
+    }
+
+    // With no backend in reach, every act on this computer counts for the offered number:
+    // the ones written since the first offer, none of them synced.
+    void offlineNumberOfferCountsUnsyncedActs()
+    {
+        WiredContainer w;
+        OutsideTestRunner outside;
+        ParishConfiguration parish;
+        parish.id = QStringLiteral("offline_parish");
+        parish.name = QStringLiteral("Parafia św. Jana");
+        currentParishProvider(w.c()).selectParish(parish);
+        const QString year = QString::number(QDate::currentDate().year());
+        QCOMPARE(awaitFuture(suggestNextSacramentNumber(w.c(), SacramentType::baptism)), "1/" + year);
+        auto repository = baptisms::baptismRepositoryProvider(w.c());
+        for (const QString &number : {"1/" + year, "2/" + year, QStringLiteral("17/2001")}) {
+            baptisms::Baptism act;
+            act.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            act.parishId = parish.id;
+            act.baptismNumber = number;
+            act.baptizedFirstName = QStringLiteral("Jan");
+            act.baptizedLastName = QStringLiteral("Nowak");
+            act.baptismDate = db::DateTime(QDate::currentDate().startOfDay());
+            QVERIFY(awaitFuture(repository->add(act)).has_value());
+        }
+        const auto stored = awaitFuture(repository->getAll(parish.id));
+        QVERIFY(stored && stored->size() == 3);
+        for (const baptisms::Baptism &act : *stored)
+            QVERIFY(!act.isSynced);
+        QCOMPARE(awaitFuture(suggestNextSacramentNumber(w.c(), SacramentType::baptism)), "3/" + year);
+        QCOMPARE(awaitFuture(suggestNextSacramentNumber(w.c(), SacramentType::marriage)), "1/" + year);
     }
 
     // Ctrl+K opens the program's palette; the settings' journal entry its real page.

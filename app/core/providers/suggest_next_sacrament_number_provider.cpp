@@ -41,3 +41,9 @@ const ProviderFamily<QFuture<QString>, SacramentType> suggestNextSacramentNumber
             parish, [&c, type] { c.invalidate(suggestNextSacramentNumberProvider, type); },
             suggest(c, type, parish.state()));
     }};
+
+QFuture<QString> suggestNextSacramentNumber(ProviderContainer &container, SacramentType type)
+{
+    container.invalidate(suggestNextSacramentNumberProvider, type);
+    return suggestNextSacramentNumberProvider(container, type);
+}

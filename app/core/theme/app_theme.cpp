@@ -1,8 +1,10 @@
 #include "core/theme/app_theme.h"
+#include "core/theme/program_theme.h"
 
 #include "core/config/asset_store.h"
 #include "core/theme/splash_mark.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -238,7 +240,15 @@ QString SorviaTheme::styleSheet() const
     rule("QScrollArea", "background: transparent; border: none;");
     rule("QScrollArea > QWidget > QWidget", "background: transparent;");
 
-    // Buttons.
+    // Buttons. A plain one (no variant, no look of its own) is drawn as the kit's outlined
+    // button in smaller size rather than the platform's grey bevel.
+    rule("QPushButton", QStringLiteral("background: transparent; color: %1; border: 1px solid %2; border-radius: 8px; "
+                                       "padding: 6px 14px; font-weight: 600;")
+                            .arg(cssColor(c.primary), cssColor(alpha(c.primary, 0.55))));
+    rule("QPushButton:hover", QStringLiteral("background: %1;").arg(cssColor(c.hover)));
+    rule("QPushButton:checked", QStringLiteral("background: %1; color: %2;").arg(cssColor(c.selectedFill), cssColor(c.selectedText)));
+    rule("QPushButton:disabled", QStringLiteral("color: %1; border-color: %2;").arg(cssColor(c.muted), cssColor(c.divider)));
+    rule("QPushButton:flat", "border: none; background: transparent;");
     rule("QPushButton[variant=\"filled\"]",
          QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; min-height: 48px; "
                         "min-width: 48px; padding: 0 22px; font-size: 18px; font-weight: 700;")
@@ -271,12 +281,14 @@ QString SorviaTheme::styleSheet() const
     rule("QTabBar::tab:disabled", QStringLiteral("color: %1;").arg(cssColor(alpha(c.muted, 0.6))));
 
     // Input fields.
-    rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox",
+    rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox",
          QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 7px 10px; "
                         "selection-background-color: %4; selection-color: %5;")
              .arg(cssColor(c.inputFill), cssColor(c.body), cssColor(c.inputBorder), cssColor(c.primary),
                   cssColor(c.onPrimary)));
-    rule("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus",
+    rule("QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled",
+         QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+    rule("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus",
          QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(cssColor(c.inputFocusBorder)));
     rule("QLineEdit[hasError=\"true\"], QPlainTextEdit[hasError=\"true\"], QComboBox[hasError=\"true\"]",
          QStringLiteral("border: 1px solid %1; padding: 7px 10px;").arg(cssColor(c.error)));
@@ -289,6 +301,35 @@ QString SorviaTheme::styleSheet() const
                         "selection-color: %5; outline: none;")
              .arg(cssColor(c.card), cssColor(c.body), cssColor(c.divider), cssColor(c.selectedFill),
                   cssColor(c.selectedText)));
+
+    // The calendar of the date pickers: the theme's card, its heading and the chosen day in the
+    // primary colour.
+    rule("QCalendarWidget QWidget#qt_calendar_navigationbar", QStringLiteral("background: %1;").arg(cssColor(c.card)));
+    rule("QCalendarWidget QToolButton",
+         QStringLiteral("color: %1; background: transparent; border: none; border-radius: 6px; padding: 4px 8px; "
+                        "font-weight: 600;")
+             .arg(cssColor(c.heading)));
+    rule("QCalendarWidget QToolButton:hover", QStringLiteral("background: %1;").arg(cssColor(c.hover)));
+    rule("QCalendarWidget QMenu", QStringLiteral("background: %1; color: %2;").arg(cssColor(c.card), cssColor(c.body)));
+    rule("QCalendarWidget QSpinBox", QStringLiteral("background: %1; color: %2; padding: 2px 6px;").arg(cssColor(c.card), cssColor(c.body)));
+    rule("QCalendarWidget QAbstractItemView",
+         QStringLiteral("background: %1; color: %2; border: none; selection-background-color: %3; selection-color: %4; "
+                        "outline: none;")
+             .arg(cssColor(c.card), cssColor(c.body), cssColor(c.primary), cssColor(c.onPrimary)));
+    rule("QCalendarWidget QAbstractItemView:disabled", QStringLiteral("color: %1;").arg(cssColor(c.muted)));
+
+    // Tables' headers, progress bars and the program's own windows (file dialogs, message
+    // boxes) in the theme's colours.
+    rule("QHeaderView::section",
+         QStringLiteral("background: %1; color: %2; border: none; border-bottom: 1px solid %3; padding: 6px 8px;")
+             .arg(cssColor(c.card), cssColor(c.heading), cssColor(c.divider)));
+    rule("QProgressBar", QStringLiteral("background: %1; color: %2; border: none; border-radius: 3px; text-align: center;")
+                             .arg(cssColor(c.divider), cssColor(c.body)));
+    rule("QProgressBar::chunk", QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(c.primary)));
+    rule("QFileDialog, QMessageBox, QInputDialog", QStringLiteral("background: %1; color: %2;").arg(cssColor(c.dialog), cssColor(c.body)));
+    rule("QFileDialog QAbstractItemView",
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; selection-background-color: %4; selection-color: %5;")
+             .arg(cssColor(c.card), cssColor(c.body), cssColor(c.divider), cssColor(c.selectedFill), cssColor(c.selectedText)));
 
     rule("QMenu", QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 6px;")
                       .arg(cssColor(c.card), cssColor(c.body), cssColor(c.divider)));
@@ -381,6 +422,7 @@ QString SorviaTheme::styleSheet() const
     // Form state views.
     rule("QLabel#fieldLabel", QStringLiteral("color: %1;").arg(cssColor(c.heading)));
     rule("QLabel#fieldError, QLabel#validatorError", QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(c.error)));
+    rule("QLabel#missingNote", QStringLiteral("color: %1; font-size: 12px; font-style: italic;").arg(cssColor(c.muted)));
     rule("#formErrorBox", QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
                               .arg(cssColor(c.errorContainer), cssColor(c.error)));
     rule("#formErrorBox QLabel", QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
@@ -409,6 +451,14 @@ std::optional<bool> programDark;
 } // namespace
 
 void setProgramTheme(std::optional<bool> dark) { programDark = dark; }
+
+void installProgramTheme(QWidget *window, bool dark)
+{
+    const SorviaTheme theme = dark ? darkTheme() : lightTheme();
+    setProgramTheme(dark);
+    QApplication::setPalette(theme.palette());
+    installTheme(window, theme);
+}
 
 SorviaTheme themeOf(const QWidget *context)
 {

@@ -2,10 +2,12 @@
 
 #include "core/utils/csv_dynamic_mapper.h"
 #include "core/utils/csv_sanitizer.h"
+#include "core/utils/csv_codec.h"
+#include "core/validation/field_limits.h"
 
 #include <QSet>
 
-CsvCellReader::CsvCellReader(const QStringList &headers, bool unguard) : m_unguard(unguard)
+CsvCellReader::CsvCellReader(const QStringList &headers, bool unguard) : m_unguard(unguard), m_headers(headers)
 {
     for (qsizetype j = 0; j < headers.size(); ++j)
         m_last.insert(headers.at(j), int(j));
@@ -34,7 +36,11 @@ std::optional<QString> CsvCellReader::cell(int j) const
         return std::nullopt;
     const QString &raw = m_cells->at(j);
     const QString v = (m_unguard ? CsvSanitizer::unsanitizeText(raw) : raw).trimmed();
-    return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    if (v.isEmpty())
+        return std::nullopt;
+    if (auto tooLong = field_limits::cellTooLong(m_headers.value(j), v))
+        throw CsvFormatException(*tooLong);
+    return v;
 }
 
 std::optional<QString> CsvCellReader::one(const QString &column) const

@@ -9,7 +9,8 @@
 
 // The cell lookup of a register's CSV, prepared once per file: a column's cell under its exact
 // name (a repeated header takes the later column), else the first non-blank cell of a column
-// whose normalised name matches; values trimmed, blank counts as absent. With `unguard` a cell
+// whose normalised name matches; values trimmed, blank counts as absent. A value longer than
+// its column holds throws CsvFormatException, which refuses the row. With `unguard` a cell
 // loses the apostrophe that the export's formula guard put in front of it.
 class CsvCellReader {
 public:
@@ -26,6 +27,7 @@ private:
     std::optional<QString> one(const QString &column) const;
 
     bool m_unguard;
+    QStringList m_headers;
     QHash<QString, int> m_last;
     QHash<QString, QList<int>> m_normalized;
     mutable QHash<QString, QList<int>> m_lookups;

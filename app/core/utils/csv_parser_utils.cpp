@@ -1,11 +1,13 @@
 #include "core/utils/csv_parser_utils.h"
 
+#include "core/validation/field_limits.h"
+
 #include "core/utils/csv_dynamic_mapper.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-CsvFieldColumns::CsvFieldColumns(const QStringList &header, const QList<QStringList> &fieldNames)
+CsvFieldColumns::CsvFieldColumns(const QStringList &header, const QList<QStringList> &fieldNames) : m_headers(header)
 {
     QStringList normalized;
     normalized.reserve(header.size());
@@ -34,8 +36,12 @@ std::optional<QString> CsvFieldColumns::value(const QStringList &cells, qsizetyp
         if (column >= cells.size())
             continue;
         const QString v = cells.at(column).trimmed();
-        if (!v.isEmpty())
-            return v;
+        if (v.isEmpty())
+            continue;
+        // A cell longer than the book's column holds refuses its row.
+        if (auto tooLong = field_limits::cellTooLong(m_headers.value(column), v))
+            throw CsvFormatException(*tooLong);
+        return v;
     }
     return std::nullopt;
 }

@@ -16,6 +16,7 @@ public:
 
 private:
     QList<QList<int>> m_columns;
+    QStringList m_headers;
 };
 
 // How importers read values and dates out of a parsed row.

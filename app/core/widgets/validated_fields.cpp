@@ -37,6 +37,31 @@ void showMessage(QLabel *line, QWidget *input, const std::optional<QString> &mes
     input->setProperty("hasError", message.has_value());
     repolish(input);
 }
+
+void limitInput(QWidget *input, const QString &fieldName, field_limits::Kind kind)
+{
+    input->setProperty("limitName", fieldName);
+    input->setProperty("limitChars", field_limits::maxLength(kind));
+}
+
+std::optional<QString> refuseTooLong(QWidget *form)
+{
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        const QVariant max = w->property("limitChars");
+        if (!max.isValid())
+            continue;
+        QString text;
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            text = line->text();
+        else if (auto *multi = qobject_cast<QPlainTextEdit *>(w))
+            text = multi->toPlainText();
+        if (auto message = field_limits::tooLong(w->property("limitName").toString(), text, max.toInt())) {
+            w->setFocus();
+            return message;
+        }
+    }
+    return std::nullopt;
+}
 } // namespace validated_field
 
 using validated_field::errorLine;
@@ -101,17 +126,62 @@ void ValidatedTextField::changed(const QString &text)
     // The recorded error goes first; the caller then sees the new value.
     formErrorProvider(m_container).clearFieldError(m_options.fieldKey);
     // A message shown by the last check goes as soon as the value passes it.
-    if (!m_validatorError->isHidden() && m_options.validator && !m_options.validator(text))
+    if (!m_validatorError->isHidden() && !check(text))
         showMessage(m_validatorError, input(), std::nullopt);
+    showMissing();
     if (m_options.onChanged)
         m_options.onChanged(text);
 }
 
 std::optional<QString> ValidatedTextField::validate()
 {
-    const std::optional<QString> message = m_options.validator ? m_options.validator(text()) : std::nullopt;
+    const std::optional<QString> message = check(text());
     showMessage(m_validatorError, input(), message);
+    showMissing();
     return message;
+}
+
+int ValidatedTextField::maxLength() const
+{
+    using field_limits::Kind;
+    return field_limits::maxLength(m_options.limit.value_or(keyboard() == Keyboard::multiline ? Kind::entries : Kind::line));
+}
+
+std::optional<QString> ValidatedTextField::check(const QString &text) const
+{
+    if (isMissing())
+        return std::nullopt;
+    if (m_options.validator)
+        if (auto message = m_options.validator(text))
+            return message;
+    return field_limits::tooLong(m_options.label, text, maxLength());
+}
+
+void ValidatedTextField::allowMissing(bool allowed)
+{
+    m_missingAllowed = allowed;
+    if (allowed && !m_missingNote) {
+        m_missingNote = new QLabel(QStringLiteral("Brak w akcie – uzupełnij, gdy będzie znane"));
+        m_missingNote->setObjectName(QStringLiteral("missingNote"));
+        m_missingNote->setWordWrap(true);
+        m_validatorError->parentWidget()->layout()->addWidget(m_missingNote);
+    }
+    showMissing();
+}
+
+bool ValidatedTextField::isMissing() const { return m_missingAllowed && text().trimmed().isEmpty(); }
+
+void ValidatedTextField::showMissing()
+{
+    if (m_missingNote)
+        m_missingNote->setVisible(isMissing());
+}
+
+void allowMissingWhereEmpty(const QList<ValidatedTextField *> &fields)
+{
+    for (ValidatedTextField *field : fields)
+        if (field->text().trimmed().isEmpty())
+            field->allowMissing(true);
 }
 
 ValidatedNameField::ValidatedNameField(ProviderContainer &c, const QString &fieldKey, const QString &label,
@@ -121,7 +191,8 @@ ValidatedNameField::ValidatedNameField(ProviderContainer &c, const QString &fiel
                           .label = label,
                           .validator = isRequired ? FormValidators::name(label) : Validator(),
                           .lines = 1,
-                          .onChanged = std::move(onChanged)},
+                          .onChanged = std::move(onChanged),
+                          .limit = field_limits::Kind::name},
                          parent)
 {
 }
@@ -133,7 +204,8 @@ ValidatedNotesField::ValidatedNotesField(ProviderContainer &c, const QString &la
                           .label = label,
                           .validator = &FormValidators::notes,
                           .lines = 3,
-                          .onChanged = std::move(onChanged)},
+                          .onChanged = std::move(onChanged),
+                          .limit = field_limits::Kind::note},
                          parent)
 {
 }
@@ -146,7 +218,8 @@ ValidatedAgeField::ValidatedAgeField(ProviderContainer &c, const QString &fieldK
                           .validator = &FormValidators::age,
                           .keyboard = Keyboard::number,
                           .lines = 1,
-                          .onChanged = std::move(onChanged)},
+                          .onChanged = std::move(onChanged),
+                          .limit = field_limits::Kind::number},
                          parent)
 {
 }
@@ -158,7 +231,8 @@ ValidatedAddressField::ValidatedAddressField(ProviderContainer &c, const QString
                           .label = label,
                           .validator = FormValidators::address(label),
                           .lines = 2,
-                          .onChanged = std::move(onChanged)},
+                          .onChanged = std::move(onChanged),
+                          .limit = field_limits::Kind::address},
                          parent)
 {
 }
@@ -170,7 +244,8 @@ ValidatedDocumentNumberField::ValidatedDocumentNumberField(ProviderContainer &c,
                           .label = QStringLiteral("Numer aktu urodzenia"),
                           .validator = &FormValidators::documentNumber,
                           .lines = 1,
-                          .onChanged = std::move(onChanged)},
+                          .onChanged = std::move(onChanged),
+                          .limit = field_limits::Kind::number},
                          parent)
 {
 }
@@ -184,7 +259,8 @@ ValidatedSacramentNumberField::ValidatedSacramentNumberField(ProviderContainer &
                           .validator = isRequired ? FormValidators::sacramentNumber(sacramentWord) : Validator(),
                           .keyboard = Keyboard::text,
                           .lines = 1,
-                          .onChanged = std::move(onChanged)},
+                          .onChanged = std::move(onChanged),
+                          .limit = field_limits::Kind::number},
                          parent)
 {
 }

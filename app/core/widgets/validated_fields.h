@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/validation/field_limits.h"
 #include "core/validation/form_validators.h"
 
 #include <QWidget>
@@ -19,6 +20,13 @@ namespace validated_field {
 QLabel *label(const QString &text);
 QLabel *errorLine();
 void showMessage(QLabel *line, QWidget *input, const std::optional<QString> &message);
+
+// A plain input of a form without validated fields: the limit of its book column and the
+// name its message uses.
+void limitInput(QWidget *input, const QString &fieldName, field_limits::Kind kind);
+// The first limited input under `form` that holds more than its limit: its message, and the
+// input takes the focus; none when everything fits.
+std::optional<QString> refuseTooLong(QWidget *form);
 } // namespace validated_field
 
 // A labelled text field bound to a key of the shared form state: the state's error for the
@@ -37,6 +45,8 @@ public:
         int lines = 1;
         QString hint = {};
         ChangeCallback onChanged = {};
+        // What the book's column holds; default: a line, or several lines of entries.
+        std::optional<field_limits::Kind> limit = std::nullopt;
     };
 
     ValidatedTextField(ProviderContainer &container, Options options, QWidget *parent = nullptr);
@@ -50,15 +60,30 @@ public:
     // Runs the validator and shows its message under the field; none means valid.
     std::optional<QString> validate();
 
+    // For a stored record that never held this value (an import's columns do not carry it):
+    // while the field stays empty it passes and shows as missing; a typed value is checked.
+    void allowMissing(bool allowed);
+    bool isMissing() const;
+
+    int maxLength() const;
+
 private:
+    std::optional<QString> check(const QString &text) const;
     void changed(const QString &text);
+    void showMissing();
 
     ProviderContainer &m_container;
     Options m_options;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
     QLabel *m_validatorError;
+    QLabel *m_missingNote = nullptr;
+    bool m_missingAllowed = false;
 };
+
+// Each field that is empty now passes while it stays empty (a stored record opened for a
+// correction that never held those values).
+void allowMissingWhereEmpty(const QList<ValidatedTextField *> &fields);
 
 // Names: the name rule with the label when required, no rule otherwise.
 class ValidatedNameField : public ValidatedTextField {

@@ -5,6 +5,7 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_search_field.h"
 #include "core/widgets/tap_scale.h"
+#include "core/widgets/time_field.h"
 #include "core/widgets/text_controller.h"
 #include "core/widgets/undo_redo_bar.h"
 #include "core/widgets/widget_kit.h"
@@ -157,6 +158,30 @@ private Q_SLOTS:
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(300, 10));
         QCOMPARE(taps, 1);
+    }
+
+    // Digits typed into the time field make the time; the arrows still step it.
+    void timeFieldTakesTypedDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("four digits") << "0930" << QTime(9, 30);
+        QTest::newRow("with a colon") << "7:15" << QTime(7, 15);
+        QTest::newRow("evening") << "1800" << QTime(18, 0);
+        QTest::newRow("a digit that ends the hour") << "645" << QTime(6, 45);
+        QTest::newRow("hour over 23 starts the minutes") << "25" << QTime(2, 5);
+        QTest::newRow("a minute digit over 5") << "127" << QTime(12, 7);
+    }
+    void timeFieldTakesTypedDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QTime, expected);
+        TimeField field(QTime(16, 47));
+        field.show();
+        QTest::keyClicks(&field, typed);
+        QCOMPARE(field.time(), expected);
+        QTest::keyClick(&field, Qt::Key_Up);
+        QCOMPARE(field.time(), expected.addSecs(60));
     }
 
     void dropdownOverValues()

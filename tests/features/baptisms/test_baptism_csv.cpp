@@ -28,6 +28,38 @@ QString row(const QString &date, const QString &synced = QStringLiteral("0"), co
 class BaptismCsvTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A cell longer than the book's column refuses its row, by its line and column; the
+    // limit itself is read.
+    void overlongCellsRefuseTheirRow_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("first name over") << 3 << 5004 << "Kolumna „Imię Ochrzczonego” może mieć najwyżej 200 znaków (jest 5004)";
+        QTest::newRow("first name at the limit") << 3 << 200 << "";
+        QTest::newRow("place over") << 6 << 201 << "Kolumna „Miejsce Urodzenia” może mieć najwyżej 200 znaków (jest 201)";
+        QTest::newRow("notes at the limit") << 22 << 1000 << "";
+        QTest::newRow("notes over") << 22 << 1001 << "Kolumna „Notatki” może mieć najwyżej 1000 znaków (jest 1001)";
+    }
+    void overlongCellsRefuseTheirRow()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, length);
+        QFETCH(QString, refusal);
+        QStringList cells = row("2024-05-12").split(',');
+        cells[cell] = QString(length, u'x');
+        CsvImportReport report;
+        const QList<Baptism> read =
+            BaptismCsvDataSource::parseCsvString(header() + "\r\n" + row("2024-05-12") + "\r\n" + cells.join(','), "p1", &report);
+        if (refusal.isEmpty()) {
+            QCOMPARE(read.size(), 2);
+            QVERIFY(report.refused.isEmpty());
+            return;
+        }
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(report.refused, (QList<CsvLineNote>{{3, refusal}}));
+    }
+
     void dates_data()
     {
         QTest::addColumn<QString>("text");

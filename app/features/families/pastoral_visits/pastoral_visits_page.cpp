@@ -1,5 +1,6 @@
 #include "features/families/pastoral_visits/pastoral_visits_page.h"
 
+#include "core/widgets/time_field.h"
 #include "core/providers/test_switch.h"
 #include "core/router/router.h"
 #include "core/theme/icon_view.h"
@@ -533,7 +534,7 @@ void PastoralVisitsPage::pickTime()
 {
     if (m_testMode)
         return;
-    auto *edit = new QTimeEdit(m_state.startTime);
+    auto *edit = new TimeField(m_state.startTime);
     edit->setObjectName(QStringLiteral("koledaTimePicker"));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     askInDialog<QTime>(this, QStringLiteral("Godzina rozpoczęcia"), edit, 320, QStringLiteral("Wybierz"),

@@ -7,6 +7,7 @@
 #include "features/baptisms/presentation/widgets/validated_dropdown_field.h"
 #include "features/baptisms/presentation/notifiers/baptism_form_notifier.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
+#include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/support/fake_priest_repository.h"
@@ -344,6 +345,95 @@ private Q_SLOTS:
         f.repository->refuseWrites.reset();
         awaitFuture(d->save());
         QVERIFY(awaitFuture(closed));
+    }
+
+    // An act read from the import's columns alone (no addresses, no ages) is corrected and
+    // saved as it stands; its empty fields show as missing. What the office types into one is
+    // checked, and a new act still needs them.
+    void importedActIsCorrectedAndSaved()
+    {
+        FormFixture f;
+        QStringList header = baptisms::BaptismCsvDataSource::requiredColumns();
+        QStringList cells;
+        for (const QString &column : header) {
+            if (column == QLatin1String("Data Chrztu"))
+                cells << QStringLiteral("2019-05-12");
+            else if (column == QLatin1String("Typ Związku Rodziców"))
+                cells << QStringLiteral("catholicMarriage");
+            else if (column == QLatin1String("Numer Chrztu"))
+                cells << QStringLiteral("14/2019");
+            else if (column == QLatin1String("Numer Metryki Urodzenia"))
+                cells << QStringLiteral("USC-1/2019");
+            else
+                cells << QStringLiteral("Kowalski");
+        }
+        const QList<Baptism> read = baptisms::BaptismCsvDataSource::parseCsvString(
+            header.join(',') + QStringLiteral("\n") + cells.join(','), f.configuration().id);
+        QCOMPARE(read.size(), 1);
+        Baptism act = read.first();
+        QVERIFY(act.father.address.isEmpty() && act.godfather.address.isEmpty() && act.godmother.address.isEmpty());
+        f.repository->records = {act};
+
+        auto *d = f.open(act);
+        for (const char *key : {"fatherAddress", "godfatherAddress", "godmotherAddress"})
+            QVERIFY2(d->field(QString::fromLatin1(key))->isMissing(), key);
+        d->setText(QStringLiteral("baptizedFirstName"), QStringLiteral("Zofia"));
+        awaitFuture(d->save());
+        QVERIFY2(f.generalError().isEmpty(), qPrintable(f.generalError()));
+        QCOMPARE(f.repository->calls, QStringList{"update " + act.id});
+        QCOMPARE(f.repository->records.first().baptizedFirstName, QStringLiteral("Zofia"));
+        QCOMPARE(f.repository->records.first().father.address, QString());
+
+        // Once the office writes an address it must be a real one.
+        d = f.open(f.repository->records.first());
+        d->setText(QStringLiteral("godfatherAddress"), QStringLiteral("ab"));
+        awaitFuture(d->save());
+        QCOMPARE(f.repository->calls.size(), 1);
+        QVERIFY(d->field(QStringLiteral("godfatherAddress"))->validate().has_value());
+        d->setText(QStringLiteral("godfatherAddress"), QStringLiteral("ul. Morska 3, Sopot"));
+        awaitFuture(d->save());
+        QCOMPARE(f.repository->calls.size(), 2);
+        QCOMPARE(f.repository->records.first().godfather.address, QStringLiteral("ul. Morska 3, Sopot"));
+
+        // A new act: the addresses stay required.
+        d = f.open();
+        f.fillRequired(QStringLiteral("15/2019"));
+        d->setText(QStringLiteral("godmotherAddress"), QString());
+        QVERIFY(!d->field(QStringLiteral("godmotherAddress"))->isMissing());
+        awaitFuture(d->save());
+        QCOMPARE(f.repository->calls.size(), 2);
+    }
+
+    // A text longer than the book's column is refused with its field's name; the limit itself
+    // passes.
+    void overlongTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first name") << "baptizedFirstName" << 200 << "Imię Ochrzczonego może mieć najwyżej 200 znaków (wpisano 5004)";
+        QTest::newRow("place") << "birthPlace" << 200 << "Miejsce chrztu może mieć najwyżej 200 znaków (wpisano 5004)";
+        QTest::newRow("address") << "fatherAddress" << 300 << "Adres Ojca może mieć najwyżej 300 znaków (wpisano 5004)";
+        QTest::newRow("act number") << "baptismNumber" << 50 << "Numer chrztu może mieć najwyżej 50 znaków (wpisano 5004)";
+        QTest::newRow("entries") << "priestEntries" << 2000 << "Wpisy (Bierzmowanie, małżeństwa, święceń wyższych, profesje zakonne) może mieć najwyżej 2000 znaków (wpisano 5004)";
+    }
+    void overlongTextIsRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, limit);
+        QFETCH(QString, message);
+        FormFixture f;
+        auto *d = f.open();
+        f.fillRequired();
+        d->choosePlace(BaptismFormDialog::otherPlace);
+        d->setText(QStringLiteral("birthPlace"), QStringLiteral("Gdańsk"));
+        const QString pasted = key == QLatin1String("baptismNumber") ? QString(5004, u'7') : QString(5004, u'a');
+        d->setText(key, pasted);
+        awaitFuture(d->save());
+        QVERIFY(f.repository->calls.isEmpty());
+        QCOMPARE(d->field(key)->validate(), std::optional<QString>(message));
+        d->setText(key, key == QLatin1String("baptismNumber") ? QString(limit, u'7') : QString(limit, u'a'));
+        QVERIFY(!d->field(key)->validate());
     }
 
     void sameAddressFollowsTheFather()

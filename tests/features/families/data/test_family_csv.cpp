@@ -1,3 +1,4 @@
+#include "core/utils/csv_import_report.h"
 #include "core/utils/csv_parser_utils.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
 #include "support/registry.h"
@@ -158,6 +159,19 @@ private Q_SLOTS:
         QCOMPARE(list.at(1).parishId, QStringLiteral("p9"));
         QVERIFY(list.at(1).attentionRequired);
         QVERIFY(!list.at(2).attentionRequired);
+    }
+
+    // A pasted family name of 5 004 characters refuses its row by its line; the others are read.
+    void overlongNameRefusesItsRow()
+    {
+        CsvImportReport report;
+        const QList<Family> list = FamilyCsvDataSource::parseRows(
+            {{"ID", "Rodzina", "Miejscowość"}, {"", "Nowak", "Kraków"}, {"", QString(5004, u'N'), "Kraków"}, {"", "Lis", QString(201, u'K')}},
+            QStringLiteral("p1"), &report, {1, 2, 3, 4});
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(report.refused,
+                 (QList<CsvLineNote>{{3, QStringLiteral("Kolumna „Rodzina” może mieć najwyżej 200 znaków (jest 5004)")},
+                                     {4, QStringLiteral("Kolumna „Miejscowość” może mieć najwyżej 200 znaków (jest 201)")}}));
     }
 
     void unreadableFiles()

@@ -4,10 +4,13 @@
 #include "core/services/parish_service.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/support/parish_container.h"
+#include "features/parish_setup/presentation/widgets/steps/parish_details_step.h"
+#include "features/parish_setup/presentation/widgets/steps/summary_step.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,6 +66,43 @@ private Q_SLOTS:
         QCOMPARE(mirror.value(0).value("office_hours").toString(), QString());
         // The shell's current-parish resolution sees the configuration being set up.
         QCOMPARE(parishSetupSourceProvider(f.c).parishConfiguration()->id, c.id);
+    }
+
+    // What sign-up took fills the setup: the "Dane" step shows it and the summary has the
+    // phone. A parish stored unnamed before keeps what it holds and gets only its blanks.
+    void signUpDetailsFillTheSetup()
+    {
+        const QJsonObject metadata{{"account_type", "parish"},       {"parish_name", "Parafia św. Wojciecha"},
+                                   {"parish_short_name", "św. Wojciech"}, {"diocese", "Archidiecezja Gdańska"},
+                                   {"deanery", "Gdańsk-Oliwa"},       {"city", "Sopot"},
+                                   {"postal_code", "81-701"},         {"street", "ul. Kościelna 2"},
+                                   {"phone_number", "+48 58 555 12 34"}};
+        {
+            ParishContainer f(QStringLiteral("u1"), QStringLiteral("biuro@parafia.pl"), metadata);
+            ParishSetupNotifier &n = loaded(f);
+            const ParishConfiguration c = *n.data()->parishConfiguration;
+            QCOMPARE(c.name, QStringLiteral("Parafia św. Wojciecha"));
+            QCOMPARE(c.diocese, std::optional<QString>("Archidiecezja Gdańska"));
+            QCOMPARE(c.addressPostalCode, std::optional<QString>("81-701"));
+            QCOMPARE(n.data()->currentStep, 0);
+            ParishDetailsStep step(f.c);
+            for (const auto &[field, shown] : {std::pair<const char *, const char *>{"name", "Parafia św. Wojciecha"},
+                                               {"shortName", "św. Wojciech"},
+                                               {"deanery", "Gdańsk-Oliwa"},
+                                               {"addressStreet", "ul. Kościelna 2"},
+                                               {"addressCity", "Sopot"},
+                                               {"phoneNumber", "+48 58 555 12 34"}})
+                QCOMPARE(step.field(QString::fromLatin1(field))->text(), QString::fromUtf8(shown));
+            QVERIFY(SummaryStep::detailRows(c).contains(qMakePair(QStringLiteral("Telefon:"), QStringLiteral("+48 58 555 12 34"))));
+        }
+        ParishContainer f(QStringLiteral("u1"), QStringLiteral("biuro@parafia.pl"), metadata);
+        serveConfiguration(f, backendRow(unnamedParishConfigurationName));
+        ParishSetupNotifier &n = loaded(f);
+        const ParishConfiguration c = *n.data()->parishConfiguration;
+        QCOMPARE(c.name, QStringLiteral("Parafia św. Wojciecha"));
+        QCOMPARE(c.addressCity, std::optional<QString>("Gdańsk"));
+        QCOMPARE(c.phoneNumber, std::optional<QString>("+48 58 555 12 34"));
+        QCOMPARE(n.data()->currentStep, 0);
     }
 
     // Signed out (the guest's database): the state has a configuration to show, but nothing is

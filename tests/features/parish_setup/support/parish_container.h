@@ -28,7 +28,8 @@ struct ParishContainer {
     std::shared_ptr<CountingTablePuller> puller = std::make_shared<CountingTablePuller>();
     std::shared_ptr<SupabaseClient> client;
 
-    explicit ParishContainer(const QString &userId = QStringLiteral("u1"), const QString &email = QStringLiteral("biuro@parafia.pl"))
+    explicit ParishContainer(const QString &userId = QStringLiteral("u1"), const QString &email = QStringLiteral("biuro@parafia.pl"),
+                             const QJsonObject &userMetadata = {})
     {
         db::setDocumentsDirectoryOverride(documents.path());
         backend.handler = [](const RecordedRequest &r) {
@@ -37,7 +38,7 @@ struct ParishContainer {
         client = userId.isEmpty()
                      ? std::shared_ptr<SupabaseClient>(std::make_unique<SupabaseClient>(
                            backend.url(), testAnonKey, testModeOptions()))
-                     : std::shared_ptr<SupabaseClient>(signedInClient(backend.url(), testAnonKey, userId, email));
+                     : std::shared_ptr<SupabaseClient>(signedInClient(backend.url(), testAnonKey, userId, email, QStringLiteral("user.jwt.token"), userMetadata));
         c.overrideWithValue<Preferences>(preferencesProvider, prefs);
         c.overrideWithValue<FullSynchronizer>(fullSynchronizerProvider, sync);
         c.overrideWithValue(outboxPusherProvider, std::make_shared<std::shared_ptr<OutboxPusher>>(pusher));

@@ -20,13 +20,16 @@ inline SupabaseClientOptions testModeOptions()
 // from the secure store, as at a start after an earlier sign-in), in test mode.
 inline std::unique_ptr<SupabaseClient> signedInClient(const QString &url, const QString &anonKey, const QString &userId,
                                                       const QString &email = QStringLiteral("biuro@parafia.pl"),
-                                                      const QString &accessToken = QStringLiteral("user.jwt.token"))
+                                                      const QString &accessToken = QStringLiteral("user.jwt.token"),
+                                                      const QJsonObject &userMetadata = {})
 {
     auto store = std::make_shared<InMemorySecureStore>();
-    const QJsonObject user{{QStringLiteral("id"), userId},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("aud"), QStringLiteral("authenticated")},
-                           {QStringLiteral("role"), QStringLiteral("authenticated")}};
+    QJsonObject user{{QStringLiteral("id"), userId},
+                     {QStringLiteral("email"), email},
+                     {QStringLiteral("aud"), QStringLiteral("authenticated")},
+                     {QStringLiteral("role"), QStringLiteral("authenticated")}};
+    if (!userMetadata.isEmpty())
+        user.insert(QStringLiteral("user_metadata"), userMetadata);
     const QJsonObject session{{QStringLiteral("access_token"), accessToken},
                               {QStringLiteral("token_type"), QStringLiteral("bearer")},
                               {QStringLiteral("expires_in"), 3600},

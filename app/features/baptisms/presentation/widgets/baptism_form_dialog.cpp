@@ -125,6 +125,9 @@ BaptismFormDialog::BaptismFormDialog(ProviderContainer &container, const std::op
     } else {
         m_connectionType = m_act->parentsConnection;
         m_sameAddressFlag = m_act->isMotherAddressSameAsFather;
+        // An imported act lacks what the import's columns do not carry: correcting it needs no
+        // made-up values, the empty fields show as missing.
+        allowMissingWhereEmpty(m_textFields.values());
     }
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(false); });
@@ -638,7 +641,7 @@ void BaptismFormDialog::setupParentsState()
 void BaptismFormDialog::suggestNumber()
 {
     QPointer<BaptismFormDialog> self(this);
-    finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::baptism)).then(this, [self](const QString &number) {
+    finishedHere(suggestNextSacramentNumber(m_container, SacramentType::baptism)).then(this, [self](const QString &number) {
         if (!self || self->m_closed || number.isEmpty())
             return;
         // A number typed meanwhile is never overwritten.

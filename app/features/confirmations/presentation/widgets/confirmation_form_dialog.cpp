@@ -160,7 +160,7 @@ void ConfirmationFormDialog::startUp()
         setText(QStringLiteral("confirmationPlace"),
                 defaultPlace(parish->name, parish->addressCity.value_or(QString())));
     QPointer<ConfirmationFormDialog> self(this);
-    finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::confirmation)).then(this, [self](const QString &number) {
+    finishedHere(suggestNextSacramentNumber(m_container, SacramentType::confirmation)).then(this, [self](const QString &number) {
         // A number typed meanwhile stays.
         if (self && !self->m_closed && !number.isEmpty() && self->text(QStringLiteral("certificateNumber")).isEmpty())
             self->setText(QStringLiteral("certificateNumber"), number);

@@ -7,6 +7,7 @@
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/sorvia_toast.h"
+#include "core/widgets/validated_fields.h"
 #include "data/local/app_database.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/family_form_parts.h"
@@ -129,6 +130,17 @@ FamilyEditDialog::Parts FamilyEditDialog::makeParts(const Family &family, bool i
     p.notes->setObjectName(QStringLiteral("notes"));
     p.notes->setFixedHeight(p.notes->fontMetrics().lineSpacing() * 3 + 16);
     p.column->addWidget(labelled(QStringLiteral("Notatki"), wrap(QStringLiteral("notes"), p.notes)));
+    using field_limits::Kind;
+    const std::pair<const char *, std::pair<QString, Kind>> limits[] = {
+        {"familyName", {QStringLiteral("Nazwisko Rodziny"), Kind::name}},
+        {"street", {QStringLiteral("Ulica"), Kind::address}},
+        {"house", {QStringLiteral("Nr domu"), Kind::number}},
+        {"apartment", {QStringLiteral("Nr lok."), Kind::number}},
+        {"postalCode", {QStringLiteral("Kod poczt."), Kind::number}},
+        {"city", {QStringLiteral("Miasto"), Kind::place}}};
+    for (const auto &[key, limit] : limits)
+        validated_field::limitInput(p.fields.value(QString::fromLatin1(key)), limit.first, limit.second);
+    validated_field::limitInput(p.notes, QStringLiteral("Notatki"), Kind::note);
 
     p.members = new QWidget;
     p.members->setObjectName(QStringLiteral("familyMembersSection"));
@@ -236,6 +248,10 @@ QFuture<void> FamilyEditDialog::save()
 {
     if (m_fields.value(QStringLiteral("familyName"))->text().trimmed().isEmpty()) {
         SorviaToast::warning(this, QStringLiteral("Nazwisko rodziny jest wymagane."));
+        return QtFuture::makeReadyFuture();
+    }
+    if (auto tooLong = validated_field::refuseTooLong(this)) {
+        SorviaToast::warning(this, *tooLong);
         return QtFuture::makeReadyFuture();
     }
     m_saving = true;

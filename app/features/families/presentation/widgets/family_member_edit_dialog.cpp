@@ -5,6 +5,8 @@
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/premium_dialog.h"
+#include "core/widgets/sorvia_toast.h"
+#include "core/widgets/validated_fields.h"
 #include "core/widgets/validated_form_fields.h"
 
 #include <QCheckBox>
@@ -205,6 +207,12 @@ FamilyMemberEditDialog::Parts FamilyMemberEditDialog::makeParts(const FamilyMemb
     p.contact = new QPlainTextEdit(member.contactInfo.value_or(QString()));
     p.contact->setObjectName(QStringLiteral("contactInfo"));
     p.contact->setFixedHeight(p.contact->fontMetrics().lineSpacing() * 2 + 16);
+    using field_limits::Kind;
+    validated_field::limitInput(p.firstName, QStringLiteral("Imię"), Kind::name);
+    validated_field::limitInput(p.lastName, QStringLiteral("Nazwisko"), Kind::name);
+    validated_field::limitInput(p.function, QStringLiteral("Funkcja"), Kind::line);
+    validated_field::limitInput(p.placeOfBirth, QStringLiteral("Miejsce urodzenia"), Kind::place);
+    validated_field::limitInput(p.contact, QStringLiteral("Kontakt / uwagi"), Kind::note);
     p.column->addWidget(labelled(QStringLiteral("Kontakt / uwagi"), wrap(QStringLiteral("contactInfo"), p.contact)));
 
     p.deceased = new QCheckBox(QStringLiteral("Osoba zmarła"));
@@ -373,6 +381,10 @@ bool FamilyMemberEditDialog::submit()
     m_lastError->setVisible(lastMissing);
     if (firstMissing || lastMissing)
         return false;
+    if (auto tooLong = validated_field::refuseTooLong(this)) {
+        SorviaToast::warning(this, *tooLong);
+        return false;
+    }
     const FamilyMember edited = editedMember();
     if (m_onSave)
         m_onSave(edited);

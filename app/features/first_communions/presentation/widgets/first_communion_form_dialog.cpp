@@ -312,7 +312,7 @@ QFuture<void> FirstCommunionFormDialog::generateNextActNumber()
     if (m_closed || m_record || m_parishId.isEmpty())
         return QtFuture::makeReadyFuture();
     QPointer<FirstCommunionFormDialog> self(this);
-    return finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::firstCommunion)).then(this, [self](const QString &number) {
+    return finishedHere(suggestNextSacramentNumber(m_container, SacramentType::firstCommunion)).then(this, [self](const QString &number) {
         // A number typed meanwhile is never overwritten.
         if (!self || self->m_closed || number.isEmpty() || !self->text(QStringLiteral("certificateNumber")).isEmpty())
             return;

@@ -7,6 +7,7 @@
 #include "core/theme/icon_view.h"
 #include "core/validation/form_error_handler.h"
 #include "core/validation/form_error_notifier.h"
+#include "core/widgets/time_field.h"
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/form_state_views.h"
@@ -236,7 +237,7 @@ QWidget *FuneralFormDialog::dateField(const QString &key, const QString &label, 
                             .validate = [field] { return field->validate(); }});
     if (!withTime)
         return shown;
-    m_time = new QTimeEdit;
+    m_time = new TimeField;
     m_time->setObjectName(QStringLiteral("funeralTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setAccessibleName(QStringLiteral("Godzina pogrzebu"));
@@ -440,7 +441,7 @@ void FuneralFormDialog::applyParishDefaults()
 void FuneralFormDialog::suggestNumber()
 {
     QPointer<FuneralFormDialog> self(this);
-    finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::funeral)).then(this, [self](const QString &number) {
+    finishedHere(suggestNextSacramentNumber(m_container, SacramentType::funeral)).then(this, [self](const QString &number) {
         // A number typed meanwhile is never overwritten.
         if (!self || self->m_closed || number.isEmpty() || !self->text(QStringLiteral("funeralActNumber")).isEmpty())
             return;

@@ -9,6 +9,7 @@
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/sorvia_toast.h"
+#include "core/widgets/time_field.h"
 #include "data/local/app_database.h"
 
 #include <QCalendarWidget>
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace intentions {
@@ -202,9 +202,8 @@ void MassScheduleFormFields::clearForNext()
 
 void MassScheduleFormFields::pickTime()
 {
-    auto *edit = new QTimeEdit(QTime::currentTime());
+    auto *edit = new TimeField(QTime::currentTime());
     edit->setObjectName(QStringLiteral("massTimePicker"));
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));
     auto *cancel = button(QStringLiteral("Anuluj"), QStringLiteral("text"));
     auto *pick = button(QStringLiteral("Wybierz"), QStringLiteral("filled"));
     auto *dialog = new AppDialog(QStringLiteral("Godzina mszy"), edit, {cancel, pick}, 320);

@@ -32,6 +32,31 @@ std::optional<AuthUser> sessionUser(ProviderContainer &c)
     return client.auth().currentUser();
 }
 
+bool isNamed(const ParishConfiguration &c) { return !c.name.isEmpty() && c.name != unnamedParishConfigurationName; }
+
+// What sign-up took (the account's metadata and phone) fills the parish's fields left empty:
+// the setup starts from it instead of asking again. Nothing typed is overwritten.
+void takeSignUpDetails(ParishConfiguration &c, const AuthUser &user)
+{
+    const QJsonObject &m = user.userMetadata;
+    auto text = [&m](const char *key) { return m.value(QLatin1String(key)).toString().trimmed(); };
+    auto fill = [](std::optional<QString> &field, const QString &value) {
+        if (!value.isEmpty() && (!field || field->trimmed().isEmpty()))
+            field = value;
+    };
+    const QString name = text("parish_name");
+    if (!name.isEmpty() && !isNamed(c))
+        c.name = name;
+    fill(c.shortName, text("parish_short_name"));
+    fill(c.diocese, text("diocese"));
+    fill(c.deanery, text("deanery"));
+    fill(c.addressStreet, text("street"));
+    fill(c.addressPostalCode, text("postal_code"));
+    fill(c.addressCity, text("city"));
+    fill(c.accountNumber, text("bank_account_nrb"));
+    fill(c.phoneNumber, text("phone_number").isEmpty() ? user.phone.trimmed() : text("phone_number"));
+}
+
 // Providers whose change makes the state load again (a new database scope changes them all).
 const QStringList rebuildTriggers = {QStringLiteral("appDatabaseProvider"), QStringLiteral("saveParishConfigurationProvider"),
                                      QStringLiteral("getParishConfigurationProvider"), QStringLiteral("listPriestsProvider")};
@@ -128,6 +153,7 @@ ParishConfiguration ParishSetupNotifier::createDefaultParishConfiguration() cons
         c.userId = user->id;
         if (!user->email.isEmpty())
             c.email = user->email;
+        takeSignUpDetails(c, *user);
     }
     c.addressCountry = QStringLiteral("Polska");
     c.pdfStylePreference = QStringLiteral("classic");
@@ -250,6 +276,11 @@ QFuture<ParishSetupState> ParishSetupNotifier::storedState(ParishConfiguration f
     const QList<Priest> priests = co_await list(params);
     if (!self)
         throw async::CancelledError();
+    // A parish stored before its setup began (still unnamed) shows what sign-up took as well.
+    const bool named = isNamed(found);
+    if (!named)
+        if (const auto user = sessionUser(self->m_container))
+            takeSignUpDetails(found, *user);
     co_await self->ensureParishMirror(found);
     ParishSetupState state;
     state.parishConfiguration = found;
@@ -258,7 +289,7 @@ QFuture<ParishSetupState> ParishSetupNotifier::storedState(ParishConfiguration f
     if (self && self->m_data)
         state.currentStep = self->m_data->currentStep;
     else
-        state.currentStep = !found.name.isEmpty() && found.name != unnamedParishConfigurationName ? 1 : 0;
+        state.currentStep = named ? 1 : 0;
     co_return state;
 }
 

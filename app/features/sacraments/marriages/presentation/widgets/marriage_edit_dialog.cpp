@@ -481,7 +481,7 @@ void MarriageEditDialog::startUp()
         }
         refresh();
         QPointer<MarriageEditDialog> self(this);
-        finishedHere(suggestNextSacramentNumberProvider(m_container, SacramentType::marriage)).then(this, [self](const QString &number) {
+        finishedHere(suggestNextSacramentNumber(m_container, SacramentType::marriage)).then(this, [self](const QString &number) {
             // A number typed meanwhile is never overwritten.
             if (self && !self->m_closed && !number.isEmpty() && self->text(QStringLiteral("certificateNumber")).isEmpty())
                 self->setText(QStringLiteral("certificateNumber"), number);
