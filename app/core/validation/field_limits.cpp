@@ -55,9 +55,11 @@ Kind kindOfColumn(const QString &header)
 
 std::optional<QString> tooLong(const QString &fieldName, const QString &text, int max)
 {
-    if (text.size() <= max)
+    // The forms store the trimmed text: blanks around it take no room in the register.
+    const qsizetype length = text.trimmed().size();
+    if (length <= max)
         return std::nullopt;
-    return QStringLiteral("%1 może mieć najwyżej %2 znaków (wpisano %3)").arg(fieldName).arg(max).arg(text.size());
+    return QStringLiteral("%1 może mieć najwyżej %2 znaków (wpisano %3)").arg(fieldName).arg(max).arg(length);
 }
 
 std::optional<QString> tooLong(const QString &fieldName, const QString &text, Kind kind)
