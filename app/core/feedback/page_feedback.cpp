@@ -3,6 +3,8 @@
 #include "core/feedback/feedback_functions.h"
 #include "core/providers/test_switch.h"
 
+#include <QWidget>
+
 PageFeedback::PageFeedback(QWidget *page, ProviderContainer &container)
     : m_page(page), m_container(container), m_testMode(isTestModeOrEnv(container))
 {

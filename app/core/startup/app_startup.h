@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QMainWindow;
+class QWidget;
 
 // The start of the application module: environment, monitoring, error hooks, main window,
 // encryption, backend client and user scope, then the root view inside the state container.

@@ -4,6 +4,7 @@
 #include "support/registry.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace db;

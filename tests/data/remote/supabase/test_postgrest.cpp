@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 using Apply = std::function<void(PostgrestFilterBuilder &)>;

@@ -3,6 +3,7 @@
 #include "marriage_fixtures.h"
 #include "support/registry.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 using namespace marriages;

@@ -12,6 +12,7 @@
 #include "support/await_future.h"
 #include "support/registry.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>

@@ -7,6 +7,7 @@
 #include "features/intentions/presentation/services/intention_date_texts.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QtConcurrent/QtConcurrent>
 
 namespace intentions {
