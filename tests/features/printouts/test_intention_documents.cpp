@@ -129,6 +129,27 @@ private Q_SLOTS:
         QCOMPARE(scannedQr(out.bytes), QStringLiteral("INTENCJA:A1B2C3D4|DATA:2026-12-16|PARAFIA:parish-1"));
     }
 
+    // A Mass of a series: the receipt states the offering taken for the series, not the share.
+    void aSeriesMassShowsTheSeriesOffering_data()
+    {
+        QTest::addColumn<bool>("thermal");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("roll") << true << "Stypendiumza30Mszy:3000.00PLN(NIEOPŁACONE)";
+        QTest::newRow("card") << false << "Stypendiumza30Mszy:3000.00PLN(Douregulowania)";
+    }
+    void aSeriesMassShowsTheSeriesOffering()
+    {
+        QFETCH(bool, thermal);
+        QFETCH(QString, line);
+        PrintoutParish parish;
+        Intention mass = bookedIntention();
+        mass.amount = 100;
+        const auto out = generated(IntentionReceiptPdfGenerator::generate(mass, thermal, parish.configuration, SeriesOffering{30, 3000}));
+        const QString all = out.extracted();
+        QVERIFY2(all.contains(line), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("100.00")), qPrintable(all));
+    }
+
     void singleReceiptFallbacks_data()
     {
         QTest::addColumn<bool>("thermal");

@@ -40,6 +40,39 @@ private slots:
         QCOMPARE(day->first().description, QStringLiteral("nowy opis"));
     }
 
+    // The row keeps "" for no type and no priest; read back it names neither, so an edit sends
+    // the backend no reference (null), as the first add did.
+    void emptyTypeAndPriestReadAsNone()
+    {
+        IntentionDb f;
+        f.insert(QStringLiteral("intentions"), {{"id", "e"}, {"parish_id", "p1"}, {"intention_type_id", ""}, {"priest_id", ""},
+                                                {"intention_date", QDateTime(QDate(2024, 5, 2), QTime(0, 0))},
+                                                {"description", "d"}, {"ordered_by", "o"}, {"amount", 1}});
+        const auto read = awaitFuture(f.repository->getIntention(QStringLiteral("e")));
+        QVERIFY(read && read->has_value());
+        Intention e = **read;
+        QCOMPARE(e.intentionTypeId, std::optional<QString>());
+        QCOMPARE(e.priestId, std::optional<QString>());
+        e.description = QStringLiteral("zmieniony");
+        QVERIFY(awaitFuture(f.repository->updateIntention(e)));
+        const auto row = f.rows(QStringLiteral("SELECT intention_type_id, priest_id, description FROM intentions WHERE id = 'e'")).value(0);
+        QCOMPARE(row.value("description").toString(), QStringLiteral("zmieniony"));
+        QCOMPARE(row.value("intention_type_id").toString(), QString());
+        QVERIFY(!row.value("intention_type_id").isNull());
+        const QJsonObject payload = f.outboxPayload(QStringLiteral("e"));
+        QVERIFY(payload.value("intention_type_id").isNull());
+        QVERIFY(payload.value("priest_id").isNull());
+
+        // A type and a priest that are named stay.
+        f.insert(QStringLiteral("intentions"), {{"id", "t"}, {"parish_id", "p1"}, {"intention_type_id", "t1"}, {"priest_id", "pr1"},
+                                                {"intention_date", QDateTime(QDate(2024, 5, 2), QTime(0, 0))},
+                                                {"description", "d"}, {"ordered_by", "o"}, {"amount", 1}});
+        const auto named = awaitFuture(f.repository->getIntention(QStringLiteral("t")));
+        QVERIFY(named && named->has_value());
+        QCOMPARE((*named)->intentionTypeId, std::optional<QString>(QStringLiteral("t1")));
+        QCOMPARE((*named)->priestId, std::optional<QString>(QStringLiteral("pr1")));
+    }
+
     void addDoesNotWaitForAHangingPush()
     {
         IntentionDb f;

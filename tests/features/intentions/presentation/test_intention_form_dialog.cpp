@@ -167,6 +167,20 @@ private slots:
         QTRY_COMPARE(banner->panel(), IntentionCollisionBanner::Panel::Free);
 
         intentionFormStateNotifierProvider(f.c).updateMassTime(time);
+        // Once moved, its own hour stays choosable; the hour another intention holds stays taken.
+        auto &taken = occupiedMassTimesForDate(f.c, day, own.id);
+        QTRY_VERIFY(!taken.isLoading() && taken.value() && taken.value()->contains(QStringLiteral("09:00")));
+        QVERIFY(!taken.value()->contains(QStringLiteral("18:00")));
+        auto option = [&](const QString &t) {
+            for (const MassTimeDropdown::Option &o : form.dialog->massTimePicker()->options())
+                if (o.time == t)
+                    return o;
+            return MassTimeDropdown::Option{};
+        };
+        QTRY_COMPARE(option(QStringLiteral("18:00")).label, QStringLiteral("18:00"));
+        QVERIFY(option(QStringLiteral("18:00")).enabled);
+        if (time != QLatin1String("09:00"))
+            QCOMPARE(option(QStringLiteral("09:00")).label, QStringLiteral("09:00 (zajęta)"));
         form.dialog->orderedByField()->setText(QStringLiteral("Anna"));
         QScrollArea *area = nullptr;
         for (QScrollArea *a : form.dialog->findChildren<QScrollArea *>())

@@ -1,7 +1,10 @@
 #include "core/platform/platform_facilities.h"
 #include "core/platform/url_launcher.h"
 #include "core/services/listmonk_service.h"
+#include "features/intentions/data/datasources/gregorian_series_scheduler.h"
 #include "features/intentions/presentation/dialogs/intention_notification_dialog.h"
+#include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
+#include "support/pdf_tools.h"
 #include "features/intentions/presentation/services/intention_notification_service.h"
 #include "../presentation/intention_parish.h"
 #include "support/fake_http_server.h"
@@ -224,6 +227,41 @@ private slots:
             QCOMPARE(sent.value("subscriber_email").toString(), QStringLiteral("jan@example.pl"));
             QVERIFY(sent.value("data").toObject().value("html").toString().contains(QStringLiteral("SZCZEGÓŁY INTENCJI MSZALNEJ:")));
         }
+    }
+
+    // One Mass of a Gregorian series of 3 000 zł: the confirmation and the receipt state the
+    // 3 000 zł taken for the 30 Masses, a single intention its own offering.
+    void aSeriesMassStatesTheSeriesOffering()
+    {
+        IntentionParish p;
+        QList<GregorianDayEntry> days;
+        for (int i = 0; i < 30; ++i)
+            days << GregorianDayEntry{i + 1, QDateTime(QDate(2026, 12, 1).addDays(i), QTime(0, 0)), QStringLiteral("18:00")};
+        GregorianSeriesScheduler scheduler(p.database());
+        const QStringList ids = awaitFuture(scheduler.saveGregorianSeries(QStringLiteral("Jan Kowal"), true, {}, QStringLiteral("Ewa Kowal"),
+                                                                          p.id, 3000, days, QStringLiteral("GREG-T")));
+        const auto stored = awaitFuture(intentionRepositoryProvider(p.c)->getIntention(ids.value(4)));
+        QVERIFY(stored && stored->has_value());
+        QCOMPARE((*stored)->amount, 100.0);
+
+        IntentionNotificationDialog d(p.c, **stored);
+        awaitFuture(d.seriesRead());
+        QVERIFY2(d.emailPreview().contains(QStringLiteral("• Kwota stypendium za 30 Mszy: 3000.00 PLN (OPŁACONA)\n")),
+                 qPrintable(d.emailPreview()));
+        awaitFuture(d.previewReceipt(), 20000);
+        const auto &bytes = pdfGeneratorNotifierProvider(p.c).state().pdfBytes;
+        QVERIFY(bytes);
+        const QString receipt = pdf_tools::withoutSpaces(pdf_tools::text(*bytes));
+        QVERIFY2(receipt.contains(QStringLiteral("Stypendiumza30Mszy:3000.00PLN(Opłacone)")), qPrintable(receipt));
+
+        Intention single = sample();
+        single.parishId = p.id;
+        single.createdAt = QDateTime::currentDateTime();
+        single.updatedAt = single.createdAt;
+        p.add(single);
+        IntentionNotificationDialog one(p.c, single);
+        awaitFuture(one.seriesRead());
+        QVERIFY2(one.emailPreview().contains(QStringLiteral("• Kwota stypendium: 50.00 PLN (DO UREGULOWANIA")), qPrintable(one.emailPreview()));
     }
 
     void withoutAParishOnlySaysSo()

@@ -133,6 +133,9 @@ private slots:
         QVERIFY(await(form.undoableUpdate(i)));
         QCOMPARE(form.state().errorMessage, std::optional<QString>());
         QTRY_COMPARE_WITH_TIMEOUT(p.backend(QStringLiteral("description"), i.id), QStringLiteral("Za śp. Jana Kowalskiego"), 15000);
+        // No type and no priest reach the backend as none, after the edit as after the add.
+        QCOMPARE(p.backend(QStringLiteral("coalesce(intention_type_id, '<null>') || coalesce(priest_id, '<null>')"), i.id),
+                 QStringLiteral("<null><null>"));
         // The save selects its day in A's calendar, which takes the process's one realtime list
         // over to A (one program runs one computer): B's run brings the edit, as for an act.
         QVERIFY(p.b->sync().success);

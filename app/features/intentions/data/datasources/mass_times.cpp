@@ -122,14 +122,15 @@ QList<QDate> daysWithoutMassAt(db::Connection &c, const QString &parishId, const
     return anyMass ? without : QList<QDate>();
 }
 
-QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date)
+QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date,
+                                   const QString &excludedId)
 {
     QSet<QString> taken;
     if (parishId.isEmpty())
         return taken;
     const auto rows = c.query(QStringLiteral("SELECT time FROM intentions WHERE parish_id = ? AND is_deleted = 0 "
-                                             "AND intention_date BETWEEN ? AND ?"),
-                              {parishId, startOfLocalDay(date.date()), endOfLocalDay(date.date())});
+                                             "AND intention_date BETWEEN ? AND ? AND id <> ?"),
+                              {parishId, startOfLocalDay(date.date()), endOfLocalDay(date.date()), excludedId});
     for (const QVariantMap &row : rows)
         if (const QString t = row.value(QStringLiteral("time")).toString().trimmed(); !t.isEmpty())
             taken.insert(t);

@@ -40,8 +40,10 @@ bool keepsSchedule(db::Connection &c, const QString &parishId);
 // Of the given days, those with no Mass of the parish at the time. Nothing when the parish keeps
 // no schedule and none of the days has a Mass: there is nothing to compare with.
 QList<QDate> daysWithoutMassAt(db::Connection &c, const QString &parishId, const QList<QDate> &days, const QString &time);
-// The times already held by a live intention of the parish on that day.
-QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date);
+// The times already held by a live intention of the parish on that day; the intention being
+// edited (`excludedId`) holds none of them.
+QSet<QString> occupiedTimesForDate(db::Connection &c, const QString &parishId, const QDateTime &date,
+                                   const QString &excludedId = {});
 
 // The Masses the enabled, not deleted schedule rows of every parish give from `start` to
 // `end`, stepping in calendar days; repeats of one date and time are dropped.

@@ -63,6 +63,13 @@ bool flag(const QJsonObject &json, const char *key, bool whenNull)
     return v.toBool();
 }
 
+// The row keeps "" for no type and no priest (its type column takes no NULL); "" names no row,
+// so the record, its payloads and the backend hold no reference.
+std::optional<QString> reference(const std::optional<QString> &id)
+{
+    return id && !id->isEmpty() ? id : std::nullopt;
+}
+
 } // namespace
 
 Intention Intention::copyWith(const Patch &p) const
@@ -90,8 +97,8 @@ Intention Intention::fromRow(const db::Intention &row)
     Intention i;
     i.id = row.id;
     i.parishId = row.parishId;
-    i.intentionTypeId = row.intentionTypeId;
-    i.priestId = row.priestId;
+    i.intentionTypeId = reference(row.intentionTypeId);
+    i.priestId = reference(row.priestId);
     i.intentionDate = row.intentionDate.toQDateTime().toLocalTime();
     i.time = row.time;
     i.description = row.description;
@@ -167,8 +174,8 @@ std::optional<Intention> Intention::fromBackendJson(const QJsonObject &json)
     i.id = requiredText(json, "id");
     i.parishId = requiredText(json, "parish_id");
     i.orderedBy = requiredText(json, "ordered_by");
-    i.intentionTypeId = nullableText(json, "intention_type_id");
-    i.priestId = nullableText(json, "priest_id");
+    i.intentionTypeId = reference(nullableText(json, "intention_type_id"));
+    i.priestId = reference(nullableText(json, "priest_id"));
     i.time = nullableText(json, "time");
     i.notes = nullableText(json, "notes");
     i.intentionDate = requiredInstant(json, "intention_date");

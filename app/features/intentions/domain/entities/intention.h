@@ -55,8 +55,9 @@ struct Intention {
     };
     Intention copyWith(const Patch &patch) const;
 
-    // The local row and back. Absent optional texts are written as "" (never NULL); mass_id,
-    // revision, updated_by and deleted_at are left to the table.
+    // The local row and back. Absent optional texts are written as "" (never NULL), and a type or
+    // priest of "" reads back as none; mass_id, revision, updated_by and deleted_at are left to
+    // the table.
     static Intention fromRow(const db::Intention &row);
     db::IntentionsCompanion toCompanion() const;
 

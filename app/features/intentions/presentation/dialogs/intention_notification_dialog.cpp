@@ -7,6 +7,8 @@
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "data/local/app_database.h"
+#include "features/intentions/data/datasources/intention_series.h"
 #include "features/intentions/presentation/dialogs/intention_print_support.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 #include "features/intentions/presentation/services/intention_notification_service.h"
@@ -159,6 +161,29 @@ IntentionNotificationDialog::IntentionNotificationDialog(ProviderContainer &cont
     connect(pdf, &QPushButton::clicked, this, [this] { (void)previewReceipt(); });
     connect(&currentParishProvider(m_c), &CurrentParishNotifier::stateChanged, this, &IntentionNotificationDialog::refresh);
     refresh();
+
+    // A Mass of a series: the receipt and the confirmation state the offering of the whole series.
+    const QString id = m_intention.id;
+    QPointer<IntentionNotificationDialog> self(this);
+    m_seriesRead = appDatabaseProvider(m_c)
+                       .submit([id](db::Connection &c) { return seriesOfferingOf(c, id); })
+                       .onFailed([] { return std::optional<SeriesOffering>(); })
+                       .then(this, [self](const std::optional<SeriesOffering> &series) {
+                           if (self && series) {
+                               self->m_series = series;
+                               self->refresh();
+                           }
+                       });
+}
+
+QFuture<void> IntentionNotificationDialog::seriesKnown()
+{
+    QFuture<void> reading = m_seriesRead;
+    try {
+        co_await reading;
+    } catch (...) {
+        // Read or not, the texts go out: without the series they state the Mass's own offering.
+    }
 }
 
 bool IntentionNotificationDialog::hasParish() const { return currentParishProvider(m_c).state().has_value(); }
@@ -176,7 +201,7 @@ void IntentionNotificationDialog::refresh()
     m_header->setText(QStringLiteral("Termin: ") + polishShortDate(day) + QLatin1Char(' ') + m_intention.time.value_or(QString()) +
                       QStringLiteral(" · ") + (m_intention.orderedBy.isEmpty() ? QStringLiteral("Parafianin") : m_intention.orderedBy));
     m_smsPreview->setPlainText(IntentionNotificationService::generateReminderSms(m_intention, *parish));
-    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish);
+    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish, m_series);
     m_subject->setText(QStringLiteral("Temat: ") + subject);
     m_emailPreview->setPlainText(body);
 }
@@ -241,11 +266,16 @@ QFuture<void> IntentionNotificationDialog::sendSms()
 
 QFuture<void> IntentionNotificationDialog::copyEmail()
 {
+    QPointer<IntentionNotificationDialog> guard(this);
+    QFuture<void> known = seriesKnown();
+    co_await known;
+    if (!guard)
+        co_return;
     const auto &parish = currentParishProvider(m_c).state();
     if (!parish)
         co_return;
     QPointer<IntentionNotificationDialog> self(this);
-    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish);
+    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish, m_series);
     QFuture<void> copying = IntentionNotificationService::copyToClipboard(QStringLiteral("Temat: ") + subject + QStringLiteral("\n\n") + body);
     co_await copying;
     if (self)
@@ -254,16 +284,26 @@ QFuture<void> IntentionNotificationDialog::copyEmail()
 
 QFuture<void> IntentionNotificationDialog::openMailProgram()
 {
+    QPointer<IntentionNotificationDialog> guard(this);
+    QFuture<void> known = seriesKnown();
+    co_await known;
+    if (!guard)
+        co_return;
     const auto &parish = currentParishProvider(m_c).state();
     if (!parish)
         co_return;
-    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish);
+    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish, m_series);
     QFuture<bool> opening = IntentionNotificationService::launchEmail(body, m_email->text().trimmed(), subject);
     (void)co_await opening;
 }
 
 QFuture<void> IntentionNotificationDialog::sendThroughCloud()
 {
+    QPointer<IntentionNotificationDialog> guard(this);
+    QFuture<void> known = seriesKnown();
+    co_await known;
+    if (!guard)
+        co_return;
     const auto &parish = currentParishProvider(m_c).state();
     if (!parish)
         co_return;
@@ -273,7 +313,7 @@ QFuture<void> IntentionNotificationDialog::sendThroughCloud()
         co_return;
     }
     QPointer<IntentionNotificationDialog> self(this);
-    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish);
+    const auto [body, subject] = IntentionNotificationService::generateBookingConfirmationEmail(m_intention, *parish, m_series);
     // The mailing service takes HTML: the plain text kept as written.
     const QString html = QStringLiteral("<div style=\"white-space: pre-wrap; font-family: sans-serif;\">") + body.toHtmlEscaped() +
                          QStringLiteral("</div>");
@@ -294,13 +334,18 @@ QFuture<void> IntentionNotificationDialog::sendThroughCloud()
 
 QFuture<void> IntentionNotificationDialog::printReceipt()
 {
+    QPointer<IntentionNotificationDialog> guard(this);
+    QFuture<void> known = seriesKnown();
+    co_await known;
+    if (!guard)
+        co_return;
     const std::optional<ParishConfiguration> parish = currentParishProvider(m_c).state();
     if (!parish)
         co_return;
     QPointer<IntentionNotificationDialog> self(this);
     ProviderContainer *c = &m_c;
     try {
-        QFuture<QByteArray> making = IntentionReceiptPdfGenerator::generate(m_intention, m_thermal->isChecked(), *parish);
+        QFuture<QByteArray> making = IntentionReceiptPdfGenerator::generate(m_intention, m_thermal->isChecked(), *parish, m_series);
         const QByteArray bytes = co_await making;
         QFuture<bool> printing = printServiceProvider(*c).printPdf(self, bytes, QStringLiteral("Potwierdzenie_intencji.pdf"));
         (void)co_await printing;
@@ -311,13 +356,18 @@ QFuture<void> IntentionNotificationDialog::printReceipt()
 
 QFuture<void> IntentionNotificationDialog::previewReceipt()
 {
+    QPointer<IntentionNotificationDialog> guard(this);
+    QFuture<void> known = seriesKnown();
+    co_await known;
+    if (!guard)
+        co_return;
     const std::optional<ParishConfiguration> parish = currentParishProvider(m_c).state();
     if (!parish)
         co_return;
     ProviderContainer *c = &m_c;
     const Intention intention = m_intention;
     try {
-        QFuture<QByteArray> making = IntentionReceiptPdfGenerator::generate(intention, m_thermal->isChecked(), *parish);
+        QFuture<QByteArray> making = IntentionReceiptPdfGenerator::generate(intention, m_thermal->isChecked(), *parish, m_series);
         const QByteArray bytes = co_await making;
         pdfGeneratorNotifierProvider(*c).setPdfBytes(
             bytes, intention.orderedBy + QStringLiteral(" · ") + polishShortDate(intention.intentionDate.toLocalTime().date()),

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/intentions/domain/entities/intention.h"
+#include "features/intentions/domain/services/series_offering.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -44,9 +45,13 @@ public:
     // The last message shown (toasts stay silent under the test runner).
     const QString &lastMessage() const { return m_lastMessage; }
     bool wasClosed() const { return m_closed; }
+    // Completes once the intention's series (if any) has been read; the texts then state its offering.
+    QFuture<void> seriesRead() const { return m_seriesRead; }
 
 private:
     void refresh();
+    // The series read at opening, waited for (at once when read).
+    QFuture<void> seriesKnown();
     void success(const QString &message);
     void failure(const QString &message);
     void closeDialog();
@@ -65,6 +70,8 @@ private:
     QRadioButton *m_card;
     QString m_lastMessage;
     bool m_closed = false;
+    std::optional<SeriesOffering> m_series;
+    QFuture<void> m_seriesRead;
 };
 
 void showIntentionNotificationDialog(QWidget *parent, ProviderContainer &container, const Intention &intention);

@@ -66,10 +66,6 @@ QStringList combinedTimes(db::Connection &c, const QString &p, const QDateTime &
 {
     return mass_times::combine(mass_times::scheduleTimesForDate(c, p, d), mass_times::storedTimesForDate(c, p, d));
 }
-QSet<QString> occupiedTimes(db::Connection &c, const QString &p, const QDateTime &d)
-{
-    return mass_times::occupiedTimesForDate(c, p, d);
-}
 
 QFuture<IntentionCollisionResult> runCollisionCheck(QFuture<QStringList> massTimes, IntentionCollisionDetector detector,
                                                     QDateTime date, QString parishId, QString time, QString editedId)
@@ -209,8 +205,26 @@ const ProviderFamily<AsyncValue<QStringList>, QString> combinedMassTimesForDateP
     "combinedMassTimesForDateProvider",
     [](ProviderContainer &c, const QString &key) { return dayValue(c, key, {"mass_schedules", "masses"}, &combinedTimes); }};
 const ProviderFamily<AsyncValue<QSet<QString>>, QString> occupiedMassTimesForDateProvider{
-    "occupiedMassTimesForDateProvider",
-    [](ProviderContainer &c, const QString &key) { return dayValue(c, key, {"intentions"}, &occupiedTimes); }};
+    "occupiedMassTimesForDateProvider", [](ProviderContainer &c, const QString &key) {
+        auto &database = c.watch(appDatabaseProvider);
+        QPointer<db::AppDatabase> store(&database);
+        const QDateTime day = startOfLocalDay(QDate::fromString(key.section(QLatin1Char('|'), 0, 0), Qt::ISODate));
+        const QString editedId = key.section(QLatin1Char('|'), 1);
+        auto value = std::make_shared<AsyncValue<QSet<QString>>>([&c, store, day, editedId]() -> QFuture<QSet<QString>> {
+            const QString parish = currentParishId(c);
+            if (parish.isEmpty() || !store)
+                return async::ready(QSet<QString>());
+            return store->submit([parish, day, editedId](db::Connection &conn) {
+                return mass_times::occupiedTimesForDate(conn, parish, day, editedId);
+            });
+        });
+        return follow(c, value, {"intentions"});
+    }};
+
+AsyncValue<QSet<QString>> &occupiedMassTimesForDate(ProviderContainer &c, const QDate &d, const QString &editedId)
+{
+    return c.watch(occupiedMassTimesForDateProvider, editedId.isEmpty() ? dayKey(d) : dayKey(d) + QLatin1Char('|') + editedId);
+}
 
 const Provider<IntentionCollisionDetector> intentionCollisionDetectorProvider{
     "intentionCollisionDetectorProvider",

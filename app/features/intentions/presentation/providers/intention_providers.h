@@ -56,10 +56,9 @@ inline AsyncValue<QStringList> &combinedMassTimesForDate(ProviderContainer &c, c
 {
     return c.watch(combinedMassTimesForDateProvider, dayKey(d));
 }
-inline AsyncValue<QSet<QString>> &occupiedMassTimesForDate(ProviderContainer &c, const QDate &d)
-{
-    return c.watch(occupiedMassTimesForDateProvider, dayKey(d));
-}
+// Keyed by the day, or by the day and the intention being edited ("yyyy-MM-dd|id"), whose
+// own time is then not counted as taken.
+AsyncValue<QSet<QString>> &occupiedMassTimesForDate(ProviderContainer &c, const QDate &d, const QString &editedId = {});
 extern const Provider<IntentionCollisionDetector> intentionCollisionDetectorProvider;
 // Keyed by the day, the time and the intention being edited ("yyyy-MM-dd|HH:mm|id"): equal days
 // and times share one check whatever the time of day of the date. The edited intention is left

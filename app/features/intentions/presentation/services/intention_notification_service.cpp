@@ -44,8 +44,10 @@ QString component(const QString &text) { return QString::fromLatin1(QUrl::toPerc
 } // namespace
 
 std::pair<QString, QString> IntentionNotificationService::generateBookingConfirmationEmail(const Intention &i,
-                                                                                           const ParishConfiguration &parish)
+                                                                                           const ParishConfiguration &parish,
+                                                                                           const std::optional<SeriesOffering> &series)
 {
+    const double amount = series ? series->total : i.amount;
     const QString p = parish.name.isEmpty() ? QStringLiteral("Parafia") : parish.name;
     const QString subject =
         QStringLiteral("Potwierdzenie przyjęcia intencji mszalnej – ") + p + QStringLiteral(" (") + localDay(i, false) + QLatin1Char(')');
@@ -68,9 +70,10 @@ std::pair<QString, QString> IntentionNotificationService::generateBookingConfirm
         QStringLiteral("• Numer ewidencyjny: ") + i.id.left(8).toUpper(),
         QString(),
         QStringLiteral("PODSUMOWANIE OFIARY (STYPENDIUM):"),
-        i.amount > 0 ? QStringLiteral("• Kwota stypendium: ") + QString::number(i.amount, 'f', 2) + QStringLiteral(" PLN (") +
+        amount > 0 ? QStringLiteral("• Kwota stypendium") + (series ? QString(QLatin1Char(' ') + forMassesText(series->masses)) : QString()) +
+                         QStringLiteral(": ") + QString::number(amount, 'f', 2) + QStringLiteral(" PLN (") +
                            (i.isPaid ? QStringLiteral("OPŁACONA") : QStringLiteral("DO UREGULOWANIA W KANCELARII/ZAKRYSTII")) + QLatin1Char(')')
-                     : QStringLiteral("• Status stypendium: ") + (i.isPaid ? QStringLiteral("Złożona ofiara") : QStringLiteral("Dobrowolna ofiara")),
+                   : QStringLiteral("• Status stypendium: ") + (i.isPaid ? QStringLiteral("Złożona ofiara") : QStringLiteral("Dobrowolna ofiara")),
         separator,
         QString(),
         QStringLiteral("SŁOWO DUSZPASTERSKIE I ZACHĘTA DO MODLITWY:"),

@@ -2,6 +2,7 @@
 
 #include "features/intentions/domain/entities/intention.h"
 #include "core/domain/parish_configuration.h"
+#include "features/intentions/domain/services/series_offering.h"
 
 #include <QFuture>
 #include <QString>
@@ -15,8 +16,9 @@ namespace intentions {
 // the user's mail, SMS or messenger program. Nothing is stored or sent from here.
 class IntentionNotificationService {
 public:
-    // (body, subject)
-    static std::pair<QString, QString> generateBookingConfirmationEmail(const Intention &intention, const ParishConfiguration &parish);
+    // (body, subject). A Mass of a series states the offering taken for the whole series.
+    static std::pair<QString, QString> generateBookingConfirmationEmail(const Intention &intention, const ParishConfiguration &parish,
+                                                                         const std::optional<SeriesOffering> &series = std::nullopt);
     static QString generateReminderSms(const Intention &intention, const ParishConfiguration &parish);
     static QString generateWhatsAppMessage(const Intention &intention, const ParishConfiguration &parish);
 

@@ -95,6 +95,7 @@ struct Values {
     QString time;
     QString orderedBy;
     QString description;
+    QString stipendLabel;
     double amount = 0;
     bool isPaid = false;
     QString issuedAt;
@@ -119,7 +120,7 @@ Document roll(const certificate_skeleton::Context &c, const Values &v)
         gap(4),
     };
     if (v.amount > 0) {
-        details << pdf::text(QStringLiteral("Stypendium: ") + QString::number(v.amount, 'f', 2) + QStringLiteral(" PLN (") +
+        details << pdf::text(v.stipendLabel + QString::number(v.amount, 'f', 2) + QStringLiteral(" PLN (") +
                                  (v.isPaid ? QStringLiteral("OPŁACONE") : QStringLiteral("NIEOPŁACONE")) + QLatin1Char(')'),
                              TextStyle{c.bold, 7.5})
                 << gap(2);
@@ -179,7 +180,7 @@ Document card(const certificate_skeleton::Context &c, const Values &v)
 
     QList<NodePtr> money;
     if (v.amount > 0)
-        money << pdf::text(QStringLiteral("Stypendium: ") + QString::number(v.amount, 'f', 2) + QStringLiteral(" PLN (") +
+        money << pdf::text(v.stipendLabel + QString::number(v.amount, 'f', 2) + QStringLiteral(" PLN (") +
                                (v.isPaid ? QStringLiteral("Opłacone") : QStringLiteral("Do uregulowania")) + QLatin1Char(')'),
                            TextStyle{c.bold, 7.5, Qt::black})
               << gap(2);
@@ -222,6 +223,11 @@ QString orEmpty(const std::optional<QString> &v) { return v.value_or(QString());
 
 } // namespace
 
+QString IntentionReceiptPdfGenerator::stipendLabel(const std::optional<SeriesOffering> &series)
+{
+    return series ? QStringLiteral("Stypendium ") + forMassesText(series->masses) + QStringLiteral(": ") : QStringLiteral("Stypendium: ");
+}
+
 QString IntentionReceiptPdfGenerator::receiptNumber(const Intention &intention) { return intention.id.left(8).toUpper(); }
 
 QString IntentionReceiptPdfGenerator::qrPayload(const Intention &intention, const ParishConfiguration &parish)
@@ -231,7 +237,8 @@ QString IntentionReceiptPdfGenerator::qrPayload(const Intention &intention, cons
 }
 
 QFuture<QByteArray> IntentionReceiptPdfGenerator::generate(const Intention &intention, bool thermal,
-                                                           const ParishConfiguration &parish)
+                                                           const ParishConfiguration &parish,
+                                                           const std::optional<SeriesOffering> &series)
 {
     Values v;
     v.parishName = parish.name;
@@ -247,7 +254,8 @@ QFuture<QByteArray> IntentionReceiptPdfGenerator::generate(const Intention &inte
     v.time = orEmpty(intention.time);
     v.orderedBy = intention.orderedBy.isEmpty() ? QStringLiteral("Parafianin") : intention.orderedBy;
     v.description = intention.description.trimmed();
-    v.amount = intention.amount;
+    v.stipendLabel = stipendLabel(series);
+    v.amount = series ? series->total : intention.amount;
     v.isPaid = intention.isPaid;
     v.issuedAt = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     v.qr = withQuietZone(QrCodeView::encode(qrPayload(intention, parish)));

@@ -104,17 +104,31 @@ MassTimeDropdown::MassTimeDropdown(ProviderContainer &container, const QDate &da
     row->addWidget(add);
     l->addWidget(m_emptyRow);
 
-    for (AsyncValueBase *source : std::initializer_list<AsyncValueBase *>{
-             &combinedMassTimesForDate(container, day), &occupiedMassTimesForDate(container, day), &massTimesForDate(container, day)})
+    for (AsyncValueBase *source : std::initializer_list<AsyncValueBase *>{&combinedMassTimesForDate(container, day),
+                                                                          &massTimesForDate(container, day)})
         connect(source, &AsyncValueBase::changed, this, &MassTimeDropdown::render);
     connect(&m_form, &IntentionFormStateNotifier::stateChanged, this, &MassTimeDropdown::render);
     render();
 }
 
+AsyncValue<QSet<QString>> &MassTimeDropdown::occupied()
+{
+    // The intention being edited does not take its own hour: it stays choosable once moved.
+    const QString edited = m_form.state().id.value_or(QString());
+    if (!m_occupied || edited != m_editedId) {
+        disconnect(m_occupiedConnection);
+        m_editedId = edited;
+        m_occupied = &occupiedMassTimesForDate(m_container, m_day, edited);
+        m_occupiedConnection = connect(m_occupied, &AsyncValueBase::changed, this, &MassTimeDropdown::render);
+    }
+    return *m_occupied;
+}
+
 void MassTimeDropdown::render()
 {
     auto &combined = combinedMassTimesForDate(m_container, m_day);
-    const QSet<QString> taken = occupiedMassTimesForDate(m_container, m_day).value().value_or(QSet<QString>());
+    auto &occupiedTimes = occupied();
+    const QSet<QString> taken = occupiedTimes.value().value_or(QSet<QString>());
     const QStringList scheduleTimes = massTimesForDate(m_container, m_day).value().value_or(QStringList());
     m_progress->setVisible(combined.isLoading() && !combined.value());
     m_error->setVisible(combined.error().has_value());
@@ -151,7 +165,7 @@ void MassTimeDropdown::render()
 
     // One free time of the schedule: chosen for the user, once.
     const auto &schedule = massTimesForDate(m_container, m_day);
-    if (!m_preselected && current.isEmpty() && schedule.value() && !occupiedMassTimesForDate(m_container, m_day).isLoading()
+    if (!m_preselected && current.isEmpty() && schedule.value() && !occupiedTimes.isLoading()
         && scheduleTimes.size() == 1 && !taken.contains(scheduleTimes.first())) {
         m_preselected = true;
         const QString only = scheduleTimes.first();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QWidget>
 
 class ProviderContainer;
+template <typename T>
+class AsyncValue;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,11 +39,16 @@ public:
 
 private:
     void render();
+    // The day's taken times, without those of the intention being edited.
+    AsyncValue<QSet<QString>> &occupied();
 
     ProviderContainer &m_container;
     IntentionFormStateNotifier &m_form;
     QDate m_day;
     QString m_preset;
+    AsyncValue<QSet<QString>> *m_occupied = nullptr;
+    QString m_editedId;
+    QMetaObject::Connection m_occupiedConnection;
     QComboBox *m_combo;
     QProgressBar *m_progress;
     QLabel *m_error;
