@@ -119,7 +119,7 @@ AsyncValue<QSet<QString>> &MassTimeDropdown::occupied()
         disconnect(m_occupiedConnection);
         m_editedId = edited;
         m_occupied = &occupiedMassTimesForDate(m_container, m_day, edited);
-        m_occupiedConnection = connect(m_occupied, &AsyncValueBase::changed, this, &MassTimeDropdown::render);
+        m_occupiedConnection = connect(m_occupied.data(), &AsyncValueBase::changed, this, &MassTimeDropdown::render);
     }
     return *m_occupied;
 }

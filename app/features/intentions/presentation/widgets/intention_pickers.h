@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/providers/async_value.h"
+
 #include <QDate>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 class ProviderContainer;
-template <typename T>
-class AsyncValue;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +47,8 @@ private:
     IntentionFormStateNotifier &m_form;
     QDate m_day;
     QString m_preset;
-    AsyncValue<QSet<QString>> *m_occupied = nullptr;
+    // Held weakly: a save invalidates the day's value, which is then made anew.
+    QPointer<AsyncValue<QSet<QString>>> m_occupied;
     QString m_editedId;
     QMetaObject::Connection m_occupiedConnection;
     QComboBox *m_combo;
