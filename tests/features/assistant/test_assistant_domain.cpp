@@ -329,6 +329,10 @@ private slots:
                "Nowaków (Anna Nowak)"
             << "draft" << 2 << "2026-12-30|18:20|za śp. Mariana Kowala|Ewa Kowal|100.00|0"
             << "2026-12-31|18:20|w intencji rodziny Nowaków|Anna Nowak|0.00|0";
+        QTest::newRow("dates and texts without a verb")
+            << "2.01 i 4.01 o 18:00, za śp. Jana Wójcika (Teresa Wójcik, 50 zł) oraz o zdrowie dla Marii (Maria Lis)"
+            << "draft" << 2 << "2027-01-02|18:00|za śp. Jana Wójcika|Teresa Wójcik|50.00|0"
+            << "2027-01-04|18:00|o zdrowie dla Marii|Maria Lis|0.00|0";
         QTest::newRow("numbered, each its date and hour, accepted")
             << "1. Za śp. Annę 2.01 o 7:30, 2. O zdrowie Marii 3.01.2027 godz. 9. Zamawia Jan Nowak, po 50 zł, opłacone, "
                "terminy pasują."
@@ -378,7 +382,9 @@ private slots:
         QVERIFY2(r.content.startsWith(QStringLiteral("### 🗓️ Intencje do potwierdzenia")), qPrintable(r.content.left(80)));
         QVERIFY(r.content.contains(QStringLiteral("nic nie zostało jeszcze zapisane")));
         QCOMPARE(r.actions.first().id.left(24), QStringLiteral("confirm_save_intentions_"));
-        QCOMPARE(r.actions.first().label, QStringLiteral("Terminy pasują – zapisz %1 intencji").arg(count));
+        const QHash<int, QString> counted{{1, QStringLiteral("1 intencję")}, {2, QStringLiteral("2 intencje")},
+                                          {30, QStringLiteral("30 intencji")}};
+        QCOMPARE(r.actions.first().label, QStringLiteral("Terminy pasują – zapisz ") + counted.value(count));
     }
 
     void zeroCountBooksNothing()

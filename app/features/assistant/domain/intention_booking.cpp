@@ -420,6 +420,17 @@ QStringList missing(const QJsonArray &list)
     return out;
 }
 
+// "1 intencję", "2 intencje", "5 intencji": the count as the button says it.
+static QString intentionsCount(int n)
+{
+    const int ones = n % 10;
+    const int tens = n % 100;
+    const QString word = n == 1 ? QStringLiteral("intencję")
+                         : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? QStringLiteral("intencje")
+                                                                              : QStringLiteral("intencji");
+    return QString::number(n) + QLatin1Char(' ') + word;
+}
+
 AgentResponse draft(const QJsonArray &list, const QStringList &notes, const QDateTime &now, bool confirmable)
 {
     QStringList rows;
@@ -460,7 +471,7 @@ AgentResponse draft(const QJsonArray &list, const QStringList &notes, const QDat
                                   "przyciskiem poniżej albo odpowiedzią „terminy pasują”.*\n");
         AgentAction save;
         save.id = confirmPrefix() + QString::number(now.toMSecsSinceEpoch());
-        save.label = QStringLiteral("Terminy pasują – zapisz %1 intencji").arg(list.size());
+        save.label = QStringLiteral("Terminy pasują – zapisz ") + intentionsCount(int(list.size()));
         save.type = QStringLiteral("create_intentions");
         save.params = QJsonObject{{"intentions", list}};
         save.icon = QStringLiteral("calendar");

@@ -255,7 +255,12 @@ std::optional<AgentResponse> LocalAssistantEngine::matchIntentionActionCommand(c
                          || (has(q, "za śp") && hasAny(q, {"terminy", "zamawia", "godz", "ofiara"}))
                          || (has(q, "wszystkie") && hasAny(q, {"intencje", "msze"})
                              && hasAny(q, {"za zmarłych", "za parafian"}));
-    if (!booking && !details)
+    // An intention's text with the day, the hour or the offering it is ordered for
+    // ("2.01 o 18:00, za śp. Jana (Teresa Wójcik, 50 zł)") asks for a booking as well.
+    static const QRegularExpression dayHourOrOffering(QStringLiteral("\\d{1,2}\\.\\d{1,2}|\\d{1,2}:\\d{2}|\\d\\s*zł"));
+    const bool ordered = hasAny(q, {"za śp", "w intencji", "o zdrowie", "dziękczynn", "za zmarł", "za dusz"})
+                         && q.contains(dayHourOrOffering);
+    if (!booking && !details && !ordered)
         return std::nullopt;
     const int n = countOf(q);
     const double amount = offeringOf(q);
