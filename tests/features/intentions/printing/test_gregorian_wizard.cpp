@@ -137,6 +137,11 @@ private slots:
                      .value(0)["name"].toString(),
                  QStringLiteral("Gregoriańska"));
         QVERIFY(p.rows(QStringLiteral("PRAGMA foreign_key_check(intentions)")).isEmpty());
+        // Each Mass of the series waits in the outbox for the other computers.
+        const auto queued = p.rows(QStringLiteral("SELECT o.payload_json FROM sync_outbox o JOIN intentions i ON i.id = o.record_id "
+                                                  "WHERE o.table_name = 'intentions' AND o.status = 'queued'"));
+        QCOMPARE(queued.size(), 30);
+        QVERIFY(queued.first()["payload_json"].toString().contains(QLatin1String("/30 Msza gregoria")));
     }
 
     void anOfferingWithABlankReadsAsZero()

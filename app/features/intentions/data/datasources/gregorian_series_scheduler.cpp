@@ -1,5 +1,6 @@
 #include "features/intentions/data/datasources/gregorian_series_scheduler.h"
 
+#include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/intention_types.h"
 #include "features/intentions/data/datasources/mass_times.h"
@@ -7,9 +8,7 @@
 #include "features/intentions/domain/services/series_offering.h"
 
 #include <QMap>
-
 #include <QUuid>
-
 
 namespace intentions {
 
@@ -172,6 +171,14 @@ QFuture<QStringList> GregorianSeriesScheduler::saveGregorianSeries(const QString
                 c.insert(intentionsTable(), row);
                 ids << row.id.value();
             }
+            // The series goes to the other computers as any intention does: each row with its
+            // outbox entry, in the same transaction.
+            QList<std::pair<QString, db::JsonObject>> payloads;
+            payloads.reserve(ids.size());
+            for (const QString &id : std::as_const(ids))
+                if (const auto stored = c.selectById(intentionsTable(), id))
+                    payloads.append({id, Intention::fromRow(*stored).toOutboxPayload()});
+            OutboxWriter::enqueueOutboxMany(c, payloads, QStringLiteral("intentions"));
             return ids;
         });
     });
