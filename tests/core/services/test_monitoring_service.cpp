@@ -184,9 +184,12 @@ private Q_SLOTS:
         QCOMPARE(crumb.message, QStringLiteral("System Status: %1 (periodic_heartbeat)").arg(status));
         QCOMPARE(crumb.data.value("parish_id").toString(), QStringLiteral("anonymous"));
         QCOMPARE(crumb.data.value("is_web"), QVariant(false));
-        QTest::qWait(100);
-        QCOMPARE(server.requests.size(), alerts ? 1 : 0);
-        if (alerts) {
+        if (!alerts) {
+            QTest::qWait(100);
+            QCOMPARE(server.requests.size(), 0);
+        } else {
+            // The alert goes out over the network: it is waited for, not given a fixed time.
+            QTRY_COMPARE(server.requests.size(), 1);
             const QJsonObject event = eventOf(server.requests.first());
             QCOMPARE(event.value("level").toString(), QStringLiteral("warning"));
             QCOMPARE(event.value("extra").toObject().value("reason").toString(), QStringLiteral("SystemStatusReport"));

@@ -30,7 +30,7 @@ IntentionCalendarStateNotifier &loadedCalendar(IntentionParish &f)
 {
     auto &n = intentionCalendarStateProvider(f.c);
     if (!QTest::qWaitFor([&] { return n.state().isLoaded(); }, 30000))
-        qFatal("the calendar did not load");
+        qFatal("the calendar did not load (state %d: %s)", int(n.state().kind), qPrintable(n.state().message));
     return n;
 }
 
@@ -64,6 +64,8 @@ private slots:
     void transitions()
     {
         IntentionParish f;
+        auto masses = std::make_shared<CountingMasses>(appDatabaseProvider(f.c));
+        f.c.overrideWithValue(massRepositoryProvider, std::make_shared<std::shared_ptr<MassRepository>>(masses));
         const QDate today = QDate::currentDate();
         f.add(f.intention(QStringLiteral("a"), today, QStringLiteral("18:00")));
         auto &n = loadedCalendar(f);
@@ -78,13 +80,16 @@ private slots:
         QVERIFY(!kinds.seen.contains(Kind::Loading));
         QCOMPARE(n.state().selectedDay.date(), other);
 
-        // The same day again: nothing, unless forced.
-        QTest::qWait(100); // late events of the loads before
+        // The same day again: nothing, unless forced. A load begins with its read of the Masses
+        // before it returns, so what the selection started is known at once, without waiting
+        // for whatever may still be on its way.
         kinds.seen.clear();
+        const int reads = masses->reads;
         n.onDaySelected(QDateTime(other, QTime(0, 0)), QDateTime(other, QTime(0, 0)));
-        QTest::qWait(50);
         QVERIFY(kinds.seen.isEmpty());
+        QCOMPARE(masses->reads, reads);
         n.onDaySelected(QDateTime(other, QTime(0, 0)), QDateTime(other, QTime(0, 0)), true);
+        QCOMPARE(masses->reads, reads + 1);
         QTRY_VERIFY(!kinds.seen.isEmpty());
         QVERIFY(!kinds.seen.contains(Kind::Loading));
 
@@ -120,22 +125,21 @@ private slots:
         f.schedule(QStringLiteral("s"), QStringLiteral("18:00"), QStringLiteral("[0,1,2,3,4,5,6]"));
         f.add(f.intention(QStringLiteral("a"), first, QStringLiteral("12:00")));
         auto &n = loadedCalendar(f);
-        QTest::qWait(100); // late loads of the writes above
         const IntentionCalendarState loaded = n.state();
         QVERIFY(!loaded.masses.isEmpty());
         QCOMPARE(loaded.intentions.size(), 1);
         const int reads = masses->reads;
         QVERIFY(reads > 0);
 
+        // A selection that loads reads the Masses before it returns: the count right after the
+        // selections tells, whatever the event loop would bring later.
         for (const QDate &day : {first.addDays(1), first.addMonths(1).addDays(-1), first}) {
             n.onDaySelected(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0)));
             QCOMPARE(n.state().selectedDay.date(), day);
             QCOMPARE(n.state().masses, loaded.masses);
             QCOMPARE(n.state().intentions, loaded.intentions);
         }
-        QTest::qWait(100);
         QCOMPARE(masses->reads, reads);
-        QCOMPARE(n.state().masses, loaded.masses);
 
         // A stored Mass written later is read again, and the selected day stays.
         n.onDaySelected(QDateTime(first.addDays(1), QTime(0, 0)), QDateTime(first.addDays(1), QTime(0, 0)));

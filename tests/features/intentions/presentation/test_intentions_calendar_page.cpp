@@ -47,7 +47,8 @@ struct CalendarPage {
     {
         holder->resize(size);
         if (!QTest::qWaitFor([&] { return notifier().state().isLoaded(); }, 10000))
-            qFatal("the calendar did not load");
+            qFatal("the calendar did not load (state %d: %s)", int(notifier().state().kind),
+                   qPrintable(notifier().state().message));
     }
     IntentionCalendarStateNotifier &notifier() { return intentionCalendarStateProvider(c); }
     void select(const QDate &d)

@@ -232,7 +232,8 @@ private Q_SLOTS:
     {
         Fixture f;
         auto future = f.store->saveLogoPath(QStringLiteral("data:image/png;base64"));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+        // Not finished in time is a failure, not a wait without end on the blocking call below.
+        QVERIFY2(QTest::qWaitFor([&] { return future.isFinished(); }, 30000), "the future did not finish in time");
         QVERIFY_THROWS_EXCEPTION(std::exception, future.waitForFinished());
     }
 
@@ -242,7 +243,7 @@ private Q_SLOTS:
         Fixture f;
         f.database->run([](db::Connection &c) { c.executeScript(QStringLiteral("DROP TABLE sync_outbox")); });
         auto future = f.store->saveParishConfiguration(configuration(QStringLiteral("p1"), userA, 1700000000));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+        QVERIFY2(QTest::qWaitFor([&] { return future.isFinished(); }, 30000), "the future did not finish in time");
         try {
             future.waitForFinished();
             QFAIL("no error");

@@ -182,7 +182,8 @@ private Q_SLOTS:
         Fixture g;
         g.local->failSaves = true;
         auto future = g.repository->createParishConfiguration(configuration(QStringLiteral("Nowa"), false));
-        (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+        // Not finished in time is a failure, not a wait without end on the blocking call below.
+        QVERIFY2(QTest::qWaitFor([&] { return future.isFinished(); }, 30000), "the future did not finish in time");
         try {
             future.waitForFinished();
             QFAIL("the local failure was not reported");
@@ -205,7 +206,7 @@ private Q_SLOTS:
                                         std::pair{configuration(QStringLiteral("X"), false),
                                                   QStringLiteral("Błąd zapisu do lokalnej bazy danych: ")}}) {
             auto future = save({c});
-            (void)QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+            QVERIFY2(QTest::qWaitFor([&] { return future.isFinished(); }, 30000), "the future did not finish in time");
             try {
                 future.waitForFinished();
                 QFAIL("no failure");

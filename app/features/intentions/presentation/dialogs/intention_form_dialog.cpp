@@ -19,6 +19,7 @@
 #include "features/intentions/presentation/notifiers/intention_form_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/intentions/presentation/widgets/calendar_header_actions.h"
+#include "features/intentions/presentation/widgets/intention_collision_banner.h"
 #include "features/intentions/presentation/widgets/intention_pickers.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 
@@ -490,6 +491,14 @@ QFuture<void> IntentionFormDialog::save()
     // The reason (and the collision banner above it) is brought into view, the time focused.
     self->render();
     revealFirstFault(self);
+    // The banner's own check of the time may end only after the refusal: the banner then
+    // appears above the reason and pushes it down, out of sight, so it is brought back once.
+    IntentionCollisionBanner *banner = self->m_picker->banner();
+    if (banner && banner->isChecking()) {
+        IntentionFormDialog *dialog = self.data();
+        connect(banner, &IntentionCollisionBanner::settled, dialog, [dialog] { revealFirstFault(dialog); },
+                Qt::SingleShotConnection);
+    }
 }
 
 QFuture<void> IntentionFormDialog::saveSeries()

@@ -81,6 +81,12 @@ void IntentionCollisionBanner::watch()
     render();
 }
 
+bool IntentionCollisionBanner::isChecking() const
+{
+    const auto *check = static_cast<const AsyncValue<IntentionCollisionResult> *>(m_check.data());
+    return check && check->isLoading();
+}
+
 QString IntentionCollisionBanner::title() const { return m_title->text(); }
 QString IntentionCollisionBanner::text() const { return m_text->text(); }
 
@@ -98,6 +104,8 @@ void IntentionCollisionBanner::render()
     if (!check || check->isLoading() || check->error() || !check->value()) {
         m_panel = Panel::None;
         setVisible(false);
+        if (check && !check->isLoading())
+            Q_EMIT settled();
         return;
     }
     const IntentionCollisionResult &r = *check->value();
@@ -154,6 +162,7 @@ void IntentionCollisionBanner::render()
         }
     }
     setVisible(true);
+    Q_EMIT settled();
 }
 
 } // namespace intentions

@@ -31,6 +31,12 @@ public:
     QString text() const;
     // The free-time chips shown now, in order.
     QList<QPushButton *> chips() const { return m_chips; }
+    // The check of the chosen time is still under way (the banner is hidden until it ends).
+    bool isChecking() const;
+
+Q_SIGNALS:
+    // The banner shows the finished check of the chosen time (its height may have changed).
+    void settled();
 
 private:
     void watch();
