@@ -211,7 +211,8 @@ int WrapRow::arrange(int width, bool apply) const
     QList<QList<QWidget *>> lines{{}};
     int used = 0;
     for (QWidget *w : m_items) {
-        if (w->isHidden() && apply)
+        // A widget hidden on purpose takes no room (one not shown yet, before its row is, does).
+        if (w->isHidden() && (apply || w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             continue;
         const int wWidth = hint(w).width();
         if (!lines.last().isEmpty() && used + m_spacing + wWidth > width) {
