@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/theme/readable_color.h"
+#include "core/widgets/elided_label.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -19,7 +21,11 @@
 // than scrolled into view).
 inline QString overflowIn(QWidget *root)
 {
-    const QSize needed = root->minimumSizeHint();
+    QSize needed = root->minimumSizeHint();
+    // Lines that wrap (a row of buttons) ask for their least width's height at the least; at
+    // the width they have, their height there is what they need.
+    if (root->hasHeightForWidth())
+        needed.setHeight(qMin(needed.height(), root->heightForWidth(root->width())));
     if (needed.width() > root->width() || needed.height() > root->height())
         return QStringLiteral("%1 needs %2×%3 in %4×%5")
             .arg(QString::fromLatin1(root->metaObject()->className()))
@@ -139,9 +145,16 @@ inline QStringList lowContrastIn(QWidget *root, QWidget *scope = nullptr)
         const QRect seen = w->visibleRegion().boundingRect();
         if (seen.isEmpty())
             continue;
+        // A text under another widget (a closed drawer under the page) is not seen at all.
+        if (QWidget *top = root->childAt(w->mapTo(root, seen.center())); top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
+            continue;
         const QRect area(w->mapTo(root, seen.topLeft()) * scale, seen.size() * scale);
         const QColor background = dominantColour(image, area);
         const QColor foreground = inkColour(image, area, background);
+        // No ink at all where the text lies: it is painted elsewhere (under a closed drawer,
+        // on a page not raised), not faintly here.
+        if (foreground == background)
+            continue;
         const qreal ratio = contrastRatio(foreground, background);
         if (ratio < 3.0)
             faults << QStringLiteral("%1 \"%2\" %3 on %4 (%5:1)")
@@ -152,8 +165,20 @@ inline QStringList lowContrastIn(QWidget *root, QWidget *scope = nullptr)
     return faults;
 }
 
-// Labels and buttons of `root` narrower than their one-line text: the text is cut ("Wszyst",
-// "Akcj") rather than shown. A label that wraps or elides on purpose does not count.
+// The widest word of a text in those metrics: a wrapped label narrower than that breaks the
+// word itself ("liquid_pro" / "gress").
+inline int widestWord(const QString &text, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = qMax(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Labels and buttons of `root` narrower than their text: the text is cut ("Wszyst", "Akcj"),
+// or a wrapped label breaks inside a word. A picture does not count, nor the
+// words of wrapped rich text (its markup is no word).
 inline QStringList cutTextIn(QWidget *root)
 {
     QStringList faults;
@@ -162,11 +187,22 @@ inline QStringList cutTextIn(QWidget *root)
             continue;
         QString text;
         int needed = 0;
+        int has = w->width();
+        // The kit's elided line shortens a record's text on purpose, the whole of it in its tooltip.
+        if (qobject_cast<ElidedLabel *>(w))
+            continue;
         if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            const bool rich = label->textFormat() == Qt::RichText
+                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            if (label->text().isEmpty() || !label->pixmap().isNull() || (rich && label->wordWrap()))
                 continue;
             text = label->text();
-            needed = label->minimumSizeHint().width();
+            if (label->wordWrap()) {
+                has = label->contentsRect().width() - 2 * label->margin();
+                needed = widestWord(text, label->fontMetrics());
+            } else {
+                needed = label->minimumSizeHint().width();
+            }
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             if (button->text().isEmpty())
                 continue;
@@ -175,23 +211,23 @@ inline QStringList cutTextIn(QWidget *root)
         } else {
             continue;
         }
-        if (w->width() + 2 < needed)
+        if (has + 2 < needed)
             faults << QStringLiteral("%1 \"%2\" %3 wide, needs %4")
                           .arg(QString::fromLatin1(w->metaObject()->className()), text.left(40))
-                          .arg(w->width())
+                          .arg(has)
                           .arg(needed);
     }
     return faults;
 }
 
 // Scroll areas of `root` whose content is wider than they are: what lies past the edge (a
-// "Wyślij" button) is reached only by scrolling sideways. A row of chips may scroll.
+// "Wyślij" button, a chip) is reached only by scrolling sideways. A table or a text field may
+// scroll its cells and lines; a page or a row of controls may not.
 inline QStringList sidewaysScrollIn(QWidget *root)
 {
     QStringList faults;
     for (QScrollArea *area : root->findChildren<QScrollArea *>()) {
-        // A row of one line (chips, tabs) scrolls on purpose.
-        if (!area->isVisibleTo(root) || !area->widget() || area->maximumHeight() <= 64)
+        if (!area->isVisibleTo(root) || !area->widget() || area->width() <= 0)
             continue;
         if (const int hidden = area->widget()->width() - area->viewport()->width(); hidden > 1)
             faults << QStringLiteral("QScrollArea \"%1\" hides %2 px sideways").arg(area->objectName()).arg(hidden);

@@ -1,12 +1,15 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_hydration_provider.h"
+#include "core/providers/session_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/program_theme.h"
 #include "core/ui/shell_dialogs.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/validated_form_fields.h"
+#include "core/widgets/widget_kit.h"
 #include "data/local/app_database.h"
+#include "features/auth/presentation/notifiers/auth_notifier.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/families/domain/entities/family.h"
@@ -14,6 +17,8 @@
 #include "features/families/presentation/widgets/family_edit_dialog.h"
 #include "features/families/presentation/widgets/family_member_edit_dialog.h"
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
+#include "features/fundraising/data/datasources/fundraising_local_datasource.h"
+#include "features/fundraising/presentation/providers/fundraising_providers.h"
 #include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
 #include "features/funerals/presentation/widgets/funeral_form_dialog.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -30,10 +35,16 @@
 #include "support/shown_dialog.h"
 #include "support/window_fit.h"
 #include "wired_container.h"
+#include "wiring/app_routes.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,16 +52,51 @@ using Opener = std::function<void(ProviderContainer &, QWidget *)>;
 
 const QString parishId = QStringLiteral("fit_parish");
 
-// Every page the side menu, the palette and the links reach.
+// Every page the side menu, the palette and the links reach, one for each route of the
+// program (a path's parameter given a record of the fixture).
 const char *const locations[] = {
-    "/", "/intentions", "/analytics", "/printouts", "/baptisms", "/first-communions", "/confirmations",
-    "/marriages", "/funerals", "/families", "/families/analytics", "/families/pastoral-visits", "/families/fam-1",
-    "/help", "/marketing", "/newsletter-editor", "/fundraising", "/offerings", "/settings", "/settings/audit-logs",
-    "/settings/dev-tools", "/settings/masses", "/settings/masses/add", "/parish-setup",
-    "/settings/cross-platform-test", "/admin/ocr", "/parish/parishioners", "/parishes/explore",
-    "/parishioner/readings", "/parishioner/prayer-wall", "/parishioner/sacraments", "/admin/core",
-    "/tarnwick-admin", "/security/settings", "/security/setup-2fa", "/full-sync",
+    "/", "/intentions", "/analytics", "/printouts", "/printouts/pdf-preview", "/baptisms", "/first-communions",
+    "/confirmations", "/marriages", "/funerals", "/families", "/families/analytics", "/families/pastoral-visits",
+    "/families/fam-1", "/help", "/marketing", "/newsletter-editor", "/fundraising", "/fundraising/camp-1", "/offerings",
+    "/settings", "/settings/audit-logs", "/settings/dev-tools", "/settings/masses", "/settings/masses/add",
+    "/settings/masses/mass-1/edit", "/parish-setup", "/settings/cross-platform-test", "/admin/ocr",
+    "/parish/parishioners", "/parishes/explore", "/parishioner/readings", "/parishioner/prayer-wall",
+    "/parishioner/sacraments", "/admin/core", "/admin/core/parish/fit_parish", "/admin/parish/fit_parish",
+    "/tarnwick-admin", "/tarnwick-admin/parish/fit_parish", "/security/settings", "/security/setup-2fa", "/full-sync",
 };
+
+// The pages outside the signed-in shell, each with the session that shows it.
+enum class Session { signedOut, loading, secondFactor };
+const std::pair<const char *, Session> outsideLocations[] = {
+    {"/auth/sign-in", Session::signedOut},
+    {"/auth/sign-up", Session::signedOut},
+    {"/splash", Session::loading},
+    {"/auth/verify-2fa", Session::secondFactor},
+};
+
+// Whether a location is one of a route's paths ("/families/:id").
+bool matches(const QString &pattern, const QString &location)
+{
+    const QStringList want = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList have = QUrl(location).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (want.size() != have.size())
+        return false;
+    for (qsizetype i = 0; i < want.size(); ++i)
+        if (!want[i].startsWith(QLatin1Char(':')) && want[i] != have[i])
+            return false;
+    return true;
+}
+
+void collectPaths(const QList<RouteDef> &routes, const QString &prefix, QStringList &out)
+{
+    for (const RouteDef &r : routes) {
+        const QString path = r.path.startsWith(QLatin1Char('/')) ? r.path
+                             : prefix.endsWith(QLatin1Char('/')) ? prefix + r.path
+                                                                 : prefix + QLatin1Char('/') + r.path;
+        out << path;
+        collectPaths(r.children, path, out);
+    }
+}
 
 // The program's wiring and theme with a current parish (and one family) whose data are here,
 // its window at the given size.
@@ -58,6 +104,10 @@ struct FitFixture : WiredContainer {
     QWidget *window = nullptr;
     FitFixture(QSize size, bool dark)
     {
+        // Authentication starts as the program starts it, before any page asks for it; its
+        // first state (signed out under tests) gives way to the member of staff again.
+        authNotifierProvider(c());
+        shell.session().setAuth(AuthState::signedIn(ShellFixture::staff()));
         ParishConfiguration parish;
         parish.id = parishId;
         parish.name = QStringLiteral("Parafia św. Jana");
@@ -67,6 +117,20 @@ struct FitFixture : WiredContainer {
         family.id = QStringLiteral("fam-1");
         family.familyName = QStringLiteral("Kowalscy");
         awaitFuture(families::familyRepositoryProvider(c())->addFamily(family));
+        fundraising::FundraisingCampaign campaign;
+        campaign.id = QStringLiteral("camp-1");
+        campaign.parishId = parishId;
+        campaign.title = QStringLiteral("Remont dachu kościoła");
+        campaign.goalAmount = 120000;
+        campaign.currentAmount = 45250;
+        campaign.status = fundraising::CampaignStatus::active;
+        campaign.createdAt = campaign.updatedAt = db::DateTime::nowUtc();
+        awaitFuture(fundraising::fundraisingLocalDatasourceProvider(c())->createCampaign(
+            campaign, AuditUser{QStringLiteral("u1"), QStringLiteral("kancelaria@parafia.pl")}));
+        // The operator's pages are walked too.
+        shell.session().setSuperadmin(true);
+        // The pictures are judged as they stand, not mid-way through an entrance.
+        widget_kit::forceAnimations(false);
         // Pages built before the window shows take the program's theme, as in the program.
         setProgramTheme(dark);
         window = shell.show(size.width(), size.height());
@@ -77,6 +141,7 @@ struct FitFixture : WiredContainer {
     {
         setProgramTheme(std::nullopt);
         QApplication::setPalette(QPalette());
+        widget_kit::forceAnimations(std::nullopt);
     }
     // Until the loads the page started (on the database's one worker) have answered.
     void settle()
@@ -86,6 +151,17 @@ struct FitFixture : WiredContainer {
             appDatabaseProvider(c()).submit([](db::Connection &) { return 0; }).waitForFinished();
         }
         settleEvents(10);
+        // An animation that does not ask whether animations are on still has to end first.
+        QTest::qWaitFor([] { return !finiteAnimationRunning(); }, 5000);
+        settleEvents(3);
+    }
+    static bool finiteAnimationRunning()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
+                    return true;
+        return false;
     }
     ModalDialogHost *shownHost() const
     {
@@ -98,45 +174,150 @@ struct FitFixture : WiredContainer {
 
 // Faults found by this walk and not mended yet, by what shows them and how ("grew": the page
 // widens the window; "needs": a dialog's content asks for more room than it gets and is cut;
-// "threw": the page cannot be built). A new fault fails the walk, and so does one of these
-// once it is gone: the list only shrinks.
+// "threw": the page cannot be built; "contrast", "cut", "sideways": a text does not read, is
+// cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
+// these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
-    "/parishioner/prayer-wall threw", "800x600 /settings/audit-logs grew", "800x600 /settings/dev-tools grew", "date picker needs", "mass hour needs",
-    "new parish needs", "priest needs", "1280x800 console parish details needs", "800x600 sacraments of a member needs",
+    "~ 1280x800 light / contrast",
+    "/admin/core cut",
+    "/analytics contrast",
+    "/analytics sideways",
+    "800x600 /confirmations sideways",
+    "/families/fam-1 contrast",
+    "800x600 /families/fam-1 sideways",
+    "light /fundraising contrast",
+    "dark /fundraising/camp-1 contrast",
+    "800x600 /fundraising/camp-1 cut",
+    "dark /help contrast",
+    "800x600 /help sideways",
+    "800x600 /intentions cut",
+    "~ 800x600 /intentions sideways",
+    "1280x800 /marketing contrast",
+    "800x600 light /marketing contrast",
+    "/marketing cut",
+    "/marketing sideways",
+    "light /newsletter-editor contrast",
+    "dark /parishes/explore contrast",
+    "/parishes/explore sideways",
+    "dark /parishioner/prayer-wall contrast",
+    "dark /parishioner/readings contrast",
+    "dark /parishioner/sacraments contrast",
+    "light /settings/audit-logs contrast",
+    "/settings/cross-platform-test contrast",
+    "800x600 /settings/cross-platform-test sideways",
+    "/tarnwick-admin cut",
+    "dark assistant contrast",
+    "assistant sideways",
+    "family member contrast",
+    "light restore contrast",
+    "dark sacraments of a member contrast",
 };
 
+// A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that
+// size and in that theme, or at both and in both without them. "~ " before it: a fault that
+// shows on some runs only (a layout that depends on timing), not yet found out.
+struct KnownEntry {
+    QString size;
+    QString theme;
+    QString rest;
+};
+KnownEntry parsed(const QString &entry)
+{
+    KnownEntry e{QString(), QString(), entry.startsWith(QLatin1String("~ ")) ? entry.mid(2) : entry};
+    static const QRegularExpression sized(QStringLiteral("^(\\d+x\\d+) "));
+    if (const auto m = sized.match(e.rest); m.hasMatch()) {
+        e.size = m.captured(1);
+        e.rest = e.rest.mid(m.capturedLength());
+    }
+    for (const char *theme : {"light ", "dark "})
+        if (e.rest.startsWith(QLatin1String(theme))) {
+            e.theme = QString::fromLatin1(theme).trimmed();
+            e.rest = e.rest.mid(e.theme.size() + 1);
+        }
+    return e;
+}
+bool appliesHere(const KnownEntry &e, QSize size, bool dark)
+{
+    return (e.size.isEmpty() || e.size == QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
+           && (e.theme.isEmpty() || e.theme == (dark ? QLatin1String("dark") : QLatin1String("light")));
+}
+
 // The known fault a reported one is, or the report itself when it is new.
-QString knownAs(const QString &fault, QSize size)
+QString knownAs(const QString &fault, QSize size, bool dark)
 {
     const QString where = fault.section(QStringLiteral(": "), 0, 0);
     const QString kind = fault.contains(QLatin1String(": threw ")) ? QStringLiteral("threw")
                          : fault.contains(QLatin1String("the window grew")) ? QStringLiteral("grew")
+                         : fault.contains(QLatin1String(": contrast ")) ? QStringLiteral("contrast")
+                         : fault.contains(QLatin1String(": cut ")) ? QStringLiteral("cut")
+                         : fault.contains(QLatin1String(": sideways ")) ? QStringLiteral("sideways")
                          : fault.contains(QLatin1String(" needs ")) ? QStringLiteral("needs")
                                                                     : QString();
-    const QString tag = QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height());
-    for (const QString &candidate : {where + QLatin1Char(' ') + kind, tag + where + QLatin1Char(' ') + kind})
-        if (knownFaults.contains(candidate))
-            return candidate;
+    for (const QString &known : knownFaults) {
+        const KnownEntry e = parsed(known);
+        if (appliesHere(e, size, dark) && e.rest == where + QLatin1Char(' ') + kind)
+            return known;
+    }
     return fault;
 }
 
-// What the walk found against what is known for this size: the new faults and the known
-// ones that no longer show.
-QStringList unexpected(const QStringList &faults, QSize size, const QStringList &expectedHere)
+// What the walk found against what is known here: the new faults and the known ones that
+// no longer show.
+QStringList unexpected(const QStringList &faults, QSize size, bool dark, const QStringList &expectedHere)
 {
     QStringList seen;
     QStringList out;
     for (const QString &fault : faults) {
-        const QString known = knownAs(fault, size);
+        const QString known = knownAs(fault, size, dark);
         if (known == fault)
             out << fault;
         else
             seen << known;
     }
     for (const QString &known : expectedHere)
-        if (!seen.contains(known))
+        if (!seen.contains(known) && !known.startsWith(QLatin1String("~ ")))
             out << QStringLiteral("mended, drop from the known faults: ") + known;
     return out;
+}
+
+// The known faults that show at this size and in this theme, of the things named.
+QStringList knownHere(QSize size, bool dark, const QStringList &of)
+{
+    QStringList out;
+    for (const QString &known : knownFaults) {
+        const KnownEntry e = parsed(known);
+        if (!appliesHere(e, size, dark))
+            continue;
+        if (of.contains(e.rest.section(QLatin1Char(' '), 0, -2)))
+            out << known;
+    }
+    return out;
+}
+
+// Whatever of `root` does not read: texts within a 3:1 contrast of their background, texts
+// cut short, content behind a sideways scroll; each as "<where>: <kind> <finding>".
+QStringList readabilityFaults(const QString &where, QWidget *root, QWidget *scope = nullptr)
+{
+    QWidget *content = scope ? scope : root;
+    QStringList faults;
+    for (const QString &finding : lowContrastIn(root, scope))
+        faults << where + QStringLiteral(": contrast ") + finding;
+    for (const QString &finding : cutTextIn(content))
+        faults << where + QStringLiteral(": cut ") + finding;
+    for (const QString &finding : sidewaysScrollIn(content))
+        faults << where + QStringLiteral(": sideways ") + finding;
+    return faults;
+}
+
+// With SORVIA_FIT_SHOTS naming a folder, each picture judged is kept there to be looked at.
+void keepShot(QWidget *window, QSize size, bool dark, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SORVIA_FIT_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QString file = QStringLiteral("%1x%2-%3-%4.png").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light", name);
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
+    window->grab().save(folder + QLatin1Char('/') + file);
 }
 
 QString sizeTag(QSize size, bool dark)
@@ -189,6 +370,13 @@ QList<std::pair<QString, Opener>> dialogs()
         {"mass hour",
          [](ProviderContainer &c, QWidget *w) { (void)showModal(w, new intentions::MassFormDialog(c, std::nullopt)); }},
         {"search palette", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSpotlight(w); }},
+        {"assistant", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showAgentSheet(w); }},
+        {"support contact", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSupportContactDialog(w); }},
+        {"intention",
+         [](ProviderContainer &c, QWidget *w) {
+             (void)shellDialogsProvider(c).showIntentionForm(w, QDateTime(QDate(2026, 5, 4), QTime(9, 0)),
+                                                              QStringLiteral("18:00"));
+         }},
         {"setup wizard", [](ProviderContainer &c, QWidget *w) { (void)ParishSetupWizardDialog::open(c, w); }},
         {"new parish", [](ProviderContainer &c, QWidget *w) { (void)NewParishDialog::open(c, w); }},
         {"priest", [](ProviderContainer &c, QWidget *w) { (void)PriestFormDialog::open(c, w, std::nullopt, parishId); }},
@@ -211,6 +399,24 @@ QList<std::pair<QString, Opener>> dialogs()
 class WindowFitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The walk below reaches every route of the program: a route added without a place in it
+    // would go unchecked.
+    void everyRouteIsWalked()
+    {
+        QStringList paths;
+        collectPaths(appRouterConfig().routes, QString(), paths);
+        QStringList walked;
+        for (const char *location : locations)
+            walked << QString::fromLatin1(location);
+        for (const auto &[location, session] : outsideLocations)
+            walked << QString::fromLatin1(location);
+        QStringList missing;
+        for (const QString &path : std::as_const(paths))
+            if (std::none_of(walked.cbegin(), walked.cend(), [&](const QString &l) { return matches(path, l); }))
+                missing << path;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not walked: ") + missing.join(QStringLiteral(", "))));
+    }
+
     // Every routed page fits the window or scrolls, at the size the program opens at and in
     // the narrow layout, and every text on it reads against its background, in both themes.
     void pagesFitAndRead_data()
@@ -227,32 +433,46 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         FitFixture f(size, dark);
         QStringList faults;
-        for (const char *location : locations) {
+        QStringList names;
+        const auto judge = [&](const QString &location) {
+            names << location;
             try {
-                f.shell.router().go(QString::fromLatin1(location));
+                f.shell.router().go(location);
                 f.settle();
             } catch (const std::exception &e) {
-                faults << QString::fromLatin1(location) + QStringLiteral(": threw ") + QString::fromUtf8(e.what());
-                continue;
+                faults << location + QStringLiteral(": threw ") + QString::fromUtf8(e.what());
+                return;
+            }
+            if (const QString shown = QUrl(f.shell.router().currentLocation()).path(); shown != location) {
+                faults << location + QStringLiteral(": went to ") + shown;
+                return;
             }
             if (f.window->size() != size) {
                 faults << QStringLiteral("%1: the window grew to %2×%3").arg(location).arg(f.window->width()).arg(f.window->height());
                 // The next page is judged at the size again.
                 f.window->resize(size);
                 f.settle();
-                continue;
+                return;
             }
             if (const QString overflow = overflowIn(f.window); !overflow.isEmpty())
-                faults << QString::fromLatin1(location) + QStringLiteral(": ") + overflow;
-            for (const QString &finding : lowContrastIn(f.window) + cutTextIn(f.window) + sidewaysScrollIn(f.window))
-                qInfo().noquote() << "readability:" << location << finding;
+                faults << location + QStringLiteral(": ") + overflow;
+            faults << readabilityFaults(location, f.window);
+            keepShot(f.window, size, dark, location);
+        };
+        for (const char *location : locations)
+            judge(QString::fromLatin1(location));
+        SessionState &session = f.shell.session();
+        for (const auto &[location, kind] : outsideLocations) {
+            session.set2FAEnabled(kind == Session::secondFactor);
+            session.set2FAVerifiedInSession(false);
+            session.setAuth(kind == Session::signedOut ? AuthState::signedOut()
+                            : kind == Session::loading ? AuthState::loading()
+                                                       : AuthState::signedIn(ShellFixture::staff()));
+            judge(QString::fromLatin1(location));
         }
         for (const QString &fault : std::as_const(faults))
-            qInfo().noquote() << "known fault:" << fault;
-        QStringList expectedHere{QStringLiteral("/parishioner/prayer-wall threw")};
-        if (size.width() == 800)
-            expectedHere << QStringLiteral("800x600 /settings/audit-logs grew") << QStringLiteral("800x600 /settings/dev-tools grew");
-        const QStringList wrong = unexpected(faults, size, expectedHere);
+            qInfo().noquote() << "fault:" << fault;
+        const QStringList wrong = unexpected(faults, size, dark, knownHere(size, dark, names));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
@@ -267,7 +487,9 @@ private Q_SLOTS:
         f.shell.router().go(QStringLiteral("/baptisms"));
         f.settle();
         QStringList faults;
+        QStringList names;
         for (const auto &[name, open] : dialogs()) {
+            names << name;
             open(f.c(), f.window);
             ModalDialogHost *host = nullptr;
             if (!QTest::qWaitFor([&] { return (host = f.shownHost()) != nullptr; }, 10000)) {
@@ -281,29 +503,26 @@ private Q_SLOTS:
             const QRect box(dialog->mapTo(host, QPoint(0, 0)), dialog->size());
             if (!QRect(QPoint(0, 0), f.window->size()).contains(box))
                 faults << name + QStringLiteral(": at %1,%2 %3×%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
-            for (const QString &finding : lowContrastIn(host, dialog) + cutTextIn(dialog) + sidewaysScrollIn(dialog))
-                qInfo().noquote() << "readability:" << name << finding;
+            faults << readabilityFaults(name, host, dialog);
+            keepShot(host, size, dark, name);
             // Dialogs opened from this one (a confirmation) close with it.
             while (ModalDialogHost *top = f.shownHost()) {
                 top->dismiss();
                 QTest::qWaitFor([&] { return f.shownHost() != top; }, 5000);
             }
         }
+        names << QStringLiteral("file dialog");
         auto *files = new QFileDialog(f.window, QStringLiteral("Wybierz plik CSV"));
         files->setOption(QFileDialog::DontUseNativeDialog);
         files->setAttribute(Qt::WA_DeleteOnClose);
         files->show();
         f.settle();
-        for (const QString &finding : lowContrastIn(files))
-            qInfo().noquote() << "readability: file dialog" << finding;
+        faults << readabilityFaults(QStringLiteral("file dialog"), files);
+        keepShot(files, size, dark, QStringLiteral("file dialog"));
         files->close();
         for (const QString &fault : std::as_const(faults))
-            qInfo().noquote() << "known fault:" << fault;
-        QStringList expectedHere{QStringLiteral("date picker needs"), QStringLiteral("mass hour needs"),
-                                 QStringLiteral("new parish needs"), QStringLiteral("priest needs")};
-        expectedHere << (size.width() == 1280 ? QStringLiteral("1280x800 console parish details needs")
-                                              : QStringLiteral("800x600 sacraments of a member needs"));
-        const QStringList wrong = unexpected(faults, size, expectedHere);
+            qInfo().noquote() << "fault:" << fault;
+        const QStringList wrong = unexpected(faults, size, dark, knownHere(size, dark, names));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 };

@@ -13,8 +13,49 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The content of a dialog, scrolling up and down once the window is too short for all of it:
+// it asks for the content's whole height, and gives way down to a few lines.
+class DialogContentScroll : public QScrollArea {
+public:
+    explicit DialogContentScroll(QWidget *content)
+    {
+        setObjectName(QStringLiteral("appDialogScroll"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setStyleSheet(QStringLiteral("QScrollArea#appDialogScroll { background: transparent; border: none; }"));
+        viewport()->setAutoFillBackground(false);
+        setWidget(content);
+        content->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(content->sizePolicy().hasHeightForWidth());
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget *content = widget();
+        const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint());
+        const int height = content->hasHeightForWidth() && width() > 0 ? qMax(hint.height(), content->heightForWidth(width()))
+                                                                       : hint.height();
+        return {hint.width(), height};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize least = widget()->minimumSizeHint();
+        return {least.width(), qMin(least.height(), 96)};
+    }
+    bool hasHeightForWidth() const override { return widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+};
+
+} // namespace
 
 AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget *> &actions, int width,
                      std::optional<int> height, QWidget *parent)
@@ -44,7 +85,11 @@ AppDialog::AppDialog(const QString &title, QWidget *content, const QList<QWidget
     header->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(header);
     column->addSpacing(16);
-    column->addWidget(m_content, 1);
+    // Content that scrolls on its own is placed as it is.
+    if (qobject_cast<QAbstractScrollArea *>(m_content))
+        column->addWidget(m_content, 1);
+    else
+        column->addWidget(new DialogContentScroll(m_content), 1);
     connect(m_close, &QToolButton::clicked, this, &AppDialog::closeDialog);
 
     if (!actions.isEmpty()) {
@@ -160,13 +205,16 @@ void WrapRow::addWidget(QWidget *widget)
 
 int WrapRow::arrange(int width, bool apply) const
 {
+    // A widget's size within its own least and most, as a layout would give it.
+    const auto hint = [](const QWidget *w) { return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()); };
     // Lines filled left to right, then shifted to the end of the row.
     QList<QList<QWidget *>> lines{{}};
     int used = 0;
     for (QWidget *w : m_items) {
-        if (w->isHidden() && apply)
+        // A widget hidden on purpose takes no room (one not shown yet, before its row is, does).
+        if (w->isHidden() && (apply || w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             continue;
-        const int wWidth = w->sizeHint().width();
+        const int wWidth = hint(w).width();
         if (!lines.last().isEmpty() && used + m_spacing + wWidth > width) {
             lines.append(QList<QWidget *>());
             used = 0;
@@ -178,13 +226,13 @@ int WrapRow::arrange(int width, bool apply) const
     for (const auto &line : lines) {
         int lineWidth = 0, lineHeight = 0;
         for (QWidget *w : line) {
-            lineWidth += w->sizeHint().width();
-            lineHeight = qMax(lineHeight, w->sizeHint().height());
+            lineWidth += hint(w).width();
+            lineHeight = qMax(lineHeight, hint(w).height());
         }
         lineWidth += m_spacing * qMax(0, int(line.size()) - 1);
         int x = m_alignment & Qt::AlignRight ? width - lineWidth : (m_alignment & Qt::AlignHCenter ? (width - lineWidth) / 2 : 0);
         for (QWidget *w : line) {
-            const QSize s = w->sizeHint();
+            const QSize s = hint(w);
             if (apply)
                 w->setGeometry(x, y + (lineHeight - s.height()) / 2, s.width(), s.height());
             x += s.width() + m_spacing;
@@ -201,7 +249,7 @@ QSize WrapRow::sizeHint() const
 {
     int w = 0;
     for (QWidget *item : m_items)
-        w += item->sizeHint().width() + m_spacing;
+        w += item->sizeHint().expandedTo(item->minimumSize()).width() + m_spacing;
     w = qMax(0, w - m_spacing);
     return {w, heightForWidth(w)};
 }
@@ -210,7 +258,7 @@ QSize WrapRow::minimumSizeHint() const
 {
     int w = 0;
     for (QWidget *item : m_items)
-        w = qMax(w, item->sizeHint().width());
+        w = qMax(w, item->sizeHint().expandedTo(item->minimumSize()).width());
     return {w, heightForWidth(w)};
 }
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/test_env.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/kit_buttons.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -253,17 +254,13 @@ SpotlightDialog::SpotlightDialog(ProviderContainer &container, QWidget *parent)
     auto *resultsBox = new QVBoxLayout(m_resultsPage);
     resultsBox->setContentsMargins(0, 0, 0, 0);
     resultsBox->setSpacing(0);
-    auto *chipsArea = new QScrollArea;
-    chipsArea->setFrameShape(QFrame::NoFrame);
-    chipsArea->setWidgetResizable(true);
-    chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsArea->setFixedHeight(52);
-    chipsArea->setFocusPolicy(Qt::NoFocus);
-    auto *chipsRow = new QWidget;
-    auto *chipsLayout = new QHBoxLayout(chipsRow);
-    chipsLayout->setContentsMargins(16, 6, 16, 10);
-    chipsLayout->setSpacing(6);
+    // The category chips wrap onto a second line rather than hide behind a sideways scroll.
+    auto *chipsArea = new QWidget;
+    chipsArea->setObjectName(QStringLiteral("SpotlightChips"));
+    auto *chipsBox = new QVBoxLayout(chipsArea);
+    chipsBox->setContentsMargins(16, 6, 16, 10);
+    auto *chipsLayout = new WrapRow(6, 6, Qt::AlignLeft);
+    chipsBox->addWidget(chipsLayout);
     for (const Chip &chip : chipTable) {
         auto *button = new QPushButton(QString::fromUtf8(chip.label));
         button->setObjectName(QStringLiteral("SpotlightChip"));
@@ -277,8 +274,6 @@ SpotlightDialog::SpotlightDialog(ProviderContainer &container, QWidget *parent)
         m_chips << button;
         m_chipFilters << filter;
     }
-    chipsLayout->addStretch();
-    chipsArea->setWidget(chipsRow);
     for (QPushButton *chip : std::as_const(m_chips))
         widget_kit::setChipLook(chip, theme.colors.primary);
     // A chosen chip's label turns bold: each chip is wide enough for that from the start.

@@ -68,7 +68,8 @@ SupportContactDialog::SupportContactDialog(ProviderContainer &container, QWidget
     : QWidget(parent), m_container(container), m_contact(SupportContact::fromSettings())
 {
     setObjectName(QStringLiteral("supportContactDialog"));
-    const SorviaTheme theme = lightTheme();
+    // The card is painted in the program's theme: its title and close mark follow it.
+    const SorviaTheme theme = themeOf(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(12);

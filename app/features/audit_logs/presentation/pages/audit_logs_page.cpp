@@ -7,6 +7,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/csv_codec.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/utils/test_env.h"
 #include "features/audit_logs/presentation/dialogs/audit_diff_dialog.h"
@@ -208,9 +209,8 @@ AuditLogsPage::AuditLogsPage(ProviderContainer &container, Router &router, QWidg
     titleRow->addWidget(exportButton);
     layout->addLayout(titleRow);
 
-    // Filter bar.
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(10);
+    // Filter bar: it wraps onto more lines in a narrow window rather than widen it.
+    auto *filters = new WrapRow(10, 8, Qt::AlignLeft);
     m_search = new QLineEdit;
     m_search->setFixedWidth(240);
     m_search->setPlaceholderText(QStringLiteral("Szukaj w logach..."));
@@ -225,11 +225,17 @@ AuditLogsPage::AuditLogsPage(ProviderContainer &container, Router &router, QWidg
         updateFilters();
     });
     filters->addWidget(m_search);
+    // A label keeps to its box on the same line.
     auto labelled = [&](const QString &label, QComboBox *box, const QList<std::pair<QString, QString>> &options) {
-        filters->addWidget(new QLabel(label));
+        auto *pair = new QWidget;
+        auto *line = new QHBoxLayout(pair);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(new QLabel(label));
         for (const auto &[value, text] : options)
             box->addItem(text, value);
-        filters->addWidget(box);
+        line->addWidget(box);
+        filters->addWidget(pair);
     };
     m_tableBox = new QComboBox;
     labelled(QStringLiteral("Kartoteka"), m_tableBox, tableOptions);
@@ -246,8 +252,7 @@ AuditLogsPage::AuditLogsPage(ProviderContainer &container, Router &router, QWidg
     m_reset->setIcon(QIcon(sorviaIcon(QStringLiteral("filter_list"), themeOf(this).colors.primary, 18, devicePixelRatioF())));
     connect(m_reset, &QPushButton::clicked, this, &AuditLogsPage::resetFilters);
     filters->addWidget(m_reset);
-    filters->addStretch();
-    layout->addLayout(filters);
+    layout->addWidget(filters);
 
     // Summary bar.
     auto *summary = new QHBoxLayout;

@@ -76,18 +76,21 @@ ParishionerHomeParishInfo homeParishFrom(const std::optional<QJsonObject> &metad
 
 } // namespace UserRoles
 
+// The roles follow the session's sign-in state, which the auth notifier keeps: reading the
+// session rather than the notifier lets a role be asked for while the notifier is being made
+// (its first state reaches listeners that ask for the role).
 const Provider<ValueState<QString>> currentUserRoleProvider{
     "currentUserRoleProvider", [](ProviderContainer &c) {
-        AuthNotifier *auth = &c.watch(authNotifierProvider);
+        SessionState *session = &c.watch(sessionStateProvider);
         c.watch(supabaseProvider);
         auto role = std::make_shared<ValueState<QString>>();
         auto *raw = role.get();
         ProviderContainer *container = &c;
-        auto update = [raw, auth, container] {
-            raw->set(UserRoles::roleFrom(auth->state(), sessionUser(*container, &AuthUser::userMetadata)));
+        auto update = [raw, session, container] {
+            raw->set(UserRoles::roleFrom(session->auth(), sessionUser(*container, &AuthUser::userMetadata)));
         };
         update();
-        QObject::connect(auth, &AuthNotifier::stateChanged, raw, update);
+        QObject::connect(session, &SessionState::authChanged, raw, update);
         return role;
     }};
 
@@ -103,13 +106,13 @@ const Provider<FlagState> isParishionerUserProvider{
 
 const Provider<ValueState<ParishionerHomeParishInfo>> parishionerHomeParishProvider{
     "parishionerHomeParishProvider", [](ProviderContainer &c) {
-        AuthNotifier *auth = &c.watch(authNotifierProvider);
+        SessionState *session = &c.watch(sessionStateProvider);
         c.watch(supabaseProvider);
         ProviderContainer *container = &c;
         auto home = std::make_shared<ValueState<ParishionerHomeParishInfo>>(
             UserRoles::homeParishFrom(sessionUser(c, &AuthUser::userMetadata)));
         auto *raw = home.get();
-        QObject::connect(auth, &AuthNotifier::stateChanged, raw, [raw, container] {
+        QObject::connect(session, &SessionState::authChanged, raw, [raw, container] {
             raw->set(UserRoles::homeParishFrom(sessionUser(*container, &AuthUser::userMetadata)));
         });
         return home;

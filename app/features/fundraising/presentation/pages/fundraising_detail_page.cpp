@@ -138,6 +138,8 @@ FundraisingDetailPage::FundraisingDetailPage(ProviderContainer &container, Fundr
         bottom->addWidget(goal, 1);
         QLabel *style = plainLabel(QStringLiteral("Styl: ") + c.visualStyle);
         style->setObjectName(QStringLiteral("style"));
+        // A short line of its own: the goal beside it gives way, it does not wrap.
+        style->setWordWrap(false);
         QFont f = style->font();
         f.setItalic(true);
         f.setPixelSize(12);

@@ -91,16 +91,23 @@ MarketingCanvaPreview::MarketingCanvaPreview(ProviderContainer &container, QWidg
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    // Toolbar.
+    // Toolbar: its tools wrap onto a second line when the preview is narrow; the send button stays at
+    // the end, never behind a sideways scroll.
     auto *bar = new QWidget;
-    auto *bh = new QHBoxLayout(bar);
-    bh->setContentsMargins(12, 8, 12, 8);
-    bh->setSpacing(8);
+    bar->setObjectName(QStringLiteral("previewBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#previewBar { background: %1; border-bottom: 1px solid %2; }")
+                           .arg(cssColor(theme.colors.inputFill), cssColor(theme.colors.divider)));
+    auto *barLine = new QHBoxLayout(bar);
+    barLine->setContentsMargins(12, 8, 12, 8);
+    barLine->setSpacing(8);
+    auto *tools = new WrapRow(8, 6, Qt::AlignLeft);
+    barLine->addWidget(tools, 1);
     m_eye = new QFrame;
     m_eye->setObjectName(QStringLiteral("previewEye"));
     m_eye->setFixedSize(28, 28);
-    bh->addWidget(m_eye);
-    bh->addWidget(ui::plain(QStringLiteral("Podgląd i wysyłka"), 14, QFont::Bold, {}, false));
+    tools->addWidget(m_eye);
+    tools->addWidget(ui::plain(QStringLiteral("Podgląd i wysyłka"), 14, QFont::Bold, {}, false));
     for (CanvaViewMode mode : {CanvaViewMode::desktop, CanvaViewMode::mobile, CanvaViewMode::printA4}) {
         auto *b = new QPushButton;
         b->setObjectName(QStringLiteral("viewModeButton"));
@@ -108,7 +115,7 @@ MarketingCanvaPreview::MarketingCanvaPreview(ProviderContainer &container, QWidg
         b->setIcon(QIcon(sorviaIcon(viewModeInfo(mode).icon, QColor(0xFF475569), 18, 2.0)));
         b->setFixedSize(30, 28);
         connect(b, &QPushButton::clicked, this, [this, mode] { setViewMode(mode); });
-        bh->addWidget(b);
+        tools->addWidget(b);
         m_modeButtons << b;
     }
     m_themeSelector = new QToolButton;
@@ -125,35 +132,26 @@ MarketingCanvaPreview::MarketingCanvaPreview(ProviderContainer &container, QWidg
         connect(a, &QAction::triggered, this, [this, t] { setSelectedTheme(t); });
     }
     m_themeSelector->setMenu(menu);
-    bh->addWidget(m_themeSelector);
+    tools->addWidget(m_themeSelector);
     m_edit = new QPushButton;
     m_edit->setObjectName(QStringLiteral("editToggle"));
     connect(m_edit, &QPushButton::clicked, this, &MarketingCanvaPreview::toggleEditing);
-    bh->addWidget(new TapScale(m_edit, {}, 0.97));
+    tools->addWidget(new TapScale(m_edit, {}, 0.97));
     QToolButton *print = toolIcon(QStringLiteral("print"), QStringLiteral("Drukuj na tablicę ogłoszeń (A4)"), QStringLiteral("printNotice"));
     connect(print, &QToolButton::clicked, this, &MarketingCanvaPreview::showPrintNoticeDialog);
-    bh->addWidget(print);
+    tools->addWidget(print);
     QToolButton *copy = toolIcon(QStringLiteral("content_copy"), QStringLiteral("Kopiuj ogłoszenia na ambonę"), QStringLiteral("copyPulpit"));
     connect(copy, &QToolButton::clicked, this, &MarketingCanvaPreview::copyPulpitText);
-    bh->addWidget(copy);
+    tools->addWidget(copy);
     QToolButton *code = toolIcon(QStringLiteral("integration_instructions"), QStringLiteral("Kod widgetu na stronę WWW"), QStringLiteral("embedCode"));
     connect(code, &QToolButton::clicked, this, &MarketingCanvaPreview::showEmbedCodeModal);
-    bh->addWidget(code);
-    bh->addStretch();
+    tools->addWidget(code);
     m_send = new QPushButton;
     m_send->setObjectName(QStringLiteral("previewSend"));
     m_send->setCursor(Qt::PointingHandCursor);
     connect(m_send, &QPushButton::clicked, this, &MarketingCanvaPreview::handleSend);
-    bh->addWidget(new TapScale(m_send, {}, 0.97));
-    auto *barScroll = new QScrollArea;
-    barScroll->setWidget(bar);
-    barScroll->setWidgetResizable(true);
-    barScroll->setFrameShape(QFrame::NoFrame);
-    barScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    barScroll->setFixedHeight(bar->sizeHint().height() + 10);
-    barScroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-bottom: 1px solid %2; }")
-                                 .arg(cssColor(theme.colors.inputFill), cssColor(theme.colors.divider)));
-    v->addWidget(barScroll);
+    barLine->addWidget(new TapScale(m_send, {}, 0.97), 0, Qt::AlignTop);
+    v->addWidget(bar);
 
     // The e-mail card.
     auto *page = new QWidget;

@@ -115,21 +115,16 @@ ParishDetailsEditor::ParishDetailsEditor(ProviderContainer &container, const Sup
     column->addWidget(makeField(fieldDefs[8]));
     column->addWidget(makeField(fieldDefs[9]));
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(form);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(420);
     m_cancel = new QPushButton(QStringLiteral("Anuluj"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeDialog(this, false); });
     m_save = new BusyPushButton(QStringLiteral("Zapisz zmiany"), navy);
     connect(m_save, &QPushButton::clicked, this, &ParishDetailsEditor::save);
-    auto *frame = new AppDialog(QStringLiteral("Edycja danych parafii"), scroll, {m_cancel, m_save}, 580);
+    auto *frame = new AppDialog(QStringLiteral("Edycja danych parafii"), form, {m_cancel, m_save}, 580);
     frame->closeButton()->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *subtitle = colouredLabel(QStringLiteral("Panel zarządzania danymi parafialnymi Sorvia"), grey, 12);
-    static_cast<QVBoxLayout *>(scroll->widget()->layout())->insertWidget(0, subtitle);
+    static_cast<QVBoxLayout *>(form->layout())->insertWidget(0, subtitle);
     layout->addWidget(frame);
 }
 

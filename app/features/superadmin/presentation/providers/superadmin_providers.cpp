@@ -1,5 +1,6 @@
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 
+#include "core/providers/session_state.h"
 #include "core/services/env_lookup.h"
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/notifiers/auth_notifier.h"
@@ -27,11 +28,13 @@ const Provider<SuperadminService> superadminServiceProvider{
 const Provider<FlagState> isSuperadminUserProvider{
     "isSuperadminUserProvider", [](ProviderContainer &c) {
         SuperadminService *service = &c.watch(superadminServiceProvider);
-        AuthNotifier *auth = &c.watch(authNotifierProvider);
+        // The session's sign-in state, kept by the auth notifier: the flag can be asked for while
+        // the notifier is being made.
+        SessionState *session = &c.watch(sessionStateProvider);
         auto flag = std::make_shared<FlagState>(service->isSuperadmin());
         auto *raw = flag.get();
         // A change of the signed-in account changes the answer: asked again on every auth change.
-        QObject::connect(auth, &AuthNotifier::stateChanged, raw, [raw, service] { raw->set(service->isSuperadmin()); });
+        QObject::connect(session, &SessionState::authChanged, raw, [raw, service] { raw->set(service->isSuperadmin()); });
         return flag;
     }};
 

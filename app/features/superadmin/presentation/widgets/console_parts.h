@@ -32,7 +32,8 @@ inline const QColor gold{0xC5, 0xA0, 0x59};
 inline const QColor lightGold{0xE5, 0xC1, 0x58};
 inline const QColor navy{0x10, 0x2C, 0x57};
 inline const QColor wine{0x83, 0x18, 0x43};
-inline const QColor grey{0x94, 0xA3, 0xB8};
+// Slate dark enough to read at 3:1 on the light card and on the dark one.
+inline const QColor grey{0x64, 0x74, 0x8B};
 inline const QColor orange{0xF9, 0x73, 0x16};
 
 // Gold on the dark theme, navy on the light one.
