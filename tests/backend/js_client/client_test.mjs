@@ -2,9 +2,13 @@
 // expects of the protocol, the stand-in must serve.
 import { createClient } from '@supabase/supabase-js';
 import WebSocket from 'ws';
-import { createHash, randomUUID } from 'node:crypto';
+import { createHash, randomUUID, webcrypto } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
+
+// Node 18 (Debian 12's) keeps WebCrypto out of the globals, where the client looks for it; without it the
+// client falls back to the plain PKCE method, which the backend refuses.
+globalThis.crypto ??= webcrypto;
 
 const state = process.env.SORVIA_STANDIN_STATE;
 const env = Object.fromEntries(
