@@ -56,6 +56,9 @@ QFuture<QByteArray> make(const QString &document, const ParishConfiguration &p)
     return FuneralCertificateGenerator::generate(f, p);
 }
 
+const QString marriageChurch = QStringLiteral("Rzymskokatolicka Parafia pw. Najświętszego Serca Pana Jezusa i Matki Bożej "
+                                              "Nieustającej Pomocy, ul. Stefana Żeromskiego 127/129, 43-300 Bielsko-Biała");
+
 // A parish as offices name themselves, and acts of the common values.
 ParishConfiguration longParish()
 {
@@ -120,7 +123,8 @@ QFuture<QByteArray> makePlain(const QString &document, const ParishConfiguration
         m.wifeBirthPlace = QStringLiteral("Łańcut");
         m.wifeBirthDate = day(1996, 7, 9);
         m.marriageDate = day(2024, 8, 17);
-        m.marriagePlace = longParish().name;
+        // As the form keeps a parish's church: its full name and address.
+        m.marriagePlace = marriageChurch;
         m.priestPerforming = priestName;
         m.husbandWitnessName = QStringLiteral("Krzysztof Kowalczyk");
         m.wifeWitnessName = QStringLiteral("Katarzyna Zielińska");
@@ -189,7 +193,8 @@ private Q_SLOTS:
         QTest::newRow("preparation") << "preparation" << parish + QStringList{"Krzysztof Szczepański"};
         QTest::newRow("consent") << "consent" << parish + QStringList{address, "Małgorzata Szczepańska"};
         QTest::newRow("marriage certificate") << "marriage certificate"
-                                              << parish + QStringList{religion, priestName, p.name, "Bartłomiej Szczepański"};
+                                              << parish + QStringList{religion, priestName, marriageChurch,
+                                                                      "Bartłomiej Szczepański"};
         QTest::newRow("funeral certificate") << "funeral certificate"
                                              << parish + QStringList{priestName, "Cmentarz Parafialny w Rzeszowie-Słocinie",
                                                                      "Stanisław Brzęczyszczykiewicz"};

@@ -160,10 +160,11 @@ private Q_SLOTS:
         const DisplayPage four = laidOut(
             PrintoutFieldStyles::buildField(bold(), regular(), QStringLiteral("Uwagi"), QStringLiteral("Notes"), longText, 4));
         QCOMPARE(four.lines().size(), 2 + 4);
+        // A one-line field takes a second line before it cuts.
         const DisplayPage one = laidOut(
             PrintoutFieldStyles::buildField(bold(), regular(), QStringLiteral("Uwagi"), QStringLiteral("Notes"), longText));
-        QCOMPARE(one.lines().size(), 2 + 1);
-        QCOMPARE(boxHeight(one), boxHeight(filled));
+        QCOMPARE(one.lines().size(), 2 + 2);
+        QVERIFY(boxHeight(one) > boxHeight(filled));
     }
 
     void signatureRowKeepsItsPlaces()

@@ -234,6 +234,23 @@ private Q_SLOTS:
         }
     }
 
+    // A parish name as long as a real one wraps beside the title: the title and "Strona: 1 / 1"
+    // print whole on their lines, never squeezed into a column of letters.
+    void aLongParishNameLeavesTheTitleAndPageNumberWhole()
+    {
+        Chain chain;
+        BaptismsListData data = baptismsData(samples::baptisms(3));
+        data.parishName =
+            QStringLiteral("Rzymskokatolicka Parafia pw. Najświętszego Serca Pana Jezusa i Matki Bożej Nieustającej Pomocy");
+        const Result<QByteArray> bytes = awaitResult(GenerateBaptismsBookUseCase(chain.repository)(data, {PdfStyle::classic()}));
+        QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error().message()));
+        const QString text = pdf_tools::text(*bytes, true);
+        QVERIFY2(text.contains(QStringLiteral("Strona: 1 / 1")), qPrintable(text.left(800)));
+        QVERIFY2(text.contains(QStringLiteral("KSIĘGA OCHRZCZONYCH")), qPrintable(text.left(800)));
+        for (const QString &word : data.parishName.toUpper().split(QLatin1Char(' ')))
+            QVERIFY2(text.contains(word), qPrintable(word));
+    }
+
     void otherWorkerBooks()
     {
         Chain chain;

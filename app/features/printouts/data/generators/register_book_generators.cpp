@@ -88,10 +88,13 @@ QByteArray compose(const Fonts &fonts, BookLayout book)
     const QString parish = QStringLiteral("PARAFIA: ") + book.parishName.toUpper();
     const QString title = book.title;
     flow.header = [fonts, navy, parish, title](const PageInfo &page) {
-        return column({row({text(parish, TextStyle{fonts.bold, 10, navy}), text(title, TextStyle{fonts.bold, 14, navy}),
+        // A long parish name wraps in the room the title and the page number leave it; they
+        // keep their own width.
+        return column({row({expanded(text(parish, TextStyle{fonts.bold, 10, navy})), gap(12),
+                            text(title, TextStyle{fonts.bold, 14, navy}, TextOptions{TextAlign::center, 1, false}), gap(12),
                             text(QStringLiteral("Strona: %1 / %2").arg(page.number).arg(page.count),
-                                 TextStyle{fonts.regular, 8, grey61})},
-                           CrossAlign::center, MainAlign::spaceBetween),
+                                 TextStyle{fonts.regular, 8, grey61}, TextOptions{TextAlign::right, 1, false})},
+                           CrossAlign::center),
                        gap(10), rule(0.5, navy)},
                       CrossAlign::stretch);
     };

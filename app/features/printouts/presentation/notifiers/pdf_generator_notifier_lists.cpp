@@ -538,11 +538,7 @@ namespace {
 // Lays the document out and encodes it on a one-shot worker: it gets values and gives bytes.
 QFuture<QByteArray> composeOffThread(std::function<Document()> build)
 {
-    return QtConcurrent::run([build = std::move(build)] {
-        const DisplayList list = build().layout();
-        certificate_skeleton::reportLayout(list);
-        return Document::render(list);
-    });
+    return QtConcurrent::run([build = std::move(build)] { return certificate_skeleton::compose(build()); });
 }
 
 } // namespace

@@ -281,9 +281,6 @@ QFuture<QByteArray> AnalyticsPdfGeneratorService::generateOfficialReportPdf(cons
     fonts.bold = helper.loadBoldFont();
     fonts.italic = helper.loadItalicFont();
     const QDateTime now = QDateTime::currentDateTime();
-    return QtConcurrent::run([=] {
-        const DisplayList list = document(data, diocese, city, parishName, fonts, now).layout();
-        certificate_skeleton::reportLayout(list);
-        return Document::render(list, u"Raport analityczny"_s);
-    });
+    return QtConcurrent::run(
+        [=] { return certificate_skeleton::compose(document(data, diocese, city, parishName, fonts, now), u"Raport analityczny"_s); });
 }

@@ -25,6 +25,16 @@ void reportLayout(const DisplayList &list)
         watch(list);
 }
 
+QByteArray compose(const Document &document, const QString &title)
+{
+    if (observer()) {
+        const DisplayList list = document.layout();
+        reportLayout(list);
+        return Document::render(list, title);
+    }
+    return document.toPdf(title);
+}
+
 QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QString &language,
                              std::function<Document(const Context &)> build)
 {
@@ -36,11 +46,7 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
     context.language = language;
     auto images = PrintoutAssetsLoader::load(configuration.logoPath, configuration.signaturePath);
     context.assets = co_await images;
-    auto composing = QtConcurrent::run([context, build = std::move(build)] {
-        const DisplayList list = build(context).layout();
-        reportLayout(list);
-        return Document::render(list);
-    });
+    auto composing = QtConcurrent::run([context, build = std::move(build)] { return compose(build(context)); });
     const QByteArray bytes = co_await composing;
     co_return bytes;
 }

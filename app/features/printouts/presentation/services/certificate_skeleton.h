@@ -47,6 +47,10 @@ QFuture<QByteArray> generate(const ParishConfiguration &configuration, const QSt
 void setLayoutObserver(std::function<void(const pdf::DisplayList &)> observer);
 // Hands a laid-out printout to the observer; every printout that composes calls it.
 void reportLayout(const pdf::DisplayList &list);
+// The document's PDF bytes. With no observer each page is written and let go before the next
+// is laid out (a list of 100 000 rows is never held as drawing whole); an observer is handed
+// the whole layout first.
+QByteArray compose(const pdf::Document &document, const QString &title = {});
 
 // One page: the watermark (when there is one) under the framed content.
 pdf::NodePtr framedPage(const Context &context, const PageSetup &page, pdf::NodePtr content);

@@ -147,10 +147,13 @@ NodePtr PrintoutFieldStyles::buildField(const PdfFont &bold, const PdfFont &regu
     b.radius = 4;
     b.padding = Insets::only(8, 5.5, 8, 5.5);
     TextStyle valueStyle = printoutStyle(regular, 10.5, Qt::black);
+    // A one-line field takes a second line before it cuts: a church's full name and address
+    // is a common value, never cut.
+    const int lines = std::max(2, maxLines);
     return column({text(label, printoutStyle(bold, 9.5, mainText)), gap(1.5),
                    text(secondLabel, printoutStyle(regular, 7, caption)), gap(3.5),
                    box(b, pdf::text(trimmed.isEmpty() ? QStringLiteral(" ") : trimmed, valueStyle,
-                                    {.maxLines = std::max(1, maxLines)}))},
+                                    {.maxLines = lines}))},
                   CrossAlign::stretch);
 }
 
