@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace families {
 
@@ -75,9 +77,29 @@ int compareFamilies(const Family &a, const Family &b, FamiliesSort sort)
 
 QList<Family> sortedFamilies(QList<Family> families, FamiliesSort sort)
 {
-    std::sort(families.begin(), families.end(),
-              [sort](const Family &a, const Family &b) { return compareFamilies(a, b, sort) < 0; });
-    return families;
+    if (sort == FamiliesSort::updatedDesc) {
+        std::stable_sort(families.begin(), families.end(),
+                         [sort](const Family &a, const Family &b) { return compareFamilies(a, b, sort) < 0; });
+        return families;
+    }
+    // Each family's key is made once, not again at every comparison.
+    const bool bySurname = sort == FamiliesSort::surnameAsc || sort == FamiliesSort::surnameDesc;
+    const bool descending = sort == FamiliesSort::surnameDesc || sort == FamiliesSort::cityDesc;
+    QStringList keys;
+    keys.reserve(families.size());
+    for (const Family &f : std::as_const(families))
+        keys << sortKey(bySurname ? f.familyName : f.addressCity);
+    std::vector<qsizetype> order(size_t(families.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](qsizetype a, qsizetype b) {
+        const int c = keys[a].compare(keys[b]);
+        return descending ? c > 0 : c < 0;
+    });
+    QList<Family> out;
+    out.reserve(families.size());
+    for (const qsizetype i : order)
+        out << families[i];
+    return out;
 }
 
 QString familiesListAddress(const Family &f)
