@@ -22,7 +22,9 @@
 #include "l10n/app_localizations.h"
 #include "main.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -292,11 +294,44 @@ void BM_FamilyCard_Page(benchmark::State &state)
     }
 }
 
-// The floor: the family's row, its members and visits read with bare SQLite calls and shown
-// as one label per line in a bare widget, painted.
+// The texts a card shows, labels and buttons, as the program's card of one family shows them.
+struct CardTexts {
+    QStringList labels, buttons;
+};
+const CardTexts &cardTexts()
+{
+    static const CardTexts texts = [] {
+        PageHost host;
+        const QString id = QStringLiteral("fam-1");
+        auto *page = new families::FamilyDetailsPage(host.container, nullptr, id);
+        host.window.layout()->addWidget(page);
+        waitFor([&] {
+            const auto members = families::familyMembersProvider(host.container, id).value();
+            return page->bodyKey() == QLatin1String("card") && members && !members->isEmpty()
+                   && families::familyCardVersionsProvider(host.container, id).value();
+        });
+        QApplication::processEvents();
+        CardTexts out;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label->isVisibleTo(page))
+                out.labels << label->text();
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(page))
+                out.buttons << button->text();
+        delete page;
+        return out;
+    }();
+    return texts;
+}
+
+// The floor: the family's row, its members and visits read with bare SQLite calls, and a bare
+// widget showing as many labels and buttons, with the card's texts, painted.
 void BM_FamilyCard_Floor(benchmark::State &state)
 {
     Store &s = Store::get();
+    const CardTexts &texts = cardTexts();
+    state.counters["labels"] = double(texts.labels.size());
+    state.counters["buttons"] = double(texts.buttons.size());
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     window.resize(1280, 800);
@@ -323,8 +358,11 @@ void BM_FamilyCard_Floor(benchmark::State &state)
         }
         auto *card = new QWidget;
         auto *column = new QVBoxLayout(card);
-        for (const QString &line : std::as_const(lines))
-            column->addWidget(new QLabel(line));
+        // The rows read stand first; the card's other texts after them.
+        for (qsizetype i = 0; i < texts.labels.size(); ++i)
+            column->addWidget(new QLabel(i < lines.size() ? lines[i] : texts.labels[i]));
+        for (const QString &text : texts.buttons)
+            column->addWidget(new QPushButton(text));
         layout->addWidget(card);
         window.repaint();
         state.PauseTiming();
