@@ -246,11 +246,13 @@ void FamiliesListBody::refresh()
     const auto loading = [] { return new KartotekaLoadingView(QStringLiteral("Wczytywanie kartoteki rodzin...")); };
     if (s.status == FamilyStatus::initial || s.status == FamilyStatus::loading) {
         m_shown.clear();
+        m_shownFrom.clear();
         showView(QStringLiteral("loading_family"), loading);
         return;
     }
     if (s.status == FamilyStatus::error) {
         m_shown.clear();
+        m_shownFrom.clear();
         const QString message = QStringLiteral("Błąd: ") + s.errorMessage.value_or(QStringLiteral("Wystąpił nieznany błąd"));
         showView(QStringLiteral("error"), [] {
             auto *l = new QLabel;
@@ -263,8 +265,18 @@ void FamiliesListBody::refresh()
             l->setText(message);
         return;
     }
-    m_shown = sortedFamilies(
-        SacramentPresetFiltersFactory::filterItems<Family>(s.families, &familyNotes, m_in.presetId, {}, familyPresets()), m_in.sort);
+    // The same list in the same order and preset as shown: nothing to filter, sort or hand over
+    // again (the page rebuilds for the search text as well as for the list it brings).
+    const bool sameList = m_table && m_shownFrom.isSharedWith(s.families)
+                          && m_shownSort == m_in.sort && m_shownPreset == m_in.presetId;
+    if (!sameList) {
+        m_shown = sortedFamilies(
+            SacramentPresetFiltersFactory::filterItems<Family>(s.families, &familyNotes, m_in.presetId, {}, familyPresets()),
+            m_in.sort);
+        m_shownFrom = s.families;
+        m_shownSort = m_in.sort;
+        m_shownPreset = m_in.presetId;
+    }
     if (m_shown.isEmpty()) {
         if (isKartotekaHydratingProvider(m_container) && searchEmpty && m_in.presetId == SacramentPresetFiltersFactory::allId) {
             showView(QStringLiteral("hydrating_family"), loading);
@@ -349,7 +361,8 @@ void FamiliesListBody::refresh()
         return m_table.data();
     });
     if (before == key && m_table) {
-        m_table->setItems(m_shown, false);
+        if (!sameList)
+            m_table->setItems(m_shown, false);
         m_table->setSelection(m_in.selectedIds, allSelected);
     }
 }
