@@ -2,19 +2,34 @@
 // the month's Masses from the schedule, the paid filter with a search and the day badges), one
 // day's collision check, and the
 // CSV export and import of all of them, each beside raw SQLite or plain string handling of the
-// same data in one run. Prints the ratios at the end.
+// same data in one run. Then the program's own path: the calendar page over the same file, from
+// its opening until today's month is painted, and a change of month until the other is painted,
+// each beside its floor (the month's rows read with bare SQLite calls, counted per day, and a bare
+// grid with the day's intentions as plain labels painted). Prints the ratios at the end.
 
 #include "database_fixture.h"
 #include "ratio_reporter.h"
 
+#include "core/providers/current_parish_provider.h"
+#include "core/providers/parish_hydration_provider.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/future_coroutine.h"
+#include "core/widgets/widget_kit.h"
+#include "features/intentions/presentation/pages/intentions_calendar_page.h"
+#include "l10n/app_localizations.h"
+#include "main.h"
 #include "features/intentions/data/datasources/intention_collision_detector.h"
 #include "features/intentions/data/repositories/intention_repository_impl.h"
 #include "features/intentions/domain/entities/intention_csv.h"
 #include "features/intentions/data/repositories/mass_repository.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -24,8 +39,9 @@ using intentions::Intention;
 namespace {
 
 constexpr int rowCount = 100000;
-const QDate firstDay(2022, 1, 1);
-const QDate benchDay(2023, 6, 14);
+// About three years around today, so that the calendar opens on a month of them.
+const QDate benchDay = QDate::currentDate();
+const QDate firstDay = benchDay.addDays(-600);
 
 // One database of 100 000 intentions of one parish, spread over about three years.
 struct Store : BenchDatabase, SharedFixture<Store> {
@@ -69,7 +85,7 @@ struct Store : BenchDatabase, SharedFixture<Store> {
         auto future = repository->getAllIntentions();
         // The read resumes on this thread's event loop.
         while (!future.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         all = future.result().value_or(QList<Intention>());
         csv = intentions::IntentionCsv::buildCsvString(all);
     }
@@ -130,7 +146,7 @@ void BM_MonthFirstList_Layer(benchmark::State &state)
     for (auto _ : state) {
         auto watch = s.repository->watchMonthlyIntentions(benchDay.year(), benchDay.month());
         while (!watch->latest())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         rows = watch->latest()->size();
     }
     state.counters["rows"] = double(rows);
@@ -157,11 +173,11 @@ void BM_MonthLoad_Layer(benchmark::State &state)
     for (auto _ : state) {
         auto watch = s.repository->watchMonthlyIntentions(benchDay.year(), benchDay.month());
         while (!watch->latest())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         auto generating = intentions::GetMasses::generateMassesFromSchedules(
             *s.database, QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1).addDays(-1), QTime(0, 0)));
         while (!generating.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         const auto masses = intentions::IntentionCalendarStateNotifier::mergeMasses({}, generating.result());
         const auto shown = intentions::IntentionCalendarStateNotifier::filteredIntentions(intentions::PaidFilter::paid,
                                                                                           *watch->latest(), QStringLiteral("rocznicę"));
@@ -277,6 +293,179 @@ void BM_CsvImport_Plain(benchmark::State &state)
     }
 }
 
+// ---- the program's own path: the calendar page over the same file ----
+
+void waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            qFatal("bench_intentions: the calendar did not show what it waits for");
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// The program's container over the bench's database, the parish current; a window to hold the page.
+struct CalendarHost {
+    ProviderContainer container;
+    QWidget window;
+    intentions::IntentionsCalendarPage *page = nullptr;
+
+    CalendarHost()
+    {
+        widget_kit::forceAnimations(false);
+        container.overrideWithValue<bool>(testModeProvider, std::make_shared<bool>(true));
+        container.overrideWithValue<db::AppDatabase>(
+            appDatabaseProvider, std::shared_ptr<db::AppDatabase>(Store::get().database.get(), [](db::AppDatabase *) {}));
+        auto current = std::make_shared<CurrentParishNotifier>(CurrentParishNotifier::Inputs{});
+        ParishConfiguration configuration;
+        configuration.id = QStringLiteral("p1");
+        configuration.name = QStringLiteral("Parafia");
+        current->selectParish(configuration);
+        container.overrideWithValue<CurrentParishNotifier>(currentParishProvider, current);
+        parishHydrationProvider(container).reset();
+        installTheme(&window, lightTheme());
+        AppLocalizations::install(&window, QLocale(QLocale::Polish));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+    }
+    ~CalendarHost()
+    {
+        delete page;
+        container.disposeAll();
+    }
+    void open()
+    {
+        page = new intentions::IntentionsCalendarPage(container);
+        window.layout()->addWidget(page);
+        shown(benchDay);
+    }
+    // Until the page shows the month of `day` loaded, then painted.
+    void shown(const QDate &day)
+    {
+        auto &calendar = intentions::intentionCalendarStateProvider(container);
+        waitFor([&] {
+            const auto &s = calendar.state();
+            return s.isLoaded() && s.focusedDay.date().month() == day.month() && !s.intentions.isEmpty()
+                   && page->shownBody() == QLatin1String("wide");
+        });
+        window.repaint();
+    }
+};
+
+void BM_CalendarOpen_Page(benchmark::State &state)
+{
+    Store::get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<CalendarHost>();
+        state.ResumeTiming();
+        host->open();
+        state.PauseTiming();
+        host.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// A bare month grid: 42 cells with the day and its count.
+class BareMonth : public QWidget {
+public:
+    QDate first;
+    QHash<QDate, int> counts;
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QDate start = first.addDays(1 - first.dayOfWeek());
+        const int w = width() / 7, h = height() / 6;
+        for (int i = 0; i < 42; ++i) {
+            const QDate d = start.addDays(i);
+            const QRect cell((i % 7) * w, (i / 7) * h, w, h);
+            p.drawText(cell, Qt::AlignCenter, QString::number(d.day()));
+            if (const int n = counts.value(d))
+                p.drawText(cell, Qt::AlignRight | Qt::AlignTop, QString::number(n));
+        }
+    }
+};
+
+// The floor: a month's rows read with bare SQLite calls and counted per day, the grid and the
+// selected day's intentions (time and text, one label each) shown and painted.
+struct CalendarFloor {
+    QWidget window;
+    BareMonth *month = new BareMonth;
+    QWidget *day = nullptr;
+
+    CalendarFloor()
+    {
+        auto *layout = new QHBoxLayout(&window);
+        month->setFixedWidth(400);
+        layout->addWidget(month);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+    }
+    void show(sqlite3 *raw, const QDate &selected)
+    {
+        const QDate first(selected.year(), selected.month(), 1);
+        const QList<Intention> list = rawRange(raw, QDateTime(first, QTime(0, 0)),
+                                               QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
+                                               "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
+                                               "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        month->first = first;
+        month->counts.clear();
+        delete day;
+        day = new QWidget;
+        auto *column = new QVBoxLayout(day);
+        for (const Intention &i : list) {
+            const QDate d = i.intentionDate.date();
+            ++month->counts[d];
+            if (d == selected)
+                column->addWidget(new QLabel(i.time.value_or(QString()) + QLatin1Char(' ') + i.description));
+        }
+        window.layout()->addWidget(day);
+        window.repaint();
+    }
+};
+
+void BM_CalendarOpen_Floor(benchmark::State &state)
+{
+    Store &s = Store::get();
+    for (auto _ : state) {
+        CalendarFloor floor;
+        floor.show(s.raw, benchDay);
+    }
+}
+
+// From the month shown to the one before it or back, as the header's arrows page.
+QDate otherMonth(int round) { return round % 2 ? benchDay : benchDay.addMonths(-1); }
+
+void BM_CalendarMonth_Page(benchmark::State &state)
+{
+    Store::get();
+    CalendarHost host;
+    host.open();
+    int round = 0;
+    for (auto _ : state) {
+        const QDate day = otherMonth(round++);
+        intentions::intentionCalendarStateProvider(host.container).onPageChanged(QDateTime(day, QTime(0, 0)));
+        host.shown(day);
+    }
+}
+
+void BM_CalendarMonth_Floor(benchmark::State &state)
+{
+    Store &s = Store::get();
+    CalendarFloor floor;
+    floor.show(s.raw, benchDay);
+    int round = 0;
+    for (auto _ : state)
+        floor.show(s.raw, otherMonth(round++));
+}
+
 BENCHMARK(BM_MonthFirstList_Layer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_MonthFirstList_Raw)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_MonthLoad_Layer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
@@ -287,18 +476,26 @@ BENCHMARK(BM_CsvExport_Layer)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 BENCHMARK(BM_CsvExport_Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvImport_Layer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvImport_Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CalendarOpen_Floor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_CalendarOpen_Page)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_CalendarMonth_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_CalendarMonth_Page)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_MonthFirstList_Layer/iterations:20/real_time", "BM_MonthFirstList_Raw/iterations:20/real_time"},
                             {"BM_MonthLoad_Layer/iterations:20/real_time", "BM_MonthLoad_Raw/iterations:20/real_time"},
                             {"BM_DayCollision_Layer/iterations:200/real_time", "BM_DayCollision_Raw/iterations:200/real_time"},
                             {"BM_CsvExport_Layer/iterations:3/real_time", "BM_CsvExport_Plain/iterations:3/real_time"},
-                            {"BM_CsvImport_Layer/iterations:3/real_time", "BM_CsvImport_Plain/iterations:3/real_time"}});
+                            {"BM_CsvImport_Layer/iterations:3/real_time", "BM_CsvImport_Plain/iterations:3/real_time"},
+                            {"BM_CalendarOpen_Page/iterations:10/real_time", "BM_CalendarOpen_Floor/iterations:10/real_time"},
+                            {"BM_CalendarMonth_Page/iterations:20/real_time", "BM_CalendarMonth_Floor/iterations:20/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     Store::holder().reset();

@@ -1,7 +1,9 @@
 #pragma once
 
 // A throw-away backend stand-in for a benchmark: started through scripts/backend.sh in a
-// temporary state folder (any free port, no seed data) and stopped again at the end.
+// temporary state folder (any free port, no seed data) and stopped again at the end. A guard
+// process of its own stops it and removes the folder once the benchmark's process is gone,
+// also when it failed, crashed or was killed.
 
 #include "pg_client.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,7 +26,7 @@ public:
     // Starts it; false (with a line on stderr) when it did not come up.
     bool start(const char *benchName)
     {
-        if (!m_state.isValid() || !runScript("start")) {
+        if (!m_state.isValid() || !startGuard() || !runScript("start")) {
             std::fprintf(stderr, "%s: the stand-in did not start\n", benchName);
             return false;
         }
@@ -117,15 +120,40 @@ public:
     QByteArray pgconn;
 
 private:
-    bool runScript(const QString &command)
+    QProcessEnvironment scriptEnvironment() const
     {
-        QProcess script;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SORVIA_STANDIN_STATE", m_state.path());
         env.insert("SORVIA_STANDIN_BIN", QStringLiteral(SORVIA_STANDIN_BIN));
         env.insert("SORVIA_STANDIN_LISTEN", "127.0.0.1:0");
         env.insert("SORVIA_STANDIN_SEED", "0");
-        script.setProcessEnvironment(env);
+        return env;
+    }
+
+    // Waits in a session of its own (a Ctrl-C to the benchmark does not reach it) for this
+    // process to end, then stops whatever the state folder records and removes the folder. After
+    // a clean end the folder is gone already and it has nothing to do.
+    bool startGuard()
+    {
+        QProcess guard;
+        guard.setProcessEnvironment(scriptEnvironment());
+        guard.setProgram("setsid");
+        guard.setArguments({"bash", "-c",
+                            "while kill -0 \"$1\" 2>/dev/null; do sleep 1; done; "
+                            "if [ -d \"$SORVIA_STANDIN_STATE\" ]; then bash \"$2\" stop >/dev/null 2>&1; "
+                            "rm -rf \"$SORVIA_STANDIN_STATE\"; fi",
+                            "bench-standin-guard", QString::number(QCoreApplication::applicationPid()),
+                            QStringLiteral(SORVIA_SOURCE_DIR) + "/scripts/backend.sh"});
+        guard.setStandardInputFile(QProcess::nullDevice());
+        guard.setStandardOutputFile(QProcess::nullDevice());
+        guard.setStandardErrorFile(QProcess::nullDevice());
+        return guard.startDetached();
+    }
+
+    bool runScript(const QString &command)
+    {
+        QProcess script;
+        script.setProcessEnvironment(scriptEnvironment());
         script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         script.start("bash", {QStringLiteral(SORVIA_SOURCE_DIR) + "/scripts/backend.sh", command});
         return script.waitForFinished(120000) && script.exitCode() == 0;

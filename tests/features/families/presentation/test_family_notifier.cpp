@@ -184,6 +184,34 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 30000));
     }
 
+    // The live list is kept behind a search: clearing shows it at once, without a read, and a
+    // search answered after the clearing is not shown.
+    void aClearedSearchShowsTheLiveListAtOnce()
+    {
+        NotifierFixture f(true);
+        for (const char *id : {"a", "b"}) {
+            Family x = FamilyDb::family(QString::fromLatin1(id));
+            x.familyName = QStringLiteral("Rodzina ") + QString::fromLatin1(id);
+            f.add(x);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 2; }, 30000));
+        f.search.setState("Rodzina a");
+        QVERIFY(QTest::qWaitFor([&] { return f.notifier->state().status == FamilyStatus::loaded && f.shown() == QStringList{"a"}; },
+                                30000));
+        f.search.setState(QString());
+        QCOMPARE(f.notifier->state().status, FamilyStatus::loaded);
+        QCOMPARE(f.shown().size(), 2);
+        QCOMPARE(f.counting->watches, 1);
+
+        // Typed and cleared before the search answers: the list stays.
+        f.search.setState("Rodzina b");
+        f.search.setState(QString());
+        QCOMPARE(f.counting->searches, 2);
+        QTest::qWait(200);
+        QCOMPARE(f.shown().size(), 2);
+        QCOMPARE(f.notifier->state().status, FamilyStatus::loaded);
+    }
+
     void undoAndRedoOfDeletesLeaveRowsLiveAndQueued()
     {
         NotifierFixture f(true);

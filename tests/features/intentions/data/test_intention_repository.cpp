@@ -115,9 +115,38 @@ private slots:
         QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("own"), future))));
         QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("none"), future, {}, QString()))));
         QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("other"), future, {}, QStringLiteral("p2")))));
-        QCOMPARE(awaitFuture(f.repository->getAllIntentions())->size(), 1);
+        // Past ones of the parish and of none are not upcoming.
+        const QDate past = QDate::currentDate().addDays(-3);
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("own-past"), past))));
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("none-past"), past, {}, QString()))));
+        QCOMPARE(awaitFuture(f.repository->getAllIntentions())->size(), 2);
         const auto upcoming = awaitFuture(f.repository->getUpcomingIntentions(10));
-        QCOMPARE(upcoming->size(), 2);
+        QStringList ids;
+        for (const Intention &i : *upcoming)
+            ids << i.id;
+        ids.sort();
+        QCOMPARE(ids, (QStringList{QStringLiteral("none"), QStringLiteral("own")}));
+    }
+
+    // The month holds the parish's intentions and those of no parish, of that month only.
+    void monthWatchTakesTheParishAndNone()
+    {
+        IntentionDb f;
+        const QDate inMonth(2024, 5, 31), before(2024, 4, 30), after(2024, 6, 1);
+        for (const auto &[id, day, parish] : {std::tuple{"own", inMonth, QStringLiteral("p1")},
+                                              std::tuple{"none", inMonth, QString()},
+                                              std::tuple{"other", inMonth, QStringLiteral("p2")},
+                                              std::tuple{"own-before", before, QStringLiteral("p1")},
+                                              std::tuple{"none-after", after, QString()}})
+            QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QString::fromLatin1(id), day, {}, parish))));
+        auto watch = f.repository->watchMonthlyIntentions(2024, 5);
+        QSignalSpy delivered(watch.get(), &intentions::MonthlyIntentionsWatch::delivered);
+        QVERIFY(delivered.wait());
+        QStringList ids;
+        for (const Intention &i : *watch->latest())
+            ids << i.id;
+        ids.sort();
+        QCOMPARE(ids, (QStringList{QStringLiteral("none"), QStringLiteral("own")}));
     }
 
     void withoutParishReadsAreEmptyButUpcomingSeesAll()

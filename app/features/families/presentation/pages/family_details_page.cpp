@@ -137,6 +137,9 @@ void FamilyDetailsPage::bind()
     if (m_value)
         disconnect(m_value, nullptr, this, nullptr);
     m_value = &singleFamilyProvider(m_container, m_id);
+    // The card's members and visits are read along with the family, not after it has arrived.
+    familyMembersProvider(m_container, m_id);
+    familyCardVersionsProvider(m_container, m_id);
     connect(m_value, &AsyncValueBase::changed, this, [this] { refresh(); });
     refresh();
 }

@@ -47,8 +47,15 @@ FamilyNotifier::FamilyNotifier(Inputs inputs, QObject *parent) : QObject(parent)
         m_in.timer = makeFamilyLoadTimer();
     if (m_in.search)
         connect(m_in.search, &FamilySearchQueryNotifier::stateChanged, this, [this] {
-            if (present(m_parishId))
-                scheduleFetch();
+            if (!present(m_parishId))
+                return;
+            // A cleared search shows the live list kept behind it at once: no read, no wait.
+            if (m_in.search->state().isEmpty() && m_subscription && m_watched) {
+                m_in.timer->cancel();
+                setLoaded(*m_watched);
+                return;
+            }
+            scheduleFetch();
         });
     parishMaybeChanged();
 }
@@ -115,7 +122,11 @@ void FamilyNotifier::setError(const QString &message)
     setState(m_state.copyWith({.status = FamilyStatus::error, .errorMessage = message}));
 }
 
-void FamilyNotifier::cancelSubscription() { m_subscription.reset(); }
+void FamilyNotifier::cancelSubscription()
+{
+    m_subscription.reset();
+    m_watched.reset();
+}
 
 QFuture<void> FamilyNotifier::getFamilies()
 {
@@ -131,10 +142,11 @@ QFuture<void> FamilyNotifier::getFamilies()
     const QString text = m_in.search ? m_in.search->state() : QString();
     auto repo = repository();
     if (!text.isEmpty()) {
-        cancelSubscription();
+        // The live list goes on behind the search (its deliveries are kept, not shown).
         QFuture<Result<QList<Family>>> searching = repo->searchFamilies(*parishId, text);
         const Result<QList<Family>> result = co_await searching;
-        if (!self || generation != self->m_generation)
+        // A search overtaken by another text, or by clearing, is not shown.
+        if (!self || generation != self->m_generation || self->m_in.search->state() != text)
             co_return;
         if (!result)
             self->setError(result.error().message());
@@ -145,6 +157,12 @@ QFuture<void> FamilyNotifier::getFamilies()
     cancelSubscription();
     m_subscription = repo->watchFamilies(*parishId, [self, generation](const Result<QList<Family>> &result) {
         if (!self || generation != self->m_generation)
+            return;
+        if (result)
+            self->m_watched = *result;
+        else
+            self->m_watched.reset();
+        if (self->m_in.search && !self->m_in.search->state().isEmpty())
             return;
         if (!result)
             self->setError(result.error().message());

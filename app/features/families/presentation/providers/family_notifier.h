@@ -120,6 +120,8 @@ private:
     std::optional<QString> m_parishId;
     bool m_started = false;
     LiveSubscription m_subscription;
+    // The live list's latest delivery, also while a search is shown instead.
+    std::optional<QList<Family>> m_watched;
     // Raised by every restart: results of a load begun for another parish are dropped.
     quint64 m_generation = 0;
     // The file import under way: its run in the import journal.

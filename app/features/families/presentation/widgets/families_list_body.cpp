@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace families {
 
@@ -75,9 +77,29 @@ int compareFamilies(const Family &a, const Family &b, FamiliesSort sort)
 
 QList<Family> sortedFamilies(QList<Family> families, FamiliesSort sort)
 {
-    std::sort(families.begin(), families.end(),
-              [sort](const Family &a, const Family &b) { return compareFamilies(a, b, sort) < 0; });
-    return families;
+    if (sort == FamiliesSort::updatedDesc) {
+        std::stable_sort(families.begin(), families.end(),
+                         [sort](const Family &a, const Family &b) { return compareFamilies(a, b, sort) < 0; });
+        return families;
+    }
+    // Each family's key is made once, not again at every comparison.
+    const bool bySurname = sort == FamiliesSort::surnameAsc || sort == FamiliesSort::surnameDesc;
+    const bool descending = sort == FamiliesSort::surnameDesc || sort == FamiliesSort::cityDesc;
+    QStringList keys;
+    keys.reserve(families.size());
+    for (const Family &f : std::as_const(families))
+        keys << sortKey(bySurname ? f.familyName : f.addressCity);
+    std::vector<qsizetype> order(size_t(families.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](qsizetype a, qsizetype b) {
+        const int c = keys[a].compare(keys[b]);
+        return descending ? c > 0 : c < 0;
+    });
+    QList<Family> out;
+    out.reserve(families.size());
+    for (const qsizetype i : order)
+        out << families[i];
+    return out;
 }
 
 QString familiesListAddress(const Family &f)
@@ -224,11 +246,13 @@ void FamiliesListBody::refresh()
     const auto loading = [] { return new KartotekaLoadingView(QStringLiteral("Wczytywanie kartoteki rodzin...")); };
     if (s.status == FamilyStatus::initial || s.status == FamilyStatus::loading) {
         m_shown.clear();
+        m_shownFrom.clear();
         showView(QStringLiteral("loading_family"), loading);
         return;
     }
     if (s.status == FamilyStatus::error) {
         m_shown.clear();
+        m_shownFrom.clear();
         const QString message = QStringLiteral("Błąd: ") + s.errorMessage.value_or(QStringLiteral("Wystąpił nieznany błąd"));
         showView(QStringLiteral("error"), [] {
             auto *l = new QLabel;
@@ -241,8 +265,18 @@ void FamiliesListBody::refresh()
             l->setText(message);
         return;
     }
-    m_shown = sortedFamilies(
-        SacramentPresetFiltersFactory::filterItems<Family>(s.families, &familyNotes, m_in.presetId, {}, familyPresets()), m_in.sort);
+    // The same list in the same order and preset as shown: nothing to filter, sort or hand over
+    // again (the page rebuilds for the search text as well as for the list it brings).
+    const bool sameList = m_table && m_shownFrom.isSharedWith(s.families)
+                          && m_shownSort == m_in.sort && m_shownPreset == m_in.presetId;
+    if (!sameList) {
+        m_shown = sortedFamilies(
+            SacramentPresetFiltersFactory::filterItems<Family>(s.families, &familyNotes, m_in.presetId, {}, familyPresets()),
+            m_in.sort);
+        m_shownFrom = s.families;
+        m_shownSort = m_in.sort;
+        m_shownPreset = m_in.presetId;
+    }
     if (m_shown.isEmpty()) {
         if (isKartotekaHydratingProvider(m_container) && searchEmpty && m_in.presetId == SacramentPresetFiltersFactory::allId) {
             showView(QStringLiteral("hydrating_family"), loading);
@@ -327,7 +361,8 @@ void FamiliesListBody::refresh()
         return m_table.data();
     });
     if (before == key && m_table) {
-        m_table->setItems(m_shown, false);
+        if (!sameList)
+            m_table->setItems(m_shown, false);
         m_table->setSelection(m_in.selectedIds, allSelected);
     }
 }

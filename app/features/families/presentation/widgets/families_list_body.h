@@ -108,6 +108,10 @@ private:
     QPointer<QWidget> m_view;
     QPointer<Table> m_table;
     QList<Family> m_shown;
+    // What m_shown was made from.
+    QList<Family> m_shownFrom;
+    FamiliesSort m_shownSort = FamiliesSort::surnameAsc;
+    QString m_shownPreset;
 };
 
 } // namespace families

@@ -349,7 +349,8 @@ void FamilyCardSheetView::rebuild()
         Q_EMIT rebuilt();
         return;
     }
-    if (!m_members->value()) {
+    // The card is built once both reads are in, not once for the members and again for the visits.
+    if (!m_members->value() || m_versions->isLoading()) {
         auto *progress = new QProgressBar;
         progress->setRange(0, 0);
         m_body->addWidget(progress);

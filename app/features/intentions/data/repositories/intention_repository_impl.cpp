@@ -30,7 +30,23 @@ QList<Intention> toRecords(const QList<db::Intention> &rows)
 }
 
 // Rows matched by an upcoming or monthly read: the parish's, and those without a parish.
-QString parishOrNone() { return QStringLiteral("(parish_id = ? OR parish_id = '' OR parish_id IS NULL)"); }
+// The parish's rows and those of no parish whose date meets `dateCondition` (bound with
+// `dateArgs`). The date is repeated in each branch: beside one shared date term, SQLite's index
+// on (parish_id, intention_date) serves only the parish and every row of the parish is read.
+std::pair<QString, QVariantList> parishOrNoneWithin(const QString &parishId, const QString &dateCondition,
+                                                   const QVariantList &dateArgs)
+{
+    QStringList branches;
+    QVariantList args;
+    for (const QString &parish : {QStringLiteral("parish_id = ?"), QStringLiteral("parish_id = ''"),
+                                  QStringLiteral("parish_id IS NULL")}) {
+        branches << QLatin1Char('(') + parish + QStringLiteral(" AND ") + dateCondition + QLatin1Char(')');
+        if (parish.endsWith(QLatin1Char('?')))
+            args << parishId;
+        args << dateArgs;
+    }
+    return {QLatin1Char('(') + branches.join(QStringLiteral(" OR ")) + QLatin1Char(')'), args};
+}
 
 void writeParishRow(db::Connection &c, const QVariantMap &config)
 {
@@ -146,11 +162,14 @@ QFuture<Result<QList<Intention>>> IntentionRepositoryImpl::getUpcomingIntentions
 {
     return readList(QStringLiteral("Failed to get upcoming intentions: "), false,
                     [limit](db::Connection &c, const QString &parish) {
-                        QString where = QStringLiteral("is_deleted = 0 AND intention_date >= ?");
-                        QVariantList args{startOfLocalDay(QDate::currentDate())};
+                        const QString from = QStringLiteral("intention_date >= ?");
+                        const QVariantList fromArgs{startOfLocalDay(QDate::currentDate())};
+                        QString where = QStringLiteral("is_deleted = 0 AND ") + from;
+                        QVariantList args = fromArgs;
                         if (!parish.isEmpty()) {
-                            where += QStringLiteral(" AND ") + parishOrNone();
-                            args << parish;
+                            const auto [within, withinArgs] = parishOrNoneWithin(parish, from, fromArgs);
+                            where = QStringLiteral("is_deleted = 0 AND ") + within;
+                            args = withinArgs;
                         }
                         return toRecords(c.select(table(), {where, args}, QStringLiteral("intention_date ASC, time ASC"), limit));
                     });
@@ -179,11 +198,14 @@ QList<Intention> IntentionRepositoryImpl::monthRows(db::Connection &c, const std
     const QDate first(year, month, 1);
     const QDateTime start = startOfLocalDay(first);
     const QDateTime end(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999));
-    QString where = QStringLiteral("is_deleted = 0 AND intention_date BETWEEN ? AND ?");
-    QVariantList args{start, end};
+    const QString within = QStringLiteral("intention_date BETWEEN ? AND ?");
+    const QVariantList withinArgs{start, end};
+    QString where = QStringLiteral("is_deleted = 0 AND ") + within;
+    QVariantList args = withinArgs;
     if (parishId && !parishId->isEmpty()) {
-        where += QStringLiteral(" AND ") + parishOrNone();
-        args << *parishId;
+        const auto [either, eitherArgs] = parishOrNoneWithin(*parishId, within, withinArgs);
+        where = QStringLiteral("is_deleted = 0 AND ") + either;
+        args = eitherArgs;
     }
     return toRecords(c.select(table(), {where, args}));
 }

@@ -245,7 +245,10 @@ QWidget *IntentionDayView::emptyState()
 void IntentionDayView::rebuild()
 {
     m_emptyHours = nullptr;
-    auto *content = new QWidget;
+    // Made inside the scroll area from the start: each card takes its style once as it is
+    // made, not a second time when the finished day is handed to the area.
+    delete m_scroll->takeWidget();
+    auto *content = new QWidget(m_scroll->viewport());
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
     const QHash<QString, QList<Intention>> groups = byTime(m_intentions);
@@ -292,7 +295,6 @@ void IntentionDayView::rebuild()
             l->addWidget(new IntentionCard(m_container, i, 4));
         l->addStretch();
     }
-    delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
     rebuildHours();
 }
