@@ -1,115 +1,96 @@
-// Smart import of 100 000 baptisms in batches, as a register's CSV import runs it (lookups by
-// id and act number, a savepoint and an audit row per record, one transaction per batch),
-// beside raw SQLite inserts of the same rows into the same table and indexes. Prints the
-// raw/import time ratio, the import's share of raw throughput, at the end.
+// The shared smart import of 100 000 baptisms in batches of 250, with the baptism register's own
+// strategy (its store's import configuration: lookups by id and act number, an audit row per
+// record, one transaction per batch), beside raw SQLite inserts of the same rows into the same
+// table and indexes. The batches are waited for as the program waits for them: its event loop
+// runs meanwhile (the store's futures finish there). A run that takes longer than its limit
+// (SMART_IMPORT_LIMIT_S, 300 s unless set) stops after the batch under way and is reported as
+// an error. Prints the raw/import time ratio, the import's share of raw throughput, at the end.
 
 #include "baptism_bench_support.h"
-#include "core/data/mixins/smart_import_mixin.h"
 #include "core/utils/secure_logger.h"
+#include "features/baptisms/data/baptism_descriptor.h"
+#include "features/baptisms/data/datasources/baptism_local_datasource.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace db;
 using namespace bench;
 
 namespace {
 
-constexpr int batchSize = 25'000;
+constexpr int batchSize = 250;
 
-struct BaptismImporter : SmartImportMixin {
-    explicit BaptismImporter(AppDatabase &database) : m_database(database) {}
-    AppDatabase &database() override { return m_database; }
-    QString auditTableName() const override { return QStringLiteral("baptisms"); }
-    AppDatabase &m_database;
-};
-
-std::optional<ImportRecord> firstRecord(Connection &c, const QString &sql, const QVariantList &args)
+int limitSeconds()
 {
-    const auto rows = c.query(sql, args);
-    if (rows.isEmpty())
-        return std::nullopt;
-    const QVariantMap &r = rows.first();
-    return ImportRecord{r.value("id").toString(), r.value("parish_id").toString(), r.value("baptism_number").toString(),
-                        DateTime::fromMSecs(r.value("baptism_date").toLongLong() * 1000, false),
-                        r.value("is_deleted").toLongLong() != 0};
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("SMART_IMPORT_LIMIT_S", &ok);
+    return ok && set > 0 ? set : 300;
 }
 
-// The baptism register's strategy as its data source would write it. Live act numbers are
-// found through the parish-scoped unique index; the deleted ones, which no index covers, are
-// read once per batch.
-SmartImportConfig<Baptism> baptismConfig()
+QList<QList<baptisms::Baptism>> batches()
 {
-    static const BaptismsTable table;
-    static const QString columns = QStringLiteral("SELECT id, parish_id, baptism_number, baptism_date, is_deleted FROM baptisms ");
-    static const QString byId = columns + QStringLiteral("WHERE id = ?");
-    static const QString liveByNumber = columns + QStringLiteral("WHERE parish_id = ? AND baptism_number = ? AND "
-                                                                 "baptism_number != '' AND is_deleted = 0");
-    struct Deleted {
-        bool loaded = false;
-        QHash<QString, ImportRecord> byNumber; // parish id, unit separator, act number
-    };
-    auto deleted = std::make_shared<Deleted>();
-    const auto key = [](const std::optional<QString> &parish, const QString &number) {
-        return parish.value_or(QString()) + QChar(0x1f) + number;
-    };
-    SmartImportConfig<Baptism> config;
-    config.toImportRecord = [](const Baptism &b) {
-        return ImportRecord{b.id, b.parishId, b.baptismNumber, b.baptismDate, b.isDeleted};
-    };
-    config.findById = [](Connection &c, const QString &id) { return firstRecord(c, byId, {id}); };
-    config.findByActNumber = [deleted, key](Connection &c, const std::optional<QString> &parish, const QString &number) {
-        if (auto live = firstRecord(c, liveByNumber, {parish.value_or(QString()), number}))
-            return live;
-        if (!deleted->loaded) {
-            for (const auto &r : c.query(columns + "WHERE is_deleted != 0"))
-                deleted->byNumber.insert(key(r.value("parish_id").toString(), r.value("baptism_number").toString()),
-                                         *firstRecord(c, byId, {r.value("id")}));
-            deleted->loaded = true;
-        }
-        const auto it = deleted->byNumber.constFind(key(parish, number));
-        return it == deleted->byNumber.constEnd() ? std::nullopt : std::optional(*it);
-    };
-    config.insertRecord = [](Connection &c, const Baptism &b) { c.insert(table, b); };
-    config.updateExisting = [deleted, key](Connection &c, const Baptism &b, const ImportRecord &existing) {
-        Baptism row = b;
-        row.id = existing.id;
-        c.upsert(table, row);
-        if (b.isDeleted && deleted->loaded)
-            deleted->byNumber.insert(key(b.parishId, b.baptismNumber),
-                                     ImportRecord{existing.id, b.parishId, b.baptismNumber, b.baptismDate, true});
-    };
-    return config;
-}
-
-QList<QList<Baptism>> batches()
-{
-    QList<QList<Baptism>> out;
+    const auto &d = baptisms::baptismDescriptor();
+    QList<QList<baptisms::Baptism>> out;
     const auto &rows = sampleRows();
-    for (int start = 0; start < rowCount; start += batchSize)
-        out << QList<Baptism>(rows.begin() + start, rows.begin() + std::min(rowCount, start + batchSize));
+    for (int start = 0; start < rowCount; start += batchSize) {
+        QList<baptisms::Baptism> batch;
+        batch.reserve(batchSize);
+        for (int i = start; i < std::min(rowCount, start + batchSize); ++i)
+            batch.append(d.fromRow(rows[size_t(i)]));
+        out << batch;
+    }
     return out;
 }
 
 // A fresh file per iteration; only the import is timed.
 void BM_SmartImport(benchmark::State &state)
 {
-    const QList<QList<Baptism>> all = batches();
-    // The console notes (one per record) are not what is measured.
+    const QList<QList<baptisms::Baptism>> all = batches();
+    const auto &d = baptisms::baptismDescriptor();
+    const qint64 limitMs = qint64(limitSeconds()) * 1000;
+    // The console notes are not what is measured.
     SecureLoggerImpl::setSink([](const QString &) {});
+    IoWatch io;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<LayerDatabase>();
-        BaptismImporter importer(*db->database);
+        baptisms::BaptismLocalDatasource local(*db->database);
+        io.start();
         state.ResumeTiming();
-        for (const QList<Baptism> &batch : all) {
-            const ImportStats stats = importer.smartImportBatchWithStats(batch, baptismConfig()).result();
-            if (stats.created != batch.size())
-                state.SkipWithError("not every record was created");
+        QTimer tick; // wakes the loop at least every 5 ms
+        tick.start(5);
+        QElapsedTimer run;
+        run.start();
+        qsizetype created = 0;
+        bool overLimit = false;
+        for (const QList<baptisms::Baptism> &batch : all) {
+            QFuture<ImportStats> stored = local.smartImportBatchWithStats(batch, local.importConfig(d.csvCarriedColumns));
+            // Asleep until an event comes, as the program's loop waits.
+            while (!stored.isFinished())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            created += stored.result().created;
+            if (run.elapsed() > limitMs) {
+                overLimit = true;
+                break;
+            }
         }
         state.PauseTiming();
+        io.stop();
+        if (overLimit)
+            state.SkipWithError(QStringLiteral("over the limit of %1 s after %2 records")
+                                    .arg(limitMs / 1000)
+                                    .arg(created)
+                                    .toStdString()
+                                    .c_str());
+        else if (created != rowCount)
+            state.SkipWithError("not every record was created");
         db.reset();
         state.ResumeTiming();
     }
     SecureLoggerImpl::setSink({});
     state.SetItemsProcessed(state.iterations() * rowCount);
+    io.report(state);
 }
 
 // One timed import per run; repeat the run for more figures.

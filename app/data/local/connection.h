@@ -134,6 +134,13 @@ public:
         forEachRow(table, where, orderBy, limit, [&](sqlite3_stmt *stmt) { rows.append(table.readStatement(stmt)); });
         return rows;
     }
+    // The same rows handed to `onRow` one at a time as they are read: a caller that maps them
+    // to something else never holds the whole list of rows beside its own.
+    template <typename Row, typename F>
+    void selectEach(const Table<Row> &table, const Where &where, const QString &orderBy, qint64 limit, F &&onRow)
+    {
+        forEachRow(table, where, orderBy, limit, [&](sqlite3_stmt *stmt) { onRow(table.readStatement(stmt)); });
+    }
     template <typename Row>
     std::optional<Row> selectOne(const Table<Row> &table, const Where &where = {}, const QString &orderBy = {})
     {

@@ -216,6 +216,50 @@ private Q_SLOTS:
         QVERIFY(!read.baptismDate.isUtc());
     }
 
+    // The whole list is put in order after the read; it must be the order SQLite gives a page:
+    // newest first, ties by the id's UTF-8 bytes (a character above U+FFFF after U+FFFD).
+    void theWholeListIsInTheOrderOfAPage()
+    {
+        Store s;
+        using baptism_test::localDay;
+        const db::DateTime day = localDay(2024, 5, 12);
+        const QList<std::pair<QString, db::DateTime>> acts{
+            {QStringLiteral("b"), day},
+            {QStringLiteral("a"), day},
+            {QString::fromUtf16(u"a\U0001F600"), day},
+            {QString::fromUtf16(u"a\uFFFD"), day},
+            {QStringLiteral("A"), day},
+            {QStringLiteral("old"), localDay(1990, 1, 1)},
+            {QStringLiteral("new"), localDay(2025, 1, 1)},
+            {QStringLiteral("ab"), day},
+            {QStringLiteral("other-parish"), localDay(2030, 1, 1)},
+        };
+        int n = 0;
+        for (const auto &[id, date] : acts)
+            QCOMPARE(s.errorOf(s.local.add(act(id, QString::number(++n) + QStringLiteral("/2024"),
+                                               id == QStringLiteral("other-parish") ? QStringLiteral("p2")
+                                                                                    : QStringLiteral("p1"),
+                                               date))),
+                     QString());
+        auto ids = [](const QList<Baptism> &list) {
+            QStringList out;
+            for (const Baptism &b : list)
+                out << b.id;
+            return out;
+        };
+        const QStringList whole = ids(awaitFuture(s.local.fetchAll(QStringLiteral("p1"))));
+        const QStringList page =
+            ids(awaitFuture(s.local.fetchBefore(QStringLiteral("p1"), localDay(2100, 1, 1), 100)));
+        QCOMPARE(whole, page);
+        QCOMPARE(whole, (QStringList{QStringLiteral("new"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("ab"),
+                                     QString::fromUtf16(u"a\uFFFD"), QString::fromUtf16(u"a\U0001F600"),
+                                     QStringLiteral("b"), QStringLiteral("old")}));
+        QList<Baptism> watched;
+        auto sub = s.local.watch(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r) { watched = *r; });
+        QVERIFY(QTest::qWaitFor([&] { return !watched.isEmpty(); }));
+        QCOMPARE(ids(watched), page);
+    }
+
     void actNumbersOfTheParish()
     {
         Store s;

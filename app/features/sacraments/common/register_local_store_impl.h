@@ -16,8 +16,66 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <vector>
 
 namespace register_store {
+
+// Orders the records as "ORDER BY date DESC, id" does in SQLite: newest stored second first,
+// then by id in the order of its UTF-8 bytes (code points, not UTF-16 units). In place: the acts
+// are moved, never copied.
+template <typename T, typename Key>
+void sortNewestFirst(QList<T> &records, const Key &keyOf)
+{
+    struct SortKey {
+        qint64 at;
+        QString id;
+        qsizetype index;
+    };
+    const qsizetype n = records.size();
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        auto [at, id] = keyOf(records.at(i));
+        keys.push_back({at, std::move(id), i});
+    }
+    auto codePointLess = [](QStringView a, QStringView b) {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            char16_t x = a[i].unicode(), y = b[i].unicode();
+            if (x == y)
+                continue;
+            // Surrogates (code points above U+FFFF) come after every other unit.
+            auto rank = [](char16_t u) { return u >= 0xD800 && u < 0xE000 ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u; };
+            return rank(x) < rank(y);
+        }
+        return a.size() < b.size();
+    };
+    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
+        if (a.at != b.at)
+            return a.at > b.at;
+        return codePointLess(a.id, b.id);
+    });
+    // keys[k].index is the act that goes to position k: each cycle of that permutation is
+    // walked once, moving the acts along it.
+    std::vector<char> placed(size_t(n), 0);
+    T *data = records.data();
+    for (qsizetype start = 0; start < n; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        T held = std::move(data[start]);
+        qsizetype to = start;
+        while (true) {
+            placed[size_t(to)] = 1;
+            const qsizetype from = keys[size_t(to)].index;
+            if (from == start) {
+                data[to] = std::move(held);
+                break;
+            }
+            data[to] = std::move(data[from]);
+            to = from;
+        }
+    }
+}
 
 // Every column of a row, NULL for an empty value: an update then also clears what was set.
 template <typename Row>
@@ -79,12 +137,23 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
         where += QStringLiteral(" AND ") + m_d.dateColumn + QStringLiteral(" < ?");
         args << QVariant(before->storedSeconds());
     }
-    const QList<Row> rows = c.select(table(), db::Where{where, args}, m_d.dateColumn + QStringLiteral(" DESC, id"),
-                                     limit > 0 ? limit : -1);
     QList<T> records;
-    records.reserve(rows.size());
-    for (const Row &row : rows)
-        records.append(m_d.fromRow(row));
+    auto append = [&](const Row &row) { records.append(m_d.fromRow(row)); };
+    // Each row becomes its act as it is read: a whole book is never held twice.
+    if (before || limit > 0) {
+        c.selectEach(table(), db::Where{where, args}, m_d.dateColumn + QStringLiteral(" DESC, id"), limit > 0 ? limit : -1,
+                     append);
+        return records;
+    }
+    // The whole list is read as the table lies and put in order here: in the order of the date's
+    // index SQLite would look every row up on its own, and sort the ties by id with every
+    // column in tow.
+    // Counted first: a list grown act by act would move every act it holds again and again.
+    records.reserve(c.count(table(), db::Where{where, args}));
+    c.selectEach(table(), db::Where{where, args}, QString(), -1, append);
+    register_store::sortNewestFirst(records, [&m_d](const T &r) {
+        return std::pair<qint64, QString>(m_d.dateOf(r).storedSeconds(), m_d.idOf(r));
+    });
     return records;
 }
 
