@@ -1,10 +1,16 @@
 #include "core/widgets/time_field.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QKeyEvent>
 
 TimeField::TimeField(const QTime &time, QWidget *parent) : QTimeEdit(time, parent)
 {
     setObjectName(QStringLiteral("timeField"));
+    // The kit's input look: the theme's face at a size that reads at a glance, as tall as the
+    // line fields beside it (the platform's small spin-box text otherwise).
+    setFont(themeFont(16, QFont::DemiBold));
+    setMinimumSize(96, 40);
     setDisplayFormat(QStringLiteral("HH:mm"));
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignCenter);

@@ -171,6 +171,8 @@ void ValidatedTextField::allowMissing(bool allowed)
 
 bool ValidatedTextField::isMissing() const { return m_missingAllowed && text().trimmed().isEmpty(); }
 
+bool ValidatedTextField::requiresValue() const { return m_options.validator && m_options.validator(QString()).has_value(); }
+
 void ValidatedTextField::showMissing()
 {
     if (m_missingNote)
@@ -180,7 +182,8 @@ void ValidatedTextField::showMissing()
 void allowMissingWhereEmpty(const QList<ValidatedTextField *> &fields)
 {
     for (ValidatedTextField *field : fields)
-        if (field->text().trimmed().isEmpty())
+        // An optional field is empty without being missing: it gets no note.
+        if (field->text().trimmed().isEmpty() && field->requiresValue())
             field->allowMissing(true);
 }
 

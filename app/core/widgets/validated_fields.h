@@ -64,6 +64,8 @@ public:
     // while the field stays empty it passes and shows as missing; a typed value is checked.
     void allowMissing(bool allowed);
     bool isMissing() const;
+    // Whether the field's check refuses an empty value.
+    bool requiresValue() const;
 
     int maxLength() const;
 
@@ -81,8 +83,8 @@ private:
     bool m_missingAllowed = false;
 };
 
-// Each field that is empty now passes while it stays empty (a stored record opened for a
-// correction that never held those values).
+// Each required field that is empty now passes while it stays empty (a stored record opened
+// for a correction that never held those values: an import's columns do not carry them).
 void allowMissingWhereEmpty(const QList<ValidatedTextField *> &fields);
 
 // Names: the name rule with the label when required, no rule otherwise.

@@ -8,6 +8,7 @@
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/text_controller.h"
 #include "core/widgets/validated_fields.h"
+#include "core/widgets/kit_calendar.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -79,12 +80,10 @@ QCalendarWidget *ValidatedDateField::openPicker()
 QFuture<std::optional<QDate>> showDatePickerDialog(QWidget *context, const QString &title, const QDate &first,
                                                    const QDate &last, const QDate &initial, QCalendarWidget **calendarOut)
 {
-    auto *calendar = new QCalendarWidget;
+    auto *calendar = new KitCalendar;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(qBound(first, initial, last));
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     auto *cancel = new QPushButton(QStringLiteral("Anuluj"));
     cancel->setObjectName(QStringLiteral("datePickerCancel"));
     cancel->setProperty("variant", QStringLiteral("text"));

@@ -1,7 +1,9 @@
 #include "core/commands/command_history.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_color.h"
 #include "core/widgets/app_dropdown.h"
 #include "core/widgets/glass_container.h"
+#include "core/widgets/kit_calendar.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_search_field.h"
 #include "core/widgets/tap_scale.h"
@@ -10,6 +12,7 @@
 #include "core/widgets/undo_redo_bar.h"
 #include "core/widgets/widget_kit.h"
 #include "support/registry.h"
+#include "support/settle_events.h"
 #include "support/ui_kit_fixture.h"
 
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
+#include <QTextCharFormat>
 #include <QTest>
 #include <QToolButton>
 
@@ -182,6 +186,55 @@ private Q_SLOTS:
         QCOMPARE(field.time(), expected);
         QTest::keyClick(&field, Qt::Key_Up);
         QCOMPARE(field.time(), expected.addSecs(60));
+    }
+
+    // The pickers' calendar reads in both themes: day names, weekdays and weekends stand out from
+    // its card (Qt's own red weekends do not), the month arrows are the kit's.
+    void calendarReadsInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void calendarReadsInBothThemes()
+    {
+        QFETCH(bool, dark);
+        const SorviaTheme theme = dark ? darkTheme() : lightTheme();
+        QWidget holder;
+        installTheme(&holder, theme);
+        auto *calendar = new KitCalendar(&holder);
+        holder.resize(420, 320);
+        holder.show();
+        const QColor card = theme.colors.card;
+        const QTextCharFormat header = calendar->headerTextFormat();
+        QCOMPARE(header.background().color(), card);
+        QVERIFY(contrastRatio(header.foreground().color(), card) >= 4.5);
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+            const QColor ink = calendar->weekdayTextFormat(Qt::DayOfWeek(day)).foreground().color();
+            QVERIFY2(contrastRatio(ink, card) >= 4.5, qPrintable(QString::number(day)));
+        }
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+        auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"));
+        QVERIFY(next);
+        const QImage arrow = next->icon().pixmap(20).toImage();
+        QColor drawn;
+        for (int y = 0; y < arrow.height() && !drawn.isValid(); ++y)
+            for (int x = 0; x < arrow.width(); ++x)
+                if (qAlpha(arrow.pixel(x, y)) == 255) {
+                    drawn = arrow.pixelColor(x, y);
+                    break;
+                }
+        QCOMPARE(drawn.rgb(), theme.colors.heading.rgb());
+
+        if (const QString dir = qEnvironmentVariable("SORVIA_KIT_SHOTS"); !dir.isEmpty()) {
+            auto *time = new TimeField(QTime(9, 30), &holder);
+            time->move(10, 10);
+            time->show();
+            calendar->move(0, 60);
+            holder.resize(420, 380);
+            settleEvents(5);
+            holder.grab().save(dir + (dark ? "/kit_calendar_dark.png" : "/kit_calendar_light.png"));
+        }
     }
 
     void dropdownOverValues()

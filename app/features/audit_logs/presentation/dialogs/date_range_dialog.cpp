@@ -2,6 +2,7 @@
 
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/kit_calendar.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -12,15 +13,12 @@
 namespace audit {
 
 DateRangeDialog::DateRangeDialog(const std::optional<Range> &current, const QDate &today, QWidget *parent)
-    : QWidget(parent), m_start(new QCalendarWidget), m_end(new QCalendarWidget)
+    : QWidget(parent), m_start(new KitCalendar), m_end(new KitCalendar)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (auto [calendar, title] : {std::pair{m_start, "Od"}, std::pair{m_end, "Do"}}) {
         calendar->setDateRange(QDate(2020, 1, 1), today.addDays(365));
-        calendar->setGridVisible(false);
-        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        calendar->setFirstDayOfWeek(Qt::Monday);
         auto *column = new QVBoxLayout;
         column->addWidget(new QLabel(QString::fromUtf8(title)));
         column->addWidget(calendar);

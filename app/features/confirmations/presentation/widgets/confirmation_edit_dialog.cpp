@@ -240,6 +240,9 @@ void ConfirmationEditDialog::fillFromRecord()
         if (placeText.isEmpty())
             setText(QStringLiteral("confirmationPlace"), parish);
     }
+    // An imported act lacks what the import's columns do not carry: correcting it needs no
+    // made-up values, the empty fields show as missing.
+    allowMissingWhereEmpty(findChildren<ValidatedTextField *>());
 }
 
 void ConfirmationEditDialog::setPlaceOption(const QString &value)

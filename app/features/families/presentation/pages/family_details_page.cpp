@@ -7,6 +7,8 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/utils/future_coroutine.h"
 #include "core/services/future_utils.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/sorvia_toast.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
@@ -45,7 +47,6 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
 
     auto *bar = new QHBoxLayout;
     auto *back = new QToolButton;
-    back->setText(QStringLiteral("←"));
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Powrót do listy kartotek"));
     connect(back, &QToolButton::clicked, this, [this] {
@@ -62,12 +63,10 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     actions->setContentsMargins(0, 0, 0, 0);
     auto *history = new QToolButton;
     history->setObjectName(QStringLiteral("historyButton"));
-    history->setText(QStringLiteral("🕘"));
     history->setToolTip(QStringLiteral("Historia zmian (Dziennik audytu)"));
     connect(history, &QToolButton::clicked, this, [this] { openHistory(); });
     auto *print = new QToolButton;
     print->setObjectName(QStringLiteral("printButton"));
-    print->setText(QStringLiteral("🖨"));
     print->setToolTip(QStringLiteral("Drukuj kartotekę (PDF)"));
     connect(print, &QToolButton::clicked, this, [this] {
         if (const auto f = familyAtHand())
@@ -75,7 +74,6 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     });
     auto *more = new QToolButton;
     more->setObjectName(QStringLiteral("moreButton"));
-    more->setText(QStringLiteral("⋮"));
     more->setToolTip(QStringLiteral("Więcej opcji"));
     more->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(more);
@@ -95,6 +93,24 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     more->setMenu(menu);
     for (QToolButton *b : {history, print, more})
         actions->addWidget(b);
+    // The bar's round icon buttons of the kit, drawn from its icons in the theme's colours
+    // (the platform's bevelled tool buttons with emoji read poorly in the dark theme).
+    const SorviaTheme theme = themeOf(this);
+    const std::pair<QToolButton *, const char *> icons[] = {
+        {back, "arrow_back"}, {history, "history"}, {print, "print"}, {more, "more_vert"}};
+    for (const auto &[button, icon] : icons) {
+        button->setIcon(QIcon(sorviaIcon(QString::fromLatin1(icon), theme.colors.heading, 20, devicePixelRatioF())));
+        button->setIconSize(QSize(20, 20));
+        button->setFixedSize(38, 38);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAccessibleName(button->toolTip());
+    }
+    setStyleSheet(QStringLiteral("#familyDetailsPage QToolButton { background: transparent; border: 1px solid %1; "
+                                 "border-radius: 19px; }"
+                                 "#familyDetailsPage QToolButton:hover { background: %2; }"
+                                 "#familyDetailsPage QToolButton:pressed { background: %3; }"
+                                 "#familyDetailsPage QToolButton::menu-indicator { image: none; width: 0; }")
+                      .arg(cssColor(theme.colors.divider), cssColor(theme.colors.hover), cssColor(theme.colors.selectedFill)));
     bar->addWidget(m_actions);
     layout->addLayout(bar);
 

@@ -3,12 +3,15 @@
 #include "core/providers/session_state.h"
 #include "core/providers/test_switch.h"
 #include "core/startup/error_guard.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/validated_form_fields.h"
+#include "core/widgets/widget_kit.h"
 #include "features/families/presentation/providers/family_card_providers.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/family_card_history_dialog.h"
@@ -57,11 +60,45 @@ QFrame *rule()
     return line;
 }
 
-QPushButton *button(const QString &text, const QString &objectName)
+// The sheet is the paper form in both themes: its own buttons take the kit's outlined look in
+// the paper's ink (the theme's own button colours are made for the theme's surfaces).
+const SorviaTokens &paper()
+{
+    static const SorviaTokens tokens = SorviaTokens::light();
+    return tokens;
+}
+
+QString paperButtonRules()
+{
+    const SorviaTokens &k = paper();
+    return QStringLiteral("#familyCardFrame QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                          "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
+                          "#familyCardFrame QPushButton:hover { background: %3; }"
+                          "#familyCardFrame QPushButton:pressed { background: %4; }"
+                          "#familyCardFrame QPushButton:disabled { color: %5; border-color: %5; }"
+                          "#familyCardFrame QPushButton[destructive=\"true\"] { color: %6; border-color: %7; }"
+                          "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }")
+        .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
+             cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
+             cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8));
+}
+
+QPushButton *button(const QString &text, const QString &objectName, const QString &icon = QString())
 {
     auto *b = new QPushButton(text);
     b->setObjectName(objectName);
     b->setCursor(Qt::PointingHandCursor);
+    if (!icon.isEmpty()) {
+        b->setIcon(QIcon(sorviaIcon(icon, paper().navy, 18, b->devicePixelRatioF())));
+        b->setIconSize(QSize(18, 18));
+    }
+    return b;
+}
+
+QPushButton *removeButton(const QString &text)
+{
+    QPushButton *b = button(text, QStringLiteral("deletePersonButton"));
+    b->setProperty("destructive", true);
     return b;
 }
 
@@ -299,7 +336,8 @@ FamilyCardSheetView::FamilyCardSheetView(ProviderContainer &container, const Fam
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("familyCardFrame"));
     frame->setMaximumWidth(1100);
-    frame->setStyleSheet(QStringLiteral("#familyCardFrame { background: #FFFDF8; border: 2px solid #102C57; border-radius: 6px; }"));
+    frame->setStyleSheet(QStringLiteral("#familyCardFrame { background: #FFFDF8; border: 2px solid #102C57; border-radius: 6px; }") +
+                         paperButtonRules());
     m_body = new QVBoxLayout(frame);
     m_body->setContentsMargins(28, 24, 28, 24);
     m_body->setSpacing(14);
@@ -407,9 +445,10 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
     column->addLayout(top);
 
     auto *actions = new QHBoxLayout;
-    auto *edit = button(QStringLiteral("✎ Edytuj nagłówek i adres"), QStringLiteral("editHeaderButton"));
-    auto *history = button(QStringLiteral("Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"));
-    auto *print = button(QStringLiteral("Drukuj kartę rodziny"), QStringLiteral("printButton"));
+    auto *edit = button(QStringLiteral("Edytuj nagłówek i adres"), QStringLiteral("editHeaderButton"), QStringLiteral("edit"));
+    auto *history = button(QStringLiteral("Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"),
+                           QStringLiteral("history"));
+    auto *print = button(QStringLiteral("Drukuj kartę rodziny"), QStringLiteral("printButton"), QStringLiteral("print"));
     connect(edit, &QPushButton::clicked, this, &FamilyCardSheetView::editFamilyHeader);
     connect(history, &QPushButton::clicked, this, &FamilyCardSheetView::openHistory);
     connect(print, &QPushButton::clicked, this, [this] {
@@ -512,7 +551,7 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     line->addWidget(badges(m, true), 2);
     line->addWidget(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo), 2), 2);
     auto *edit = button(QStringLiteral("Edytuj dane osoby"), QStringLiteral("editPersonButton"));
-    auto *remove = button(QStringLiteral("Usuń osobę"), QStringLiteral("deletePersonButton"));
+    auto *remove = removeButton(QStringLiteral("Usuń osobę"));
     connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
     connect(remove, &QPushButton::clicked, this, [this, m] { deleteMember(m); });
     line->addWidget(edit);
@@ -581,7 +620,7 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
         line->addWidget(badges(m, false), 2);
         line->addWidget(captioned(QStringLiteral("SZKOŁA / PRACA / GRUPA"), orDash(m.contactInfo)), 2);
         auto *edit = button(QStringLiteral("Edytuj dziecko"), QStringLiteral("editPersonButton"));
-        auto *remove = button(QStringLiteral("Usuń dziecko"), QStringLiteral("deletePersonButton"));
+        auto *remove = removeButton(QStringLiteral("Usuń dziecko"));
         connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
         connect(remove, &QPushButton::clicked, this, [this, m] { deleteMember(m); });
         line->addWidget(edit);
@@ -628,7 +667,7 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
         line->addWidget(badges(m, false), 2);
         line->addWidget(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo)), 2);
         auto *edit = button(QStringLiteral("Edytuj domownika"), QStringLiteral("editPersonButton"));
-        auto *remove = button(QStringLiteral("Usuń domownika"), QStringLiteral("deletePersonButton"));
+        auto *remove = removeButton(QStringLiteral("Usuń domownika"));
         connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
         connect(remove, &QPushButton::clicked, this, [this, m] { deleteMember(m); });
         line->addWidget(edit);

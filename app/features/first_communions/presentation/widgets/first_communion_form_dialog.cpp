@@ -289,6 +289,9 @@ void FirstCommunionFormDialog::fillFromRecord(const FirstCommunion &r)
         {"notes", t(r.notes)}};
     for (const auto &[key, value] : values)
         setText(QString::fromLatin1(key), value);
+    // An imported act lacks what the import's columns do not carry: correcting it needs no
+    // made-up values, the empty fields show as missing.
+    allowMissingWhereEmpty(findChildren<ValidatedTextField *>());
 }
 
 // ---------------------------------------------------------------- fields

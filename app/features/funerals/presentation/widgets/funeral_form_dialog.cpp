@@ -398,6 +398,9 @@ void FuneralFormDialog::fillFromAct()
     m_diocese = f.diocese;
     m_published->setChecked(f.isPublishedOnWeb);
     m_online->setChecked(f.allowOnlineIntentions);
+    // An imported act lacks what the import's columns do not carry: correcting it needs no
+    // made-up values, the empty fields show as missing.
+    allowMissingWhereEmpty(findChildren<ValidatedTextField *>());
 }
 
 void FuneralFormDialog::startUp()

@@ -11,6 +11,7 @@
 #include "core/widgets/sorvia_toast.h"
 #include "core/widgets/time_field.h"
 #include "data/local/app_database.h"
+#include "core/widgets/kit_calendar.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -221,9 +222,8 @@ void MassScheduleFormFields::pickTime()
 
 void MassScheduleFormFields::pickDate(bool isFrom)
 {
-    auto *calendar = new QCalendarWidget;
+    auto *calendar = new KitCalendar;
     calendar->setObjectName(QStringLiteral("massDatePicker"));
-    calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     calendar->setDateRange(QDate(2020, 1, 1), QDate(2100, 12, 31));
     const QDate start = m_style == Style::Dialog && m_form.validFrom ? m_form.validFrom->date() : QDate::currentDate();
     calendar->setSelectedDate(start);

@@ -8,6 +8,7 @@
 #include "core/widgets/popup_placement.h"
 #include "core/widgets/widget_kit.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "core/widgets/kit_calendar.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -408,13 +409,11 @@ bool FirstCommunionDialog::generate()
 
 void FirstCommunionDialog::openPicker(QPushButton *anchor, const PickerRange &range, std::function<void(const QDate &)> chosen)
 {
-    auto *popup = new QCalendarWidget(this);
+    auto *popup = new KitCalendar(this);
     popup->setWindowFlags(Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     popup->setDateRange(range.first, range.last);
     popup->setSelectedDate(range.initial);
-    popup->setGridVisible(true);
     // Choosing a date replaces the value; closing the picker leaves it.
     connect(popup, &QCalendarWidget::clicked, popup, [popup, chosen](const QDate &d) {
         chosen(d);

@@ -461,6 +461,9 @@ void MarriageEditDialog::initialize()
         m_selectedPriestId = otherPriest;
         m_otherPriest = true;
     }
+    // An imported act lacks what the import's columns do not carry: correcting it needs no
+    // made-up values, the empty fields show as missing.
+    allowMissingWhereEmpty(findChildren<ValidatedTextField *>());
 }
 
 void MarriageEditDialog::startUp()
