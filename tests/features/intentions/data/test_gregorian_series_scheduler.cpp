@@ -133,7 +133,9 @@ private slots:
         for (const QVariantMap &r : rows)
             grosze += std::llround(r["amount"].toDouble() * 100);
         QCOMPARE(grosze, total > 0 ? std::llround(total * 100) : 0);
-        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).toInt(), 0);
+        // Every Mass of the series is queued for the other computers, in the save's transaction.
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE table_name = 'intentions'")).toInt(),
+                 int(rows.size()));
     }
 
     void typeLookupPrefersTheOldestGregorianRowThenFallsBack()
