@@ -142,8 +142,10 @@ private slots:
         auto watch = f.repository->watchMonthlyIntentions(2024, 5);
         QSignalSpy delivered(watch.get(), &intentions::MonthlyIntentionsWatch::delivered);
         QVERIFY(delivered.wait());
+        const auto latest = watch->latest();
+        QVERIFY(latest);
         QStringList ids;
-        for (const Intention &i : *watch->latest())
+        for (const Intention &i : *latest)
             ids << i.id;
         ids.sort();
         QCOMPARE(ids, (QStringList{QStringLiteral("none"), QStringLiteral("own")}));
