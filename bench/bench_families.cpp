@@ -7,6 +7,7 @@
 // at the end.
 
 #include "ratio_reporter.h"
+#include "ui_thread_meter.h"
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_hydration_provider.h"
@@ -220,16 +221,7 @@ void BM_Search_Raw(benchmark::State &state)
 
 // ---- the program's own path: the real pages over the same file ----
 
-void waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            qFatal("bench_families: the page did not show what it waits for");
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
+void waitFor(const std::function<bool()> &done) { waitInEventLoop(done, "bench_families: the page did not show what it waits for"); }
 
 // A window holding the program's pages, its container reading the bench's database, the
 // parish current as the program makes it.

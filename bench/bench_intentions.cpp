@@ -9,6 +9,7 @@
 
 #include "database_fixture.h"
 #include "ratio_reporter.h"
+#include "ui_thread_meter.h"
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_hydration_provider.h"
@@ -295,16 +296,7 @@ void BM_CsvImport_Plain(benchmark::State &state)
 
 // ---- the program's own path: the calendar page over the same file ----
 
-void waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            qFatal("bench_intentions: the calendar did not show what it waits for");
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
+void waitFor(const std::function<bool()> &done) { waitInEventLoop(done, "bench_intentions: the calendar did not show what it waits for"); }
 
 // The program's container over the bench's database, the parish current; a window to hold the page.
 struct CalendarHost {

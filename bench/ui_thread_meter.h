@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -11,6 +12,18 @@
 
 #include <algorithm>
 #include <functional>
+
+// Turns the event loop until `done` holds; a minute without it ends the benchmark with `failure`.
+inline void waitInEventLoop(const std::function<bool()> &done, const char *failure)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            qFatal("%s", failure);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
 
 // A value of /proc/self/status in MB: "VmRSS:" now, "VmHWM:" the peak so far.
 inline double procStatusMb(const char *key)
