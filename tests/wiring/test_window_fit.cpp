@@ -28,6 +28,7 @@
 #include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
 #include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_edit_dialog.h"
+#include "features/sync/data/services/sync_collaborators.h"
 #include "features/superadmin/presentation/dialogs/confirm_restore_dialog.h"
 #include "features/superadmin/presentation/dialogs/parish_details_editor.h"
 #include "support/await_future.h"
@@ -102,8 +103,13 @@ void collectPaths(const QList<RouteDef> &routes, const QString &prefix, QStringL
 // its window at the given size.
 struct FitFixture : WiredContainer {
     QWidget *window = nullptr;
+    // The full synchronisation page goes home once its run ends; its last step waits here so
+    // the page is judged as the office sees it, while it runs.
+    QPromise<void> heldReload;
     FitFixture(QSize size, bool dark)
     {
+        heldReload.start();
+        syncCollaboratorsProvider(c()).reloadParishConfiguration = [this] { return heldReload.future(); };
         // Authentication starts as the program starts it, before any page asks for it; its
         // first state (signed out under tests) gives way to the member of staff again.
         authNotifierProvider(c());
