@@ -32,6 +32,7 @@ public:
         setStyleSheet(QStringLiteral("QScrollArea#appDialogScroll { background: transparent; border: none; }"));
         viewport()->setAutoFillBackground(false);
         setWidget(content);
+        viewport()->installEventFilter(this);
         content->setAutoFillBackground(false);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(content->sizePolicy().hasHeightForWidth());
@@ -53,6 +54,17 @@ public:
     }
     bool hasHeightForWidth() const override { return widget()->hasHeightForWidth(); }
     int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+
+protected:
+    // The content's own layout asks its parent, the viewport, for room; the dialog around the
+    // scroll would keep the content's first size (a field styled once shown, a row that
+    // appears) and cut it behind a scroll bar, so the request is passed on.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == viewport() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 } // namespace

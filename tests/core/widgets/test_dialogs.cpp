@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QToolButton>
@@ -187,6 +189,34 @@ private Q_SLOTS:
         auto *bare = new AppDialog(QStringLiteral("Bez akcji"), new QLabel(QStringLiteral("treść")), {}, 480);
         QVERIFY(!bare->actionRow());
         delete bare;
+    }
+
+    // Content that grows once shown (a field styled as it shows, a row that appears) grows its
+    // dialog while the window has room: nothing hides behind the content's scroll bar.
+    void contentThatGrowsOnceShownGrowsItsDialog()
+    {
+        UiKitWindow w(1000, 700);
+        w.showEmpty();
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *field = new QLineEdit;
+        column->addWidget(field);
+        auto *dialog = new AppDialog(QStringLiteral("Godzina mszy"), content, {new QPushButton(QStringLiteral("Wybierz"))}, 320);
+        auto future = showPremiumDialog<int>(w.get(), dialog);
+        UiKitWindow::settle();
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("appDialogScroll"));
+        QVERIFY(scroll);
+        const int before = dialog->height();
+        field->setMinimumHeight(field->height() + 40);
+        auto *later = new QLabel(QStringLiteral("Msza o tej godzinie już jest w grafiku"));
+        column->addWidget(later);
+        QTRY_VERIFY2(dialog->height() >= before + 40, qPrintable(QString::number(dialog->height())));
+        UiKitWindow::settle();
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->viewport()->height(), content->height());
+        ModalDialogHost::of(dialog)->dismiss();
+        (void)awaitFuture(future, 3000);
     }
 
     // Plain action buttons take the kit's look, the main action filled; a button styled by its
