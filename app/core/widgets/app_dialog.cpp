@@ -42,7 +42,8 @@ public:
     QSize sizeHint() const override
     {
         const QWidget *content = widget();
-        const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint());
+        // A content's own least size (a field set to the kit's input height) counts as well.
+        const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
         const int height = content->hasHeightForWidth() && width() > 0 ? qMax(hint.height(), content->heightForWidth(width()))
                                                                        : hint.height();
         return {hint.width(), height};

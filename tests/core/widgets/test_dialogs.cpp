@@ -217,6 +217,18 @@ private Q_SLOTS:
         QCOMPARE(scroll->viewport()->height(), content->height());
         ModalDialogHost::of(dialog)->dismiss();
         (void)awaitFuture(future, 3000);
+
+        // A content that is one field held taller than its hint (the kit's time field) is whole.
+        auto *tall = new QLineEdit;
+        tall->setMinimumHeight(tall->sizeHint().height() + 12);
+        auto *single = new AppDialog(QStringLiteral("Godzina mszy"), tall, {new QPushButton(QStringLiteral("Wybierz"))}, 320);
+        auto second = showPremiumDialog<int>(w.get(), single);
+        UiKitWindow::settle();
+        auto *singleScroll = single->findChild<QScrollArea *>(QStringLiteral("appDialogScroll"));
+        QVERIFY(!singleScroll->verticalScrollBar()->isVisible());
+        QCOMPARE(singleScroll->viewport()->height(), tall->height());
+        ModalDialogHost::of(single)->dismiss();
+        (void)awaitFuture(second, 3000);
     }
 
     // Plain action buttons take the kit's look, the main action filled; a button styled by its
