@@ -87,8 +87,10 @@ RecordPreviewModal *FuneralPreviewDialog::build(const Funeral &f, std::function<
 
     RecordPreviewModal::Options o;
     o.title = person.isEmpty() ? QStringLiteral("Akt Zgonu") : person;
-    o.subtitle = QStringLiteral("Akt zgonu nr ") + f.funeralActNumber + QStringLiteral(" • Zmarł(a): ") + death +
-                 QStringLiteral(" (wiek: ") + age + QLatin1Char(')');
+    o.subtitle = QStringLiteral("Akt zgonu nr ") + f.funeralActNumber + QStringLiteral(" • Zmarł(a): ") + death;
+    // No age is reckoned from a birth date the office never gave.
+    if (!funerals::isUnknownBirthDate(f.birthDate))
+        o.subtitle += QStringLiteral(" (wiek: ") + age + QLatin1Char(')');
     o.icon = QStringLiteral("church");
     o.badges = badges;
     o.sections = {deceased, liturgy, cemetery, publication};
