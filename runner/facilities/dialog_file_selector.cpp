@@ -19,6 +19,12 @@ QString &lastSaveFolder()
     return folder;
 }
 
+void rememberFolderOf(const QString &path)
+{
+    if (!path.isEmpty())
+        lastSaveFolder() = QFileInfo(path).absolutePath();
+}
+
 } // namespace
 
 QString fileDialogFilter(const QList<FileTypeGroup> &types)
@@ -37,14 +43,25 @@ QString fileDialogFilter(const QList<FileTypeGroup> &types)
 
 std::optional<QString> DialogFileSelector::openFile(const FileSelectorOptions &options)
 {
-    return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), options.title,
-                                               options.initialDirectory, fileDialogFilter(options.types)));
+    const std::optional<QString> path = chosen(QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), options.title, startFolder(options), fileDialogFilter(options.types)));
+    if (path)
+        rememberFolderOf(*path);
+    return path;
 }
 
 QStringList DialogFileSelector::openFiles(const FileSelectorOptions &options)
 {
-    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), options.title, options.initialDirectory,
-                                         fileDialogFilter(options.types));
+    const QStringList paths = QFileDialog::getOpenFileNames(QApplication::activeWindow(), options.title,
+                                                            startFolder(options), fileDialogFilter(options.types));
+    if (!paths.isEmpty())
+        rememberFolderOf(paths.first());
+    return paths;
+}
+
+QString DialogFileSelector::startFolder(const FileSelectorOptions &options)
+{
+    return options.initialDirectory.isEmpty() ? saveStartFolder() : options.initialDirectory;
 }
 
 QString DialogFileSelector::saveStartFolder()
@@ -59,17 +76,17 @@ void DialogFileSelector::setLastSaveFolder(const QString &folder) { lastSaveFold
 
 std::optional<QString> DialogFileSelector::saveFile(const FileSelectorOptions &options)
 {
-    const QString folder = options.initialDirectory.isEmpty() ? saveStartFolder() : options.initialDirectory;
+    const QString folder = startFolder(options);
     const QString start = folder.isEmpty() ? options.suggestedName : QDir(folder).filePath(options.suggestedName);
     const std::optional<QString> path = chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), options.title,
                                                                             start, fileDialogFilter(options.types)));
     if (path)
-        setLastSaveFolder(QFileInfo(*path).absolutePath());
+        rememberFolderOf(*path);
     return path;
 }
 
 std::optional<QString> DialogFileSelector::directory(const FileSelectorOptions &options)
 {
     return chosen(QFileDialog::getExistingDirectory(QApplication::activeWindow(), options.title,
-                                                    options.initialDirectory));
+                                                    startFolder(options)));
 }

@@ -10,10 +10,13 @@ public:
     std::optional<QString> saveFile(const FileSelectorOptions &options) override;
     std::optional<QString> directory(const FileSelectorOptions &options) override;
 
-    // Where a save dialog opens when it is not told: the folder of the last file saved, else
-    // the user's documents folder; never the program's working folder.
+    // Where a dialog opens when it is not told: the folder of the last file saved or opened,
+    // else the user's documents folder; never the program's working folder.
     static QString saveStartFolder();
-    // The folder a file was last saved in (empty: none yet); every save dialog remembers it.
+    // The folder the options name, else saveStartFolder().
+    static QString startFolder(const FileSelectorOptions &options);
+    // The folder a file was last saved in or opened from (empty: none yet); every dialog
+    // that gives a file remembers it.
     static void setLastSaveFolder(const QString &folder);
 };
 

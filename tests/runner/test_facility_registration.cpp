@@ -88,6 +88,20 @@ private Q_SLOTS:
         QVERIFY(options().initialDirectory != QDir::currentPath());
     }
 
+    // An open dialog starts where the last file was saved or opened, else in the documents folder.
+    void openDialogStartsInTheLastFolderUsed()
+    {
+        QTemporaryDir used;
+        DialogFileSelector::setLastSaveFolder(QString());
+        QCOMPARE(DialogFileSelector::startFolder({}), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        DialogFileSelector::setLastSaveFolder(used.path());
+        QCOMPARE(DialogFileSelector::startFolder({}), used.path());
+        FileSelectorOptions told;
+        told.initialDirectory = QDir::tempPath();
+        QCOMPARE(DialogFileSelector::startFolder(told), QDir::tempPath());
+        DialogFileSelector::setLastSaveFolder(QString());
+    }
+
     void standInsAnswerAsUnavailable()
     {
         PlatformFacilities registrar;

@@ -30,21 +30,42 @@ QString parishPlaceText(const ParishConfiguration &c)
     return parishPlaceText(c.name, c.addressStreet, c.addressPostalCode, c.addressCity);
 }
 
+BirthPlaceReader::BirthPlaceReader(const QString &parishName, const QString &parishAddress)
+    : m_name(comparable(parishName)), m_address(comparable(parishAddress))
+{
+}
+
+BirthPlaceReader::BirthPlaceReader(const std::optional<ParishConfiguration> &parish)
+{
+    if (!parish)
+        return;
+    m_name = comparable(parish->name);
+    m_address = comparable(
+        parishPlaceText(std::nullopt, parish->addressStreet, parish->addressPostalCode, parish->addressCity));
+}
+
+bool BirthPlaceReader::isParish(const QString &stored) const
+{
+    if (m_name.isEmpty() && m_address.isEmpty())
+        return false;
+    const QString value = comparable(stored);
+    if (value.isEmpty())
+        return false;
+    return (!m_name.isEmpty() && (value == m_name || value.startsWith(m_name + QStringLiteral(", "))))
+           || (!m_address.isEmpty() && value == m_address);
+}
+
+QString BirthPlaceReader::operator()(const QString &stored) const
+{
+    return isParish(stored) ? QString() : stored.trimmed();
+}
+
 QString birthPlaceOf(const QString &stored, const QString &parishName, const QString &parishAddress)
 {
-    const QString place = stored.trimmed();
-    const QString value = comparable(place);
-    const QString name = comparable(parishName);
-    const QString address = comparable(parishAddress);
-    const bool isParish = (!name.isEmpty() && (value == name || value.startsWith(name + QStringLiteral(", "))))
-                          || (!address.isEmpty() && value == address);
-    return isParish ? QString() : place;
+    return BirthPlaceReader(parishName, parishAddress)(stored);
 }
 
 QString birthPlaceOf(const QString &stored, const std::optional<ParishConfiguration> &parish)
 {
-    if (!parish)
-        return stored.trimmed();
-    return birthPlaceOf(stored, parish->name,
-                        parishPlaceText(std::nullopt, parish->addressStreet, parish->addressPostalCode, parish->addressCity));
+    return BirthPlaceReader(parish)(stored);
 }

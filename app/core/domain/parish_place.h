@@ -16,5 +16,20 @@ QString parishPlaceText(const ParishConfiguration &configuration);
 // baptism in the same stored field, so a value that is the parish itself (its name, its
 // address, or the name followed by an address as the form writes it) names the church, not a
 // birth place: none.
+class BirthPlaceReader {
+public:
+    BirthPlaceReader() = default;
+    BirthPlaceReader(const QString &parishName, const QString &parishAddress);
+    explicit BirthPlaceReader(const std::optional<ParishConfiguration> &parish);
+
+    QString operator()(const QString &stored) const;
+    // The stored value names the parish (and so no birth place).
+    bool isParish(const QString &stored) const;
+
+private:
+    QString m_name;
+    QString m_address;
+};
+
 QString birthPlaceOf(const QString &stored, const QString &parishName, const QString &parishAddress = {});
 QString birthPlaceOf(const QString &stored, const std::optional<ParishConfiguration> &parish);

@@ -151,10 +151,14 @@ void SnackBarOverlay::refresh()
         m_action->setVisible(!message.actionLabel.isEmpty());
         const QColor background =
             message.background.isValid() ? message.background : SnackBarMessenger::colourOf(message.kind);
-        // A coloured message carries white text; a plain one keeps the theme's look.
-        setStyleSheet(background.isValid() ? QStringLiteral("#snackBar { background: %1; border-radius: 8px; } #snackBar QLabel { color: white; }")
-                                                 .arg(background.name())
-                                           : QString());
+        // A coloured message carries white text, its button too (the kit's button ink would
+        // not read on red); a plain one keeps the theme's look.
+        setStyleSheet(background.isValid()
+                          ? QStringLiteral("#snackBar { background: %1; border-radius: 8px; } #snackBar QLabel { color: white; }"
+                                           " #snackBar QPushButton#snackBarAction { color: white; background: transparent;"
+                                           " border: none; font-weight: bold; text-decoration: underline; }")
+                                .arg(background.name())
+                          : QString());
         if (m_home) {
             QWidget *over = ModalDialogHost::topmostOver(m_home->window());
             follow(over == m_home->window() ? m_home.data() : over);

@@ -97,7 +97,9 @@ std::optional<QString> FormValidators::documentNumber(const QString &text)
     if (isBlank(text))
         return QStringLiteral("Numer aktu urodzenia jest wymagany");
     const bool allowed = allOf(text, [](QChar c) {
-        return isAsciiLetter(c) || isAsciiDigit(c) || c.isSpace() || c == u'-' || c == u'.' || c == u'/';
+        // A registry office's name in the number keeps its Polish letters.
+        return isAsciiLetter(c) || polishLetters.contains(c) || isAsciiDigit(c) || c.isSpace() || c == u'-' ||
+               c == u'.' || c == u'/';
     });
     if (!allowed)
         return QStringLiteral(

@@ -67,6 +67,8 @@ private Q_SLOTS:
 
         QTest::newRow("document blank") << "documentNumber" << " " << "Numer aktu urodzenia jest wymagany";
         QTest::newRow("document mixed") << "documentNumber" << "AB-12/2020. 7" << "";
+        // Offices write the registry office's town into the number.
+        QTest::newRow("document polish letters") << "documentNumber" << "USC Łódź-Śródmieście 12/2020" << "";
         QTest::newRow("document hash")
             << "documentNumber" << "12#3"
             << "Numer aktu urodzenia może zawierać tylko litery, cyfry, spacje, myślniki, kropki i ukośniki";

@@ -7,6 +7,7 @@
 #include "support/await_future.h"
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
+#include "support/window_fit.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -437,6 +438,41 @@ private Q_SLOTS:
         QVERIFY(action->isHidden());
         messenger.triggerAction(); // the replaced message's action is gone with it
         QCOMPARE(runs, 1);
+    }
+
+    // The button of a coloured message reads on its colour in both themes (the kit's navy
+    // button ink did not on the failure's red).
+    void aColouredMessagesActionReads_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("failure, light") << int(SnackBarMessenger::Kind::Failure) << false;
+        QTest::newRow("failure, dark") << int(SnackBarMessenger::Kind::Failure) << true;
+        QTest::newRow("success, light") << int(SnackBarMessenger::Kind::Success) << false;
+    }
+    void aColouredMessagesActionReads()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, dark);
+        UiKitWindow w(1000, 700, QLocale(QLocale::Polish), false, dark);
+        SnackBarMessenger messenger(false);
+        auto *snack = new SnackBarOverlay(messenger, w.get());
+        w.showEmpty();
+        SnackBarMessenger::Message message{QStringLiteral("Nie znaleziono drukarki"), std::chrono::milliseconds(0)};
+        message.kind = SnackBarMessenger::Kind(kind);
+        message.actionLabel = QStringLiteral("Zapisz PDF");
+        messenger.show(message, [] {});
+        UiKitWindow::settle();
+        auto *action = snack->findChild<QPushButton *>(QStringLiteral("snackBarAction"));
+        QVERIFY(action && action->isVisible());
+        const QImage image = snack->grab().toImage();
+        const QRect area(action->mapTo(snack, QPoint(0, 0)) * image.devicePixelRatio(),
+                         action->size() * image.devicePixelRatio());
+        const QColor background = window_fit_detail::dominantColour(image, area);
+        QCOMPARE(background, SnackBarMessenger::colourOf(message.kind));
+        const QColor ink = window_fit_detail::inkColour(image, area, background);
+        QVERIFY2(contrastRatio(ink, background) >= 4.0,
+                 qPrintable(ink.name() + QStringLiteral(" on ") + background.name()));
     }
 };
 

@@ -154,6 +154,14 @@ private Q_SLOTS:
             BaptismCsvDataSource::buildCsvString({parish, town}, QStringLiteral("Parafia pw. św. Anny")), "p1");
         QCOMPARE(read.first().birthPlace, QString());
         QCOMPARE(read.last().birthPlace, QStringLiteral("Wieliczka"));
+        // The parish's address alone is the church too, when the export knows it.
+        parish.birthPlace = QStringLiteral("ul. Długa 12, 30-001 Kraków");
+        const QList<Baptism> byAddress = BaptismCsvDataSource::parseCsvString(
+            BaptismCsvDataSource::buildCsvString({parish, town}, QStringLiteral("Parafia pw. św. Anny"),
+                                                 QStringLiteral("ul. Długa 12, 30-001 Kraków")),
+            "p1");
+        QCOMPARE(byAddress.first().birthPlace, QString());
+        QCOMPARE(byAddress.last().birthPlace, QStringLiteral("Wieliczka"));
     }
 
     void peselGoesToTheNotes()

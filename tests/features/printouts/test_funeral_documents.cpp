@@ -106,6 +106,13 @@ private Q_SLOTS:
         QVERIFY(out.has(QStringLiteral("Brak uwag w księdze")));
         QVERIFY(out.has(QStringLiteral("06.11.2024")));
 
+        // A birth date the office never gave prints as none, not as the day that stands for it.
+        funerals::Funeral unborn = funeral();
+        unborn.birthDate = funerals::unknownBirthDate();
+        const GeneratedPrintout undated = generated(FuneralCertificateGenerator::generate(unborn, parish.configuration));
+        QVERIFY(!undated.extracted().contains(QStringLiteral("1900")));
+        QCOMPARE(undated.lines().count(QStringLiteral("-")), 1);
+
         funerals::Funeral nameless = funeral();
         nameless.deceasedFirstName.clear();
         nameless.deceasedLastName.clear();

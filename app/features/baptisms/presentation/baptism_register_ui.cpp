@@ -1,5 +1,6 @@
 #include "features/baptisms/presentation/baptism_register_ui.h"
 
+#include "core/domain/parish_place.h"
 #include "core/providers/current_parish_provider.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
@@ -42,6 +43,36 @@ QList<SacramentPrintDefinition<Baptism>> baptismPrintDefinitions()
     };
 }
 
+// The reader of the current parish's birth places, made again only when the parish's name or
+// address changes: the list asks it for every row.
+class CurrentBirthPlace {
+public:
+    explicit CurrentBirthPlace(ProviderContainer *container) : m_container(container) {}
+
+    const BirthPlaceReader &reader()
+    {
+        if (!m_container)
+            return m_reader;
+        const auto &parish = currentParishProvider(*m_container).state();
+        QStringList key;
+        if (parish)
+            key = {parish->name, parish->addressStreet.value_or(QString()), parish->addressPostalCode.value_or(QString()),
+                   parish->addressCity.value_or(QString())};
+        if (key != m_key || !m_made) {
+            m_key = key;
+            m_reader = BirthPlaceReader(parish);
+            m_made = true;
+        }
+        return m_reader;
+    }
+
+private:
+    ProviderContainer *m_container;
+    QStringList m_key;
+    BirthPlaceReader m_reader;
+    bool m_made = false;
+};
+
 QString countWord(qsizetype n) { return n == 1 ? QStringLiteral("chrzest") : QStringLiteral("chrztów"); }
 
 } // namespace
@@ -78,9 +109,10 @@ void reloadBaptismList(ProviderContainer &c, const QString &parishId)
     baptisms::baptismNotifierProvider(c).getBaptisms(parishId);
 }
 
-BaptismsListPage::Config BaptismsListPage::config()
+BaptismsListPage::Config BaptismsListPage::config(ProviderContainer *container)
 {
     Config cfg;
+    const auto place = std::make_shared<CurrentBirthPlace>(container);
     RegisterListPageTexts &t = cfg.texts;
     t.title = QStringLiteral("Chrzty");
     t.subtitle = QStringLiteral("Ewidencja i księga ochrzczonych");
@@ -126,24 +158,28 @@ BaptismsListPage::Config BaptismsListPage::config()
     cfg.personOf = person;
     cfg.customPresets = {{QStringLiteral("noBirthPlace"),
                           {QStringLiteral("Brak miejsca ur."), QStringLiteral("location_off"),
-                           [](const Baptism &b) { return b.birthPlace.trimmed().isEmpty(); }}}};
+                           [place](const Baptism &b) { return place->reader()(b.birthPlace).isEmpty(); }}}};
 
     cfg.wideColumns = {QStringLiteral("Numer Aktu"), QStringLiteral("Ochrzczony"), QStringLiteral("Data chrztu"),
                        QStringLiteral("Miejsce urodzenia"), QStringLiteral("Szafarz"), QStringLiteral("Akcje")};
     cfg.narrowColumns = {QStringLiteral("Akt / Ochrzczony"), QStringLiteral("Data chrztu"), QStringLiteral("Akcje")};
-    cfg.cells = &BaptismsListPage::cellsOf;
+    cfg.cells = [place](const Baptism &b, bool narrow) { return cellsOf(b, narrow, place->reader()); };
 
     cfg.printHeaders = {QStringLiteral("Numer Aktu"), QStringLiteral("Ochrzczony"), QStringLiteral("Data chrztu"),
                         QStringLiteral("Miejsce"), QStringLiteral("Szafarz")};
-    cfg.printRow = [](const Baptism &b) {
-        return QStringList{b.baptismNumber, person(b), dayText(b.baptismDate), b.birthPlace, b.priest.fullName()};
+    cfg.printRow = [place](const Baptism &b) {
+        return QStringList{b.baptismNumber, person(b), dayText(b.baptismDate), place->reader()(b.birthPlace),
+                           b.priest.fullName()};
     };
 
     cfg.openForm = [](ProviderContainer &c, QWidget *context, const std::optional<Baptism> &act) {
         return BaptismFormDialog::open(c, context, act).then([](bool) {});
     };
-    cfg.openPreview = [](ProviderContainer &, QWidget *context, const Baptism &b, std::function<void()> onEdit) {
-        return BaptismPreviewDialog::open(context, b, std::move(onEdit));
+    cfg.openPreview = [place](ProviderContainer &, QWidget *context, const Baptism &b, std::function<void()> onEdit) {
+        // The card shows the place of birth; the form that "Edytuj" opens still gets the record itself.
+        Baptism shown = b;
+        shown.birthPlace = place->reader()(b.birthPlace);
+        return BaptismPreviewDialog::open(context, shown, std::move(onEdit));
     };
     cfg.openBulkEdit = [](QWidget *context, const QList<Baptism> &chosen) {
         return BaptismBulkEditDialog::open(context, chosen);
@@ -152,7 +188,23 @@ BaptismsListPage::Config BaptismsListPage::config()
         return RegisterFilterDialog::open(context, current, QStringLiteral("Zakres dat chrztu:"));
     };
 
-    cfg.csvFrom(&baptisms::BaptismCsvDataSource::exportBaptismsToCsv, &baptisms::BaptismCsvDataSource::importBaptismsFromCsv, &baptisms::BaptismCsvDataSource::generateEmptyTemplate);
+    cfg.csvFrom([](const QList<Baptism> &list, const std::optional<QString> &parishName) {
+                    return baptisms::BaptismCsvDataSource::exportBaptismsToCsv(list, parishName);
+                },
+                &baptisms::BaptismCsvDataSource::importBaptismsFromCsv,
+                &baptisms::BaptismCsvDataSource::generateEmptyTemplate);
+    // The export knows the parish's address too, so a birth place that is the church's address is none.
+    cfg.exportCsv = [](ProviderContainer &c, const QList<Baptism> &list, const QString &parishName) {
+        const auto &parish = currentParishProvider(c).state();
+        const auto saved = baptisms::BaptismCsvDataSource::exportBaptismsToCsv(
+            list, parishName.isEmpty() ? std::nullopt : std::optional<QString>(parishName),
+            parish ? parishPlaceText(std::nullopt, parish->addressStreet, parish->addressPostalCode, parish->addressCity)
+                   : QString());
+        if (!saved)
+            return QtFuture::makeExceptionalFuture<QString>(
+                std::make_exception_ptr(std::runtime_error(saved.error().message().toStdString())));
+        return QtFuture::makeReadyFuture(saved->value_or(QString()));
+    };
     cfg.withParish = [](const Baptism &b, const QString &parishId) {
         Baptism copy = b;
         copy.parishId = parishId;
@@ -164,7 +216,7 @@ BaptismsListPage::Config BaptismsListPage::config()
     return cfg;
 }
 
-QList<SacramentTableCell> BaptismsListPage::cellsOf(const Baptism &b, bool narrow)
+QList<SacramentTableCell> BaptismsListPage::cellsOf(const Baptism &b, bool narrow, const BirthPlaceReader &birthPlace)
 {
     const QString name = person(b);
     const QString date = dayText(b.baptismDate);
@@ -172,22 +224,23 @@ QList<SacramentTableCell> BaptismsListPage::cellsOf(const Baptism &b, bool narro
         return {SacramentTableCell::plain(name, QStringLiteral("Akt: ") + b.baptismNumber, true),
                 SacramentTableCell::plain(date), SacramentTableCell::actions()};
     const QString officiant = officiantName(b);
+    const QString place = birthPlace(b.birthPlace);
     return {
         SacramentTableCell::plain(b.baptismNumber).withAccessibleLabel(QStringLiteral("Numer aktu chrztu: ") + b.baptismNumber),
         SacramentTableCell::plain(b.baptizedFirstName + QLatin1Char(' ') + b.baptizedLastName)
             .withAccessibleLabel(QStringLiteral("Imię i nazwisko ochrzczonego: ") + b.baptizedFirstName +
                                  QLatin1Char(' ') + b.baptizedLastName),
         SacramentTableCell::plain(date).withAccessibleLabel(QStringLiteral("Data chrztu: ") + date),
-        (b.birthPlace.trimmed().isEmpty() ? SacramentTableCell::status(QStringLiteral("Brak miejsca"), BadgeType::neutral)
-                                          : SacramentTableCell::plain(b.birthPlace))
-            .withAccessibleLabel(QStringLiteral("Miejsce chrztu: ") + b.birthPlace),
+        (place.isEmpty() ? SacramentTableCell::status(QStringLiteral("Brak miejsca"), BadgeType::neutral)
+                         : SacramentTableCell::plain(place))
+            .withAccessibleLabel(QStringLiteral("Miejsce urodzenia: ") + place),
         SacramentTableCell::plain(officiant.isEmpty() ? QStringLiteral("—") : officiant)
             .withAccessibleLabel(QStringLiteral("Szafarz: ") + b.priest.fullName()),
         SacramentTableCell::actions()};
 }
 
 BaptismsListPage::BaptismsListPage(ProviderContainer &container, Router *router, QWidget *parent)
-    : RegisterListPage<Baptism, db::Baptism>(container, router, config(), parent)
+    : RegisterListPage<Baptism, db::Baptism>(container, router, config(&container), parent)
 {
     setObjectName(QStringLiteral("baptismsListPage"));
 }

@@ -229,7 +229,9 @@ private Q_SLOTS:
         QVERIFY(d->noPriestsNote()->isVisible());
         QCOMPARE(d->noPriestsNote()->text(),
                  QStringLiteral("Brak kapłanów w parafii. Dodaj w Ustawieniach Parafii lub wybierz \"Inny\"."));
-        QVERIFY(!d->field("priestFullName")->isVisibleTo(d));
+        // "Inny", the only entry shown, is chosen: its name field is there at once.
+        QVERIFY(d->isOtherPriest());
+        QVERIFY(d->field("priestFullName")->isVisibleTo(d));
         d->choosePriest(BaptismFormDialog::otherPriest);
         QVERIFY(d->field("priestFullName")->isVisibleTo(d));
     }

@@ -222,6 +222,39 @@ private Q_SLOTS:
         QVERIFY(f.page->selection().isEmpty());
     }
 
+    // The form keeps its place of baptism where the birth place is stored: the parish as the
+    // form writes it is no birth place in the table, its filter and the printed list.
+    void theParishIsNoBirthPlaceInTheList()
+    {
+        PageFixture f;
+        ParishConfiguration parish = *currentParishProvider(f.c).state();
+        parish.addressStreet = QStringLiteral("ul. Kościelna 1");
+        parish.addressPostalCode = QStringLiteral("80-001");
+        parish.addressCity = QStringLiteral("Gdańsk");
+        currentParishProvider(f.c).selectParish(parish);
+        settleEvents(5);
+        f.repository->records[2].birthPlace =
+            BaptismFormDialog::formatParish(parish.name, parish.addressStreet, parish.addressPostalCode, parish.addressCity);
+        f.load();
+        QCOMPARE(f.page->filterBar()->presets().last().count, 2);
+        f.page->choosePreset(QStringLiteral("noBirthPlace"));
+        QStringList ids = f.shownIds();
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"b", "c"}));
+
+        const BaptismsListPage::Config cfg = BaptismsListPage::config(&f.c);
+        const Baptism church = f.repository->records[2];
+        const auto cells = cfg.cells(church, false);
+        QCOMPARE(cells.at(3).text, QStringLiteral("Brak miejsca"));
+        QCOMPARE(cells.at(3).kind, SacramentTableCell::Kind::badge);
+        QCOMPARE(cfg.printRow(church).at(3), QString());
+        // A town the office wrote stays, also one that shares a word with the parish.
+        Baptism town = church;
+        town.birthPlace = *parish.addressCity;
+        QCOMPARE(cfg.cells(town, false).at(3).text, *parish.addressCity);
+        QCOMPARE(cfg.printRow(town).at(3), *parish.addressCity);
+    }
+
     void rowDeleteKeepsTheOtherSelectedRows()
     {
         PageFixture f;

@@ -41,6 +41,27 @@ private slots:
         QVERIFY(all.issues.contains(DataQualityIssue{.issueId = "baptism_first_name_b1"}));
     }
 
+    // The scan knows the parish's own place: the baptism form's place of baptism kept as the
+    // birth place is not standardised; a town the office wrote is.
+    void theParishsOwnPlaceIsNoBirthPlace()
+    {
+        DataQualityFixture f;
+        auto &d = f.database();
+        d.run([](db::Connection &conn) {
+            conn.execute(u"INSERT INTO parish_configurations (id, parish_id, name, address_street, address_city, "
+                         "created_at, updated_at) VALUES ('p1', 'p1', 'Parafia pw. Świętego Wojciecha', "
+                         "'ul. Długa 12', 'Kraków', 0, 0)"_qs,
+                         {});
+        });
+        auto church = baptism("b1", "1");
+        church.birthPlace = "parafia pw. świętego wojciecha";
+        auto town = baptism("b2", "2", "Ala");
+        town.birthPlace = "krakow";
+        f.put(d.baptisms(), church);
+        f.put(d.baptisms(), town);
+        QCOMPARE(f.ids(awaitFuture(DataQualityService(d, nullptr).scanParishData("p1"))), QStringList{"baptism_place_b2"});
+    }
+
     void earlierDuplicateFollowsCreationOrder()
     {
         DataQualityFixture f;

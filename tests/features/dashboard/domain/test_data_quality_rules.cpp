@@ -124,6 +124,19 @@ private slots:
                     return in;
                 },
                 {}, {}, {}, {}, Cat::textFormatting, false);
+        // The parish's name alone (no address set) is the church too, not a town to standardise.
+        addCase("baptism place that is the parish's name",
+                [] {
+                    Input in;
+                    in.parishName = "Parafia pw. Świętego Wojciecha";
+                    auto b = baptism("b1", "1");
+                    b.birthPlace = "parafia pw. świętego  wojciecha";
+                    auto c = baptism("b2", "2", "Ala");
+                    c.birthPlace = "krakow";
+                    in.baptisms << b << c;
+                    return in;
+                },
+                {"baptism_place_b2"}, "Akt Chrztu #2 (Ala Kowalski)", "krakow", "Kraków", Cat::textFormatting, true);
         addCase("marriage without number, couple duplicate, future",
                 [] {
                     Input in;

@@ -141,10 +141,14 @@ private Q_SLOTS:
         QCOMPARE(saved.rosaryDateTime, db::DateTime(QDateTime(QDate(2024, 5, 18), QTime(17, 30))));
         QCOMPARE(saved.churchCeremonyDateTime, std::nullopt);
         QCOMPARE(saved.funeralDate.toQDateTime().time(), QTime(10, 15));
-        QVERIFY(qAbs(saved.birthDate.msecsSinceEpoch() - db::DateTime::nowLocal().msecsSinceEpoch()) < 60000);
+        // An empty birth date is kept unknown (as an import's empty cell), not the day of saving,
+        // and opens empty again.
+        QCOMPARE(saved.birthDate, funerals::unknownBirthDate());
         QCOMPARE(saved.priestTitle, QString());
         QCOMPARE(saved.diocese, QStringLiteral("Gdańska"));
         QVERIFY(QUuid(saved.id).version() == QUuid::Random);
+        f.holder.reset();
+        QCOMPARE(f.open(saved)->text(QStringLiteral("birthDate")), QString());
     }
 
     void fieldRules_data()

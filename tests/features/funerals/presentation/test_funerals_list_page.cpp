@@ -1,5 +1,7 @@
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/record_preview_modal.h"
+#include "features/funerals/presentation/widgets/funeral_preview_dialog.h"
 #include "features/funerals/data/datasources/funeral_local_datasource.h"
 #include "features/funerals/presentation/pages/funerals_list_page.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
@@ -108,6 +110,33 @@ QString answerConfirm(bool yes)
 class FuneralsListPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A birth date the office never gave is no date on the card, and no age is made of it.
+    void theCardShowsNoAgeWithoutABirthDate()
+    {
+        UiKitWindow window;
+        Funeral f = makeFuneral("a", "1/2026", "Józef", "Kaczmarczyk", std::nullopt, {2026, 12, 29});
+        f.birthDate = funerals::unknownBirthDate();
+        // Shown wide, so the subtitle is laid out whole.
+        const auto shown = [](RecordPreviewModal *card) {
+            card->resize(1000, 800);
+            card->show();
+            UiKitWindow::settle();
+            return card;
+        };
+        std::unique_ptr<RecordPreviewModal> card(shown(FuneralPreviewDialog::build(f, {})));
+        QVERIFY(card->subtitleLabel()->text().startsWith(QStringLiteral("Akt zgonu nr 1/2026")));
+        QVERIFY(!card->subtitleLabel()->text().contains(QStringLiteral("wiek")));
+        QStringList texts;
+        for (QLabel *l : card->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(!texts.join(u'|').contains(QStringLiteral("1900")), qPrintable(texts.join(u'|')));
+        QVERIFY(!texts.join(u'|').contains(QStringLiteral(" lat")));
+
+        f.birthDate = db::DateTime(QDateTime(QDate(1940, 3, 15), QTime(0, 0)));
+        card.reset(shown(FuneralPreviewDialog::build(f, {})));
+        QVERIFY2(card->subtitleLabel()->text().endsWith(QStringLiteral("(wiek: 86 lat)")), qPrintable(card->subtitleLabel()->text()));
+    }
+
     void columnsByWidth_data()
     {
         QTest::addColumn<int>("width");

@@ -84,7 +84,7 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     return b;
 }
 
-QStringList writeRow(const Baptism &b, const QString &parishName)
+QStringList writeRow(const Baptism &b, const BirthPlaceReader &birthPlace)
 {
     return {b.id,
             b.parishId,
@@ -92,7 +92,7 @@ QStringList writeRow(const Baptism &b, const QString &parishName)
             b.baptizedFirstName,
             b.baptizedLastName,
             b.baptismDate.toLocal().toIso8601(),
-            birthPlaceOf(b.birthPlace, parishName),
+            birthPlace(b.birthPlace),
             b.birthCertificateNumber,
             b.priest.firstName,
             b.priest.lastName,
@@ -183,13 +183,15 @@ QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, cons
     });
 }
 
-QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName)
+QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName,
+                                             const QString &parishAddress)
 {
+    const BirthPlaceReader birthPlace(parishName.value_or(QString()), parishAddress);
     QList<QStringList> rows;
     rows.reserve(baptisms.size() + 1);
     rows << columns();
     for (const Baptism &b : baptisms) {
-        QStringList row = writeRow(b, parishName.value_or(QString()));
+        QStringList row = writeRow(b, birthPlace);
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
         rows << row;
@@ -198,9 +200,10 @@ QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, con
 }
 
 Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,
-                                                                        const std::optional<QString> &parishName)
+                                                                        const std::optional<QString> &parishName,
+                                                                        const QString &parishAddress)
 {
-    return CrossPlatformFileSaver::saveCsv(buildCsvString(baptisms, parishName), csvSuggestedName(QStringLiteral("chrzty"), parishName));
+    return CrossPlatformFileSaver::saveCsv(buildCsvString(baptisms, parishName, parishAddress), csvSuggestedName(QStringLiteral("chrzty"), parishName));
 }
 
 QString BaptismCsvDataSource::generateEmptyTemplate() { return CsvCodec::encode({columns()}, QLatin1Char(',')); }

@@ -37,10 +37,12 @@ public:
                                          CsvImportReport *report = nullptr);
     // The saved path; none when the user cancelled the save dialog.
     static Result<std::optional<QString>> exportBaptismsToCsv(const QList<Baptism> &baptisms,
-                                                              const std::optional<QString> &parishName);
+                                                              const std::optional<QString> &parishName,
+                                                              const QString &parishAddress = {});
     // The place of birth is written as the office entered it: none where the record holds the
-    // parish itself (see birthPlaceOf).
-    static QString buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName = std::nullopt);
+    // parish itself, by its name or its address (see BirthPlaceReader).
+    static QString buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName = std::nullopt,
+                                  const QString &parishAddress = {});
     // The header row alone, without a line end. Saved as "szablon_importu_chrzty".
     static QString generateEmptyTemplate();
 };

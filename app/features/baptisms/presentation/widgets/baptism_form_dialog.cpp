@@ -675,10 +675,15 @@ void BaptismFormDialog::setOfficiantControls(const std::optional<QString> &title
 void BaptismFormDialog::refreshPriestChoices()
 {
     const QList<::Priest> list = sortedPriests(priests());
-    if (!m_act && !m_selectedPriestId && !list.isEmpty()) {
+    if (!m_act && !m_selectedPriestId && !list.isEmpty() && m_otherPriest
+        && !text(QStringLiteral("priestFullName")).trimmed().isEmpty()) {
+        // A name typed under "Inny" before the priests arrived stays the officiant.
+        m_selectedPriestId = otherPriest;
+    } else if (!m_act && !m_selectedPriestId && !list.isEmpty()) {
         // The priests arrived after opening: the first is the officiant of a new act.
         const ::Priest first = list.first();
         m_selectedPriestId = first.id;
+        m_otherPriest = false;
         if (text(QStringLiteral("priestFullName")).isEmpty()) {
             setOfficiantControls(first.title, first.firstName, first.lastName);
             QPointer<BaptismFormDialog> self(this);
@@ -698,6 +703,9 @@ void BaptismFormDialog::refreshPriestChoices()
     else if (!m_act && !list.isEmpty())
         shown = list.first().id;
     m_priestCombo->setCurrentIndex(m_priestCombo->findData(shown));
+    // "Inny" shown (no priests yet, or the chosen one gone) is "Inny" chosen: its name field shows.
+    if (shown == otherPriest)
+        m_otherPriest = true;
     m_noPriests->setVisible(list.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "features/dashboard/domain/services/data_quality_rules.h"
 
+#include "core/domain/parish_place.h"
 #include "core/utils/fixed_decimal.h"
 #include "data/local/calendar_day.h"
 #include "features/dashboard/domain/services/data_quality_normalizers.h"
@@ -246,7 +247,8 @@ QString numberDescription(const QString &act, const QString &earlierNames, const
            u" dla: "_s + earlierNames + u")"_s;
 }
 
-void scanBaptisms(const QList<db::Baptism> &rows, const QDateTime &now, QList<DataQualityIssue> &out)
+void scanBaptisms(const QList<db::Baptism> &rows, const BirthPlaceReader &birthPlace, const QDateTime &now,
+                  QList<DataQualityIssue> &out)
 {
     DuplicateTracker dups;
     const DuplicateTexts texts{u"baptism_dup_num_"_s, u"baptism_dup_person_"_s, u"Duplikat aktu chrztu"_s,
@@ -268,11 +270,11 @@ void scanBaptisms(const QList<db::Baptism> &rows, const QDateTime &now, QList<Da
         if (N::isBlank(b.birthCertificateNumber))
             c.add(u"baptism_usc_"_s, u"Numer aktu USC"_s, u"birth_certificate_number"_s, std::nullopt, needsFilling,
                   u"Brak wpisanego numeru aktu urodzenia z Urzędu Stanu Cywilnego"_s, Cat::missingRequired, false);
-        // Only a town name is standardised: a place with a comma or a house number is an
-        // address, such as the parish's own that the baptism form keeps there.
+        // The parish itself (the form's place of baptism) is no birth place; of the others only
+        // a town name is standardised: a place with a comma or a house number is an address.
         const bool addressLike = std::any_of(b.birthPlace.cbegin(), b.birthPlace.cend(),
                                              [](QChar ch) { return ch == u',' || ch.isDigit(); });
-        if (!N::isBlank(b.birthPlace) && !addressLike) {
+        if (!N::isBlank(b.birthPlace) && !addressLike && !birthPlace.isParish(b.birthPlace)) {
             N::CityMatch how;
             const QString proposed = N::normalizeCity(b.birthPlace, &how);
             c.normalised(u"baptism_place_"_s, u"Miejsce urodzenia"_s, u"birth_place"_s, b.birthPlace, proposed,
@@ -479,7 +481,7 @@ QList<DataQualityIssue> DataQualityRules::evaluate(const DataQualityScanInput &i
     QList<DataQualityIssue> issues;
     scanFamilies(input.families, issues);
     scanMembers(input.members, issues);
-    scanBaptisms(input.baptisms, now, issues);
+    scanBaptisms(input.baptisms, BirthPlaceReader(input.parishName, input.parishAddress), now, issues);
     scanMarriages(input.marriages, now, issues);
     scanFunerals(input.funerals, issues);
     scanConfirmations(input.confirmations, issues);

@@ -25,6 +25,10 @@ struct DataQualityScanInput {
     QList<db::FirstCommunionEntry> firstCommunions;
     QList<db::Intention> intentions;
     QList<db::OfferingRow> offerings;
+    // The scanned parish as the baptism form writes it into a record's place: such a place
+    // names the church, not a birth place, and is not a town name to standardise.
+    QString parishName;
+    QString parishAddress;
 
     int totalRecords() const
     {

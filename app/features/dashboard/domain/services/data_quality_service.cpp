@@ -1,9 +1,11 @@
 #include "features/dashboard/domain/services/data_quality_service.h"
 
 #include "core/data/mixins/audit_log_mixin.h"
+#include "core/domain/parish_place.h"
 #include "core/error/exceptions.h"
 #include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
+#include "data/local/tables/parish_configurations.h"
 #include "features/dashboard/domain/services/data_quality_rules.h"
 #include "features/dashboard/domain/services/open_router_data_quality_service.h"
 #include "features/dashboard/domain/services/parish_filter.h"
@@ -203,6 +205,15 @@ DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const 
     in.firstCommunions = readTable(c, d.firstCommunions, parishId);
     in.intentions = readTable(c, d.intentions, parishId);
     in.offerings = readTable(c, d.offerings, parishId);
+    if (!parishId.isEmpty()) {
+        static const db::ParishConfigurationsTable parishes;
+        const auto parish = c.select(parishes, db::Where{u"id = ?"_s, {parishId}});
+        if (!parish.isEmpty()) {
+            const auto &p = parish.first();
+            in.parishName = p.name;
+            in.parishAddress = parishPlaceText(std::nullopt, p.addressStreet, p.addressPostalCode, p.addressCity);
+        }
+    }
     return in;
 }
 

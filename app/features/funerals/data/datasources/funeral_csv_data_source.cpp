@@ -94,7 +94,7 @@ Funeral fromRow(const Cells &row, const QString &parishId, const db::DateTime &n
     f.funeralActNumber = row.text(fNumber).value_or(QString());
     f.deceasedFirstName = row.text(fFirst).value_or(QString());
     f.deceasedLastName = row.text(fLast).value_or(QString());
-    f.birthDate = row.date(fBirth, warnings).value_or(db::DateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))));
+    f.birthDate = row.date(fBirth, warnings).value_or(unknownBirthDate());
     f.birthPlace = row.text(fBirthPlace).value_or(QString());
     f.deathPlace = row.text(fDeathPlace).value_or(QString());
     f.causeOfDeath = row.text(fCause).value_or(QString());

@@ -97,6 +97,13 @@ bool lenientBool(const QJsonObject &json, const QString &key, bool fallback)
 
 QString isoText(const db::DateTime &dt) { return dt.toIso8601(); }
 
+db::DateTime unknownBirthDate() { return db::DateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))); }
+
+bool isUnknownBirthDate(const db::DateTime &birthDate)
+{
+    return birthDate.toLocal().toQDateTime().date() == QDate(1900, 1, 1);
+}
+
 Funeral Funeral::copyWith(const FuneralPatch &p) const
 {
     Funeral f = *this;

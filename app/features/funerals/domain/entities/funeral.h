@@ -83,6 +83,11 @@ size_t qHash(const Funeral &f, size_t seed = 0);
 // ISO text of a date-time as held: milliseconds (microseconds when not zero), "Z" for UTC.
 QString isoText(const db::DateTime &dt);
 
+// The birth date an act holds when the office gave none (the stored column takes a date):
+// 1 January 1900, 00:00 local time, as an empty import cell gives. Shown and printed as none.
+db::DateTime unknownBirthDate();
+bool isUnknownBirthDate(const db::DateTime &birthDate);
+
 } // namespace funerals
 
 Q_DECLARE_METATYPE(funerals::Funeral)

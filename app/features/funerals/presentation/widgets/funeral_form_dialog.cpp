@@ -382,7 +382,7 @@ void FuneralFormDialog::fillFromAct()
     setText(QStringLiteral("funeralActNumber"), f.funeralActNumber);
     setText(QStringLiteral("deceasedFirstName"), f.deceasedFirstName);
     setText(QStringLiteral("deceasedLastName"), f.deceasedLastName);
-    setText(QStringLiteral("birthDate"), dayText(f.birthDate));
+    setText(QStringLiteral("birthDate"), funerals::isUnknownBirthDate(f.birthDate) ? QString() : dayText(f.birthDate));
     setText(QStringLiteral("birthPlace"), f.birthPlace);
     setText(QStringLiteral("deathDate"), dayText(f.deathDate));
     setText(QStringLiteral("deathPlace"), f.deathPlace);
@@ -481,7 +481,8 @@ Funeral FuneralFormDialog::buildRecord(const QString &parishId) const
     f.funeralActNumber = text(QStringLiteral("funeralActNumber"));
     f.deceasedFirstName = text(QStringLiteral("deceasedFirstName"));
     f.deceasedLastName = text(QStringLiteral("deceasedLastName"));
-    f.birthDate = when(QStringLiteral("birthDate"));
+    // An empty birth date stays unknown, never the day of saving.
+    f.birthDate = readDateTime(text(QStringLiteral("birthDate"))).value_or(funerals::unknownBirthDate());
     f.birthPlace = text(QStringLiteral("birthPlace"));
     f.deathDate = when(QStringLiteral("deathDate"));
     f.deathPlace = text(QStringLiteral("deathPlace"));

@@ -55,7 +55,8 @@ RecordPreviewModal *FuneralPreviewDialog::build(const Funeral &f, std::function<
          field(QStringLiteral("Numer aktu zgonu"), f.funeralActNumber, QStringLiteral("receipt"), true),
          field(QStringLiteral("Data zgonu"), death, QStringLiteral("event")),
          field(QStringLiteral("Miejsce zgonu"), f.deathPlace, QStringLiteral("location_on")),
-         field(QStringLiteral("Data urodzenia (Wiek)"), day(f.birthDate) + QStringLiteral(" (") + age + QLatin1Char(')'),
+         field(QStringLiteral("Data urodzenia (Wiek)"),
+               funerals::isUnknownBirthDate(f.birthDate) ? QStringLiteral("—") : day(f.birthDate) + QStringLiteral(" (") + age + QLatin1Char(')'),
                QStringLiteral("calendar_today")),
          field(QStringLiteral("Miejsce urodzenia"), f.birthPlace, QStringLiteral("location_city")),
          field(QStringLiteral("Przyczyna zgonu"), f.causeOfDeath, QStringLiteral("info_outline"))},
@@ -86,8 +87,10 @@ RecordPreviewModal *FuneralPreviewDialog::build(const Funeral &f, std::function<
 
     RecordPreviewModal::Options o;
     o.title = person.isEmpty() ? QStringLiteral("Akt Zgonu") : person;
-    o.subtitle = QStringLiteral("Akt zgonu nr ") + f.funeralActNumber + QStringLiteral(" • Zmarł(a): ") + death +
-                 QStringLiteral(" (wiek: ") + age + QLatin1Char(')');
+    o.subtitle = QStringLiteral("Akt zgonu nr ") + f.funeralActNumber + QStringLiteral(" • Zmarł(a): ") + death;
+    // No age is reckoned from a birth date the office never gave.
+    if (!funerals::isUnknownBirthDate(f.birthDate))
+        o.subtitle += QStringLiteral(" (wiek: ") + age + QLatin1Char(')');
     o.icon = QStringLiteral("church");
     o.badges = badges;
     o.sections = {deceased, liturgy, cemetery, publication};

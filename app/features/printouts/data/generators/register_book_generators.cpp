@@ -215,7 +215,8 @@ QByteArray FuneralsBookGenerator::generateInIsolate(const FuneralsListData &data
         return QList<TableCell>{c.data(f.funeralActNumber), c.data(f.deathPlace + QLatin1Char('\n') + dateOf(f.deathDate)),
                                 c.data(dateOf(f.funeralDate)),
                                 c.data(f.deceasedFirstName + QLatin1Char(' ') + f.deceasedLastName, true),
-                                c.data(QStringLiteral("Ur: ") + dateOf(f.birthDate) + QStringLiteral("\nw: ") + f.birthPlace),
+                                c.data(QStringLiteral("Ur: ") + (funerals::isUnknownBirthDate(f.birthDate) ? QStringLiteral("-") : dateOf(f.birthDate)) +
+                                       QStringLiteral("\nw: ") + f.birthPlace),
                                 c.data(f.causeOfDeath),
                                 c.data(QStringLiteral("Cmentarz: ") + textOf(f.burialPlace) + QStringLiteral("\nSzafarz: ") +
                                        textOf(f.priestPerforming)),

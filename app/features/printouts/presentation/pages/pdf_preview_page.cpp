@@ -239,8 +239,9 @@ void PdfPreviewPage::animateEntrance()
 QString PdfPreviewPage::suggestedFileName(const std::optional<QString> &subtitle, const std::optional<QString> &parishName,
                                           const QDateTime &now)
 {
-    return ::suggestedFileName(safeSlug(subtitle.value_or(QStringLiteral("dokument"))), parishName, now,
-                               QStringLiteral("pdf"));
+    // The person's and the parish's names keep their Polish letters.
+    return ::suggestedFileName(readableSlug(subtitle.value_or(QStringLiteral("dokument"))), parishName, now,
+                               QStringLiteral("pdf"), true);
 }
 
 QString PdfPreviewPage::suggestedFileName() const
