@@ -7,14 +7,10 @@
 // Lower-case a–z, 0–9, "_" and "-" only; runs of white space become "_".
 QString safeSlug(const std::optional<QString> &text);
 
-// As safeSlug, but every letter is kept (ą, ś, ż …): for the names of documents a person
-// reads back, such as a saved certificate.
-QString readableSlug(const std::optional<QString> &text);
-
 // base_parishslug_YYYYMMDD-HHMM.extension, the time in local time; no parish part when the
-// parish's slug is empty. The parish's slug keeps its letters with `keepLetters`.
+// parish's slug is empty.
 QString suggestedFileName(const QString &baseName, const std::optional<QString> &parishName, const QDateTime &now,
-                          const QString &extension, bool keepLetters = false);
+                          const QString &extension);
 
 // base_parishslug_YYYYMMDD-HHMM.csv, the time in local time.
 QString csvSuggestedName(const QString &baseName, const std::optional<QString> &parishName,

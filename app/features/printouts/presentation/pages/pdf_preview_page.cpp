@@ -239,9 +239,8 @@ void PdfPreviewPage::animateEntrance()
 QString PdfPreviewPage::suggestedFileName(const std::optional<QString> &subtitle, const std::optional<QString> &parishName,
                                           const QDateTime &now)
 {
-    // The person's and the parish's names keep their Polish letters.
-    return ::suggestedFileName(readableSlug(subtitle.value_or(QStringLiteral("dokument"))), parishName, now,
-                               QStringLiteral("pdf"), true);
+    return ::suggestedFileName(safeSlug(subtitle.value_or(QStringLiteral("dokument"))), parishName, now,
+                               QStringLiteral("pdf"));
 }
 
 QString PdfPreviewPage::suggestedFileName() const

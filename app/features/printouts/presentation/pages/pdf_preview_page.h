@@ -29,7 +29,7 @@ public:
     // For tests: the time the file name and badge are stamped with.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
-    // subtitle (or "dokument") slug, parish slug, local time, ".pdf"; the slugs keep their letters.
+    // subtitle (or "dokument") slug, parish slug, local time, ".pdf".
     static QString suggestedFileName(const std::optional<QString> &subtitle, const std::optional<QString> &parishName,
                                      const QDateTime &now);
     QString suggestedFileName() const;
