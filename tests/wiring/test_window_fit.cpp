@@ -187,7 +187,6 @@ const QStringList knownFaults = {
     "~ 1280x800 light / contrast",
     "~ 800x600 / sideways",
     "/admin/core cut",
-    "/analytics contrast",
     "/analytics sideways",
     "800x600 /confirmations sideways",
     "/families/fam-1 contrast",
