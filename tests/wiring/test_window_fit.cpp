@@ -189,7 +189,6 @@ const QStringList knownFaults = {
     "/admin/core cut",
     "/analytics sideways",
     "800x600 /confirmations sideways",
-    "/families/fam-1 contrast",
     "800x600 /families/fam-1 sideways",
     "light /fundraising contrast",
     "800x600 /fundraising/camp-1 cut",
@@ -206,11 +205,8 @@ const QStringList knownFaults = {
     "/settings/cross-platform-test contrast",
     "800x600 /settings/cross-platform-test sideways",
     "/tarnwick-admin cut",
-    "dark assistant contrast",
     "assistant sideways",
-    "family member contrast",
     "light restore contrast",
-    "dark sacraments of a member contrast",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that
