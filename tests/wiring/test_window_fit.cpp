@@ -184,29 +184,21 @@ struct FitFixture : WiredContainer {
 // cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
-    "~ 1280x800 light / contrast",
     "~ 800x600 / sideways",
     "/admin/core cut",
     "/analytics sideways",
     "800x600 /confirmations sideways",
     "800x600 /families/fam-1 sideways",
-    "light /fundraising contrast",
     "800x600 /fundraising/camp-1 cut",
     "800x600 /help sideways",
     "800x600 /intentions cut",
     "~ 800x600 /intentions sideways",
-    "1280x800 /marketing contrast",
-    "800x600 light /marketing contrast",
     "/marketing cut",
     "/marketing sideways",
-    "light /newsletter-editor contrast",
     "/parishes/explore sideways",
-    "light /settings/audit-logs contrast",
-    "/settings/cross-platform-test contrast",
     "800x600 /settings/cross-platform-test sideways",
     "/tarnwick-admin cut",
     "assistant sideways",
-    "light restore contrast",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that
