@@ -12,6 +12,7 @@
 #include "features/auth/presentation/notifiers/auth_notifier.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
+#include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/family_edit_dialog.h"
@@ -427,6 +428,13 @@ private Q_SLOTS:
             try {
                 f.shell.router().go(location);
                 f.settle();
+                // The dashboard shows its loading view until its warm-up ends (it waits seconds
+                // for the parish setup): it is judged loaded, as the office sees it, not on
+                // whichever side of that end the walk lands.
+                if (location == QLatin1String("/")) {
+                    QTest::qWaitFor([&] { return bool(dashboardInitProvider(f.c()).value()); }, 15000);
+                    f.settle();
+                }
             } catch (const std::exception &e) {
                 faults << location + QStringLiteral(": threw ") + QString::fromUtf8(e.what());
                 return;
