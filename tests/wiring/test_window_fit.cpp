@@ -13,6 +13,7 @@
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
+#include "features/dashboard/presentation/widgets/database_health_card.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/family_edit_dialog.h"
@@ -359,6 +360,7 @@ QList<std::pair<QString, Opener>> dialogs()
         {"mass hour",
          [](ProviderContainer &c, QWidget *w) { (void)showModal(w, new intentions::MassFormDialog(c, std::nullopt)); }},
         {"search palette", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSpotlight(w); }},
+        {"app health", [](ProviderContainer &c, QWidget *w) { showAppHealthStatusDialog(w, c); }},
         {"assistant", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showAgentSheet(w); }},
         {"support contact", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSupportContactDialog(w); }},
         {"intention",

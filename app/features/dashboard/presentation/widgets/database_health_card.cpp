@@ -347,7 +347,11 @@ void AppHealthStatusDialog::rebuild()
     overallIcon->setStyleSheet(u"color: %1;"_s.arg(overall.color.name()));
     overallRow->addWidget(overallIcon);
     auto *overallText = new QVBoxLayout;
-    auto *overallTitle = wrapped(health.title, u"font-weight: 700; color: %1;"_s.arg(overall.color.name()));
+    // The levels' colours as text as far as they read on the dialog (green and amber do not on
+    // the light one).
+    const QColor dialogFill = themeOf(this).colors.dialog;
+    auto *overallTitle =
+        wrapped(health.title, u"font-weight: 700; color: %1;"_s.arg(readableOn(overall.color, dialogFill).name()));
     overallTitle->setObjectName(u"overallTitle"_s);
     overallText->addWidget(overallTitle);
     overallText->addWidget(wrapped(health.message));
@@ -365,7 +369,7 @@ void AppHealthStatusDialog::rebuild()
         auto *chip = new QLabel(chipText(module.level, isOffline));
         chip->setObjectName(u"moduleChip"_s);
         chip->setStyleSheet(u"QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; }"_s.arg(
-            look.color.name(), cssColor(withAlpha(look.color, 0.15))));
+            readableOn(look.color, dialogFill).name(), cssColor(withAlpha(look.color, 0.15))));
         row->addWidget(chip);
         m->addLayout(row);
     }
