@@ -109,6 +109,8 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     font.setPixelSize(11);
     font.setWeight(QFont::DemiBold);
     categories->setLabelsFont(font);
+    // The chart's own grey is lost on the dark card: the books' names take the theme's text.
+    categories->setLabelsColor(themeOf(this).colors.smallBody);
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     m_axis = new QValueAxis;
