@@ -97,7 +97,7 @@ QCategoryAxis *valueAxis(const ChartAxis &rule)
     y->setGridLinePen(grid);
     y->setLineVisible(false);
     y->setLabelsFont(labelFont(11));
-    y->setLabelsColor(QColor(0x64, 0x74, 0x8B));
+    y->setLabelsColor(analyticsInks().faint);
     return y;
 }
 
@@ -108,7 +108,7 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     x->setLabelsFont(labelFont(11));
-    x->setLabelsColor(QColor(0x64, 0x74, 0x8B));
+    x->setLabelsColor(analyticsInks().faint);
     return x;
 }
 
@@ -416,7 +416,7 @@ SmoothAreaLineChart::SmoothAreaLineChart(const QList<ChartDataPoint> &data, cons
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     x->setLabelsFont(labelFont(11));
-    x->setLabelsColor(QColor(0x64, 0x74, 0x8B));
+    x->setLabelsColor(analyticsInks().faint);
     QCategoryAxis *y = valueAxis(rule);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -501,10 +501,10 @@ LuxuryPieDonutChart::LuxuryPieDonutChart(const QList<PieSectionItem> &sections, 
     m_view = chartView(chart, 300, QEasingCurve::OutCubic);
     m_valueItem = new QGraphicsSimpleTextItem(chart);
     m_valueItem->setFont(labelFont(16, true));
-    m_valueItem->setBrush(QColor(0x10, 0x2C, 0x57));
+    m_valueItem->setBrush(analyticsInks().heading);
     m_labelItem = new QGraphicsSimpleTextItem(chart);
     m_labelItem->setFont(labelFont(10));
-    m_labelItem->setBrush(QColor(0x64, 0x74, 0x8B));
+    m_labelItem->setBrush(analyticsInks().faint);
     connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
 
     m_legend = new QWidget;
