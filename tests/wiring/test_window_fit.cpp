@@ -12,6 +12,8 @@
 #include "features/auth/presentation/notifiers/auth_notifier.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
+#include "features/dashboard/presentation/providers/dashboard_providers.h"
+#include "features/dashboard/presentation/widgets/database_health_card.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/family_edit_dialog.h"
@@ -184,40 +186,21 @@ struct FitFixture : WiredContainer {
 // cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
-    "~ 1280x800 light / contrast",
     "~ 800x600 / sideways",
     "/admin/core cut",
-    "/analytics contrast",
     "/analytics sideways",
     "800x600 /confirmations sideways",
-    "/families/fam-1 contrast",
     "800x600 /families/fam-1 sideways",
-    "light /fundraising contrast",
-    "dark /fundraising/camp-1 contrast",
     "800x600 /fundraising/camp-1 cut",
-    "dark /help contrast",
     "800x600 /help sideways",
     "800x600 /intentions cut",
     "~ 800x600 /intentions sideways",
-    "1280x800 /marketing contrast",
-    "800x600 light /marketing contrast",
     "/marketing cut",
     "/marketing sideways",
-    "light /newsletter-editor contrast",
-    "dark /parishes/explore contrast",
     "/parishes/explore sideways",
-    "dark /parishioner/prayer-wall contrast",
-    "dark /parishioner/readings contrast",
-    "dark /parishioner/sacraments contrast",
-    "light /settings/audit-logs contrast",
-    "/settings/cross-platform-test contrast",
     "800x600 /settings/cross-platform-test sideways",
     "/tarnwick-admin cut",
-    "dark assistant contrast",
     "assistant sideways",
-    "family member contrast",
-    "light restore contrast",
-    "dark sacraments of a member contrast",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that
@@ -377,6 +360,7 @@ QList<std::pair<QString, Opener>> dialogs()
         {"mass hour",
          [](ProviderContainer &c, QWidget *w) { (void)showModal(w, new intentions::MassFormDialog(c, std::nullopt)); }},
         {"search palette", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSpotlight(w); }},
+        {"app health", [](ProviderContainer &c, QWidget *w) { showAppHealthStatusDialog(w, c); }},
         {"assistant", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showAgentSheet(w); }},
         {"support contact", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSupportContactDialog(w); }},
         {"intention",
@@ -446,6 +430,13 @@ private Q_SLOTS:
             try {
                 f.shell.router().go(location);
                 f.settle();
+                // The dashboard shows its loading view until its warm-up ends (it waits seconds
+                // for the parish setup): it is judged loaded, as the office sees it, not on
+                // whichever side of that end the walk lands.
+                if (location == QLatin1String("/")) {
+                    QTest::qWaitFor([&] { return bool(dashboardInitProvider(f.c()).value()); }, 15000);
+                    f.settle();
+                }
             } catch (const std::exception &e) {
                 faults << location + QStringLiteral(": threw ") + QString::fromUtf8(e.what());
                 return;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/widgets/widget_kit.h"
 
 #include <QPainter>
@@ -139,7 +140,9 @@ LiquidHoverExpandButton::Look LiquidHoverExpandButton::look(qreal hover) const
     Look l;
     l.background = mix(restingBackground, hoverBackground, hover);
     l.border = mix(restingBorder, hoverBorder, hover);
-    l.content = m_options.filled ? theme.colors.onPrimary : accent;
+    // An outlined pill's own colour is its ink only as far as it reads on the theme's card (a
+    // gold one does not on the light card).
+    l.content = m_options.filled ? theme.colors.onPrimary : readableOn(accent, theme.colors.card);
     if (m_options.filled)
         l.shadow = withAlpha(accent, 0.28);
     else if (hover > 0)

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/widget_kit.h"
 
@@ -14,10 +15,12 @@
 
 namespace page_parts {
 
-QColor primary() { return lightTheme().colors.primary; }
-QColor muted() { return lightTheme().colors.muted; }
-QColor success() { return QColor(0x2E, 0x7D, 0x32); }
-QColor amber() { return QColor(0xB2, 0x6A, 0x00); }
+SorviaTheme theme() { return themeOf(nullptr); }
+QColor primary() { return theme().colors.primary; }
+QColor muted() { return theme().colors.muted; }
+// Lighter shades on the dark cards, where the light theme's would not read.
+QColor success() { return theme().dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32); }
+QColor amber() { return theme().dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xB2, 0x6A, 0x00); }
 
 void clearLayout(QLayout *layout)
 {
@@ -32,7 +35,7 @@ void clearLayout(QLayout *layout)
 
 QFrame *card(QVBoxLayout **layout, int padding, const QColor &fill, const QColor &edge, qreal edgeWidth)
 {
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("pageCard"));
     frame->setAttribute(Qt::WA_StyledBackground);
@@ -65,8 +68,13 @@ QLabel *badge(const QString &value, const QColor &color, bool filled)
 {
     auto *label = new QLabel(value);
     label->setFont(widget_kit::font(11, QFont::Bold));
+    // A filled badge writes white on a dark fill and the deep navy on a light one (the dark
+    // theme's sand).
+    const QColor white(Qt::white);
+    const QColor navy = darkTheme().colors.surface;
+    const QColor ink = contrastRatio(white, color) >= contrastRatio(navy, color) ? white : navy;
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 2px 8px; }")
-                             .arg(cssColor(filled ? QColor(Qt::white) : color),
+                             .arg(cssColor(filled ? ink : color),
                                   cssColor(filled ? color : widget_kit::withAlpha(color, 0.14))));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
@@ -106,7 +114,7 @@ QWidget *titleBar(const QString &title, const std::function<void()> &onBack, QWi
     auto *back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
-    back->setIcon(QIcon(sorviaIcon(QStringLiteral("arrow_back"), lightTheme().colors.heading, 22, 2.0)));
+    back->setIcon(QIcon(sorviaIcon(QStringLiteral("arrow_back"), theme().colors.heading, 22, 2.0)));
     back->setIconSize(QSize(22, 22));
     back->setToolTip(QStringLiteral("Wstecz"));
     QObject::connect(back, &QToolButton::clicked, bar, [onBack] {
@@ -114,7 +122,7 @@ QWidget *titleBar(const QString &title, const std::function<void()> &onBack, QWi
             onBack();
     });
     row->addWidget(back);
-    auto *heading = text(title, 20, QFont::Bold, lightTheme().colors.heading, true);
+    auto *heading = text(title, 20, QFont::Bold, theme().colors.heading, true);
     heading->setObjectName(QStringLiteral("pageTitle"));
     row->addWidget(heading, 1);
     auto *tail = new QWidget;

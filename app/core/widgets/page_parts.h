@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -16,8 +18,11 @@ class QVBoxLayout;
 class QWidget;
 
 // Small building blocks of the content pages: rounded cards, labels in the theme's type,
-// chips and badges. Colours are the light theme's unless given.
+// chips and badges. Colours are the program theme's unless given.
 namespace page_parts {
+
+// The program's theme: pages build their parts before they are placed in its view.
+SorviaTheme theme();
 
 // A rounded card with a hairline edge and a vertical layout with the given padding.
 QFrame *card(QVBoxLayout **layout, int padding = 18, const QColor &fill = {}, const QColor &edge = {},

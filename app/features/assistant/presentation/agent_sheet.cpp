@@ -51,6 +51,18 @@ QLabel *text(const QString &value, int px, const QColor &color, QFont::Weight we
     return label;
 }
 
+// The sheet's inks: the brand's navy and slate on the light parchment; on the dark sheet,
+// where navy is lost, the theme's sand and grey in their place.
+SorviaTokens sheetInks(const SorviaTheme &theme)
+{
+    SorviaTokens t = theme.tokens;
+    if (theme.dark) {
+        t.navy = theme.colors.heading;
+        t.slate = theme.colors.muted;
+    }
+    return t;
+}
+
 } // namespace
 
 AgentInputField::AgentInputField(QWidget *parent) : QPlainTextEdit(parent)
@@ -138,7 +150,7 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
     setObjectName(QStringLiteral("agentSheet"));
     setAttribute(Qt::WA_StyledBackground);
     const SorviaTheme theme = themeOf(parent);
-    const SorviaTokens &t = theme.tokens;
+    const SorviaTokens t = sheetInks(theme);
     setStyleSheet(QStringLiteral("QWidget#agentSheet{background:%1;border-left:1px solid %2;}")
                       .arg(cssColor(theme.dark ? QColor(0x16, 0x1c, 0x27) : t.parchment),
                            cssColor(widget_kit::withAlpha(t.gold, 0.4))));
@@ -376,7 +388,8 @@ void AgentSheet::renderBody()
     if (key == m_renderedKey)
         return;
     m_renderedKey = key;
-    const SorviaTokens t = themeOf(this).tokens;
+    const SorviaTheme theme = themeOf(this);
+    const SorviaTokens t = sheetInks(theme);
     auto *body = new QWidget;
     body->setObjectName(state.messages.isEmpty() ? QStringLiteral("agentEmptyState") : QStringLiteral("agentMessageList"));
     auto *column = new QVBoxLayout(body);
@@ -405,7 +418,9 @@ void AgentSheet::renderBody()
             card->setMinimumHeight(56);
             card->setStyleSheet(QStringLiteral("QPushButton#agentTemplateCard{text-align:left;border:1px solid %1;"
                                                "border-radius:12px;background:%2;}")
-                                    .arg(cssColor(widget_kit::withAlpha(t.gold, 0.45)), cssColor(QColor(255, 255, 255, 170))));
+                                    .arg(cssColor(widget_kit::withAlpha(t.gold, 0.45)),
+                                         cssColor(theme.dark ? widget_kit::withAlpha(theme.colors.card, 0.7)
+                                                             : QColor(255, 255, 255, 170))));
             auto *row = new QHBoxLayout(card);
             row->setContentsMargins(10, 6, 10, 6);
             auto *ic = new QLabel;
@@ -454,7 +469,8 @@ void AgentSheet::renderBody()
 
 void AgentSheet::updateInputBar()
 {
-    const SorviaTokens t = themeOf(this).tokens;
+    const SorviaTheme theme = themeOf(this);
+    const SorviaTokens t = sheetInks(theme);
     const bool enabled = m_notifier.state().status != AgentStatus::thinking;
     m_input->setEnabled(enabled);
     m_input->setPlaceholderText(m_listening ? QStringLiteral("Słucham… Mów polecenie lub pytanie…")

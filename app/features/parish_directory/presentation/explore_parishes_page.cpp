@@ -66,7 +66,7 @@ ExploreParishesPage::ExploreParishesPage(ProviderContainer &container, std::uniq
       m_home(ParishDirectoryRemoteDatasource::builtInList().first())
 {
     setObjectName(QStringLiteral("exploreParishesPage"));
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
@@ -162,8 +162,9 @@ void ExploreParishesPage::renderChips()
         button->setChecked(selected);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
-                                             "QPushButton:checked { background: %2; color: white; border-color: %2; }")
-                                  .arg(cssColor(lightTheme().colors.divider), cssColor(primary())));
+                                             "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
+                                  .arg(cssColor(page_parts::theme().colors.divider), cssColor(primary()),
+                                       cssColor(page_parts::theme().colors.onPrimary)));
         connect(button, &QPushButton::clicked, this, std::move(choose));
         m_chips->addWidget(button);
     };
@@ -179,7 +180,7 @@ void ExploreParishesPage::renderChips()
 
 QWidget *ExploreParishesPage::homeCard()
 {
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     QVBoxLayout *column = nullptr;
     QFrame *card = page_parts::card(&column, 18, widget_kit::withAlpha(primary(), 0.05), primary());
     card->setObjectName(QStringLiteral("homeParishCard"));
@@ -215,7 +216,7 @@ QWidget *ExploreParishesPage::homeCard()
 
 QWidget *ExploreParishesPage::resultCard(const PolishParishDirectoryEntry &entry)
 {
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     const bool isHome = entry.id == m_home.id;
     QVBoxLayout *column = nullptr;
     QFrame *card = page_parts::card(&column, 16, {}, isHome ? primary() : theme.colors.divider, isHome ? 1.5 : 1.0);
@@ -261,7 +262,7 @@ void ExploreParishesPage::render()
     page_parts::clearLayout(m_results);
     const ExploreParishesState &s = m_notifier.state();
     auto *heading = new QHBoxLayout;
-    auto *count = text(QStringLiteral("Wyniki (%1)").arg(s.parishes.size()), 16, QFont::Bold, lightTheme().colors.heading);
+    auto *count = text(QStringLiteral("Wyniki (%1)").arg(s.parishes.size()), 16, QFont::Bold, page_parts::theme().colors.heading);
     count->setObjectName(QStringLiteral("resultsHeading"));
     heading->addWidget(count);
     if (s.isLoading) {

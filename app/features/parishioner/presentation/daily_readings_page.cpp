@@ -24,14 +24,14 @@ namespace {
 
 QLabel *selectable(const QString &value)
 {
-    QLabel *label = text(value, 14, QFont::Normal, lightTheme().colors.body);
+    QLabel *label = text(value, 14, QFont::Normal, page_parts::theme().colors.body);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
 QFrame *readingSection(const QString &label, const QString &reference, const QString &body, bool isGospel)
 {
-    const QColor edge = isGospel ? primary() : lightTheme().colors.divider;
+    const QColor edge = isGospel ? primary() : page_parts::theme().colors.divider;
     QVBoxLayout *column = nullptr;
     QFrame *card = page_parts::card(&column, 18, {}, edge, isGospel ? 1.5 : 1.0);
     card->setObjectName(isGospel ? QStringLiteral("gospelSection") : QStringLiteral("readingSection"));
@@ -39,7 +39,7 @@ QFrame *readingSection(const QString &label, const QString &reference, const QSt
     auto *chip = badge(label, isGospel ? primary() : muted());
     chip->setObjectName(QStringLiteral("sectionLabel"));
     row->addWidget(chip);
-    auto *ref = text(reference, 14, QFont::Bold, isGospel ? primary() : lightTheme().colors.heading, true);
+    auto *ref = text(reference, 14, QFont::Bold, isGospel ? primary() : page_parts::theme().colors.heading, true);
     ref->setObjectName(QStringLiteral("sectionReference"));
     row->addWidget(ref, 1);
     column->addLayout(row);
@@ -76,7 +76,7 @@ QWidget *DailyReadingsPage::readingsTab(ProviderContainer &container)
     head->addWidget(text(longDate(QDateTime::currentDateTime()), 13, QFont::Medium, muted()));
     head->addWidget(text(l.dayTitle, 18, QFont::Bold, primary()));
     head->addWidget(text(QStringLiteral("Kolor szat liturgicznych: ") + l.liturgicalColor, 13, QFont::Normal,
-                         lightTheme().colors.body));
+                         page_parts::theme().colors.body));
     column->addWidget(heading);
 
     column->addWidget(readingSection(QStringLiteral("Pierwsze czytanie"), l.firstReadingReference, l.firstReadingText,
@@ -87,7 +87,7 @@ QWidget *DailyReadingsPage::readingsTab(ProviderContainer &container)
     psalmCard->setObjectName(QStringLiteral("psalmSection"));
     auto *row = new QHBoxLayout;
     row->addWidget(badge(QStringLiteral("Psalm responsoryjny"), muted()));
-    row->addWidget(text(l.psalmReference, 14, QFont::Bold, lightTheme().colors.heading, true), 1);
+    row->addWidget(text(l.psalmReference, 14, QFont::Bold, page_parts::theme().colors.heading, true), 1);
     psalm->addLayout(row);
     auto *refrain = new QLabel(QStringLiteral("<b>Refren: </b>") + l.psalmRefrain.toHtmlEscaped());
     refrain->setObjectName(QStringLiteral("psalmRefrain"));
@@ -110,10 +110,10 @@ QWidget *DailyReadingsPage::readingsTab(ProviderContainer &container)
     QHBoxLayout *prow = iconRow(QStringLiteral("person"), 24, primary());
     auto *titles = new QVBoxLayout;
     titles->addWidget(text(QStringLiteral("Święty patron dnia"), 11, QFont::Normal, muted()));
-    titles->addWidget(text(l.patronTitle, 15, QFont::Bold, lightTheme().colors.heading));
+    titles->addWidget(text(l.patronTitle, 15, QFont::Bold, page_parts::theme().colors.heading));
     prow->addLayout(titles, 1);
     patron->addLayout(prow);
-    patron->addWidget(text(l.patronDescription, 13, QFont::Normal, lightTheme().colors.body));
+    patron->addWidget(text(l.patronDescription, 13, QFont::Normal, page_parts::theme().colors.body));
     column->addWidget(patronCard);
     column->addStretch(1);
     return scroll;

@@ -37,7 +37,7 @@ QWidget *placeholder(const QString &icon, const QString &title, const QString &d
     row->insertStretch(0, 1);
     row->addStretch(1);
     column->addLayout(row);
-    auto *heading = text(title, 15, QFont::Bold, lightTheme().colors.heading);
+    auto *heading = text(title, 15, QFont::Bold, page_parts::theme().colors.heading);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     auto *line = text(detail, 13, QFont::Normal, muted());
@@ -69,7 +69,7 @@ ParishionerIntentionsAndSacramentsPage::ParishionerIntentionsAndSacramentsPage(P
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("parishionerSacramentsPage"));
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     ProviderContainer *c = &container;
@@ -148,7 +148,7 @@ void ParishionerIntentionsAndSacramentsPage::renderHistory()
         item->setObjectName(QStringLiteral("historyEntry"));
         QHBoxLayout *top = iconRow(QStringLiteral("calendar_today"), 18, primary());
         top->addWidget(text(entry.value(QStringLiteral("dateText")).toString(), 14, QFont::Bold,
-                            lightTheme().colors.heading), 1);
+                            page_parts::theme().colors.heading), 1);
         if (!entry.value(QStringLiteral("isConfirmed")).toBool()) {
             auto *pending = badge(QStringLiteral("Weryfikacja"), amber());
             pending->setObjectName(QStringLiteral("pendingBadge"));
@@ -156,7 +156,7 @@ void ParishionerIntentionsAndSacramentsPage::renderHistory()
         }
         box->addLayout(top);
         box->addWidget(text(entry.value(QStringLiteral("intentionText")).toString(), 14, QFont::Normal,
-                            lightTheme().colors.body));
+                            page_parts::theme().colors.body));
         box->addWidget(text(QStringLiteral("Status: ") + entry.value(QStringLiteral("statusText")).toString(), 11,
                             QFont::Normal, muted()));
         m_historyList->addWidget(item);
@@ -167,7 +167,7 @@ void ParishionerIntentionsAndSacramentsPage::renderRequests()
 {
     clearLayout(m_requestList);
     auto *heading = text(QStringLiteral("Złożone wnioski (%1)").arg(m_requests.size()), 16, QFont::Bold,
-                         lightTheme().colors.heading);
+                         page_parts::theme().colors.heading);
     heading->setObjectName(QStringLiteral("requestsHeading"));
     m_requestList->addWidget(heading);
     if (m_requests.isEmpty()) {
@@ -182,7 +182,7 @@ void ParishionerIntentionsAndSacramentsPage::renderRequests()
         QFrame *item = card(&box, 14);
         item->setObjectName(QStringLiteral("requestEntry"));
         auto *top = new QHBoxLayout;
-        top->addWidget(text(r.value(QStringLiteral("type")).toString(), 14, QFont::Bold, lightTheme().colors.heading), 1);
+        top->addWidget(text(r.value(QStringLiteral("type")).toString(), 14, QFont::Bold, page_parts::theme().colors.heading), 1);
         top->addWidget(badge(r.value(QStringLiteral("status")).toString(), success()));
         box->addLayout(top);
         box->addWidget(text(QStringLiteral("Dla: ") + r.value(QStringLiteral("candidateName")).toString() +
@@ -241,7 +241,7 @@ CertificateRequestDialog::CertificateRequestDialog(QWidget *parent) : QWidget(pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(10);
-    column->addWidget(text(QStringLiteral("Wniosek o zaświadczenie"), 19, QFont::Bold, lightTheme().colors.heading));
+    column->addWidget(text(QStringLiteral("Wniosek o zaświadczenie"), 19, QFont::Bold, page_parts::theme().colors.heading));
     column->addWidget(text(QStringLiteral("Rodzaj zaświadczenia"), 12, QFont::Medium, muted()));
     m_kind = new QComboBox;
     m_kind->setObjectName(QStringLiteral("certificateKind"));

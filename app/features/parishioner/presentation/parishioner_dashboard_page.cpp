@@ -104,7 +104,7 @@ void ParishionerDashboardPage::rebuild()
     m_column->addWidget(headerCard);
     m_column->addWidget(gospel);
     m_column->addWidget(mass);
-    auto *heading = text(homeText(HomeText::quickHeading, m_language), 17, QFont::Bold, lightTheme().colors.heading);
+    auto *heading = text(homeText(HomeText::quickHeading, m_language), 17, QFont::Bold, page_parts::theme().colors.heading);
     heading->setObjectName(QStringLiteral("quickHeading"));
     m_column->addWidget(heading);
 
@@ -133,7 +133,7 @@ void ParishionerDashboardPage::rebuild()
         tile->setCursor(Qt::PointingHandCursor);
         tile->setStyleSheet(QStringLiteral("QPushButton#quickTile { background: %1; border: 1px solid %2; border-radius: 16px; }"
                                            "QPushButton#quickTile:hover { border-color: %3; }")
-                                .arg(cssColor(lightTheme().colors.card), cssColor(lightTheme().colors.divider),
+                                .arg(cssColor(page_parts::theme().colors.card), cssColor(page_parts::theme().colors.divider),
                                      cssColor(primary())));
         auto *box = new QVBoxLayout(tile);
         box->setContentsMargins(14, 14, 14, 12);
@@ -141,7 +141,7 @@ void ParishionerDashboardPage::rebuild()
         icon->setStyleSheet(widget_kit::labelStyle(primary()));
         box->addWidget(icon, 0, Qt::AlignLeft);
         box->addStretch(1);
-        auto *title = text(homeText(t.title, m_language), 14, QFont::Bold, lightTheme().colors.heading, true);
+        auto *title = text(homeText(t.title, m_language), 14, QFont::Bold, page_parts::theme().colors.heading, true);
         title->setObjectName(QStringLiteral("tileTitle"));
         box->addWidget(title);
         box->addWidget(text(homeText(t.subtitle, m_language), 11, QFont::Normal, muted(), true));
@@ -208,7 +208,7 @@ QWidget *ParishionerDashboardPage::header()
     card->setObjectName(QStringLiteral("headerCard"));
     QHBoxLayout *first = iconRow(QStringLiteral("church"), 28, primary());
     auto *names = new QVBoxLayout;
-    auto *name = text(visited.name, 17, QFont::Bold, lightTheme().colors.heading, true);
+    auto *name = text(visited.name, 17, QFont::Bold, page_parts::theme().colors.heading, true);
     name->setObjectName(QStringLiteral("visitedName"));
     names->addWidget(name);
     auto *place = text(visited.city + QStringLiteral(" • ") + visited.diocese, 12, QFont::Normal, muted(), true);
@@ -223,10 +223,10 @@ QWidget *ParishionerDashboardPage::header()
     column->addLayout(first);
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(lightTheme().colors.divider)));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(page_parts::theme().colors.divider)));
     column->addWidget(line);
     QHBoxLayout *second = iconRow(QStringLiteral("calendar_today"), 18, muted());
-    auto *date = text(longDate(QDateTime::currentDateTime(), m_language), 13, QFont::Medium, lightTheme().colors.body);
+    auto *date = text(longDate(QDateTime::currentDateTime(), m_language), 13, QFont::Medium, page_parts::theme().colors.body);
     date->setObjectName(QStringLiteral("dateLine"));
     second->addWidget(date, 1);
     auto *colour = badge(homeText(HomeText::vestments, m_language) + liturgy.liturgicalColor, primary());
@@ -248,7 +248,7 @@ QWidget *ParishionerDashboardPage::gospelCard()
     QHBoxLayout *row = iconRow(QStringLiteral("menu_book"), 24, primary());
     auto *labels = new QVBoxLayout;
     labels->addWidget(text(homeText(HomeText::gospelLabel, m_language), 12, QFont::Normal, muted()));
-    auto *reference = text(liturgy.gospelReference, 14, QFont::Bold, lightTheme().colors.heading);
+    auto *reference = text(liturgy.gospelReference, 14, QFont::Bold, page_parts::theme().colors.heading);
     reference->setObjectName(QStringLiteral("gospelReference"));
     labels->addWidget(reference);
     row->addLayout(labels, 1);
@@ -274,7 +274,7 @@ QWidget *ParishionerDashboardPage::massCard()
     QVBoxLayout *column = nullptr;
     QFrame *card = page_parts::card(&column);
     card->setObjectName(QStringLiteral("massCard"));
-    column->addWidget(text(homeText(HomeText::massCardTitle, m_language), 15, QFont::Bold, lightTheme().colors.heading));
+    column->addWidget(text(homeText(HomeText::massCardTitle, m_language), 15, QFont::Bold, page_parts::theme().colors.heading));
     auto *row = new QHBoxLayout;
     auto addColumn = [&](HomeText label, HomeText time, HomeText note, const QColor &timeColour, const QColor &noteColour) {
         auto *box = new QVBoxLayout;
@@ -285,7 +285,7 @@ QWidget *ParishionerDashboardPage::massCard()
     };
     addColumn(HomeText::massLabel, HomeText::massTime, HomeText::massNote, primary(), success());
     addColumn(HomeText::confessionLabel, HomeText::confessionTime, HomeText::confessionNote,
-              lightTheme().colors.heading, muted());
+              page_parts::theme().colors.heading, muted());
     column->addLayout(row);
     return card;
 }
@@ -298,7 +298,7 @@ QWidget *ParishionerDashboardPage::prayerSection()
     column->setContentsMargins(0, 0, 0, 0);
     QHBoxLayout *head = iconRow(QStringLiteral("favorite_border"), 20, primary());
     head->addWidget(text(homeText(HomeText::prayerSectionTitle, m_language), 16, QFont::Bold,
-                         lightTheme().colors.heading), 1);
+                         page_parts::theme().colors.heading), 1);
     auto *all = new QPushButton(homeText(HomeText::allIntentions, m_language));
     all->setObjectName(QStringLiteral("allIntentions"));
     all->setProperty("variant", QStringLiteral("text"));
@@ -313,13 +313,13 @@ QWidget *ParishionerDashboardPage::prayerSection()
         QFrame *card = page_parts::card(&box, 14);
         card->setObjectName(QStringLiteral("prayerRequest"));
         auto *top = new QHBoxLayout;
-        top->addWidget(text(r.authorName, 13, QFont::Bold, lightTheme().colors.heading, true), 1);
+        top->addWidget(text(r.authorName, 13, QFont::Bold, page_parts::theme().colors.heading, true), 1);
         QPushButton *chip = prayerChip(r, m_language);
         const QString id = r.id;
         connect(chip, &QPushButton::clicked, this, [&wall, id] { wall.prayForRequest(id); });
         top->addWidget(chip);
         box->addLayout(top);
-        box->addWidget(text(r.content, 13, QFont::Normal, lightTheme().colors.body));
+        box->addWidget(text(r.content, 13, QFont::Normal, page_parts::theme().colors.body));
         column->addWidget(card);
     }
     return section;
@@ -333,7 +333,7 @@ QWidget *ParishionerDashboardPage::thoughtCard()
     card->setObjectName(QStringLiteral("thoughtCard"));
     auto *quote = text(QStringLiteral("„"), 30, QFont::Bold, primary());
     column->addWidget(quote);
-    auto *thought = text(liturgy.thoughtText, 14, QFont::Normal, lightTheme().colors.body);
+    auto *thought = text(liturgy.thoughtText, 14, QFont::Normal, page_parts::theme().colors.body);
     QFont italic = thought->font();
     italic.setItalic(true);
     thought->setFont(italic);

@@ -62,7 +62,7 @@ CommunityPrayerWallPage::CommunityPrayerWallPage(ProviderContainer &container, Q
 void CommunityPrayerWallPage::rebuild()
 {
     page_parts::clearLayout(m_list);
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     QVBoxLayout *intro = nullptr;
     QFrame *introCard = card(&intro, 18, widget_kit::withAlpha(primary(), 0.06));
     introCard->setObjectName(QStringLiteral("introCard"));
@@ -137,7 +137,7 @@ PrayerRequestDialog::PrayerRequestDialog(ProviderContainer &container, QWidget *
 {
     setObjectName(QStringLiteral("prayerRequestDialog"));
     setFixedWidth(480 + 48);
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(12);

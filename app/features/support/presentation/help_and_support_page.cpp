@@ -66,7 +66,7 @@ QWidget *infoRow(const QString &icon, const QString &label, const QString &value
     auto *line = iconRow(icon, 22, primary());
     auto *texts = new QVBoxLayout;
     texts->addWidget(text(label, 11, QFont::Normal, muted()));
-    texts->addWidget(text(value, 14, QFont::Bold, lightTheme().colors.heading, true));
+    texts->addWidget(text(value, 14, QFont::Bold, page_parts::theme().colors.heading, true));
     line->addLayout(texts, 1);
     auto *holder = new QWidget;
     holder->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -98,7 +98,7 @@ HelpAndSupportPage::HelpAndSupportPage(ProviderContainer &container, QWidget *pa
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("helpAndSupportPage"));
-    const SorviaTheme theme = lightTheme();
+    const SorviaTheme theme = page_parts::theme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout *column = nullptr;
@@ -302,9 +302,9 @@ SupportTicketsDialog::SupportTicketsDialog(ProviderContainer &container, QWidget
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 18, 20, 18);
     QHBoxLayout *head = iconRow(QStringLiteral("support_agent"), 24, primary());
-    head->addWidget(text(QStringLiteral("Twoje zgłoszenia"), 18, QFont::Bold, lightTheme().colors.heading), 1);
-    QToolButton *close = widget_kit::dialogCloseButton(QStringLiteral("closeButton"), lightTheme().colors.heading,
-                                                       lightTheme().colors.hover, devicePixelRatioF());
+    head->addWidget(text(QStringLiteral("Twoje zgłoszenia"), 18, QFont::Bold, page_parts::theme().colors.heading), 1);
+    QToolButton *close = widget_kit::dialogCloseButton(QStringLiteral("closeButton"), page_parts::theme().colors.heading,
+                                                       page_parts::theme().colors.hover, devicePixelRatioF());
     close->setToolTip(QStringLiteral("Zamknij"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (auto *host = ModalDialogHost::of(this))
@@ -335,7 +335,7 @@ void SupportTicketsDialog::render()
     }
     if (state.kind == SupportTicketsListState::Kind::error) {
         auto *error = text(QStringLiteral("Błąd wczytywania zgłoszeń: ") + state.error, 13, QFont::Normal,
-                           lightTheme().colors.error);
+                           page_parts::theme().colors.error);
         error->setObjectName(QStringLiteral("ticketsError"));
         m_body->addWidget(error);
         m_body->addStretch(1);
@@ -368,7 +368,7 @@ void SupportTicketsDialog::render()
             row->setMinimumHeight(48);
             QHBoxLayout *line = iconRow(QStringLiteral("support_agent"), 18, muted());
             auto *texts = new QVBoxLayout;
-            auto *subject = text(t.subject, 13, QFont::Bold, lightTheme().colors.heading, true);
+            auto *subject = text(t.subject, 13, QFont::Bold, page_parts::theme().colors.heading, true);
             subject->setObjectName(QStringLiteral("ticketSubject"));
             texts->addWidget(subject);
             texts->addWidget(text(ticketStatusLabel(t.status) + QStringLiteral(" • ") +
@@ -391,8 +391,8 @@ void SupportTicketsDialog::render()
                 detail->setFixedWidth(520);
                 auto *column = new QVBoxLayout(detail);
                 column->setContentsMargins(22, 20, 22, 16);
-                column->addWidget(text(title, 17, QFont::Bold, lightTheme().colors.heading));
-                auto *body = text(message, 13, QFont::Normal, lightTheme().colors.body);
+                column->addWidget(text(title, 17, QFont::Bold, page_parts::theme().colors.heading));
+                auto *body = text(message, 13, QFont::Normal, page_parts::theme().colors.body);
                 body->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 column->addWidget(body);
                 auto *closeDetail = new QPushButton(QStringLiteral("Zamknij"));

@@ -42,7 +42,7 @@ QWidget *contactCard(const QString &icon, const QString &label, const QString &v
     QHBoxLayout *row = iconRow(icon, 22, primary());
     auto *texts = new QVBoxLayout;
     texts->addWidget(text(label, 11, QFont::Normal, muted()));
-    auto *shown = text(value, 14, QFont::Bold, lightTheme().colors.heading, true);
+    auto *shown = text(value, 14, QFont::Bold, page_parts::theme().colors.heading, true);
     shown->setObjectName(QStringLiteral("contactValue"));
     texts->addWidget(shown);
     row->addLayout(texts, 1);

@@ -45,7 +45,7 @@ FormField frame(const QString &label, QWidget *editor)
     column->setSpacing(4);
     column->addWidget(page_parts::text(label, 12, QFont::Medium, page_parts::muted()));
     column->addWidget(editor);
-    f.message = page_parts::text({}, 11, QFont::Normal, lightTheme().colors.error);
+    f.message = page_parts::text({}, 11, QFont::Normal, page_parts::theme().colors.error);
     f.message->setObjectName(QStringLiteral("fieldMessage"));
     f.message->setVisible(false);
     column->addWidget(f.message);

@@ -1,6 +1,8 @@
 #include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 
 #include "core/platform/clipboard.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/analytics/data/analytics_export_service.h"
@@ -49,8 +51,8 @@ QFrame *panel(const QString &name = {})
     auto *frame = new QFrame;
     if (!name.isEmpty())
         frame->setObjectName(name);
-    frame->setStyleSheet(u"QFrame#%1 { background: rgba(255,255,255,200); border: 1px solid rgba(16,44,87,30); "
-                         u"border-radius: 14px; }"_s.arg(name.isEmpty() ? u"panel"_s : name));
+    frame->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"_s.arg(
+        name.isEmpty() ? u"panel"_s : name, cssColor(analyticsInks().panel), cssColor(themeOf(nullptr).colors.divider)));
     if (name.isEmpty())
         frame->setObjectName(u"panel"_s);
     return frame;
@@ -119,7 +121,7 @@ void AnalyticsDashboardPage::rebuild()
             l->addWidget(label(u"Problem z wczytaniem danych analitycznych"_s, u"font-size: 17px; font-weight: 600;"_s,
                                u"analyticsError"_s),
                          0, Qt::AlignHCenter);
-            l->addWidget(label(*value.error(), u"color: #64748B; font-size: 12px;"_s), 0, Qt::AlignHCenter);
+            l->addWidget(label(*value.error(), u"color: %1; font-size: 12px;"_s.arg(css(analyticsInks().faint))), 0, Qt::AlignHCenter);
             QPushButton *retry = pill(u"Spróbuj ponownie"_s, u"retryButton"_s);
             connect(retry, &QPushButton::clicked, this, &AnalyticsDashboardPage::refresh);
             l->addWidget(retry, 0, Qt::AlignHCenter);
@@ -164,15 +166,18 @@ QWidget *AnalyticsDashboardPage::buildHeader(const ComprehensiveAnalyticsData &d
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     auto *text = new QVBoxLayout;
-    text->addWidget(label(u"Kancelaria  /  Statystyki"_s, u"color: #64748B; font-size: 12px;"_s));
-    text->addWidget(label(u"Statystyki"_s, u"font-size: 26px; font-weight: 700; color: #102C57;"_s, u"pageTitle"_s));
+    text->addWidget(label(u"Kancelaria  /  Statystyki"_s, u"color: %1; font-size: 12px;"_s.arg(css(analyticsInks().faint))));
+    text->addWidget(label(u"Statystyki"_s, u"font-size: 26px; font-weight: 700; color: %1;"_s.arg(css(analyticsInks().heading)), u"pageTitle"_s));
     text->addWidget(label(analyticsParishName(m_container) + u" • Rok "_s + QString::number(analyticsFilterNotifierProvider(m_container).state().selectedYear)
                               + u" • Zestawienie posług duszpasterskich i kartotek"_s,
-                          u"color: #475569;"_s, u"pageSubtitle"_s));
+                          u"color: %1;"_s.arg(css(analyticsInks().secondary)), u"pageSubtitle"_s));
     row->addLayout(text, 1);
     auto *refresh = new QToolButton;
     refresh->setObjectName(u"refreshButton"_s);
-    refresh->setText(u"⟳"_s);
+    // The kit's icon: the font's thin arrow is too faint to read.
+    refresh->setIcon(QIcon(sorviaIcon(u"refresh"_s, analyticsInks().heading, 20, devicePixelRatioF())));
+    refresh->setIconSize(QSize(20, 20));
+    refresh->setAutoRaise(true);
     refresh->setToolTip(u"Odśwież dane"_s);
     connect(refresh, &QToolButton::clicked, this, &AnalyticsDashboardPage::refresh);
     row->addWidget(refresh, 0, Qt::AlignTop);
@@ -224,8 +229,9 @@ QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
     QPushButton *insights = pill(narrow ? u"💡"_s : u"💡 Wskazówki"_s, u"insightsToggle"_s);
     insights->setCheckable(true);
     insights->setChecked(state.showAiInsights);
-    insights->setStyleSheet(state.showAiInsights ? u"QPushButton { color: #C5A059; border: 1px solid #C5A059; "
-                                                   u"background: rgba(197,160,89,30); border-radius: 10px; padding: 6px 12px; }"_s
+    insights->setStyleSheet(state.showAiInsights ? u"QPushButton { color: %1; border: 1px solid #C5A059; "
+                                                   u"background: rgba(197,160,89,30); border-radius: 10px; padding: 6px 12px; }"_s.arg(
+                                                       css(accentInk(gold())))
                                                  : QString());
     connect(insights, &QPushButton::clicked, this, [this] {
         AnalyticsFilterNotifier &f = analyticsFilterNotifierProvider(m_container);
@@ -318,18 +324,20 @@ QWidget *AnalyticsDashboardPage::buildQuickStats(const ComprehensiveAnalyticsDat
     const auto strip = [&](const QString &title, const QColor &accent, const QList<QuickStatTile> &tiles) {
         QFrame *frame = panel(u"quickStrip"_s);
         auto *v = new QVBoxLayout(frame);
-        v->addWidget(label(title, u"font-weight: 700; color: %1;"_s.arg(css(accent))));
+        v->addWidget(label(title, u"font-weight: 700; color: %1;"_s.arg(css(accentInk(accent)))));
         auto *row = new QHBoxLayout;
         for (const QuickStatTile &tile : tiles) {
             auto *card = new QFrame;
             card->setObjectName(u"quickTile"_s);
             card->setStyleSheet(u"QFrame#quickTile { border-left: 4px solid %1; padding-left: 6px; }"_s.arg(css(tile.color)));
             auto *c = new QVBoxLayout(card);
-            c->addWidget(label(tile.label, u"color: #475569; font-size: 12px;"_s, u"tileLabel"_s));
-            c->addWidget(label(tile.value, u"font-size: 22px; font-weight: 700; color: %1;"_s.arg(css(tile.color)), u"tileValue"_s));
+            c->addWidget(label(tile.label, u"color: %1; font-size: 12px;"_s.arg(css(analyticsInks().secondary)), u"tileLabel"_s));
+            c->addWidget(label(tile.value, u"font-size: 22px; font-weight: 700; color: %1;"_s.arg(css(accentInk(tile.color))), u"tileValue"_s));
             QLabel *badge = label(tile.subtitle,
-                                  tile.isPositive ? u"color: #047857; background: rgba(16,185,129,30); border-radius: 6px; padding: 2px 6px;"_s
-                                                  : u"color: #B91C1C; background: rgba(220,38,38,30); border-radius: 6px; padding: 2px 6px;"_s,
+                                  tile.isPositive ? u"color: %1; background: rgba(16,185,129,30); border-radius: 6px; padding: 2px 6px;"_s.arg(
+                                                        css(accentInk(QColor(0x04, 0x78, 0x57))))
+                                                  : u"color: %1; background: rgba(220,38,38,30); border-radius: 6px; padding: 2px 6px;"_s.arg(
+                                                        css(accentInk(QColor(0xB9, 0x1C, 0x1C)))),
                                   u"tileSubtitle"_s);
             badge->setProperty("positive", tile.isPositive);
             c->addWidget(badge);
@@ -348,7 +356,7 @@ QWidget *AnalyticsDashboardPage::buildInsights(const QList<AiInsightItem> &insig
     QFrame *frame = panel(u"insightsBanner"_s);
     auto *l = new QVBoxLayout(frame);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(u"Wnioski i spostrzeżenia duszpasterskie"_s, u"font-weight: 700; font-size: 15px; color: #102C57;"_s), 1);
+    head->addWidget(label(u"Wnioski i spostrzeżenia duszpasterskie"_s, u"font-weight: 700; font-size: 15px; color: %1;"_s.arg(css(analyticsInks().heading))), 1);
     auto *copy = new QToolButton;
     copy->setObjectName(u"copyInsights"_s);
     copy->setText(u"⧉"_s);
@@ -377,12 +385,12 @@ QWidget *AnalyticsDashboardPage::buildInsights(const QList<AiInsightItem> &insig
         card->setStyleSheet(u"QFrame#insightCard { border: 1px solid %1; border-radius: 10px; }"_s.arg(css(colour)));
         auto *c = new QVBoxLayout(card);
         auto *top = new QHBoxLayout;
-        top->addWidget(label(insightTypeLabel(item.type), u"color: %1; font-size: 11px; font-weight: 600;"_s.arg(css(colour))));
+        top->addWidget(label(insightTypeLabel(item.type), u"color: %1; font-size: 11px; font-weight: 600;"_s.arg(css(accentInk(colour)))));
         top->addWidget(label(item.title, u"font-weight: 700;"_s, u"insightTitle"_s), 1);
-        top->addWidget(label(item.metricLabel, u"color: %1; font-weight: 700;"_s.arg(css(colour))));
+        top->addWidget(label(item.metricLabel, u"color: %1; font-weight: 700;"_s.arg(css(accentInk(colour)))));
         c->addLayout(top);
         c->addWidget(label(item.description));
-        c->addWidget(label(u"💡 "_s + item.recommendation, u"color: #475569;"_s));
+        c->addWidget(label(u"💡 "_s + item.recommendation, u"color: %1;"_s.arg(css(analyticsInks().secondary))));
         l->addWidget(card);
     }
     return frame;
@@ -524,7 +532,7 @@ QWidget *AnalyticsDashboardPage::buildMultiYear(const ComprehensiveAnalyticsData
     l->setContentsMargins(0, 0, 0, 0);
     const ComparativeAnalyticsData &c = data.comparative;
     if (c.snapshots.isEmpty()) {
-        l->addWidget(label(u"Brak danych porównawczych"_s, u"color: #64748B;"_s), 0, Qt::AlignHCenter);
+        l->addWidget(label(u"Brak danych porównawczych"_s, u"color: %1;"_s.arg(css(analyticsInks().faint))), 0, Qt::AlignHCenter);
         return w;
     }
     QFrame *yearsPanel = panel();
@@ -566,7 +574,7 @@ QWidget *AnalyticsDashboardPage::buildMultiYear(const ComprehensiveAnalyticsData
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(u"Tabela porównawcza wskaźników (wartości i dynamika %)"_s, u"font-weight: 700;"_s));
     titles->addWidget(label(u"Zmiany procentowe obliczane względem roku bazowego ("_s + QString::number(c.baseYear) + u")"_s,
-                            u"color: #64748B; font-size: 12px;"_s));
+                            u"color: %1; font-size: 12px;"_s.arg(css(analyticsInks().faint))));
     head->addLayout(titles, 1);
     auto *sort = new QComboBox;
     sort->setObjectName(u"multiYearSort"_s);

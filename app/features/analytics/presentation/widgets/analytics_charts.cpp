@@ -97,7 +97,7 @@ QCategoryAxis *valueAxis(const ChartAxis &rule)
     y->setGridLinePen(grid);
     y->setLineVisible(false);
     y->setLabelsFont(labelFont(11));
-    y->setLabelsColor(QColor(0x64, 0x74, 0x8B));
+    y->setLabelsColor(analyticsInks().faint);
     return y;
 }
 
@@ -108,7 +108,7 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     x->setLabelsFont(labelFont(11));
-    x->setLabelsColor(QColor(0x64, 0x74, 0x8B));
+    x->setLabelsColor(analyticsInks().faint);
     return x;
 }
 
@@ -197,7 +197,7 @@ QLabel *chartEmptyText(const QString &text)
     auto *l = new QLabel(text);
     l->setObjectName(u"chartEmpty"_s);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(u"color: #64748B; font-size: 13px;"_s);
+    l->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(analyticsInks().faint.name()));
     return l;
 }
 
@@ -223,10 +223,10 @@ AnalyticsChartContainer::AnalyticsChartContainer(const QString &title, const QSt
     titles->setSpacing(1);
     auto *titleLabel = new ElidedLabel(title);
     titleLabel->setObjectName(u"chartTitle"_s);
-    titleLabel->setStyleSheet(u"font-size: 15px; font-weight: 800; color: #102C57;"_s);
+    titleLabel->setStyleSheet(u"font-size: 15px; font-weight: 800; color: %1;"_s.arg(analyticsInks().heading.name()));
     auto *subtitleLabel = new ElidedLabel(subtitle);
     subtitleLabel->setObjectName(u"chartSubtitle"_s);
-    subtitleLabel->setStyleSheet(u"font-size: 12px; color: #64748B;"_s);
+    subtitleLabel->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(analyticsInks().faint.name()));
     titles->addWidget(titleLabel);
     titles->addWidget(subtitleLabel);
     header->addLayout(titles, 1);
@@ -416,7 +416,7 @@ SmoothAreaLineChart::SmoothAreaLineChart(const QList<ChartDataPoint> &data, cons
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     x->setLabelsFont(labelFont(11));
-    x->setLabelsColor(QColor(0x64, 0x74, 0x8B));
+    x->setLabelsColor(analyticsInks().faint);
     QCategoryAxis *y = valueAxis(rule);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -501,10 +501,10 @@ LuxuryPieDonutChart::LuxuryPieDonutChart(const QList<PieSectionItem> &sections, 
     m_view = chartView(chart, 300, QEasingCurve::OutCubic);
     m_valueItem = new QGraphicsSimpleTextItem(chart);
     m_valueItem->setFont(labelFont(16, true));
-    m_valueItem->setBrush(QColor(0x10, 0x2C, 0x57));
+    m_valueItem->setBrush(analyticsInks().heading);
     m_labelItem = new QGraphicsSimpleTextItem(chart);
     m_labelItem->setFont(labelFont(10));
-    m_labelItem->setBrush(QColor(0x64, 0x74, 0x8B));
+    m_labelItem->setBrush(analyticsInks().faint);
     connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
 
     m_legend = new QWidget;
@@ -607,9 +607,9 @@ void LuxuryPieDonutChart::touch(int index)
         m_chips.at(i)->setStyleSheet(
             on ? u"QPushButton { text-align: left; padding: 4px 10px; border-radius: 10px; background: %1; border: 1px solid %2; "
                  u"color: %3; font-weight: 700; }"_s.arg(withAlpha(c, 0.12).name(QColor::HexArgb), withAlpha(c, 0.6).name(QColor::HexArgb),
-                                                        c.name())
+                                                        accentInk(c).name())
                : u"QPushButton { text-align: left; padding: 4px 10px; border-radius: 10px; background: rgba(0,0,0,8); border: none; "
-                 u"color: #64748B; }"_s);
+                 u"color: %1; }"_s.arg(analyticsInks().faint.name()));
         m_chips.at(i)->setIcon([&] {
             QPixmap dot(8, 8);
             dot.fill(Qt::transparent);
@@ -699,7 +699,7 @@ ComparisonGroupedBarChart::ComparisonGroupedBarChart(const ComparativeAnalyticsD
         chip->addWidget(square);
         auto *text = new QLabel(u"Rok "_s + QString::number(year));
         text->setObjectName(u"legendYear"_s);
-        text->setStyleSheet(u"font-size: 12px; color: #475569;"_s);
+        text->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(analyticsInks().secondary.name()));
         chip->addWidget(text);
         legend->addLayout(chip);
     }
@@ -760,7 +760,7 @@ AnalyticsKartotekaLinkButton::AnalyticsKartotekaLinkButton(ProviderContainer &co
     setIconSize(QSize(16, 16));
     setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; padding: 5px 12px; color: %3; "
                   u"font-weight: 700; }"_s.arg(withAlpha(color, 0.1).name(QColor::HexArgb), withAlpha(color, 0.35).name(QColor::HexArgb),
-                                               color.name()));
+                                               accentInk(color).name()));
     ProviderContainer *c = &container;
     connect(this, &QPushButton::clicked, this, [c, route] { routerProvider(*c).go(route); });
 }

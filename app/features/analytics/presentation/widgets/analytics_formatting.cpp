@@ -1,5 +1,7 @@
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_color.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/widgets/parish_logo_widget.h"
 
@@ -16,6 +18,18 @@ QColor darkBlue() { return QColor(0x1E, 0x3E, 0x6D); }
 QColor slate() { return QColor(0x33, 0x41, 0x55); }
 QColor green() { return QColor(0x16, 0xA3, 0x4A); }
 QColor red() { return QColor(0xDC, 0x26, 0x26); }
+
+AnalyticsInks analyticsInks()
+{
+    const SorviaTheme theme = themeOf(nullptr);
+    QColor panel = theme.colors.card;
+    if (!theme.dark)
+        panel.setAlpha(200);
+    const QColor secondary = theme.dark ? theme.colors.smallBody : QColor(0x47, 0x55, 0x69);
+    return {theme.colors.heading, secondary, theme.colors.muted, panel, theme.dark};
+}
+
+QColor accentInk(const QColor &accent) { return readableOn(accent, themeOf(nullptr).colors.card); }
 
 namespace {
 

@@ -16,6 +16,19 @@ QColor slate();
 QColor green();
 QColor red();
 
+// The screen's inks in the program's theme: headings, secondary lines, faint captions and the
+// panels' fill; and an accent of the palette as text on a panel (navy is lost on the dark
+// panels, gold on the light ones).
+struct AnalyticsInks {
+    QColor heading;
+    QColor secondary;
+    QColor faint;
+    QColor panel;
+    bool dark = false;
+};
+AnalyticsInks analyticsInks();
+QColor accentInk(const QColor &accent);
+
 // "+20% r/r", "-20% r/r"; a negative change keeps its sign when it rounds to 0 ("-0% r/r").
 QString percentChangeText(double current, double previous);
 

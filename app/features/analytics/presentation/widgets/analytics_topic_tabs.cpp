@@ -79,12 +79,12 @@ QWidget *metricBadge(const QColor &colour, const QString &icon, const QString &t
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto *t = new ElidedLabel(title);
-    t->setStyleSheet(u"font-size: 11px; color: #475569; border: none; background: transparent;"_s);
+    t->setStyleSheet(u"font-size: 11px; color: %1; border: none; background: transparent;"_s.arg(analyticsInks().secondary.name()));
     auto *v = new QLabel(value);
     v->setObjectName(u"badgeValue"_s);
-    v->setStyleSheet(u"font-size: 18px; font-weight: 900; color: %1; border: none; background: transparent;"_s.arg(colour.name()));
+    v->setStyleSheet(u"font-size: 18px; font-weight: 900; color: %1; border: none; background: transparent;"_s.arg(accentInk(colour).name()));
     auto *c = new QLabel(caption);
-    c->setStyleSheet(u"font-size: 10px; color: #64748B; border: none; background: transparent;"_s);
+    c->setStyleSheet(u"font-size: 10px; color: %1; border: none; background: transparent;"_s.arg(analyticsInks().faint.name()));
     texts->addWidget(t);
     texts->addWidget(v);
     texts->addWidget(c);
@@ -101,7 +101,7 @@ QWidget *linkBar(ProviderContainer &container, const QString &caption, const QLi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto *label = new QLabel(caption.toUpper());
-    label->setStyleSheet(u"font-size: 11px; font-weight: 800; letter-spacing: 1px; color: #102C57;"_s);
+    label->setStyleSheet(u"font-size: 11px; font-weight: 800; letter-spacing: 1px; color: %1;"_s.arg(analyticsInks().heading.name()));
     row->addWidget(label);
     auto *buttons = new QWidget;
     auto *b = new QHBoxLayout(buttons);
@@ -350,7 +350,7 @@ QWidget *campaignsTab(ProviderContainer &container, const ComprehensiveAnalytics
     e->setContentsMargins(0, 0, 0, 0);
     e->setSpacing(0);
     auto *title = new QLabel(u"Wskaźniki zaangażowania odbiorców"_s);
-    title->setStyleSheet(u"font-size: 15px; font-weight: 800; color: #102C57;"_s);
+    title->setStyleSheet(u"font-size: 15px; font-weight: 800; color: %1;"_s.arg(analyticsInks().heading.name()));
     QWidget *open = metricBadge(navy(), u"mark_email_read"_s, u"Wskaźnik otwarć (OR)"_s, u"Średnia parafialna: 28%"_s,
                                 fixedDecimal(c.averageOpenRate, 1) + u"%"_s);
     QWidget *click = metricBadge(green(), u"touch_app"_s, u"Wskaźnik kliknięć (CTR)"_s, u"Średnia kliknięć: 8%"_s,
@@ -367,7 +367,7 @@ QWidget *campaignsTab(ProviderContainer &container, const ComprehensiveAnalytics
         e->addSpacing(4);
         auto *line = new QLabel(u"Średnie wskaźniki otwarć i reakcji parafian na wiadomości"_s);
         line->setObjectName(u"engagementLine"_s);
-        line->setStyleSheet(u"font-size: 12px; color: #64748B;"_s);
+        line->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(analyticsInks().faint.name()));
         e->addWidget(line);
         e->addSpacing(16);
         auto *badges = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "core/services/monitoring_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/utils/csv_codec.h"
@@ -79,9 +80,12 @@ QLabel *badgeLabel(const QString &action)
     QColor tint = badge.color;
     tint.setAlphaF(0.14);
     label->setAlignment(Qt::AlignCenter);
+    // The action's colour as far as it reads on its tint over the table (a bright green or
+    // orange does not on the light one).
+    const QColor ink = readableOn(badge.color, themeOf(nullptr).colors.card);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 2px 8px;"
                                         " font-size: 11px; font-weight: 600; }")
-                             .arg(cssColor(badge.color), cssColor(tint)));
+                             .arg(cssColor(ink), cssColor(tint)));
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(4, 0, 4, 0);

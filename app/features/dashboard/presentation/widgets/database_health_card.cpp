@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/widgets/busy_indicator.h"
@@ -171,8 +172,11 @@ void DatabaseHealthCard::rebuild()
         auto *badge = new QLabel(fixedDecimal(r.healthScore, 1) + text(u"% spójności", u"% integrità", u"% integrity"));
         badge->setObjectName(u"healthBadge"_s);
         badge->setProperty("bandColor", band.color);
+        // The band's colour as far as it reads on the card: the amber of a middling score is
+        // lost on the light one.
+        const QColor ink = readableOn(band.color, themeOf(this).colors.card);
         badge->setStyleSheet(u"QLabel { color: %1; background: %2; border-radius: 10px; padding: 4px 10px; font-weight: 700; }"_s
-                                 .arg(band.color.name(), cssColor(band.background)));
+                                 .arg(ink.name(), cssColor(band.background)));
         top->addWidget(badge);
         v->addLayout(top);
 
@@ -343,7 +347,11 @@ void AppHealthStatusDialog::rebuild()
     overallIcon->setStyleSheet(u"color: %1;"_s.arg(overall.color.name()));
     overallRow->addWidget(overallIcon);
     auto *overallText = new QVBoxLayout;
-    auto *overallTitle = wrapped(health.title, u"font-weight: 700; color: %1;"_s.arg(overall.color.name()));
+    // The levels' colours as text as far as they read on the dialog (green and amber do not on
+    // the light one).
+    const QColor dialogFill = themeOf(this).colors.dialog;
+    auto *overallTitle =
+        wrapped(health.title, u"font-weight: 700; color: %1;"_s.arg(readableOn(overall.color, dialogFill).name()));
     overallTitle->setObjectName(u"overallTitle"_s);
     overallText->addWidget(overallTitle);
     overallText->addWidget(wrapped(health.message));
@@ -361,7 +369,7 @@ void AppHealthStatusDialog::rebuild()
         auto *chip = new QLabel(chipText(module.level, isOffline));
         chip->setObjectName(u"moduleChip"_s);
         chip->setStyleSheet(u"QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; }"_s.arg(
-            look.color.name(), cssColor(withAlpha(look.color, 0.15))));
+            readableOn(look.color, dialogFill).name(), cssColor(withAlpha(look.color, 0.15))));
         row->addWidget(chip);
         m->addLayout(row);
     }

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/sacraments_analytics_chart.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_color.h"
 #include "core/widgets/popup_placement.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
@@ -55,8 +56,10 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     m_chip = new QToolButton(this);
     m_chip->setCursor(Qt::PointingHandCursor);
     m_chip->setToolTip(QStringLiteral("Wybierz rocznik"));
-    m_chip->setStyleSheet(QStringLiteral("QToolButton { color: #C5A059; background: rgba(197,160,89,36); border-radius: 10px; "
-                                         "padding: 3px 10px; font-weight: 600; }"));
+    // The gold as far as it reads on the theme's card: as it stands it is lost on the light one.
+    m_chip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: rgba(197,160,89,36); border-radius: 10px; "
+                                         "padding: 3px 10px; font-weight: 600; }")
+                              .arg(cssColor(readableOn(QColor(dashboardGold), themeOf(this).colors.card))));
     connect(m_chip, &QToolButton::clicked, this, [this] {
         QMenu *menu = buildYearMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -106,6 +109,8 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     font.setPixelSize(11);
     font.setWeight(QFont::DemiBold);
     categories->setLabelsFont(font);
+    // The chart's own grey is lost on the dark card: the books' names take the theme's text.
+    categories->setLabelsColor(themeOf(this).colors.smallBody);
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     m_axis = new QValueAxis;

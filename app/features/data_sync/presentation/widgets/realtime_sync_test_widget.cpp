@@ -2,6 +2,9 @@
 
 #include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "data/local/date_time.h"
 #include "data/remote/supabase_client.h"
 #include "features/data_sync/data/realtime_row_stream.h"
@@ -128,8 +131,12 @@ void RealtimeSyncTestWidget::addEvent(const QString &message, const QString &typ
 
 void RealtimeSyncTestWidget::refreshHeader()
 {
-    m_icon->setText(m_connected ? QStringLiteral("📶") : QStringLiteral("🚫"));
-    m_icon->setStyleSheet(m_connected ? QStringLiteral("color: #10B981;") : QStringLiteral("color: #EF4444;"));
+    // The kit's icons in place of emoji, whose own colours ignore the theme.
+    const QColor mark = readableOn(m_connected ? QColor(0x10, 0xB9, 0x81) : QColor(0xEF, 0x44, 0x44),
+                                   themeOf(this).colors.card, 3.0);
+    m_icon->setPixmap(sorviaIcon(m_connected ? QStringLiteral("cloud_done") : QStringLiteral("cancel"), mark, 22,
+                                 devicePixelRatioF()));
+    m_icon->setToolTip(m_connected ? QStringLiteral("Połączono") : QStringLiteral("Brak połączenia"));
     m_status->setText(m_connected ? QStringLiteral("POŁĄCZONO") : QStringLiteral("BRAK POŁĄCZENIA"));
     m_status->setStyleSheet(m_connected ? QStringLiteral("background: #10B981; color: white; padding: 2px 6px;")
                                         : QStringLiteral("background: #EF4444; color: white; padding: 2px 6px;"));

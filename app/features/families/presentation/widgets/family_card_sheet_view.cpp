@@ -71,7 +71,9 @@ const SorviaTokens &paper()
 QString paperButtonRules()
 {
     const SorviaTokens &k = paper();
-    return QStringLiteral("#familyCardFrame QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+    // Plain texts on the paper in its ink too: the dark theme's light text would not read on it.
+    return QStringLiteral("#familyCardFrame QLabel, #familyCardFrame QCheckBox { color: %9; }"
+                          "#familyCardFrame QPushButton { background: transparent; color: %1; border: 1px solid %2; "
                           "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
                           "#familyCardFrame QPushButton:hover { background: %3; }"
                           "#familyCardFrame QPushButton:pressed { background: %4; }"
@@ -80,7 +82,8 @@ QString paperButtonRules()
                           "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }")
         .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
              cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
-             cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8));
+             cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8))
+        .arg(cssColor(lightTheme().colors.body));
 }
 
 QPushButton *button(const QString &text, const QString &objectName, const QString &icon = QString())
@@ -518,7 +521,7 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     if (!person) {
         row->setObjectName(husband ? QStringLiteral("emptyHusbandRow") : QStringLiteral("emptyWifeRow"));
         auto *missing = new QLabel(QStringLiteral("Brak wpisu dla: ") + label);
-        missing->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        missing->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
         line->addWidget(missing, 1);
         auto *fill = button(QStringLiteral("Uzupełnij (") + letter + QLatin1Char(')'), QStringLiteral("fillParentButton"));
         connect(fill, &QPushButton::clicked, this, [this, husband] {
@@ -599,7 +602,7 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
     column->addLayout(head);
     if (roles.children.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak wpisanych dzieci w kartotece rodziny."));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        none->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
         column->addWidget(none);
     }
     int n = 0;
@@ -645,7 +648,7 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
     column->addLayout(head);
     if (roles.others.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak innych domowników wpisanych pod tym adresem."));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        none->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
         column->addWidget(none);
     }
     int n = 0;
@@ -702,7 +705,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
     QList<db::FamilyCardVersion> versions = *m_versions->value();
     if (versions.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak odnotowanych wizyt duszpasterskich w kartotece."));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        none->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
         column->addWidget(none);
         return box;
     }

@@ -1,6 +1,8 @@
 #include "features/families/presentation/widgets/family_member_edit_dialog.h"
 #include "features/families/presentation/widgets/family_form_parts.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -41,10 +43,13 @@ std::optional<QString> trimmedOrNone(const QString &text)
 
 db::DateTime localMidnight(const QDate &day) { return db::DateTime(QDateTime(day, QTime(0, 0))).toLocal(); }
 
+// Small grey lines in the program's theme: the light one's slate is lost on the dark dialog.
+QString mutedStyle() { return QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(themeOf(nullptr).colors.muted)); }
+
 QLabel *errorLabel()
 {
     auto *label = new QLabel(QStringLiteral("Wymagane"));
-    label->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 12px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(themeOf(nullptr).colors.error)));
     label->hide();
     return label;
 }
@@ -60,11 +65,13 @@ FamilyDateTile::FamilyDateTile(const QString &icon, const QString &label, const 
     setAccessibleName(label);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
-    auto *mark = new QLabel(icon);
+    // An icon of the kit in the theme's grey: a glyph of the font is faint and takes no colour.
+    auto *mark = new IconView(icon, 20);
+    mark->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(themeOf(nullptr).colors.muted)));
     row->addWidget(mark);
     auto *column = new QVBoxLayout;
     auto *caption = new QLabel(label);
-    caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    caption->setStyleSheet(mutedStyle());
     m_value = new QLabel;
     m_value->setObjectName(QStringLiteral("dateTileValue"));
     column->addWidget(caption);
@@ -193,8 +200,8 @@ FamilyMemberEditDialog::Parts FamilyMemberEditDialog::makeParts(const FamilyMemb
     p.function->setObjectName(QStringLiteral("function"));
     p.column->addWidget(labelled(QStringLiteral("Funkcja"), wrap(QStringLiteral("function"), p.function)));
 
-    p.birth = new FamilyDateTile(QStringLiteral("🎂"), QStringLiteral("Data urodzenia"), member.dateOfBirth);
-    p.wedding = new FamilyDateTile(QStringLiteral("♡"), QStringLiteral("Data ślubu"), member.weddingDate);
+    p.birth = new FamilyDateTile(QStringLiteral("event_available"), QStringLiteral("Data urodzenia"), member.dateOfBirth);
+    p.wedding = new FamilyDateTile(QStringLiteral("favorite_border"), QStringLiteral("Data ślubu"), member.weddingDate);
     auto *dates = new QHBoxLayout;
     dates->addWidget(wrap(QStringLiteral("birthDate"), p.birth));
     dates->addWidget(wrap(QStringLiteral("weddingDate"), p.wedding));
@@ -219,15 +226,15 @@ FamilyMemberEditDialog::Parts FamilyMemberEditDialog::makeParts(const FamilyMemb
     p.deceased->setObjectName(QStringLiteral("deceased"));
     p.deceased->setChecked(member.isDeceased);
     p.deceasedSubtitle = new QLabel;
-    p.deceasedSubtitle->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    p.deceasedSubtitle->setStyleSheet(mutedStyle());
     p.column->addWidget(p.deceased);
     p.column->addWidget(p.deceasedSubtitle);
-    p.death = new FamilyDateTile(QStringLiteral("⛪"), QStringLiteral("Data śmierci"), member.dateOfDeath);
+    p.death = new FamilyDateTile(QStringLiteral("church"), QStringLiteral("Data śmierci"), member.dateOfDeath);
     p.column->addWidget(wrap(QStringLiteral("deathDate"), p.death));
 
     p.groupLine = new QLabel;
     p.groupLine->setObjectName(QStringLiteral("groupLine"));
-    p.groupLine->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    p.groupLine->setStyleSheet(mutedStyle());
     p.column->addWidget(p.groupLine);
     p.column->addStretch(1);
 

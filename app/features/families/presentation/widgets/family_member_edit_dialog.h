@@ -24,9 +24,9 @@ class QToolButton;
 
 namespace families {
 
-// An icon, a label and a date (dd.MM.yyyy or "—"); a tap picks a date between 1 January 1900
-// and today, the close mark clears it. A stored date after today is kept: the picker then
-// opens on today, and only a picked date replaces it.
+// An icon of the kit (by name), a label and a date (dd.MM.yyyy or "—"); a tap picks a date
+// between 1 January 1900 and today, the close mark clears it. A stored date after today is
+// kept: the picker then opens on today, and only a picked date replaces it.
 class FamilyDateTile : public QWidget {
     Q_OBJECT
 public:

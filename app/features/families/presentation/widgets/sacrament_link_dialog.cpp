@@ -2,10 +2,13 @@
 
 #include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_color.h"
 #include "core/utils/future_coroutine.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/validated_form_fields.h"
+#include "core/widgets/widget_kit.h"
 #include "data/local/app_database.h"
 #include "features/families/presentation/providers/family_providers.h"
 
@@ -51,6 +54,13 @@ std::optional<db::DateTime> date(const QVariantMap &row, const char *column)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return db::DateTime::fromMSecs(v.toLongLong() * 1000, true);
+}
+
+// A book's colour as ink on the dialog of the program's theme (the navy of baptisms is lost
+// on the dark one).
+QColor bookInk(const Book &book, const SorviaTheme &theme)
+{
+    return readableOn(QColor(QString::fromLatin1(book.color)), theme.colors.dialog);
 }
 
 QString orDash(const QString &value) { return value.isEmpty() ? QStringLiteral("—") : value; }
@@ -161,8 +171,10 @@ SacramentLinkDialog::SacramentLinkDialog(ProviderContainer &container, Sacrament
     m_tabs->setObjectName(QStringLiteral("sacramentTabs"));
     if (auto *close = actionRow()->findChild<QPushButton *>())
         connect(close, &QPushButton::clicked, this, &AppDialog::closeDialog);
+    const SorviaTheme theme = themeOf(this);
     for (SacramentType type : sacrament_link::allTypes) {
         const Book &book = books[int(type)];
+        const QColor ink = bookInk(book, theme);
         auto *page = new QStackedWidget;
         page->setFixedHeight(320);
         auto *progress = new QProgressBar;
@@ -179,19 +191,20 @@ SacramentLinkDialog::SacramentLinkDialog(ProviderContainer &container, Sacrament
         emptyColumn->addStretch(1);
         auto *icon = new QLabel(QString::fromUtf8(book.icon));
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("font-size: 28px; background: %1; border-radius: 28px; min-width: 56px; min-height: 56px;")
-                                .arg(QColor(QString::fromLatin1(book.color)).lighter(190).name()));
+        icon->setStyleSheet(QStringLiteral("font-size: 28px; color: %1; background: %2; border-radius: 28px; min-width: 56px; "
+                                           "min-height: 56px;")
+                                .arg(cssColor(ink), cssColor(widget_kit::withAlpha(ink, 0.14))));
         emptyColumn->addWidget(icon, 0, Qt::AlignCenter);
         auto *title = new QLabel;
         title->setObjectName(QStringLiteral("emptyTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
-        title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(QString::fromLatin1(book.color)));
+        title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(ink)));
         auto *message = new QLabel;
         message->setObjectName(QStringLiteral("emptyMessage"));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
-        message->setStyleSheet(QStringLiteral("color: #64748B;"));
+        message->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.colors.muted)));
         emptyColumn->addWidget(title);
         emptyColumn->addWidget(message);
         if (type == SacramentType::funeral) {
@@ -287,7 +300,7 @@ void SacramentLinkDialog::showEntries(SacramentType type, const QList<SacramentE
         delete item;
     }
     const Book &book = books[index];
-    const QString color = QString::fromLatin1(book.color);
+    const QString color = cssColor(bookInk(book, themeOf(this)));
     int at = 0;
     for (const SacramentEntry &e : list) {
         auto *card = new QPushButton;

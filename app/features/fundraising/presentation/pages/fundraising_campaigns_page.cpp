@@ -4,6 +4,7 @@
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/ui/responsive.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/busy_indicator.h"
@@ -48,20 +49,22 @@ void showSnack(ProviderContainer &c, const QString &text, QColor background)
     snackBarMessengerProvider(c).show(m);
 }
 
-QWidget *totalPanel(const QString &caption, QLabel *value, QColor colour)
+QWidget *totalPanel(const QString &caption, QLabel *value, QColor colour, const SorviaTheme &theme)
 {
     auto *inner = new QWidget;
     auto *v = new QVBoxLayout(inner);
     v->setContentsMargins(0, 0, 0, 0);
     QLabel *label = plainLabel(caption);
-    label->setStyleSheet(QStringLiteral("color: grey;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.muted.name()));
     v->addWidget(label);
     QFont f = value->font();
     f.setBold(true);
     f.setPixelSize(30);
     value->setFont(f);
     value->setTextFormat(Qt::PlainText);
-    value->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    // The figure keeps its colour as far as it reads on the theme's card (the bright green
+    // does not on the light one).
+    value->setStyleSheet(QStringLiteral("color: %1;").arg(readableOn(colour, theme.colors.card).name()));
     v->addWidget(value);
     GlassStyle style;
     style.padding = {20, 20, 20, 20};
@@ -98,8 +101,8 @@ FundraisingCampaignsPage::FundraisingCampaignsPage(ProviderContainer &container,
 
     auto *totals = new QHBoxLayout;
     totals->setSpacing(16);
-    totals->addWidget(totalPanel(QStringLiteral("Aktywne zbiórki"), m_activeCount, theme.colors.primary), 1);
-    totals->addWidget(totalPanel(QStringLiteral("Łącznie zebrano (PLN)"), m_collected, successGreen), 1);
+    totals->addWidget(totalPanel(QStringLiteral("Aktywne zbiórki"), m_activeCount, theme.colors.primary, theme), 1);
+    totals->addWidget(totalPanel(QStringLiteral("Łącznie zebrano (PLN)"), m_collected, successGreen, theme), 1);
     column->addLayout(totals);
 
     column->addWidget(boldLabel(QStringLiteral("Wszystkie Zbiórki i Inwestycje"), 18));

@@ -2,6 +2,7 @@
 
 #include "core/platform/clipboard.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_color.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/widget_kit.h"
 #include "core/utils/product_info.h"
@@ -340,7 +341,8 @@ void MarketingCanvaPreview::applyLook()
     m_themeSelector->setText(QStringLiteral("● ") + t.colorName + QStringLiteral(" ▾"));
     m_themeSelector->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border-radius: 12px; padding: 4px 10px; font-weight: 600; }"
                                                   "QToolButton::menu-indicator { image: none; }")
-                                       .arg(cssColor(t.primaryColor), cssColor(widget_kit::withAlpha(t.primaryColor, 0.1))));
+                                       .arg(cssColor(readableOn(t.primaryColor, app.colors.card)),
+                                            cssColor(widget_kit::withAlpha(t.primaryColor, 0.1))));
     const QList<QAction *> actions = m_themeSelector->menu()->actions();
     for (int i = 0; i < actions.size(); ++i)
         actions[i]->setChecked(i == int(m_theme));

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/tap_scale.h"
 #include "core/widgets/widget_kit.h"
@@ -166,8 +167,9 @@ void MarketingTemplatePicker::rebuildCards()
         auto *line = new QHBoxLayout;
         line->addWidget(category);
         if (t.suggestedGoalAmount) {
+            // The hub's green as far as it reads on the card (as it stands it does not on the light one).
             QLabel *goal = ui::plain(wholeZloty(*t.suggestedGoalAmount) + QStringLiteral(" zł"), 10, QFont::Bold,
-                                     ui::green(), false);
+                                     readableOn(ui::green(), theme.colors.card), false);
             goal->setObjectName(QStringLiteral("templateGoal"));
             line->addWidget(goal);
         }

@@ -4,6 +4,7 @@
 #include "core/router/router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
 #include "core/utils/polish_dates.h"
 #include "core/widgets/busy_indicator.h"
@@ -262,8 +263,10 @@ QLabel *label(const QString &text, int pixelSize, bool bold, QWidget *parent)
 QLabel *colouredLabel(const QString &text, const QColor &colour, int pixelSize, bool bold, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
+    // The accent stays, taken only as far as it must to read on the theme's card (the
+    // amber of a name to type is lost on the light one).
     l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; %3")
-                         .arg(cssColor(colour))
+                         .arg(cssColor(readableOn(colour, themeOf(parent).colors.card)))
                          .arg(pixelSize)
                          .arg(bold ? "font-weight: 700;" : ""));
     l->setTextFormat(Qt::PlainText);

@@ -4,6 +4,7 @@
 #include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/ui/placeholder_page.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/product_info.h"
@@ -36,6 +37,11 @@ const QColor green(0x4C, 0xAF, 0x50);
 const QColor orange(0xFF, 0x98, 0x00);
 const QColor grey600(0x75, 0x75, 0x75);
 
+// The theme's grey for secondary lines, and an accent as text on the theme's card: the
+// brights of the icons (green, orange) are lost on the light one as words.
+QColor secondaryInk() { return themeOf(nullptr).colors.muted; }
+QColor accentInk(const QColor &accent) { return readableOn(accent, themeOf(nullptr).colors.card); }
+
 QFrame *card(QWidget *parent, QVBoxLayout *&body)
 {
     auto *frame = new QFrame(parent);
@@ -63,7 +69,7 @@ QWidget *introCard(const QString &heading, const QString &description, QWidget *
     frame->setObjectName(QStringLiteral("introCard"));
     body->addWidget(label(heading, frame, 20, QFont::Bold));
     QLabel *text = label(description, frame);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(grey600.name()));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(secondaryInk().name()));
     body->addWidget(text);
     return frame;
 }
@@ -90,7 +96,7 @@ QPushButton *actionCard(const QString &icon, const QColor &colour, const QString
     texts->setSpacing(2);
     texts->addWidget(label(title, row, 15, QFont::Medium));
     QLabel *sub = label(subtitle, row, 13);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(grey600.name()));
+    sub->setStyleSheet(QStringLiteral("color: %1;").arg(secondaryInk().name()));
     texts->addWidget(sub);
     h->addLayout(texts, 1);
     auto *end = new QLabel(row);
@@ -107,7 +113,7 @@ QWidget *infoRow(const QString &name, const QString &value, QWidget *parent)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 4, 0, 4);
     QLabel *left = label(name, row);
-    left->setStyleSheet(QStringLiteral("color: %1;").arg(grey600.name()));
+    left->setStyleSheet(QStringLiteral("color: %1;").arg(secondaryInk().name()));
     QLabel *right = label(value, row, 14, QFont::Medium);
     right->setObjectName(QStringLiteral("value"));
     right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -127,7 +133,7 @@ QWidget *statusRow(const QString &name, const QString &value, const QColor &colo
     pill->setObjectName(QStringLiteral("value"));
     pill->setWordWrap(false);
     pill->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 8px; }")
-                            .arg(colour.name(), cssColor(QColor(colour.red(), colour.green(), colour.blue(), 26))));
+                            .arg(accentInk(colour).name(), cssColor(QColor(colour.red(), colour.green(), colour.blue(), 26))));
     h->addWidget(pill);
     row->setAccessibleName(name);
     return row;
@@ -397,7 +403,7 @@ void CrossPlatformTestPage::compareDocuments()
             v->addWidget(label(line, content));
         v->addSpacing(16);
         QLabel *verdict = label(QStringLiteral("Wszystkie dokumenty są teraz spójne!"), content, 14, QFont::Bold);
-        verdict->setStyleSheet(QStringLiteral("color: %1;").arg(green.name()));
+        verdict->setStyleSheet(QStringLiteral("color: %1;").arg(accentInk(green).name()));
         v->addWidget(verdict);
         auto *ok = new QPushButton(QStringLiteral("OK"));
         auto *dialog = new AppDialog(QStringLiteral("Porównanie dokumentów"), content, {ok});
