@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace auth_test;
@@ -187,14 +189,40 @@ private Q_SLOTS:
             QVERIFY(bed.page->passwordMismatchLine()->isVisible());
             QCOMPARE(bed.page->passwordConfirmationField()->errorText(), QStringLiteral("Hasła nie pasują do siebie"));
         }
-        if (case_ == "nrb")
+        if (case_ == "nrb") {
             QCOMPARE(bed.page->bankAccountField()->errorText(),
                      QStringLiteral("Niepoprawny numer konta bankowego (błędna suma kontrolna)"));
+        }
         if (case_ == "email blank") {
             // The mismatch line ignores blanks; the validator does not.
             QVERIFY(bed.page->emailMismatchLine()->isHidden());
             QCOMPARE(bed.page->emailField()->errorText(), QStringLiteral("Nieprawidłowy format email"));
         }
+    }
+
+    // Pressed at the bottom of the long form, a refused field higher up comes into view with
+    // the focus, so the press does not seem to do nothing.
+    void aRefusedFieldComesIntoView()
+    {
+        SignUpBed bed;
+        bed.fillValid();
+        bed.page->bankAccountField()->input()->setText("12 1020 1026 0000 1234 5678 9012");
+        auto *scroll = bed.page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        bed.page->window()->resize(1000, 500);
+        settle();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        settle();
+        QLineEdit *input = bed.page->bankAccountField()->input();
+        const auto inView = [&] {
+            const QRect at(input->mapTo(scroll->viewport(), QPoint(0, 0)), input->size());
+            return scroll->viewport()->rect().contains(at);
+        };
+        QVERIFY(!inView());
+        awaitFuture(bed.page->submit());
+        QVERIFY(bed.repository->signUps.isEmpty());
+        QTRY_VERIFY(inView());
+        QTRY_VERIFY(input->hasFocus());
     }
 
     void emailsDifferingInCaseMatch()

@@ -9,6 +9,7 @@
 #include "core/theme/icon_view.h"
 #include "core/utils/secure_logger.h"
 #include "core/utils/validators.h"
+#include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/widget_kit.h"
 #include "features/auth/data/auth_links.h"
 #include "features/auth/data/repositories/auth_repository_impl.h"
@@ -487,8 +488,11 @@ QFuture<void> SignUpPage::submit()
     bool valid = true;
     for (AuthTextField *field : fields())
         valid = !field->validate() && valid;
-    if (!valid)
+    if (!valid) {
+        // The form is longer than the window: the first refused field comes into view.
+        revealFirstFault(this);
         return QtFuture::makeReadyFuture();
+    }
     const QString email = m_validatedEmail.value_or(m_email->text().trimmed().toLower());
     auto refuse = [this](const QString &message) {
         m_messages->showMessage(AuthMessageBar::Kind::error, {}, message, 4s);
