@@ -1,6 +1,7 @@
-// A baptism file imported while the register's list page is open over the real store: the flow
-// in batches of 250 through the list notifier (as the page's own import does), the store's live
-// list delivered to the notifier and the page after the commits. Counters: the peak of resident
+// A baptism file imported while the register's list page is open over the real store: the page's
+// own import (the flow in batches of 250 through the list notifier), the store's live list
+// delivered to the notifier and the page. Beside it, its floor: the same import with no list
+// open and the book read once at its end. Counters: the peak of resident
 // memory during the import above what the open, empty page held before it, the memory left
 // when the list shows the whole file (and after a trim of the allocator), the list's deliveries
 // during the import and the longest the event loop waited.
@@ -64,6 +65,35 @@ QByteArray fileOf(int n)
     return baptisms::BaptismCsvDataSource::buildCsvString(acts).toUtf8();
 }
 
+// The file as the page's import reads it: on a worker, part by part.
+std::function<QFuture<void>(ImportPartSink<Baptism>)> streamOf(const QByteArray &bytes)
+{
+    return [&bytes](ImportPartSink<Baptism> sink) {
+        return onWorker([&bytes, sink] {
+            CsvImportReport report;
+            UniversalImportHandler::readCsvInParts<Baptism>(bytes, report, sink, [](const QString &text, CsvImportReport *part) {
+                return baptisms::BaptismCsvDataSource::parseCsvString(text, parish, part);
+            });
+        });
+    };
+}
+
+// The acts stored, or -1 when an act lacks its outbox row or its audit row.
+int storedCount(db::AppDatabase &database)
+{
+    return database
+        .submit([](db::Connection &c) {
+            const QVariantMap n = c.query(QStringLiteral(
+                                              "SELECT (SELECT COUNT(*) FROM baptisms) AS acts, "
+                                              "(SELECT COUNT(DISTINCT record_id) FROM sync_outbox WHERE table_name = 'baptisms') AS queued, "
+                                              "(SELECT COUNT(DISTINCT record_id) FROM audit_logs WHERE affected_table = 'baptisms') AS audited"))
+                                      .value(0);
+            const int acts = n.value(QStringLiteral("acts")).toInt();
+            return n.value(QStringLiteral("queued")).toInt() == acts && n.value(QStringLiteral("audited")).toInt() == acts ? acts : -1;
+        })
+        .result();
+}
+
 void pumpUntil(const std::function<bool()> &done)
 {
     while (!done())
@@ -121,7 +151,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0;
+    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0, fileBefore = 0, fileAfter = 0;
     int deliveries = 0, stored = 0;
     qint64 longestWait = 0;
     for (auto _ : state) {
@@ -130,6 +160,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
         auto &notifier = baptisms::baptismNotifierProvider(open->container);
         malloc_trim(0);
         before = bench::rssMb();
+        fileBefore = bench::statusMb("RssFile:");
         bench::resetPeakRss();
         state.ResumeTiming();
 
@@ -142,30 +173,9 @@ void BM_ImportWithListOpen(benchmark::State &state)
         QObject::connect(&heart, &QTimer::timeout, [&] { longestWait = std::max(longestWait, beat.restart() - 10); });
         heart.start();
 
-        // The page's own import: read on a worker part by part, stored through the notifier,
-        // the undo registered at the end.
+        // The page's own import, from a file read on a worker part by part.
         bench::QuietImportHost host(parish);
-        auto report = std::make_shared<CsvImportReport>();
-        ImportCallbacks<Baptism, Baptism, ImportStats> cb;
-        cb.report = report;
-        cb.pickAndStream = [&bytes, report](ImportPartSink<Baptism> sink) {
-            return onWorker([&bytes, report, sink] {
-                UniversalImportHandler::readCsvInParts<Baptism>(bytes, *report, sink, [](const QString &text, CsvImportReport *part) {
-                    return baptisms::BaptismCsvDataSource::parseCsvString(text, parish, part);
-                });
-            });
-        };
-        cb.toRecord = [](const Baptism &b, const QString &) { return b; };
-        cb.storeBatch = [&notifier, &stored](const QList<Baptism> &batch) {
-            return notifier.addMultipleWithStats(batch).then([&stored](const ImportStats &s) {
-                stored += s.created + s.updated;
-                return s;
-            });
-        };
-        auto acts = std::make_shared<baptisms::BaptismNotifier::ImportedActs>();
-        cb.onBatchStored = [&notifier, acts](const QList<Baptism> &batch) { acts->append(notifier.importedActsOf(batch)); };
-        cb.onAfterImport = [&notifier, acts] { notifier.registerUndoableImport(*acts); };
-        auto done = UniversalImportHandler::importData(host, QStringLiteral("chrzty"), cb);
+        auto done = open->page->importParts(host, std::make_shared<CsvImportReport>(), streamOf(bytes));
         pumpUntil([&] { return done.isFinished(); });
         const int duringImport = delivered;
         // The list shows the whole file.
@@ -174,12 +184,14 @@ void BM_ImportWithListOpen(benchmark::State &state)
         state.PauseTiming();
         peak = bench::peakRssMb();
         after = bench::rssMb();
+        fileAfter = bench::statusMb("RssFile:");
         QElapsedTimer trimming;
         trimming.start();
         malloc_trim(0);
         trimMs = double(trimming.nsecsElapsed()) / 1e6;
         trimmed = bench::rssMb();
         deliveries = duringImport;
+        stored = storedCount(*open->database);
         if (stored != n)
             state.SkipWithError("not every row stored");
         open.reset();
@@ -188,6 +200,8 @@ void BM_ImportWithListOpen(benchmark::State &state)
     state.counters["rss_before_mb"] = before;
     state.counters["peak_added_mb"] = peak - before;
     state.counters["shown_added_mb"] = after - before;
+    // Of it, the database file's pages mapped by SQLite (the system takes them back at need).
+    state.counters["shown_file_mb"] = fileAfter - fileBefore;
     // What of it the allocator holds free: given back by a trim.
     state.counters["shown_trimmed_mb"] = trimmed - before;
     state.counters["trim_ms"] = trimMs; // what one such trim costs the thread that calls it
@@ -195,6 +209,64 @@ void BM_ImportWithListOpen(benchmark::State &state)
     state.counters["longest_wait_ms"] = double(longestWait);
 }
 BENCHMARK(BM_ImportWithListOpen)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The floor: the same file through the same flow into the same store, with no list open and
+// the whole book read once at the end (what the open list must show at least).
+void BM_ImportFloor(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray bytes = fileOf(n);
+    double before = 0, peak = 0;
+    qint64 longestWait = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        db::setDocumentsDirectoryOverride(dir.path());
+        auto database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        database->run([](db::Connection &c) { c.execute(QStringLiteral("SELECT 1")); });
+        auto repository = std::make_shared<baptisms::BaptismRepositoryImpl>(
+            std::make_shared<baptisms::BaptismLocalDatasource>(*database), nullptr, false);
+        malloc_trim(0);
+        before = bench::rssMb();
+        bench::resetPeakRss();
+        state.ResumeTiming();
+
+        QElapsedTimer beat;
+        beat.start();
+        QTimer heart;
+        heart.setInterval(10);
+        QObject::connect(&heart, &QTimer::timeout, [&] { longestWait = std::max(longestWait, beat.restart() - 10); });
+        heart.start();
+        bench::QuietImportHost host(parish);
+        ImportCallbacks<Baptism, Baptism, ImportStats> cb;
+        cb.report = std::make_shared<CsvImportReport>();
+        cb.pickAndStream = streamOf(bytes);
+        cb.toRecord = [](const Baptism &b, const QString &) { return b; };
+        const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        cb.storeBatch = [repository, run](const QList<Baptism> &batch) {
+            return repository->addFileBatch(batch, run, QStringLiteral("Import")).then([](const Result<ImportStats> &r) {
+                return r.value_or(ImportStats{});
+            });
+        };
+        auto done = UniversalImportHandler::importData(host, QStringLiteral("chrzty"), cb);
+        pumpUntil([&] { return done.isFinished(); });
+        auto read = repository->readLocal(parish);
+        pumpUntil([&] { return read.isFinished(); });
+        const qsizetype shown = read.result() ? read.result()->size() : 0;
+        heart.stop();
+        state.PauseTiming();
+        peak = bench::peakRssMb();
+        if (shown != n || storedCount(*database) != n)
+            state.SkipWithError("not every row stored");
+        read = {};
+        database->close().waitForFinished();
+        state.ResumeTiming();
+    }
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_added_mb"] = peak - before;
+    state.counters["longest_wait_ms"] = double(longestWait);
+}
+BENCHMARK(BM_ImportFloor)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,10 @@ SerialLoad::SerialLoad(Load load, Rest rest) : m_load(std::move(load)), m_rest(s
 
 void SerialLoad::ask()
 {
+    if (m_held) {
+        m_missed = true;
+        return;
+    }
     if (m_running) {
         m_again = true;
         return;
@@ -20,14 +24,30 @@ void SerialLoad::ask()
 
 void SerialLoad::join()
 {
-    if (!m_running)
+    if (m_held)
+        m_missed = true;
+    else if (!m_running)
         run();
+}
+
+void SerialLoad::release()
+{
+    if (!std::exchange(m_held, false))
+        return;
+    if (std::exchange(m_missed, false))
+        ask();
 }
 
 void SerialLoad::run()
 {
     if (!m_load)
         return;
+    if (m_held) {
+        // The one more load (or the one after a rest) waits for the release.
+        m_running = false;
+        m_missed = true;
+        return;
+    }
     m_running = true;
     m_again = false;
     QElapsedTimer clock;

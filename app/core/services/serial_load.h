@@ -30,6 +30,12 @@ public:
     // one that starts after its own call.
     void join();
     bool isRunning() const { return m_running; }
+    // While held no load starts: the asks are noted, and the release makes one load of them
+    // (a load under way ends as it would). For a writer of many batches whose readers need
+    // only what it leaves.
+    void hold() { m_held = true; }
+    void release();
+    bool isHeld() const { return m_held; }
 
 private:
     void run();
@@ -41,4 +47,6 @@ private:
     QObject m_context;
     bool m_running = false;
     bool m_again = false;
+    bool m_held = false;
+    bool m_missed = false; // asked while held
 };

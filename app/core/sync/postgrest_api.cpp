@@ -89,6 +89,43 @@ db::JsonObject narrowParishRow(const db::JsonObject &row)
     return narrowed;
 }
 
+// The body of an upsert: its rows as one compact JSON array.
+QByteArray upsertBody(const QList<db::JsonObject> &rows)
+{
+    return QJsonDocument(toJsonArray(rows)).toJson(QJsonDocument::Compact);
+}
+
+// One chunk of an upsert as it goes out: the rows as the backend's table takes them, the body
+// written from them and what the console line tells of them. Pure: made on a worker.
+struct UpsertChunk {
+    QList<db::JsonObject> rows;
+    QByteArray body;
+    bool parishPresent = true;
+    bool updatedByPresent = true;
+    QString keys;
+};
+
+UpsertChunk prepareUpsertChunk(const QString &table, const QList<db::JsonObject> &rows, qsizetype start, qsizetype end,
+                               const QString &device)
+{
+    UpsertChunk chunk;
+    chunk.rows.reserve(end - start);
+    for (qsizetype i = start; i < end; ++i) {
+        db::JsonObject prepared = SupabasePostgrestApi::prepareRowForUpsert(table, rows[i], device);
+        chunk.rows.append(table == QLatin1String("parishes") ? narrowParishRow(prepared) : prepared);
+    }
+    for (const auto &row : chunk.rows) {
+        const db::JsonValue pid = row.value(QStringLiteral("parish_id"));
+        const QString pidText = pid.isString() ? pid.toString() : pid.isNumber() ? QString::number(pid.toInteger()) : QString();
+        chunk.parishPresent = chunk.parishPresent && !pid.isNull() && !pidText.isEmpty();
+        chunk.updatedByPresent = chunk.updatedByPresent && row.contains(QStringLiteral("updated_by"))
+                                 && !row.value(QStringLiteral("updated_by")).isNull();
+    }
+    chunk.keys = chunk.rows.value(0).keys().join(QLatin1Char(','));
+    chunk.body = upsertBody(chunk.rows);
+    return chunk;
+}
+
 } // namespace
 
 void logApiLine(const QString &line) { SecureLoggerImpl::write(line); }
@@ -515,37 +552,28 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
         if (!m_client)
             throw SupabaseException(SupabaseError::notConfigured());
         const QString device = deviceId();
-        QList<db::JsonObject> payload;
-        payload.reserve(std::min<qsizetype>(chunkSize, rows.size() - start));
-        for (qsizetype i = start; i < std::min<qsizetype>(start + chunkSize, rows.size()); ++i) {
-            db::JsonObject prepared = prepareRowForUpsert(table, rows[i], device);
-            payload.append(table == QLatin1String("parishes") ? narrowParishRow(prepared) : prepared);
-        }
-
-        {
-            bool parishPresent = true, updatedByPresent = true;
-            for (const auto &row : payload) {
-                const db::JsonValue pid = row.value(QStringLiteral("parish_id"));
-                const QString pidText = pid.isString() ? pid.toString()
-                                        : pid.isNumber() ? QString::number(pid.toInteger())
-                                                         : QString();
-                parishPresent = parishPresent && !pid.isNull() && !pidText.isEmpty();
-                updatedByPresent = updatedByPresent && row.contains(QStringLiteral("updated_by"))
-                                   && !row.value(QStringLiteral("updated_by")).isNull();
-            }
-            logApiLine(JsonLine(QStringLiteral("api"), QStringLiteral("upsert"))
-                           .add(QStringLiteral("table"), table)
-                           .add(QStringLiteral("rows"), qint64(payload.size()))
-                           .add(QStringLiteral("parish_id_present"), parishPresent)
-                           .add(QStringLiteral("updated_by_present"), updatedByPresent)
-                           .add(QStringLiteral("keys"), payload.value(0).keys().join(QLatin1Char(',')))
-                           .add(QStringLiteral("auth_uid"), authUid()));
-        }
+        // The rows are prepared and written out on a worker: a push of many thousand rows
+        // never holds the UI thread for the JSON of a chunk.
+        QFuture<UpsertChunk> preparing = QtConcurrent::run(QThreadPool::globalInstance(), [table, rows, start, device] {
+            return prepareUpsertChunk(table, rows, start, std::min<qsizetype>(start + chunkSize, rows.size()), device);
+        });
+        UpsertChunk chunk = co_await preparing;
+        stopIfGone(alive);
+        if (!m_client)
+            throw SupabaseException(SupabaseError::notConfigured());
+        QList<db::JsonObject> &payload = chunk.rows;
+        logApiLine(JsonLine(QStringLiteral("api"), QStringLiteral("upsert"))
+                       .add(QStringLiteral("table"), table)
+                       .add(QStringLiteral("rows"), qint64(payload.size()))
+                       .add(QStringLiteral("parish_id_present"), chunk.parishPresent)
+                       .add(QStringLiteral("updated_by_present"), chunk.updatedByPresent)
+                       .add(QStringLiteral("keys"), chunk.keys)
+                       .add(QStringLiteral("auth_uid"), authUid()));
 
         bool oneByOne = false;
         for (int attempt = 1;; ++attempt) {
             const PostgrestResult r = co_await m_client->from(table)
-                                          .upsert(toJsonArray(payload), onConflict)
+                                          .upsertJson(chunk.body, onConflict)
                                           .timeout(m_timeoutMs)
                                           .execute();
             stopIfGone(alive);
@@ -565,6 +593,12 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
                     throw SupabaseException(err);
                 for (auto &row : payload)
                     row.remove(*column);
+                QFuture<QByteArray> writing =
+                    QtConcurrent::run(QThreadPool::globalInstance(), [rows = payload] { return upsertBody(rows); });
+                chunk.body = co_await writing;
+                stopIfGone(alive);
+                if (!m_client)
+                    throw SupabaseException(SupabaseError::notConfigured());
                 continue;
             }
             if (isRowHitTwice(err) || isRowLevelError(err)) {

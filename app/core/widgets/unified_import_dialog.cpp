@@ -173,7 +173,18 @@ void UnifiedImportDialog::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
-    widget_kit::paintSoftShadow(p, card, 20, QColor(0, 0, 0, 55), 26, 8);
+    // The shadow is the same on every frame of the bar: drawn once, a frame only copies it (its
+    // many soft rings cost the UI thread tens of milliseconds per frame).
+    const qreal shadowDpr = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadow.devicePixelRatio() != shadowDpr || m_shadow.size() != size() * shadowDpr) {
+        m_shadow = QPixmap(size() * shadowDpr);
+        m_shadow.setDevicePixelRatio(shadowDpr);
+        m_shadow.fill(Qt::transparent);
+        QPainter sp(&m_shadow);
+        sp.setRenderHint(QPainter::Antialiasing);
+        widget_kit::paintSoftShadow(sp, card, 20, QColor(0, 0, 0, 55), 26, 8);
+    }
+    p.drawPixmap(QPointF(0, 0), m_shadow);
     p.setBrush(theme.dark ? theme.colors.card : QColor(Qt::white));
     p.setPen(QPen(withAlpha(theme.colors.onSurface, 0.08), 1));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,4 +63,5 @@ private:
     QVariantAnimation *m_icon;
     QVariantAnimation *m_hint;
     QVariantAnimation *m_indeterminate;
+    QPixmap m_shadow; // the card's shadow, drawn once for its size
 };

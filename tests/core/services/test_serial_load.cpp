@@ -64,6 +64,56 @@ private Q_SLOTS:
         QCOMPARE(ready, 3);
         QVERIFY(!serial.isRunning());
     }
+
+    // Held, asks make no load until the release, which makes one; a load under way ends as it
+    // would, and what was asked during it waits for the release too.
+    void aHoldDefersEveryAskToOneLoadAtItsRelease_data()
+    {
+        QTest::addColumn<int>("restMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after a rest") << 20;
+    }
+    void aHoldDefersEveryAskToOneLoadAtItsRelease()
+    {
+        QFETCH(int, restMs);
+        std::vector<std::shared_ptr<QPromise<void>>> loads;
+        SerialLoad serial(
+            [&loads] {
+                auto promise = std::make_shared<QPromise<void>>();
+                promise->start();
+                loads.push_back(promise);
+                return promise->future();
+            },
+            [restMs](qint64) { return restMs; });
+
+        serial.release(); // nothing held: nothing happens
+        QCOMPARE(loads.size(), size_t(0));
+        serial.hold();
+        serial.release(); // nothing asked meanwhile: no load
+        QCOMPARE(loads.size(), size_t(0));
+
+        serial.ask();
+        QCOMPARE(loads.size(), size_t(1));
+        serial.hold();
+        serial.ask();
+        serial.join();
+        loads[0]->finish();
+        QTRY_VERIFY(!serial.isRunning());
+        QTest::qWait(restMs + 20);
+        QCOMPARE(loads.size(), size_t(1));
+        for (int i = 0; i < 5; ++i)
+            serial.ask();
+        QCOMPARE(loads.size(), size_t(1));
+
+        serial.release();
+        QCOMPARE(loads.size(), size_t(2));
+        serial.hold();
+        serial.release(); // the load of the first release still runs: nothing more
+        loads[1]->finish();
+        QTRY_VERIFY(!serial.isRunning());
+        QTest::qWait(restMs + 20);
+        QCOMPARE(loads.size(), size_t(2));
+    }
 };
 SORVIA_TEST(SerialLoadTest)
 #include "test_serial_load.moc"

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <functional>
+
 using namespace baptisms;
 using baptism_test::act;
 using baptism_test::localDay;
@@ -304,6 +307,45 @@ private Q_SLOTS:
         QVERIFY(threw);
         QCOMPARE(f.notifier->state().status, BaptismStatus::error);
         QCOMPARE(*f.notifier->state().error, QStringLiteral("zapis odrzucony"));
+    }
+
+    // A book too big to sort on the UI thread is sorted and searched on a worker in the list's
+    // order; a list delivered while that runs is not overwritten by the older one.
+    void aBigBookIsSortedOnAWorkerInTheListsOrder()
+    {
+        ListFixture f;
+        QList<std::pair<int, int>> expected; // year, number
+        for (int i = 0; i < 6000; ++i) {
+            // Stored out of order; no number looks like a year.
+            const int j = (i * 7919) % 6000, number = j / 4 + 1, year = 2000 + j % 4;
+            Baptism b = act(QStringLiteral("b%1").arg(i), QStringLiteral("%1/%2").arg(number).arg(year));
+            if (number == 1234 && year == 2001)
+                b.baptizedLastName = QStringLiteral("Żółć");
+            f.repo->stored << b;
+            expected << std::pair{year, number};
+        }
+        std::sort(expected.begin(), expected.end(), std::greater<>());
+        QStringList order;
+        for (const auto &[year, number] : expected)
+            order << QStringLiteral("%1/%2").arg(number).arg(year);
+        f.start();
+        QVERIFY(QTest::qWaitFor([&] { return f.notifier->state().items.size() == 6000; }));
+        QCOMPARE(f.shownNumbers(), order);
+        QCOMPARE(f.notifier->state().status, BaptismStatus::loaded);
+
+        f.search.setState(QStringLiteral("żÓŁ"));
+        QVERIFY(QTest::qWaitFor([&] { return f.notifier->state().items.size() == 1; }));
+        QCOMPARE(f.shownNumbers(), QStringList{QStringLiteral("1234/2001")});
+        f.search.setState(QString());
+        QVERIFY(QTest::qWaitFor([&] { return f.notifier->state().items.size() == 6000; }));
+
+        f.repo->push(); // the big book again, then at once a small list
+        f.repo->stored = {act(QStringLiteral("s1"), QStringLiteral("1/2025")), act(QStringLiteral("s2"), QStringLiteral("2/2025"))};
+        f.repo->push();
+        QCOMPARE(f.shownNumbers(), (QStringList{QStringLiteral("2/2025"), QStringLiteral("1/2025")}));
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(f.shownNumbers(), (QStringList{QStringLiteral("2/2025"), QStringLiteral("1/2025")}));
     }
 };
 

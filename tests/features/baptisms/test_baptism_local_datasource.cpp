@@ -437,6 +437,28 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(sizes.size(), seen);
     }
+
+    // An import holds the list: what it writes meanwhile comes in one delivery at the release.
+    void aHeldLiveListDeliversOnceAtItsRelease()
+    {
+        Store s;
+        QList<int> sizes;
+        auto sub = s.local.watch(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r) { sizes << int(r->size()); });
+        QVERIFY(QTest::qWaitFor([&] { return sizes.size() == 1; }));
+        sub->hold();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("a%1").arg(i), QStringLiteral("%1/2024").arg(i + 1)))), QString());
+        QTest::qWait(100);
+        QCOMPARE(sizes, QList<int>{0});
+        sub->release();
+        QVERIFY(QTest::qWaitFor([&] { return sizes.size() == 2; }));
+        QCOMPARE(sizes.last(), 3);
+        QTest::qWait(100);
+        QCOMPARE(sizes.size(), 2);
+        // Let go, it follows every change again.
+        QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("b"), QStringLiteral("9/2024")))), QString());
+        QVERIFY(QTest::qWaitFor([&] { return sizes.last() == 4; }));
+    }
 };
 
 SORVIA_TEST(BaptismLocalDatasourceTest)

@@ -244,7 +244,10 @@ HttpRequest PostgrestFilterBuilder::request() const
         prefer << QStringLiteral("count=") + countName(m_count);
     if (!prefer.isEmpty())
         r.addHeader("Prefer", prefer.join(QLatin1Char(',')).toLatin1());
-    if (!m_body.isUndefined()) {
+    if (m_rawBody) {
+        r.addHeader("Content-Type", "application/json");
+        r.body = *m_rawBody;
+    } else if (!m_body.isUndefined()) {
         r.addHeader("Content-Type", "application/json");
         r.body = m_body.isArray() ? QJsonDocument(m_body.toArray()).toJson(QJsonDocument::Compact)
                                   : QJsonDocument(m_body.toObject()).toJson(QJsonDocument::Compact);
@@ -347,6 +350,14 @@ PostgrestFilterBuilder PostgrestQueryBuilder::upsert(const QJsonValue &rows, con
     b.m_onConflict = onConflict;
     b.m_prefer << (ignoreDuplicates ? QStringLiteral("resolution=ignore-duplicates")
                                     : QStringLiteral("resolution=merge-duplicates"));
+    return b;
+}
+
+PostgrestFilterBuilder PostgrestQueryBuilder::upsertJson(const QByteArray &body, const QString &onConflict,
+                                                         bool ignoreDuplicates) const
+{
+    PostgrestFilterBuilder b = upsert(QJsonValue(QJsonValue::Undefined), onConflict, ignoreDuplicates);
+    b.m_rawBody = body;
     return b;
 }
 

@@ -79,6 +79,7 @@ private:
     QStringList m_path; // {"baptisms"}, {"rpc", "name"}; each one encoded segment
     QByteArray m_method;
     QJsonValue m_body = QJsonValue(QJsonValue::Undefined);
+    std::optional<QByteArray> m_rawBody; // written already: sent as it is
     std::optional<QString> m_select;
     QString m_onConflict;
     QList<QPair<QString, QString>> m_filters;
@@ -104,6 +105,10 @@ public:
     // onConflict: comma-separated unique columns (empty: primary key).
     PostgrestFilterBuilder upsert(const QJsonValue &rows, const QString &onConflict = {},
                                   bool ignoreDuplicates = false) const;
+    // The same with the body already written (compact JSON), by a worker that took the work
+    // off the caller's thread.
+    PostgrestFilterBuilder upsertJson(const QByteArray &body, const QString &onConflict = {},
+                                      bool ignoreDuplicates = false) const;
     PostgrestFilterBuilder update(const QJsonObject &values, PostgrestCount count = PostgrestCount::None) const;
     PostgrestFilterBuilder deleteRows(PostgrestCount count = PostgrestCount::None) const;
 

@@ -133,6 +133,12 @@ public:
     // Whether the list on show was narrowed from the whole register as the subscription
     // delivers it: then no older page holds an act it lacks.
     bool holdsWholeRegister() const { return m_state.status == RegisterListStatus::loaded && m_subscription; }
+    // While a file import writes its batches the live list is read once, at its end, rather
+    // than after every batch: each read of a big book holds a second copy of it beside the one
+    // shown, and hands the UI thread a whole book to take in. Counted; a new subscription
+    // delivers its first list and is held from then on.
+    void holdDeliveries();
+    void releaseDeliveries();
     // Reads the parish id again; a new one starts the list afresh (its owner calls this when
     // the current parish changes).
     void parishMaybeChanged();
@@ -233,6 +239,19 @@ private:
     // Appends the page's records that are not shown yet and that `keeps` takes.
     template <typename Keep>
     void appendUnshown(const QList<T> &page, const Keep &keeps);
+    // A list of a big book let go by the notifier: freed on a worker once the page has taken
+    // the list that replaced it, so the UI thread never frees a whole book.
+    struct Leftovers {
+        RegisterItems<T> list;
+        std::vector<Entry> entries;
+        std::shared_ptr<const Prepared> prepared;
+    };
+    void letGoLater(Leftovers left);
+    int m_holds = 0;
+    // From this many acts a delivered list is sorted and narrowed on a worker.
+    static constexpr qsizetype workerListSize = 5000;
+    // The list held is prepared on a worker (the inputs' background, or a big delivery).
+    bool m_onWorker = false;
     quint64 m_generation = 0; // one per subscription
     quint64 m_started = 0;    // background narrowings started
     quint64 m_applied = 0;    // the latest one applied

@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "core/services/future_utils.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/text_case.h"
 #include "data/local/calendar_day.h"
 
@@ -18,6 +19,7 @@ template <typename T, typename Row>
 RegisterListNotifier<T, Row>::RegisterListNotifier(Inputs inputs, QObject *parent)
     : RegisterListNotifierBase(parent), m_in(std::move(inputs)), m_guard(this)
 {
+    m_onWorker = m_in.background;
     m_timer.setSingleShot(true);
     m_timer.setInterval(debounceMs);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { applyFilter(); });
@@ -110,6 +112,7 @@ void RegisterListNotifier<T, Row>::parishMaybeChanged()
     m_sorted.clear();
     m_sortedItems.clear();
     m_prepared.reset();
+    m_onWorker = m_in.background;
     ++m_listVersion;
     m_parishId = id;
     setState(State{});
@@ -165,6 +168,37 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
         if (guard)
             deliver(result);
     });
+    if (m_subscription && m_holds > 0)
+        m_subscription->hold();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::holdDeliveries()
+{
+    if (m_holds++ == 0 && m_subscription)
+        m_subscription->hold();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::releaseDeliveries()
+{
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0 && m_subscription)
+        m_subscription->release();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::letGoLater(Leftovers left)
+{
+    // A small list frees faster than the hand-over costs.
+    const qsizetype size = std::max({left.list.size(), qsizetype(left.entries.size()),
+                                     left.prepared ? left.prepared->sorted.size() : qsizetype(0)});
+    if (size < 5000)
+        return;
+    // Queued behind the page's own handling of the new list, which drops its share of this one.
+    auto held = std::make_shared<Leftovers>(std::move(left));
+    async::post(this, [held]() mutable { releaseOnWorker(std::move(held)); });
 }
 
 template <typename T, typename Row>
@@ -178,20 +212,28 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     const QList<T> &records = *result;
     ++m_listVersion;
     m_latestList->store(m_listVersion);
-    if (m_in.background) {
+    Leftovers replaced{std::move(m_sortedItems), std::move(m_sorted), std::move(m_prepared)};
+    // A big book is sorted on a worker whatever the register: on the UI thread its sort alone
+    // would hold the screen.
+    m_onWorker = m_in.background || records.size() >= workerListSize;
+    if (m_onWorker) {
         // Held as delivered until a worker has sorted and prepared it.
         m_sortedItems = records;
         m_sorted.clear();
         m_prepared.reset();
         narrowInBackground();
+        letGoLater(std::move(replaced));
         return;
     }
+    // What a worker still narrows of an earlier list is not shown over this one.
+    m_applied = ++m_started;
     std::vector<Entry> entries;
     m_sortedItems = sortedByAct(d, records, &entries);
     m_sorted = std::move(entries);
     m_lowered = false;
     m_forceReplace = m_state.status != RegisterListStatus::loaded;
     publish();
+    letGoLater(std::move(replaced));
     lowerInBackground();
 }
 
@@ -626,7 +668,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
 template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::publish()
 {
-    if (m_in.background) {
+    if (m_onWorker) {
         narrowInBackground();
         return;
     }
@@ -686,7 +728,7 @@ void RegisterListNotifier<T, Row>::optimisticallyRemove(const QStringList &ids)
     m_sortedItems.removeIf([&](const T &record) { return gone.contains(d.idOf(record)); });
     // A preparation still on the worker holds the removed acts: it must not become the list;
     // nor may texts lowered for the positions before the removal.
-    if (!m_in.background || !m_prepared)
+    if (!m_onWorker || !m_prepared)
         ++m_listVersion;
     if (m_prepared) {
         auto left = std::make_shared<Prepared>();

@@ -74,6 +74,8 @@ public:
     LiveQuery(QObject *changes, Read read);
     void setRead(Read read) { m_reads.setLoad(std::move(read)); }
     void start();
+    void hold() override { m_reads.hold(); }
+    void release() override { m_reads.release(); }
 
 private Q_SLOTS:
     void onChanged();

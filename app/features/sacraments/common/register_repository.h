@@ -18,6 +18,9 @@
 class RegisterSubscription {
 public:
     virtual ~RegisterSubscription() = default;
+    // While held, the changes are noted and the list is delivered once, at the release.
+    virtual void hold() {}
+    virtual void release() {}
 };
 using RegisterSubscriptionPtr = std::unique_ptr<RegisterSubscription>;
 

@@ -1027,11 +1027,9 @@ private:
         auto host = std::make_shared<WidgetImportFlowHost>(m_container, this);
         QPointer<RegisterListPage> self(this);
         ProviderContainer *c = &m_container;
-        ImportCallbacks<T, T, ImportStats> cb;
         const bool quiet = m_testMode;
         auto report = std::make_shared<CsvImportReport>();
-        cb.report = report;
-        cb.pickAndStream = [self, c, quiet, report](ImportPartSink<T> sink) -> QFuture<void> {
+        auto stream = [self, c, quiet, report](ImportPartSink<T> sink) -> QFuture<void> {
             if (quiet || !self)
                 return async::ready();
             const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
@@ -1049,6 +1047,20 @@ private:
                     });
             });
         };
+        return finishedHere(importParts(*host, report, stream)).then([host] {});
+    }
+
+public:
+    // The register's import of a file read part by part by `stream` (`report` filled as it
+    // reads), through the shared flow on `host`, into the list's store. The live list is
+    // held while it runs: it shows the book as the import leaves it, read once.
+    QFuture<void> importParts(ImportFlowHost &host, std::shared_ptr<CsvImportReport> report,
+                              std::function<QFuture<void>(ImportPartSink<T>)> stream)
+    {
+        QPointer<RegisterListPage> self(this);
+        ImportCallbacks<T, T, ImportStats> cb;
+        cb.report = std::move(report);
+        cb.pickAndStream = std::move(stream);
         cb.templateDownload = [self] {
             if (self)
                 self->downloadTemplate();
@@ -1069,9 +1081,16 @@ private:
             if (self)
                 self->notifier().registerUndoableImport(*acts);
         };
-        return finishedHere(UniversalImportHandler::importData(*host, m_cfg.texts.exportLabelMany, cb)).then([host] {});
+        // The notifier outlives the page (a provider): it is let go whatever becomes of the page.
+        QPointer<Notifier> list(&notifier());
+        list->holdDeliveries();
+        return finishedHere(UniversalImportHandler::importData(host, m_cfg.texts.exportLabelMany, cb)).then([list] {
+            if (list)
+                list->releaseDeliveries();
+        });
     }
 
+private:
     void downloadTemplate()
     {
         const auto saved = CrossPlatformFileSaver::saveCsv(m_cfg.csvTemplate(), m_cfg.texts.templateName);

@@ -127,6 +127,42 @@ void asPushedFromHere(db::JsonObject &payload, const std::optional<QString> &dev
         payload.insert(QStringLiteral("created_at"), db::DateTime::fromMSecs(seconds * 1000, true).toIso8601());
 }
 
+// The outbox rows of one pushed chunk as stored, and their records' creation times.
+struct StoredChunk {
+    QList<QVariantMap> rows;
+    QHash<QString, QVariant> createdAt;
+};
+
+// What one chunk sends: each record once, in the place of its first row, with the payload of
+// its last.
+struct ChunkPayloads {
+    QStringList records;
+    QList<db::JsonObject> payloads;
+};
+
+// Pure: runs on a worker.
+ChunkPayloads payloadsOf(const StoredChunk &stored, const std::optional<QString> &device)
+{
+    ChunkPayloads out;
+    QHash<QString, db::JsonObject> payloadOf;
+    for (const QVariantMap &row : stored.rows) {
+        const auto parsed = db::JsonValue::parse(row.value(QStringLiteral("payload_json")).toString().toUtf8());
+        if (!parsed || !parsed->isObject())
+            continue;
+        db::JsonObject payload = parsed->toObject();
+        payload.remove(QStringLiteral("request_id"));
+        const QString recordId = row.value(QStringLiteral("record_id")).toString();
+        asPushedFromHere(payload, device, stored.createdAt.value(recordId));
+        if (!payloadOf.contains(recordId))
+            out.records << recordId;
+        payloadOf.insert(recordId, payload);
+    }
+    out.payloads.reserve(out.records.size());
+    for (const QString &id : std::as_const(out.records))
+        out.payloads << payloadOf.take(id);
+    return out;
+}
+
 QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
 {
     return c.query(QStringLiteral("SELECT %1 FROM sync_outbox WHERE status IN ('queued', 'error') AND retries < %2 "
@@ -837,39 +873,23 @@ void ImprovedSyncService::reportRefused(const QString &table, int rows, const QS
 Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light,
                                                                       bool holdMissingNeeds)
 {
-    struct Read {
-        QList<QVariantMap> rows;
-        QHash<QString, QVariant> createdAt;
-    };
     auto read = database().submit([light, table](db::Connection &c) {
-        Read out;
+        StoredChunk out;
         out.rows = withPayloads(c, light);
         out.createdAt = createdAtOf(c, table, out.rows);
         return out;
     });
-    const Read stored = co_await read;
+    const StoredChunk stored = co_await read;
     const QList<QVariantMap> &rows = stored.rows;
-    const std::optional<QString> device = thisDevice();
-    QStringList records;
-    QHash<QString, db::JsonObject> payloadOf;
-    for (const QVariantMap &row : rows) {
-        const auto parsed = db::JsonValue::parse(row.value(QStringLiteral("payload_json")).toString().toUtf8());
-        if (!parsed || !parsed->isObject())
-            continue;
-        db::JsonObject payload = parsed->toObject();
-        payload.remove(QStringLiteral("request_id"));
-        const QString recordId = row.value(QStringLiteral("record_id")).toString();
-        asPushedFromHere(payload, device, stored.createdAt.value(recordId));
-        if (!payloadOf.contains(recordId))
-            records << recordId;
-        payloadOf.insert(recordId, payload);
-    }
+    // The payloads are read from their JSON on a worker: a chunk of a big outbox is megabytes.
+    QFuture<ChunkPayloads> reading = QtConcurrent::run(QThreadPool::globalInstance(), [stored, device = thisDevice()] {
+        return payloadsOf(stored, device);
+    });
+    const ChunkPayloads chunk = co_await reading;
+    const QStringList &records = chunk.records;
+    const QList<db::JsonObject> &payloads = chunk.payloads;
     if (records.isEmpty())
         co_return PushedChunk{};
-    QList<db::JsonObject> payloads;
-    payloads.reserve(records.size());
-    for (const QString &id : records)
-        payloads << payloadOf.take(id);
 
     std::exception_ptr lastError;
     QStringList synced;
