@@ -48,7 +48,7 @@ std::optional<QString> trimmedOrNone(const QString &text)
 QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
+    label->setObjectName(QStringLiteral("cardCaption"));
     return label;
 }
 
@@ -56,7 +56,7 @@ QFrame *rule()
 {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #CBD5E1;"));
+    line->setObjectName(QStringLiteral("cardRule"));
     return line;
 }
 
@@ -68,7 +68,8 @@ const SorviaTokens &paper()
     return tokens;
 }
 
-QString paperButtonRules()
+// The sheet's one style sheet: its buttons in the paper's ink and its labels' looks by name.
+QString paperRules()
 {
     const SorviaTokens &k = paper();
     return QStringLiteral("#familyCardFrame QPushButton { background: transparent; color: %1; border: 1px solid %2; "
@@ -80,7 +81,20 @@ QString paperButtonRules()
                           "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }")
         .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
              cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
-             cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8));
+             cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8))
+        + QStringLiteral(
+            "#familyCardFrame QLabel#cardCaption { color: #64748B; font-size: 11px; font-weight: bold; letter-spacing: 1px; }"
+            "#familyCardFrame QFrame#cardRule { color: #CBD5E1; }"
+            "#familyCardFrame QLabel#cardMuted { color: #64748B; }"
+            "#familyCardFrame QLabel#cardEmpty { color: #94A3B8; font-style: italic; }"
+            "#familyCardFrame QLabel#familyNameLabel { font-size: 24px; font-weight: bold; color: #102C57; font-family: serif; }"
+            "#familyCardFrame QLabel#attentionTag { background: #FFF3E0; color: #E65100; border-radius: 8px; padding: 2px 8px; }"
+            "#familyCardFrame QLabel#familyNotes { background: #F8F4E8; border-radius: 8px; padding: 8px; }"
+            "#familyCardFrame QLabel#parentMark { border: 1px solid #102C57; font-weight: bold; color: #102C57; }"
+            "#familyCardFrame QLabel#deceasedTag { background: #F1F5F9; border-radius: 6px; padding: 1px 6px; }"
+            "#familyCardFrame QLabel#visitYearTag { background: #102C57; color: white; border-radius: 6px; padding: 2px 8px; "
+            "font-weight: bold; }"
+            "#familyCardFrame QLabel#visitAccepted { background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 2px 8px; }");
 }
 
 QPushButton *button(const QString &text, const QString &objectName, const QString &icon = QString())
@@ -337,7 +351,7 @@ FamilyCardSheetView::FamilyCardSheetView(ProviderContainer &container, const Fam
     frame->setObjectName(QStringLiteral("familyCardFrame"));
     frame->setMaximumWidth(1100);
     frame->setStyleSheet(QStringLiteral("#familyCardFrame { background: #FFFDF8; border: 2px solid #102C57; border-radius: 6px; }") +
-                         paperButtonRules());
+                         paperRules());
     m_body = new QVBoxLayout(frame);
     m_body->setContentsMargins(28, 24, 28, 24);
     m_body->setSpacing(14);
@@ -377,35 +391,40 @@ void FamilyCardSheetView::report(SorviaToastType type, const QString &message)
 
 void FamilyCardSheetView::rebuild()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    // The card is built apart and placed once: a widget placed into the styled sheet is polished
+    // there, so a card placed whole polishes each of its widgets once.
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(14);
     if (m_members->error()) {
-        m_body->addWidget(new QLabel(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error()));
-        Q_EMIT rebuilt();
-        return;
-    }
-    // The card is built once both reads are in, not once for the members and again for the visits.
-    if (!m_members->value() || m_versions->isLoading()) {
+        body->addWidget(new QLabel(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error()));
+    } else if (!m_members->value() || m_versions->isLoading()) {
+        // The card is built once both reads are in, not once for the members and again for the visits.
         auto *progress = new QProgressBar;
         progress->setRange(0, 0);
-        m_body->addWidget(progress);
-        Q_EMIT rebuilt();
-        return;
+        body->addWidget(progress);
+    } else {
+        const HouseholdRoles roles = householdRoles(*m_members->value());
+        body->addWidget(buildCardHeader(roles));
+        body->addWidget(rule());
+        body->addWidget(buildParentsSection(roles));
+        body->addWidget(rule());
+        body->addWidget(buildChildrenSection(roles));
+        body->addWidget(rule());
+        body->addWidget(buildOthersSection(roles));
+        body->addWidget(rule());
+        body->addWidget(buildKoledaSection());
+        body->addStretch(1);
     }
-    const HouseholdRoles roles = householdRoles(*m_members->value());
-    m_body->addWidget(buildCardHeader(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildParentsSection(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildChildrenSection(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildOthersSection(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildKoledaSection());
-    m_body->addStretch(1);
+    while (QLayoutItem *item = m_body->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_body->addWidget(content);
     Q_EMIT rebuilt();
 }
 
@@ -422,13 +441,11 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
     const QString name = m_family.familyName.value_or(QString());
     auto *familyName = new QLabel(name.isEmpty() ? QStringLiteral("—") : name.toUpper());
     familyName->setObjectName(QStringLiteral("familyNameLabel"));
-    familyName->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #102C57; font-family: serif;"));
     nameRow->addWidget(familyName);
     if (m_family.attentionRequired) {
         auto *tag = new QLabel(QStringLiteral("⚠ Uwaga"));
         tag->setObjectName(QStringLiteral("attentionTag"));
         tag->setToolTip(QStringLiteral("Wymaga uwagi duszpasterskiej"));
-        tag->setStyleSheet(QStringLiteral("background: #FFF3E0; color: #E65100; border-radius: 8px; padding: 2px 8px;"));
         nameRow->addWidget(tag);
     }
     nameRow->addStretch(1);
@@ -464,7 +481,6 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
         auto *notes = new QLabel(QStringLiteral("<b>Uwagi duszpasterskie: </b>") + m_family.notes->toHtmlEscaped());
         notes->setObjectName(QStringLiteral("familyNotes"));
         notes->setWordWrap(true);
-        notes->setStyleSheet(QStringLiteral("background: #F8F4E8; border-radius: 8px; padding: 8px;"));
         column->addWidget(notes);
     }
     return box;
@@ -513,12 +529,12 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     auto *mark = new QLabel(letter);
     mark->setFixedSize(34, 34);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("border: 1px solid #102C57; font-weight: bold; color: #102C57;"));
+    mark->setObjectName(QStringLiteral("parentMark"));
     line->addWidget(mark);
     if (!person) {
         row->setObjectName(husband ? QStringLiteral("emptyHusbandRow") : QStringLiteral("emptyWifeRow"));
         auto *missing = new QLabel(QStringLiteral("Brak wpisu dla: ") + label);
-        missing->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        missing->setObjectName(QStringLiteral("cardEmpty"));
         line->addWidget(missing, 1);
         auto *fill = button(QStringLiteral("Uzupełnij (") + letter + QLatin1Char(')'), QStringLiteral("fillParentButton"));
         connect(fill, &QPushButton::clicked, this, [this, husband] {
@@ -536,13 +552,12 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     if (m.isDeceased) {
         auto *tag = new QLabel(QStringLiteral("† Zmarły ") + cardDate(m.dateOfDeath));
         tag->setObjectName(QStringLiteral("deceasedTag"));
-        tag->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 6px; padding: 1px 6px;"));
         nameRow->addWidget(tag);
     }
     nameRow->addStretch(1);
     who->addLayout(nameRow);
     auto *function = new QLabel(m.function);
-    function->setStyleSheet(QStringLiteral("color: #64748B;"));
+    function->setObjectName(QStringLiteral("cardMuted"));
     who->addWidget(function);
     line->addLayout(who, 3);
     auto *birth = captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true));
@@ -599,7 +614,7 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
     column->addLayout(head);
     if (roles.children.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak wpisanych dzieci w kartotece rodziny."));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        none->setObjectName(QStringLiteral("cardEmpty"));
         column->addWidget(none);
     }
     int n = 0;
@@ -645,7 +660,7 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
     column->addLayout(head);
     if (roles.others.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak innych domowników wpisanych pod tym adresem."));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        none->setObjectName(QStringLiteral("cardEmpty"));
         column->addWidget(none);
     }
     int n = 0;
@@ -658,7 +673,7 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
         auto *who = new QVBoxLayout;
         who->addWidget(nameLabel(m));
         auto *function = new QLabel(m.function);
-        function->setStyleSheet(QStringLiteral("color: #64748B;"));
+        function->setObjectName(QStringLiteral("cardMuted"));
         who->addWidget(function);
         line->addLayout(who, 3);
         auto *birth = captioned(QStringLiteral("DATA URODZENIA"), birthLine(m, false));
@@ -702,7 +717,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
     QList<db::FamilyCardVersion> versions = *m_versions->value();
     if (versions.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak odnotowanych wizyt duszpasterskich w kartotece."));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8; font-style: italic;"));
+        none->setObjectName(QStringLiteral("cardEmpty"));
         column->addWidget(none);
         return box;
     }
@@ -713,7 +728,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         auto *tag = new QLabel(QStringLiteral("KOLĘDA ") + QString::number(v.year));
-        tag->setStyleSheet(QStringLiteral("background: #102C57; color: white; border-radius: 6px; padding: 2px 8px; font-weight: bold;"));
+        tag->setObjectName(QStringLiteral("visitYearTag"));
         line->addWidget(tag);
         auto *date = new QLabel(QStringLiteral("Data wizyty: ") + cardDate(v.visitDate));
         date->setObjectName(QStringLiteral("visitDateLabel"));
@@ -723,7 +738,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
         notes->setWordWrap(true);
         line->addWidget(notes, 1);
         auto *accepted = new QLabel(QStringLiteral("Przyjęto"));
-        accepted->setStyleSheet(QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 2px 8px;"));
+        accepted->setObjectName(QStringLiteral("visitAccepted"));
         line->addWidget(accepted);
         column->addWidget(row);
     }
