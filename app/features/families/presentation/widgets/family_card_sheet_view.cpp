@@ -78,7 +78,9 @@ QString paperRules()
                           "#familyCardFrame QPushButton:pressed { background: %4; }"
                           "#familyCardFrame QPushButton:disabled { color: %5; border-color: %5; }"
                           "#familyCardFrame QPushButton[destructive=\"true\"] { color: %6; border-color: %7; }"
-                          "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }")
+                          "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }"
+                          // The badges' taps are flat: the badge inside draws the only outline.
+                          "#familyCardFrame QPushButton:flat { border: none; padding: 0; background: transparent; }")
         .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
              cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
              cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8))
