@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QSvgRenderer>
 
 using widget_kit::withAlpha;
@@ -458,15 +459,13 @@ QString SacramentVisuals::badgeText(const QString &name, std::optional<int> coun
 
 namespace {
 
-// The badge draws itself: a card shows a dozen of them, and a style sheet on each would polish
+// A badge draws itself: a card shows a dozen of them, and a style sheet on each would polish
 // every one of them again whenever the card is placed.
-class SacramentBadge : public QWidget {
+class BadgeLook {
 public:
-    SacramentBadge(const QString &name, const QString &text, bool dark, qreal devicePixelRatio)
+    BadgeLook(const QString &name, const QString &text, bool dark, qreal devicePixelRatio)
         : m_text(text), m_communion(isCommunion(name)), m_font(widget_kit::font(12, QFont::DemiBold))
     {
-        setObjectName(QStringLiteral("sacramentBadge"));
-        setAccessibleName(text);
         const QColor color = SacramentVisuals::getColor(name);
         const QColor navy(0x10, 0x2C, 0x57);
         m_fill = withAlpha(color, dark ? 0.22 : 0.10);
@@ -474,35 +473,31 @@ public:
         m_ink = dark ? QColor(Qt::white) : color;
         if (!m_communion)
             m_icon = sorviaIcon(SacramentVisuals::getIcon(name), gold(), iconSide, devicePixelRatio);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override
+    const QString &text() const { return m_text; }
+    QSize size() const
     {
         const QFontMetrics metrics(m_font);
         return {left + iconSide + spacing + metrics.horizontalAdvance(m_text) + right,
                 std::max(iconSide, metrics.height()) + 2 * vertical};
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paint(QWidget *on) const
     {
-        QPainter p(this);
+        QPainter p(on);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF pill = QRectF(on->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = std::min<qreal>(11, pill.height() / 2);
         p.setPen(QPen(m_border, 1));
         p.setBrush(m_fill);
         p.drawRoundedRect(pill, radius, radius);
-        const QRect icon(left, (height() - iconSide) / 2, iconSide, iconSide);
+        const QRect icon(left, (on->height() - iconSide) / 2, iconSide, iconSide);
         if (m_communion)
             IhsIcon::paint(p, icon, gold());
         else
             p.drawPixmap(icon, m_icon);
         p.setFont(m_font);
         p.setPen(m_ink);
-        p.drawText(QRect(left + iconSide + spacing, 0, width() - left - iconSide - spacing, height()),
+        p.drawText(QRect(left + iconSide + spacing, 0, on->width() - left - iconSide - spacing, on->height()),
                    Qt::AlignLeft | Qt::AlignVCenter, m_text);
     }
 
@@ -516,9 +511,53 @@ private:
     QPixmap m_icon;
 };
 
+class SacramentBadge : public QWidget {
+public:
+    explicit SacramentBadge(BadgeLook look) : m_look(std::move(look))
+    {
+        setObjectName(QStringLiteral("sacramentBadge"));
+        setAccessibleName(m_look.text());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return m_look.size(); }
+    QSize minimumSizeHint() const override { return m_look.size(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { m_look.paint(this); }
+
+private:
+    BadgeLook m_look;
+};
+
+class SacramentBadgeButton : public QPushButton {
+public:
+    explicit SacramentBadgeButton(BadgeLook look) : m_look(std::move(look))
+    {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(m_look.text());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return m_look.size(); }
+    QSize minimumSizeHint() const override { return m_look.size(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { m_look.paint(this); }
+
+private:
+    BadgeLook m_look;
+};
+
+qreal ratioOf(const QWidget *context) { return context ? context->devicePixelRatioF() : 1.0; }
+
 } // namespace
 
 QWidget *SacramentVisuals::buildBadge(QWidget *context, const QString &name, std::optional<int> count)
 {
-    return new SacramentBadge(name, badgeText(name, count), themeOf(context).dark, context ? context->devicePixelRatioF() : 1.0);
+    return new SacramentBadge(BadgeLook(name, badgeText(name, count), themeOf(context).dark, ratioOf(context)));
+}
+
+QPushButton *SacramentVisuals::buildBadgeButton(QWidget *context, const QString &name)
+{
+    return new SacramentBadgeButton(BadgeLook(name, name, themeOf(context).dark, ratioOf(context)));
 }

@@ -78,9 +78,7 @@ QString paperRules()
                           "#familyCardFrame QPushButton:pressed { background: %4; }"
                           "#familyCardFrame QPushButton:disabled { color: %5; border-color: %5; }"
                           "#familyCardFrame QPushButton[destructive=\"true\"] { color: %6; border-color: %7; }"
-                          "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }"
-                          // The badges' taps are flat: the badge inside draws the only outline.
-                          "#familyCardFrame QPushButton:flat { border: none; padding: 0; background: transparent; }")
+                          "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }")
         .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
              cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
              cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8))
@@ -501,17 +499,9 @@ QWidget *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
     if (member.isDeceased)
         shown.append({QStringLiteral("Pogrzeby"), SacramentType::funeral});
     for (const auto &[name, type] : shown) {
-        auto *tap = new QPushButton;
+        QPushButton *tap = SacramentVisuals::buildBadgeButton(this, name);
         tap->setObjectName(QStringLiteral("badge_") + name);
-        tap->setFlat(true);
-        tap->setCursor(Qt::PointingHandCursor);
         tap->setToolTip(name);
-        auto *inner = new QHBoxLayout(tap);
-        inner->setContentsMargins(0, 0, 0, 0);
-        QWidget *badge = SacramentVisuals::buildBadge(this, name);
-        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inner->addWidget(badge);
-        tap->setMinimumSize(badge->sizeHint());
         const FamilyMember person = member;
         const SacramentType book = type;
         connect(tap, &QPushButton::clicked, this, [this, person, book] { openSacramentLinks(person, book); });
