@@ -138,19 +138,21 @@ QString birthLine(const FamilyMember &m, bool withPlace)
     return line;
 }
 
-QWidget *captioned(const QString &title, const QString &value, int maxLines = 0)
+// A caption over its value, laid out in the row itself (a box widget each would be one more
+// widget to polish for every field of the card).
+QVBoxLayout *captioned(const QString &title, const QString &value, const QString &valueName = {}, int maxLines = 0)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
+    auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(caption(title));
     auto *shown = new QLabel(value);
+    shown->setObjectName(valueName);
     shown->setWordWrap(true);
     if (maxLines > 0)
         shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * maxLines + 2);
     column->addWidget(shown);
-    return box;
+    return column;
 }
 
 QString orDash(const std::optional<QString> &text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); }
@@ -452,13 +454,13 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
     nameColumn->addLayout(nameRow);
     top->addLayout(nameColumn, 2);
     const QString address = cardAddressLine(m_family);
-    auto *addressBox = captioned(QStringLiteral("ADRES ZAMIESZKANIA"),
-                                 address.isEmpty() ? QStringLiteral("Brak adresu w kartotece") : address);
-    addressBox->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("addressLabel"));
-    top->addWidget(addressBox, 2);
-    auto *wedding = captioned(QStringLiteral("DATA ŚLUBU KOŚCIELNEGO"), cardDate(roles.weddingDate));
-    wedding->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("weddingDateLabel"));
-    top->addWidget(wedding, 1);
+    top->addLayout(captioned(QStringLiteral("ADRES ZAMIESZKANIA"),
+                             address.isEmpty() ? QStringLiteral("Brak adresu w kartotece") : address,
+                             QStringLiteral("addressLabel")),
+                   2);
+    top->addLayout(captioned(QStringLiteral("DATA ŚLUBU KOŚCIELNEGO"), cardDate(roles.weddingDate),
+                             QStringLiteral("weddingDateLabel")),
+                   1);
     column->addLayout(top);
 
     auto *actions = new QHBoxLayout;
@@ -486,10 +488,9 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
     return box;
 }
 
-QWidget *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
+QHBoxLayout *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
 {
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     QList<std::pair<QString, SacramentType>> shown{{QStringLiteral("Chrzty"), SacramentType::baptism},
@@ -508,7 +509,7 @@ QWidget *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
         row->addWidget(tap);
     }
     row->addStretch(1);
-    return box;
+    return row;
 }
 
 QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &person, bool husband)
@@ -552,11 +553,9 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     function->setObjectName(QStringLiteral("cardMuted"));
     who->addWidget(function);
     line->addLayout(who, 3);
-    auto *birth = captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true));
-    birth->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("birthLine"));
-    line->addWidget(birth, 2);
-    line->addWidget(badges(m, true), 2);
-    line->addWidget(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo), 2), 2);
+    line->addLayout(captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true), QStringLiteral("birthLine")), 2);
+    line->addLayout(badges(m, true), 2);
+    line->addLayout(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo), {}, 2), 2);
     auto *edit = button(QStringLiteral("Edytuj dane osoby"), QStringLiteral("editPersonButton"));
     auto *remove = removeButton(QStringLiteral("Usuń osobę"));
     connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
@@ -621,11 +620,10 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
         if (m.confirmationName && !m.confirmationName->isEmpty())
             who->addWidget(new QLabel(QStringLiteral("Bierzm.: ") + *m.confirmationName));
         line->addLayout(who, 3);
-        auto *birth = captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true));
-        birth->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("birthLine"));
-        line->addWidget(birth, 2);
-        line->addWidget(badges(m, false), 2);
-        line->addWidget(captioned(QStringLiteral("SZKOŁA / PRACA / GRUPA"), orDash(m.contactInfo)), 2);
+        line->addLayout(captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true), QStringLiteral("birthLine")),
+                        2);
+        line->addLayout(badges(m, false), 2);
+        line->addLayout(captioned(QStringLiteral("SZKOŁA / PRACA / GRUPA"), orDash(m.contactInfo)), 2);
         auto *edit = button(QStringLiteral("Edytuj dziecko"), QStringLiteral("editPersonButton"));
         auto *remove = removeButton(QStringLiteral("Usuń dziecko"));
         connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
@@ -668,11 +666,9 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
         function->setObjectName(QStringLiteral("cardMuted"));
         who->addWidget(function);
         line->addLayout(who, 3);
-        auto *birth = captioned(QStringLiteral("DATA URODZENIA"), birthLine(m, false));
-        birth->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("birthLine"));
-        line->addWidget(birth, 2);
-        line->addWidget(badges(m, false), 2);
-        line->addWidget(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo)), 2);
+        line->addLayout(captioned(QStringLiteral("DATA URODZENIA"), birthLine(m, false), QStringLiteral("birthLine")), 2);
+        line->addLayout(badges(m, false), 2);
+        line->addLayout(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo)), 2);
         auto *edit = button(QStringLiteral("Edytuj domownika"), QStringLiteral("editPersonButton"));
         auto *remove = removeButton(QStringLiteral("Usuń domownika"));
         connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
