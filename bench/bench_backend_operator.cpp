@@ -50,19 +50,21 @@ std::optional<QByteArray> asOperator(PgConnection &conn, const QByteArray &sql, 
 bool clearEarlierRuns(PgConnection &conn, benchmark::State &state)
 {
     state.PauseTiming();
-    const auto cleared = conn.command(
+    auto cleared = conn.command(
         "SET session_replication_role = replica; "
         "DELETE FROM public.baptisms WHERE parish_id IN ('bench-target', 'bench-plain'); "
         "DELETE FROM private.parish_backup_payloads WHERE backup_id IN "
         "(SELECT id FROM public.parish_daily_backups WHERE parish_id = 'bench-parish'); "
         "DELETE FROM public.parish_daily_backups WHERE parish_id = 'bench-parish'; "
         "DELETE FROM public.audit_logs; DELETE FROM private.realtime_changes; "
-        "SET session_replication_role = origin; VACUUM ANALYZE public.baptisms");
+        "SET session_replication_role = origin");
+    if (cleared)
+        cleared = conn.command("VACUUM ANALYZE public.baptisms");
+    state.ResumeTiming();
     if (!cleared) {
         std::fprintf(stderr, "%s\n", qPrintable(cleared.error().message));
         state.SkipWithError("the earlier run was not cleared");
     }
-    state.ResumeTiming();
     return cleared.has_value();
 }
 
@@ -143,9 +145,10 @@ void plainJsonCopyToAnotherParish(benchmark::State &state)
             break;
         const auto done = conn->command("BEGIN; CREATE TEMP TABLE dumped ON COMMIT DROP AS SELECT jsonb_agg(to_jsonb(t)) AS rows "
                                         "FROM public.baptisms t WHERE parish_id = 'bench-parish'; "
-                                        "INSERT INTO public.baptisms SELECT (jsonb_populate_record(NULL::public.baptisms, "
-                                        "r || jsonb_build_object('id', gen_random_uuid()::text, 'parish_id', 'bench-plain'))).* "
-                                        "FROM dumped, jsonb_array_elements(dumped.rows) r; COMMIT")
+                                        // Each row made once (a "(f(r)).*" would call f once per column).
+                                        "INSERT INTO public.baptisms SELECT p.* FROM dumped, jsonb_array_elements(dumped.rows) r, "
+                                        "jsonb_populate_record(NULL::public.baptisms, r || jsonb_build_object('id', "
+                                        "gen_random_uuid()::text, 'parish_id', 'bench-plain')) p; COMMIT")
                               ; 
         if (!done) {
             std::fprintf(stderr, "%s\n", qPrintable(done.error().message));
