@@ -44,6 +44,30 @@ std::optional<QByteArray> asOperator(PgConnection &conn, const QByteArray &sql, 
     return result->rows() > 0 ? result->value(0, 0) : QByteArray();
 }
 
+// What an earlier run left is removed before the next one (not timed): each run restores,
+// imports and copies into the same database, and an import into a parish that already holds the
+// acts is refused for their numbers.
+bool clearEarlierRuns(PgConnection &conn, benchmark::State &state)
+{
+    state.PauseTiming();
+    auto cleared = conn.command(
+        "SET session_replication_role = replica; "
+        "DELETE FROM public.baptisms WHERE parish_id IN ('bench-target', 'bench-plain'); "
+        "DELETE FROM private.parish_backup_payloads WHERE backup_id IN "
+        "(SELECT id FROM public.parish_daily_backups WHERE parish_id = 'bench-parish'); "
+        "DELETE FROM public.parish_daily_backups WHERE parish_id = 'bench-parish'; "
+        "DELETE FROM public.audit_logs; DELETE FROM private.realtime_changes; "
+        "SET session_replication_role = origin");
+    if (cleared)
+        cleared = conn.command("VACUUM ANALYZE public.baptisms");
+    state.ResumeTiming();
+    if (!cleared) {
+        std::fprintf(stderr, "%s\n", qPrintable(cleared.error().message));
+        state.SkipWithError("the earlier run was not cleared");
+    }
+    return cleared.has_value();
+}
+
 std::unique_ptr<PgConnection> connect(benchmark::State &state)
 {
     auto conn = PgConnection::open(g_standin->pgconn);
@@ -51,8 +75,8 @@ std::unique_ptr<PgConnection> connect(benchmark::State &state)
         state.SkipWithError("no database");
         return nullptr;
     }
-    // Measured, not cut short: the gateway gives these procedures their own long limit.
-    if (!(*conn)->command("SET statement_timeout = 0")) {
+    // The gateway's own limit for these procedures: a run past it ends with an error, not a stall.
+    if (!(*conn)->command("SET statement_timeout = '300s'")) {
         state.SkipWithError("no database");
         return nullptr;
     }
@@ -65,6 +89,8 @@ void snapshotThenRestore(benchmark::State &state)
     if (!conn)
         return;
     for (auto _ : state) {
+        if (!clearEarlierRuns(*conn, state))
+            break;
         auto made = asOperator(*conn, "SELECT public.create_parish_daily_backup('bench-parish', 'bench') ->> 'id'");
         auto restored = made ? asOperator(*conn, "SELECT public.restore_parish_from_snapshot('bench-parish', $1, 'bench')::text",
                                           {*made})
@@ -80,6 +106,8 @@ void plainCopyOutAndBack(benchmark::State &state)
     if (!conn)
         return;
     for (auto _ : state) {
+        if (!clearEarlierRuns(*conn, state))
+            break;
         const auto done = conn->command("BEGIN; CREATE TEMP TABLE copied ON COMMIT DROP AS SELECT * FROM public.baptisms "
                                         "WHERE parish_id = 'bench-parish'; "
                                         "UPDATE public.baptisms b SET notes = c.notes, revision = b.revision + 1 "
@@ -98,6 +126,8 @@ void exportThenImport(benchmark::State &state)
     if (!conn)
         return;
     for (auto _ : state) {
+        if (!clearEarlierRuns(*conn, state))
+            break;
         auto imported = asOperator(*conn, "SELECT public.import_parish_data('bench-target', "
                                           "public.export_parish_data('bench-parish'))::text");
         if (!imported || !imported->contains("\"records_imported\": 100000"))
@@ -111,11 +141,14 @@ void plainJsonCopyToAnotherParish(benchmark::State &state)
     if (!conn)
         return;
     for (auto _ : state) {
+        if (!clearEarlierRuns(*conn, state))
+            break;
         const auto done = conn->command("BEGIN; CREATE TEMP TABLE dumped ON COMMIT DROP AS SELECT jsonb_agg(to_jsonb(t)) AS rows "
                                         "FROM public.baptisms t WHERE parish_id = 'bench-parish'; "
-                                        "INSERT INTO public.baptisms SELECT (jsonb_populate_record(NULL::public.baptisms, "
-                                        "r || jsonb_build_object('id', gen_random_uuid()::text, 'parish_id', 'bench-plain'))).* "
-                                        "FROM dumped, jsonb_array_elements(dumped.rows) r; COMMIT")
+                                        // Each row made once (a "(f(r)).*" would call f once per column).
+                                        "INSERT INTO public.baptisms SELECT p.* FROM dumped, jsonb_array_elements(dumped.rows) r, "
+                                        "jsonb_populate_record(NULL::public.baptisms, r || jsonb_build_object('id', "
+                                        "gen_random_uuid()::text, 'parish_id', 'bench-plain')) p; COMMIT")
                               ; 
         if (!done) {
             std::fprintf(stderr, "%s\n", qPrintable(done.error().message));

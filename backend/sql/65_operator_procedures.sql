@@ -178,17 +178,22 @@ LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp A
 DECLARE
   tbl text;
   rows_of jsonb;
-  tables jsonb := '{}'::jsonb;
+  names text[] := '{}';
+  parts jsonb[] := '{}';
   counts jsonb := '{}'::jsonb;
 BEGIN
   FOREACH tbl IN ARRAY tbls LOOP
     EXECUTE format('SELECT coalesce(jsonb_agg(to_jsonb(t) ORDER BY t.id), ''[]'') FROM public.%I t '
                    'WHERE t.parish_id = $1 AND (NOT $2 OR t.is_deleted = false)', tbl)
       INTO rows_of USING pid, live_only;
-    tables := tables || jsonb_build_object(tbl, rows_of);
+    names := names || tbl;
+    parts := parts || rows_of;
     counts := counts || jsonb_build_object(tbl, jsonb_array_length(rows_of));
   END LOOP;
-  RETURN jsonb_build_object('tables', tables, 'counts', counts);
+  -- The tables are joined in one pass: adding each to the object would copy all before it again.
+  RETURN jsonb_build_object('tables', (SELECT coalesce(jsonb_object_agg(n, p), '{}'::jsonb)
+                                         FROM unnest(names, parts) AS u(n, p)),
+                            'counts', counts);
 END $$;
 
 -- A snapshot of one parish's live rows into the private payload table; answers the new row.

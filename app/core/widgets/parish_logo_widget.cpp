@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QSvgRenderer>
 
 using widget_kit::withAlpha;
@@ -456,25 +457,107 @@ QString SacramentVisuals::badgeText(const QString &name, std::optional<int> coun
     return count ? name + QStringLiteral(": ") + QString::number(*count) : name;
 }
 
+namespace {
+
+// A badge draws itself: a card shows a dozen of them, and a style sheet on each would polish
+// every one of them again whenever the card is placed.
+class BadgeLook {
+public:
+    BadgeLook(const QString &name, const QString &text, bool dark, qreal devicePixelRatio)
+        : m_text(text), m_communion(isCommunion(name)), m_font(widget_kit::font(12, QFont::DemiBold))
+    {
+        const QColor color = SacramentVisuals::getColor(name);
+        const QColor navy(0x10, 0x2C, 0x57);
+        m_fill = withAlpha(color, dark ? 0.22 : 0.10);
+        m_border = color == navy ? QColor(0x1E, 0x3E, 0x6D) : QColor(0xC5, 0xA0, 0x59);
+        m_ink = dark ? QColor(Qt::white) : color;
+        if (!m_communion)
+            m_icon = sorviaIcon(SacramentVisuals::getIcon(name), gold(), iconSide, devicePixelRatio);
+    }
+    const QString &text() const { return m_text; }
+    QSize size() const
+    {
+        const QFontMetrics metrics(m_font);
+        return {left + iconSide + spacing + metrics.horizontalAdvance(m_text) + right,
+                std::max(iconSide, metrics.height()) + 2 * vertical};
+    }
+    void paint(QWidget *on) const
+    {
+        QPainter p(on);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF pill = QRectF(on->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = std::min<qreal>(11, pill.height() / 2);
+        p.setPen(QPen(m_border, 1));
+        p.setBrush(m_fill);
+        p.drawRoundedRect(pill, radius, radius);
+        const QRect icon(left, (on->height() - iconSide) / 2, iconSide, iconSide);
+        if (m_communion)
+            IhsIcon::paint(p, icon, gold());
+        else
+            p.drawPixmap(icon, m_icon);
+        p.setFont(m_font);
+        p.setPen(m_ink);
+        p.drawText(QRect(left + iconSide + spacing, 0, on->width() - left - iconSide - spacing, on->height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    static constexpr int left = 8, right = 10, vertical = 3, spacing = 5, iconSide = 12;
+    static QColor gold() { return {0xC5, 0xA0, 0x59}; }
+    QString m_text;
+    bool m_communion;
+    QFont m_font;
+    QColor m_fill, m_border, m_ink;
+    QPixmap m_icon;
+};
+
+class SacramentBadge : public QWidget {
+public:
+    explicit SacramentBadge(BadgeLook look) : m_look(std::move(look))
+    {
+        setObjectName(QStringLiteral("sacramentBadge"));
+        setAccessibleName(m_look.text());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return m_look.size(); }
+    QSize minimumSizeHint() const override { return m_look.size(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { m_look.paint(this); }
+
+private:
+    BadgeLook m_look;
+};
+
+class SacramentBadgeButton : public QPushButton {
+public:
+    explicit SacramentBadgeButton(BadgeLook look) : m_look(std::move(look))
+    {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(m_look.text());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return m_look.size(); }
+    QSize minimumSizeHint() const override { return m_look.size(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { m_look.paint(this); }
+
+private:
+    BadgeLook m_look;
+};
+
+qreal ratioOf(const QWidget *context) { return context ? context->devicePixelRatioF() : 1.0; }
+
+} // namespace
+
 QWidget *SacramentVisuals::buildBadge(QWidget *context, const QString &name, std::optional<int> count)
 {
-    const bool dark = themeOf(context).dark;
-    const QColor color = getColor(name);
-    const QColor navy(0x10, 0x2C, 0x57);
-    auto *badge = new QWidget;
-    badge->setObjectName(QStringLiteral("sacramentBadge"));
-    badge->setAttribute(Qt::WA_StyledBackground);
-    badge->setStyleSheet(QStringLiteral("#sacramentBadge { background: %1; border: 1px solid %2; border-radius: 11px; }")
-                             .arg(cssColor(withAlpha(color, dark ? 0.22 : 0.10)),
-                                  cssColor(color == navy ? QColor(0x1E, 0x3E, 0x6D) : QColor(0xC5, 0xA0, 0x59))));
-    auto *row = new QHBoxLayout(badge);
-    row->setContentsMargins(8, 3, 10, 3);
-    row->setSpacing(5);
-    row->addWidget(getIconWidget(name, 12));
-    auto *text = new QLabel(badgeText(name, count));
-    text->setObjectName(QStringLiteral("sacramentBadgeText"));
-    text->setFont(widget_kit::font(12, QFont::DemiBold));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(dark ? QColor(Qt::white) : color)));
-    row->addWidget(text);
-    return badge;
+    return new SacramentBadge(BadgeLook(name, badgeText(name, count), themeOf(context).dark, ratioOf(context)));
+}
+
+QPushButton *SacramentVisuals::buildBadgeButton(QWidget *context, const QString &name)
+{
+    return new SacramentBadgeButton(BadgeLook(name, name, themeOf(context).dark, ratioOf(context)));
 }

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <memory>
+
+class QPushButton;
 #include <optional>
 
 class QNetworkAccessManager;
@@ -121,6 +123,8 @@ public:
     static QString getIcon(const QString &name);
     static QWidget *getIconWidget(const QString &name, int size);
     static QWidget *buildBadge(QWidget *context, const QString &name, std::optional<int> count = std::nullopt);
+    // The same badge as a button (it opens its book).
+    static QPushButton *buildBadgeButton(QWidget *context, const QString &name);
     static QWidget *firstCommunionWidget();
     static QString badgeText(const QString &name, std::optional<int> count);
 };

@@ -10,6 +10,8 @@
 #include "support/registry.h"
 #include "support/ui_kit_fixture.h"
 
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include "features/printouts/presentation/dialogs/pdf_preview_dialog.h"
 #include "support/shown_dialog.h"
@@ -178,6 +180,33 @@ private Q_SLOTS:
         SorviaToastBar *toast = SorviaToast::current(page);
         QVERIFY(toast);
         QCOMPARE(toast->content().message, QStringLiteral("brak czcionki"));
+    }
+
+    // The card appears whole: its household is read before the sheet is made, so the sheet is
+    // built once and never first shows a progress bar in place of the members.
+    void cardShowsWholeAndIsBuiltOnce()
+    {
+        DetailsFixture f;
+        f.addFamily("f1", "Nowakowie");
+        f.addMember("f1", "Jan", "Nowak", "Ojciec");
+        f.addMember("f1", "Piotr", "Nowak", "Syn");
+        auto *page = new FamilyDetailsPage(f.c, nullptr, QStringLiteral("f1"));
+        auto *stack = page->findChild<QStackedWidget *>();
+        QVERIFY(stack);
+        bool wholeWhenShown = false;
+        int builds = 0;
+        QObject::connect(stack, &QStackedWidget::currentChanged, page, [&] {
+            if (families::FamilyCardSheetView *sheet = page->sheet(); sheet && stack->currentWidget() == sheet) {
+                wholeWhenShown = !sheet->findChild<QProgressBar *>() && sheet->findChild<QWidget *>("husbandRow");
+                QObject::connect(sheet, &families::FamilyCardSheetView::rebuilt, page, [&] { ++builds; });
+            }
+        });
+        f.window.show(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->bodyKey() == QLatin1String("card"); }, 30000));
+        settleEvents(5);
+        QVERIFY(wholeWhenShown);
+        QCOMPARE(builds, 0);
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Karta Rodziny: Nowakowie"));
     }
 
     void exportAndDelete()

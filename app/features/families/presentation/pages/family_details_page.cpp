@@ -153,10 +153,13 @@ void FamilyDetailsPage::bind()
     if (m_value)
         disconnect(m_value, nullptr, this, nullptr);
     m_value = &singleFamilyProvider(m_container, m_id);
-    // The card's members and visits are read along with the family, not after it has arrived.
-    familyMembersProvider(m_container, m_id);
-    familyCardVersionsProvider(m_container, m_id);
-    connect(m_value, &AsyncValueBase::changed, this, [this] { refresh(); });
+    // The card's members and visits are read along with the family, not after it has arrived;
+    // the card is built once all three are in.
+    for (AsyncValueBase *read : std::initializer_list<AsyncValueBase *>{
+             m_value, &familyMembersProvider(m_container, m_id), &familyCardVersionsProvider(m_container, m_id)}) {
+        disconnect(read, nullptr, this, nullptr);
+        connect(read, &AsyncValueBase::changed, this, [this] { refresh(); });
+    }
     refresh();
 }
 
@@ -191,7 +194,7 @@ void FamilyDetailsPage::refresh()
     m_actions->setVisible(family.has_value());
     QFont f = m_title->font();
     f.setBold(false);
-    if (!m_value || (m_value->isLoading() && !m_value->value())) {
+    if (!m_value || (m_value->isLoading() && !m_value->value()) || (family && !m_sheet && !householdRead())) {
         m_title->setText(QStringLiteral("Wczytywanie rodziny..."));
         m_stack->setCurrentWidget(m_loading);
     } else if (m_value->error() && !family) {
@@ -206,11 +209,15 @@ void FamilyDetailsPage::refresh()
         m_title->setText(QStringLiteral("Karta Rodziny: ") + family->familyName.value_or(QStringLiteral("—")));
         if (!m_sheet) {
             QPointer<FamilyDetailsPage> self(this);
-            m_sheet = new FamilyCardSheetView(m_container, *family, [self] {
-                if (self)
-                    if (const auto at = self->familyAtHand())
-                        self->printFamilyCard(*at);
-            });
+            // Made in its place, so the card it builds is polished there once.
+            m_sheet = new FamilyCardSheetView(
+                m_container, *family,
+                [self] {
+                    if (self)
+                        if (const auto at = self->familyAtHand())
+                            self->printFamilyCard(*at);
+                },
+                m_stack);
             m_stack->addWidget(m_sheet);
         } else if (m_sheet->family() != *family) {
             m_sheet->setFamily(*family);
@@ -218,6 +225,13 @@ void FamilyDetailsPage::refresh()
         m_stack->setCurrentWidget(m_sheet);
     }
     m_title->setFont(f);
+}
+
+bool FamilyDetailsPage::householdRead() const
+{
+    const auto &members = familyMembersProvider(m_container, m_id);
+    const auto &versions = familyCardVersionsProvider(m_container, m_id);
+    return (members.value() || members.error()) && !versions.isLoading();
 }
 
 QString FamilyDetailsPage::formatAddress(const Family &f)

@@ -67,6 +67,8 @@ public:
 private:
     void bind();
     void refresh();
+    // The members and the pastoral visits of the card have been read (or failed).
+    bool householdRead() const;
 
     ProviderContainer &m_container;
     Router *m_router;

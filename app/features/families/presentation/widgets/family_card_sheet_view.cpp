@@ -48,7 +48,7 @@ std::optional<QString> trimmedOrNone(const QString &text)
 QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
+    label->setObjectName(QStringLiteral("cardCaption"));
     return label;
 }
 
@@ -56,7 +56,7 @@ QFrame *rule()
 {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #CBD5E1;"));
+    line->setObjectName(QStringLiteral("cardRule"));
     return line;
 }
 
@@ -68,7 +68,8 @@ const SorviaTokens &paper()
     return tokens;
 }
 
-QString paperButtonRules()
+// The sheet's one style sheet: its buttons in the paper's ink and its labels' looks by name.
+QString paperRules()
 {
     const SorviaTokens &k = paper();
     // Plain texts on the paper in its ink too: the dark theme's light text would not read on it.
@@ -83,7 +84,20 @@ QString paperButtonRules()
         .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
              cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
              cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8))
-        .arg(cssColor(lightTheme().colors.body));
+        .arg(cssColor(lightTheme().colors.body))
+        + QStringLiteral(
+            "#familyCardFrame QLabel#cardCaption { color: #64748B; font-size: 11px; font-weight: bold; letter-spacing: 1px; }"
+            "#familyCardFrame QFrame#cardRule { color: #CBD5E1; }"
+            "#familyCardFrame QLabel#cardMuted { color: #64748B; }"
+            "#familyCardFrame QLabel#cardEmpty { color: #64748B; font-style: italic; }"
+            "#familyCardFrame QLabel#familyNameLabel { font-size: 24px; font-weight: bold; color: #102C57; font-family: serif; }"
+            "#familyCardFrame QLabel#attentionTag { background: #FFF3E0; color: #E65100; border-radius: 8px; padding: 2px 8px; }"
+            "#familyCardFrame QLabel#familyNotes { background: #F8F4E8; border-radius: 8px; padding: 8px; }"
+            "#familyCardFrame QLabel#parentMark { border: 1px solid #102C57; font-weight: bold; color: #102C57; }"
+            "#familyCardFrame QLabel#deceasedTag { background: #F1F5F9; border-radius: 6px; padding: 1px 6px; }"
+            "#familyCardFrame QLabel#visitYearTag { background: #102C57; color: white; border-radius: 6px; padding: 2px 8px; "
+            "font-weight: bold; }"
+            "#familyCardFrame QLabel#visitAccepted { background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 2px 8px; }");
 }
 
 QPushButton *button(const QString &text, const QString &objectName, const QString &icon = QString())
@@ -127,19 +141,21 @@ QString birthLine(const FamilyMember &m, bool withPlace)
     return line;
 }
 
-QWidget *captioned(const QString &title, const QString &value, int maxLines = 0)
+// A caption over its value, laid out in the row itself (a box widget each would be one more
+// widget to polish for every field of the card).
+QVBoxLayout *captioned(const QString &title, const QString &value, const QString &valueName = {}, int maxLines = 0)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
+    auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(caption(title));
     auto *shown = new QLabel(value);
+    shown->setObjectName(valueName);
     shown->setWordWrap(true);
     if (maxLines > 0)
         shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * maxLines + 2);
     column->addWidget(shown);
-    return box;
+    return column;
 }
 
 QString orDash(const std::optional<QString> &text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); }
@@ -340,7 +356,7 @@ FamilyCardSheetView::FamilyCardSheetView(ProviderContainer &container, const Fam
     frame->setObjectName(QStringLiteral("familyCardFrame"));
     frame->setMaximumWidth(1100);
     frame->setStyleSheet(QStringLiteral("#familyCardFrame { background: #FFFDF8; border: 2px solid #102C57; border-radius: 6px; }") +
-                         paperButtonRules());
+                         paperRules());
     m_body = new QVBoxLayout(frame);
     m_body->setContentsMargins(28, 24, 28, 24);
     m_body->setSpacing(14);
@@ -380,35 +396,40 @@ void FamilyCardSheetView::report(SorviaToastType type, const QString &message)
 
 void FamilyCardSheetView::rebuild()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    // The card is built apart and placed once: a widget placed into the styled sheet is polished
+    // there, so a card placed whole polishes each of its widgets once.
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(14);
     if (m_members->error()) {
-        m_body->addWidget(new QLabel(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error()));
-        Q_EMIT rebuilt();
-        return;
-    }
-    // The card is built once both reads are in, not once for the members and again for the visits.
-    if (!m_members->value() || m_versions->isLoading()) {
+        body->addWidget(new QLabel(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error()));
+    } else if (!m_members->value() || m_versions->isLoading()) {
+        // The card is built once both reads are in, not once for the members and again for the visits.
         auto *progress = new QProgressBar;
         progress->setRange(0, 0);
-        m_body->addWidget(progress);
-        Q_EMIT rebuilt();
-        return;
+        body->addWidget(progress);
+    } else {
+        const HouseholdRoles roles = householdRoles(*m_members->value());
+        body->addWidget(buildCardHeader(roles));
+        body->addWidget(rule());
+        body->addWidget(buildParentsSection(roles));
+        body->addWidget(rule());
+        body->addWidget(buildChildrenSection(roles));
+        body->addWidget(rule());
+        body->addWidget(buildOthersSection(roles));
+        body->addWidget(rule());
+        body->addWidget(buildKoledaSection());
+        body->addStretch(1);
     }
-    const HouseholdRoles roles = householdRoles(*m_members->value());
-    m_body->addWidget(buildCardHeader(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildParentsSection(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildChildrenSection(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildOthersSection(roles));
-    m_body->addWidget(rule());
-    m_body->addWidget(buildKoledaSection());
-    m_body->addStretch(1);
+    while (QLayoutItem *item = m_body->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_body->addWidget(content);
     Q_EMIT rebuilt();
 }
 
@@ -425,26 +446,24 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
     const QString name = m_family.familyName.value_or(QString());
     auto *familyName = new QLabel(name.isEmpty() ? QStringLiteral("—") : name.toUpper());
     familyName->setObjectName(QStringLiteral("familyNameLabel"));
-    familyName->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #102C57; font-family: serif;"));
     nameRow->addWidget(familyName);
     if (m_family.attentionRequired) {
         auto *tag = new QLabel(QStringLiteral("⚠ Uwaga"));
         tag->setObjectName(QStringLiteral("attentionTag"));
         tag->setToolTip(QStringLiteral("Wymaga uwagi duszpasterskiej"));
-        tag->setStyleSheet(QStringLiteral("background: #FFF3E0; color: #E65100; border-radius: 8px; padding: 2px 8px;"));
         nameRow->addWidget(tag);
     }
     nameRow->addStretch(1);
     nameColumn->addLayout(nameRow);
     top->addLayout(nameColumn, 2);
     const QString address = cardAddressLine(m_family);
-    auto *addressBox = captioned(QStringLiteral("ADRES ZAMIESZKANIA"),
-                                 address.isEmpty() ? QStringLiteral("Brak adresu w kartotece") : address);
-    addressBox->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("addressLabel"));
-    top->addWidget(addressBox, 2);
-    auto *wedding = captioned(QStringLiteral("DATA ŚLUBU KOŚCIELNEGO"), cardDate(roles.weddingDate));
-    wedding->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("weddingDateLabel"));
-    top->addWidget(wedding, 1);
+    top->addLayout(captioned(QStringLiteral("ADRES ZAMIESZKANIA"),
+                             address.isEmpty() ? QStringLiteral("Brak adresu w kartotece") : address,
+                             QStringLiteral("addressLabel")),
+                   2);
+    top->addLayout(captioned(QStringLiteral("DATA ŚLUBU KOŚCIELNEGO"), cardDate(roles.weddingDate),
+                             QStringLiteral("weddingDateLabel")),
+                   1);
     column->addLayout(top);
 
     auto *actions = new QHBoxLayout;
@@ -467,16 +486,14 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
         auto *notes = new QLabel(QStringLiteral("<b>Uwagi duszpasterskie: </b>") + m_family.notes->toHtmlEscaped());
         notes->setObjectName(QStringLiteral("familyNotes"));
         notes->setWordWrap(true);
-        notes->setStyleSheet(QStringLiteral("background: #F8F4E8; border-radius: 8px; padding: 8px;"));
         column->addWidget(notes);
     }
     return box;
 }
 
-QWidget *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
+QHBoxLayout *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
 {
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     QList<std::pair<QString, SacramentType>> shown{{QStringLiteral("Chrzty"), SacramentType::baptism},
@@ -486,24 +503,16 @@ QWidget *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
     if (member.isDeceased)
         shown.append({QStringLiteral("Pogrzeby"), SacramentType::funeral});
     for (const auto &[name, type] : shown) {
-        auto *tap = new QPushButton;
+        QPushButton *tap = SacramentVisuals::buildBadgeButton(this, name);
         tap->setObjectName(QStringLiteral("badge_") + name);
-        tap->setFlat(true);
-        tap->setCursor(Qt::PointingHandCursor);
         tap->setToolTip(name);
-        auto *inner = new QHBoxLayout(tap);
-        inner->setContentsMargins(0, 0, 0, 0);
-        QWidget *badge = SacramentVisuals::buildBadge(this, name);
-        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inner->addWidget(badge);
-        tap->setMinimumSize(badge->sizeHint());
         const FamilyMember person = member;
         const SacramentType book = type;
         connect(tap, &QPushButton::clicked, this, [this, person, book] { openSacramentLinks(person, book); });
         row->addWidget(tap);
     }
     row->addStretch(1);
-    return box;
+    return row;
 }
 
 QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &person, bool husband)
@@ -516,12 +525,12 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     auto *mark = new QLabel(letter);
     mark->setFixedSize(34, 34);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("border: 1px solid #102C57; font-weight: bold; color: #102C57;"));
+    mark->setObjectName(QStringLiteral("parentMark"));
     line->addWidget(mark);
     if (!person) {
         row->setObjectName(husband ? QStringLiteral("emptyHusbandRow") : QStringLiteral("emptyWifeRow"));
         auto *missing = new QLabel(QStringLiteral("Brak wpisu dla: ") + label);
-        missing->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
+        missing->setObjectName(QStringLiteral("cardEmpty"));
         line->addWidget(missing, 1);
         auto *fill = button(QStringLiteral("Uzupełnij (") + letter + QLatin1Char(')'), QStringLiteral("fillParentButton"));
         connect(fill, &QPushButton::clicked, this, [this, husband] {
@@ -539,20 +548,17 @@ QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &
     if (m.isDeceased) {
         auto *tag = new QLabel(QStringLiteral("† Zmarły ") + cardDate(m.dateOfDeath));
         tag->setObjectName(QStringLiteral("deceasedTag"));
-        tag->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 6px; padding: 1px 6px;"));
         nameRow->addWidget(tag);
     }
     nameRow->addStretch(1);
     who->addLayout(nameRow);
     auto *function = new QLabel(m.function);
-    function->setStyleSheet(QStringLiteral("color: #64748B;"));
+    function->setObjectName(QStringLiteral("cardMuted"));
     who->addWidget(function);
     line->addLayout(who, 3);
-    auto *birth = captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true));
-    birth->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("birthLine"));
-    line->addWidget(birth, 2);
-    line->addWidget(badges(m, true), 2);
-    line->addWidget(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo), 2), 2);
+    line->addLayout(captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true), QStringLiteral("birthLine")), 2);
+    line->addLayout(badges(m, true), 2);
+    line->addLayout(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo), {}, 2), 2);
     auto *edit = button(QStringLiteral("Edytuj dane osoby"), QStringLiteral("editPersonButton"));
     auto *remove = removeButton(QStringLiteral("Usuń osobę"));
     connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
@@ -602,7 +608,7 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
     column->addLayout(head);
     if (roles.children.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak wpisanych dzieci w kartotece rodziny."));
-        none->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
+        none->setObjectName(QStringLiteral("cardEmpty"));
         column->addWidget(none);
     }
     int n = 0;
@@ -617,11 +623,10 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
         if (m.confirmationName && !m.confirmationName->isEmpty())
             who->addWidget(new QLabel(QStringLiteral("Bierzm.: ") + *m.confirmationName));
         line->addLayout(who, 3);
-        auto *birth = captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true));
-        birth->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("birthLine"));
-        line->addWidget(birth, 2);
-        line->addWidget(badges(m, false), 2);
-        line->addWidget(captioned(QStringLiteral("SZKOŁA / PRACA / GRUPA"), orDash(m.contactInfo)), 2);
+        line->addLayout(captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true), QStringLiteral("birthLine")),
+                        2);
+        line->addLayout(badges(m, false), 2);
+        line->addLayout(captioned(QStringLiteral("SZKOŁA / PRACA / GRUPA"), orDash(m.contactInfo)), 2);
         auto *edit = button(QStringLiteral("Edytuj dziecko"), QStringLiteral("editPersonButton"));
         auto *remove = removeButton(QStringLiteral("Usuń dziecko"));
         connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
@@ -648,7 +653,7 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
     column->addLayout(head);
     if (roles.others.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak innych domowników wpisanych pod tym adresem."));
-        none->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
+        none->setObjectName(QStringLiteral("cardEmpty"));
         column->addWidget(none);
     }
     int n = 0;
@@ -661,14 +666,12 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
         auto *who = new QVBoxLayout;
         who->addWidget(nameLabel(m));
         auto *function = new QLabel(m.function);
-        function->setStyleSheet(QStringLiteral("color: #64748B;"));
+        function->setObjectName(QStringLiteral("cardMuted"));
         who->addWidget(function);
         line->addLayout(who, 3);
-        auto *birth = captioned(QStringLiteral("DATA URODZENIA"), birthLine(m, false));
-        birth->findChildren<QLabel *>().last()->setObjectName(QStringLiteral("birthLine"));
-        line->addWidget(birth, 2);
-        line->addWidget(badges(m, false), 2);
-        line->addWidget(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo)), 2);
+        line->addLayout(captioned(QStringLiteral("DATA URODZENIA"), birthLine(m, false), QStringLiteral("birthLine")), 2);
+        line->addLayout(badges(m, false), 2);
+        line->addLayout(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo)), 2);
         auto *edit = button(QStringLiteral("Edytuj domownika"), QStringLiteral("editPersonButton"));
         auto *remove = removeButton(QStringLiteral("Usuń domownika"));
         connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
@@ -705,7 +708,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
     QList<db::FamilyCardVersion> versions = *m_versions->value();
     if (versions.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Brak odnotowanych wizyt duszpasterskich w kartotece."));
-        none->setStyleSheet(QStringLiteral("color: #64748B; font-style: italic;"));
+        none->setObjectName(QStringLiteral("cardEmpty"));
         column->addWidget(none);
         return box;
     }
@@ -716,7 +719,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         auto *tag = new QLabel(QStringLiteral("KOLĘDA ") + QString::number(v.year));
-        tag->setStyleSheet(QStringLiteral("background: #102C57; color: white; border-radius: 6px; padding: 2px 8px; font-weight: bold;"));
+        tag->setObjectName(QStringLiteral("visitYearTag"));
         line->addWidget(tag);
         auto *date = new QLabel(QStringLiteral("Data wizyty: ") + cardDate(v.visitDate));
         date->setObjectName(QStringLiteral("visitDateLabel"));
@@ -726,7 +729,7 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
         notes->setWordWrap(true);
         line->addWidget(notes, 1);
         auto *accepted = new QLabel(QStringLiteral("Przyjęto"));
-        accepted->setStyleSheet(QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 2px 8px;"));
+        accepted->setObjectName(QStringLiteral("visitAccepted"));
         line->addWidget(accepted);
         column->addWidget(row);
     }

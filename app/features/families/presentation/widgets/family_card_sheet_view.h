@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace families {
@@ -151,7 +152,7 @@ private:
     QWidget *buildChildrenSection(const HouseholdRoles &roles);
     QWidget *buildOthersSection(const HouseholdRoles &roles);
     QWidget *buildKoledaSection();
-    QWidget *badges(const FamilyMember &member, bool marriages);
+    QHBoxLayout *badges(const FamilyMember &member, bool marriages);
 
     ProviderContainer &m_container;
     Family m_family;
