@@ -187,20 +187,6 @@ struct FitFixture : WiredContainer {
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
     "~ 800x600 / sideways",
-    "/admin/core cut",
-    "/analytics sideways",
-    "800x600 /confirmations sideways",
-    "800x600 /families/fam-1 sideways",
-    "800x600 /fundraising/camp-1 cut",
-    "800x600 /help sideways",
-    "800x600 /intentions cut",
-    "~ 800x600 /intentions sideways",
-    "/marketing cut",
-    "/marketing sideways",
-    "/parishes/explore sideways",
-    "800x600 /settings/cross-platform-test sideways",
-    "/tarnwick-admin cut",
-    "assistant sideways",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that

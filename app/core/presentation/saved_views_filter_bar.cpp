@@ -197,8 +197,12 @@ SavedViewsFilterBar::SavedViewsFilterBar(const QString &selectedId, const QList<
 
 QSize SavedViewsFilterBar::sizeHint() const
 {
-    if (!m_chipMode)
+    // On a wide screen the bar asks for its chips' room in either look: given less, it shows
+    // the drop-down, and it takes the chips back once the room is there again.
+    if (!chipsFor(int(screenWidth(this))))
         return m_dropdown->sizeHint();
+    if (!m_chipMode)
+        return {qMax(m_chipRow->sizeHint().width(), m_dropdown->sizeHint().width()), m_dropdown->sizeHint().height()};
     return {m_chipRow->sizeHint().width(), chipRowHeight};
 }
 
@@ -263,11 +267,26 @@ void SavedViewsFilterBar::rebuild()
     m_dropdown->setVisible(!m_chipMode);
     setFixedHeight(m_chipMode ? chipRowHeight : m_dropdown->sizeHint().height());
     updateGeometry();
+    // New presets may no longer fit, or fit again.
+    updateMode();
+}
+
+bool SavedViewsFilterBar::chipsFit() const
+{
+    // Before it is laid out the bar has no width of its own to go by.
+    return !testAttribute(Qt::WA_WState_Visible) || width() >= m_chipRow->sizeHint().width();
+}
+
+void SavedViewsFilterBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMode();
 }
 
 void SavedViewsFilterBar::updateMode()
 {
-    const bool chipMode = chipsFor(int(screenWidth(this)));
+    // Chips cut off at the bar's end would be reached only by a sideways scroll.
+    const bool chipMode = chipsFor(int(screenWidth(this))) && chipsFit();
     if (chipMode == m_chipMode)
         return;
     m_chipMode = chipMode;

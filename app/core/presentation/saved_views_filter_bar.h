@@ -89,11 +89,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
     void updateMode();
+    bool chipsFit() const;
     void openMenu();
 
     QString m_selectedId;

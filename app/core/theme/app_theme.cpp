@@ -5,9 +5,11 @@
 #include "core/theme/splash_mark.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -50,6 +52,23 @@ TypeSpec typeSpec(TextRole role, bool dark)
 QString iconUrl(const QString &name)
 {
     return QStringLiteral("url(\"%1\")").arg(AssetStore::path(QStringLiteral("assets/icons/") + name + ".svg"));
+}
+
+// A check mark in `colour` as a file a style sheet can name (style sheets cannot tint an image).
+QString checkMarkUrl(const QColor &colour)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/check-") + colour.name(QColor::HexRgb).mid(1) + QStringLiteral(".svg");
+    if (folder.isValid() && !QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                                      "<path d=\"M5 12.5l4.5 4.5L19 7.5\" fill=\"none\" stroke=\"%1\" stroke-width=\"3\" "
+                                      "stroke-linecap=\"round\" stroke-linejoin=\"round\"/></svg>")
+                           .arg(colour.name(QColor::HexRgb))
+                           .toUtf8());
+    }
+    return QStringLiteral("url(\"%1\")").arg(path);
 }
 } // namespace
 
@@ -279,6 +298,19 @@ QString SorviaTheme::styleSheet() const
     rule("QTabBar::tab:selected",
          QStringLiteral("color: %1; border-bottom: 2px solid %1;").arg(cssColor(c.primary)));
     rule("QTabBar::tab:disabled", QStringLiteral("color: %1;").arg(cssColor(alpha(c.muted, 0.6))));
+
+    // Check boxes: the kit's rounded box, filled in the primary colour with a check mark when on.
+    const QColor tick = dark ? c.onPrimary : QColor(Qt::white);
+    rule("QCheckBox", "spacing: 8px;");
+    rule("QCheckBox::indicator", QStringLiteral("width: 18px; height: 18px; border: 2px solid %1; border-radius: 5px; background: %2;")
+                                     .arg(cssColor(c.inputBorder), cssColor(c.inputFill)));
+    rule("QCheckBox::indicator:hover", QStringLiteral("border-color: %1;").arg(cssColor(c.primary)));
+    rule("QCheckBox::indicator:focus", QStringLiteral("border-color: %1;").arg(cssColor(c.inputFocusBorder)));
+    rule("QCheckBox::indicator:checked", QStringLiteral("background: %1; border-color: %1; image: %2;")
+                                             .arg(cssColor(c.primary), checkMarkUrl(tick)));
+    rule("QCheckBox::indicator:disabled", QStringLiteral("border-color: %1; background: transparent;").arg(cssColor(c.divider)));
+    rule("QCheckBox::indicator:checked:disabled", QStringLiteral("background: %1; border-color: %1; image: %2;")
+                                                      .arg(cssColor(c.divider), checkMarkUrl(c.muted)));
 
     // Input fields.
     rule("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox",

@@ -15,11 +15,13 @@
 #include "support/settle_events.h"
 #include "support/ui_kit_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
+#include <QStyleOption>
 #include <QTextCharFormat>
 #include <QTest>
 #include <QToolButton>
@@ -235,6 +237,31 @@ private Q_SLOTS:
             settleEvents(5);
             holder.grab().save(dir + (dark ? "/kit_calendar_dark.png" : "/kit_calendar_light.png"));
         }
+    }
+
+    // A check box is the kit's: its box fills with the primary colour when ticked, in either
+    // theme (the platform's white box would stand on a dark card).
+    void checkBoxTakesTheKitLook_data() { calendarReadsInBothThemes_data(); }
+    void checkBoxTakesTheKitLook()
+    {
+        QFETCH(bool, dark);
+        const SorviaTheme theme = dark ? darkTheme() : lightTheme();
+        QWidget holder;
+        installTheme(&holder, theme);
+        auto *box = new QCheckBox(QStringLiteral("Akceptuję regulamin"), &holder);
+        holder.resize(300, 60);
+        holder.show();
+        settleEvents(3);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY(indicator.width() >= 18);
+        // Inside the rounded edge, clear of the check mark.
+        const QPoint inside = indicator.topLeft() + QPoint(indicator.width() / 2, 3);
+        const auto at = [&] { return box->grab().toImage().pixelColor(inside * box->devicePixelRatioF()).rgb(); };
+        QVERIFY(at() != theme.colors.primary.rgb());
+        box->setChecked(true);
+        QCOMPARE(at(), theme.colors.primary.rgb());
     }
 
     void dropdownOverValues()

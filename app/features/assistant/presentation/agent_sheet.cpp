@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/dictation_ports.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/parish_logo_widget.h"
@@ -155,6 +156,10 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
                       .arg(cssColor(theme.dark ? QColor(0x16, 0x1c, 0x27) : t.parchment),
                            cssColor(widget_kit::withAlpha(t.gold, 0.4))));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // Its width is set before the dialog lays it out: the rows of chips, which wrap, would ask
+    // for the width of all their chips in one line and widen the dialog past the window.
+    if (parent)
+        setFixedWidth(panelWidth(parent->window()->width()));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -208,9 +213,11 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
     // Categories.
     m_categories = new QWidget;
     m_categories->setObjectName(QStringLiteral("agentCategories"));
-    auto *chips = new QHBoxLayout(m_categories);
-    chips->setContentsMargins(12, 0, 12, 8);
-    chips->setSpacing(6);
+    // The chips wrap: a narrow sheet shows them all without a sideways scroll.
+    auto *categoriesBox = new QVBoxLayout(m_categories);
+    categoriesBox->setContentsMargins(12, 0, 12, 8);
+    auto *chips = new WrapRow(6, 6, Qt::AlignLeft);
+    categoriesBox->addWidget(chips);
     for (const CategoryChip &chip : categoryChips) {
         auto *b = new QPushButton(QString::fromUtf8(chip.text));
         b->setObjectName(QStringLiteral("agentCategoryChip"));
@@ -230,12 +237,7 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, category] { m_notifier.setSelectedCategory(category); });
         chips->addWidget(b);
     }
-    chips->addStretch(1);
-    auto *categoryScroll = widget_kit::transparentScrollArea(m_categories);
-    categoryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    categoryScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    categoryScroll->setFixedHeight(44);
-    column->addWidget(categoryScroll);
+    column->addWidget(m_categories);
     auto *divider = new QWidget;
     divider->setFixedHeight(1);
     divider->setAttribute(Qt::WA_StyledBackground);
@@ -254,8 +256,10 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
     // Quick suggestions.
     m_suggestions = new QWidget;
     m_suggestions->setObjectName(QStringLiteral("agentSuggestions"));
-    auto *suggestions = new QHBoxLayout(m_suggestions);
-    suggestions->setContentsMargins(12, 6, 12, 6);
+    auto *suggestionsBox = new QVBoxLayout(m_suggestions);
+    suggestionsBox->setContentsMargins(12, 6, 12, 6);
+    auto *suggestions = new WrapRow(6, 6, Qt::AlignLeft);
+    suggestionsBox->addWidget(suggestions);
     for (const QString &s : quickSuggestions()) {
         auto *b = new QPushButton(s);
         b->setObjectName(QStringLiteral("agentSuggestion"));
@@ -266,12 +270,7 @@ AgentSheet::AgentSheet(ProviderContainer &container, QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, s] { sendText(s); });
         suggestions->addWidget(b);
     }
-    auto *suggestionScroll = widget_kit::transparentScrollArea(m_suggestions);
-    suggestionScroll->setObjectName(QStringLiteral("agentSuggestionsRow"));
-    suggestionScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    suggestionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    suggestionScroll->setFixedHeight(46);
-    column->addWidget(suggestionScroll);
+    column->addWidget(m_suggestions);
 
     // Error banner.
     m_error = new QLabel;
@@ -368,7 +367,7 @@ void AgentSheet::render()
     m_clear->setVisible(count > 0);
     for (auto *chip : m_categories->findChildren<QPushButton *>(QStringLiteral("agentCategoryChip")))
         chip->setChecked(chip->property("category").toInt() == int(state.selectedCategory));
-    m_suggestions->parentWidget()->parentWidget()->setVisible(count > 0);
+    m_suggestions->setVisible(count > 0);
     m_error->setVisible(state.errorMessage.has_value());
     m_error->setText(state.errorMessage.value_or(QString()));
     renderBody();

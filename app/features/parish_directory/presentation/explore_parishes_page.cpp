@@ -5,6 +5,7 @@
 #include "core/theme/icon_view.h"
 #include "core/ui/shell_dialogs.h"
 #include "core/ui/snack_bar.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/page_parts.h"
 #include "core/widgets/widget_kit.h"
@@ -119,17 +120,12 @@ ExploreParishesPage::ExploreParishesPage(ProviderContainer &container, std::uniq
     });
     column->addWidget(m_search);
 
-    auto *chipsHolder = new QWidget;
-    m_chips = new QHBoxLayout(chipsHolder);
-    m_chips->setContentsMargins(0, 0, 0, 0);
-    m_chips->setSpacing(6);
-    auto *chipScroll = new QScrollArea;
+    // The chips wrap onto lines of their own (a narrow window shows them all without a
+    // sideways scroll); past three lines they scroll down.
+    m_chips = new WrapRow(6, 6, Qt::AlignLeft);
+    QScrollArea *chipScroll = widget_kit::transparentScrollArea(m_chips);
     chipScroll->setObjectName(QStringLiteral("dioceseChips"));
-    chipScroll->setWidget(chipsHolder);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(46);
+    chipScroll->setFixedHeight(3 * 32 + 2 * 6);
     column->addWidget(chipScroll);
 
     m_results = new QVBoxLayout;
@@ -153,29 +149,34 @@ ExploreParishesPage::~ExploreParishesPage() { m_delay->cancel(); }
 
 void ExploreParishesPage::renderChips()
 {
-    page_parts::clearLayout(m_chips);
+    // Made once and only switched after: a chip may be the sender of this very call.
     const std::optional<QString> chosen = m_notifier.state().selectedDiocese;
-    auto chip = [this](const QString &label, bool selected, std::function<void()> choose) {
-        auto *button = new QPushButton(label);
-        button->setObjectName(QStringLiteral("dioceseChip"));
-        button->setCheckable(true);
-        button->setChecked(selected);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
-                                             "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
-                                  .arg(cssColor(page_parts::theme().colors.divider), cssColor(primary()),
-                                       cssColor(page_parts::theme().colors.onPrimary)));
-        connect(button, &QPushButton::clicked, this, std::move(choose));
-        m_chips->addWidget(button);
-    };
-    chip(QStringLiteral("Wszystkie diecezje"), !chosen, [this] { (void)m_notifier.selectDiocese(std::nullopt); });
-    for (const QString &name : dioceses()) {
-        const bool selected = chosen == name;
-        chip(name, selected, [this, name, selected] {
-            (void)m_notifier.selectDiocese(selected ? std::nullopt : std::optional<QString>(name));
-        });
+    if (m_chips->widgets().isEmpty()) {
+        auto chip = [this](const std::optional<QString> &diocese) {
+            auto *button = new QPushButton(diocese.value_or(QStringLiteral("Wszystkie diecezje")));
+            button->setObjectName(QStringLiteral("dioceseChip"));
+            button->setCheckable(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
+                                                 "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
+                                      .arg(cssColor(page_parts::theme().colors.divider), cssColor(primary()),
+                                           cssColor(page_parts::theme().colors.onPrimary)));
+            button->setProperty("diocese", diocese.value_or(QString()));
+            connect(button, &QPushButton::clicked, this, [this, diocese] {
+                // Choosing the chosen diocese again shows all of them.
+                const bool again = diocese && m_notifier.state().selectedDiocese == diocese;
+                (void)m_notifier.selectDiocese(again ? std::nullopt : diocese);
+            });
+            m_chips->addWidget(button);
+        };
+        chip(std::nullopt);
+        for (const QString &name : dioceses())
+            chip(name);
     }
-    m_chips->addStretch(1);
+    for (QWidget *w : m_chips->widgets()) {
+        const QString diocese = w->property("diocese").toString();
+        static_cast<QPushButton *>(w)->setChecked(diocese.isEmpty() ? !chosen : chosen == diocese);
+    }
 }
 
 QWidget *ExploreParishesPage::homeCard()

@@ -13,7 +13,7 @@ class ProviderContainer;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class QHBoxLayout;
+class WrapRow;
 
 namespace parish_directory {
 
@@ -68,7 +68,7 @@ private:
     PolishParishDirectoryEntry m_home;
     QLineEdit *m_search;
     QVBoxLayout *m_homeSlot;
-    QHBoxLayout *m_chips;
+    WrapRow *m_chips;
     QVBoxLayout *m_results;
     bool m_pending = false;
 };

@@ -180,15 +180,26 @@ HelpAndSupportPage::HelpAndSupportPage(ProviderContainer &container, QWidget *pa
     faqHead->addLayout(faqTitles, 1);
     faq->addLayout(faqHead);
     for (const Faq &entry : faqs) {
+        // The question wraps in a narrow window: a tool button's one line would widen the page.
         auto *question = new QToolButton;
         question->setObjectName(QStringLiteral("faqQuestion"));
         question->setCheckable(true);
         question->setAutoRaise(true);
-        question->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        question->setAccessibleName(QString::fromUtf8(entry.question));
         question->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        question->setIcon(QIcon(sorviaIcon(QStringLiteral("description"), primary(), 18, 2.0)));
-        question->setText(QString::fromUtf8(entry.question));
-        question->setFont(widget_kit::font(14, QFont::DemiBold));
+        auto *questionRow = new QHBoxLayout(question);
+        questionRow->setContentsMargins(6, 6, 6, 6);
+        questionRow->setSpacing(8);
+        auto *questionIcon = new QLabel;
+        questionIcon->setPixmap(sorviaIcon(QStringLiteral("description"), primary(), 18, 2.0));
+        questionIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        questionRow->addWidget(questionIcon, 0, Qt::AlignTop);
+        auto *questionText = new QLabel(QString::fromUtf8(entry.question));
+        questionText->setObjectName(QStringLiteral("faqQuestionText"));
+        questionText->setFont(widget_kit::font(14, QFont::DemiBold));
+        questionText->setWordWrap(true);
+        questionText->setAttribute(Qt::WA_TransparentForMouseEvents);
+        questionRow->addWidget(questionText, 1);
         faq->addWidget(question);
         auto *answer = text(QString::fromUtf8(entry.answer), 13, QFont::Normal, theme.colors.body);
         answer->setVisible(false);

@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(texts(page, "donorMessage"), QStringList{"Intencja: \"Za rodziców\""});
         QCOMPARE(texts(page, "donorAmount"), (QStringList{"+50 PLN", "+10 PLN", "+5 PLN"}));
         QCOMPARE(childText(page, "shortcodeText"), QStringLiteral("[sorvia_zbiorka id=\"camp-17\"]"));
-        QVERIFY(childText(page, "embedText").contains("data-campaign-id=\"camp-17\""));
+        QVERIFY(page->findChild<QPlainTextEdit *>("embedText")->toPlainText().contains("data-campaign-id=\"camp-17\""));
         QVERIFY(page->embedCode().endsWith("async></script>\n"));
 
         page->findChild<QPushButton *>("copyShortcode")->click();

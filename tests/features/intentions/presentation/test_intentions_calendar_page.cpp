@@ -151,7 +151,9 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("body");
         QTest::newRow("599") << 599 << "narrow";
-        QTest::newRow("600") << 600 << "wide";
+        // Wider than a small screen, too narrow for the wide tools beside the month.
+        QTest::newRow("800") << 800 << "narrow";
+        QTest::newRow("1200") << 1200 << "wide";
     }
     void narrowAndWideLayouts()
     {

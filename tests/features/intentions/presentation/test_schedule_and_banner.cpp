@@ -225,6 +225,43 @@ private slots:
         QCOMPARE(f.scheduleRow().value("time").toString(), QStringLiteral("19:30"));
     }
 
+    // The hour dialog opened from the Mass form takes typed digits at once: no click into the
+    // field, no arrow keys; Enter picks the hour.
+    void theHourIsTypedInItsDialog()
+    {
+        Parish f;
+        QWidget *holder = SetupFixture::themed(new QWidget);
+        std::unique_ptr<QWidget> owner(holder);
+        QFuture<bool> added = intentions::showMassFormDialog(f.c, holder, std::nullopt);
+        auto shown = [](const char *name) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    if (QWidget *found = w->findChild<QWidget *>(QLatin1String(name)))
+                        return found;
+            return static_cast<QWidget *>(nullptr);
+        };
+        MassFormDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = w->findChild<MassFormDialog *>())
+                    return d;
+            return static_cast<MassFormDialog *>(nullptr);
+        }()));
+        QTest::mouseClick(dialog->fields()->timeButton(), Qt::LeftButton);
+        QWidget *picker = nullptr;
+        QTRY_VERIFY((picker = shown("massTimePicker")));
+        QVERIFY(QTest::qWaitForWindowActive(picker->window()));
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1830"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(dialog->fields()->form().time, std::optional<QTime>(QTime(18, 30)));
+        QCOMPARE(dialog->fields()->timeButton()->text(), QStringLiteral("18:30"));
+        dialog->fields()->toggleDay(6);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QCOMPARE(awaitFuture(added), true);
+        QCOMPARE(f.scheduleRow().value("time").toString(), QStringLiteral("18:30"));
+    }
+
     void pageRefusesInItsOrder()
     {
         Parish f;

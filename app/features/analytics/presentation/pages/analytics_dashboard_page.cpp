@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/fixed_decimal.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/premium_dialog.h"
 #include "features/analytics/data/analytics_export_service.h"
 #include "features/analytics/presentation/providers/analytics_providers.h"
@@ -18,6 +19,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,92 @@ using namespace Qt::Literals::StringLiterals;
 using namespace analytics_ui;
 
 namespace {
+
+// Tiles of equal width side by side, two to a line (or one) where the room is too narrow for
+// all of them: a narrow window shows every figure without a sideways scroll.
+class TileGrid : public QWidget {
+public:
+    explicit TileGrid(int spacing) : m_spacing(spacing)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void addTile(QWidget *tile)
+    {
+        tile->setParent(this);
+        m_tiles << tile;
+        tile->show();
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override
+    {
+        int w = 0;
+        for (QWidget *t : m_tiles)
+            w += t->sizeHint().width() + m_spacing;
+        w = qMax(0, w - m_spacing);
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {tileMinimum(), heightForWidth(tileMinimum())}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(width(), true);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            arrange(width(), true);
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    int tileMinimum() const
+    {
+        int least = 0;
+        for (QWidget *t : m_tiles)
+            least = qMax(least, t->minimumSizeHint().width());
+        return least;
+    }
+    int columnsFor(int width) const
+    {
+        const int n = int(m_tiles.size());
+        const int least = tileMinimum();
+        for (int columns : {n, (n + 1) / 2})
+            if (columns > 0 && columns * least + (columns - 1) * m_spacing <= width)
+                return columns;
+        return 1;
+    }
+    int arrange(int width, bool apply) const
+    {
+        if (m_tiles.isEmpty())
+            return 0;
+        const int columns = columnsFor(width);
+        const int tileWidth = qMax(1, (width - (columns - 1) * m_spacing) / columns);
+        int y = 0;
+        for (qsizetype first = 0; first < m_tiles.size(); first += columns) {
+            int lineHeight = 0;
+            for (qsizetype i = first; i < qMin(first + columns, m_tiles.size()); ++i) {
+                QWidget *t = m_tiles[i];
+                lineHeight = qMax(lineHeight, t->hasHeightForWidth() ? t->heightForWidth(tileWidth) : t->sizeHint().height());
+            }
+            if (apply)
+                for (qsizetype i = first; i < qMin(first + columns, m_tiles.size()); ++i)
+                    m_tiles[i]->setGeometry(int(i - first) * (tileWidth + m_spacing), y, tileWidth, lineHeight);
+            y += lineHeight + m_spacing;
+        }
+        return y - m_spacing;
+    }
+
+    QList<QWidget *> m_tiles;
+    int m_spacing;
+};
 
 QString css(const QColor &c) { return c.name(); }
 
@@ -214,7 +302,8 @@ QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
                                u"padding: 6px 12px; }"_s);
     connect(compare, &QPushButton::clicked, this, [this] { openComparisonDialog(); });
     row->addWidget(compare);
-    row->addStretch();
+    // The period, hints, report and menu wrap under each other in a narrow window.
+    auto *tools = new WrapRow(8, 6, Qt::AlignRight);
 
     auto *period = new QComboBox;
     period->setObjectName(u"periodSelector"_s);
@@ -224,7 +313,7 @@ QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
     connect(period, &QComboBox::activated, this, [this, period](int index) {
         analyticsFilterNotifierProvider(m_container).setPeriod(AnalyticsPeriodType(period->itemData(index).toInt()));
     });
-    row->addWidget(period);
+    tools->addWidget(period);
 
     QPushButton *insights = pill(narrow ? u"💡"_s : u"💡 Wskazówki"_s, u"insightsToggle"_s);
     insights->setCheckable(true);
@@ -237,12 +326,12 @@ QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
         AnalyticsFilterNotifier &f = analyticsFilterNotifierProvider(m_container);
         f.setShowAiInsights(!f.state().showAiInsights);
     });
-    row->addWidget(insights);
+    tools->addWidget(insights);
 
     QPushButton *exportButton = pill(narrow ? u"Eksport"_s : u"Raport PDF"_s, u"exportButton"_s);
     exportButton->setStyleSheet(u"QPushButton { background: #102C57; color: white; border-radius: 10px; padding: 6px 14px; }"_s);
     connect(exportButton, &QPushButton::clicked, this, [this] { showAnalyticsExportDialog(this, m_container); });
-    row->addWidget(exportButton);
+    tools->addWidget(exportButton);
 
     auto *more = new QToolButton;
     more->setObjectName(u"moreButton"_s);
@@ -260,7 +349,8 @@ QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
     connect(copy, &QAction::triggered, this, &AnalyticsDashboardPage::copySummary);
     connect(again, &QAction::triggered, this, &AnalyticsDashboardPage::refresh);
     more->setMenu(menu);
-    row->addWidget(more);
+    tools->addWidget(more);
+    row->addWidget(tools, 1);
     Q_UNUSED(filter);
     return bar;
 }
@@ -325,7 +415,7 @@ QWidget *AnalyticsDashboardPage::buildQuickStats(const ComprehensiveAnalyticsDat
         QFrame *frame = panel(u"quickStrip"_s);
         auto *v = new QVBoxLayout(frame);
         v->addWidget(label(title, u"font-weight: 700; color: %1;"_s.arg(css(accentInk(accent)))));
-        auto *row = new QHBoxLayout;
+        auto *row = new TileGrid(6);
         for (const QuickStatTile &tile : tiles) {
             auto *card = new QFrame;
             card->setObjectName(u"quickTile"_s);
@@ -341,9 +431,9 @@ QWidget *AnalyticsDashboardPage::buildQuickStats(const ComprehensiveAnalyticsDat
                                   u"tileSubtitle"_s);
             badge->setProperty("positive", tile.isPositive);
             c->addWidget(badge);
-            row->addWidget(card, 1);
+            row->addTile(card);
         }
-        v->addLayout(row);
+        v->addWidget(row);
         l->addWidget(frame);
     };
     strip(u"Ruch sakramentalny i bilans naturalny"_s, navy(), sacramentTiles(data));
@@ -399,10 +489,10 @@ QWidget *AnalyticsDashboardPage::buildInsights(const QList<AiInsightItem> &insig
 QWidget *AnalyticsDashboardPage::buildTabBar(AnalyticsTab active)
 {
     static const char *const labels[] = {"Przegląd", "Sakramenty", "Rodziny", "Intencje", "Ofiary", "Komunikacja", "Wieloletnie"};
-    auto *w = new QWidget;
+    // The tabs wrap onto a second line in a narrow window rather than widen the page.
+    auto *w = new WrapRow(6, 6, Qt::AlignLeft);
     w->setObjectName(u"analyticsTabBar"_s);
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = w;
     for (int i = 0; i < 7; ++i) {
         QPushButton *tab = pill(QString::fromUtf8(labels[i]), u"tab_"_s + enumText(AnalyticsTab(i)).section(u'.', 1));
         tab->setCheckable(true);
@@ -413,7 +503,6 @@ QWidget *AnalyticsDashboardPage::buildTabBar(AnalyticsTab active)
         connect(tab, &QPushButton::clicked, this, [this, i] { analyticsFilterNotifierProvider(m_container).setTab(AnalyticsTab(i)); });
         row->addWidget(tab);
     }
-    row->addStretch();
     return w;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/icon_view.h"
 #include "core/utils/fixed_decimal.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/glass_container.h"
 
@@ -9,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,23 +102,11 @@ QWidget *linkBar(ProviderContainer &container, const QString &caption, const QLi
     auto *label = new QLabel(caption.toUpper());
     label->setStyleSheet(u"font-size: 11px; font-weight: 800; letter-spacing: 1px; color: %1;"_s.arg(analyticsInks().heading.name()));
     row->addWidget(label);
-    auto *buttons = new QWidget;
-    auto *b = new QHBoxLayout(buttons);
-    b->setContentsMargins(0, 0, 0, 0);
-    b->setSpacing(6);
+    // The links wrap onto a further line where the window is narrow, never behind a sideways scroll.
+    auto *buttons = new WrapRow(6, 6, Qt::AlignLeft);
     for (const LinkSpec &link : links)
-        b->addWidget(new AnalyticsKartotekaLinkButton(container, link.label, link.route, link.icon, link.color));
-    b->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
-    scroll->setWidget(buttons);
-    // Room for the sideways scroll bar under the buttons, not over them.
-    scroll->setFixedHeight(buttons->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 2);
-    row->addWidget(scroll, 1);
+        buttons->addWidget(new AnalyticsKartotekaLinkButton(container, link.label, link.route, link.icon, link.color));
+    row->addWidget(buttons, 1);
     GlassStyle style;
     style.borderRadius = 12;
     style.blur = 12;

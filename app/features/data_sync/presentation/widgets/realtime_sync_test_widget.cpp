@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/theme/readable_color.h"
+#include "core/widgets/app_dialog.h"
 #include "data/local/date_time.h"
 #include "data/remote/supabase_client.h"
 #include "features/data_sync/data/realtime_row_stream.h"
@@ -80,7 +81,8 @@ RealtimeSyncTestWidget::RealtimeSyncTestWidget(SupabaseClient &client, QWidget *
 
     layout->addWidget(new QLabel(QStringLiteral("Urządzenie: ") + m_tag, card));
 
-    auto *buttons = new QHBoxLayout();
+    // The tests' buttons wrap in a narrow window.
+    auto *buttons = new WrapRow(6, 6, Qt::AlignLeft, card);
     auto addButton = [&](const QString &text, void (RealtimeSyncTestWidget::*slot)(), bool test) {
         auto *b = new QPushButton(text, card);
         connect(b, &QPushButton::clicked, this, slot);
@@ -92,7 +94,7 @@ RealtimeSyncTestWidget::RealtimeSyncTestWidget(SupabaseClient &client, QWidget *
     addButton(QStringLiteral("Test Modułów"), &RealtimeSyncTestWidget::testModuleSync, true);
     addButton(QStringLiteral("Test Dokumentów"), &RealtimeSyncTestWidget::testDocumentSync, true);
     addButton(QStringLiteral("Wyczyść"), &RealtimeSyncTestWidget::clearTestData, false);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     auto *divider = new QFrame(card);
     divider->setFrameShape(QFrame::HLine);

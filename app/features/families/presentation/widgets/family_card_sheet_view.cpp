@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/future_coroutine.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/parish_logo_widget.h"
@@ -49,6 +50,8 @@ QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("cardCaption"));
+    // Side by side in a narrow window the captions wrap rather than widen the card.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -466,7 +469,8 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
                    1);
     column->addLayout(top);
 
-    auto *actions = new QHBoxLayout;
+    // The card's buttons wrap in a narrow window rather than widen the card past it.
+    auto *actions = new WrapRow(8, 8, Qt::AlignLeft);
     auto *edit = button(QStringLiteral("Edytuj nagłówek i adres"), QStringLiteral("editHeaderButton"), QStringLiteral("edit"));
     auto *history = button(QStringLiteral("Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"),
                            QStringLiteral("history"));
@@ -480,8 +484,7 @@ QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
     actions->addWidget(edit);
     actions->addWidget(history);
     actions->addWidget(print);
-    actions->addStretch(1);
-    column->addLayout(actions);
+    column->addWidget(actions);
     if (m_family.notes && !m_family.notes->isEmpty()) {
         auto *notes = new QLabel(QStringLiteral("<b>Uwagi duszpasterskie: </b>") + m_family.notes->toHtmlEscaped());
         notes->setObjectName(QStringLiteral("familyNotes"));
@@ -575,18 +578,20 @@ QWidget *FamilyCardSheetView::buildParentsSection(const HouseholdRoles &roles)
     column->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout;
     auto *title = caption(QStringLiteral("RODZICE / GŁOWA DOMU (MAŁŻONKOWIE)"));
-    head->addWidget(title);
-    head->addStretch(1);
+    // Its buttons wrap in a narrow window rather than widen the card.
+    head->addWidget(title, 1);
+    auto *adds = new WrapRow(8, 6, Qt::AlignRight);
     if (!roles.husband) {
         auto *add = button(QStringLiteral("Dodaj Męża / Ojca"), QStringLiteral("addHusbandButton"));
         connect(add, &QPushButton::clicked, this, [this] { addNewMember(QStringLiteral("Ojciec / Mąż"), QStringLiteral("parent")); });
-        head->addWidget(add);
+        adds->addWidget(add);
     }
     if (!roles.wife) {
         auto *add = button(QStringLiteral("Dodaj Żonę / Matkę"), QStringLiteral("addWifeButton"));
         connect(add, &QPushButton::clicked, this, [this] { addNewMember(QStringLiteral("Matka / Żona"), QStringLiteral("parent")); });
-        head->addWidget(add);
+        adds->addWidget(add);
     }
+    head->addWidget(adds, 1);
     column->addLayout(head);
     column->addWidget(buildParentRow(roles.husband, true));
     column->addWidget(rule());

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -173,8 +174,17 @@ FundraisingDetailPage::FundraisingDetailPage(ProviderContainer &container, Fundr
         auto *rv = new QVBoxLayout(right);
         rv->setContentsMargins(0, 0, 0, 0);
         rv->addWidget(panelHeader(QStringLiteral("description"), QColor(0xFF, 0x98, 0x00), QStringLiteral("HTML Widget Embed")));
-        QLabel *embed = codeLabel(m_embedCode, 11);
+        // The code's lines are longer than a narrow window: a read-only field scrolls them
+        // rather than cut them.
+        auto *embed = new QPlainTextEdit(m_embedCode);
         embed->setObjectName(QStringLiteral("embedText"));
+        embed->setReadOnly(true);
+        embed->setLineWrapMode(QPlainTextEdit::NoWrap);
+        QFont code(QStringLiteral("monospace"));
+        code.setStyleHint(QFont::Monospace);
+        code.setPixelSize(11);
+        embed->setFont(code);
+        embed->setFixedHeight(QFontMetrics(code).lineSpacing() * int(m_embedCode.count(QLatin1Char('\n')) + 1) + 36);
         rv->addWidget(embed);
         rv->addStretch(1);
         auto *copyHtml = new QPushButton(QStringLiteral("Kopiuj Kod HTML"));

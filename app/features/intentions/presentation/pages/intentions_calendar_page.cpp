@@ -9,6 +9,7 @@
 #include "core/utils/test_env.h"
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_kit.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
@@ -435,7 +436,9 @@ IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWi
     ctl->addLayout(bar);
     m_mobileDay = new IntentionDayView(container, false);
     ctl->addWidget(m_mobileDay, 1);
-    m_tabs->addTab(calTab, QIcon(sorviaIcon(QStringLiteral("calendar_today"), themeOf(this).colors.primary, 18)),
+    // A short window scrolls the month and its day rather than grow past the screen.
+    m_tabs->addTab(widget_kit::transparentScrollArea(calTab),
+                   QIcon(sorviaIcon(QStringLiteral("calendar_today"), themeOf(this).colors.primary, 18)),
                    QStringLiteral("Kalendarz"));
     m_mobileList = new IntentionDayView(container, true);
     connect(m_mobileList, &IntentionDayView::addRequested, this, &IntentionsCalendarPage::openAddDialog);
@@ -480,7 +483,12 @@ IntentionMonthCalendar *IntentionsCalendarPage::calendar() const
 
 IntentionDayView *IntentionsCalendarPage::dayView() const { return isNarrowLayout() ? m_mobileDay : m_wideDay; }
 
-bool IntentionsCalendarPage::isNarrowLayout() const { return isMobile(this); }
+bool IntentionsCalendarPage::isNarrowLayout() const
+{
+    // Beside the side menu of a narrow window the wide form's tools and month would be cut:
+    // the page takes the tabs then, as on a small screen.
+    return isMobile(this) || (width() > 0 && width() < m_header->wideMinimumWidth());
+}
 
 QString IntentionsCalendarPage::shownBody() const
 {

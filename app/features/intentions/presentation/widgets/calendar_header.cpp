@@ -203,6 +203,8 @@ void IntentionsCalendarHeader::setNarrow(bool narrow)
         showPage(m_forms, int(narrow));
 }
 
+int IntentionsCalendarHeader::wideMinimumWidth() const { return m_forms->widget(0)->minimumSizeHint().width(); }
+
 QString IntentionsCalendarHeader::monthLabel() const { return polish_dates::monthYearCapitalised(m_focusedDay.date()); }
 
 void IntentionsCalendarHeader::setFocusedDay(const QDateTime &day)

@@ -52,6 +52,8 @@ public:
     bool isNarrow() const;
     // The page switches the form with the window's width class.
     void setNarrow(bool narrow);
+    // The least width the wide form shows in without cutting its tools.
+    int wideMinimumWidth() const;
 
     QFuture<void> exportIntentionsToCsv();
     void downloadIntentionTemplateCsv();

@@ -208,13 +208,19 @@ void MassScheduleFormFields::pickTime()
     auto *cancel = button(QStringLiteral("Anuluj"), QStringLiteral("text"));
     auto *pick = button(QStringLiteral("Wybierz"), QStringLiteral("filled"));
     auto *dialog = new AppDialog(QStringLiteral("Godzina mszy"), edit, {cancel, pick}, 320);
+    ModalDialogHost::setMainAction(pick);
     connect(cancel, &QPushButton::clicked, dialog, &AppDialog::closeDialog);
     connect(pick, &QPushButton::clicked, dialog, [dialog, edit] {
         if (auto *host = ModalDialogHost::of(dialog))
             host->finish(edit->time());
     });
     QPointer<MassScheduleFormFields> self(this);
-    showModal(this, dialog).then(this, [self](const std::any &result) {
+    QPointer<TimeField> field(edit);
+    QFuture<std::any> picked = showModal(this, dialog);
+    // The hour is typed at once: the first keys go to the field, not to the dialog around it.
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
+    picked.then(this, [self](const std::any &result) {
         if (self && result.has_value())
             self->setTime(std::any_cast<QTime>(result));
     });

@@ -85,13 +85,19 @@ MarketingHubPage::MarketingHubPage(ProviderContainer &container, QWidget *parent
     v->addWidget(scroll, 1);
 
     connect(&m_hub, &MarketingHubNotifier::stateChanged, this, &MarketingHubPage::refreshLabels);
-    refreshLabels();
+    selectSegment(m_selected);
     applyWidth();
 }
 
 void MarketingHubPage::selectSegment(int index)
 {
     m_selected = index;
+    // The segments not shown ask for no room: a wide one would hold a narrow window's page
+    // wide behind a sideways scroll.
+    for (int i = 0; i < m_stack->count(); ++i) {
+        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_stack->widget(i)->setSizePolicy(policy, policy);
+    }
     m_stack->setCurrentIndex(index);
     refreshLabels();
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/tap_scale.h"
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"
@@ -48,13 +49,15 @@ const QList<PromptChip> &refinementChips()
 
 namespace {
 
-QScrollArea *chipRow(const QList<PromptChip> &chips, QList<QPushButton *> &out, MarketingHubNotifier &hub,
+QWidget *chipRow(const QList<PromptChip> &chips, QList<QPushButton *> &out, MarketingHubNotifier &hub,
                      ProviderContainer &container)
 {
+    // The chips wrap onto further lines in a narrow panel, never behind a sideways scroll.
     auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(12, 6, 12, 6);
-    h->setSpacing(8);
+    auto *box = new QVBoxLayout(row);
+    box->setContentsMargins(12, 6, 12, 6);
+    auto *h = new WrapRow(8, 6, Qt::AlignLeft);
+    box->addWidget(h);
     for (const PromptChip &c : chips) {
         QPushButton *b = ui::chip(c.icon + QLatin1Char(' ') + c.label);
         b->setProperty("prompt", c.prompt);
@@ -65,17 +68,8 @@ QScrollArea *chipRow(const QList<PromptChip> &chips, QList<QPushButton *> &out, 
         h->addWidget(b);
         out << b;
     }
-    h->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(row->sizeHint().height() + 8);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     (void)hub;
-    return scroll;
+    return row;
 }
 
 } // namespace
@@ -100,7 +94,7 @@ MarketingAiChatPanel::MarketingAiChatPanel(ProviderContainer &container, QWidget
     for (QLabel *l : {ui::plain(QStringLiteral("Inteligentny Asystent Biuletynu"), 15, QFont::Bold, {}, false),
                       ui::plain(QStringLiteral("Wpisz własną intencję lub skorzystaj z szybkich tematów"), 11,
                                 QFont::Normal, theme.colors.muted, false)}) {
-        l->setMinimumWidth(20); // a narrow panel cuts them rather than growing
+        l->setWordWrap(true); // a narrow panel wraps them rather than growing
         titles->addWidget(l);
     }
     hh->addLayout(titles, 1);
@@ -162,7 +156,7 @@ MarketingAiChatPanel::MarketingAiChatPanel(ProviderContainer &container, QWidget
     m_send->setObjectName(QStringLiteral("chatSend"));
     m_send->setAccessibleName(QStringLiteral("Wyślij polecenie"));
     m_send->setFixedSize(40, 40);
-    m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 20px; font-size: 18px; font-weight: bold; }")
+    m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 20px; font-size: 18px; font-weight: bold; padding: 0; }")
                               .arg(cssColor(theme.colors.primary), cssColor(theme.colors.onPrimary)));
     connect(m_send, &QPushButton::clicked, this, &MarketingAiChatPanel::handleSubmit);
     ib->addWidget(new TapScale(m_send, {}, 0.97));

@@ -368,7 +368,11 @@ void MarketingCanvaPreview::applyLook()
     m_city->setFont(themeFont(mode.compact ? 11 : 12));
     m_subject->setFont(themeFont(mode.compact ? 16 : 18, QFont::ExtraBold));
     m_body->setFont(themeFont(mode.compact ? 14 : 15));
-    m_card->setFixedWidth(mode.maxWidth);
+    // The e-mail as wide as the device shown, or narrower where the panel is: a narrow window
+    // shows the whole of it without a sideways scroll.
+    m_card->setMinimumWidth(qMin(320, mode.maxWidth));
+    m_card->setMaximumWidth(mode.maxWidth);
+    m_card->setSizePolicy(QSizePolicy::Expanding, m_card->sizePolicy().verticalPolicy());
     if (QWidget *main = m_subject->parentWidget())
         main->layout()->setContentsMargins(mode.compact ? 16 : 24, 18, mode.compact ? 16 : 24, 18);
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/theme/readable_color.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/tap_scale.h"
 #include "core/widgets/widget_kit.h"
@@ -17,22 +18,6 @@
 #include <QVBoxLayout>
 
 namespace marketing {
-
-namespace {
-
-QScrollArea *sideways(QWidget *row, int height)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(height);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    return scroll;
-}
-
-} // namespace
 
 const QStringList &MarketingTemplatePicker::templateCategories()
 {
@@ -56,7 +41,10 @@ MarketingTemplatePicker::MarketingTemplatePicker(ProviderContainer &container, Q
     auto *h = new QHBoxLayout(m_header);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(new IconView(QStringLiteral("dashboard"), 18));
-    h->addWidget(ui::plain(QStringLiteral("Krok 1: Wybierz Szablon Komunikatu"), 14, QFont::Bold, {}, false));
+    QLabel *heading = ui::plain(QStringLiteral("Krok 1: Wybierz Szablon Komunikatu"), 14, QFont::Bold, {}, false);
+    // It wraps in a narrow window: its one line would hold the whole page wide.
+    heading->setWordWrap(true);
+    h->addWidget(heading, 1);
     m_pill = ui::plain(QString::number(curatedMarketingTemplates().size()) + QStringLiteral(" gotowych wzorów"), 11,
                        QFont::DemiBold, theme.colors.primary, false);
     m_pill->setObjectName(QStringLiteral("templateCountPill"));
@@ -71,10 +59,8 @@ MarketingTemplatePicker::MarketingTemplatePicker(ProviderContainer &container, Q
     h->addWidget(m_hint, 0);
     v->addWidget(m_header);
 
-    auto *chipRow = new QWidget;
-    auto *ch = new QHBoxLayout(chipRow);
-    ch->setContentsMargins(0, 0, 0, 0);
-    ch->setSpacing(8);
+    // The categories wrap in a narrow window; the cards too, scrolling down past two lines.
+    auto *ch = new WrapRow(8, 6, Qt::AlignLeft);
     for (const QString &category : templateCategories()) {
         QPushButton *b = ui::chip(category, category == m_category);
         b->setObjectName(QStringLiteral("templateCategoryChip"));
@@ -82,18 +68,18 @@ MarketingTemplatePicker::MarketingTemplatePicker(ProviderContainer &container, Q
         ch->addWidget(b);
         m_chips << b;
     }
-    ch->addStretch();
-    v->addWidget(sideways(chipRow, chipRow->sizeHint().height() + 6));
+    v->addWidget(ch);
 
-    auto *cards = new QWidget;
-    m_cardRow = new QHBoxLayout(cards);
+    m_cardHolder = new QWidget;
+    m_cardRow = new QVBoxLayout(m_cardHolder);
     m_cardRow->setContentsMargins(0, 0, 0, 4);
-    m_cardRow->setSpacing(10);
     m_empty = ui::plain(QStringLiteral("Brak szablonów w tej kategorii."), 12, QFont::Normal, theme.colors.muted, false);
     m_empty->setObjectName(QStringLiteral("templatesEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     v->addWidget(m_empty);
-    v->addWidget(sideways(cards, 112));
+    QScrollArea *cardScroll = widget_kit::transparentScrollArea(m_cardHolder);
+    cardScroll->setFixedHeight(2 * 100 + 10 + 4);
+    v->addWidget(cardScroll);
 
     connect(&m_hub, &MarketingHubNotifier::stateChanged, this, &MarketingTemplatePicker::rebuildCards);
     rebuildCards();
@@ -117,6 +103,8 @@ void MarketingTemplatePicker::rebuildCards()
         }
         delete item;
     }
+    auto *cards = new WrapRow(10, 10, Qt::AlignLeft);
+    m_cardRow->addWidget(cards);
     const SorviaTheme theme = themeOf(this);
     const QString inUse = m_hub.state().activeDraft.title;
     for (const MarketingTemplate &t : curatedMarketingTemplates()) {
@@ -127,7 +115,8 @@ void MarketingTemplatePicker::rebuildCards()
         card->setObjectName(QStringLiteral("templateCard"));
         card->setProperty("templateId", t.id);
         card->setProperty("highlighted", highlighted);
-        card->setFixedSize(210, 100);
+        card->setFixedWidth(210);
+        card->setMinimumHeight(100);
         card->setStyleSheet(QStringLiteral("#templateCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
                                 .arg(cssColor(highlighted ? widget_kit::withAlpha(theme.colors.primary, 0.08) : theme.colors.card))
                                 .arg(highlighted ? 2 : 1)
@@ -162,6 +151,8 @@ void MarketingTemplatePicker::rebuildCards()
         cv->addStretch();
         QLabel *name = ui::plain(t.name, 12, QFont::Bold, {}, false);
         name->setObjectName(QStringLiteral("templateName"));
+        // A long name takes a second line of the card rather than being cut.
+        name->setWordWrap(true);
         cv->addWidget(name);
         QLabel *category = ui::plain(t.category, 10, QFont::Normal, theme.colors.muted, false);
         auto *line = new QHBoxLayout;
@@ -179,10 +170,9 @@ void MarketingTemplatePicker::rebuildCards()
         MarketingHubNotifier *hub = &m_hub;
         auto *tap = new TapScale(card, [hub, chosen] { hub->applyTemplate(chosen); }, 0.97);
         tap->setObjectName(QStringLiteral("templateCardTap"));
-        m_cardRow->addWidget(tap);
+        cards->addWidget(tap);
         m_cards << card;
     }
-    m_cardRow->addStretch();
     m_empty->setVisible(m_cards.isEmpty());
 }
 

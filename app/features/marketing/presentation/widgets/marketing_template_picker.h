@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -41,7 +41,8 @@ private:
     QString m_category = QStringLiteral("Wszystkie");
     QList<QPushButton *> m_chips;
     QList<QWidget *> m_cards;
-    QHBoxLayout *m_cardRow;
+    QWidget *m_cardHolder = nullptr;
+    QVBoxLayout *m_cardRow; // holds the wrapping row of cards, made anew on each change
     QWidget *m_header;
     QLabel *m_pill;
     QLabel *m_hint;

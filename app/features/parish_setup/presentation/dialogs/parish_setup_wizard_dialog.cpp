@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/future_coroutine.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/liquid_parish_selector.h"
@@ -114,29 +115,18 @@ ParishSetupWizardDialog::ParishSetupWizardDialog(ProviderContainer &container, Q
                                   .arg(cssColor(colors.divider), cssColor(colors.primary)));
     column->addWidget(m_progress);
 
-    // The chips, in a row that scrolls sideways.
-    auto *chipScroll = new QScrollArea;
-    chipScroll->setObjectName(QStringLiteral("wizardChips"));
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipScroll->setFixedHeight(48);
-    auto *chipRow = new QWidget;
-    auto *chipLayout = new QHBoxLayout(chipRow);
-    chipLayout->setContentsMargins(0, 2, 0, 2);
-    chipLayout->setSpacing(8);
+    // The chips, wrapping onto a second line where the dialog is narrow.
+    auto *chipRow = new WrapRow(8, 6, Qt::AlignLeft);
+    chipRow->setObjectName(QStringLiteral("wizardChips"));
     for (int i = 0; i < stepCount; ++i) {
         auto *chip = new QPushButton(QString::fromUtf8(steps[i].chip));
         chip->setObjectName(QStringLiteral("wizardChip%1").arg(i));
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, i] { parishSetupNotifierProvider(m_container).setStep(i); });
         m_chips << chip;
-        chipLayout->addWidget(chip);
+        chipRow->addWidget(chip);
     }
-    chipLayout->addStretch(1);
-    chipScroll->setWidget(chipRow);
-    column->addWidget(chipScroll);
+    column->addWidget(chipRow);
 
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -273,16 +263,20 @@ void ParishSetupWizardDialog::rebuildChips()
         QString style;
         if (current) {
             fg = colors.onPrimary;
-            style = QStringLiteral("background: %1; color: %2; font-weight: 700;").arg(cssColor(colors.primary), cssColor(fg));
+            style = QStringLiteral("background: %1; color: %2; border: 1px solid %1; font-weight: 700;")
+                        .arg(cssColor(colors.primary), cssColor(fg));
         } else if (done) {
             icon = QStringLiteral("check_circle");
             fg = colors.primary;
-            style = QStringLiteral("background: %1; color: %2;").arg(cssColor(tint), cssColor(fg));
+            style = QStringLiteral("background: %1; color: %2; border: 1px solid %1;").arg(cssColor(tint), cssColor(fg));
         } else {
             style = QStringLiteral("background: transparent; color: %1; border: 1px solid %2;").arg(cssColor(fg), cssColor(colors.divider));
         }
         chip->setIcon(QIcon(sorviaIcon(icon, fg, 18)));
-        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 16px; padding: 5px 10px; }").arg(style));
+        // The kit's round chip: a corner more than half the chip's height would be drawn square.
+        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 14px; min-height: 20px; padding: 4px 12px; }"
+                                           "QPushButton:hover { border-color: %2; }")
+                                .arg(style, cssColor(colors.primary)));
     }
 }
 

@@ -152,6 +152,8 @@ void SuperadminDashboardPage::buildGuard()
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(red)));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto *title = label(QStringLiteral("Strefa Centralna Superadministratora"), 20, true);
+    // The card is narrower than the title at this size: it takes two lines.
+    title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *text = label(QStringLiteral("Ten moduł analityczno-zarządczy jest zarezerwowany wyłącznie dla "
