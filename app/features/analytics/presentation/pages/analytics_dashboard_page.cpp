@@ -318,7 +318,9 @@ QWidget *AnalyticsDashboardPage::buildTopBar(const ComprehensiveAnalyticsData &)
     QPushButton *insights = pill(narrow ? u"💡"_s : u"💡 Wskazówki"_s, u"insightsToggle"_s);
     insights->setCheckable(true);
     insights->setChecked(state.showAiInsights);
-    insights->setStyleSheet(state.showAiInsights ? u"QPushButton { color: %1; border: 1px solid #C5A059; "
+    // The outline in the same readable gold as the mark: in a narrow window the button is the
+    // bare "💡", whose outline is most of what shows.
+    insights->setStyleSheet(state.showAiInsights ? u"QPushButton { color: %1; border: 1px solid %1; "
                                                    u"background: rgba(197,160,89,30); border-radius: 10px; padding: 6px 12px; }"_s.arg(
                                                        css(accentInk(gold())))
                                                  : QString());
