@@ -42,6 +42,14 @@ const TownForms &townForms()
     return forms;
 }
 
+bool isNumeralLetter(QChar c)
+{
+    switch (c.toUpper().unicode()) {
+    case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M': return true;
+    default: return false;
+    }
+}
+
 // Whether capitalizeWord gives `word` back unchanged, told without a copy. False also where
 // only the full rules can tell: a word of numeral letters, a UTF-16 pair, and U+0130, whose
 // lower case is two units long.
@@ -60,17 +68,17 @@ bool keptByCapitalize(QStringView word)
             return false;
         if (i == from ? c.toUpper() != c : c.toLower() != c)
             return false;
-        numeralLetters = numeralLetters && QStringView(u"IVXLCDMivxlcdm").contains(c);
+        numeralLetters = numeralLetters && isNumeralLetter(c);
     }
     return from == to || !numeralLetters;
 }
 
-// Whether every word between `separators` is kept by capitalizeWord.
-bool wordsKept(QStringView text, QStringView separators)
+// Whether every word between blanks (and hyphens, with `hyphens`) is kept by capitalizeWord.
+bool wordsKept(QStringView text, bool hyphens)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !separators.contains(text.at(i)))
+        if (i < text.size() && text.at(i) != u' ' && !(hyphens && text.at(i) == u'-'))
             continue;
         if (!keptByCapitalize(text.sliced(start, i - start)))
             return false;
@@ -89,7 +97,7 @@ bool isNormalName(QStringView t)
         if (c == u' ' ? t.at(i + 1) == u' ' : DataQualityNormalizers::isWhiteSpace(c))
             return false;
     }
-    return wordsKept(t, u" -");
+    return wordsKept(t, true);
 }
 
 } // namespace
@@ -189,7 +197,7 @@ QString DataQualityNormalizers::capitalizeWord(const QString &word)
 QString DataQualityNormalizers::capitalizeWords(const QString &text)
 {
     // Most stored texts are in form already: no copy is made of them.
-    if (wordsKept(text, u" "))
+    if (wordsKept(text, false))
         return text;
     QStringList words = text.split(u' ');
     for (QString &w : words)
