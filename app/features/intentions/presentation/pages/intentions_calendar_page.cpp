@@ -313,8 +313,10 @@ void IntentionDayView::rebuild()
                 m_content->insertSpacing(m_content->count() - 1, 8);
             return true;
         });
-    // About a screen's worth now; the rest as the view scrolls down to it.
-    buildCards(std::max(8, m_scroll->viewport()->height() / 48 + 2));
+    // About a screen's worth now (the window's height while the view has none of its own yet);
+    // the rest as the view scrolls down to it.
+    const int screen = std::max(m_scroll->viewport()->height(), window()->height());
+    buildCards(std::max(8, screen / 48 + 2));
     m_scroll->setWidget(content);
     rebuildHours();
     fillViewSoon();
