@@ -63,6 +63,12 @@ private slots:
                                                 << "Jan Kowalski";
         QTest::newRow("sharp s keeps length") << "ßa" << "ßa";
         QTest::newRow("blank") << " \t " << "";
+        // Names already in form come back as they are; the ones below only look so.
+        QTest::newRow("in form") << "Anna Nowak-Kowalska" << "Anna Nowak-Kowalska";
+        QTest::newRow("in form with numeral") << "Jan Paweł II" << "Jan Paweł II";
+        QTest::newRow("capital inside a word") << "McDonald" << "Mcdonald";
+        QTest::newRow("numeral letters in title case") << "Liv" << "LIV";
+        QTest::newRow("tab between words") << "Jan\tNowak" << "Jan Nowak";
     }
     void name()
     {

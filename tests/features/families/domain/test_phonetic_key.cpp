@@ -28,6 +28,10 @@ private Q_SLOTS:
         QTest::newRow("blanks around") << "  Kowalski \n" << "kowalski";
         // Runs are collapsed after folding: "nni" and "ń" end as one "n".
         QTest::newRow("run made by folding") << "Anniński" << "anski";
+        // A pair taken first leaves the letter after it alone: "rzi" is no soft "zi".
+        QTest::newRow("rz before i") << "Rzisko" << "zisko";
+        QTest::newRow("ch before i") << "Chiński" << "hinski";
+        QTest::newRow("sz before i") << "Szik" << "szk";
     }
     void keys()
     {

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +146,40 @@ private slots:
         p.select(d);
         QTRY_VERIFY2(p.page->dayView()->texts().contains(QStringLiteral("Brak mszy i intencji na ten dzień.")), qPrintable(p.page->dayView()->texts().join("|")));
         QVERIFY(!p.page->dayView()->texts().contains(QStringLiteral("Dostępne godziny z harmonogramu:")));
+    }
+
+    void longDayMakesItsCardsAsTheViewScrollsToThem()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(9);
+        f.schedule("s18", "18:00", weekdayJson(d));
+        QSet<QString> all;
+        for (int n = 0; n < 60; ++n) {
+            const QString id = QStringLiteral("i%1").arg(n, 2, 10, QLatin1Char('0'));
+            f.add(paidIntention(f, id, d, n < 40 ? QStringLiteral("18:00") : QStringLiteral("07:00"), true,
+                                QStringLiteral("Intencja %1").arg(id)));
+            all.insert(id);
+        }
+        CalendarPage p(f);
+        p.select(d);
+        IntentionDayView *day = p.page->dayView();
+        QTRY_VERIFY(!day->cards().isEmpty());
+        QTest::qWait(50);
+        QVERIFY2(day->cards().size() < 60, qPrintable(QString::number(day->cards().size())));
+
+        // Scrolled down to the end, the whole day is there, the Mass's own above the rest.
+        QScrollBar *bar = day->findChild<QScrollArea *>()->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT((bar->setValue(bar->maximum()), day->cards().size() == 60), 10000);
+        QSet<QString> shown;
+        for (IntentionCard *card : day->cards())
+            shown.insert(card->intention().id);
+        QCOMPARE(shown, all);
+        QCOMPARE(p.idsUnderSlot(0).size(), 40);
+        QTRY_VERIFY(day->texts().contains(QStringLiteral("Intencje bez dopasowanej mszy")));
+        const QStringList texts = day->texts();
+        const qsizetype heading = texts.indexOf(QStringLiteral("Intencje bez dopasowanej mszy"));
+        QVERIFY(heading > texts.indexOf(QStringLiteral("Intencja i39")));
+        QVERIFY(heading < texts.indexOf(QStringLiteral("Intencja i40")));
     }
 
     void narrowAndWideLayouts_data()

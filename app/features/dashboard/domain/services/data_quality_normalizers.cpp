@@ -42,6 +42,64 @@ const TownForms &townForms()
     return forms;
 }
 
+bool isNumeralLetter(QChar c)
+{
+    switch (c.toUpper().unicode()) {
+    case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M': return true;
+    default: return false;
+    }
+}
+
+// Whether capitalizeWord gives `word` back unchanged, told without a copy. False also where
+// only the full rules can tell: a word of numeral letters, a UTF-16 pair, and U+0130, whose
+// lower case is two units long.
+bool keptByCapitalize(QStringView word)
+{
+    qsizetype from = 0;
+    qsizetype to = word.size();
+    while (from < to && !word.at(from).isLetterOrNumber())
+        ++from;
+    while (to > from && !word.at(to - 1).isLetterOrNumber())
+        --to;
+    bool numeralLetters = true;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = word.at(i);
+        if (c.isSurrogate() || c.unicode() == 0x130)
+            return false;
+        if (i == from ? c.toUpper() != c : c.toLower() != c)
+            return false;
+        numeralLetters = numeralLetters && isNumeralLetter(c);
+    }
+    return from == to || !numeralLetters;
+}
+
+// Whether every word between blanks (and hyphens, with `hyphens`) is kept by capitalizeWord.
+bool wordsKept(QStringView text, bool hyphens)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != u' ' && !(hyphens && text.at(i) == u'-'))
+            continue;
+        if (!keptByCapitalize(text.sliced(start, i - start)))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// A name normalizeName gives back as it is: trimmed, single plain spaces, every word capitalised.
+bool isNormalName(QStringView t)
+{
+    if (t.isEmpty() || t.front() == u' ' || t.back() == u' ')
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == u' ' ? t.at(i + 1) == u' ' : DataQualityNormalizers::isWhiteSpace(c))
+            return false;
+    }
+    return wordsKept(t, true);
+}
+
 } // namespace
 
 bool DataQualityNormalizers::isWhiteSpace(QChar c) { return c.isSpace() || c == QChar(0xFEFF); }
@@ -138,6 +196,9 @@ QString DataQualityNormalizers::capitalizeWord(const QString &word)
 
 QString DataQualityNormalizers::capitalizeWords(const QString &text)
 {
+    // Most stored texts are in form already: no copy is made of them.
+    if (wordsKept(text, false))
+        return text;
     QStringList words = text.split(u' ');
     for (QString &w : words)
         w = capitalizeWord(w);
@@ -146,6 +207,8 @@ QString DataQualityNormalizers::capitalizeWords(const QString &text)
 
 QString DataQualityNormalizers::normalizeName(const QString &value)
 {
+    if (isNormalName(value))
+        return value;
     const QString t = trimmedCollapsed(value);
     if (t.isEmpty())
         return {};
@@ -313,18 +376,20 @@ QString DataQualityNormalizers::normalizeCity(const QString &value, CityMatch *h
 QString DataQualityNormalizers::normalizeTimeFormat(const QString &value)
 {
     const QString t = trimmed(value).replace(u'.', u':');
-    static const QRegularExpression time(u"^([0-9]{1,2}):([0-9]{2})$"_s);
-    const auto m = time.match(t);
-    if (!m.hasMatch())
+    // One or two digits, ":", two digits; the hour at most 23 gets two digits.
+    const qsizetype n = t.size();
+    if ((n != 4 && n != 5) || t.at(n - 3) != u':')
         return t;
-    const int h = m.capturedView(1).toInt();
-    if (h > 23)
+    const QStringView hours = QStringView(t).first(n - 3);
+    if (!allDigits(hours) || !allDigits(QStringView(t).last(2)) || hours.toInt() > 23)
         return t;
-    return QString::number(h).rightJustified(2, u'0') + u':' + m.captured(2);
+    return n == 5 ? t : QChar(u'0') + t;
 }
 
 bool DataQualityNormalizers::isClockTime(const QString &value)
 {
-    static const QRegularExpression clock(u"^([01][0-9]|2[0-3]):[0-5][0-9]$"_s);
-    return clock.match(value).hasMatch();
+    if (value.size() != 5 || value.at(2) != u':' || !allDigits(QStringView(value).first(2)) ||
+        !allDigits(QStringView(value).last(2)))
+        return false;
+    return QStringView(value).first(2).toInt() <= 23 && value.at(3) <= u'5';
 }

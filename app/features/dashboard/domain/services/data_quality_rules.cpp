@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using N = DataQualityNormalizers;
@@ -26,8 +27,9 @@ QString text(const std::optional<QString> &value) { return value.value_or(QStrin
 
 class Collector {
 public:
-    Collector(QList<DataQualityIssue> &out, Target target, const QString &id, const QString &label)
-        : m_out(out), m_target(target), m_id(id), m_label(label)
+    // The record's label is made only for a record with an issue: most have none.
+    Collector(QList<DataQualityIssue> &out, Target target, const QString &id, std::function<QString()> label)
+        : m_out(out), m_target(target), m_id(id), m_makeLabel(std::move(label))
     {
     }
 
@@ -38,6 +40,10 @@ public:
         issue.issueId = prefix + m_id;
         issue.targetType = m_target;
         issue.targetId = m_id;
+        if (m_makeLabel) {
+            m_label = m_makeLabel();
+            m_makeLabel = nullptr;
+        }
         issue.recordLabel = m_label;
         issue.fieldLabel = field;
         issue.columnKey = column;
@@ -70,6 +76,7 @@ private:
     QList<DataQualityIssue> &m_out;
     Target m_target;
     const QString &m_id;
+    std::function<QString()> m_makeLabel;
     QString m_label;
 };
 
@@ -128,11 +135,14 @@ private:
 
 QString personKey(std::initializer_list<QString> names, const db::DateTime &date)
 {
-    QStringList parts;
-    for (const QString &n : names)
-        parts << lowerTrimmed(n);
-    parts << dateText(date);
-    return parts.join(u'_');
+    QString key;
+    key.reserve(64);
+    for (const QString &n : names) {
+        key += lowerTrimmed(n);
+        key += u'_';
+    }
+    key += dateText(date);
+    return key;
 }
 
 struct DuplicateTexts {
@@ -161,8 +171,9 @@ void scanFamilies(const QList<db::Family> &rows, QList<DataQualityIssue> &out)
 {
     for (const auto &f : rows) {
         const QString name = text(f.familyName);
-        const QString label = N::isBlank(name) ? u"Rodzina (ID: "_s + f.id.left(6) + u")"_s : u"Rodzina "_s + name;
-        Collector c(out, Target::family, f.id, label);
+        Collector c(out, Target::family, f.id, [&] {
+            return N::isBlank(name) ? u"Rodzina (ID: "_s + f.id.left(6) + u")"_s : u"Rodzina "_s + name;
+        });
         const QString city = text(f.addressCity);
         if (!N::isBlank(city)) {
             N::CityMatch how;
@@ -190,7 +201,7 @@ QString memberName(const db::FamilyMember &m) { return N::trimmed(m.firstName + 
 void scanMembers(const QList<db::FamilyMember> &rows, QList<DataQualityIssue> &out)
 {
     for (const auto &m : rows) {
-        Collector c(out, Target::familyMember, m.id, memberName(m));
+        Collector c(out, Target::familyMember, m.id, [&] { return memberName(m); });
         c.name(u"member_first_name_"_s, u"Imię parafianina"_s, u"first_name"_s, m.firstName,
                u"Korekta wielkości liter w imieniu"_s);
         c.name(u"member_last_name_"_s, u"Nazwisko parafianina"_s, u"last_name"_s, m.lastName,
@@ -255,12 +266,14 @@ void scanBaptisms(const QList<db::Baptism> &rows, const BirthPlaceReader &birthP
                                u"duplicate_baptism_act"_s};
     for (int i = 0; i < rows.size(); ++i) {
         const auto &b = rows[i];
-        const QString names = b.baptizedFirstName + u' ' + b.baptizedLastName;
-        Collector c(out, Target::baptism, b.id, u"Akt Chrztu #"_s + b.baptismNumber + u" ("_s + names + u")"_s);
+        Collector c(out, Target::baptism, b.id, [&] {
+            return u"Akt Chrztu #"_s + b.baptismNumber + u" ("_s + b.baptizedFirstName + u' ' + b.baptizedLastName + u")"_s;
+        });
         const auto d = dups.check(i, b.baptismNumber,
                                   personKey({b.baptizedFirstName, b.baptizedLastName}, b.birthDate.value_or(b.baptismDate)),
                                   u"__"_s);
         if (d.earlier >= 0) {
+            const QString names = b.baptizedFirstName + u' ' + b.baptizedLastName;
             const auto &e = rows[d.earlier];
             addDuplicate(c, d, texts, b.baptismNumber, names,
                          numberDescription(b.baptismNumber, e.baptizedFirstName + u' ' + e.baptizedLastName),
@@ -304,15 +317,16 @@ void scanMarriages(const QList<db::Marriage> &rows, const QDateTime &now, QList<
                                u"duplicate_marriage_act"_s};
     for (int i = 0; i < rows.size(); ++i) {
         const auto &m = rows[i];
-        const QString couple = m.husbandLastName + u" - "_s + m.wifeLastName;
-        Collector c(out, Target::marriage, m.id, u"Akt Ślubu #"_s + m.certificateNumber + u" ("_s + couple + u")"_s);
+        const auto couple = [&m] { return m.husbandLastName + u" - "_s + m.wifeLastName; };
+        Collector c(out, Target::marriage, m.id,
+                    [&] { return u"Akt Ślubu #"_s + m.certificateNumber + u" ("_s + couple() + u")"_s; });
         const auto d = dups.check(
             i, m.certificateNumber,
             personKey({m.husbandFirstName, m.husbandLastName, m.wifeFirstName, m.wifeLastName}, m.dateOfMarriage),
             u"____"_s);
         if (d.earlier >= 0) {
             const auto &e = rows[d.earlier];
-            addDuplicate(c, d, texts, m.certificateNumber, couple,
+            addDuplicate(c, d, texts, m.certificateNumber, couple(),
                          numberDescription(m.certificateNumber, e.husbandLastName + u" - "_s + e.wifeLastName),
                          u"Wykryto zduplikowany akt dla tych samych małżonków ("_s + m.husbandFirstName + u' ' +
                              m.husbandLastName + u" i "_s + m.wifeFirstName + u' ' + m.wifeLastName +
@@ -339,11 +353,13 @@ void scanFunerals(const QList<db::FuneralRow> &rows, QList<DataQualityIssue> &ou
                                u"duplicate_funeral_act"_s};
     for (int i = 0; i < rows.size(); ++i) {
         const auto &f = rows[i];
-        const QString names = f.deceasedFirstName + u' ' + f.deceasedLastName;
-        Collector c(out, Target::funeral, f.id, u"Akt Zgonu #"_s + f.funeralActNumber + u" ("_s + names + u")"_s);
+        Collector c(out, Target::funeral, f.id, [&] {
+            return u"Akt Zgonu #"_s + f.funeralActNumber + u" ("_s + f.deceasedFirstName + u' ' + f.deceasedLastName + u")"_s;
+        });
         const auto d = dups.check(i, f.funeralActNumber,
                                   personKey({f.deceasedFirstName, f.deceasedLastName}, f.deathDate), u"__"_s);
         if (d.earlier >= 0) {
+            const QString names = f.deceasedFirstName + u' ' + f.deceasedLastName;
             const auto &e = rows[d.earlier];
             addDuplicate(c, d, texts, f.funeralActNumber, names,
                          numberDescription(f.funeralActNumber, e.deceasedFirstName + u' ' + e.deceasedLastName),
@@ -372,12 +388,13 @@ void scanConfirmations(const QList<db::Confirmation> &rows, QList<DataQualityIss
                                u"Duplikat aktu bierzmowania"_s, u"duplicate_confirmation_act"_s};
     for (int i = 0; i < rows.size(); ++i) {
         const auto &r = rows[i];
-        const QString names = r.firstName + u' ' + r.lastName;
-        Collector c(out, Target::confirmation, r.id,
-                    u"Akt Bierzmowania #"_s + r.certificateNumber + u" ("_s + names + u")"_s);
+        Collector c(out, Target::confirmation, r.id, [&] {
+            return u"Akt Bierzmowania #"_s + r.certificateNumber + u" ("_s + r.firstName + u' ' + r.lastName + u")"_s;
+        });
         const auto d =
             dups.check(i, r.certificateNumber, personKey({r.firstName, r.lastName}, r.dateOfConfirmation), u"__"_s);
         if (d.earlier >= 0) {
+            const QString names = r.firstName + u' ' + r.lastName;
             const auto &e = rows[d.earlier];
             addDuplicate(c, d, texts, r.certificateNumber, names,
                          numberDescription(r.certificateNumber, e.firstName + u' ' + e.lastName),
@@ -401,13 +418,14 @@ void scanFirstCommunions(const QList<db::FirstCommunionEntry> &rows, QList<DataQ
                                u"Duplikat aktu I Komunii"_s, u"duplicate_first_communion_act"_s};
     for (int i = 0; i < rows.size(); ++i) {
         const auto &r = rows[i];
-        const QString names = r.firstName + u' ' + r.lastName;
-        const QString year = QString::number(db::calendarDayOf(r.communionDate.toLocal()).year())
-                                 .rightJustified(4, u'0');
-        Collector c(out, Target::firstCommunion, r.id,
-                    u"I Komunia Święta ("_s + names + u" - "_s + year + u")"_s);
+        Collector c(out, Target::firstCommunion, r.id, [&] {
+            const QString year =
+                QString::number(db::calendarDayOf(r.communionDate.toLocal()).year()).rightJustified(4, u'0');
+            return u"I Komunia Święta ("_s + r.firstName + u' ' + r.lastName + u" - "_s + year + u")"_s;
+        });
         const auto d = dups.check(i, r.certificateNumber, personKey({r.firstName, r.lastName}, r.communionDate), u"__"_s);
         if (d.earlier >= 0) {
+            const QString names = r.firstName + u' ' + r.lastName;
             const auto &e = rows[d.earlier];
             addDuplicate(c, d, texts, r.certificateNumber, names,
                          numberDescription(r.certificateNumber, e.firstName + u' ' + e.lastName, u"wpisem"),
@@ -440,7 +458,7 @@ void scanIntentions(const QList<db::Intention> &rows, QList<DataQualityIssue> &o
 {
     for (const auto &r : rows) {
         Collector c(out, Target::intention, r.id,
-                    u"Intencja mszalna ("_s + dateText(r.intentionDate) + u' ' + text(r.time) + u")"_s);
+                    [&] { return u"Intencja mszalna ("_s + dateText(r.intentionDate) + u' ' + text(r.time) + u")"_s; });
         if (N::trimmed(r.description).size() < 3)
             c.add(u"intention_desc_empty_"_s, u"Treść intencji"_s, u"description"_s, r.description, needsFilling,
                   u"Brakująca lub zbyt krótka treść intencji mszalnej"_s, Cat::missingRequired, false);
@@ -463,11 +481,11 @@ void scanIntentions(const QList<db::Intention> &rows, QList<DataQualityIssue> &o
 void scanOfferings(const QList<db::OfferingRow> &rows, QList<DataQualityIssue> &out)
 {
     for (const auto &r : rows) {
-        const QString amount = fixedDecimal(r.amount, 2);
+        const auto amount = [&r] { return fixedDecimal(r.amount, 2); };
         Collector c(out, Target::offering, r.id,
-                    u"Ofiara ("_s + dateText(r.offeringDate) + u" - "_s + amount + u' ' + r.currency + u")"_s);
+                    [&] { return u"Ofiara ("_s + dateText(r.offeringDate) + u" - "_s + amount() + u' ' + r.currency + u")"_s; });
         if (r.amount < 0)
-            c.add(u"offering_amount_negative_"_s, u"Kwota ofiary"_s, u"amount"_s, amount, u"0.00"_s,
+            c.add(u"offering_amount_negative_"_s, u"Kwota ofiary"_s, u"amount"_s, amount(), u"0.00"_s,
                   u"Ujemna wartość ofiary"_s, Cat::financialAnomaly, true);
         c.name(u"offering_donor_"_s, u"Darczyńca"_s, u"donor_name"_s, text(r.donorName),
                u"Standaryzacja wielkości liter w nazwisku darczyńcy"_s, true);

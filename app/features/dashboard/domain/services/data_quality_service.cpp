@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -175,6 +176,57 @@ const Tables &tables()
     return t;
 }
 
+// Reads the scanned tables in the rules' order, handing each to `take` as an input of that
+// table alone.
+template <typename Take>
+void readScanTables(db::Connection &c, const QString &parishId, Take take)
+{
+    const Tables &d = tables();
+    auto one = [&](auto field, auto rows) {
+        DataQualityScanInput part;
+        part.*field = std::move(rows);
+        take(std::move(part));
+    };
+    QList<db::Family> families = readTable(c, d.families, parishId);
+    QList<db::FamilyMember> members = readTable(c, d.familyMembers, QString());
+    if (!parishId.isEmpty()) {
+        QSet<QString> familyIds;
+        for (const auto &f : families)
+            familyIds.insert(f.id);
+        members.removeIf([&](const db::FamilyMember &m) { return !familyIds.contains(m.familyId); });
+    }
+    one(&DataQualityScanInput::families, std::move(families));
+    one(&DataQualityScanInput::members, std::move(members));
+    one(&DataQualityScanInput::baptisms, readTable(c, d.baptisms, parishId));
+    one(&DataQualityScanInput::marriages, readTable(c, d.marriages, parishId));
+    one(&DataQualityScanInput::funerals, readTable(c, d.funerals, parishId));
+    one(&DataQualityScanInput::confirmations, readTable(c, d.confirmations, parishId));
+    one(&DataQualityScanInput::firstCommunions, readTable(c, d.firstCommunions, parishId));
+    one(&DataQualityScanInput::intentions, readTable(c, d.intentions, parishId));
+    one(&DataQualityScanInput::offerings, readTable(c, d.offerings, parishId));
+}
+
+// The scanned parish's own name and address: a birth place that is the parish is no town.
+void readParishPlace(db::Connection &c, const QString &parishId, DataQualityScanInput &in)
+{
+    if (parishId.isEmpty())
+        return;
+    static const db::ParishConfigurationsTable parishes;
+    const auto parish = c.select(parishes, db::Where{u"id = ?"_s, {parishId}});
+    if (parish.isEmpty())
+        return;
+    const auto &p = parish.first();
+    in.parishName = p.name;
+    in.parishAddress = parishPlaceText(std::nullopt, p.addressStreet, p.addressPostalCode, p.addressCity);
+}
+
+// The rules of each table, started as soon as its rows are read: they run while the next table
+// is read, and what they find is joined in the tables' order.
+struct StartedScan {
+    int totalRecords = 0;
+    QList<QFuture<QList<DataQualityIssue>>> parts;
+};
+
 } // namespace
 
 DataQualityService::DataQualityService(db::AppDatabase &database, OpenRouterDataQualityService *assistant)
@@ -184,36 +236,19 @@ DataQualityService::DataQualityService(db::AppDatabase &database, OpenRouterData
 
 DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const QString &parishId)
 {
-    const Tables &d = tables();
     DataQualityScanInput in;
-    in.families = readTable(c, d.families, parishId);
-    const QList<db::FamilyMember> members = readTable(c, d.familyMembers, QString());
-    if (parishId.isEmpty()) {
-        in.members = members;
-    } else {
-        QSet<QString> familyIds;
-        for (const auto &f : in.families)
-            familyIds.insert(f.id);
-        for (const auto &m : members)
-            if (familyIds.contains(m.familyId))
-                in.members.append(m);
-    }
-    in.baptisms = readTable(c, d.baptisms, parishId);
-    in.marriages = readTable(c, d.marriages, parishId);
-    in.funerals = readTable(c, d.funerals, parishId);
-    in.confirmations = readTable(c, d.confirmations, parishId);
-    in.firstCommunions = readTable(c, d.firstCommunions, parishId);
-    in.intentions = readTable(c, d.intentions, parishId);
-    in.offerings = readTable(c, d.offerings, parishId);
-    if (!parishId.isEmpty()) {
-        static const db::ParishConfigurationsTable parishes;
-        const auto parish = c.select(parishes, db::Where{u"id = ?"_s, {parishId}});
-        if (!parish.isEmpty()) {
-            const auto &p = parish.first();
-            in.parishName = p.name;
-            in.parishAddress = parishPlaceText(std::nullopt, p.addressStreet, p.addressPostalCode, p.addressCity);
-        }
-    }
+    readParishPlace(c, parishId, in);
+    readScanTables(c, parishId, [&in](DataQualityScanInput part) {
+        in.families += part.families;
+        in.members += part.members;
+        in.baptisms += part.baptisms;
+        in.marriages += part.marriages;
+        in.funerals += part.funerals;
+        in.confirmations += part.confirmations;
+        in.firstCommunions += part.firstCommunions;
+        in.intentions += part.intentions;
+        in.offerings += part.offerings;
+    });
     return in;
 }
 
@@ -234,9 +269,28 @@ QFuture<DataQualityReport> DataQualityService::scanParishData(const QString &par
 {
     const QDateTime now = QDateTime::currentDateTime();
     QFuture<DataQualityReport> rules =
-        m_database.submit([parishId](db::Connection &c) { return readScanInput(c, parishId); })
-            .then(QtFuture::Launch::Async,
-                  [now](const DataQualityScanInput &input) { return DataQualityRules::report(input, now); });
+        m_database
+            .submit([parishId, now](db::Connection &c) {
+                StartedScan started;
+                DataQualityScanInput parish;
+                readParishPlace(c, parishId, parish);
+                readScanTables(c, parishId, [&](DataQualityScanInput part) {
+                    part.parishName = parish.parishName;
+                    part.parishAddress = parish.parishAddress;
+                    started.totalRecords += part.totalRecords();
+                    started.parts.append(QtConcurrent::run(
+                        [part = std::move(part), now] { return DataQualityRules::evaluate(part, now); }));
+                });
+                return started;
+            })
+            .then(QtFuture::Launch::Async, [](const StartedScan &started) {
+                DataQualityReport report;
+                report.totalRecords = started.totalRecords;
+                for (QFuture<QList<DataQualityIssue>> part : started.parts)
+                    report.issues += part.result();
+                report.healthScore = DataQualityRules::healthScore(report.issues, report.totalRecords);
+                return report;
+            });
     if (!useAssistant || !m_assistant)
         return rules;
     QPointer<OpenRouterDataQualityService> assistant = m_assistant;

@@ -5,7 +5,9 @@
 #include <QHashFunctions>
 #include <QTimeZone>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace intentions {
 
@@ -70,6 +72,45 @@ std::optional<QString> reference(const std::optional<QString> &id)
     return id && !id->isEmpty() ? id : std::nullopt;
 }
 
+// The local date-time of a stored instant, as toQDateTime().toLocalTime() gives it. Each such
+// conversion makes the C library look at the zone file again, while rows come in runs of one
+// day and an untouched row's update stamp is its creation stamp: the last answer of each kind
+// is kept, for as long as the process's zone stays the same.
+class LocalTimes {
+public:
+    QDateTime day(const db::DateTime &value) { return of(value, m_day); }
+    QDateTime stamp(const db::DateTime &value) { return of(value, m_stamp); }
+
+    static LocalTimes &forThisThread()
+    {
+        thread_local LocalTimes times;
+        const char *tz = std::getenv("TZ");
+        if (tz ? times.m_zone != tz || !times.m_zoneSet : times.m_zoneSet)
+            times = LocalTimes(tz);
+        return times;
+    }
+
+private:
+    struct Kept {
+        std::optional<db::DateTime> value;
+        QDateTime local;
+    };
+    LocalTimes() = default;
+    explicit LocalTimes(const char *tz) : m_zone(tz ? tz : ""), m_zoneSet(tz != nullptr) {}
+    static QDateTime of(const db::DateTime &value, Kept &kept)
+    {
+        if (kept.value != value) {
+            kept.value = value;
+            kept.local = value.toQDateTime().toLocalTime();
+        }
+        return kept.local;
+    }
+
+    std::string m_zone;
+    bool m_zoneSet = false;
+    Kept m_day, m_stamp;
+};
+
 } // namespace
 
 Intention Intention::copyWith(const Patch &p) const
@@ -99,7 +140,8 @@ Intention Intention::fromRow(const db::Intention &row)
     i.parishId = row.parishId;
     i.intentionTypeId = reference(row.intentionTypeId);
     i.priestId = reference(row.priestId);
-    i.intentionDate = row.intentionDate.toQDateTime().toLocalTime();
+    LocalTimes &local = LocalTimes::forThisThread();
+    i.intentionDate = local.day(row.intentionDate);
     i.time = row.time;
     i.description = row.description;
     i.orderedBy = row.orderedBy;
@@ -107,8 +149,8 @@ Intention Intention::fromRow(const db::Intention &row)
     i.isPaid = row.isPaid;
     i.isRecorded = row.isRecorded;
     i.notes = row.notes;
-    i.createdAt = row.createdAt.toQDateTime().toLocalTime();
-    i.updatedAt = row.updatedAt.toQDateTime().toLocalTime();
+    i.createdAt = local.stamp(row.createdAt);
+    i.updatedAt = local.stamp(row.updatedAt);
     i.isSynced = row.isSynced;
     i.isDeleted = row.isDeleted;
     return i;

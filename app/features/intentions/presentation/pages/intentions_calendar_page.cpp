@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -127,6 +128,9 @@ IntentionDayView::IntentionDayView(ProviderContainer &container, bool listTab, Q
     m_hours->layout()->setContentsMargins(0, 4, 0, 0);
     l->addWidget(m_hours);
     m_hours->setVisible(!listTab);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &IntentionDayView::fillViewSoon);
+    connect(bar, &QScrollBar::rangeChanged, this, &IntentionDayView::fillViewSoon);
 }
 
 QHash<QString, QList<Intention>> IntentionDayView::byTime(const QList<Intention> &dayIntentions)
@@ -182,7 +186,7 @@ void IntentionDayView::showDay(const QDate &day, const QList<Intention> &filtere
     rebuildHours();
 }
 
-QWidget *IntentionDayView::massSlot(const Mass &mass, const QList<Intention> &intentions)
+QWidget *IntentionDayView::massSlot(const Mass &mass, bool none)
 {
     const SorviaColors colors = themeOf(this).colors;
     auto *slot = new QWidget;
@@ -202,17 +206,15 @@ QWidget *IntentionDayView::massSlot(const Mass &mass, const QList<Intention> &in
     });
     row->addWidget(add);
     l->addLayout(row);
-    if (intentions.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("Brak intencji dla tej mszy."));
-        QFont f = none->font();
+    if (none) {
+        auto *empty = new QLabel(QStringLiteral("Brak intencji dla tej mszy."));
+        QFont f = empty->font();
         f.setItalic(true);
-        none->setFont(f);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
-        l->addWidget(none);
-    } else {
-        for (const Intention &i : intentions)
-            l->addWidget(new IntentionCard(m_container, i, 6));
+        empty->setFont(f);
+        empty->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+        l->addWidget(empty);
     }
+    m_slot = l;
     return slot;
 }
 
@@ -246,58 +248,121 @@ QWidget *IntentionDayView::emptyState()
 void IntentionDayView::rebuild()
 {
     m_emptyHours = nullptr;
+    m_pending.clear();
+    m_slot = nullptr;
     // Made inside the scroll area from the start: each card takes its style once as it is
     // made, not a second time when the finished day is handed to the area.
     delete m_scroll->takeWidget();
     auto *content = new QWidget(m_scroll->viewport());
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
-    const QHash<QString, QList<Intention>> groups = byTime(m_intentions);
-    const QList<Intention> loose = unmatched(m_intentions, m_masses);
-    const bool narrow = isMobile(this);
+    m_content = l;
     if (m_masses.isEmpty() && m_intentions.isEmpty()) {
         l->addWidget(emptyState(), 1);
-    } else if (m_listTab) {
+        m_scroll->setWidget(content);
+        rebuildHours();
+        return;
+    }
+    const QHash<QString, QList<Intention>> groups = byTime(m_intentions);
+    l->addStretch();
+    const bool plain = !m_listTab && m_masses.isEmpty();
+    if (m_listTab) {
         auto *head = new QHBoxLayout;
-        auto *title = boldLabel(polish_dates::longDate(m_day));
-        head->addWidget(title, 1);
+        head->addWidget(boldLabel(polish_dates::longDate(m_day)), 1);
         auto *add = addButton(QStringLiteral("Dodaj intencję"), themeOf(this).colors.primary);
         connect(add, &QToolButton::clicked, this, &IntentionDayView::addRequested);
         head->addWidget(add);
-        l->addLayout(head);
-        for (const Mass &m : m_masses) {
-            auto *card = new QFrame;
-            card->setObjectName(QStringLiteral("massCard"));
-            card->setFrameShape(QFrame::StyledPanel);
-            auto *cl = new QVBoxLayout(card);
-            cl->addWidget(massSlot(m, groups.value(m.massTime.trimmed())));
-            l->addWidget(card);
-        }
-        if (!loose.isEmpty()) {
-            l->addWidget(boldLabel(QStringLiteral("Intencje bez mszy")));
-            for (const Intention &i : loose) {
-                l->addWidget(new IntentionCard(m_container, i, 4));
-                l->addSpacing(8);
-            }
-        }
-        l->addStretch();
-    } else if (!m_masses.isEmpty()) {
-        for (const Mass &m : m_masses)
-            l->addWidget(massSlot(m, groups.value(m.massTime.trimmed())));
-        if (!loose.isEmpty()) {
-            l->addWidget(boldLabel(QStringLiteral("Intencje bez dopasowanej mszy")));
-            for (const Intention &i : loose)
-                l->addWidget(new IntentionCard(m_container, i, 4));
-        }
-        l->addStretch();
-    } else {
-        l->setSpacing(narrow ? 4 : 6);
-        for (const Intention &i : m_intentions)
-            l->addWidget(new IntentionCard(m_container, i, 4));
-        l->addStretch();
+        l->insertLayout(0, head);
+    } else if (plain) {
+        l->setSpacing(isMobile(this) ? 4 : 6);
     }
+    // The day is laid out in order, but a card is made only when the view comes near it: a
+    // day of a hundred intentions shows its first screen at once.
+    for (const Mass &m : m_masses) {
+        const QList<Intention> own = groups.value(m.massTime.trimmed());
+        m_pending.push_back([this, m, none = own.isEmpty()] {
+            QWidget *slot = massSlot(m, none);
+            if (m_listTab) {
+                auto *card = new QFrame;
+                card->setObjectName(QStringLiteral("massCard"));
+                card->setFrameShape(QFrame::StyledPanel);
+                auto *cl = new QVBoxLayout(card);
+                cl->addWidget(slot);
+                slot = card;
+            }
+            m_content->insertWidget(m_content->count() - 1, slot);
+            return false;
+        });
+        for (const Intention &i : own)
+            m_pending.push_back([this, i] {
+                m_slot->addWidget(new IntentionCard(m_container, i, 6));
+                return true;
+            });
+    }
+    const QList<Intention> rest = plain ? m_intentions : unmatched(m_intentions, m_masses);
+    if (!plain && !rest.isEmpty())
+        m_pending.push_back([this] {
+            m_content->insertWidget(m_content->count() - 1,
+                                    boldLabel(m_listTab ? QStringLiteral("Intencje bez mszy")
+                                                        : QStringLiteral("Intencje bez dopasowanej mszy")));
+            return false;
+        });
+    for (const Intention &i : rest)
+        m_pending.push_back([this, i] {
+            m_content->insertWidget(m_content->count() - 1, new IntentionCard(m_container, i, 4));
+            if (m_listTab)
+                m_content->insertSpacing(m_content->count() - 1, 8);
+            return true;
+        });
+    // About a screen's worth now (the window's height while the view has none of its own yet);
+    // the rest as the view scrolls down to it.
+    const int screen = std::max(m_scroll->viewport()->height(), window()->height());
+    buildCards(std::max(8, screen / 48 + 2));
     m_scroll->setWidget(content);
     rebuildHours();
+    fillViewSoon();
+}
+
+void IntentionDayView::buildCards(int count)
+{
+    while (!m_pending.empty() && count > 0) {
+        const std::function<bool()> step = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (step())
+            --count;
+    }
+}
+
+void IntentionDayView::fillViewSoon()
+{
+    if (m_pending.empty() || m_fillQueued)
+        return;
+    m_fillQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fillQueued = false;
+        fillView();
+    });
+}
+
+void IntentionDayView::fillView()
+{
+    QWidget *content = m_scroll->widget();
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const QWidget *viewport = m_scroll->viewport();
+    // Down to half a screen below the part in view.
+    while (content && !m_pending.empty()) {
+        const int made = content->hasHeightForWidth() ? content->heightForWidth(viewport->width())
+                                                       : content->sizeHint().height();
+        if (made >= bar->value() + viewport->height() * 3 / 2)
+            break;
+        buildCards(std::max(4, viewport->height() / 96));
+    }
+}
+
+void IntentionDayView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fillViewSoon();
 }
 
 void IntentionDayView::rebuildHours()

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
+
 class ProviderContainer;
 class QLabel;
 class QScrollArea;
@@ -29,6 +32,7 @@ public:
 
     void showDay(const QDate &day, const QList<Intention> &filtered, const QList<Mass> &masses);
     QDate day() const { return m_day; }
+    // The cards made so far: those of the part in view and above it, and a little below.
     QList<IntentionCard *> cards() const;
     // The texts shown now, top to bottom (headings, slot rows, empty notes, chips), for tests.
     QStringList texts() const;
@@ -40,11 +44,19 @@ public:
 Q_SIGNALS:
     void addRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     void rebuildHours();
-    QWidget *massSlot(const Mass &mass, const QList<Intention> &intentions);
+    // A Mass's slot with its header; the cards booked for it go into m_slot after it.
+    QWidget *massSlot(const Mass &mass, bool none);
     QWidget *emptyState();
+    // Makes the next `count` cards of the day (with the headings between them).
+    void buildCards(int count);
+    void fillView();
+    void fillViewSoon();
 
     ProviderContainer &m_container;
     bool m_listTab;
@@ -57,6 +69,11 @@ private:
     QWidget *m_hours;
     QWidget *m_emptyHours = nullptr;
     QPointer<QObject> m_hoursSource;
+    QVBoxLayout *m_content = nullptr;
+    QVBoxLayout *m_slot = nullptr;
+    // What is still to be made of the day, in order; a step tells whether it made a card.
+    std::deque<std::function<bool()>> m_pending;
+    bool m_fillQueued = false;
 };
 
 // The intentions calendar: the month with its badges beside the selected day (two tabs on a
