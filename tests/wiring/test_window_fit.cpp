@@ -186,7 +186,6 @@ struct FitFixture : WiredContainer {
 // cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
-    "~ 800x600 / sideways",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that

@@ -30,6 +30,7 @@
 #include "features/security/presentation/providers/flag_state.h"
 #include "l10n/app_localizations.h"
 
+#include <QBoxLayout>
 #include <QDateTime>
 #include <QColor>
 #include <QGridLayout>
@@ -114,6 +115,42 @@ GlassContainer *glass(QWidget *child, int padding = 16)
     style.borderRadius = 20;
     return new GlassContainer(child, style);
 }
+
+// The hero's greeting beside its search and button while the row has room for them; in a
+// narrow window the search and button go under the greeting instead of past the window's edge.
+class HeroFit : public QObject {
+public:
+    HeroFit(QWidget *hero, QBoxLayout *row, QLayout *actions, QLabel *greeting)
+        : QObject(hero), m_hero(hero), m_row(row), m_actions(actions), m_greeting(greeting)
+    {
+        hero->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_hero && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int greetingWidth = m_greeting->fontMetrics().horizontalAdvance(m_greeting->text());
+        const int need = greetingWidth + m_row->spacing() + m_actions->sizeHint().width();
+        const bool narrow = m_hero->width() < need;
+        const auto direction = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_row->direction() == direction)
+            return;
+        m_row->setDirection(direction);
+        m_row->setAlignment(m_actions, narrow ? Qt::AlignLeft : Qt::Alignment());
+    }
+    QWidget *m_hero;
+    QBoxLayout *m_row;
+    QLayout *m_actions;
+    QLabel *m_greeting;
+};
 
 } // namespace
 
@@ -416,15 +453,17 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
 
     // Hero header.
     auto *hero = new QWidget(content);
-    auto *heroRow = new QHBoxLayout(hero);
+    auto *heroRow = new QBoxLayout(QBoxLayout::LeftToRight, hero);
     heroRow->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
     auto *greet = new QLabel(greeting(this, parishName), hero);
     greet->setObjectName(QStringLiteral("dashboardGreeting"));
     greet->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 800;"));
+    greet->setWordWrap(true);
     texts->addWidget(greet);
     auto *line = new QLabel(parishLine(this, parishName, QDateTime::currentDateTime()), hero);
     line->setObjectName(QStringLiteral("dashboardParishLine"));
+    line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.muted.name()));
     texts->addWidget(line);
     heroRow->addLayout(texts, 1);
@@ -444,14 +483,17 @@ QWidget *DashboardHomePage::buildDesktop(const std::optional<QString> &parishNam
     badge->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 1px 5px; font-size: 10px;")
                              .arg(theme.colors.divider.name()));
     searchRow->addWidget(badge);
-    heroRow->addWidget(searchBar);
+    auto *heroActions = new QHBoxLayout;
+    heroActions->addWidget(searchBar);
     auto *newIntentionButton = new QPushButton(dashboardText(this, "Nowa intencja", "New Intention", "Nuova intenzione"), hero);
     newIntentionButton->setObjectName(QStringLiteral("dashboardNewIntention"));
     newIntentionButton->setIcon(QIcon(sorviaIcon(QStringLiteral("add"), theme.colors.onPrimary, 18)));
     newIntentionButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; padding: 8px 16px; font-weight: 700; }")
                                           .arg(primary, theme.colors.onPrimary.name()));
     connect(newIntentionButton, &QPushButton::clicked, this, [this] { newIntention(); });
-    heroRow->addWidget(newIntentionButton);
+    heroActions->addWidget(newIntentionButton);
+    heroRow->addLayout(heroActions);
+    new HeroFit(hero, heroRow, heroActions, greet);
     column->addWidget(hero);
 
     // Quick actions.
