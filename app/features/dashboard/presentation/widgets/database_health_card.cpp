@@ -274,8 +274,8 @@ AppHealthStatusDialog::AppHealthStatusDialog(ProviderContainer &container, QWidg
 {
     setObjectName(u"appHealthStatusDialog"_s);
     setAttribute(Qt::WA_StyledBackground);
-    m_fill = themeOf(this).colors.dialog;
-    setStyleSheet(u"#appHealthStatusDialog { background: %1; border-radius: 24px; }"_s.arg(cssColor(m_fill)));
+    setStyleSheet(u"#appHealthStatusDialog { background: %1; border-radius: 24px; }"_s.arg(
+        cssColor(themeOf(this).colors.dialog)));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&appHealthProvider(container), &AppHealthNotifier::stateChanged, this, &AppHealthStatusDialog::rebuild);
@@ -349,7 +349,7 @@ void AppHealthStatusDialog::rebuild()
     auto *overallText = new QVBoxLayout;
     // The levels' colours as text as far as they read on the dialog (green and amber do not on
     // the light one).
-    const QColor dialogFill = m_fill;
+    const QColor dialogFill = themeOf(this).colors.dialog;
     auto *overallTitle =
         wrapped(health.title, u"font-weight: 700; color: %1;"_s.arg(readableOn(overall.color, dialogFill).name()));
     overallTitle->setObjectName(u"overallTitle"_s);

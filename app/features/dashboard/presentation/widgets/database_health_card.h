@@ -60,8 +60,6 @@ private:
     void rebuild();
 
     ProviderContainer &m_container;
-    // The fill the dialog paints, taken once: a rebuild measures its colours against it.
-    QColor m_fill;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
 };
