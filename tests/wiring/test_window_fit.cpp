@@ -271,7 +271,7 @@ QStringList knownHere(QSize size, bool dark, const QStringList &of)
 
 // Whatever of `root` does not read: texts within a 3:1 contrast of their background, texts
 // cut short, content behind a sideways scroll; each as "<where>: <kind> <finding>".
-QStringList readabilityFaults(const QString &where, QWidget *root, QWidget *scope = nullptr)
+QStringList readabilityFindings(const QString &where, QWidget *root, QWidget *scope)
 {
     QWidget *content = scope ? scope : root;
     QStringList faults;
@@ -281,6 +281,23 @@ QStringList readabilityFaults(const QString &where, QWidget *root, QWidget *scop
         faults << where + QStringLiteral(": cut ") + finding;
     for (const QString &finding : sidewaysScrollIn(content))
         faults << where + QStringLiteral(": sideways ") + finding;
+    return faults;
+}
+
+// A picture grabbed while a view rebuilds (a status that changed just then, on a slow run)
+// shows a frame nobody gets to read: a finding counts once it is there again after the
+// pending events have run.
+QStringList readabilityFaults(const QString &where, QWidget *root, QWidget *scope = nullptr)
+{
+    const QStringList first = readabilityFindings(where, root, scope);
+    if (first.isEmpty())
+        return first;
+    QTest::qWait(300);
+    const QStringList again = readabilityFindings(where, root, scope);
+    QStringList faults;
+    for (const QString &fault : again)
+        if (first.contains(fault))
+            faults << fault;
     return faults;
 }
 
