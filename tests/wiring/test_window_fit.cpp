@@ -31,6 +31,7 @@
 #include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_edit_dialog.h"
 #include "features/sync/data/services/sync_collaborators.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "features/superadmin/presentation/dialogs/confirm_restore_dialog.h"
 #include "features/superadmin/presentation/dialogs/parish_details_editor.h"
 #include "support/await_future.h"
@@ -362,7 +363,16 @@ QList<std::pair<QString, Opener>> dialogs()
         {"mass hour",
          [](ProviderContainer &c, QWidget *w) { (void)showModal(w, new intentions::MassFormDialog(c, std::nullopt)); }},
         {"search palette", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSpotlight(w); }},
-        {"app health", [](ProviderContainer &c, QWidget *w) { showAppHealthStatusDialog(w, c); }},
+        {"app health",
+         [](ProviderContainer &c, QWidget *w) {
+             // Judged as the office reads it between runs: on a slow run a sync of the walk's
+             // own changes may still be going, and the dialog rebuilds with each of its steps.
+             QTest::qWaitFor([&c] {
+                 const SyncStatus &s = syncStatusProvider(c).state();
+                 return !s.isPushing && !s.isPulling;
+             }, 20000);
+             showAppHealthStatusDialog(w, c);
+         }},
         {"assistant", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showAgentSheet(w); }},
         {"support contact", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showSupportContactDialog(w); }},
         {"intention",
