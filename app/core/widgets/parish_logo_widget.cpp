@@ -511,13 +511,14 @@ private:
     QPixmap m_icon;
 };
 
-class SacramentBadge : public QWidget {
+// A badge drawn by its look alone, as a plain widget or as a button.
+template <typename Base>
+class PaintedBadge : public Base {
 public:
-    explicit SacramentBadge(BadgeLook look) : m_look(std::move(look))
+    explicit PaintedBadge(BadgeLook look) : m_look(std::move(look))
     {
-        setObjectName(QStringLiteral("sacramentBadge"));
-        setAccessibleName(m_look.text());
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        this->setAccessibleName(m_look.text());
+        this->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return m_look.size(); }
     QSize minimumSizeHint() const override { return m_look.size(); }
@@ -529,23 +530,21 @@ private:
     BadgeLook m_look;
 };
 
-class SacramentBadgeButton : public QPushButton {
+class SacramentBadge : public PaintedBadge<QWidget> {
 public:
-    explicit SacramentBadgeButton(BadgeLook look) : m_look(std::move(look))
+    explicit SacramentBadge(BadgeLook look) : PaintedBadge(std::move(look))
+    {
+        setObjectName(QStringLiteral("sacramentBadge"));
+    }
+};
+
+class SacramentBadgeButton : public PaintedBadge<QPushButton> {
+public:
+    explicit SacramentBadgeButton(BadgeLook look) : PaintedBadge(std::move(look))
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(m_look.text());
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return m_look.size(); }
-    QSize minimumSizeHint() const override { return m_look.size(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { m_look.paint(this); }
-
-private:
-    BadgeLook m_look;
 };
 
 qreal ratioOf(const QWidget *context) { return context ? context->devicePixelRatioF() : 1.0; }
