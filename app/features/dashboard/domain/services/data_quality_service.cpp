@@ -234,24 +234,6 @@ DataQualityService::DataQualityService(db::AppDatabase &database, OpenRouterData
 {
 }
 
-DataQualityScanInput DataQualityService::readScanInput(db::Connection &c, const QString &parishId)
-{
-    DataQualityScanInput in;
-    readParishPlace(c, parishId, in);
-    readScanTables(c, parishId, [&in](DataQualityScanInput part) {
-        in.families += part.families;
-        in.members += part.members;
-        in.baptisms += part.baptisms;
-        in.marriages += part.marriages;
-        in.funerals += part.funerals;
-        in.confirmations += part.confirmations;
-        in.firstCommunions += part.firstCommunions;
-        in.intentions += part.intentions;
-        in.offerings += part.offerings;
-    });
-    return in;
-}
-
 QList<DataQualityIssue> DataQualityService::assistantCandidates(const QList<DataQualityIssue> &issues)
 {
     QList<DataQualityIssue> out;

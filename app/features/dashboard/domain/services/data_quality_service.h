@@ -51,8 +51,6 @@ public:
     // Every auto-fixable issue of the list in one transaction; the count of those applied.
     QFuture<int> applyAllAutoFixes(const QList<DataQualityIssue> &issues);
 
-    // The rows a scan of `parishId` reads, in a stable order. On the database worker.
-    static DataQualityScanInput readScanInput(db::Connection &c, const QString &parishId);
     // The issues the assistant is asked about: auto-fixable ones with a stored value, neither a
     // deletion nor an amount (those stay the rules' own decision), ten at most.
     static QList<DataQualityIssue> assistantCandidates(const QList<DataQualityIssue> &issues);
