@@ -94,8 +94,11 @@ private Q_SLOTS:
         QFETCH(int, partsBeforeBreak);
         QFETCH(int, shown);
         ImportFixture f;
-        int deliveries = 0;
-        QObject::connect(&f.list(), &RegisterListNotifierBase::stateChanged, &f.list(), [&] { ++deliveries; });
+        // The size of the book each delivery shows: the import lets the list go as it ends, so
+        // the one delivery may come before or after the import's future is seen finished.
+        QList<qsizetype> delivered;
+        QObject::connect(&f.list(), &RegisterListNotifierBase::stateChanged, &f.list(),
+                         [&] { delivered << f.list().state().items.size(); });
         const QByteArray bytes = fileOf(acts);
         auto stream = [&bytes, partsBeforeBreak](ImportPartSink<Baptism> sink) {
             return onWorker([&bytes, sink, partsBeforeBreak] {
@@ -116,9 +119,8 @@ private Q_SLOTS:
         QuietHost host;
         QFuture<void> done = f.page->importParts(host, std::make_shared<CsvImportReport>(), stream);
         QVERIFY(QTest::qWaitFor([&] { return done.isFinished(); }, 60000));
-        QCOMPARE(deliveries, 0);
         QVERIFY(QTest::qWaitFor([&] { return f.page->shown().size() == shown; }, 30000));
-        QCOMPARE(deliveries, 1);
+        QCOMPARE(delivered, (QList<qsizetype>{shown}));
         QCOMPARE(f.storedCounts(), (QList<int>{shown, shown, shown}));
         QCOMPARE(f.page->shown().first().baptismNumber, QStringLiteral("%1/2024").arg(shown));
 
