@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -154,6 +155,12 @@ private slots:
         syncStatusProvider(f.c).beginPush();
         QVERIFY(QTest::qWaitFor([&] { return force()->text() == u"Synchronizowanie..."; }, 2000));
         QVERIFY(!force()->isEnabled());
+        // Steps of the run that change nothing the dialog shows leave its content as it is.
+        QPointer<QPushButton> during = force();
+        syncStatusProvider(f.c).recordPullTable(QStringLiteral("baptisms"), 500);
+        syncStatusProvider(f.c).recordTableDuration(QStringLiteral("baptisms"), 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(force(), during.data());
         syncStatusProvider(f.c).endPush();
         QVERIFY(QTest::qWaitFor([&] { return force()->text() == u"Wymuś synchronizację"; }, 2000));
         QVERIFY(force()->isEnabled());

@@ -303,16 +303,20 @@ void AppHealthStatusDialog::forceSync()
 
 void AppHealthStatusDialog::rebuild()
 {
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
     const AppHealth &health = appHealthProvider(m_container).state();
     const SyncStatus &sync = syncStatusProvider(m_container).state();
     const bool isSyncing = sync.isPushing || sync.isPulling;
     const auto &connection = connectionStatusProvider(m_container).state();
     const bool isOffline = connection && *connection == ConnectionStatus::offline;
+    const Shown shown{health, isSyncing, isOffline};
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
 
     m_content = new QWidget;
     auto *v = new QVBoxLayout(m_content);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "features/sync/presentation/providers/app_health_provider.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 enum class HealthLevel;
 
@@ -62,6 +66,14 @@ private:
     ProviderContainer &m_container;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    // What the content was built from: a sync's progress steps that change none of it keep it.
+    struct Shown {
+        AppHealth health;
+        bool syncing = false;
+        bool offline = false;
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_shown;
 };
 
 // Opens the app health dialog over the context's window and returns at once.
