@@ -109,6 +109,7 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
     const bool monthChanged = !m_watchedYear || *m_watchedYear != date.date().year() || *m_watchedMonth != date.date().month();
     if (monthChanged)
         m_subscription.reset(); // the shown month's stream must not answer while another month loads
+    m_massesReady = false;
     if (!wasLoaded || monthChanged) {
         IntentionCalendarState loading;
         loading.kind = IntentionCalendarState::Kind::Loading;
@@ -116,7 +117,27 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
     }
     // A load that a newer one overtook neither publishes nor subscribes.
     auto stale = [alive, self, load] { return alive.expired() || !*alive.lock() || self->m_loads != load; };
+    const QDateTime selected = m_selectedDay.value_or(prevSelected.value_or(date));
+    const QDateTime focused = m_focusedDay.value_or(prevFocused.value_or(date));
     try {
+        if (!m_subscription) {
+            // The month's intentions are read while its Masses are: the list waits for them
+            // (m_massesReady) and is shown with them.
+            m_watchedYear = date.date().year();
+            m_watchedMonth = date.date().month();
+            m_listDelivered = false;
+            m_subscription = watchMonthlyIntentionsProvider(m_container)(date.date().year(), date.date().month());
+            if (!m_subscription)
+                throw std::runtime_error("database closed");
+            auto onEvent = [self, selected, focused](const QList<Intention> &list) {
+                self->m_lastIntentions = list;
+                self->m_listDelivered = true;
+                if (self->m_massesReady)
+                    self->publishLoaded(list, self->m_focusedDay.value_or(focused), self->m_selectedDay.value_or(selected));
+            };
+            connect(m_subscription.get(), &MonthlyIntentionsWatch::delivered, this, onEvent);
+            connect(m_subscription.get(), &MonthlyIntentionsWatch::failed, this, [onEvent] { onEvent({}); });
+        }
         const auto &parish = currentParishProvider(m_container).state();
         const std::optional<QString> parishFilter = parish ? std::optional(parish->id) : std::nullopt;
         const QDate first(date.date().year(), date.date().month(), 1);
@@ -140,27 +161,12 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
         }
         self->m_masses = mergeMasses(stored, generated);
         self->watchMassTables();
-        const QDateTime selected = self->m_selectedDay.value_or(prevSelected.value_or(date));
-        const QDateTime focused = self->m_focusedDay.value_or(prevFocused.value_or(date));
-
-        if (!self->m_subscription || monthChanged) {
-            self->m_subscription.reset();
-            self->m_watchedYear = date.date().year();
-            self->m_watchedMonth = date.date().month();
-            self->m_subscription = watchMonthlyIntentionsProvider(self->m_container)(date.date().year(), date.date().month());
-            if (!self->m_subscription)
-                throw std::runtime_error("database closed");
-            auto onEvent = [self, selected, focused](const QList<Intention> &list) {
-                self->m_lastIntentions = list;
-                self->publishLoaded(list, self->m_focusedDay.value_or(focused), self->m_selectedDay.value_or(selected));
-            };
-            connect(self->m_subscription.get(), &MonthlyIntentionsWatch::delivered, self, onEvent);
-            connect(self->m_subscription.get(), &MonthlyIntentionsWatch::failed, self, [onEvent] { onEvent({}); });
-        } else {
-            // The month's newest list: a delivery during this load must not be undone by the
-            // list read before it.
-            self->publishLoaded(self->m_lastIntentions, focused, selected);
-        }
+        self->m_massesReady = true;
+        // The month's newest list, if it is in: a delivery during this load must not be undone
+        // by the list read before it. Otherwise its first delivery shows the month.
+        if (self->m_listDelivered)
+            self->publishLoaded(self->m_lastIntentions, self->m_focusedDay.value_or(focused),
+                                self->m_selectedDay.value_or(selected));
     } catch (...) {
         if (stale())
             co_return;

@@ -79,6 +79,9 @@ private:
     std::optional<int> m_watchedYear;
     std::optional<int> m_watchedMonth;
     QList<Intention> m_lastIntentions;
+    // The watched month's list has come; the latest load's Masses are in.
+    bool m_listDelivered = false;
+    bool m_massesReady = false;
     QList<Mass> m_masses;
     quint64 m_loads = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -186,10 +186,10 @@ void IntentionDayView::showDay(const QDate &day, const QList<Intention> &filtere
     rebuildHours();
 }
 
-QWidget *IntentionDayView::massSlot(const Mass &mass, bool none)
+QWidget *IntentionDayView::massSlot(const Mass &mass, bool none, QWidget *parent)
 {
     const SorviaColors colors = themeOf(this).colors;
-    auto *slot = new QWidget;
+    auto *slot = new QWidget(parent);
     slot->setObjectName(QStringLiteral("massTimeSlot"));
     auto *l = new QVBoxLayout(slot);
     l->setContentsMargins(0, 6, 0, 6);
@@ -251,8 +251,9 @@ void IntentionDayView::rebuild()
     m_pending.clear();
     m_slot = nullptr;
     // Made inside the scroll area from the start: each card takes its style once as it is
-    // made, not a second time when the finished day is handed to the area.
-    delete m_scroll->takeWidget();
+    // made, not a second time when the finished day is handed to the area. The old day goes
+    // as it is: taken out first, every widget of it would be restyled on its way out.
+    delete m_scroll->widget();
     auto *content = new QWidget(m_scroll->viewport());
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
@@ -281,21 +282,23 @@ void IntentionDayView::rebuild()
     for (const Mass &m : m_masses) {
         const QList<Intention> own = groups.value(m.massTime.trimmed());
         m_pending.push_back([this, m, none = own.isEmpty()] {
-            QWidget *slot = massSlot(m, none);
+            QWidget *slot;
             if (m_listTab) {
-                auto *card = new QFrame;
+                auto *card = new QFrame(m_content->parentWidget());
                 card->setObjectName(QStringLiteral("massCard"));
                 card->setFrameShape(QFrame::StyledPanel);
                 auto *cl = new QVBoxLayout(card);
-                cl->addWidget(slot);
+                cl->addWidget(massSlot(m, none, card));
                 slot = card;
+            } else {
+                slot = massSlot(m, none, m_content->parentWidget());
             }
             m_content->insertWidget(m_content->count() - 1, slot);
             return false;
         });
         for (const Intention &i : own)
             m_pending.push_back([this, i] {
-                m_slot->addWidget(new IntentionCard(m_container, i, 6));
+                m_slot->addWidget(new IntentionCard(m_container, i, 6, m_slot->parentWidget()));
                 return true;
             });
     }
@@ -309,15 +312,14 @@ void IntentionDayView::rebuild()
         });
     for (const Intention &i : rest)
         m_pending.push_back([this, i] {
-            m_content->insertWidget(m_content->count() - 1, new IntentionCard(m_container, i, 4));
+            m_content->insertWidget(m_content->count() - 1, new IntentionCard(m_container, i, 4, m_content->parentWidget()));
             if (m_listTab)
                 m_content->insertSpacing(m_content->count() - 1, 8);
             return true;
         });
-    // About a screen's worth now (the window's height while the view has none of its own yet);
+    // A screen's worth now (the window's height while the view has none of its own yet);
     // the rest as the view scrolls down to it.
-    const int screen = std::max(m_scroll->viewport()->height(), window()->height());
-    buildCards(std::max(8, screen / 48 + 2));
+    buildCardsDownTo(std::max(m_scroll->viewport()->height(), window()->height()));
     m_scroll->setWidget(content);
     rebuildHours();
     fillViewSoon();
@@ -344,19 +346,33 @@ void IntentionDayView::fillViewSoon()
     });
 }
 
+int IntentionDayView::madeHeight() const
+{
+    // Item by item: a card added to a Mass's slot before the day is shown leaves the slot's
+    // cached size in the day's layout as it was, so the layout's own answer would be short.
+    const int width = m_scroll->viewport()->width();
+    int height = 0;
+    for (int i = 0; i < m_content->count(); ++i) {
+        QLayoutItem *item = m_content->itemAt(i);
+        if (QWidget *w = item->widget())
+            height += w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+        else if (!item->spacerItem())
+            height += item->sizeHint().height();
+        height += m_content->spacing();
+    }
+    return height;
+}
+
+void IntentionDayView::buildCardsDownTo(int bottom)
+{
+    while (m_content && !m_pending.empty() && madeHeight() < bottom)
+        buildCards(std::max(4, m_scroll->viewport()->height() / 96));
+}
+
 void IntentionDayView::fillView()
 {
-    QWidget *content = m_scroll->widget();
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    const QWidget *viewport = m_scroll->viewport();
     // Down to half a screen below the part in view.
-    while (content && !m_pending.empty()) {
-        const int made = content->hasHeightForWidth() ? content->heightForWidth(viewport->width())
-                                                       : content->sizeHint().height();
-        if (made >= bar->value() + viewport->height() * 3 / 2)
-            break;
-        buildCards(std::max(4, viewport->height() / 96));
-    }
+    buildCardsDownTo(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() * 3 / 2);
 }
 
 void IntentionDayView::resizeEvent(QResizeEvent *event)

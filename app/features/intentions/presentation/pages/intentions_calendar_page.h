@@ -51,10 +51,14 @@ private:
     void rebuild();
     void rebuildHours();
     // A Mass's slot with its header; the cards booked for it go into m_slot after it.
-    QWidget *massSlot(const Mass &mass, bool none);
+    QWidget *massSlot(const Mass &mass, bool none, QWidget *parent);
     QWidget *emptyState();
     // Makes the next `count` cards of the day (with the headings between them).
     void buildCards(int count);
+    // The height of what is made of the day, at the view's width.
+    int madeHeight() const;
+    // Makes cards until what is made reaches `bottom` pixels.
+    void buildCardsDownTo(int bottom);
     void fillView();
     void fillViewSoon();
 
