@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/local/table.h"
+#include "data/local/text_pool.h"
 
 #include <QHash>
 #include <QList>
@@ -131,7 +132,9 @@ public:
     QList<Row> select(const Table<Row> &table, const Where &where = {}, const QString &orderBy = {}, qint64 limit = -1)
     {
         QList<Row> rows;
-        forEachRow(table, where, orderBy, limit, [&](sqlite3_stmt *stmt) { rows.append(table.readStatement(stmt)); });
+        sql::TextPool texts;
+        forEachRow(table, where, orderBy, limit,
+                   [&](sqlite3_stmt *stmt) { rows.append(table.readStatement(stmt, 0, &texts)); });
         return rows;
     }
     // The same rows handed to `onRow` one at a time as they are read: a caller that maps them
@@ -139,7 +142,8 @@ public:
     template <typename Row, typename F>
     void selectEach(const Table<Row> &table, const Where &where, const QString &orderBy, qint64 limit, F &&onRow)
     {
-        forEachRow(table, where, orderBy, limit, [&](sqlite3_stmt *stmt) { onRow(table.readStatement(stmt)); });
+        sql::TextPool texts;
+        forEachRow(table, where, orderBy, limit, [&](sqlite3_stmt *stmt) { onRow(table.readStatement(stmt, 0, &texts)); });
     }
     template <typename Row>
     std::optional<Row> selectOne(const Table<Row> &table, const Where &where = {}, const QString &orderBy = {})

@@ -5,6 +5,7 @@
 
 #include "data/local/converters.h"
 #include "data/local/date_time.h"
+#include "data/local/text_pool.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -132,6 +133,19 @@ inline void decode(const Cell &c, DateTime &out)
     if (c.isNull())
         throwNull();
     out = dateTimeOf(c);
+}
+inline void decode(const Cell &c, QString &out, TextPool &texts, int column)
+{
+    if (c.isNull())
+        throwNull();
+    out = c.type == SQLITE_TEXT ? texts.text(column, c.text, c.length) : textOf(c);
+}
+inline void decode(const Cell &c, std::optional<QString> &out, TextPool &texts, int column)
+{
+    if (c.isNull())
+        out.reset();
+    else
+        out = c.type == SQLITE_TEXT ? texts.text(column, c.text, c.length) : textOf(c);
 }
 void decode(const Cell &c, ModulesEnabledMap &out);
 void decode(const Cell &c, QList<DateTime> &out);

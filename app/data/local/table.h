@@ -20,6 +20,9 @@
 struct sqlite3_stmt;
 
 namespace db {
+namespace sql {
+class TextPool;
+}
 
 class AppDatabase;
 
@@ -188,8 +191,9 @@ public:
     Row readRow(const QVariantMap &data, const QString &tablePrefix = {}) const;
     Row map(const QVariantMap &data, const QString &tablePrefix = {}) const { return readRow(data, tablePrefix); }
     // A row object from the current row of a statement whose result columns are this table's
-    // columns in declared order, starting at `firstColumn`.
-    Row readStatement(sqlite3_stmt *stmt, int firstColumn = 0) const;
+    // columns in declared order, starting at `firstColumn`. With `texts`, the rows of one read
+    // share the texts they repeat.
+    Row readStatement(sqlite3_stmt *stmt, int firstColumn = 0, sql::TextPool *texts = nullptr) const;
     // A row as reading it back after writing it gives it: date-times in whole seconds, in the
     // form a stored number is read in; the other values as they were bound.
     Row readBack(Row row) const;

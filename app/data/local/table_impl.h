@@ -347,14 +347,23 @@ QString CompanionSource<Row>::textForm() const
 // ---- reading ----------------------------------------------------------------------------
 
 template <typename Row>
-Row Table<Row>::readStatement(sqlite3_stmt *stmt, int firstColumn) const
+Row Table<Row>::readStatement(sqlite3_stmt *stmt, int firstColumn, sql::TextPool *texts) const
 {
     Row row;
     int current = 0;
     try {
         detail::staticFor<Traits::columnCount>([&](auto I) {
             current = I;
-            sql::decode(sql::cellOf(stmt, firstColumn + static_cast<int>(I)), row.*std::get<I>(Traits::rowMembers));
+            auto &field = row.*std::get<I>(Traits::rowMembers);
+            using F = std::decay_t<decltype(field)>;
+            const sql::Cell cell = sql::cellOf(stmt, firstColumn + static_cast<int>(I));
+            if constexpr (std::is_same_v<F, QString> || std::is_same_v<F, std::optional<QString>>) {
+                if (texts) {
+                    sql::decode(cell, field, *texts, static_cast<int>(I));
+                    return;
+                }
+            }
+            sql::decode(cell, field);
         });
     } catch (const sql::ReadError &e) {
         const int pk = Traits::def.primaryKeyColumn;

@@ -149,7 +149,11 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     // index SQLite would look every row up on its own, and sort the ties by id with every
     // column in tow.
     // Counted first: a list grown act by act would move every act it holds again and again.
-    records.reserve(c.count(table(), db::Where{where, args}));
+    const qint64 count = c.count(table(), db::Where{where, args});
+    std::optional<register_store::SmallPageCache> once;
+    if (count >= register_store::bigListSize)
+        once.emplace(c);
+    records.reserve(count);
     c.selectEach(table(), db::Where{where, args}, QString(), -1, append);
     register_store::sortNewestFirst(records, [&m_d](const T &r) {
         return std::pair<qint64, QString>(m_d.dateOf(r).storedSeconds(), m_d.idOf(r));
