@@ -20,6 +20,7 @@
 #include "features/families/presentation/pages/family_details_page.h"
 #include "features/families/presentation/providers/family_card_providers.h"
 #include "features/families/presentation/providers/family_providers.h"
+#include "features/families/presentation/widgets/card_row_view.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 
@@ -310,6 +311,13 @@ const CardTexts &cardTexts()
         for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
             if (button->isVisibleTo(page))
                 out.buttons << button->text();
+        // The card's rows draw their texts and buttons themselves: the floor shows each as a
+        // label or a button of its own.
+        for (families::CardRowView *row : page->findChildren<families::CardRowView *>())
+            if (row->isVisibleTo(page)) {
+                out.labels << row->plainTexts();
+                out.buttons << row->actionTexts();
+            }
         delete page;
         return out;
     }();

@@ -459,63 +459,63 @@ QString SacramentVisuals::badgeText(const QString &name, std::optional<int> coun
 
 namespace {
 
+const QColor &badgeGold()
+{
+    static const QColor gold(0xC5, 0xA0, 0x59);
+    return gold;
+}
+
+} // namespace
+
 // A badge draws itself: a card shows a dozen of them, and a style sheet on each would polish
 // every one of them again whenever the card is placed.
-class BadgeLook {
-public:
-    BadgeLook(const QString &name, const QString &text, bool dark, qreal devicePixelRatio)
-        : m_text(text), m_communion(isCommunion(name)), m_font(widget_kit::font(12, QFont::DemiBold))
-    {
-        const QColor color = SacramentVisuals::getColor(name);
-        const QColor navy(0x10, 0x2C, 0x57);
-        m_fill = withAlpha(color, dark ? 0.22 : 0.10);
-        m_border = color == navy ? QColor(0x1E, 0x3E, 0x6D) : QColor(0xC5, 0xA0, 0x59);
-        m_ink = dark ? QColor(Qt::white) : color;
-        if (!m_communion)
-            m_icon = sorviaIcon(SacramentVisuals::getIcon(name), gold(), iconSide, devicePixelRatio);
-    }
-    const QString &text() const { return m_text; }
-    QSize size() const
-    {
-        const QFontMetrics metrics(m_font);
-        return {left + iconSide + spacing + metrics.horizontalAdvance(m_text) + right,
-                std::max(iconSide, metrics.height()) + 2 * vertical};
-    }
-    void paint(QWidget *on) const
-    {
-        QPainter p(on);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF pill = QRectF(on->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal radius = std::min<qreal>(11, pill.height() / 2);
-        p.setPen(QPen(m_border, 1));
-        p.setBrush(m_fill);
-        p.drawRoundedRect(pill, radius, radius);
-        const QRect icon(left, (on->height() - iconSide) / 2, iconSide, iconSide);
-        if (m_communion)
-            IhsIcon::paint(p, icon, gold());
-        else
-            p.drawPixmap(icon, m_icon);
-        p.setFont(m_font);
-        p.setPen(m_ink);
-        p.drawText(QRect(left + iconSide + spacing, 0, on->width() - left - iconSide - spacing, on->height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, m_text);
-    }
+SacramentBadgeLook::SacramentBadgeLook(const QString &name, const QString &text, bool dark, qreal devicePixelRatio)
+    : m_text(text), m_communion(isCommunion(name)), m_font(widget_kit::font(12, QFont::DemiBold))
+{
+    const QColor color = SacramentVisuals::getColor(name);
+    const QColor navy(0x10, 0x2C, 0x57);
+    m_fill = withAlpha(color, dark ? 0.22 : 0.10);
+    m_border = color == navy ? QColor(0x1E, 0x3E, 0x6D) : badgeGold();
+    m_ink = dark ? QColor(Qt::white) : color;
+    if (!m_communion)
+        m_icon = sorviaIcon(SacramentVisuals::getIcon(name), badgeGold(), iconSide, devicePixelRatio);
+}
 
-private:
-    static constexpr int left = 8, right = 10, vertical = 3, spacing = 5, iconSide = 12;
-    static QColor gold() { return {0xC5, 0xA0, 0x59}; }
-    QString m_text;
-    bool m_communion;
-    QFont m_font;
-    QColor m_fill, m_border, m_ink;
-    QPixmap m_icon;
-};
+QSize SacramentBadgeLook::size() const
+{
+    const QFontMetrics metrics(m_font);
+    return {left + iconSide + spacing + metrics.horizontalAdvance(m_text) + right,
+            std::max(iconSide, metrics.height()) + 2 * vertical};
+}
+
+void SacramentBadgeLook::paint(QPainter &p, const QRect &area) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min<qreal>(11, pill.height() / 2);
+    p.setPen(QPen(m_border, 1));
+    p.setBrush(m_fill);
+    p.drawRoundedRect(pill, radius, radius);
+    const QRect icon(area.left() + left, area.top() + (area.height() - iconSide) / 2, iconSide, iconSide);
+    if (m_communion)
+        IhsIcon::paint(p, icon, badgeGold());
+    else
+        p.drawPixmap(icon, m_icon);
+    p.setFont(m_font);
+    p.setPen(m_ink);
+    p.drawText(QRect(area.left() + left + iconSide + spacing, area.top(), area.width() - left - iconSide - spacing, area.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    p.restore();
+}
+
+namespace {
 
 // A badge drawn by its look alone, as a plain widget or as a button.
 template <typename Base>
 class PaintedBadge : public Base {
 public:
-    explicit PaintedBadge(BadgeLook look) : m_look(std::move(look))
+    explicit PaintedBadge(SacramentBadgeLook look) : m_look(std::move(look))
     {
         this->setAccessibleName(m_look.text());
         this->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -524,15 +524,19 @@ public:
     QSize minimumSizeHint() const override { return m_look.size(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override { m_look.paint(this); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_look.paint(p, this->rect());
+    }
 
 private:
-    BadgeLook m_look;
+    SacramentBadgeLook m_look;
 };
 
 class SacramentBadge : public PaintedBadge<QWidget> {
 public:
-    explicit SacramentBadge(BadgeLook look) : PaintedBadge(std::move(look))
+    explicit SacramentBadge(SacramentBadgeLook look) : PaintedBadge(std::move(look))
     {
         setObjectName(QStringLiteral("sacramentBadge"));
     }
@@ -540,7 +544,7 @@ public:
 
 class SacramentBadgeButton : public PaintedBadge<QPushButton> {
 public:
-    explicit SacramentBadgeButton(BadgeLook look) : PaintedBadge(std::move(look))
+    explicit SacramentBadgeButton(SacramentBadgeLook look) : PaintedBadge(std::move(look))
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
@@ -553,10 +557,10 @@ qreal ratioOf(const QWidget *context) { return context ? context->devicePixelRat
 
 QWidget *SacramentVisuals::buildBadge(QWidget *context, const QString &name, std::optional<int> count)
 {
-    return new SacramentBadge(BadgeLook(name, badgeText(name, count), themeOf(context).dark, ratioOf(context)));
+    return new SacramentBadge(SacramentBadgeLook(name, badgeText(name, count), themeOf(context).dark, ratioOf(context)));
 }
 
 QPushButton *SacramentVisuals::buildBadgeButton(QWidget *context, const QString &name)
 {
-    return new SacramentBadgeButton(BadgeLook(name, name, themeOf(context).dark, ratioOf(context)));
+    return new SacramentBadgeButton(SacramentBadgeLook(name, name, themeOf(context).dark, ratioOf(context)));
 }

@@ -2,8 +2,10 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QFont>
 #include <QFuture>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -114,6 +116,24 @@ private:
     QColor m_border;
     qreal m_borderWidth;
     QImage m_logo;
+};
+
+// How a sacrament badge looks: its pill, its icon and its text in the book's colour. A view
+// that draws a row of badges itself paints them with this, as the badge widgets do.
+class SacramentBadgeLook {
+public:
+    SacramentBadgeLook(const QString &name, const QString &text, bool dark, qreal devicePixelRatio);
+    const QString &text() const { return m_text; }
+    QSize size() const;
+    void paint(QPainter &p, const QRect &area) const;
+
+private:
+    static constexpr int left = 8, right = 10, vertical = 3, spacing = 5, iconSide = 12;
+    QString m_text;
+    bool m_communion;
+    QFont m_font;
+    QColor m_fill, m_border, m_ink;
+    QPixmap m_icon;
 };
 
 // A colour, an icon and a badge for every register or pastoral area, from words of its name.

@@ -2,8 +2,6 @@
 #include "features/families/presentation/widgets/family_card_sheet_view.h"
 #include "support/registry.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,10 +56,21 @@ struct SheetFixture : FamiliesUiFixture {
     int audits() { return count(QStringLiteral("SELECT count(*) FROM family_audit_logs WHERE family_id = 'f1'")); }
 };
 
-QString labelIn(QWidget *row, const QString &name)
+// The text a drawn row of the card (or the first row under `in` that has it) shows under that name.
+QString textIn(QWidget *in, const QString &name)
 {
-    auto *label = row->findChild<QLabel *>(name);
-    return label ? label->text() : QString();
+    QList<families::CardRowView *> rows = in->findChildren<families::CardRowView *>();
+    if (auto *self = qobject_cast<families::CardRowView *>(in))
+        rows.prepend(self);
+    for (families::CardRowView *row : rows)
+        if (const auto text = row->text(name))
+            return *text;
+    return {};
+}
+
+families::CardRowView *rowNamed(QWidget *sheet, const QString &name)
+{
+    return sheet->findChild<families::CardRowView *>(name);
 }
 
 } // namespace
@@ -84,29 +93,40 @@ private slots:
         f.open();
         QVERIFY(f.waitFor("childRow", 1));
 
-        QCOMPARE(labelIn(f.sheet, "familyNameLabel"), QStringLiteral("NOWAKOWIE"));
-        QCOMPARE(labelIn(f.sheet, "addressLabel"), QStringLiteral("Lipowa, 12, Kraków"));
+        QCOMPARE(textIn(f.sheet, "familyNameLabel"), QStringLiteral("NOWAKOWIE"));
+        QCOMPARE(textIn(f.sheet, "addressLabel"), QStringLiteral("Lipowa, 12, Kraków"));
         // Only the mother: her row is filled, the husband's offers its buttons.
         QCOMPARE(f.sheet->findChildren<QWidget *>("wifeRow").size(), 1);
         QCOMPARE(f.sheet->findChildren<QWidget *>("emptyHusbandRow").size(), 1);
-        QVERIFY(f.sheet->findChild<QPushButton *>("addHusbandButton"));
-        QVERIFY(!f.sheet->findChild<QPushButton *>("addWifeButton"));
-        auto *fill = f.sheet->findChild<QWidget *>("emptyHusbandRow")->findChild<QPushButton *>("fillParentButton");
-        QCOMPARE(fill->text(), QStringLiteral("Uzupełnij (M.)"));
+        QVERIFY(rowNamed(f.sheet, "parentsHead")->actionNames().contains("addHusbandButton"));
+        QVERIFY(!rowNamed(f.sheet, "parentsHead")->actionNames().contains("addWifeButton"));
+        QCOMPARE(textIn(rowNamed(f.sheet, "emptyHusbandRow"), "fillParentButton"), QStringLiteral("Uzupełnij (M.)"));
         // The grandmother is another resident, her age shown, her death marked by a funeral badge.
-        QWidget *other = f.sheet->findChild<QWidget *>("otherRow");
-        QVERIFY(labelIn(other, "birthLine").endsWith(QStringLiteral("(80 l.)")));
-        QVERIFY(other->findChild<QPushButton *>("badge_Pogrzeby"));
-        QVERIFY(!f.sheet->findChild<QWidget *>("childRow")->findChild<QPushButton *>("badge_Pogrzeby"));
-        QVERIFY(!f.sheet->findChild<QWidget *>("childRow")->findChild<QPushButton *>("badge_Małżeństwa"));
+        families::CardRowView *other = rowNamed(f.sheet, "otherRow");
+        QVERIFY(textIn(other, "birthLine").endsWith(QStringLiteral("(80 l.)")));
+        QVERIFY(other->actionNames().contains("badge_Pogrzeby"));
+        QCOMPARE(rowNamed(f.sheet, "childRow")->actionNames(),
+                 (QStringList{"badge_Chrzty", "badge_Bierzmowania", "editPersonButton", "deletePersonButton"}));
 
-        // Badges open the link dialog on their book.
-        f.sheet->findChild<QWidget *>("wifeRow")->findChild<QPushButton *>("badge_Małżeństwa")->click();
-        other->findChild<QPushButton *>("badge_Pogrzeby")->click();
+        // Badges open the link dialog on their book: by a click, and from the keyboard.
+        families::CardRowView *wife = rowNamed(f.sheet, "wifeRow");
+        const auto marriages = std::find_if(wife->placed().cbegin(), wife->placed().cend(), [](const auto &p) {
+            return p.piece->name == QStringLiteral("badge_Małżeństwa");
+        });
+        QVERIFY(marriages != wife->placed().cend());
+        QTest::mouseClick(wife, Qt::LeftButton, {}, marriages->rect.center());
+        other->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other->window()));
+        other->setFocus(Qt::TabFocusReason);
+        // Tab walks the row's badges and buttons: the funeral badge is the third of them.
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(other, Qt::Key_Tab);
+        QVERIFY(other->hasFocus());
+        QTest::keyClick(other, Qt::Key_Space);
         QCOMPARE(f.links, (QList<std::pair<QString, LinkBook>>{{"Anna", LinkBook::marriage},
                                                                     {"Zofia", LinkBook::funeral}}));
         Q_UNUSED(mother);
-        QCOMPARE(f.sheet->findChild<QLabel *>("visitNotesLabel"), nullptr);
+        QCOMPARE(f.sheet->findChildren<QWidget *>("visitRow").size(), 0);
     }
 
     void aNewMemberIsPresetAndLogged()
@@ -165,7 +185,7 @@ private slots:
         QCOMPARE(row.value("attention_required").toInt(), 1);
         QCOMPARE(f.rows("SELECT description FROM family_audit_logs").value(0).value("description").toString(),
                  QStringLiteral("Zaktualizowano dane nagłówka/adresu rodziny: Kowalscy"));
-        QVERIFY(QTest::qWaitFor([&] { return f.sheet->findChild<QLabel *>("attentionTag") != nullptr; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return textIn(f.sheet, "attentionTag") == QStringLiteral("⚠ Uwaga"); }, 30000));
     }
 
     void aRecordedVisitIsANewVersionAndAnEntry()
@@ -183,8 +203,8 @@ private slots:
         QCOMPARE(entry.value("user_name").toString(), QStringLiteral("Kancelaria"));
         QVERIFY(entry.value("user_id").isNull());
         QVERIFY(f.waitFor("visitRow", 1));
-        QCOMPARE(labelIn(f.sheet, "visitDateLabel"), QStringLiteral("Data wizyty: 07.01.2025"));
-        QCOMPARE(labelIn(f.sheet, "visitNotesLabel"), QStringLiteral("Przyjęto, kropidło"));
+        QCOMPARE(textIn(f.sheet, "visitDateLabel"), QStringLiteral("Data wizyty: 07.01.2025"));
+        QCOMPARE(textIn(f.sheet, "visitNotesLabel"), QStringLiteral("Przyjęto, kropidło"));
 
         // A copy that fails leaves no entry.
         f.exec("CREATE TRIGGER refuse BEFORE INSERT ON family_card_versions BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -46,91 +46,19 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(QStringLiteral("cardCaption"));
-    // Side by side in a narrow window the captions wrap rather than widen the card.
-    label->setWordWrap(true);
-    return label;
-}
-
-QFrame *rule()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setObjectName(QStringLiteral("cardRule"));
-    return line;
-}
-
-// The sheet is the paper form in both themes: its own buttons take the kit's outlined look in
-// the paper's ink (the theme's own button colours are made for the theme's surfaces).
-const SorviaTokens &paper()
-{
-    static const SorviaTokens tokens = SorviaTokens::light();
-    return tokens;
-}
-
-// The sheet's one style sheet: its buttons in the paper's ink and its labels' looks by name.
+// The rows draw themselves in the paper's ink; the few plain texts left (a read that failed)
+// take it too: the dark theme's light text would not read on the paper.
 QString paperRules()
 {
-    const SorviaTokens &k = paper();
-    // Plain texts on the paper in its ink too: the dark theme's light text would not read on it.
-    return QStringLiteral("#familyCardFrame QLabel, #familyCardFrame QCheckBox { color: %9; }"
-                          "#familyCardFrame QPushButton { background: transparent; color: %1; border: 1px solid %2; "
-                          "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
-                          "#familyCardFrame QPushButton:hover { background: %3; }"
-                          "#familyCardFrame QPushButton:pressed { background: %4; }"
-                          "#familyCardFrame QPushButton:disabled { color: %5; border-color: %5; }"
-                          "#familyCardFrame QPushButton[destructive=\"true\"] { color: %6; border-color: %7; }"
-                          "#familyCardFrame QPushButton[destructive=\"true\"]:hover { background: %8; }")
-        .arg(cssColor(k.navy), cssColor(widget_kit::withAlpha(k.navy, 0.45)), cssColor(widget_kit::withAlpha(k.navy, 0.06)),
-             cssColor(k.navy10), cssColor(widget_kit::withAlpha(k.navy, 0.35)), cssColor(k.burgundy),
-             cssColor(widget_kit::withAlpha(k.burgundy, 0.45)), cssColor(k.burgundy8))
-        .arg(cssColor(lightTheme().colors.body))
-        + QStringLiteral(
-            "#familyCardFrame QLabel#cardCaption { color: #64748B; font-size: 11px; font-weight: bold; letter-spacing: 1px; }"
-            "#familyCardFrame QFrame#cardRule { color: #CBD5E1; }"
-            "#familyCardFrame QLabel#cardMuted { color: #64748B; }"
-            "#familyCardFrame QLabel#cardEmpty { color: #64748B; font-style: italic; }"
-            "#familyCardFrame QLabel#familyNameLabel { font-size: 24px; font-weight: bold; color: #102C57; font-family: serif; }"
-            "#familyCardFrame QLabel#attentionTag { background: #FFF3E0; color: #E65100; border-radius: 8px; padding: 2px 8px; }"
-            "#familyCardFrame QLabel#familyNotes { background: #F8F4E8; border-radius: 8px; padding: 8px; }"
-            "#familyCardFrame QLabel#parentMark { border: 1px solid #102C57; font-weight: bold; color: #102C57; }"
-            "#familyCardFrame QLabel#deceasedTag { background: #F1F5F9; border-radius: 6px; padding: 1px 6px; }"
-            "#familyCardFrame QLabel#visitYearTag { background: #102C57; color: white; border-radius: 6px; padding: 2px 8px; "
-            "font-weight: bold; }"
-            "#familyCardFrame QLabel#visitAccepted { background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 2px 8px; }");
+    return QStringLiteral("#familyCardFrame QLabel { color: %1; }").arg(cssColor(lightTheme().colors.body));
 }
 
-QPushButton *button(const QString &text, const QString &objectName, const QString &icon = QString())
+QPushButton *button(const QString &text, const QString &objectName)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(objectName);
     b->setCursor(Qt::PointingHandCursor);
-    if (!icon.isEmpty()) {
-        b->setIcon(QIcon(sorviaIcon(icon, paper().navy, 18, b->devicePixelRatioF())));
-        b->setIconSize(QSize(18, 18));
-    }
     return b;
-}
-
-QPushButton *removeButton(const QString &text)
-{
-    QPushButton *b = button(text, QStringLiteral("deletePersonButton"));
-    b->setProperty("destructive", true);
-    return b;
-}
-
-QLabel *nameLabel(const FamilyMember &m)
-{
-    auto *name = new QLabel(m.firstName + QLatin1Char(' ') + m.lastName);
-    name->setObjectName(QStringLiteral("personName"));
-    QFont f = name->font();
-    f.setBold(true);
-    f.setStrikeOut(m.isDeceased);
-    name->setFont(f);
-    return name;
 }
 
 QString birthLine(const FamilyMember &m, bool withPlace)
@@ -143,24 +71,6 @@ QString birthLine(const FamilyMember &m, bool withPlace)
         line += QStringLiteral(", ") + *m.placeOfBirth;
     return line;
 }
-
-// A caption over its value, laid out in the row itself (a box widget each would be one more
-// widget to polish for every field of the card).
-QVBoxLayout *captioned(const QString &title, const QString &value, const QString &valueName = {}, int maxLines = 0)
-{
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(caption(title));
-    auto *shown = new QLabel(value);
-    shown->setObjectName(valueName);
-    shown->setWordWrap(true);
-    if (maxLines > 0)
-        shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * maxLines + 2);
-    column->addWidget(shown);
-    return column;
-}
-
 QString orDash(const std::optional<QString> &text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); }
 
 } // namespace
@@ -397,14 +307,66 @@ void FamilyCardSheetView::report(SorviaToastType type, const QString &message)
         SorviaToast::info(this, message);
 }
 
+namespace {
+
+using Row = CardRowView;
+using Look = CardRowView::Look;
+using Piece = CardRowView::Piece;
+
+Piece textPiece(const QString &text, Look look = Look::body, const QString &name = {}, bool wrap = false)
+{
+    Piece p;
+    p.look = look;
+    p.text = text;
+    p.name = name;
+    p.wrap = wrap;
+    return p;
+}
+
+Piece actionPiece(const QString &text, const QString &name, std::function<void()> run, Look look = Look::button,
+                  const QString &icon = {})
+{
+    Piece p;
+    p.look = look;
+    p.text = text;
+    p.name = name;
+    p.icon = icon;
+    p.run = std::move(run);
+    return p;
+}
+
+// A caption over its value, the value wrapping within the column.
+Row::Column captionedColumn(int stretch, const QString &title, const QString &value, const QString &valueName = {},
+                            int maxLines = 0)
+{
+    Piece shown = textPiece(value, Look::body, valueName, true);
+    shown.maxLines = maxLines;
+    Piece head = textPiece(title, Look::caption, {}, true);
+    return {stretch, {{{head}}, {{shown}}}};
+}
+
+Row::Column column(int stretch, QList<Row::Line> lines) { return {stretch, std::move(lines)}; }
+
+Row *makeRow(const QString &objectName, QList<Row::Band> bands, bool ruleAbove = false, int padding = 2)
+{
+    auto *row = new Row(std::move(bands));
+    row->setObjectName(objectName);
+    row->setRuleAbove(ruleAbove);
+    row->setVerticalPadding(padding);
+    return row;
+}
+
+} // namespace
+
 void FamilyCardSheetView::rebuild()
 {
     // The card is built apart and placed once: a widget placed into the styled sheet is polished
-    // there, so a card placed whole polishes each of its widgets once.
+    // there, so a card placed whole polishes each of its widgets once. Its rows draw themselves,
+    // so there are few of them to polish.
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(14);
+    body->setSpacing(6);
     if (m_members->error()) {
         body->addWidget(new QLabel(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error()));
     } else if (!m_members->value() || m_versions->isLoading()) {
@@ -415,14 +377,11 @@ void FamilyCardSheetView::rebuild()
     } else {
         const HouseholdRoles roles = householdRoles(*m_members->value());
         body->addWidget(buildCardHeader(roles));
-        body->addWidget(rule());
-        body->addWidget(buildParentsSection(roles));
-        body->addWidget(rule());
-        body->addWidget(buildChildrenSection(roles));
-        body->addWidget(rule());
-        body->addWidget(buildOthersSection(roles));
-        body->addWidget(rule());
-        body->addWidget(buildKoledaSection());
+        for (QWidget *section : {buildParentsSection(roles), buildChildrenSection(roles), buildOthersSection(roles),
+                                 buildKoledaSection()}) {
+            body->addSpacing(8);
+            body->addWidget(section);
+        }
         body->addStretch(1);
     }
     while (QLayoutItem *item = m_body->takeAt(0)) {
@@ -438,163 +397,167 @@ void FamilyCardSheetView::rebuild()
 
 QWidget *FamilyCardSheetView::buildCardHeader(const HouseholdRoles &roles)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("cardHeader"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    auto *nameColumn = new QVBoxLayout;
-    nameColumn->addWidget(caption(QStringLiteral("NAZWISKO RODZINY")));
-    auto *nameRow = new QHBoxLayout;
     const QString name = m_family.familyName.value_or(QString());
-    auto *familyName = new QLabel(name.isEmpty() ? QStringLiteral("—") : name.toUpper());
-    familyName->setObjectName(QStringLiteral("familyNameLabel"));
-    nameRow->addWidget(familyName);
+    Row::Line nameLine{{textPiece(name.isEmpty() ? QStringLiteral("—") : name.toUpper(), Look::familyName,
+                                  QStringLiteral("familyNameLabel"))}};
     if (m_family.attentionRequired) {
-        auto *tag = new QLabel(QStringLiteral("⚠ Uwaga"));
-        tag->setObjectName(QStringLiteral("attentionTag"));
-        tag->setToolTip(QStringLiteral("Wymaga uwagi duszpasterskiej"));
-        nameRow->addWidget(tag);
+        Piece tag = textPiece(QStringLiteral("⚠ Uwaga"), Look::attentionTag, QStringLiteral("attentionTag"));
+        tag.toolTip = QStringLiteral("Wymaga uwagi duszpasterskiej");
+        nameLine.pieces << tag;
     }
-    nameRow->addStretch(1);
-    nameColumn->addLayout(nameRow);
-    top->addLayout(nameColumn, 2);
     const QString address = cardAddressLine(m_family);
-    top->addLayout(captioned(QStringLiteral("ADRES ZAMIESZKANIA"),
-                             address.isEmpty() ? QStringLiteral("Brak adresu w kartotece") : address,
-                             QStringLiteral("addressLabel")),
-                   2);
-    top->addLayout(captioned(QStringLiteral("DATA ŚLUBU KOŚCIELNEGO"), cardDate(roles.weddingDate),
-                             QStringLiteral("weddingDateLabel")),
-                   1);
-    column->addLayout(top);
-
-    // The card's buttons wrap in a narrow window rather than widen the card past it.
-    auto *actions = new WrapRow(8, 8, Qt::AlignLeft);
-    auto *edit = button(QStringLiteral("Edytuj nagłówek i adres"), QStringLiteral("editHeaderButton"), QStringLiteral("edit"));
-    auto *history = button(QStringLiteral("Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"),
-                           QStringLiteral("history"));
-    auto *print = button(QStringLiteral("Drukuj kartę rodziny"), QStringLiteral("printButton"), QStringLiteral("print"));
-    connect(edit, &QPushButton::clicked, this, &FamilyCardSheetView::editFamilyHeader);
-    connect(history, &QPushButton::clicked, this, &FamilyCardSheetView::openHistory);
-    connect(print, &QPushButton::clicked, this, [this] {
-        if (m_print)
-            m_print();
-    });
-    actions->addWidget(edit);
-    actions->addWidget(history);
-    actions->addWidget(print);
-    column->addWidget(actions);
+    Row::Band top{{column(2, {{{textPiece(QStringLiteral("NAZWISKO RODZINY"), Look::caption, {}, true)}}, nameLine}),
+                   captionedColumn(2, QStringLiteral("ADRES ZAMIESZKANIA"),
+                                   address.isEmpty() ? QStringLiteral("Brak adresu w kartotece") : address,
+                                   QStringLiteral("addressLabel")),
+                   captionedColumn(1, QStringLiteral("DATA ŚLUBU KOŚCIELNEGO"), cardDate(roles.weddingDate),
+                                   QStringLiteral("weddingDateLabel"))}};
+    // The card's buttons go on to a further line in a narrow window rather than widen the card.
+    QPointer<FamilyCardSheetView> self(this);
+    Row::Band actions{{column(1, {{{actionPiece(QStringLiteral("Edytuj nagłówek i adres"), QStringLiteral("editHeaderButton"),
+                                                [self] {
+                                                    if (self)
+                                                        self->editFamilyHeader();
+                                                },
+                                                Look::button, QStringLiteral("edit")),
+                                    actionPiece(QStringLiteral("Historia zmian (Dziennik audytu)"), QStringLiteral("historyButton"),
+                                                [self] {
+                                                    if (self)
+                                                        self->openHistory();
+                                                },
+                                                Look::button, QStringLiteral("history")),
+                                    actionPiece(QStringLiteral("Drukuj kartę rodziny"), QStringLiteral("printButton"),
+                                                [self] {
+                                                    if (self && self->m_print)
+                                                        self->m_print();
+                                                },
+                                                Look::button, QStringLiteral("print"))}}})}};
+    QList<Row::Band> bands{top, actions};
     if (m_family.notes && !m_family.notes->isEmpty()) {
-        auto *notes = new QLabel(QStringLiteral("<b>Uwagi duszpasterskie: </b>") + m_family.notes->toHtmlEscaped());
-        notes->setObjectName(QStringLiteral("familyNotes"));
-        notes->setWordWrap(true);
-        column->addWidget(notes);
+        Piece notes = textPiece(*m_family.notes, Look::notes, QStringLiteral("familyNotes"), true);
+        notes.lead = QStringLiteral("Uwagi duszpasterskie: ");
+        bands << Row::Band{{column(1, {{{notes}}})}};
     }
-    return box;
+    return makeRow(QStringLiteral("cardHeader"), bands, false, 0);
 }
 
-QHBoxLayout *FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
+QList<Piece> FamilyCardSheetView::badges(const FamilyMember &member, bool marriages)
 {
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
     QList<std::pair<QString, SacramentType>> shown{{QStringLiteral("Chrzty"), SacramentType::baptism},
                                                     {QStringLiteral("Bierzmowania"), SacramentType::confirmation}};
     if (marriages)
         shown.append({QStringLiteral("Małżeństwa"), SacramentType::marriage});
     if (member.isDeceased)
         shown.append({QStringLiteral("Pogrzeby"), SacramentType::funeral});
+    QList<Piece> out;
+    QPointer<FamilyCardSheetView> self(this);
     for (const auto &[name, type] : shown) {
-        QPushButton *tap = SacramentVisuals::buildBadgeButton(this, name);
-        tap->setObjectName(QStringLiteral("badge_") + name);
-        tap->setToolTip(name);
         const FamilyMember person = member;
         const SacramentType book = type;
-        connect(tap, &QPushButton::clicked, this, [this, person, book] { openSacramentLinks(person, book); });
-        row->addWidget(tap);
+        Piece badge = actionPiece(name, QStringLiteral("badge_") + name, [self, person, book] {
+            if (self)
+                self->openSacramentLinks(person, book);
+        }, Look::badge);
+        badge.toolTip = name;
+        out << badge;
     }
-    row->addStretch(1);
-    return row;
+    return out;
+}
+
+QWidget *FamilyCardSheetView::memberRow(const QString &objectName, const FamilyMember &m, Row::Column lead, Row::Column who,
+                                        const QString &birthCaption, bool withPlace, bool marriages,
+                                        const QString &contactCaption, int contactLines, const QString &editText,
+                                        const QString &removeText, bool ruleAbove)
+{
+    QPointer<FamilyCardSheetView> self(this);
+    Row::Band band{{lead, who,
+                    captionedColumn(2, birthCaption, birthLine(m, withPlace), QStringLiteral("birthLine")),
+                    column(2, {{badges(m, marriages)}}),
+                    captionedColumn(2, contactCaption, orDash(m.contactInfo), QStringLiteral("contactLine"), contactLines),
+                    column(0, {{{actionPiece(editText, QStringLiteral("editPersonButton"),
+                                             [self, m] {
+                                                 if (self)
+                                                     self->editMember(m);
+                                             }),
+                                 actionPiece(removeText, QStringLiteral("deletePersonButton"),
+                                             [self, m] {
+                                                 if (self)
+                                                     self->deleteMember(m);
+                                             },
+                                             Look::destructive)}}})}};
+    // An empty lead column only holds the place of the number or the mark.
+    if (lead.lines.isEmpty())
+        band.columns.removeFirst();
+    return makeRow(objectName, {band}, ruleAbove, 4);
 }
 
 QWidget *FamilyCardSheetView::buildParentRow(const std::optional<FamilyMember> &person, bool husband)
 {
     const QString label = husband ? QStringLiteral("MĄŻ / OJCIEC") : QStringLiteral("ŻONA / MATKA (panieńskie)");
     const QString letter = husband ? QStringLiteral("M.") : QStringLiteral("Ż.");
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    auto *mark = new QLabel(letter);
-    mark->setFixedSize(34, 34);
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setObjectName(QStringLiteral("parentMark"));
-    line->addWidget(mark);
+    const Row::Column mark = column(0, {{{textPiece(letter, Look::mark, QStringLiteral("parentMark"))}}});
+    // The wife's row is parted from the husband's by a rule.
+    const bool rule = !husband;
     if (!person) {
-        row->setObjectName(husband ? QStringLiteral("emptyHusbandRow") : QStringLiteral("emptyWifeRow"));
-        auto *missing = new QLabel(QStringLiteral("Brak wpisu dla: ") + label);
-        missing->setObjectName(QStringLiteral("cardEmpty"));
-        line->addWidget(missing, 1);
-        auto *fill = button(QStringLiteral("Uzupełnij (") + letter + QLatin1Char(')'), QStringLiteral("fillParentButton"));
-        connect(fill, &QPushButton::clicked, this, [this, husband] {
-            husband ? addNewMember(QStringLiteral("Ojciec / Mąż"), QStringLiteral("parent"))
-                    : addNewMember(QStringLiteral("Matka / Żona"), QStringLiteral("parent"));
-        });
-        line->addWidget(fill);
-        return row;
+        QPointer<FamilyCardSheetView> self(this);
+        Row::Band band{{mark,
+                        column(1, {{{textPiece(QStringLiteral("Brak wpisu dla: ") + label, Look::empty, QStringLiteral("cardEmpty"), true)}}}),
+                        column(0, {{{actionPiece(QStringLiteral("Uzupełnij (") + letter + QLatin1Char(')'),
+                                                 QStringLiteral("fillParentButton"), [self, husband] {
+                                                     if (!self)
+                                                         return;
+                                                     husband ? self->addNewMember(QStringLiteral("Ojciec / Mąż"), QStringLiteral("parent"))
+                                                             : self->addNewMember(QStringLiteral("Matka / Żona"), QStringLiteral("parent"));
+                                                 })}}})}};
+        return makeRow(husband ? QStringLiteral("emptyHusbandRow") : QStringLiteral("emptyWifeRow"), {band}, rule, 4);
     }
-    const FamilyMember m = *person;
-    row->setObjectName(husband ? QStringLiteral("husbandRow") : QStringLiteral("wifeRow"));
-    auto *who = new QVBoxLayout;
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(nameLabel(m));
-    if (m.isDeceased) {
-        auto *tag = new QLabel(QStringLiteral("† Zmarły ") + cardDate(m.dateOfDeath));
-        tag->setObjectName(QStringLiteral("deceasedTag"));
-        nameRow->addWidget(tag);
-    }
-    nameRow->addStretch(1);
-    who->addLayout(nameRow);
-    auto *function = new QLabel(m.function);
-    function->setObjectName(QStringLiteral("cardMuted"));
-    who->addWidget(function);
-    line->addLayout(who, 3);
-    line->addLayout(captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true), QStringLiteral("birthLine")), 2);
-    line->addLayout(badges(m, true), 2);
-    line->addLayout(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo), {}, 2), 2);
-    auto *edit = button(QStringLiteral("Edytuj dane osoby"), QStringLiteral("editPersonButton"));
-    auto *remove = removeButton(QStringLiteral("Usuń osobę"));
-    connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
-    connect(remove, &QPushButton::clicked, this, [this, m] { deleteMember(m); });
-    line->addWidget(edit);
-    line->addWidget(remove);
-    return row;
+    const FamilyMember &m = *person;
+    Row::Line nameLine{{textPiece(m.firstName + QLatin1Char(' ') + m.lastName, m.isDeceased ? Look::boldStruck : Look::bold,
+                                  QStringLiteral("personName"))}};
+    if (m.isDeceased)
+        nameLine.pieces << textPiece(QStringLiteral("† Zmarły ") + cardDate(m.dateOfDeath), Look::deceasedTag,
+                                     QStringLiteral("deceasedTag"));
+    return memberRow(husband ? QStringLiteral("husbandRow") : QStringLiteral("wifeRow"), m, mark,
+                     column(3, {nameLine, {{textPiece(m.function, Look::muted, QStringLiteral("cardMuted"), true)}}}),
+                     QStringLiteral("DATA I MIEJSCE URODZ."), true, true, QStringLiteral("ZAWÓD / UWAGI"), 2,
+                     QStringLiteral("Edytuj dane osoby"), QStringLiteral("Usuń osobę"), rule);
 }
+
+namespace {
+
+// A section's title with its add buttons, over the rule that parts it from the section above,
+// and the note of an empty section under them.
+Row *sectionHead(const QString &objectName, const QString &title, QList<Piece> adds, const QString &emptyNote = {})
+{
+    QList<Row::Band> bands{{{column(1, {{{textPiece(title, Look::caption, QStringLiteral("sectionTitle"), true)}}}),
+                             column(1, {{adds, Qt::AlignRight}})}}};
+    if (!emptyNote.isEmpty())
+        bands << Row::Band{{column(1, {{{textPiece(emptyNote, Look::empty, QStringLiteral("cardEmpty"), true)}}})}};
+    return makeRow(objectName, bands, true, 2);
+}
+
+} // namespace
 
 QWidget *FamilyCardSheetView::buildParentsSection(const HouseholdRoles &roles)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *head = new QHBoxLayout;
-    auto *title = caption(QStringLiteral("RODZICE / GŁOWA DOMU (MAŁŻONKOWIE)"));
-    // Its buttons wrap in a narrow window rather than widen the card.
-    head->addWidget(title, 1);
-    auto *adds = new WrapRow(8, 6, Qt::AlignRight);
-    if (!roles.husband) {
-        auto *add = button(QStringLiteral("Dodaj Męża / Ojca"), QStringLiteral("addHusbandButton"));
-        connect(add, &QPushButton::clicked, this, [this] { addNewMember(QStringLiteral("Ojciec / Mąż"), QStringLiteral("parent")); });
-        adds->addWidget(add);
-    }
-    if (!roles.wife) {
-        auto *add = button(QStringLiteral("Dodaj Żonę / Matkę"), QStringLiteral("addWifeButton"));
-        connect(add, &QPushButton::clicked, this, [this] { addNewMember(QStringLiteral("Matka / Żona"), QStringLiteral("parent")); });
-        adds->addWidget(add);
-    }
-    head->addWidget(adds, 1);
-    column->addLayout(head);
+    column->setSpacing(4);
+    QPointer<FamilyCardSheetView> self(this);
+    QList<Piece> adds;
+    if (!roles.husband)
+        adds << actionPiece(QStringLiteral("Dodaj Męża / Ojca"), QStringLiteral("addHusbandButton"), [self] {
+            if (self)
+                self->addNewMember(QStringLiteral("Ojciec / Mąż"), QStringLiteral("parent"));
+        });
+    if (!roles.wife)
+        adds << actionPiece(QStringLiteral("Dodaj Żonę / Matkę"), QStringLiteral("addWifeButton"), [self] {
+            if (self)
+                self->addNewMember(QStringLiteral("Matka / Żona"), QStringLiteral("parent"));
+        });
+    column->addWidget(sectionHead(QStringLiteral("parentsHead"), QStringLiteral("RODZICE / GŁOWA DOMU (MAŁŻONKOWIE)"), adds));
     column->addWidget(buildParentRow(roles.husband, true));
-    column->addWidget(rule());
     column->addWidget(buildParentRow(roles.wife, false));
     return box;
 }
@@ -604,41 +567,26 @@ QWidget *FamilyCardSheetView::buildChildrenSection(const HouseholdRoles &roles)
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *head = new QHBoxLayout;
-    head->addWidget(caption(QStringLiteral("DZIECI (") + QString::number(roles.children.size()) + QLatin1Char(')')));
-    head->addStretch(1);
-    auto *add = button(QStringLiteral("Dodaj dziecko"), QStringLiteral("addChildButton"));
-    connect(add, &QPushButton::clicked, this, [this] { addNewMember(QStringLiteral("Dziecko"), QStringLiteral("child")); });
-    head->addWidget(add);
-    column->addLayout(head);
-    if (roles.children.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("Brak wpisanych dzieci w kartotece rodziny."));
-        none->setObjectName(QStringLiteral("cardEmpty"));
-        column->addWidget(none);
-    }
+    column->setSpacing(4);
+    QPointer<FamilyCardSheetView> self(this);
+    column->addWidget(sectionHead(QStringLiteral("childrenHead"),
+                                  QStringLiteral("DZIECI (") + QString::number(roles.children.size()) + QLatin1Char(')'),
+                                  {actionPiece(QStringLiteral("Dodaj dziecko"), QStringLiteral("addChildButton"), [self] {
+                                      if (self)
+                                          self->addNewMember(QStringLiteral("Dziecko"), QStringLiteral("child"));
+                                  })},
+                                  roles.children.isEmpty() ? QStringLiteral("Brak wpisanych dzieci w kartotece rodziny.") : QString()));
     int n = 0;
     for (const FamilyMember &m : roles.children) {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("childRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 2, 0, 2);
-        line->addWidget(new QLabel(QString::number(++n) + QLatin1Char('.')));
-        auto *who = new QVBoxLayout;
-        who->addWidget(nameLabel(m));
+        QList<Row::Line> who{{{textPiece(m.firstName + QLatin1Char(' ') + m.lastName, m.isDeceased ? Look::boldStruck : Look::bold,
+                                         QStringLiteral("personName"))}}};
         if (m.confirmationName && !m.confirmationName->isEmpty())
-            who->addWidget(new QLabel(QStringLiteral("Bierzm.: ") + *m.confirmationName));
-        line->addLayout(who, 3);
-        line->addLayout(captioned(QStringLiteral("DATA I MIEJSCE URODZ."), birthLine(m, true), QStringLiteral("birthLine")),
-                        2);
-        line->addLayout(badges(m, false), 2);
-        line->addLayout(captioned(QStringLiteral("SZKOŁA / PRACA / GRUPA"), orDash(m.contactInfo)), 2);
-        auto *edit = button(QStringLiteral("Edytuj dziecko"), QStringLiteral("editPersonButton"));
-        auto *remove = removeButton(QStringLiteral("Usuń dziecko"));
-        connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
-        connect(remove, &QPushButton::clicked, this, [this, m] { deleteMember(m); });
-        line->addWidget(edit);
-        line->addWidget(remove);
-        column->addWidget(row);
+            who << Row::Line{{textPiece(QStringLiteral("Bierzm.: ") + *m.confirmationName, Look::body, QStringLiteral("confirmationName"))}};
+        column->addWidget(memberRow(QStringLiteral("childRow"), m,
+                                    families::column(0, {{{textPiece(QString::number(++n) + QLatin1Char('.'))}}}),
+                                    families::column(3, who), QStringLiteral("DATA I MIEJSCE URODZ."), true, false,
+                                    QStringLiteral("SZKOŁA / PRACA / GRUPA"), 0, QStringLiteral("Edytuj dziecko"),
+                                    QStringLiteral("Usuń dziecko"), false));
     }
     return box;
 }
@@ -648,43 +596,25 @@ QWidget *FamilyCardSheetView::buildOthersSection(const HouseholdRoles &roles)
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *head = new QHBoxLayout;
-    head->addWidget(caption(QStringLiteral("INNI DOMOWNICY / DALSZA RODZINA (") + QString::number(roles.others.size()) + QLatin1Char(')')));
-    head->addStretch(1);
-    auto *add = button(QStringLiteral("Dodaj domownika"), QStringLiteral("addOtherButton"));
-    connect(add, &QPushButton::clicked, this,
-            [this] { addNewMember(QStringLiteral("Babcia / Dziadek / Lokator"), QStringLiteral("other")); });
-    head->addWidget(add);
-    column->addLayout(head);
-    if (roles.others.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("Brak innych domowników wpisanych pod tym adresem."));
-        none->setObjectName(QStringLiteral("cardEmpty"));
-        column->addWidget(none);
-    }
+    column->setSpacing(4);
+    QPointer<FamilyCardSheetView> self(this);
+    column->addWidget(sectionHead(
+        QStringLiteral("othersHead"),
+        QStringLiteral("INNI DOMOWNICY / DALSZA RODZINA (") + QString::number(roles.others.size()) + QLatin1Char(')'),
+        {actionPiece(QStringLiteral("Dodaj domownika"), QStringLiteral("addOtherButton"), [self] {
+            if (self)
+                self->addNewMember(QStringLiteral("Babcia / Dziadek / Lokator"), QStringLiteral("other"));
+        })},
+        roles.others.isEmpty() ? QStringLiteral("Brak innych domowników wpisanych pod tym adresem.") : QString()));
     int n = 0;
-    for (const FamilyMember &m : roles.others) {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("otherRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 2, 0, 2);
-        line->addWidget(new QLabel(QString::number(++n) + QLatin1Char('.')));
-        auto *who = new QVBoxLayout;
-        who->addWidget(nameLabel(m));
-        auto *function = new QLabel(m.function);
-        function->setObjectName(QStringLiteral("cardMuted"));
-        who->addWidget(function);
-        line->addLayout(who, 3);
-        line->addLayout(captioned(QStringLiteral("DATA URODZENIA"), birthLine(m, false), QStringLiteral("birthLine")), 2);
-        line->addLayout(badges(m, false), 2);
-        line->addLayout(captioned(QStringLiteral("ZAWÓD / UWAGI"), orDash(m.contactInfo)), 2);
-        auto *edit = button(QStringLiteral("Edytuj domownika"), QStringLiteral("editPersonButton"));
-        auto *remove = removeButton(QStringLiteral("Usuń domownika"));
-        connect(edit, &QPushButton::clicked, this, [this, m] { editMember(m); });
-        connect(remove, &QPushButton::clicked, this, [this, m] { deleteMember(m); });
-        line->addWidget(edit);
-        line->addWidget(remove);
-        column->addWidget(row);
-    }
+    for (const FamilyMember &m : roles.others)
+        column->addWidget(memberRow(
+            QStringLiteral("otherRow"), m, families::column(0, {{{textPiece(QString::number(++n) + QLatin1Char('.'))}}}),
+            families::column(3, {{{textPiece(m.firstName + QLatin1Char(' ') + m.lastName,
+                                             m.isDeceased ? Look::boldStruck : Look::bold, QStringLiteral("personName"))}},
+                                 {{textPiece(m.function, Look::muted, QStringLiteral("cardMuted"), true)}}}),
+            QStringLiteral("DATA URODZENIA"), false, false, QStringLiteral("ZAWÓD / UWAGI"), 0,
+            QStringLiteral("Edytuj domownika"), QStringLiteral("Usuń domownika"), false));
     return box;
 }
 
@@ -693,50 +623,43 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *head = new QHBoxLayout;
-    head->addWidget(caption(QStringLiteral("WIZYTY DUSZPASTERSKIE (KOLĘDA)")));
-    head->addStretch(1);
-    auto *add = button(QStringLiteral("Odnotuj wizytę kolędową"), QStringLiteral("addVisitButton"));
-    connect(add, &QPushButton::clicked, this, &FamilyCardSheetView::addKoledaVisit);
-    head->addWidget(add);
-    column->addLayout(head);
+    column->setSpacing(4);
+    QPointer<FamilyCardSheetView> self(this);
+    const auto head = [&](const QString &note) {
+        column->addWidget(sectionHead(QStringLiteral("visitsHead"), QStringLiteral("WIZYTY DUSZPASTERSKIE (KOLĘDA)"),
+                                      {actionPiece(QStringLiteral("Odnotuj wizytę kolędową"), QStringLiteral("addVisitButton"),
+                                                   [self] {
+                                                       if (self)
+                                                           self->addKoledaVisit();
+                                                   })},
+                                      note));
+    };
     if (m_versions->error()) {
+        head({});
         column->addWidget(new QLabel(QStringLiteral("Błąd historii kolęd: ") + *m_versions->error()));
         return box;
     }
     if (!m_versions->value()) {
+        head({});
         auto *progress = new QProgressBar;
         progress->setRange(0, 0);
         column->addWidget(progress);
         return box;
     }
     QList<db::FamilyCardVersion> versions = *m_versions->value();
-    if (versions.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("Brak odnotowanych wizyt duszpasterskich w kartotece."));
-        none->setObjectName(QStringLiteral("cardEmpty"));
-        column->addWidget(none);
-        return box;
-    }
+    head(versions.isEmpty() ? QStringLiteral("Brak odnotowanych wizyt duszpasterskich w kartotece.") : QString());
     std::stable_sort(versions.begin(), versions.end(), [](const auto &a, const auto &b) { return a.year > b.year; });
     for (const db::FamilyCardVersion &v : versions) {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("visitRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 2, 0, 2);
-        auto *tag = new QLabel(QStringLiteral("KOLĘDA ") + QString::number(v.year));
-        tag->setObjectName(QStringLiteral("visitYearTag"));
-        line->addWidget(tag);
-        auto *date = new QLabel(QStringLiteral("Data wizyty: ") + cardDate(v.visitDate));
-        date->setObjectName(QStringLiteral("visitDateLabel"));
-        line->addWidget(date);
-        auto *notes = new QLabel(v.notes && !v.notes->isEmpty() ? *v.notes : QStringLiteral("Wizyta duszpasterska odnotowana pomyślnie."));
-        notes->setObjectName(QStringLiteral("visitNotesLabel"));
-        notes->setWordWrap(true);
-        line->addWidget(notes, 1);
-        auto *accepted = new QLabel(QStringLiteral("Przyjęto"));
-        accepted->setObjectName(QStringLiteral("visitAccepted"));
-        line->addWidget(accepted);
-        column->addWidget(row);
+        Row::Band band{{families::column(0, {{{textPiece(QStringLiteral("KOLĘDA ") + QString::number(v.year), Look::yearTag,
+                                                         QStringLiteral("visitYearTag"))}}}),
+                        families::column(0, {{{textPiece(QStringLiteral("Data wizyty: ") + cardDate(v.visitDate), Look::body,
+                                                         QStringLiteral("visitDateLabel"))}}}),
+                        families::column(1, {{{textPiece(v.notes && !v.notes->isEmpty()
+                                                             ? *v.notes
+                                                             : QStringLiteral("Wizyta duszpasterska odnotowana pomyślnie."),
+                                                         Look::body, QStringLiteral("visitNotesLabel"), true)}}}),
+                        families::column(0, {{{textPiece(QStringLiteral("Przyjęto"), Look::accepted, QStringLiteral("visitAccepted"))}}})}};
+        column->addWidget(makeRow(QStringLiteral("visitRow"), {band}, false, 2));
     }
     return box;
 }

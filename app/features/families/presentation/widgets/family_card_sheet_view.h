@@ -9,6 +9,7 @@
 #include "features/families/domain/entities/family_member.h"
 #include "features/families/domain/services/household_roles.h"
 #include "features/families/presentation/providers/live_value.h"
+#include "features/families/presentation/widgets/card_row_view.h"
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
 
 #include <QFuture>
@@ -152,7 +153,11 @@ private:
     QWidget *buildChildrenSection(const HouseholdRoles &roles);
     QWidget *buildOthersSection(const HouseholdRoles &roles);
     QWidget *buildKoledaSection();
-    QHBoxLayout *badges(const FamilyMember &member, bool marriages);
+    QList<CardRowView::Piece> badges(const FamilyMember &member, bool marriages);
+    // A member's row: its number or mark, who it is, birth, badges, contact and its buttons.
+    QWidget *memberRow(const QString &objectName, const FamilyMember &m, CardRowView::Column lead, CardRowView::Column who,
+                       const QString &birthCaption, bool withPlace, bool marriages, const QString &contactCaption,
+                       int contactLines, const QString &editText, const QString &removeText, bool ruleAbove);
 
     ProviderContainer &m_container;
     Family m_family;

@@ -1,0 +1,864 @@
+#include "features/families/presentation/widgets/card_row_view.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icon_view.h"
+#include "core/theme/sorvia_tokens.h"
+#include "core/widgets/parish_logo_widget.h"
+#include "core/widgets/widget_kit.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusEvent>
+#include <QHash>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
+#include <memory>
+
+namespace families {
+
+namespace {
+
+using Look = CardRowView::Look;
+using Piece = CardRowView::Piece;
+
+constexpr int columnSpacing = 12;
+constexpr int pieceSpacing = 6;
+constexpr int lineSpacing = 2;
+constexpr int bandSpacing = 8;
+constexpr int ruleGap = 12;
+constexpr int markSide = 34;
+constexpr int iconSide = 18;
+
+// The sheet is the paper form in both themes: its texts and buttons take the paper's ink.
+const SorviaTokens &paper()
+{
+    static const SorviaTokens tokens = SorviaTokens::light();
+    return tokens;
+}
+const QColor &ink()
+{
+    static const QColor colour = lightTheme().colors.body;
+    return colour;
+}
+const QColor muted(0x64, 0x74, 0x8B);
+const QColor heading(0x10, 0x2C, 0x57);
+
+bool isButton(Look look) { return look == Look::button || look == Look::destructive; }
+
+struct TagLook {
+    int padX, padY, radius;
+    QColor fill, text;
+};
+std::optional<TagLook> tagLook(Look look)
+{
+    switch (look) {
+    case Look::attentionTag: return TagLook{8, 2, 8, QColor(0xFF, 0xF3, 0xE0), QColor(0xE6, 0x51, 0x00)};
+    case Look::deceasedTag: return TagLook{6, 1, 6, QColor(0xF1, 0xF5, 0xF9), ink()};
+    case Look::yearTag: return TagLook{8, 2, 6, heading, Qt::white};
+    case Look::accepted: return TagLook{8, 2, 6, QColor(0xE8, 0xF5, 0xE9), QColor(0x2E, 0x7D, 0x32)};
+    default: return std::nullopt;
+    }
+}
+
+QFont fontFor(Look look, const QFont &base)
+{
+    QFont f = base;
+    switch (look) {
+    case Look::bold:
+    case Look::mark:
+    case Look::yearTag: f.setBold(true); break;
+    case Look::boldStruck:
+        f.setBold(true);
+        f.setStrikeOut(true);
+        break;
+    case Look::caption:
+        f.setPixelSize(11);
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        break;
+    case Look::empty: f.setItalic(true); break;
+    case Look::familyName:
+        f.setPixelSize(24);
+        f.setBold(true);
+        f.setFamilies({QStringLiteral("serif")});
+        f.setStyleHint(QFont::Serif);
+        break;
+    case Look::button:
+    case Look::destructive: f.setWeight(QFont::DemiBold); break;
+    default: break;
+    }
+    return f;
+}
+
+QColor colourFor(Look look)
+{
+    switch (look) {
+    case Look::caption:
+    case Look::muted:
+    case Look::empty: return muted;
+    case Look::familyName:
+    case Look::mark:
+    case Look::button: return paper().navy;
+    case Look::destructive: return paper().burgundy;
+    default: return ink();
+    }
+}
+
+QString noteText(const Piece &p) { return p.lead.isEmpty() ? p.text : p.lead + p.text; }
+
+constexpr int textFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+
+} // namespace
+
+// Reads the row to assistive tools: its texts in order, and each button and badge as a
+// button of its own that can be pressed.
+class CardRowAccessible : public QAccessibleWidget {
+public:
+    explicit CardRowAccessible(CardRowView *row) : QAccessibleWidget(row, QAccessible::Grouping) {}
+    ~CardRowAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    CardRowView *row() const { return static_cast<CardRowView *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return row()->texts().join(QLatin1Char(' '));
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return int(row()->actionNames().size()); }
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return row()->hasFocus() && row()->focusedAction() >= 0 ? child(row()->focusedAction()) : nullptr;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_ids;
+};
+
+namespace {
+
+class CardActionAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    CardActionAccessible(CardRowAccessible *parent, int index) : m_parent(parent), m_index(index) {}
+    bool isValid() const override { return m_parent->isValid() && piece(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_parent->window(); }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return m_parent; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        const CardRowView::Placed *p = piece();
+        if (!p)
+            return {};
+        if (t == QAccessible::Name)
+            return p->piece->text;
+        if (t == QAccessible::Description)
+            return p->piece->toolTip;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const CardRowView::Placed *p = piece();
+        return p ? QRect(m_parent->row()->mapToGlobal(p->rect.topLeft()), p->rect.size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = m_parent->row()->hasFocus() && m_parent->row()->focusedAction() == m_index;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            m_parent->row()->trigger(m_parent->row()->actionNames().value(m_index));
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    const CardRowView::Placed *piece() const
+    {
+        const QString name = m_parent->row()->actionNames().value(m_index);
+        int seen = 0;
+        for (const CardRowView::Placed &p : m_parent->row()->placed())
+            if (p.piece->acts() && seen++ == m_index)
+                return &p;
+        Q_UNUSED(name);
+        return nullptr;
+    }
+    CardRowAccessible *m_parent;
+    int m_index;
+};
+
+QAccessibleInterface *rowAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("families::CardRowView") && object && object->isWidgetType())
+        return new CardRowAccessible(static_cast<CardRowView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QAccessibleInterface *CardRowAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    auto it = m_ids.constFind(index);
+    if (it == m_ids.cend()) {
+        auto *made = new CardActionAccessible(const_cast<CardRowAccessible *>(this), index);
+        it = m_ids.insert(index, QAccessible::registerAccessibleInterface(made));
+    }
+    return QAccessible::accessibleInterface(it.value());
+}
+
+namespace {
+
+// The badges' looks, each made once: the look renders its icon.
+const SacramentBadgeLook &badgeLook(const QString &name, qreal ratio)
+{
+    static QHash<QString, std::shared_ptr<SacramentBadgeLook>> looks;
+    const QString key = name + QLatin1Char('@') + QString::number(ratio);
+    auto it = looks.constFind(key);
+    if (it == looks.cend())
+        it = looks.insert(key, std::make_shared<SacramentBadgeLook>(name, name, false, ratio));
+    return **it;
+}
+
+const QPixmap &buttonIcon(const QString &name, qreal ratio)
+{
+    static QHash<QString, QPixmap> icons;
+    const QString key = name + QLatin1Char('@') + QString::number(ratio);
+    auto it = icons.constFind(key);
+    if (it == icons.cend())
+        it = icons.insert(key, sorviaIcon(name, paper().navy, iconSide, ratio));
+    return *it;
+}
+
+} // namespace
+
+CardRowView::CardRowView(QList<Band> bands, QWidget *parent) : QWidget(parent), m_bands(std::move(bands))
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(rowAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    for (const Band &band : std::as_const(m_bands))
+        for (const Column &column : band.columns)
+            for (const Line &line : column.lines)
+                for (const Piece &piece : line.pieces)
+                    if (piece.acts())
+                        m_actions << &piece;
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setFocusPolicy(m_actions.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    setMouseTracking(!m_actions.isEmpty());
+}
+
+void CardRowView::setRuleAbove(bool rule)
+{
+    m_rule = rule;
+    m_heights.clear();
+    m_placedWidth = -1;
+    updateGeometry();
+}
+
+void CardRowView::setVerticalPadding(int padding)
+{
+    m_padding = padding;
+    m_heights.clear();
+    m_placedWidth = -1;
+    updateGeometry();
+}
+
+std::optional<QString> CardRowView::text(const QString &name) const
+{
+    for (const Band &band : m_bands)
+        for (const Column &column : band.columns)
+            for (const Line &line : column.lines)
+                for (const Piece &piece : line.pieces)
+                    if (piece.name == name)
+                        return noteText(piece);
+    return std::nullopt;
+}
+
+QStringList CardRowView::actionNames() const
+{
+    QStringList out;
+    for (const Piece *piece : m_actions)
+        out << piece->name;
+    return out;
+}
+
+bool CardRowView::trigger(const QString &name)
+{
+    for (const Piece *piece : std::as_const(m_actions))
+        if (piece->name == name) {
+            // The action may rebuild the card, this row with it: it runs from a copy.
+            const std::function<void()> run = piece->run;
+            run();
+            return true;
+        }
+    return false;
+}
+
+QStringList CardRowView::texts() const
+{
+    QStringList out;
+    for (const Band &band : m_bands)
+        for (const Column &column : band.columns)
+            for (const Line &line : column.lines)
+                for (const Piece &piece : line.pieces)
+                    if (!piece.text.isEmpty())
+                        out << noteText(piece);
+    return out;
+}
+
+QStringList CardRowView::actionTexts() const
+{
+    QStringList out;
+    for (const Piece *piece : m_actions)
+        out << piece->text;
+    return out;
+}
+
+QStringList CardRowView::plainTexts() const
+{
+    QStringList out;
+    for (const Band &band : m_bands)
+        for (const Column &column : band.columns)
+            for (const Line &line : column.lines)
+                for (const Piece &piece : line.pieces)
+                    if (!piece.acts() && !piece.text.isEmpty())
+                        out << noteText(piece);
+    return out;
+}
+
+namespace {
+
+// Measures pieces in the row's fonts. Shaping a text is the dear part of a row, so each size
+// is worked out once per font: the layout asks for many widths before it settles.
+struct Measure {
+    CardRowView::MeasureCache &cache;
+    const QFont &base;
+    qreal ratio;
+
+    const QFontMetrics &metrics(Look look) const
+    {
+        auto &slot = cache.metrics[size_t(look)];
+        if (!slot)
+            slot.emplace(fontFor(look, base));
+        return *slot;
+    }
+    QSize measureSingle(const Piece &p) const
+    {
+        if (p.look == Look::badge)
+            return badgeLook(p.text, ratio).size();
+        if (p.look == Look::mark)
+            return {markSide, markSide};
+        const QFontMetrics &m = metrics(p.look);
+        const int w = m.horizontalAdvance(p.text);
+        if (isButton(p.look)) {
+            const int icon = p.icon.isEmpty() ? 0 : iconSide + 6;
+            return {w + icon + 2 * 14 + 2, std::max(m.height(), p.icon.isEmpty() ? 0 : iconSide) + 2 * 6 + 2};
+        }
+        if (const auto tag = tagLook(p.look))
+            return {w + 2 * tag->padX, m.height() + 2 * tag->padY};
+        if (p.look == Look::notes)
+            return {metrics(Look::bold).horizontalAdvance(p.lead) + w + 16, m.height() + 16};
+        return {w, m.height()};
+    }
+    QSize single(const Piece &p) const
+    {
+        auto it = cache.single.constFind(&p);
+        if (it == cache.single.cend())
+            it = cache.single.insert(&p, measureSingle(p));
+        return *it;
+    }
+    // The least width the piece can take: a wrapped text its widest word.
+    int least(const Piece &p) const
+    {
+        if (!p.wrap)
+            return single(p).width();
+        auto it = cache.least.constFind(&p);
+        if (it != cache.least.cend())
+            return *it;
+        const QFontMetrics &m = metrics(p.look);
+        int widest = 0;
+        for (const QString &word : noteText(p).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, m.horizontalAdvance(word));
+        widest += p.look == Look::notes ? 16 : 0;
+        cache.least.insert(&p, widest);
+        return widest;
+    }
+    QSize within(const Piece &p, int width) const
+    {
+        if (!p.wrap)
+            return single(p);
+        const QSize one = single(p);
+        // A text that fits on one line needs no wrapping worked out.
+        if (one.width() <= width)
+            return {width, one.height()};
+        const auto key = std::make_pair(&p, width);
+        auto it = cache.wrapped.constFind(key);
+        if (it != cache.wrapped.cend())
+            return {width, *it};
+        const int pad = p.look == Look::notes ? 8 : 0;
+        const QFontMetrics &m = metrics(p.look);
+        int h = p.look == Look::notes
+                    ? QFontMetrics(fontFor(Look::bold, base))
+                          .boundingRect(QRect(0, 0, std::max(1, width - 2 * pad), 100000), textFlags, noteText(p))
+                          .height()
+                    : m.boundingRect(QRect(0, 0, std::max(1, width), 100000), textFlags, p.text).height();
+        if (p.maxLines > 0)
+            h = std::min(h, m.lineSpacing() * p.maxLines + 2);
+        cache.wrapped.insert(key, h + 2 * pad);
+        return {width, h + 2 * pad};
+    }
+};
+
+int naturalWidth(const CardRowView::Line &line, const Measure &m)
+{
+    int w = 0;
+    for (const Piece &p : line.pieces)
+        w += (w ? pieceSpacing : 0) + m.single(p).width();
+    return w;
+}
+
+int leastWidth(const CardRowView::Column &column, const Measure &m)
+{
+    int w = 0;
+    for (const CardRowView::Line &line : column.lines)
+        for (const Piece &p : line.pieces)
+            w = std::max(w, m.least(p));
+    return w;
+}
+
+int naturalWidth(const CardRowView::Column &column, const Measure &m)
+{
+    int w = 0;
+    for (const CardRowView::Line &line : column.lines)
+        w = std::max(w, naturalWidth(line, m));
+    return w;
+}
+
+// Lays one column's lines out from `origin` within `width`; the height they take.
+int arrangeColumn(const CardRowView::Column &column, QPoint origin, int width, const Measure &m,
+                  QList<CardRowView::Placed> *out)
+{
+    int y = 0;
+    bool first = true;
+    for (const CardRowView::Line &line : column.lines) {
+        if (line.pieces.isEmpty())
+            continue;
+        if (!first)
+            y += lineSpacing;
+        first = false;
+        // Pieces go on the present visual line while they fit.
+        QList<std::pair<const Piece *, QSize>> row;
+        const auto flush = [&] {
+            int used = 0, high = 0;
+            for (const auto &[p, size] : row) {
+                used += (used ? pieceSpacing : 0) + size.width();
+                high = std::max(high, size.height());
+            }
+            int x = line.align & Qt::AlignRight ? std::max(0, width - used) : 0;
+            for (const auto &[p, size] : row) {
+                if (out)
+                    out->append({p, QRect(origin.x() + x, origin.y() + y + (high - size.height()) / 2, size.width(), size.height())});
+                x += size.width() + pieceSpacing;
+            }
+            y += high;
+            row.clear();
+        };
+        int x = 0;
+        for (const Piece &p : line.pieces) {
+            const QSize size = m.within(p, p.wrap ? width : 0);
+            if (!row.isEmpty() && x + pieceSpacing + size.width() > width) {
+                flush();
+                y += 4;
+                x = 0;
+            }
+            x += (row.isEmpty() ? 0 : pieceSpacing) + size.width();
+            row.append({&p, size});
+        }
+        flush();
+    }
+    return y;
+}
+
+} // namespace
+
+int CardRowView::arrange(int width, QList<Placed> *out) const
+{
+    const Measure m{m_cache, font(), devicePixelRatioF()};
+    int y = m_padding + (m_rule ? 1 + ruleGap : 0);
+    bool first = true;
+    for (const Band &band : m_bands) {
+        if (band.columns.isEmpty())
+            continue;
+        if (!first)
+            y += bandSpacing;
+        first = false;
+        const qsizetype n = band.columns.size();
+        QList<int> widths(n, 0);
+        int fixed = columnSpacing * int(n - 1), stretch = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (band.columns[i].stretch == 0) {
+                widths[i] = naturalWidth(band.columns[i], m);
+                fixed += widths[i];
+            } else {
+                stretch += band.columns[i].stretch;
+            }
+        }
+        const int share = std::max(0, width - fixed);
+        for (qsizetype i = 0; i < n; ++i)
+            if (band.columns[i].stretch > 0)
+                widths[i] = std::max(leastWidth(band.columns[i], m), share * band.columns[i].stretch / std::max(1, stretch));
+        // Each column's height first, then all centred on the band's height.
+        QList<int> heights(n, 0);
+        int high = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            heights[i] = arrangeColumn(band.columns[i], {}, widths[i], m, nullptr);
+            high = std::max(high, heights[i]);
+        }
+        if (out) {
+            int x = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                arrangeColumn(band.columns[i], QPoint(x, y + (high - heights[i]) / 2), widths[i], m, out);
+                x += widths[i] + columnSpacing;
+            }
+        }
+        y += high;
+    }
+    return y + m_padding;
+}
+
+int CardRowView::heightForWidth(int width) const
+{
+    auto it = m_heights.constFind(width);
+    if (it == m_heights.cend())
+        it = m_heights.insert(width, arrange(width, nullptr));
+    return *it;
+}
+
+QSize CardRowView::minimumSizeHint() const
+{
+    if (!m_cache.minimum) {
+        const Measure m{m_cache, font(), devicePixelRatioF()};
+        int widest = 0;
+        for (const Band &band : m_bands) {
+            int w = columnSpacing * int(std::max<qsizetype>(0, band.columns.size() - 1));
+            for (const Column &column : band.columns)
+                w += column.stretch == 0 ? naturalWidth(column, m) : leastWidth(column, m);
+            widest = std::max(widest, w);
+        }
+        m_cache.minimum = QSize(widest, 0);
+    }
+    const int widest = m_cache.minimum->width();
+    return {widest, heightForWidth(widest)};
+}
+
+QSize CardRowView::sizeHint() const
+{
+    const int w = std::max(minimumSizeHint().width(), 600);
+    return {w, heightForWidth(w)};
+}
+
+const QList<CardRowView::Placed> &CardRowView::placed() const
+{
+    if (m_placedWidth != width()) {
+        m_placed.clear();
+        arrange(width(), &m_placed);
+        m_placedWidth = width();
+    }
+    return m_placed;
+}
+
+void CardRowView::resizeEvent(QResizeEvent *event)
+{
+    m_placedWidth = -1;
+    QWidget::resizeEvent(event);
+}
+
+void CardRowView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_cache = {};
+        m_heights.clear();
+        m_placedWidth = -1;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+void CardRowView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_rule) {
+        p.setPen(QColor(0xCB, 0xD5, 0xE1));
+        p.drawLine(0, m_padding, width(), m_padding);
+    }
+    const qreal ratio = devicePixelRatioF();
+    int actionIndex = -1;
+    for (const Placed &at : placed()) {
+        const Piece &piece = *at.piece;
+        const int index = piece.acts() ? ++actionIndex : -1;
+        const QRect r = at.rect;
+        if (piece.look == Look::badge) {
+            badgeLook(piece.text, ratio).paint(p, r);
+            if (index >= 0 && (index == m_hover || index == m_pressed)) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(widget_kit::withAlpha(paper().navy, index == m_pressed ? 0.12 : 0.06));
+                p.drawRoundedRect(QRectF(r), std::min(11.0, r.height() / 2.0), std::min(11.0, r.height() / 2.0));
+                p.restore();
+            }
+        } else if (isButton(piece.look)) {
+            const bool destructive = piece.look == Look::destructive;
+            const QColor colour = destructive ? paper().burgundy : paper().navy;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(widget_kit::withAlpha(colour, 0.45), 1));
+            p.setBrush(index == m_pressed ? (destructive ? paper().burgundy8 : paper().navy10)
+                       : index == m_hover ? (destructive ? paper().burgundy8 : widget_kit::withAlpha(paper().navy, 0.06))
+                                          : QColor(Qt::transparent));
+            p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            int x = r.left() + 15;
+            if (!piece.icon.isEmpty()) {
+                p.drawPixmap(QRect(x, r.top() + (r.height() - iconSide) / 2, iconSide, iconSide), buttonIcon(piece.icon, ratio));
+                x += iconSide + 6;
+            }
+            p.setFont(fontFor(piece.look, font()));
+            p.setPen(colour);
+            p.drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, piece.text);
+            p.restore();
+        } else if (const auto tag = tagLook(piece.look)) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(tag->fill);
+            p.drawRoundedRect(QRectF(r), tag->radius, tag->radius);
+            p.setFont(fontFor(piece.look, font()));
+            p.setPen(tag->text);
+            p.drawText(r, Qt::AlignCenter, piece.text);
+            p.restore();
+        } else if (piece.look == Look::mark) {
+            p.save();
+            p.setPen(QPen(heading, 1));
+            p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+            p.setFont(fontFor(piece.look, font()));
+            p.drawText(r, Qt::AlignCenter, piece.text);
+            p.restore();
+        } else if (piece.look == Look::notes) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xF8, 0xF4, 0xE8));
+            p.drawRoundedRect(QRectF(r), 8, 8);
+            // The lead in bold, the notes after it on the same line, wrapping on.
+            QTextLayout layout(noteText(piece), font());
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            layout.setFormats({{0, int(piece.lead.size()), bold}});
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            qreal y = 0;
+            const qreal lineWidth = r.width() - 16;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(lineWidth);
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+            }
+            layout.endLayout();
+            p.setPen(ink());
+            layout.draw(&p, QPointF(r.left() + 8, r.top() + 8));
+            p.restore();
+        } else {
+            p.setFont(fontFor(piece.look, font()));
+            p.setPen(colourFor(piece.look));
+            if (piece.wrap)
+                p.drawText(r, textFlags, piece.text);
+            else
+                p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, piece.text);
+        }
+        if (index >= 0 && index == m_focus && hasFocus()) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(paper().navy, 2));
+            p.setBrush(Qt::NoBrush);
+            const qreal radius = piece.look == Look::badge ? std::min(12.0, r.height() / 2.0 + 1) : 9;
+            p.drawRoundedRect(QRectF(r).adjusted(-2, -2, 2, 2), radius, radius);
+            p.restore();
+        }
+    }
+}
+
+int CardRowView::actionAt(const QPoint &at) const
+{
+    int index = -1;
+    for (const Placed &p : placed())
+        if (p.piece->acts()) {
+            ++index;
+            if (p.rect.contains(at))
+                return index;
+        }
+    return -1;
+}
+
+const CardRowView::Placed *CardRowView::placedAction(int index) const
+{
+    int seen = -1;
+    for (const Placed &p : placed())
+        if (p.piece->acts() && ++seen == index)
+            return &p;
+    return nullptr;
+}
+
+void CardRowView::setHover(int index)
+{
+    if (index == m_hover)
+        return;
+    m_hover = index;
+    if (index >= 0)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update();
+}
+
+bool CardRowView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        for (const Placed &p : placed())
+            if (!p.piece->toolTip.isEmpty() && p.rect.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), p.piece->toolTip, this, p.rect);
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CardRowView::mouseMoveEvent(QMouseEvent *event)
+{
+    setHover(actionAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void CardRowView::leaveEvent(QEvent *event)
+{
+    setHover(-1);
+    QWidget::leaveEvent(event);
+}
+
+void CardRowView::mousePressEvent(QMouseEvent *event)
+{
+    const int index = event->button() == Qt::LeftButton ? actionAt(event->position().toPoint()) : -1;
+    if (index < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = index;
+    m_focus = index;
+    update();
+}
+
+void CardRowView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    update();
+    if (pressed >= 0 && event->button() == Qt::LeftButton && actionAt(event->position().toPoint()) == pressed)
+        trigger(m_actions.value(pressed)->name);
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void CardRowView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && m_focus >= 0 && m_focus < m_actions.size()) {
+        const std::function<void()> run = m_actions[m_focus]->run;
+        run();
+        return;
+    }
+    if ((key == Qt::Key_Right || key == Qt::Key_Left) && !m_actions.isEmpty()) {
+        m_focus = std::clamp(m_focus + (key == Qt::Key_Right ? 1 : -1), 0, int(m_actions.size()) - 1);
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CardRowView::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::BacktabFocusReason)
+        m_focus = int(m_actions.size()) - 1;
+    else if (event->reason() == Qt::TabFocusReason || m_focus < 0)
+        m_focus = 0;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CardRowView::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool CardRowView::focusNextPrevChild(bool next)
+{
+    // Tab walks the row's own buttons before it leaves the row.
+    if (hasFocus() && !m_actions.isEmpty()) {
+        const int to = m_focus + (next ? 1 : -1);
+        if (to >= 0 && to < m_actions.size()) {
+            m_focus = to;
+            update();
+            if (QAccessible::isActive())
+                if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
+                    if (QAccessibleInterface *child = face->child(m_focus)) {
+                        QAccessibleEvent focus(child, QAccessible::Focus);
+                        QAccessible::updateAccessibility(&focus);
+                    }
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+} // namespace families

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace families {
+
+// One line of the family card that draws itself: texts under their captions, tags, sacrament
+// badges and buttons. Its buttons and badges take the keyboard in turn (Tab, Space, Enter),
+// show their tooltips, answer clicks and are named to assistive tools. A card shows dozens of
+// such fields; as widgets under the window's style sheet each one would be polished alone.
+class CardRowView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Look {
+        body,
+        bold,
+        boldStruck,
+        caption,
+        muted,
+        empty,
+        familyName,
+        mark,
+        attentionTag,
+        deceasedTag,
+        yearTag,
+        accepted,
+        notes,
+        button,
+        destructive,
+        badge,
+    };
+    struct Piece {
+        Look look = Look::body;
+        QString text;
+        // What a test or an assistive tool knows it by ("editPersonButton", "badge_Chrzty").
+        QString name;
+        QString toolTip;
+        // Buttons: the kit's icon before the text.
+        QString icon;
+        // Texts: words wrap over the column's width, at most `maxLines` lines when set.
+        bool wrap = false;
+        int maxLines = 0;
+        // Notes: a bold lead-in before the text.
+        QString lead;
+        std::function<void()> run;
+        bool acts() const { return bool(run); }
+    };
+    // Pieces side by side, going on to a further line where the column is too narrow.
+    struct Line {
+        QList<Piece> pieces;
+        Qt::Alignment align = Qt::AlignLeft;
+    };
+    // Lines one under another; a column with no stretch takes its content's width.
+    struct Column {
+        int stretch = 0;
+        QList<Line> lines;
+    };
+    // Columns side by side.
+    struct Band {
+        QList<Column> columns;
+    };
+
+    explicit CardRowView(QList<Band> bands, QWidget *parent = nullptr);
+    // A thin rule drawn over the row, parting it from the one above.
+    void setRuleAbove(bool rule);
+    void setVerticalPadding(int padding);
+
+    // ---- what tests look at ----
+    // The text of the first piece of that name, or nothing.
+    std::optional<QString> text(const QString &name) const;
+    QStringList actionNames() const;
+    // Runs the button or badge of that name as a click would; false when there is none.
+    bool trigger(const QString &name);
+    // The texts in reading order, as assistive tools read them.
+    QStringList texts() const;
+    // The texts of its buttons and badges, and the texts it shows besides them.
+    QStringList actionTexts() const;
+    QStringList plainTexts() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    struct Placed {
+        const Piece *piece;
+        QRect rect;
+    };
+    // Where each piece lies at the row's present width.
+    const QList<Placed> &placed() const;
+    int focusedAction() const { return m_focus; }
+
+    // Sizes once measured in the row's font.
+    struct MeasureCache {
+        std::array<std::optional<QFontMetrics>, 16> metrics;
+        QHash<const Piece *, QSize> single;
+        QHash<const Piece *, int> least;
+        QHash<std::pair<const Piece *, int>, int> wrapped;
+        std::optional<QSize> minimum;
+    };
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int arrange(int width, QList<Placed> *out) const;
+    int actionAt(const QPoint &at) const;
+    const Placed *placedAction(int index) const;
+    void setHover(int index);
+
+    QList<Band> m_bands;
+    QList<const Piece *> m_actions;
+    bool m_rule = false;
+    int m_padding = 4;
+    int m_hover = -1;
+    int m_pressed = -1;
+    int m_focus = -1;
+    mutable int m_placedWidth = -1;
+    mutable QList<Placed> m_placed;
+    mutable QHash<int, int> m_heights;
+    mutable MeasureCache m_cache;
+};
+
+} // namespace families
