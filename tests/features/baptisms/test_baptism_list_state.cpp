@@ -4,10 +4,12 @@
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/registry.h"
 
+#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 using namespace baptisms;
@@ -78,6 +80,7 @@ private:
 struct ListFixture {
     std::shared_ptr<FakeRepository> repo = std::make_shared<FakeRepository>();
     std::optional<QString> parish = QStringLiteral("p1");
+    const BaptismDescriptor *descriptor = &baptismDescriptor();
     SearchQueryNotifier search;
     BaptismFilterNotifier filter;
     CommandHistoryNotifier history;
@@ -87,7 +90,7 @@ struct ListFixture {
     void start()
     {
         BaptismNotifier::Inputs in;
-        in.descriptor = &baptismDescriptor();
+        in.descriptor = descriptor;
         in.repository = [this] { return std::static_pointer_cast<BaptismRepository>(repo); };
         in.parishId = [this] { return parish; };
         in.search = &search;
@@ -249,6 +252,32 @@ private Q_SLOTS:
         settle();
         f.search.setState(QString());
         QCOMPARE(f.shownIds().size(), 3);
+    }
+
+    // The texts of a list whose page is closed are not lowered to the end on the worker.
+    void aClosedListStopsLoweringItsTexts()
+    {
+        BaptismDescriptor descriptor = baptismDescriptor();
+        std::atomic<int> lowered{0};
+        QSemaphore entered, resume;
+        descriptor.searchFields = [&, fields = descriptor.searchFields](const Baptism &b) {
+            if (++lowered == 1) {
+                entered.release();
+                resume.tryAcquire(1, 10000);
+            }
+            return fields(b);
+        };
+        ListFixture f;
+        f.descriptor = &descriptor;
+        constexpr int count = 20000;
+        for (int i = 0; i < count; ++i)
+            f.repo->stored << act(QStringLiteral("b%1").arg(i), QStringLiteral("%1/2024").arg(i + 1));
+        f.start();
+        QVERIFY(QTest::qWaitFor([&] { return entered.tryAcquire(); }, 10000));
+        f.notifier.reset();
+        resume.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY2(lowered < count / 2, qPrintable(QString::number(lowered)));
     }
 
     void undoableDeletesRestoreTheActs()

@@ -232,6 +232,12 @@ private Q_SLOTS:
             {QStringLiteral("old"), localDay(1990, 1, 1)},
             {QStringLiteral("new"), localDay(2025, 1, 1)},
             {QStringLiteral("ab"), day},
+            // Alike in their first eight characters.
+            {QStringLiteral("abcdefgh2"), day},
+            {QStringLiteral("abcdefgh10"), day},
+            {QStringLiteral("abcdefgh"), day},
+            {QString::fromUtf16(u"abcdefgh\U0001F600"), day},
+            {QString::fromUtf16(u"abcdefg\uFFFD"), day},
             {QStringLiteral("other-parish"), localDay(2030, 1, 1)},
         };
         int n = 0;
@@ -252,6 +258,8 @@ private Q_SLOTS:
             ids(awaitFuture(s.local.fetchBefore(QStringLiteral("p1"), localDay(2100, 1, 1), 100)));
         QCOMPARE(whole, page);
         QCOMPARE(whole, (QStringList{QStringLiteral("new"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("ab"),
+                                     QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh10"), QStringLiteral("abcdefgh2"),
+                                     QString::fromUtf16(u"abcdefgh\U0001F600"), QString::fromUtf16(u"abcdefg\uFFFD"),
                                      QString::fromUtf16(u"a\uFFFD"), QString::fromUtf16(u"a\U0001F600"),
                                      QStringLiteral("b"), QStringLiteral("old")}));
         QList<Baptism> watched;

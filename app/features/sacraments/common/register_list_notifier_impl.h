@@ -40,7 +40,12 @@ RegisterListNotifier<T, Row>::RegisterListNotifier(Inputs inputs, QObject *paren
 }
 
 template <typename T, typename Row>
-RegisterListNotifier<T, Row>::~RegisterListNotifier() = default;
+RegisterListNotifier<T, Row>::~RegisterListNotifier()
+{
+    // A lowering still under way is for a list nobody shows any more: it stops at its next look
+    // instead of holding a worker and the allocator while the next page reads its book.
+    m_latestList->store(std::numeric_limits<quint64>::max());
+}
 
 template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::setState(State state)

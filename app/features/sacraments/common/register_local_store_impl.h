@@ -26,35 +26,49 @@ namespace register_store {
 template <typename T, typename Key>
 void sortNewestFirst(QList<T> &records, const Key &keyOf)
 {
+    // Surrogates (code points above U+FFFF) come after every other unit; the rank still fits
+    // in 16 bits.
+    auto rank = [](char16_t u) -> quint64 { return u >= 0xD800 && u < 0xE000 ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u; };
+    auto codePointLess = [&rank](QStringView a, QStringView b) {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            char16_t x = a[i].unicode(), y = b[i].unicode();
+            if (x != y)
+                return rank(x) < rank(y);
+        }
+        return a.size() < b.size();
+    };
+    // The id's first eight ranked units packed into two integers: the sort compares plain
+    // integers and reads the ids themselves only for those alike in all eight.
     struct SortKey {
         qint64 at;
-        QString id;
+        quint64 head, tail;
         qsizetype index;
     };
     const qsizetype n = records.size();
     std::vector<SortKey> keys;
     keys.reserve(size_t(n));
+    std::vector<QString> ids(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
         auto [at, id] = keyOf(records.at(i));
-        keys.push_back({at, std::move(id), i});
+        quint64 packed[2] = {0, 0};
+        const qsizetype packedLength = std::min<qsizetype>(id.size(), 8);
+        for (qsizetype c = 0; c < packedLength; ++c)
+            packed[c / 4] |= rank(id.at(c).unicode()) << (16 * (3 - c % 4));
+        keys.push_back({at, packed[0], packed[1], i});
+        ids[size_t(i)] = std::move(id);
     }
-    auto codePointLess = [](QStringView a, QStringView b) {
-        const qsizetype common = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            char16_t x = a[i].unicode(), y = b[i].unicode();
-            if (x == y)
-                continue;
-            // Surrogates (code points above U+FFFF) come after every other unit.
-            auto rank = [](char16_t u) { return u >= 0xD800 && u < 0xE000 ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u; };
-            return rank(x) < rank(y);
-        }
-        return a.size() < b.size();
-    };
     std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
         if (a.at != b.at)
             return a.at > b.at;
-        return codePointLess(a.id, b.id);
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.tail != b.tail)
+            return a.tail < b.tail;
+        // Alike so far (a unit U+0000 packs as the padding does): the ids decide.
+        return codePointLess(ids[size_t(a.index)], ids[size_t(b.index)]);
     });
+    ids = {};
     // keys[k].index is the act that goes to position k: each cycle of that permutation is
     // walked once, moving the acts along it.
     std::vector<char> placed(size_t(n), 0);
