@@ -233,11 +233,8 @@ public:
 private:
     void start()
     {
-        QPointer<LocalMonthWatch> self(this);
         QFuture<std::optional<QString>> resolving = m_repository->currentParishId();
-        auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, resolving]() mutable {
-            watcher->deleteLater();
+        auto resolved = [this, resolving]() mutable {
             try {
                 m_parishId = resolving.result();
             } catch (...) {
@@ -248,6 +245,26 @@ private:
                 m_ensureRealtime(*m_parishId);
             m_started = true;
             query();
+        };
+        // A parish known already: the month's read goes to the database at once, not after
+        // whatever the event loop has queued before it. Its answer comes through the loop, as
+        // does a failure (no one listens to the watch while it is being made).
+        if (resolving.isFinished() && !resolving.isCanceled()) {
+            bool known = true;
+            try {
+                (void)resolving.result();
+            } catch (...) {
+                known = false;
+            }
+            if (known) {
+                resolved();
+                return;
+            }
+        }
+        auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, resolved]() mutable {
+            watcher->deleteLater();
+            resolved();
         });
         watcher->setFuture(resolving);
     }
