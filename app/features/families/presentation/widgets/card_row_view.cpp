@@ -574,17 +574,23 @@ QSize CardRowView::minimumSizeHint() const
 {
     if (!m_cache.minimum) {
         const Measure m{m_cache, font(), devicePixelRatioF()};
-        int widest = 0;
+        int widest = 0, natural = 0;
         for (const Band &band : m_bands) {
             int w = columnSpacing * int(std::max<qsizetype>(0, band.columns.size() - 1));
-            for (const Column &column : band.columns)
+            int n = w;
+            for (const Column &column : band.columns) {
                 w += column.stretch == 0 ? naturalWidth(column, m) : leastWidth(column, m);
+                n += naturalWidth(column, m);
+            }
             widest = std::max(widest, w);
+            natural = std::max(natural, n);
         }
-        m_cache.minimum = QSize(widest, 0);
+        m_cache.minimum = QSize(widest, natural);
     }
+    // The height with its texts unwrapped, as a wrapped label reports it: at its least width
+    // every text would wrap to its words and the row would ask for more height than it takes.
     const int widest = m_cache.minimum->width();
-    return {widest, heightForWidth(widest)};
+    return {widest, heightForWidth(std::max(widest, m_cache.minimum->height()))};
 }
 
 QSize CardRowView::sizeHint() const

@@ -25,6 +25,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -46,12 +47,22 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
-// The rows draw themselves in the paper's ink; the few plain texts left (a read that failed)
-// take it too: the dark theme's light text would not read on the paper.
-QString paperRules()
-{
-    return QStringLiteral("#familyCardFrame QLabel { color: %1; }").arg(cssColor(lightTheme().colors.body));
-}
+// The paper of the card: cream with a navy edge in both themes. It paints itself: a style
+// sheet of its own would make every widget on the card match its rules too.
+class PaperFrame : public QFrame {
+public:
+    PaperFrame() { setObjectName(QStringLiteral("familyCardFrame")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x10, 0x2C, 0x57), 2));
+        p.setBrush(QColor(0xFF, 0xFD, 0xF8));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+};
 
 QPushButton *button(const QString &text, const QString &objectName)
 {
@@ -265,11 +276,8 @@ FamilyCardSheetView::FamilyCardSheetView(ProviderContainer &container, const Fam
     scroll->setFrameShape(QFrame::NoFrame);
     auto *canvas = new QWidget;
     auto *centre = new QHBoxLayout(canvas);
-    auto *frame = new QFrame;
-    frame->setObjectName(QStringLiteral("familyCardFrame"));
+    auto *frame = new PaperFrame;
     frame->setMaximumWidth(1100);
-    frame->setStyleSheet(QStringLiteral("#familyCardFrame { background: #FFFDF8; border: 2px solid #102C57; border-radius: 6px; }") +
-                         paperRules());
     m_body = new QVBoxLayout(frame);
     m_body->setContentsMargins(28, 24, 28, 24);
     m_body->setSpacing(14);
@@ -368,7 +376,9 @@ void FamilyCardSheetView::rebuild()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(6);
     if (m_members->error()) {
-        body->addWidget(new QLabel(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error()));
+        body->addWidget(makeRow(QStringLiteral("membersError"),
+                                {{{column(1, {{{textPiece(QStringLiteral("Błąd wczytywania danych: ") + *m_members->error(),
+                                                          Look::body, QStringLiteral("loadError"), true)}}})}}}));
     } else if (!m_members->value() || m_versions->isLoading()) {
         // The card is built once both reads are in, not once for the members and again for the visits.
         auto *progress = new QProgressBar;
@@ -472,7 +482,8 @@ QWidget *FamilyCardSheetView::memberRow(const QString &objectName, const FamilyM
     QPointer<FamilyCardSheetView> self(this);
     Row::Band band{{lead, who,
                     captionedColumn(2, birthCaption, birthLine(m, withPlace), QStringLiteral("birthLine")),
-                    column(2, {{badges(m, marriages)}}),
+                    // The badges stand side by side, as many as the member has.
+                    column(0, {{badges(m, marriages)}}),
                     captionedColumn(2, contactCaption, orDash(m.contactInfo), QStringLiteral("contactLine"), contactLines),
                     column(0, {{{actionPiece(editText, QStringLiteral("editPersonButton"),
                                              [self, m] {
@@ -636,7 +647,9 @@ QWidget *FamilyCardSheetView::buildKoledaSection()
     };
     if (m_versions->error()) {
         head({});
-        column->addWidget(new QLabel(QStringLiteral("Błąd historii kolęd: ") + *m_versions->error()));
+        column->addWidget(makeRow(QStringLiteral("visitsError"),
+                                  {{{families::column(1, {{{textPiece(QStringLiteral("Błąd historii kolęd: ") + *m_versions->error(),
+                                                                      Look::body, QStringLiteral("loadError"), true)}}})}}}));
         return box;
     }
     if (!m_versions->value()) {
