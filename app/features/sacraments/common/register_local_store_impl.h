@@ -20,45 +20,46 @@
 
 namespace register_store {
 
-// Orders the records as "ORDER BY date DESC, id" does in SQLite: newest stored second first,
-// then by id in the order of its UTF-8 bytes (code points, not UTF-16 units). In place: the acts
-// are moved, never copied.
-template <typename T, typename Key>
-void sortNewestFirst(QList<T> &records, const Key &keyOf)
+// Surrogates (code points above U+FFFF) come after every other unit; the rank still fits in 16
+// bits.
+inline quint64 idUnitRank(char16_t u) { return u >= 0xD800 && u < 0xE000 ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u; }
+
+// An act's place in the newest-first order: its stored second and its id's first eight ranked
+// units packed into two integers, so that the sort compares plain integers and reads the ids
+// themselves only for those alike in all eight. Made as each act is read, while it is in the
+// cache.
+struct NewestFirstKey {
+    qint64 at;
+    quint64 head, tail;
+    qsizetype index;
+};
+
+inline NewestFirstKey newestFirstKey(qint64 at, const QString &id, qsizetype index)
 {
-    // Surrogates (code points above U+FFFF) come after every other unit; the rank still fits
-    // in 16 bits.
-    auto rank = [](char16_t u) -> quint64 { return u >= 0xD800 && u < 0xE000 ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u; };
-    auto codePointLess = [&rank](QStringView a, QStringView b) {
+    quint64 packed[2] = {0, 0};
+    const qsizetype packedLength = std::min<qsizetype>(id.size(), 8);
+    for (qsizetype c = 0; c < packedLength; ++c)
+        packed[c / 4] |= idUnitRank(id.at(c).unicode()) << (16 * (3 - c % 4));
+    return {at, packed[0], packed[1], index};
+}
+
+// Orders the records as "ORDER BY date DESC, id" does in SQLite: newest stored second first,
+// then by id in the order of its UTF-8 bytes (code points, not UTF-16 units). `keys` holds one
+// key per record, by its position. In place: the acts are moved, never copied.
+template <typename T, typename IdOf>
+void sortNewestFirst(QList<T> &records, std::vector<NewestFirstKey> keys, const IdOf &idOf)
+{
+    auto codePointLess = [](QStringView a, QStringView b) {
         const qsizetype common = std::min(a.size(), b.size());
         for (qsizetype i = 0; i < common; ++i) {
             char16_t x = a[i].unicode(), y = b[i].unicode();
             if (x != y)
-                return rank(x) < rank(y);
+                return idUnitRank(x) < idUnitRank(y);
         }
         return a.size() < b.size();
     };
-    // The id's first eight ranked units packed into two integers: the sort compares plain
-    // integers and reads the ids themselves only for those alike in all eight.
-    struct SortKey {
-        qint64 at;
-        quint64 head, tail;
-        qsizetype index;
-    };
     const qsizetype n = records.size();
-    std::vector<SortKey> keys;
-    keys.reserve(size_t(n));
-    std::vector<QString> ids(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        auto [at, id] = keyOf(records.at(i));
-        quint64 packed[2] = {0, 0};
-        const qsizetype packedLength = std::min<qsizetype>(id.size(), 8);
-        for (qsizetype c = 0; c < packedLength; ++c)
-            packed[c / 4] |= rank(id.at(c).unicode()) << (16 * (3 - c % 4));
-        keys.push_back({at, packed[0], packed[1], i});
-        ids[size_t(i)] = std::move(id);
-    }
-    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
+    std::sort(keys.begin(), keys.end(), [&](const NewestFirstKey &a, const NewestFirstKey &b) {
         if (a.at != b.at)
             return a.at > b.at;
         if (a.head != b.head)
@@ -66,9 +67,8 @@ void sortNewestFirst(QList<T> &records, const Key &keyOf)
         if (a.tail != b.tail)
             return a.tail < b.tail;
         // Alike so far (a unit U+0000 packs as the padding does): the ids decide.
-        return codePointLess(ids[size_t(a.index)], ids[size_t(b.index)]);
+        return codePointLess(idOf(records.at(a.index)), idOf(records.at(b.index)));
     });
-    ids = {};
     // keys[k].index is the act that goes to position k: each cycle of that permutation is
     // walked once, moving the acts along it.
     std::vector<char> placed(size_t(n), 0);
@@ -168,10 +168,14 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     if (count >= register_store::bigListSize)
         once.emplace(c);
     records.reserve(count);
-    c.selectEach(table(), db::Where{where, args}, QString(), -1, append);
-    register_store::sortNewestFirst(records, [&m_d](const T &r) {
-        return std::pair<qint64, QString>(m_d.dateOf(r).storedSeconds(), m_d.idOf(r));
+    std::vector<register_store::NewestFirstKey> keys;
+    keys.reserve(size_t(count));
+    c.selectEach(table(), db::Where{where, args}, QString(), -1, [&](const Row &row) {
+        records.append(m_d.fromRow(row));
+        const T &record = records.constLast();
+        keys.push_back(register_store::newestFirstKey(m_d.dateOf(record).storedSeconds(), m_d.idOf(record), records.size() - 1));
     });
+    register_store::sortNewestFirst(records, std::move(keys), [&m_d](const T &r) { return m_d.idOf(r); });
     return records;
 }
 
