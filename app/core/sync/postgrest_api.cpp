@@ -306,6 +306,12 @@ std::optional<PostgrestKeyCursor> lastRowKeyOfFullPage(const QByteArray &body,
     return PostgrestKeyCursor{at.toString(), id.toString()};
 }
 
+// Where a page's rows lie, and the key of its last row when the page is full.
+struct PageScan {
+    std::optional<QList<std::pair<qsizetype, qsizetype>>> spans;
+    std::optional<PostgrestKeyCursor> guessed;
+};
+
 // One page's rows, read from its body; nothing when the body is not one JSON array (cut off,
 // an object or a text, nested past the reader's depth), which is no empty page.
 std::optional<QList<QJsonObject>> pageRowsOf(const QByteArray &body)
@@ -465,8 +471,18 @@ Async<QList<QJsonObject>> SupabasePostgrestApi::selectOnce(QString table, Postgr
             co_await taking;
         // The next page is asked for from the last row of this one before the whole page is
         // read, so reading it overlaps the backend's work on the next.
-        const auto spans = objectSpans(*r);
-        const std::optional<PostgrestKeyCursor> guessed = lastRowKeyOfFullPage(*r, spans);
+        // The look over the page goes off this thread too: a page of 500 rows is a few hundred
+        // kilobytes to walk.
+        QFuture<PageScan> scanning = QtConcurrent::run(&m_pagePool, [body = *r] {
+            PageScan scan;
+            scan.spans = objectSpans(body);
+            scan.guessed = lastRowKeyOfFullPage(body, scan.spans);
+            return scan;
+        });
+        const PageScan scan = co_await scanning;
+        stopIfGone(alive);
+        const auto &spans = scan.spans;
+        const std::optional<PostgrestKeyCursor> guessed = scan.guessed;
         if (guessed)
             asked = ask(guessed);
         // Read off this thread, which meanwhile takes in the next page; a full page in parts

@@ -110,8 +110,11 @@ private Q_SLOTS:
         button(panel, "Wyczyść")->click();
         QTRY_COMPARE(messages(*panel.events()), QStringList{"Wyczyszczono dane testowe"});
         QStringList calls;
+        // The streams' own reads (once their channels are joined) may come meanwhile: the
+        // writes are what the clean-up sends.
         for (const auto &r : backend->requests)
-            calls << QString::fromLatin1(r.method + ' ' + r.path) + ' ' + r.query("test_device");
+            if (r.method != "GET")
+                calls << QString::fromLatin1(r.method + ' ' + r.path) + ' ' + r.query("test_device");
         QCOMPARE(calls, QStringList({"PATCH /rest/v1/parish_configurations not.is.null",
                                      "DELETE /rest/v1/module_settings eq." + panel.deviceTag(),
                                      "DELETE /rest/v1/document_settings eq." + panel.deviceTag()}));

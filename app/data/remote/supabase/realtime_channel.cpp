@@ -1,6 +1,7 @@
 #include "data/remote/supabase/realtime_channel.h"
 
 #include "data/remote/supabase/realtime_client.h"
+#include "data/remote/supabase/realtime_frame_reader.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -46,6 +47,8 @@ RealtimeChannel::RealtimeChannel(RealtimeClient *client, QString name, RealtimeC
 
 RealtimeChannel::~RealtimeChannel()
 {
+    if (m_echoRuleSet && m_client)
+        m_client->setEchoRule(topic(), std::nullopt);
     failPending(RealtimeResponse::Error);
     resolve(std::exchange(m_leavePromise, nullptr), RealtimeResponse::Ok);
 }
@@ -56,6 +59,32 @@ RealtimeChannel &RealtimeChannel::onPostgresChanges(PostgresChangeEvent event, c
 {
     m_postgres.append({event, schema, table, filter, std::move(callback), std::nullopt});
     return *this;
+}
+
+RealtimeChannel &RealtimeChannel::dropOwnEchoes(const QString &deviceId)
+{
+    m_ownEchoes = {};
+    m_echoRuleSet = !deviceId.isEmpty();
+    if (m_client)
+        m_client->setEchoRule(topic(), RealtimeEchoRule{deviceId, false});
+    return *this;
+}
+
+RealtimeChannel &RealtimeChannel::onOwnEchoes(const QString &deviceId, OwnEchoesCallback callback)
+{
+    m_ownEchoes = std::move(callback);
+    m_echoRuleSet = !deviceId.isEmpty();
+    if (m_client)
+        m_client->setEchoRule(topic(), RealtimeEchoRule{deviceId, true});
+    return *this;
+}
+
+void RealtimeChannel::handleOwnEchoes(const QList<PostgresChangePayload> &changes, const QString &joinRef)
+{
+    if (m_state != State::Joined || (!joinRef.isEmpty() && joinRef != m_joinRef))
+        return;
+    if (m_ownEchoes)
+        m_ownEchoes(changes);
 }
 
 RealtimeChannel &RealtimeChannel::onBroadcast(const QString &event, BroadcastCallback callback)

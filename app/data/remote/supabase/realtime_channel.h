@@ -27,6 +27,7 @@ public:
     using BroadcastCallback = std::function<void(const BroadcastMessage &message)>;
     using PresenceSyncCallback = std::function<void()>;
     using PresenceCallback = std::function<void(const PresenceEvent &event)>;
+    using OwnEchoesCallback = std::function<void(const QList<PostgresChangePayload> &changes)>;
 
     ~RealtimeChannel() override;
 
@@ -38,6 +39,12 @@ public:
     // filter: "<col>=eq.<value>" or empty.
     RealtimeChannel &onPostgresChanges(PostgresChangeEvent event, const QString &schema, const QString &table,
                                        const QString &filter, PostgresCallback callback);
+    // Row changes whose new row names this computer in updated_by (its own writes coming back)
+    // skip the postgres_changes listeners: dropped before they are read to the end, or handed
+    // to `callback` in batches (each change with its new row only). Either way they cost the
+    // channel's thread next to nothing.
+    RealtimeChannel &dropOwnEchoes(const QString &deviceId);
+    RealtimeChannel &onOwnEchoes(const QString &deviceId, OwnEchoesCallback callback);
     // event "*" receives every broadcast.
     RealtimeChannel &onBroadcast(const QString &event, BroadcastCallback callback);
     RealtimeChannel &onPresenceSync(PresenceSyncCallback callback);
@@ -89,6 +96,7 @@ private:
     void socketClosed();
     void handleMessage(const QString &event, const QJsonValue &payload, const QString &ref, const QString &joinRef);
     void handleReply(const QString &ref, const QJsonObject &payload);
+    void handleOwnEchoes(const QList<PostgresChangePayload> &changes, const QString &joinRef);
     void joined(const QJsonObject &response);
     void closed(bool report);
     void report(RealtimeSubscribeStatus status, const QString &error = {});
@@ -112,6 +120,8 @@ private:
     QList<PresenceSyncCallback> m_presenceSync;
     QList<PresenceCallback> m_presenceJoin;
     QList<PresenceCallback> m_presenceLeave;
+    OwnEchoesCallback m_ownEchoes;
+    bool m_echoRuleSet = false;
     RealtimePresence m_presence;
     QList<Push> m_buffer;             // waiting for the join
     QHash<QString, Push> m_awaiting;  // sent, waiting for phx_reply, by ref

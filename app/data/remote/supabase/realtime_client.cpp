@@ -4,6 +4,7 @@
 #include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
+#include "data/remote/supabase/realtime_frame_reader.h"
 #include "data/remote/supabase/realtime_socket.h"
 
 #include <QJsonDocument>
@@ -17,15 +18,25 @@ RealtimeClient::RealtimeClient(const QUrl &endpoint, const QString &apiKey, Real
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::onHeartbeat);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::connectSocket);
+    m_reader = new RealtimeFrameReader;
+    m_reader->moveToThread(&m_readerThread);
+    connect(&m_readerThread, &QThread::finished, m_reader, &QObject::deleteLater);
+    connect(m_reader, &RealtimeFrameReader::framesRead, this, &RealtimeClient::onFrames);
+    m_readerThread.setObjectName(QStringLiteral("realtime frames"));
+    m_readerThread.start();
 }
 
 RealtimeClient::~RealtimeClient()
 {
     m_manualDisconnect = true;
     if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
+        m_socket->disconnect();
+        onSocketThread([](RealtimeSocket *socket) { socket->abort(); });
+        m_socket->deleteLater();
+        m_socket = nullptr;
     }
+    m_readerThread.quit();
+    m_readerThread.wait();
 }
 
 QUrl RealtimeClient::socketUrl() const
@@ -67,8 +78,12 @@ QFuture<RealtimeResponse> RealtimeClient::removeChannel(RealtimeChannel *channel
             return r;
         self->m_channels.removeAll(guard);
         self->m_channels.removeAll(nullptr);
+        // After the current step: a channel made in its place right away keeps the socket.
         if (self->m_channels.isEmpty())
-            self->disconnectSocket();
+            QTimer::singleShot(0, self, [self] {
+                if (self && self->m_channels.isEmpty())
+                    self->disconnectSocket();
+            });
         return r;
     });
 }
@@ -104,7 +119,8 @@ bool RealtimeClient::sendFrame(const QString &topic, const QString &event, const
         {QStringLiteral("ref"), ref.isEmpty() ? QJsonValue() : QJsonValue(ref)},
         {QStringLiteral("join_ref"), joinRef.isEmpty() ? QJsonValue() : QJsonValue(joinRef)},
     };
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    const QString text = QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
+    onSocketThread([text](RealtimeSocket *socket) { socket->sendTextMessage(text); });
     return true;
 }
 
@@ -112,7 +128,7 @@ void RealtimeClient::ensureConnected()
 {
     if (m_open || m_reconnectTimer.isActive())
         return;
-    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket && m_socketState != QAbstractSocket::UnconnectedState)
         return;
     connectSocket();
 }
@@ -121,13 +137,14 @@ void RealtimeClient::connectSocket()
 {
     m_manualDisconnect = false;
     m_reconnectTimer.stop();
-    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket && m_socketState != QAbstractSocket::UnconnectedState)
         return;
     if (m_socket) {
-        m_socket->disconnect(this);
+        m_socket->disconnect();
         m_socket->deleteLater();
     }
     m_socket = nullptr;
+    ++m_socketGeneration;
     const auto make = deferred_library::entry<RealtimeSocketEntry>(QString::fromLatin1(realtimeSocketLibrary),
                                                                      realtimeSocketSymbol);
     if (!make) {
@@ -137,15 +154,26 @@ void RealtimeClient::connectSocket()
             scheduleReconnect();
         return;
     }
-    m_socket = (*make)(this);
+    // The socket lives on the frames' thread: a burst of frames (thousands of row changes) is
+    // received, unpacked and read there, and this thread gets only what the channels act on.
+    m_socket = (*make)(nullptr);
     RealtimeSocket *socket = m_socket;
+    socket->moveToThread(&m_readerThread);
+    m_socketState = QAbstractSocket::ConnectingState;
     connect(socket, &RealtimeSocket::connected, this, &RealtimeClient::onConnected);
-    connect(socket, &RealtimeSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
+    const quint64 generation = m_socketGeneration;
+    RealtimeFrameReader *reader = m_reader;
+    connect(socket, &RealtimeSocket::textMessageReceived, m_reader,
+            [reader, generation](const QString &text) { reader->read(text, generation); });
     connect(socket, &RealtimeSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
-        if (socket == m_socket && state == QAbstractSocket::UnconnectedState)
+        if (socket != m_socket)
+            return;
+        m_socketState = state;
+        if (state == QAbstractSocket::UnconnectedState)
             onClosed();
     });
-    socket->open(socketUrl());
+    const QUrl url = socketUrl();
+    onSocketThread([url](RealtimeSocket *s) { s->open(url); });
 }
 
 void RealtimeClient::disconnectSocket()
@@ -154,10 +182,25 @@ void RealtimeClient::disconnectSocket()
     m_reconnectTimer.stop();
     if (!m_socket)
         return;
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->close();
-    else
-        m_socket->abort();
+    // Let go of at once, as a socket that closed (its close or abort ends there and then): the
+    // channels and a later connect need not wait for its thread to report it. It closes (or is
+    // aborted) and is deleted on that thread.
+    RealtimeSocket *socket = std::exchange(m_socket, nullptr);
+    socket->disconnect();
+    const bool graceful = m_socketState == QAbstractSocket::ConnectedState;
+    m_socketState = QAbstractSocket::UnconnectedState;
+    ++m_socketGeneration;
+    QMetaObject::invokeMethod(
+        socket,
+        [socket, graceful] {
+            if (graceful)
+                socket->close();
+            else
+                socket->abort();
+            socket->deleteLater();
+        },
+        Qt::QueuedConnection);
+    onClosed();
 }
 
 void RealtimeClient::onConnected()
@@ -212,38 +255,51 @@ void RealtimeClient::onHeartbeat()
     if (!m_pendingHeartbeatRef.isEmpty()) {
         // The last heartbeat went unanswered: the connection is dead even if TCP has not noticed.
         logWarning(QStringLiteral("[Realtime] Heartbeat timeout, reconnecting"));
-        m_socket->abort();
+        onSocketThread([](RealtimeSocket *socket) { socket->abort(); });
         return;
     }
     m_pendingHeartbeatRef = nextRef();
     sendFrame(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {}, m_pendingHeartbeatRef, {});
 }
 
-void RealtimeClient::onTextMessage(const QString &text)
+void RealtimeClient::onSocketThread(std::function<void(RealtimeSocket *)> call)
 {
-    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
-    if (frame.isEmpty())
+    if (!m_socket)
         return;
-    auto refText = [](const QJsonValue &v) {
-        if (v.isString())
-            return v.toString();
-        if (v.isDouble())
-            return QString::number(v.toInteger());
-        return QString();
-    };
-    const QString topic = frame.value(QLatin1String("topic")).toString();
-    const QString event = frame.value(QLatin1String("event")).toString();
-    const QString ref = refText(frame.value(QLatin1String("ref")));
-    const QString joinRef = refText(frame.value(QLatin1String("join_ref")));
-    const QJsonValue payload = frame.value(QLatin1String("payload"));
+    RealtimeSocket *socket = m_socket;
+    QMetaObject::invokeMethod(socket, [socket, call = std::move(call)] { call(socket); }, Qt::QueuedConnection);
+}
 
-    if (topic == QLatin1String("phoenix")) {
-        if (event == QLatin1String("phx_reply") && ref == m_pendingHeartbeatRef)
+void RealtimeClient::setEchoRule(const QString &topic, std::optional<RealtimeEchoRule> rule)
+{
+    m_reader->setEchoRule(topic, std::move(rule));
+}
+
+void RealtimeClient::onFrames(const QList<RealtimeFrame> &frames, quint64 generation)
+{
+    QPointer<RealtimeClient> self(this);
+    for (const RealtimeFrame &frame : frames) {
+        // A frame of a socket already given up, or a client a listener let go of.
+        if (!self || generation != m_socketGeneration)
+            return;
+        onFrame(frame);
+    }
+}
+
+void RealtimeClient::onFrame(const RealtimeFrame &frame)
+{
+    if (frame.topic == QLatin1String("phoenix")) {
+        if (frame.event == QLatin1String("phx_reply") && frame.ref == m_pendingHeartbeatRef)
             m_pendingHeartbeatRef.clear();
         return;
     }
     const auto list = m_channels;
-    for (const auto &ch : list)
-        if (ch && ch->topic() == topic)
-            ch->handleMessage(event, payload, ref, joinRef);
+    for (const auto &ch : list) {
+        if (!ch || ch->topic() != frame.topic)
+            continue;
+        if (frame.ownEchoes.isEmpty())
+            ch->handleMessage(frame.event, frame.payload, frame.ref, frame.joinRef);
+        else
+            ch->handleOwnEchoes(frame.ownEchoes, frame.joinRef);
+    }
 }

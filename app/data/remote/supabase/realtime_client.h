@@ -4,12 +4,20 @@
 #include "data/remote/supabase/realtime_types.h"
 
 #include <QFuture>
+#include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 class RealtimeSocket;
+class RealtimeFrameReader;
+struct RealtimeFrame;
+struct RealtimeEchoRule;
 
 // The realtime socket: Phoenix-channel JSON frames over one WebSocket, heartbeats, and
 // reconnects with backoff while any channel wants to be joined.
@@ -49,7 +57,11 @@ private:
     void ensureConnected();
     void onConnected();
     void onClosed();
-    void onTextMessage(const QString &text);
+    // Runs `call` with the socket on the socket's thread, after the calls before it.
+    void onSocketThread(std::function<void(RealtimeSocket *)> call);
+    void onFrames(const QList<RealtimeFrame> &frames, quint64 generation);
+    void onFrame(const RealtimeFrame &frame);
+    void setEchoRule(const QString &topic, std::optional<RealtimeEchoRule> rule);
     void onHeartbeat();
     void scheduleReconnect();
     bool anyChannelWantsJoin() const;
@@ -59,6 +71,8 @@ private:
     RealtimeOptions m_options;
     QString m_accessToken;
     RealtimeSocket *m_socket = nullptr;
+    // The socket's state as its thread last reported it.
+    QAbstractSocket::SocketState m_socketState = QAbstractSocket::UnconnectedState;
     bool m_open = false;
     bool m_manualDisconnect = false;
     QList<QPointer<RealtimeChannel>> m_channels;
@@ -67,4 +81,8 @@ private:
     QString m_pendingHeartbeatRef;
     int m_reconnectAttempts = 0;
     quint64 m_ref = 0;
+    // Frames are read on their own thread; those of an earlier socket are not handed on.
+    QThread m_readerThread;
+    RealtimeFrameReader *m_reader = nullptr;
+    quint64 m_socketGeneration = 0;
 };

@@ -142,6 +142,48 @@ private Q_SLOTS:
         QCOMPARE(configs[0].commitTimestamp, QStringLiteral("2024-05-01T10:00:00.000Z"));
     }
 
+    // Changes this computer made itself are read off the channel's thread and either dropped or
+    // handed over in batches, in their place among the other frames.
+    void ownEchoesAreGatheredOrDroppedInOrder()
+    {
+        QStringList seen;
+        RealtimeChannel *gathering = client->channel("global_db_changes");
+        gathering
+            ->onPostgresChanges(PostgresChangeEvent::All, "public", "baptisms", {},
+                                [&](auto &p) { seen << "change " + p.newRecord.value("id").toString(); })
+            .onOwnEchoes("dev-1", [&](const QList<PostgresChangePayload> &echoes) {
+                for (const auto &e : echoes)
+                    seen << "echo " + e.newRecord.value("id").toString();
+            });
+        gathering->subscribe(recorder());
+        QStringList parishSeen;
+        RealtimeChannel *dropping = client->channel("realtime:parish:p-1");
+        dropping
+            ->onPostgresChanges(PostgresChangeEvent::All, "public", "baptisms", {},
+                                [&](auto &p) { parishSeen << p.newRecord.value("id").toString(); })
+            .dropOwnEchoes("dev-1");
+        dropping->subscribe(recorder());
+        QTRY_COMPARE(statuses, (QList<Status>{Status::Subscribed, Status::Subscribed}));
+        auto change = [&](RealtimeChannel *ch, const QString &id, const QString &by) {
+            backend->send(ch->topic(), "postgres_changes",
+                          QJsonObject{{"ids", QJsonArray()},
+                                      {"data", QJsonObject{{"schema", "public"},
+                                                           {"table", "baptisms"},
+                                                           {"type", "UPDATE"},
+                                                           {"record", QJsonObject{{"id", id}, {"updated_by", by}}},
+                                                           {"old_record", QJsonObject{{"id", id}}}}}});
+        };
+        for (RealtimeChannel *ch : {gathering, dropping}) {
+            change(ch, "b1", "dev-2");
+            change(ch, "b2", "dev-1");
+            change(ch, "b3", "dev-1");
+            change(ch, "b4", "");
+            change(ch, "b5", "dev-1");
+        }
+        QTRY_COMPARE(parishSeen, (QStringList{"b1", "b4"}));
+        QTRY_COMPARE(seen, (QStringList{"change b1", "echo b2", "echo b3", "change b4", "echo b5"}));
+    }
+
     void bindingMismatchIsAChannelError()
     {
         backend->joinReply = [](const QJsonObject &) {

@@ -5,6 +5,8 @@
 #include "features/sync/data/realtime/global_realtime_service.h"
 #include "features/sync/data/realtime/parish_realtime_controller.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"
+#include "data/local/schema.h"
+#include "features/sync/data/services/pulled_row_applier.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/providers/app_health_provider.h"
 #include "features/sync/presentation/widgets/realtime_activator.h"
@@ -95,6 +97,67 @@ private Q_SLOTS:
         QCOMPARE(f.status().state().lastRealtimeEvent, std::optional<QString>("delete"));
         QTest::qWait(200);
         QCOMPARE(f.runs(), 1);
+    }
+
+    // This computer's push coming back calls for a run only where it carries something the
+    // database does not hold; a change of another computer always does.
+    void ownEchoesCallForARunOnlyWhenTheyCarryNews_data()
+    {
+        QTest::addColumn<QJsonObject>("echo");
+        QTest::addColumn<bool>("runs");
+        const QJsonObject stamps{{"updated_by", "this-device"}, {"updated_at", "2024-06-01T08:00:00.123456Z"},
+                                 {"revision", 7}};
+        auto echo = [&](QJsonObject values) {
+            for (auto it = stamps.begin(); it != stamps.end(); ++it)
+                if (!values.contains(it.key()))
+                    values.insert(it.key(), it.value());
+            return remoteRow("offerings", values);
+        };
+        const QJsonObject stored{{"id", "o1"}, {"parish_id", "p1"}, {"amount", 10}, {"description", "taca"}};
+        QTest::newRow("only the backend's stamps differ") << echo(stored) << false;
+        QJsonObject filled = stored;
+        filled.insert("description", "taca (uzupełniona)");
+        QTest::newRow("a column the backend changed") << echo(filled) << true;
+        QJsonObject missing = stored;
+        missing.insert("id", "o2");
+        QTest::newRow("a row not held here") << echo(missing) << true;
+        QJsonObject deleted = stored;
+        deleted.insert("is_deleted", true);
+        QTest::newRow("a deletion") << echo(deleted) << true;
+        QJsonObject foreign = stored;
+        foreign.insert("updated_by", "other-device");
+        QTest::newRow("another computer's change") << echo(foreign) << true;
+    }
+    void ownEchoesCallForARunOnlyWhenTheyCarryNews()
+    {
+        QFETCH(QJsonObject, echo);
+        QFETCH(bool, runs);
+        RealtimeFixture f;
+        f.configureParish();
+        syncCollaboratorsProvider(*f.container).setupParishId = [] { return std::optional<QString>("p1"); };
+        // The row as this computer's pull or push left it.
+        const PulledRowApplier applier(*db::schemaTable(u"offerings"), QStringLiteral("p1"), PullAuditUser{});
+        const QJsonObject stored = remoteRow("offerings", {{"id", "o1"}, {"parish_id", "p1"}, {"amount", 10},
+                                                           {"description", "taca"}, {"revision", 6},
+                                                           {"updated_by", "this-device"},
+                                                           {"updated_at", "2024-06-01T07:59:59.000Z"}});
+        QCOMPARE(f.database->run([&](db::Connection &c) { return applier.apply(c, QList<QJsonObject>{stored}).written; }), 1);
+        GlobalRealtimeService service(*f.container);
+        service.setTimeScale(0.05);
+        service.start();
+        QTRY_VERIFY(f.status().state().realtimeActive);
+        // Echoes come in batches: a burst of them is one check.
+        for (int i = 0; i < 3; ++i)
+            f.change("global_db_changes", "offerings", "UPDATE", echo, stored);
+        QTRY_COMPARE(f.status().state().recentRealtimePerMin, 3);
+        if (runs) {
+            QTRY_COMPARE(f.runs(), 1);
+            QVERIFY(f.linesOf("start")[0].contains("\"tables\":[\"offerings\"]"));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(f.runs(), 0);
+        }
+        QCOMPARE(f.status().state().lastRealtimeTable, std::optional<QString>("offerings"));
     }
 
     void refusedSubscriptionsBackOffThenGiveUp()

@@ -1,9 +1,16 @@
 #include "features/sync/data/realtime/global_realtime_service.h"
 
+#include "core/providers/current_parish_provider.h"
+#include "core/services/device_id_service.h"
+#include "core/services/future_utils.h"
 #include "core/services/monitoring_service.h"
 #include "core/sync/async_task.h"
 #include "core/utils/secure_logger.h"
+#include "data/local/app_database.h"
+#include "data/local/schema.h"
 #include "data/remote/supabase_client.h"
+#include "features/sync/data/services/pulled_row_applier.h"
+#include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 
@@ -79,6 +86,18 @@ void GlobalRealtimeService::connectRealtime()
         RealtimeChannel *channel = client.channel(channelName);
         m_channel = channel;
         QPointer<GlobalRealtimeService> self(this);
+        m_deviceId.reset();
+        try {
+            if (const Result<QString> device = deviceIdServiceProvider(*m_container).getDeviceId(); device && !device->isEmpty())
+                m_deviceId = *device;
+        } catch (...) {
+            // Without a device id every change is a notice.
+        }
+        if (m_deviceId)
+            channel->onOwnEchoes(*m_deviceId, [self](const QList<PostgresChangePayload> &changes) {
+                if (self)
+                    self->handleOwnEchoes(changes);
+            });
         for (const QString &table : ImprovedSyncService::syncableTables()) {
             channel->onPostgresChanges(PostgresChangeEvent::All, QStringLiteral("public"), table, {},
                                        [self, table](const PostgresChangePayload &payload) {
@@ -158,11 +177,73 @@ void GlobalRealtimeService::handlePayload(const PostgresChangePayload &payload, 
     try {
         if (m_container)
             syncStatusProvider(*m_container).recordRealtimeEvent(eventKind(payload.eventType), table);
-        if (!m_pendingTables.contains(table))
-            m_pendingTables << table;
-        m_debounce.start(scaled(debounceMs));
+        notice(table);
     } catch (const std::exception &e) {
         SecureLoggerImpl::write(QStringLiteral("Realtime error for %1: %2").arg(table, QString::fromUtf8(e.what())));
+    }
+}
+
+void GlobalRealtimeService::notice(const QString &table)
+{
+    if (!m_pendingTables.contains(table))
+        m_pendingTables << table;
+    m_debounce.start(scaled(debounceMs));
+}
+
+void GlobalRealtimeService::handleOwnEchoes(const QList<PostgresChangePayload> &changes)
+{
+    // This computer's own writes coming back: a run is due only for a table where one of them
+    // carries something the database does not hold yet (a column the backend filled in). The
+    // check reads the database on its worker; anything unsure makes it a notice as before.
+    QHash<QString, QList<QJsonObject>> byTable;
+    QHash<QString, PostgresChangeEvent> kinds;
+    QStringList order;
+    for (const PostgresChangePayload &change : changes) {
+        if (!ImprovedSyncService::syncableTables().contains(change.table))
+            continue;
+        if (!byTable.contains(change.table))
+            order << change.table;
+        byTable[change.table] << change.newRecord;
+        kinds.insert(change.table, change.eventType);
+    }
+    if (!m_container)
+        return;
+    std::optional<QString> parishId;
+    try {
+        if (const auto &current = currentParishProvider(*m_container).state(); current && !current->id.isEmpty())
+            parishId = current->id;
+        else if (auto &collaborators = syncCollaboratorsProvider(*m_container); collaborators.setupParishId)
+            parishId = collaborators.setupParishId();
+    } catch (...) {
+    }
+    QPointer<GlobalRealtimeService> self(this);
+    for (const QString &table : order) {
+        const QList<QJsonObject> rows = byTable.value(table);
+        try {
+            syncStatusProvider(*m_container).recordRealtimeEvent(eventKind(kinds.value(table)), table, std::nullopt,
+                                                                 int(rows.size()));
+            const db::TableDef *def = db::schemaTable(table);
+            if (!def) {
+                notice(table);
+                continue;
+            }
+            const PulledRowApplier applier(*def, parishId, PullAuditUser{}, m_deviceId);
+            const QFuture<bool> checked = appDatabaseProvider(*m_container).submit(
+                [applier, rows](db::Connection &c) { return applier.carriesNews(c, applier.prepare(rows)); });
+            whenFinished(checked, this, [self, table](QFuture<bool> done) {
+                if (!self)
+                    return;
+                bool news = true;
+                try {
+                    news = done.result();
+                } catch (...) {
+                }
+                if (news)
+                    self->notice(table);
+            });
+        } catch (...) {
+            notice(table);
+        }
     }
 }
 

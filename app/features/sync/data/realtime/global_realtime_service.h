@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/providers/provider_container.h"
 
 #include <QObject>
@@ -44,6 +46,8 @@ private:
     void scheduleReconnect();
     void cleanup();
     void handlePayload(const PostgresChangePayload &payload, const QString &table);
+    void handleOwnEchoes(const QList<PostgresChangePayload> &changes);
+    void notice(const QString &table);
     void setRealtimeActiveLater(bool active);
     int scaled(int ms) const { return int(ms * m_timeScale); }
 
@@ -52,6 +56,7 @@ private:
     QTimer m_debounce;
     QTimer m_reconnectTimer;
     QStringList m_pendingTables;
+    std::optional<QString> m_deviceId;
     int m_reconnectAttempts = 0;
     int m_lastReconnectDelay = 0;
     double m_timeScale = 1.0;

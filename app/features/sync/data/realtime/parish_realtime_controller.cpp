@@ -160,6 +160,9 @@ void ParishRealtimeController::setupSubscriptions()
     syncStatusProvider(*m_container).setRealtimeActive(true);
 
     RealtimeChannel *channel = client.channel(channelPrefix + *id);
+    // This computer's own pushes coming back are never read here (see handleRow).
+    if (m_deviceId)
+        channel->dropOwnEchoes(*m_deviceId);
     QPointer<ParishRealtimeController> self(this);
     for (const QString &table : parishChannelTables()) {
         channel->onPostgresChanges(PostgresChangeEvent::All, QStringLiteral("public"), table, {},

@@ -923,6 +923,31 @@ bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, cons
     return c.updateValues(values, {QStringLiteral("id = ? AND NOT (") + sameSql + QLatin1Char(')'), args}) > 0;
 }
 
+bool PulledRowApplier::carriesNews(db::Connection &c, const PulledRows &rows) const
+{
+    if (!rows.m_rows)
+        return false;
+    const QString select = QStringLiteral("SELECT 1 FROM ") + db::quoteIdentifier(m_tableName) + QStringLiteral(" WHERE id = ?");
+    for (const PreparedPulledRow &row : *rows.m_rows) {
+        if (row.refused || row.valueRefused || row.markedDeleted || !row.values)
+            return true;
+        const PulledValues &values = *row.values;
+        const quint64 unweighed = row.ownPush ? m_stampColumns : 0;
+        QString sql = select;
+        QVariantList args{row.id};
+        for (int i = 0; i < m_table.columnCount(); ++i) {
+            if (!values.has(i) || (unweighed >> i) & 1)
+                continue;
+            sql += QStringLiteral(" AND ") + db::quoteIdentifier(QString::fromLatin1(m_table.columns[i].sqlName)) +
+                   QStringLiteral(" IS ?");
+            args << values.value(i);
+        }
+        if (!c.queryValue(sql, args).isValid())
+            return true;
+    }
+    return false;
+}
+
 void PulledRowApplier::writeAudit(db::Connection &c, const PreparedPulledRow &row, const QVariantMap *local,
                                   qint64 createdAt) const
 {

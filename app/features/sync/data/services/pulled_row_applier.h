@@ -65,6 +65,11 @@ public:
     // Writes again the rows kept back by earlier pulls of this table; those that fit leave the store.
     PulledRowsOutcome applyKept(db::Connection &c) const;
 
+    // Whether a pull of these rows would change anything stored: true for a row the table lacks
+    // or holds otherwise (beyond the backend's own marks on this computer's pushes, see
+    // m_stampColumns), and for any row the pull must judge itself (refused, deleted). Reads only.
+    bool carriesNews(db::Connection &c, const PulledRows &rows) const;
+
     // The tables whose rows belong to one parish by their parish_id.
     bool isParishScoped() const { return m_parishScoped; }
 

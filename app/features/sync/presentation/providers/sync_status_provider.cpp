@@ -156,10 +156,10 @@ void SyncStatusNotifier::setRealtimeActive(bool active)
 }
 
 void SyncStatusNotifier::recordRealtimeEvent(const QString &event, const QString &table,
-                                             const std::optional<QString> &updatedBy)
+                                             const std::optional<QString> &updatedBy, int count)
 {
     const QDateTime at = now();
-    m_recentEvents.append(at);
+    m_recentEvents.insert(m_recentEvents.size(), std::max(count, 1), at);
     const QDateTime horizon = at.addSecs(-60);
     // Kept in the order they came, so the old ones are at the front: a burst of thousands of
     // notices (the echo of a big push) must not rescan the whole minute for each.

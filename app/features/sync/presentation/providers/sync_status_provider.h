@@ -99,8 +99,9 @@ public:
     // After a pushed group of rows: processed up, queued down (not below 0).
     void recordOutboxProcessed(int count);
     void setRealtimeActive(bool active);
+    // `count` events of one kind that came together count as that many, announced once.
     void recordRealtimeEvent(const QString &event, const QString &table,
-                             const std::optional<QString> &updatedBy = std::nullopt);
+                             const std::optional<QString> &updatedBy = std::nullopt, int count = 1);
     // Rows of a table applied so far by the running pull; shown while it lasts, not kept.
     void recordPullProgress(const QString &table, int rows) { Q_EMIT pullProgress(table, rows); }
 
