@@ -2,6 +2,13 @@
 
 namespace db::sql {
 
+namespace {
+// A read this short gains nothing from sharing; it never fills the pool.
+constexpr int warmRows = 8;
+// After this many rows a column whose texts are new more often than not is left alone.
+constexpr int probeRows = 64;
+} // namespace
+
 QString TextPool::text(int column, const char *utf8, int length)
 {
     if (length <= 0 || column < 0)

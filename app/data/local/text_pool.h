@@ -19,11 +19,6 @@ public:
     // The column's UTF-8 text as a string.
     QString text(int column, const char *utf8, int length);
 
-    // A read this short gains nothing from sharing; it never fills the pool.
-    static constexpr int warmRows = 8;
-    // After this many rows a column whose texts are new more often than not is left alone.
-    static constexpr int probeRows = 64;
-
 private:
     struct Hash {
         using is_transparent = void;
