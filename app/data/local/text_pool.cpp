@@ -5,8 +5,9 @@ namespace db::sql {
 namespace {
 // A read this short gains nothing from sharing; it never fills the pool.
 constexpr int warmRows = 8;
-// After this many rows a column whose texts are new more often than not is left alone.
-constexpr int probeRows = 64;
+// A column is judged over this many rows (a book's surnames repeat only over hundreds);
+// from then on one whose texts are new more often than not is left alone.
+constexpr int probeRows = 2048;
 } // namespace
 
 QString TextPool::text(int column, const char *utf8, int length)
