@@ -898,6 +898,27 @@ bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch
     return true;
 }
 
+namespace {
+
+// "col IS ? AND ..." over the columns `values` carries (bar the unweighed ones), with their
+// values: the stored row already says what was sent when it matches. Empty: nothing to weigh.
+std::pair<QString, QVariantList> sameAsStored(const db::TableDef &table, const PulledValues &values, quint64 unweighed)
+{
+    QString sql;
+    QVariantList args;
+    for (int i = 0; i < table.columnCount(); ++i) {
+        if (!values.has(i) || (unweighed >> i) & 1)
+            continue;
+        if (!sql.isEmpty())
+            sql += QStringLiteral(" AND ");
+        sql += db::quoteIdentifier(QString::fromLatin1(table.columns[i].sqlName)) + QStringLiteral(" IS ?");
+        args << values.value(i);
+    }
+    return {sql, args};
+}
+
+} // namespace
+
 bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, const QString &id, bool exists,
                              quint64 unweighed) const
 {
@@ -908,19 +929,10 @@ bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, cons
         c.insertValues(values, db::InsertMode::Insert, false);
         return true;
     }
-    QString sameSql;
-    QVariantList args{id};
-    for (int i = 0; i < m_table.columnCount(); ++i) {
-        if (!values.has(i) || (unweighed >> i) & 1)
-            continue;
-        if (!sameSql.isEmpty())
-            sameSql += QStringLiteral(" AND ");
-        sameSql += db::quoteIdentifier(QString::fromLatin1(m_table.columns[i].sqlName)) + QStringLiteral(" IS ?");
-        args << values.value(i);
-    }
+    const auto [sameSql, sameArgs] = sameAsStored(m_table, values, unweighed);
     if (sameSql.isEmpty())
         return false;
-    return c.updateValues(values, {QStringLiteral("id = ? AND NOT (") + sameSql + QLatin1Char(')'), args}) > 0;
+    return c.updateValues(values, {QStringLiteral("id = ? AND NOT (") + sameSql + QLatin1Char(')'), QVariantList{id} + sameArgs}) > 0;
 }
 
 bool PulledRowApplier::carriesNews(db::Connection &c, const PulledRows &rows) const
@@ -931,18 +943,9 @@ bool PulledRowApplier::carriesNews(db::Connection &c, const PulledRows &rows) co
     for (const PreparedPulledRow &row : *rows.m_rows) {
         if (row.refused || row.valueRefused || row.markedDeleted || !row.values)
             return true;
-        const PulledValues &values = *row.values;
-        const quint64 unweighed = row.ownPush ? m_stampColumns : 0;
-        QString sql = select;
-        QVariantList args{row.id};
-        for (int i = 0; i < m_table.columnCount(); ++i) {
-            if (!values.has(i) || (unweighed >> i) & 1)
-                continue;
-            sql += QStringLiteral(" AND ") + db::quoteIdentifier(QString::fromLatin1(m_table.columns[i].sqlName)) +
-                   QStringLiteral(" IS ?");
-            args << values.value(i);
-        }
-        if (!c.queryValue(sql, args).isValid())
+        const auto [same, sameArgs] = sameAsStored(m_table, *row.values, row.ownPush ? m_stampColumns : 0);
+        const QString sql = same.isEmpty() ? select : select + QStringLiteral(" AND ") + same;
+        if (!c.queryValue(sql, QVariantList{row.id} + sameArgs).isValid())
             return true;
     }
     return false;
