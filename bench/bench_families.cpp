@@ -364,6 +364,10 @@ void BM_FamilyCard_Floor(benchmark::State &state)
         for (const QString &text : texts.buttons)
             column->addWidget(new QPushButton(text));
         layout->addWidget(card);
+        // A widget added to a shown window is shown from the event loop: shown and laid out
+        // here, the repaint styles, measures and paints the card's texts as the page's does.
+        card->show();
+        layout->activate();
         window.repaint();
         state.PauseTiming();
         delete card;

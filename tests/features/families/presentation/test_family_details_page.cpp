@@ -4,6 +4,7 @@
 #include "families_ui_fixture.h"
 #include "features/families/presentation/pages/family_details_page.h"
 #include "features/families/presentation/printouts/family_card_pdf.h"
+#include "features/families/presentation/providers/live_value.h"
 #include "features/families/presentation/widgets/family_card_sheet_view.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "support/family_household.h"
@@ -207,6 +208,35 @@ private Q_SLOTS:
         QVERIFY(wholeWhenShown);
         QCOMPARE(builds, 0);
         QCOMPARE(page->titleLabel()->text(), QStringLiteral("Karta Rodziny: Nowakowie"));
+    }
+
+    // A watch reads again after each write to its tables: the same rows delivered again leave
+    // the card as it is, while new rows, an error and the rows after it still reach it.
+    void aLiveReadChangesOnlyWhenItsRowsDo()
+    {
+        families::LiveSink<QList<FamilyMember>> push;
+        families::LiveValue<QList<FamilyMember>> value([&push](families::LiveSink<QList<FamilyMember>> sink) {
+            push = sink;
+            return families::LiveSubscription{};
+        });
+        int changes = 0;
+        QObject::connect(&value, &AsyncValueBase::changed, &value, [&] { ++changes; });
+        FamilyMember jan = FamilyMember::initial(QStringLiteral("f1"));
+        jan.firstName = QStringLiteral("Jan");
+        push(QList<FamilyMember>{});
+        QCOMPARE(changes, 1);
+        QVERIFY(!value.isLoading());
+        push(QList<FamilyMember>{});
+        QCOMPARE(changes, 1);
+        push(QList<FamilyMember>{jan});
+        push(QList<FamilyMember>{jan});
+        QCOMPARE(changes, 2);
+        push(std::unexpected(DatabaseFailure(QStringLiteral("dysk pełny"))));
+        QCOMPARE(changes, 3);
+        QCOMPARE(value.error(), std::optional<QString>(QStringLiteral("dysk pełny")));
+        push(QList<FamilyMember>{jan});
+        QCOMPARE(changes, 4);
+        QVERIFY(!value.error());
     }
 
     void exportAndDelete()

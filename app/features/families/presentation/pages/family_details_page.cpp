@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -36,6 +37,34 @@ namespace {
 
 QVariant dateOrNull(const std::optional<db::DateTime> &d) { return d ? QVariant(d->toQDateTime()) : QVariant(); }
 
+// The bar's round icon button of the kit, a hairline circle tinted under the mouse and while
+// pressed, drawn by itself: a style sheet on each would be parsed and matched for every page.
+class RoundIconButton : public QToolButton {
+public:
+    RoundIconButton(const QColor &edge, const QColor &hover, const QColor &pressed)
+        : m_edge(edge), m_hover(hover), m_pressed(pressed)
+    {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool down = isDown() || (menu() && menu()->isVisible());
+        p.setPen(QPen(m_edge, 1));
+        p.setBrush(down ? m_pressed : underMouse() ? m_hover : QColor(Qt::transparent));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QSize side = iconSize();
+        icon().paint(&p, QRect(QPoint((width() - side.width()) / 2, (height() - side.height()) / 2), side), Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+
+private:
+    QColor m_edge, m_hover, m_pressed;
+};
+
 } // namespace
 
 FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *router, const QString &familyId, QWidget *parent)
@@ -45,8 +74,12 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
 
+    const SorviaTheme theme = themeOf(this);
+    const auto roundButton = [&theme] {
+        return new RoundIconButton(theme.colors.divider, theme.colors.hover, theme.colors.selectedFill);
+    };
     auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton;
+    QToolButton *back = roundButton();
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Powrót do listy kartotek"));
     connect(back, &QToolButton::clicked, this, [this] {
@@ -61,18 +94,18 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     m_actions = new QWidget;
     auto *actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
-    auto *history = new QToolButton;
+    QToolButton *history = roundButton();
     history->setObjectName(QStringLiteral("historyButton"));
     history->setToolTip(QStringLiteral("Historia zmian (Dziennik audytu)"));
     connect(history, &QToolButton::clicked, this, [this] { openHistory(); });
-    auto *print = new QToolButton;
+    QToolButton *print = roundButton();
     print->setObjectName(QStringLiteral("printButton"));
     print->setToolTip(QStringLiteral("Drukuj kartotekę (PDF)"));
     connect(print, &QToolButton::clicked, this, [this] {
         if (const auto f = familyAtHand())
             printFamilyCard(*f);
     });
-    auto *more = new QToolButton;
+    QToolButton *more = roundButton();
     more->setObjectName(QStringLiteral("moreButton"));
     more->setToolTip(QStringLiteral("Więcej opcji"));
     more->setPopupMode(QToolButton::InstantPopup);
@@ -95,7 +128,6 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
         actions->addWidget(b);
     // The bar's round icon buttons of the kit, drawn from its icons in the theme's colours
     // (the platform's bevelled tool buttons with emoji read poorly in the dark theme).
-    const SorviaTheme theme = themeOf(this);
     const std::pair<QToolButton *, const char *> icons[] = {
         {back, "arrow_back"}, {history, "history"}, {print, "print"}, {more, "more_vert"}};
     for (const auto &[button, icon] : icons) {
@@ -105,12 +137,6 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
         button->setCursor(Qt::PointingHandCursor);
         button->setAccessibleName(button->toolTip());
     }
-    setStyleSheet(QStringLiteral("#familyDetailsPage QToolButton { background: transparent; border: 1px solid %1; "
-                                 "border-radius: 19px; }"
-                                 "#familyDetailsPage QToolButton:hover { background: %2; }"
-                                 "#familyDetailsPage QToolButton:pressed { background: %3; }"
-                                 "#familyDetailsPage QToolButton::menu-indicator { image: none; width: 0; }")
-                      .arg(cssColor(theme.colors.divider), cssColor(theme.colors.hover), cssColor(theme.colors.selectedFill)));
     bar->addWidget(m_actions);
     layout->addLayout(bar);
 
@@ -121,6 +147,18 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     busy->setRange(0, 0);
     busy->setMaximumWidth(200);
     loading->addWidget(busy, 0, Qt::AlignCenter);
+    // The error and the missing family are made when first shown: most pages never show them.
+    m_stack->addWidget(m_loading);
+    layout->addWidget(m_stack, 1);
+    bind();
+}
+
+FamilyDetailsPage::~FamilyDetailsPage() = default;
+
+QWidget *FamilyDetailsPage::errorView()
+{
+    if (m_error)
+        return m_error;
     m_error = new QWidget;
     auto *error = new QVBoxLayout(m_error);
     error->addStretch(1);
@@ -137,16 +175,20 @@ FamilyDetailsPage::FamilyDetailsPage(ProviderContainer &container, Router *route
     connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
     error->addWidget(retryButton, 0, Qt::AlignCenter);
     error->addStretch(1);
+    m_stack->addWidget(m_error);
+    return m_error;
+}
+
+QLabel *FamilyDetailsPage::missingView()
+{
+    if (m_message)
+        return m_message;
     m_message = new QLabel(QStringLiteral("Nie znaleziono rodziny o podanym identyfikatorze."));
     m_message->setObjectName(QStringLiteral("familyMissing"));
     m_message->setAlignment(Qt::AlignCenter);
-    for (QWidget *w : {m_loading, m_error, static_cast<QWidget *>(m_message)})
-        m_stack->addWidget(w);
-    layout->addWidget(m_stack, 1);
-    bind();
+    m_stack->addWidget(m_message);
+    return m_message;
 }
-
-FamilyDetailsPage::~FamilyDetailsPage() = default;
 
 void FamilyDetailsPage::bind()
 {
@@ -181,9 +223,9 @@ QString FamilyDetailsPage::bodyKey() const
     QWidget *w = m_stack->currentWidget();
     if (w == m_loading)
         return QStringLiteral("loading");
-    if (w == m_error)
+    if (m_error && w == m_error)
         return QStringLiteral("error");
-    if (w == m_message)
+    if (m_message && w == m_message)
         return QStringLiteral("missing");
     return QStringLiteral("card");
 }
@@ -199,11 +241,12 @@ void FamilyDetailsPage::refresh()
         m_stack->setCurrentWidget(m_loading);
     } else if (m_value->error() && !family) {
         m_title->setText(QStringLiteral("Szczegóły rodziny"));
+        QWidget *error = errorView();
         m_errorText->setText(QStringLiteral("Nie udało się wczytać danych rodziny: ") + *m_value->error());
-        m_stack->setCurrentWidget(m_error);
+        m_stack->setCurrentWidget(error);
     } else if (!family) {
         m_title->setText(QStringLiteral("Szczegóły rodziny"));
-        m_stack->setCurrentWidget(m_message);
+        m_stack->setCurrentWidget(missingView());
     } else {
         f.setBold(true);
         m_title->setText(QStringLiteral("Karta Rodziny: ") + family->familyName.value_or(QStringLiteral("—")));
@@ -224,7 +267,8 @@ void FamilyDetailsPage::refresh()
         }
         m_stack->setCurrentWidget(m_sheet);
     }
-    m_title->setFont(f);
+    if (m_title->font() != f)
+        m_title->setFont(f);
 }
 
 bool FamilyDetailsPage::householdRead() const

@@ -60,6 +60,7 @@ public:
     QWidget *actions() const { return m_actions; }
     // "loading", "error", "missing" or "card".
     QString bodyKey() const;
+    // Made when the page first shows no family.
     QLabel *messageLabel() const { return m_message; }
     FamilyCardSheetView *sheet() const { return m_sheet; }
     std::optional<Family> familyAtHand() const;
@@ -69,6 +70,8 @@ private:
     void refresh();
     // The members and the pastoral visits of the card have been read (or failed).
     bool householdRead() const;
+    QWidget *errorView();
+    QLabel *missingView();
 
     ProviderContainer &m_container;
     Router *m_router;
@@ -78,9 +81,9 @@ private:
     QWidget *m_actions;
     QStackedWidget *m_stack;
     QWidget *m_loading;
-    QWidget *m_error;
-    QLabel *m_errorText;
-    QLabel *m_message;
+    QWidget *m_error = nullptr;
+    QLabel *m_errorText = nullptr;
+    QLabel *m_message = nullptr;
     FamilyCardSheetView *m_sheet = nullptr;
 };
 

@@ -3,13 +3,15 @@
 #include "core/providers/async_value.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 
+#include <concepts>
 #include <functional>
 #include <optional>
 
 namespace families {
 
 // The value of a live read as a provider holds it: loading until the first delivery, then the
-// latest value or error; `changed()` after each delivery.
+// latest value or error; `changed()` after each delivery that changes what it holds. A watch
+// reads again after every write to its tables, so the same rows often arrive twice.
 template <typename T>
 class LiveValue : public AsyncValueBase {
 public:
@@ -33,6 +35,10 @@ public:
 private:
     void deliver(const Result<T> &r)
     {
+        if constexpr (std::equality_comparable<T>) {
+            if (!m_loading && r && !m_error && m_value && *m_value == *r)
+                return;
+        }
         m_loading = false;
         if (r) {
             m_value = *r;

@@ -15,10 +15,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace families {
@@ -263,6 +265,154 @@ const QPixmap &buttonIcon(const QString &name, qreal ratio)
 
 } // namespace
 
+// A text laid out as QPainter::drawText lays it out in a rectangle (lines on whole pixels, the
+// font's leading between them), its glyphs kept: shaping is the dear part of a row, and the
+// drawing reuses what the measuring shaped.
+struct CardRowView::Shaped {
+    struct Laid {
+        std::shared_ptr<QTextLayout> layout;
+        QSizeF size;
+    };
+    QString text;
+    QFont font;
+    Laid line; // the whole text on one line
+    int advance = 0; // as QFontMetrics::horizontalAdvance gives it
+    QHash<int, Laid> wrapped; // by the width it wraps within
+
+    Shaped(QString t, const QFont &f) : text(std::move(t)), font(f)
+    {
+        line = layOut(0x01000000, true);
+        advance = qRound(line.layout->lineCount() ? line.layout->lineAt(0).naturalTextWidth() : 0);
+    }
+    Laid layOut(qreal lineWidth, bool trailingSpaces) const
+    {
+        Laid out{std::make_shared<QTextLayout>(text, font), {}};
+        out.layout->setCacheEnabled(true);
+        QTextOption option;
+        if (trailingSpaces)
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+        out.layout->setTextOption(option);
+        const qreal leading = QFontMetricsF(font).leading();
+        qreal height = -leading, width = 0;
+        out.layout->beginLayout();
+        for (QTextLine l = out.layout->createLine(); l.isValid(); l = out.layout->createLine()) {
+            l.setLineWidth(lineWidth);
+            height = std::ceil(height + leading);
+            l.setPosition(QPointF(0, height));
+            height += l.ascent() + l.descent();
+            width = std::max(width, l.naturalTextWidth());
+        }
+        out.layout->endLayout();
+        out.size = {width, height};
+        return out;
+    }
+    // The text wrapped within `width`; what fits is its one line.
+    const Laid &within(int width)
+    {
+        if (line.size.width() <= width)
+            return line;
+        auto it = wrapped.constFind(width);
+        if (it == wrapped.cend()) {
+            if (wrapped.size() >= 4)
+                wrapped.clear();
+            it = wrapped.insert(width, layOut(std::max(0, width), false));
+        }
+        return *it;
+    }
+    // The widest of its words (split at spaces), as each measures alone.
+    int widestWord() const
+    {
+        if (!line.layout->lineCount())
+            return 0;
+        const QTextLine l = line.layout->lineAt(0);
+        int widest = 0;
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text.at(i) == QLatin1Char(' ')) {
+                if (start >= 0)
+                    widest = std::max(widest, qRound(l.cursorToX(int(i)) - l.cursorToX(int(start))));
+                start = -1;
+            } else if (start < 0) {
+                start = i;
+            }
+        }
+        return widest;
+    }
+    // As QPainter::drawText(r, flags, text) draws it.
+    void draw(QPainter &p, const QRect &r, int flags)
+    {
+        const Laid &laid = flags & Qt::TextWordWrap ? within(r.width()) : line;
+        qreal x = 0, y = 0;
+        if (flags & Qt::AlignBottom)
+            y = r.height() - laid.size.height();
+        else if (flags & Qt::AlignVCenter)
+            y = (r.height() - laid.size.height()) / 2;
+        if (flags & Qt::AlignRight)
+            x = r.width() - laid.size.width();
+        else if (flags & Qt::AlignHCenter)
+            x = (r.width() - laid.size.width()) / 2;
+        const bool clip = !QRectF(r).contains(QRectF(r.x() + x, r.y() + y, laid.size.width(), laid.size.height()));
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        for (int i = 0; i < laid.layout->lineCount(); ++i) {
+            const QTextLine l = laid.layout->lineAt(i);
+            qreal lineX = 0;
+            if (flags & Qt::AlignRight)
+                lineX = r.width() - l.horizontalAdvance();
+            else if (flags & Qt::AlignHCenter)
+                lineX = (r.width() - l.horizontalAdvance()) / 2;
+            l.draw(&p, QPointF(r.x() + lineX, r.y() + y));
+        }
+        if (clip)
+            p.restore();
+    }
+};
+
+namespace {
+
+// What drawText reads as more than characters (line breaks, tabs, length variants) keeps its
+// own path.
+bool plainText(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c.unicode() == 0x9c)
+            return false;
+    return !text.isEmpty();
+}
+
+// A picture drawn once per look, size and screen: outlines of rounded boxes are dear to stroke,
+// and every card shows the same buttons and badges.
+template <typename Paint>
+QPixmap cachedPicture(const QString &key, QSize size, qreal ratio, Paint &&paint)
+{
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        paint(p, QRect(QPoint(0, 0), size));
+    }
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QString pictureKey(const char *kind, const QString &name, QSize size, qreal ratio, int state = 0)
+{
+    return QStringLiteral("cardRow/%1/%2/%3x%4/%5/%6")
+        .arg(QLatin1String(kind), name)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(ratio)
+        .arg(state);
+}
+
+} // namespace
+
 CardRowView::CardRowView(QList<Band> bands, QWidget *parent) : QWidget(parent), m_bands(std::move(bands))
 {
     static const bool installed = [] {
@@ -378,6 +528,18 @@ struct Measure {
             slot.emplace(fontFor(look, base));
         return *slot;
     }
+    // The piece's text shaped in its font, or none for what keeps drawText's own path (notes
+    // with their bold lead, texts with line breaks or tabs).
+    CardRowView::Shaped *shaped(const Piece &p) const
+    {
+        if (p.look == Look::notes || !plainText(p.text))
+            return nullptr;
+        auto it = cache.shaped.constFind(&p);
+        if (it == cache.shaped.cend())
+            it = cache.shaped.insert(&p, std::make_shared<CardRowView::Shaped>(
+                                             p.text, p.look == Look::badge ? badgeLook(p.text, ratio).font() : fontFor(p.look, base)));
+        return it->get();
+    }
     QSize measureSingle(const Piece &p) const
     {
         if (p.look == Look::badge)
@@ -385,7 +547,8 @@ struct Measure {
         if (p.look == Look::mark)
             return {markSide, markSide};
         const QFontMetrics &m = metrics(p.look);
-        const int w = m.horizontalAdvance(p.text);
+        const CardRowView::Shaped *text = shaped(p);
+        const int w = text ? text->advance : m.horizontalAdvance(p.text);
         if (isButton(p.look)) {
             const int icon = p.icon.isEmpty() ? 0 : iconSide + 6;
             return {w + icon + 2 * 14 + 2, std::max(m.height(), p.icon.isEmpty() ? 0 : iconSide) + 2 * 6 + 2};
@@ -413,8 +576,11 @@ struct Measure {
             return *it;
         const QFontMetrics &m = metrics(p.look);
         int widest = 0;
-        for (const QString &word : noteText(p).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = std::max(widest, m.horizontalAdvance(word));
+        if (const CardRowView::Shaped *text = shaped(p))
+            widest = text->widestWord();
+        else
+            for (const QString &word : noteText(p).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = std::max(widest, m.horizontalAdvance(word));
         widest += p.look == Look::notes ? 16 : 0;
         cache.least.insert(&p, widest);
         return widest;
@@ -424,8 +590,8 @@ struct Measure {
         if (!p.wrap)
             return single(p);
         const QSize one = single(p);
-        // A text that fits on one line needs no wrapping worked out.
-        if (one.width() <= width)
+        // A text that fits on one line needs no wrapping worked out, unless it breaks its lines.
+        if (one.width() <= width && !noteText(p).contains(QLatin1Char('\n')))
             return {width, one.height()};
         const auto key = std::make_pair(&p, width);
         auto it = cache.wrapped.constFind(key);
@@ -433,7 +599,9 @@ struct Measure {
             return {width, *it};
         const int pad = p.look == Look::notes ? 8 : 0;
         const QFontMetrics &m = metrics(p.look);
-        int h = p.look == Look::notes
+        CardRowView::Shaped *text = shaped(p);
+        int h = text ? int(std::ceil(text->within(std::max(1, width)).size.height()))
+                : p.look == Look::notes
                     ? QFontMetrics(fontFor(Look::bold, base))
                           .boundingRect(QRect(0, 0, std::max(1, width - 2 * pad), 100000), textFlags, noteText(p))
                           .height()
@@ -539,10 +707,29 @@ int CardRowView::arrange(int width, QList<Placed> *out) const
                 stretch += band.columns[i].stretch;
             }
         }
-        const int share = std::max(0, width - fixed);
+        // The stretching columns share what the others leave. One that its share would squeeze
+        // below its least width keeps that width, and the rest share what remains: given each
+        // its least width on top of an equal share, the row ran past its right edge.
+        int share = std::max(0, width - fixed);
+        QList<bool> held(n, false);
+        for (bool again = true; again;) {
+            again = false;
+            for (qsizetype i = 0; i < n; ++i) {
+                const int weight = band.columns[i].stretch;
+                if (weight == 0 || held[i])
+                    continue;
+                if (const int least = leastWidth(band.columns[i], m); share * weight / std::max(1, stretch) < least) {
+                    held[i] = true;
+                    widths[i] = least;
+                    share = std::max(0, share - least);
+                    stretch -= weight;
+                    again = true;
+                }
+            }
+        }
         for (qsizetype i = 0; i < n; ++i)
-            if (band.columns[i].stretch > 0)
-                widths[i] = std::max(leastWidth(band.columns[i], m), share * band.columns[i].stretch / std::max(1, stretch));
+            if (band.columns[i].stretch > 0 && !held[i])
+                widths[i] = share * band.columns[i].stretch / std::max(1, stretch);
         // Each column's height first, then all centred on the band's height.
         QList<int> heights(n, 0);
         int high = 0;
@@ -634,13 +821,27 @@ void CardRowView::paintEvent(QPaintEvent *)
         p.drawLine(0, m_padding, width(), m_padding);
     }
     const qreal ratio = devicePixelRatioF();
+    const Measure measure{m_cache, font(), ratio};
+    // Draws a text from its shaped glyphs where it has them, else as drawText does.
+    const auto text = [&](const Piece &piece, const QRect &r, int flags, const QFont &font) {
+        if (Shaped *shaped = measure.shaped(piece)) {
+            shaped->draw(p, r, flags);
+            return;
+        }
+        p.setFont(font);
+        p.drawText(r, flags, piece.text);
+    };
     int actionIndex = -1;
     for (const Placed &at : placed()) {
         const Piece &piece = *at.piece;
         const int index = piece.acts() ? ++actionIndex : -1;
         const QRect r = at.rect;
         if (piece.look == Look::badge) {
-            badgeLook(piece.text, ratio).paint(p, r);
+            const SacramentBadgeLook &look = badgeLook(piece.text, ratio);
+            p.drawPixmap(r.topLeft(), cachedPicture(pictureKey("badge", piece.text, r.size(), ratio), r.size(), ratio,
+                                                    [&look](QPainter &q, const QRect &area) { look.paintPill(q, area); }));
+            p.setPen(look.ink());
+            text(piece, look.textArea(r), Qt::AlignLeft | Qt::AlignVCenter, look.font());
             if (index >= 0 && (index == m_hover || index == m_pressed)) {
                 p.save();
                 p.setRenderHint(QPainter::Antialiasing);
@@ -652,38 +853,39 @@ void CardRowView::paintEvent(QPaintEvent *)
         } else if (isButton(piece.look)) {
             const bool destructive = piece.look == Look::destructive;
             const QColor colour = destructive ? paper().burgundy : paper().navy;
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(widget_kit::withAlpha(colour, 0.45), 1));
-            p.setBrush(index == m_pressed ? (destructive ? paper().burgundy8 : paper().navy10)
-                       : index == m_hover ? (destructive ? paper().burgundy8 : widget_kit::withAlpha(paper().navy, 0.06))
-                                          : QColor(Qt::transparent));
-            p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            const int state = index == m_pressed ? 2 : index == m_hover ? 1 : 0;
+            const auto frame = [destructive, colour, state](QPainter &q, const QRect &area) {
+                q.setRenderHint(QPainter::Antialiasing);
+                q.setPen(QPen(widget_kit::withAlpha(colour, 0.45), 1));
+                q.setBrush(state == 2   ? (destructive ? paper().burgundy8 : paper().navy10)
+                           : state == 1 ? (destructive ? paper().burgundy8 : widget_kit::withAlpha(paper().navy, 0.06))
+                                        : QColor(Qt::transparent));
+                q.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            };
+            p.drawPixmap(r.topLeft(), cachedPicture(pictureKey("button", destructive ? QStringLiteral("d") : QStringLiteral("b"),
+                                                               r.size(), ratio, state),
+                                                    r.size(), ratio, frame));
             int x = r.left() + 15;
             if (!piece.icon.isEmpty()) {
                 p.drawPixmap(QRect(x, r.top() + (r.height() - iconSide) / 2, iconSide, iconSide), buttonIcon(piece.icon, ratio));
                 x += iconSide + 6;
             }
-            p.setFont(fontFor(piece.look, font()));
             p.setPen(colour);
-            p.drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, piece.text);
-            p.restore();
+            text(piece, QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, fontFor(piece.look, font()));
         } else if (const auto tag = tagLook(piece.look)) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(tag->fill);
             p.drawRoundedRect(QRectF(r), tag->radius, tag->radius);
-            p.setFont(fontFor(piece.look, font()));
             p.setPen(tag->text);
-            p.drawText(r, Qt::AlignCenter, piece.text);
+            text(piece, r, Qt::AlignCenter, fontFor(piece.look, font()));
             p.restore();
         } else if (piece.look == Look::mark) {
             p.save();
             p.setPen(QPen(heading, 1));
             p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
-            p.setFont(fontFor(piece.look, font()));
-            p.drawText(r, Qt::AlignCenter, piece.text);
+            text(piece, r, Qt::AlignCenter, fontFor(piece.look, font()));
             p.restore();
         } else if (piece.look == Look::notes) {
             p.save();
@@ -712,12 +914,8 @@ void CardRowView::paintEvent(QPaintEvent *)
             layout.draw(&p, QPointF(r.left() + 8, r.top() + 8));
             p.restore();
         } else {
-            p.setFont(fontFor(piece.look, font()));
             p.setPen(colourFor(piece.look));
-            if (piece.wrap)
-                p.drawText(r, textFlags, piece.text);
-            else
-                p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, piece.text);
+            text(piece, r, piece.wrap ? textFlags : int(Qt::AlignLeft | Qt::AlignVCenter), fontFor(piece.look, font()));
         }
         if (index >= 0 && index == m_focus && hasFocus()) {
             p.save();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace families {
@@ -99,12 +100,15 @@ public:
     const QList<Placed> &placed() const;
     int focusedAction() const { return m_focus; }
 
+    // A piece's text shaped once in its font, for its measures and its drawing alike.
+    struct Shaped;
     // Sizes once measured in the row's font.
     struct MeasureCache {
         std::array<std::optional<QFontMetrics>, 16> metrics;
         QHash<const Piece *, QSize> single;
         QHash<const Piece *, int> least;
         QHash<std::pair<const Piece *, int>, int> wrapped;
+        QHash<const Piece *, std::shared_ptr<Shaped>> shaped;
         std::optional<QSize> minimum;
     };
 

@@ -25,6 +25,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -51,17 +52,90 @@ std::optional<QString> trimmedOrNone(const QString &text)
 // sheet of its own would make every widget on the card match its rules too.
 class PaperFrame : public QFrame {
 public:
-    PaperFrame() { setObjectName(QStringLiteral("familyCardFrame")); }
+    PaperFrame() : m_middle(new Middle(this)) { setObjectName(QStringLiteral("familyCardFrame")); }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        const bool whole = width() >= 2 * corner && height() >= 2 * corner;
+        m_middle->setVisible(whole);
+        if (whole)
+            m_middle->setGeometry(2, corner, width() - 4, height() - 2 * corner);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        const QRect r = rect();
+        if (r.width() < 2 * corner || r.height() < 2 * corner) {
+            drawPaper(p, r);
+            return;
+        }
+        // Filling the whole rounded sheet with smoothed edges is dear for its size: the straight
+        // edges and the paper are plain rectangles, only the corners are drawn smoothed, once.
+        // The paper's middle is its own opaque widget, so what lies under it is not painted.
+        const QPixmap corners = cornersPicture();
+        const int w = r.width(), h = r.height();
+        const QColor ink(0x10, 0x2C, 0x57);
+        p.fillRect(QRect(corner, 2, w - 2 * corner, corner - 2), cream());
+        p.fillRect(QRect(corner, h - corner, w - 2 * corner, corner - 2), cream());
+        p.fillRect(QRect(corner, 0, w - 2 * corner, 2), ink);
+        p.fillRect(QRect(corner, h - 2, w - 2 * corner, 2), ink);
+        p.fillRect(QRect(0, corner, 2, h - 2 * corner), ink);
+        p.fillRect(QRect(w - 2, corner, 2, h - 2 * corner), ink);
+        p.drawPixmap(QRect(0, 0, corner, corner), corners, sourceOf(corners, QRect(0, 0, corner, corner)));
+        p.drawPixmap(QRect(w - corner, 0, corner, corner), corners, sourceOf(corners, QRect(corner, 0, corner, corner)));
+        p.drawPixmap(QRect(0, h - corner, corner, corner), corners, sourceOf(corners, QRect(0, corner, corner, corner)));
+        p.drawPixmap(QRect(w - corner, h - corner, corner, corner), corners,
+                     sourceOf(corners, QRect(corner, corner, corner, corner)));
+    }
+
+private:
+    static constexpr int corner = 10;
+    static QColor cream() { return {0xFF, 0xFD, 0xF8}; }
+    // The plain paper between the rounded rows of the top and the bottom.
+    class Middle : public QWidget {
+    public:
+        explicit Middle(QWidget *parent) : QWidget(parent)
+        {
+            setAttribute(Qt::WA_OpaquePaintEvent);
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent *event) override
+        {
+            QPainter p(this);
+            p.fillRect(event->rect(), cream());
+        }
+    };
+    static void drawPaper(QPainter &p, const QRect &r)
+    {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0x10, 0x2C, 0x57), 2));
-        p.setBrush(QColor(0xFF, 0xFD, 0xF8));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        p.setBrush(cream());
+        p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 6, 6);
     }
+    // A sheet of twice the corner's side, whose quarters are the four corners.
+    QPixmap cornersPicture() const
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (m_corners.isNull() || !qFuzzyCompare(m_corners.devicePixelRatio(), ratio)) {
+            m_corners = QPixmap(QSize(2 * corner, 2 * corner) * ratio);
+            m_corners.setDevicePixelRatio(ratio);
+            m_corners.fill(Qt::transparent);
+            QPainter p(&m_corners);
+            drawPaper(p, QRect(0, 0, 2 * corner, 2 * corner));
+        }
+        return m_corners;
+    }
+    static QRectF sourceOf(const QPixmap &picture, const QRect &logical)
+    {
+        const qreal ratio = picture.devicePixelRatio();
+        return {logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio};
+    }
+    Middle *m_middle;
+    mutable QPixmap m_corners;
 };
 
 QPushButton *button(const QString &text, const QString &objectName)

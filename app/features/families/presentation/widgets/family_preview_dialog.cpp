@@ -65,7 +65,8 @@ public:
         top->addWidget(name);
         auto *chip = new QLabel(m.function.isEmpty() ? QStringLiteral("Członek") : m.function);
         chip->setObjectName(QStringLiteral("memberFunction"));
-        chip->setStyleSheet(QStringLiteral("background: #EEF2FF; border-radius: 8px; padding: 1px 8px;"));
+        // The pale chip carries its own ink: the dark theme's light text would vanish on it.
+        chip->setStyleSheet(QStringLiteral("background: #EEF2FF; color: #102C57; border-radius: 8px; padding: 1px 8px;"));
         top->addWidget(chip);
         if (m.isDeceased)
             top->addWidget(new QLabel(QStringLiteral("⛪")));

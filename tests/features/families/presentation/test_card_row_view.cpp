@@ -1,0 +1,146 @@
+#include "core/theme/app_theme.h"
+#include "features/families/presentation/widgets/card_row_view.h"
+#include "support/registry.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using families::CardRowView;
+
+namespace {
+
+// A row of one body text in one column, no padding: the text is all it holds.
+std::unique_ptr<CardRowView> rowOf(const QString &text, bool wrap)
+{
+    CardRowView::Piece piece;
+    piece.text = text;
+    piece.name = QStringLiteral("text");
+    piece.wrap = wrap;
+    CardRowView::Line line;
+    line.pieces = {piece};
+    CardRowView::Column column;
+    column.stretch = 1;
+    column.lines = {line};
+    CardRowView::Band band;
+    band.columns = {column};
+    auto row = std::make_unique<CardRowView>(QList<CardRowView::Band>{band});
+    row->setVerticalPadding(0);
+    return row;
+}
+
+QImage blank(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Pixels of the two images further apart than a rounding step in any channel.
+int differing(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 || std::abs(qBlue(p) - qBlue(q)) > 8)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// The row keeps each text's glyphs between measuring and drawing: what it measures and draws
+// must stay what QPainter::drawText would measure and draw in the same place.
+class TestCardRowView : public QObject {
+    Q_OBJECT
+private slots:
+    void textsMeasureAndDrawAsDrawTextDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("width");
+        QTest::newRow("one line") << QStringLiteral("Imię3 Kowalczyk") << false << 300;
+        QTest::newRow("wrapping, fits") << QStringLiteral("Lipowa, 2, Kraków") << true << 300;
+        QTest::newRow("wrapping over lines") << QStringLiteral("Przyjęto, błogosławieństwo domu, rozmowa o bierzmowaniu dzieci")
+                                             << true << 120;
+        QTest::newRow("a word wider than the column") << QStringLiteral("Konstantynopolitańczykowianeczka") << true << 60;
+        QTest::newRow("trailing space") << QStringLiteral("Matka ") << false << 300;
+        QTest::newRow("line break keeps drawText's path") << QStringLiteral("ul. Długa 5\n30-001 Kraków") << true << 300;
+    }
+    void textsMeasureAndDrawAsDrawTextDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(int, width);
+        auto row = rowOf(text, wrap);
+        const QFontMetrics metrics(row->font());
+        const int flags = wrap ? int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        const int expected = wrap ? metrics.boundingRect(QRect(0, 0, width, 100000), flags, text).height() : metrics.height();
+        QCOMPARE(row->heightForWidth(width), expected);
+        if (!wrap)
+            QCOMPARE(row->minimumSizeHint().width(), metrics.horizontalAdvance(text));
+
+        row->resize(width, row->heightForWidth(width));
+        QCOMPARE(row->placed().size(), 1);
+        const QRect at = row->placed().first().rect;
+        QImage drawn = blank(row->size());
+        row->render(&drawn, {}, {}, QWidget::DrawChildren);
+        QImage reference = blank(row->size());
+        {
+            QPainter p(&reference);
+            p.setFont(row->font());
+            p.setPen(lightTheme().colors.body);
+            p.drawText(at, flags, text);
+        }
+        QCOMPARE(differing(drawn, reference), 0);
+    }
+
+    // Columns that stretch share the row's width: one held at its widest word leaves the others
+    // less, and nothing runs past the right edge while the row is at least its least width.
+    void columnsShareTheRowWithoutRunningPastIt()
+    {
+        const auto text = [](const QString &t, bool wrap) {
+            CardRowView::Piece p;
+            p.text = t;
+            p.name = t;
+            p.wrap = wrap;
+            return p;
+        };
+        const auto columnOf = [](int stretch, const CardRowView::Piece &p) {
+            CardRowView::Column c;
+            c.stretch = stretch;
+            c.lines = {CardRowView::Line{{p}}};
+            return c;
+        };
+        CardRowView::Band band;
+        band.columns = {columnOf(3, text(QStringLiteral("Stanisław Żółkiewscy"), false)),
+                        columnOf(2, text(QStringLiteral("DATA I MIEJSCE URODZ."), true)),
+                        columnOf(2, text(QStringLiteral("ZAWÓD / UWAGI"), true)),
+                        columnOf(0, text(QStringLiteral("Edytuj dane osoby   Usuń osobę"), false))};
+        CardRowView row(QList<CardRowView::Band>{band});
+        const int least = row.minimumSizeHint().width();
+        for (const int width : {least, least + 7, least + 40, 2 * least}) {
+            row.resize(width, row.heightForWidth(width));
+            for (const CardRowView::Placed &placed : row.placed())
+                QVERIFY2(placed.rect.right() < width,
+                         qPrintable(QStringLiteral("%1 ends at %2 in %3").arg(placed.piece->text).arg(placed.rect.right()).arg(width)));
+        }
+    }
+
+    // The least width of a wrapped text is its widest word, measured as the word alone.
+    void wrappedTextYieldsToItsWidestWord()
+    {
+        const QString text = QStringLiteral("DATA I MIEJSCE URODZ.");
+        auto row = rowOf(text, true);
+        const QFontMetrics metrics(row->font());
+        int widest = 0;
+        for (const QString &word : text.split(QLatin1Char(' ')))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        QVERIFY(std::abs(row->minimumSizeHint().width() - widest) <= 1);
+    }
+};
+
+SORVIA_TEST(TestCardRowView)
+#include "test_card_row_view.moc"
