@@ -27,6 +27,9 @@ using widget_kit::withAlpha;
 namespace {
 bool isDark(const QWidget *w) { return themeOf(w).dark; }
 QColor emphasis(const QWidget *w) { return isDark(w) ? lightGold : navy; }
+// The registers' navy accent would vanish on the dark theme's navy: a dark accent is shown there
+// in the theme's emphasis instead.
+QColor shownAccent(const QColor &accent, const QWidget *w) { return isDark(w) && accent.lightnessF() < 0.35 ? lightGold : accent; }
 
 } // namespace
 
@@ -110,29 +113,36 @@ void RecordPreviewField::mouseReleaseEvent(QMouseEvent *event)
 }
 
 RecordBadgePill::RecordBadgePill(const QString &label, const QString &icon, const QColor &color, QWidget *parent)
-    : QWidget(parent), m_label(label), m_color(color)
+    : QWidget(parent), m_label(label), m_icon(icon), m_color(color), m_iconView(new QLabel), m_text(new QLabel(label))
 {
     setObjectName(QStringLiteral("recordBadgePill"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(9, 4, 10, 4);
     row->setSpacing(5);
-    auto *iconView = new QLabel;
-    iconView->setFixedSize(14, 14);
-    iconView->setPixmap(sorviaIcon(icon, color, 14, devicePixelRatioF()));
-    row->addWidget(iconView);
-    auto *text = new QLabel(label);
-    text->setFont(widget_kit::font(12, QFont::Bold));
-    text->setStyleSheet(labelStyle(color));
-    row->addWidget(text);
+    m_iconView->setFixedSize(14, 14);
+    row->addWidget(m_iconView);
+    m_text->setFont(widget_kit::font(12, QFont::Bold));
+    row->addWidget(m_text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void RecordBadgePill::showEvent(QShowEvent *event)
+{
+    // Coloured once the pill knows its theme.
+    if (const QColor shown = shownAccent(m_color, this); shown != m_shown) {
+        m_shown = shown;
+        m_iconView->setPixmap(sorviaIcon(m_icon, shown, 14, devicePixelRatioF()));
+        m_text->setStyleSheet(labelStyle(shown));
+    }
+    QWidget::showEvent(event);
 }
 
 void RecordBadgePill::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(withAlpha(m_color, 0.10));
-    p.setPen(QPen(withAlpha(m_color, 0.35), 1));
+    p.setBrush(withAlpha(m_shown, 0.10));
+    p.setPen(QPen(withAlpha(m_shown, 0.35), 1));
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
 }
@@ -196,8 +206,6 @@ RecordPreviewSection::RecordPreviewSection(const QString &title, const QString &
     top->setSpacing(10);
     m_iconBox->setFixedSize(30, 30);
     m_iconBox->setAlignment(Qt::AlignCenter);
-    m_iconBox->setPixmap(sorviaIcon(icon, accentColor, 17, devicePixelRatioF()));
-    m_iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(cssColor(withAlpha(accentColor, 0.12))));
     top->addWidget(m_iconBox);
     m_title->setFont(widget_kit::font(15, QFont::Bold));
     top->addWidget(m_title, 1);
@@ -259,6 +267,11 @@ void RecordPreviewSection::resizeEvent(QResizeEvent *event)
 void RecordPreviewSection::showEvent(QShowEvent *event)
 {
     m_title->setStyleSheet(labelStyle(themeOf(this).colors.heading));
+    if (const QColor shown = shownAccent(m_accent, this); shown != m_shownAccent) {
+        m_shownAccent = shown;
+        m_iconBox->setPixmap(sorviaIcon(m_icon, shown, 17, devicePixelRatioF()));
+        m_iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(cssColor(withAlpha(shown, 0.12))));
+    }
     QWidget::showEvent(event);
     relayout(false);
 }
@@ -464,11 +477,11 @@ void RecordPreviewModal::styleAll()
                                 .arg(cssColor(headerBg), cssColor(withAlpha(gold, 0.6))));
     const int markSize = m_narrow ? 44 : 52;
     m_mark->setFixedSize(markSize, markSize);
+    const QColor accent = shownAccent(m_options.accentColor, this);
     m_mark->setStyleSheet(QStringLiteral("#previewMark { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                              .arg(cssColor(withAlpha(m_options.accentColor, 0.12)),
-                                   cssColor(withAlpha(m_options.accentColor, 0.35))));
+                              .arg(cssColor(withAlpha(accent, 0.12)), cssColor(withAlpha(accent, 0.35))));
     if (auto *icon = m_mark->findChild<QLabel *>(QStringLiteral("previewMarkIcon")))
-        icon->setPixmap(sorviaIcon(m_options.icon, m_options.accentColor, m_narrow ? 22 : 26, dpr));
+        icon->setPixmap(sorviaIcon(m_options.icon, accent, m_narrow ? 22 : 26, dpr));
     m_close->setIcon(QIcon(sorviaIcon(QStringLiteral("close"), theme.colors.muted, 20, dpr)));
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: transparent; }"
                                           "QToolButton:hover { background: %1; }")

@@ -65,10 +65,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString m_label;
+    QString m_icon;
     QColor m_color;
+    QColor m_shown;
+    QLabel *m_iconView;
+    QLabel *m_text;
 };
 
 // The closing notes of a preview; a placeholder sentence when there are none.
@@ -115,6 +120,7 @@ private:
 
     QString m_icon;
     QColor m_accent;
+    QColor m_shownAccent;
     QList<QWidget *> m_children;
     int m_columns;
     bool m_paired = false;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 QList<QWidget *> fields(int n)
@@ -141,6 +142,47 @@ private Q_SLOTS:
         QVERIFY(!closed.isFinished());
         QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
         awaitFuture(closed);
+    }
+
+    // The registers' navy accent stays legible on the dark theme's navy: a dark accent is shown in
+    // the theme's emphasis there, while a light one and the light theme keep the accent given.
+    void accentsStayLegibleInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("accent");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("light, navy") << false << record_preview::navy << record_preview::navy;
+        QTest::newRow("dark, navy") << true << record_preview::navy << record_preview::lightGold;
+        QTest::newRow("dark, red") << true << QColor(0xE5, 0x39, 0x35) << QColor(0xE5, 0x39, 0x35);
+    }
+    void accentsStayLegibleInBothThemes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, accent);
+        QFETCH(QColor, shown);
+        UiKitWindow w(1000, 800, QLocale(QLocale::Polish), false, dark);
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        auto *pill = new RecordBadgePill(QStringLiteral("Rodzina: Nowakowie"), QStringLiteral("family_restroom"), accent);
+        column->addWidget(pill);
+        column->addWidget(new RecordPreviewSection(QStringLiteral("Dane"), QStringLiteral("location_on"), accent, fields(2)));
+        w.show(box);
+        QLabel *text = nullptr;
+        for (QLabel *l : pill->findChildren<QLabel *>())
+            if (l->text() == pill->label())
+                text = l;
+        QVERIFY(text);
+        QCOMPARE(text->styleSheet(), widget_kit::labelStyle(shown));
+        const QImage icon = box->findChild<RecordPreviewSection *>()->findChildren<QLabel *>().value(0)->pixmap().toImage();
+        QVERIFY(!icon.isNull());
+        QColor drawn;
+        for (int y = 0; y < icon.height() && !drawn.isValid(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (const QColor c = icon.pixelColor(x, y); c.alpha() == 255) {
+                    drawn = c;
+                    break;
+                }
+        QCOMPARE(drawn.rgb(), shown.rgb());
     }
 
     void markAndPrintButtonFollowTheParameters()
