@@ -47,10 +47,10 @@ Mass massAt(const QDate &day, const QString &time, const std::optional<QString> 
 // The stored Masses as the program reads them, counting the reads.
 struct CountingMasses : MassRepository {
     explicit CountingMasses(db::AppDatabase &database) : real(database) {}
-    QFuture<QList<Mass>> getAllMasses() override
+    QFuture<QList<Mass>> getMassesBetween(const QDate &first, const QDate &last) override
     {
         ++reads;
-        return real.getAllMasses();
+        return real.getMassesBetween(first, last);
     }
     MassRepositoryImpl real;
     int reads = 0;
@@ -201,6 +201,29 @@ private slots:
             if (m.massDate.date() == today)
                 times << m.massTime;
         QCOMPARE(times, (QStringList{QStringLiteral("12:00"), QStringLiteral("18:00")}));
+    }
+
+    void storedMassesAreTheShownMonths()
+    {
+        IntentionParish f;
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        auto stored = [&](const QString &id, const QDateTime &at) {
+            f.insertRow(QStringLiteral("masses"),
+                        {{"id", id}, {"parish_id", f.id}, {"mass_date", at}, {"mass_time", QStringLiteral("12:00")}});
+        };
+        stored(QStringLiteral("before"), QDateTime(first.addDays(-1), QTime(23, 30)));
+        stored(QStringLiteral("first"), QDateTime(first, QTime(0, 0)));
+        // Kept late in the evening: the month's end is its last day's end, not its midnight.
+        stored(QStringLiteral("last"), QDateTime(last, QTime(21, 0)));
+        stored(QStringLiteral("after"), QDateTime(last.addDays(1), QTime(0, 0)));
+        auto &n = loadedCalendar(f);
+        QStringList ids;
+        for (const Mass &m : n.state().masses)
+            if (!m.id.isEmpty())
+                ids << m.id;
+        QCOMPARE(ids, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
     }
 
     void filterRule_data()

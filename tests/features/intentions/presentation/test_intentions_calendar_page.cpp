@@ -4,6 +4,7 @@
 #include "core/presentation/saved_views_filter_bar.h"
 #include "core/providers/last_saved_intention_id_provider.h"
 #include "core/providers/parish_hydration_provider.h"
+#include "core/utils/polish_dates.h"
 #include "core/utils/file_save_dialog.h"
 #include "core/services/universal_import_handler.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -20,6 +21,7 @@
 #include "support/scripted_batch_scan.h"
 #include "support/shown_dialog.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -214,6 +216,32 @@ private slots:
         }
     }
 
+    void resizeSwitchesBetweenTheLayouts()
+    {
+        // Opened wide, the page makes its narrow form only when the window first narrows.
+        IntentionParish f;
+        const QDate d = thisMonth(11);
+        f.add(paidIntention(f, "loose", d, QString(), false, "Za dusze"));
+        CalendarPage p(f);
+        p.select(d);
+        QTRY_COMPARE(p.page->shownBody(), QStringLiteral("wide"));
+        QTRY_COMPARE(p.page->dayView()->cards().size(), 1);
+        p.holder->resize(700, 800);
+        QTRY_COMPARE(p.page->shownBody(), QStringLiteral("narrow"));
+        QVERIFY(p.page->header()->isNarrow());
+        QCOMPARE(p.page->mobileTabs()->currentIndex(), 0);
+        QCOMPARE(p.page->calendar()->selectedDay(), d);
+        QCOMPARE(p.page->calendar()->badgeCount(d), 1);
+        QTRY_COMPARE(p.page->dayView()->cards().size(), 1);
+        auto *list = p.page->findChild<IntentionDayView *>(QStringLiteral("intentionsListTab"));
+        QTRY_VERIFY(list->texts().contains(QStringLiteral("Za dusze")));
+        QCOMPARE(p.page->header()->monthLabel(), polish_dates::monthYearCapitalised(d));
+        p.holder->resize(1200, 800);
+        QTRY_COMPARE(p.page->shownBody(), QStringLiteral("wide"));
+        QVERIFY(!p.page->header()->isNarrow());
+        QCOMPARE(p.page->dayView()->cards().size(), 1);
+    }
+
     void savingFromTheFormHighlightsTheCardUnderItsMass()
     {
         IntentionParish f;
@@ -257,16 +285,16 @@ private slots:
 
         paidFilterProvider(f.c).set(PaidFilter::unpaid);
         QTRY_VERIFY((card = p.card("i1")));
-        card->paidButton()->click();
+        card->trigger(IntentionCard::Action::paid);
         QTRY_VERIFY(!p.card("i1"));
         QCOMPARE(p.page->calendar()->badgeCount(d), 0);
         paidFilterProvider(f.c).set(PaidFilter::all);
 
         QTRY_VERIFY((card = p.card("i1")));
-        card->deleteButton()->click();
+        card->trigger(IntentionCard::Action::remove);
         QVERIFY(answerShownQuestion(false).endsWith(QStringLiteral("Usuń intencję|Czy na pewno chcesz usunąć tę intencję?")));
         QVERIFY(p.card("i1"));
-        p.card("i1")->deleteButton()->click();
+        p.card("i1")->trigger(IntentionCard::Action::remove);
         answerShownQuestion(true);
         QTRY_COMPARE(p.message(), QStringLiteral("Intencja usunięta."));
         QTRY_COMPARE(p.notifier().state().intentions.size(), 0);
@@ -274,6 +302,68 @@ private slots:
         awaitFuture(commandHistoryProvider(f.c).undo());
         (void)awaitFuture(p.notifier().refreshData());
         QTRY_VERIFY(p.card("i1"));
+    }
+
+    void cardButtonsStandInOrderTakeTheKeyboardAndAreNamed()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(9);
+        f.add(paidIntention(f, "i1", d, "18:00", true, "Za Jana"));
+        CalendarPage p(f);
+        p.select(d);
+        IntentionCard *card = nullptr;
+        QTRY_VERIFY((card = p.card("i1")));
+        using A = IntentionCard::Action;
+
+        // The paid mark before the texts, the other three after them, none over another.
+        const QRect text(card->descriptionLabel()->mapTo(card, QPoint(0, 0)), card->descriptionLabel()->size());
+        QVERIFY(card->actionRect(A::paid).right() < text.left());
+        QVERIFY(text.right() < card->actionRect(A::notifications).left());
+        QVERIFY(card->actionRect(A::notifications).right() < card->actionRect(A::edit).left());
+        QVERIFY(card->actionRect(A::edit).right() < card->actionRect(A::remove).left());
+        QVERIFY(card->rect().contains(card->actionRect(A::remove)));
+
+        // Assistive tools find each as a button named by its tooltip.
+        const QStringList tips{QStringLiteral("Stypendium opłacone (Przeciągnij w prawo, aby zmienić)"),
+                               QStringLiteral("Powiadomienia i Potwierdzenie (SMS / E-mail / Bilet)"), QStringLiteral("Edytuj"),
+                               QStringLiteral("Usuń")};
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(face);
+        QStringList names;
+        for (int i = 0; i < face->childCount(); ++i)
+            if (QAccessibleInterface *child = face->child(i); child && child->role() == QAccessible::Button) {
+                names << child->text(QAccessible::Name);
+                QCOMPARE(face->indexOfChild(child), i);
+            }
+        QCOMPARE(names, tips);
+        QCOMPARE(card->toolTip(A::remove), tips.last());
+
+        // Tab and Backtab walk the four; Space presses the one the keyboard is on.
+        card->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        card->setFocus(Qt::TabFocusReason);
+        QCOMPARE(card->focusedAction(), std::optional(A::paid));
+        QTest::keyClick(card, Qt::Key_Tab);
+        QTest::keyClick(card, Qt::Key_Tab);
+        QCOMPARE(card->focusedAction(), std::optional(A::edit));
+        QTest::keyClick(card, Qt::Key_Backtab);
+        QTest::keyClick(card, Qt::Key_Backtab);
+        QCOMPARE(card->focusedAction(), std::optional(A::paid));
+        QTest::keyClick(card, Qt::Key_Space);
+        QTRY_COMPARE(p.message(), QStringLiteral("Stypendium oznaczone jako NIEOPŁACONE."));
+
+        // Pressed by an assistive tool, or clicked, a button acts; a click starts no drag.
+        QTRY_VERIFY((card = p.card("i1")));
+        face = QAccessible::queryAccessibleInterface(card);
+        QAccessibleInterface *remove = face->child(face->childCount() - 1);
+        QVERIFY(remove && remove->actionInterface());
+        QCOMPARE(remove->text(QAccessible::Name), tips.last());
+        remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(answerShownQuestion(false).endsWith(QStringLiteral("Usuń intencję|Czy na pewno chcesz usunąć tę intencję?")));
+        const QPoint onDelete = card->actionRect(A::remove).center();
+        QTest::mouseClick(card, Qt::LeftButton, {}, onDelete);
+        QVERIFY(answerShownQuestion(false).endsWith(QStringLiteral("Usuń intencję|Czy na pewno chcesz usunąć tę intencję?")));
+        QCOMPARE(card->dragOffset(), 0);
     }
 
     void failedSwipeDeleteBringsTheCardBack()

@@ -144,7 +144,7 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
         const QDateTime start(first, QTime(0, 0));
         const QDateTime end(first.addMonths(1).addDays(-1), QTime(0, 0));
 
-        QFuture<Result<QList<Mass>>> storedReading = getMassesProvider(m_container)();
+        QFuture<Result<QList<Mass>>> storedReading = getMassesProvider(m_container)(first, end.date());
         const Result<QList<Mass>> storedResult = co_await storedReading;
         if (stale())
             co_return;

@@ -186,6 +186,18 @@ void IntentionDayView::showDay(const QDate &day, const QList<Intention> &filtere
     rebuildHours();
 }
 
+void IntentionDayView::release()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_pending.clear();
+    m_emptyHours = nullptr;
+    m_slot = nullptr;
+    m_content = nullptr;
+    delete m_scroll->widget();
+}
+
 QWidget *IntentionDayView::massSlot(const Mass &mass, bool none, QWidget *parent)
 {
     const SorviaColors colors = themeOf(this).colors;
@@ -500,48 +512,13 @@ IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWi
     wl->addWidget(m_wideDay, 1);
     m_body->addWidget(wide);
 
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("intentionsMobileTabs"));
-    auto *calTab = new QWidget;
-    auto *ctl = new QVBoxLayout(calTab);
-    ctl->setContentsMargins(4, 4, 4, 4);
-    m_mobileCalendar = new IntentionMonthCalendar;
-    m_mobileCalendar->setMinimumHeight(260);
-    ctl->addWidget(m_mobileCalendar);
-    auto *bar = new QHBoxLayout;
-    m_mobileTitle = boldLabel(QString());
-    bar->addWidget(m_mobileTitle, 1);
-    auto *add = addButton(QStringLiteral("Dodaj intencję"), themeOf(this).colors.primary);
-    connect(add, &QToolButton::clicked, this, &IntentionsCalendarPage::openAddDialog);
-    bar->addWidget(add);
-    ctl->addLayout(bar);
-    m_mobileDay = new IntentionDayView(container, false);
-    ctl->addWidget(m_mobileDay, 1);
-    // A short window scrolls the month and its day rather than grow past the screen.
-    m_tabs->addTab(widget_kit::transparentScrollArea(calTab),
-                   QIcon(sorviaIcon(QStringLiteral("calendar_today"), themeOf(this).colors.primary, 18)),
-                   QStringLiteral("Kalendarz"));
-    m_mobileList = new IntentionDayView(container, true);
-    connect(m_mobileList, &IntentionDayView::addRequested, this, &IntentionsCalendarPage::openAddDialog);
-    m_tabs->addTab(m_mobileList, QIcon(sorviaIcon(QStringLiteral("list_alt"), themeOf(this).colors.primary, 18)),
-                   QStringLiteral("Lista"));
-    m_body->addWidget(m_tabs);
-
     m_testMessage = new QLabel;
     m_testMessage->setObjectName(QStringLiteral("testMessage"));
     m_testMessage->setAlignment(Qt::AlignCenter);
     m_testMessage->hide();
     l->addWidget(m_testMessage);
 
-    for (IntentionMonthCalendar *cal : {m_wideCalendar, m_mobileCalendar}) {
-        connect(cal, &IntentionMonthCalendar::daySelected, this, [this](const QDate &selected, const QDate &focused) {
-            intentionCalendarStateProvider(m_container)
-                .onDaySelected(QDateTime(selected, QTime(0, 0)), QDateTime(focused, QTime(0, 0)));
-        });
-        connect(cal, &IntentionMonthCalendar::pageChanged, this, [this](const QDate &focused) {
-            intentionCalendarStateProvider(m_container).onPageChanged(QDateTime(focused, QTime(0, 0)));
-        });
-    }
+    connectCalendar(m_wideCalendar);
 
     connect(&calendar, &IntentionCalendarStateNotifier::stateChanged, this, &IntentionsCalendarPage::render);
     connect(&paidFilterProvider(container), &PaidFilterNotifier::stateChanged, this, &IntentionsCalendarPage::render);
@@ -557,12 +534,58 @@ IntentionsCalendarPage::IntentionsCalendarPage(ProviderContainer &container, QWi
     render();
 }
 
-IntentionMonthCalendar *IntentionsCalendarPage::calendar() const
+void IntentionsCalendarPage::connectCalendar(IntentionMonthCalendar *cal)
 {
-    return isNarrowLayout() ? m_mobileCalendar : m_wideCalendar;
+    connect(cal, &IntentionMonthCalendar::daySelected, this, [this](const QDate &selected, const QDate &focused) {
+        intentionCalendarStateProvider(m_container)
+            .onDaySelected(QDateTime(selected, QTime(0, 0)), QDateTime(focused, QTime(0, 0)));
+    });
+    connect(cal, &IntentionMonthCalendar::pageChanged, this, [this](const QDate &focused) {
+        intentionCalendarStateProvider(m_container).onPageChanged(QDateTime(focused, QTime(0, 0)));
+    });
 }
 
-IntentionDayView *IntentionsCalendarPage::dayView() const { return isNarrowLayout() ? m_mobileDay : m_wideDay; }
+void IntentionsCalendarPage::buildNarrow()
+{
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("intentionsMobileTabs"));
+    auto *calTab = new QWidget;
+    auto *ctl = new QVBoxLayout(calTab);
+    ctl->setContentsMargins(4, 4, 4, 4);
+    m_mobileCalendar = new IntentionMonthCalendar;
+    m_mobileCalendar->setMinimumHeight(260);
+    ctl->addWidget(m_mobileCalendar);
+    auto *bar = new QHBoxLayout;
+    m_mobileTitle = boldLabel(QString());
+    bar->addWidget(m_mobileTitle, 1);
+    auto *add = addButton(QStringLiteral("Dodaj intencję"), themeOf(this).colors.primary);
+    connect(add, &QToolButton::clicked, this, &IntentionsCalendarPage::openAddDialog);
+    bar->addWidget(add);
+    ctl->addLayout(bar);
+    m_mobileDay = new IntentionDayView(m_container, false);
+    ctl->addWidget(m_mobileDay, 1);
+    // A short window scrolls the month and its day rather than grow past the screen.
+    m_tabs->addTab(widget_kit::transparentScrollArea(calTab),
+                   QIcon(sorviaIcon(QStringLiteral("calendar_today"), themeOf(this).colors.primary, 18)),
+                   QStringLiteral("Kalendarz"));
+    m_mobileList = new IntentionDayView(m_container, true);
+    connect(m_mobileList, &IntentionDayView::addRequested, this, &IntentionsCalendarPage::openAddDialog);
+    m_tabs->addTab(m_mobileList, QIcon(sorviaIcon(QStringLiteral("list_alt"), themeOf(this).colors.primary, 18)),
+                   QStringLiteral("Lista"));
+    m_body->addWidget(m_tabs);
+
+    connectCalendar(m_mobileCalendar);
+}
+
+IntentionMonthCalendar *IntentionsCalendarPage::calendar() const
+{
+    return isNarrowLayout() && m_mobileCalendar ? m_mobileCalendar : m_wideCalendar;
+}
+
+IntentionDayView *IntentionsCalendarPage::dayView() const
+{
+    return isNarrowLayout() && m_mobileDay ? m_mobileDay : m_wideDay;
+}
 
 bool IntentionsCalendarPage::isNarrowLayout() const
 {
@@ -619,6 +642,17 @@ void IntentionsCalendarPage::onSaved()
     });
 }
 
+void IntentionsCalendarPage::prepareWhileLoading(bool narrow)
+{
+    // The month is read on the database's thread meanwhile: the body it will show takes its
+    // style now, not after the read, once the page is in its window.
+    if (narrow || !window()->isVisible())
+        return;
+    m_body->widget(2)->ensurePolished();
+    // Another month comes: the day shown goes now, its successor is made from scratch anyway.
+    m_wideDay->release();
+}
+
 void IntentionsCalendarPage::render()
 {
     IntentionCalendarStateNotifier &calendar = intentionCalendarStateProvider(m_container);
@@ -640,6 +674,7 @@ void IntentionsCalendarPage::render()
     case IntentionCalendarState::Kind::Initial:
     case IntentionCalendarState::Kind::Loading:
         showPage(m_body, 1);
+        prepareWhileLoading(narrow);
         return;
     case IntentionCalendarState::Kind::Loaded:
         break;
@@ -655,6 +690,8 @@ void IntentionsCalendarPage::render()
         ++counts[i.intentionDate.date()];
     const QDate selected = s.selectedDay.date();
     if (narrow) {
+        if (!m_tabs)
+            buildNarrow();
         if (!m_wasNarrow)
             m_tabs->setCurrentIndex(0); // back to a narrow window: the calendar first
         showPage(m_body, 3);

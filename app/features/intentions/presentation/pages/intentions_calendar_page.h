@@ -32,6 +32,8 @@ public:
 
     void showDay(const QDate &day, const QList<Intention> &filtered, const QList<Mass> &masses);
     QDate day() const { return m_day; }
+    // Drops the day's widgets; the next showDay makes them anew.
+    void release();
     // The cards made so far: those of the part in view and above it, and a little below.
     QList<IntentionCard *> cards() const;
     // The texts shown now, top to bottom (headings, slot rows, empty notes, chips), for tests.
@@ -90,6 +92,7 @@ public:
     IntentionsCalendarHeader *header() const { return m_header; }
     IntentionMonthCalendar *calendar() const;
     IntentionDayView *dayView() const;
+    // Made when the page first shows narrow; null before.
     QTabWidget *mobileTabs() const { return m_tabs; }
     bool isNarrowLayout() const;
     // "error", "loading", "wide" or "narrow".
@@ -104,6 +107,10 @@ protected:
 private:
     void render();
     void onSaved();
+    // The tabs of a narrow window, made the first time the page is narrow.
+    void buildNarrow();
+    void prepareWhileLoading(bool narrow);
+    void connectCalendar(IntentionMonthCalendar *calendar);
 
     ProviderContainer &m_container;
     IntentionsCalendarHeader *m_header;
@@ -111,11 +118,11 @@ private:
     QLabel *m_error;
     IntentionMonthCalendar *m_wideCalendar;
     IntentionDayView *m_wideDay;
-    QTabWidget *m_tabs;
-    IntentionMonthCalendar *m_mobileCalendar;
-    QLabel *m_mobileTitle;
-    IntentionDayView *m_mobileDay;
-    IntentionDayView *m_mobileList;
+    QTabWidget *m_tabs = nullptr;
+    IntentionMonthCalendar *m_mobileCalendar = nullptr;
+    QLabel *m_mobileTitle = nullptr;
+    IntentionDayView *m_mobileDay = nullptr;
+    IntentionDayView *m_mobileList = nullptr;
     QLabel *m_testMessage;
     bool m_wasNarrow = false;
 };

@@ -187,7 +187,7 @@ IntentionsCalendarHeader::IntentionsCalendarHeader(ProviderContainer &container,
     l->setContentsMargins(0, 0, 0, 0);
     m_forms = new QStackedWidget;
     m_forms->addWidget(buildWide());
-    m_forms->addWidget(buildNarrow());
+    // The narrow form is made when the window first narrows.
     showPage(m_forms, 0);
     l->addWidget(m_forms);
     connect(&paidFilterProvider(container), &PaidFilterNotifier::stateChanged, this, &IntentionsCalendarHeader::refreshFilter);
@@ -199,6 +199,11 @@ bool IntentionsCalendarHeader::isNarrow() const { return m_forms->currentIndex()
 
 void IntentionsCalendarHeader::setNarrow(bool narrow)
 {
+    if (narrow && m_forms->count() < 2) {
+        m_forms->addWidget(buildNarrow());
+        setFocusedDay(m_focusedDay);
+        refreshFilter();
+    }
     if (m_forms->currentIndex() != int(narrow))
         showPage(m_forms, int(narrow));
 }
@@ -211,15 +216,18 @@ void IntentionsCalendarHeader::setFocusedDay(const QDateTime &day)
 {
     m_focusedDay = day;
     m_wideMonth->setText(monthLabel());
-    m_narrowMonth->setText(monthLabel());
+    if (m_narrowMonth)
+        m_narrowMonth->setText(monthLabel());
     // The calendar spans January 2020 to December 2030.
     const QDate d = day.date();
     const bool atStart = d.year() < 2020 || (d.year() == 2020 && d.month() == 1);
     const bool atEnd = d.year() > 2030 || (d.year() == 2030 && d.month() == 12);
     for (QToolButton *b : {m_widePrev, m_narrowPrev})
-        b->setEnabled(!atStart);
+        if (b)
+            b->setEnabled(!atStart);
     for (QToolButton *b : {m_wideNext, m_narrowNext})
-        b->setEnabled(!atEnd);
+        if (b)
+            b->setEnabled(!atEnd);
 }
 
 void IntentionsCalendarHeader::refreshFilter()
@@ -229,7 +237,8 @@ void IntentionsCalendarHeader::refreshFilter()
                              : f == PaidFilter::unpaid ? QStringLiteral("Nieopłacone")
                                                        : QStringLiteral("Filtruj"));
     for (SavedViewsFilterBar *bar : {m_widePresets, m_narrowPresets})
-        bar->setPresets(presetId(f), paidPresets());
+        if (bar)
+            bar->setPresets(presetId(f), paidPresets());
 }
 
 void IntentionsCalendarHeader::afterUndoRedo()

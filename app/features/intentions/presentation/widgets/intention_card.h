@@ -5,18 +5,27 @@
 #include <QFuture>
 #include <QWidget>
 
+#include <array>
+#include <optional>
+
 class ProviderContainer;
 class QLabel;
-class QToolButton;
+class QSpacerItem;
 class QVariantAnimation;
 
 namespace intentions {
 
 // One booked intention in the calendar's day view: paid mark, texts and actions; a drag to
-// the right toggles the paid state, to the left deletes after a question.
+// the right toggles the paid state, to the left deletes after a question. The card draws its
+// four buttons itself (a day shows dozens of cards, and each button as a widget would be
+// restyled alone): Tab walks them, Space presses, each shows its tooltip and is named to
+// assistive tools.
 class IntentionCard : public QWidget {
     Q_OBJECT
 public:
+    enum class Action { paid, notifications, edit, remove };
+    static constexpr int actionCount = 4;
+
     // How far a drag must go, as a share of the card's width, to count as a swipe.
     static constexpr qreal swipeThreshold = 0.35;
 
@@ -28,10 +37,13 @@ public:
     QString subtitle() const;
     static QString subtitleFor(const Intention &intention);
 
-    QToolButton *paidButton() const { return m_paid; }
-    QToolButton *notificationsButton() const { return m_notify; }
-    QToolButton *editButton() const { return m_edit; }
-    QToolButton *deleteButton() const { return m_delete; }
+    // Runs the button as a click on it would.
+    void trigger(Action action);
+    QString toolTip(Action action) const;
+    // Where the button lies in the card.
+    QRect actionRect(Action action) const;
+    // The button the keyboard is on while the card has the focus.
+    std::optional<Action> focusedAction() const;
     QLabel *descriptionLabel() const { return m_description; }
     // The horizontal offset of a drag in progress.
     int dragOffset() const { return m_offset; }
@@ -44,13 +56,28 @@ public:
     void releaseDrag(int offset);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Button {
+        QString icon;
+        QColor color;
+        QString toolTip;
+        QSpacerItem *room = nullptr;
+    };
+    int actionAt(const QPoint &pos) const;
+    void setHover(int index);
+    void announceFocus();
     void refreshHighlight();
     // Asks, then deletes with undo; only the button's delete starts a sync run.
     QFuture<bool> confirmAndDelete(bool startSync);
@@ -60,12 +87,13 @@ private:
     ProviderContainer &m_container;
     Intention m_intention;
     QWidget *m_front;
-    QToolButton *m_paid;
     QLabel *m_description;
     QLabel *m_subtitle;
-    QToolButton *m_notify;
-    QToolButton *m_edit;
-    QToolButton *m_delete;
+    std::array<Button, actionCount> m_buttons;
+    QSize m_buttonSize;
+    int m_hover = -1;
+    int m_pressedButton = -1;
+    int m_focus = 0;
     QVariantAnimation *m_tint;
     qreal m_tintLevel = 0;
     bool m_highlighted = false;
