@@ -209,22 +209,24 @@ void writeRow(Out &out, const pg_result *result, int row, const Columns &columns
 
 } // namespace
 
-QByteArray array(const PgResult &result, int columns)
+QByteArray array(const PgResult &result, int columns) { return array(result, columns, 0, result.rows()); }
+
+QByteArray array(const PgResult &result, int columns, int first, int end)
 {
     const Columns cols = columnsOf(result, columns);
     const pg_result *raw = result.raw();
-    const int rows = result.rows();
+    const int rows = end - first;
     Out out(4096);
     out.room(1);
     out.put('[');
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0) {
+    for (int r = first; r < end; ++r) {
+        if (r > first) {
             out.room(1);
             out.put(',');
         }
         writeRow(out, raw, r, cols);
         // The first row tells the size of the rest.
-        if (r == 0)
+        if (r == first)
             out.room(out.size() * rows + out.size() / 4 * rows);
     }
     out.room(1);
@@ -237,6 +239,16 @@ QByteArray object(const PgResult &result, int row, int columns)
     Out out(1024);
     writeRow(out, result.raw(), row, columnsOf(result, columns));
     return out.take();
+}
+
+std::optional<QByteArray> instantText(QByteArrayView text)
+{
+    Out out(Out::stringRoom(text.size()) + 16);
+    out.putInstant(text);
+    const QByteArray quoted = out.take();
+    if (quoted.size() < 2 || !quoted.startsWith('"') || quoted.contains('\\'))
+        return std::nullopt;
+    return quoted.mid(1, quoted.size() - 2);
 }
 
 } // namespace page_json

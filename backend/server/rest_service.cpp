@@ -385,6 +385,40 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     const bool offsetPaging = request.hasQuery("offset") || !range.isEmpty();
     const bool paged = offsetPaging && keyColumns && limit && *limit > 0;
     const QByteArray query = paged ? queryIdentity(caller, table, whereText, *order, filterParams) : QByteArray();
+    const bool countExact = preferOf(request).countExact;
+    // A caller paging by key names the place it continues after in its filters; the pages after
+    // this one are read ahead, and one read ahead before is answered once it is known to be
+    // what the table holds now.
+    std::optional<KeyedRead> keyed;
+    if (!offsetPaging && keyColumns && limit && *limit > 0 && *limit <= kMaxReadAheadPage && request.method == "GET"
+        && !countExact && !wantsObject(request))
+        keyed = keyedRead(caller, table, request, *keyColumns, *items, *order, *limit);
+    auto keyedReply = [](QByteArray body, qint64 rows) {
+        HttpReply reply = HttpReply::raw(200, std::move(body));
+        reply.headers.append({"Content-Range", (rows > 0 ? "0-" + QByteArray::number(rows - 1) : QByteArray("*")) + "/*"});
+        return reply;
+    };
+    if (keyed) {
+        if (std::optional<PageReadAhead::Page> ahead = m_readAhead.take(keyed->identity, keyed->after)) {
+            auto lease = m_pool.acquire();
+            if (!lease)
+                return error(503, "PGRST000", "Database connection failed", lease.error());
+            auto tx = PgTransaction::beginReading(std::move(*lease), caller.claimsJson, false, sessionToCheck(caller));
+            sql_text::Params probeParams;
+            const QString probe = QStringLiteral("SELECT app.unchanged_since(%1, %2::pg_snapshot), %3")
+                                      .arg(probeParams.add(table.name.toUtf8()), probeParams.add(ahead->snapshot),
+                                           accessText());
+            auto probed = tx.execAndCommit(probe.toUtf8(), probeParams.values());
+            if (!probed)
+                return tx.sessionEnded() ? callerFailure(CallerFailure::SessionEnded) : fromPg(probed.error());
+            m_sessionVerified = true;
+            if (probed->value(0, 0) == "t" && probed->value(0, 1) == ahead->access) {
+                forgetOldWrites();
+                return keyedReply(std::move(ahead->body), ahead->rows);
+            }
+            m_readAhead.drop(keyed->identity);
+        }
+    }
 
     auto lease = m_pool.acquire();
     if (!lease)
@@ -438,7 +472,7 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
         paging += " OFFSET " + params.add(QByteArray::number(offset)) + "::bigint";
     // The sort key of each row rides along behind the answer's columns (not sent).
     QString keyItems;
-    if (paged)
+    if (paged || keyed)
         for (const ColumnInfo *c : *keyColumns)
             keyItems += ", t." + ident(c->name) + "::text";
     // Rows are picked first and shaped after, so the rows an offset skips cost no formatting.
@@ -446,14 +480,13 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     const QString sql = QStringLiteral("SELECT %1%2 FROM (SELECT t.* FROM public.%3 t%4%5%6) t")
                             .arg(*items, keyItems, ident(table.name), filter, *order, paging);
 
-    const bool countExact = preferOf(request).countExact;
     auto result = paged || countExact ? tx.exec(sql.toUtf8(), params.values())
                                       : tx.execAndCommit(sql.toUtf8(), params.values());
     if (!result)
         return failed(result.error());
     m_sessionVerified = true;
     const qint64 returned = result->rows();
-    const int shown = result->columns() - (paged ? int(keyColumns->size()) : 0);
+    const int shown = result->columns() - (paged || keyed ? int(keyColumns->size()) : 0);
     QByteArray total = "*";
     if (countExact) {
         auto counted = tx.exec(QStringLiteral("SELECT count(*) FROM public.%1 t%2").arg(ident(table.name), whereText).toUtf8(),
@@ -484,6 +517,15 @@ HttpReply RestService::read(const Caller &caller, const TableInfo &table, const 
     }
     if (paged || countExact)
         (void)tx.commit();
+    if (keyed && returned == *limit) {
+        QList<std::optional<QByteArray>> key;
+        for (int c = shown; c < result->columns(); ++c)
+            key.append(result->isNull(int(returned - 1), c) ? std::nullopt
+                                                            : std::optional<QByteArray>(result->value(int(returned - 1), c)));
+        keyed->plan.columns = shown;
+        if (std::optional<PageReadAhead::Place> end = PageReadAhead::placeOf(key, keyed->plan.instantKey))
+            m_readAhead.start(keyed->identity, std::move(keyed->plan), std::move(*end));
+    }
     forgetOldWrites();
 
     HttpReply reply;
@@ -526,6 +568,92 @@ std::optional<QList<const ColumnInfo *>> RestService::continuationKey(const Tabl
     return columns;
 }
 
+std::optional<RestService::KeyedRead> RestService::keyedRead(const Caller &caller, const TableInfo &table,
+                                                            const HttpRequestData &request,
+                                                            const QList<const ColumnInfo *> &key, const QString &items,
+                                                            const QString &order, qint64 limit) const
+{
+    // Only rows of the table itself (an embedded relation changes without the table), and keys
+    // whose place a request names as the answers write it.
+    if (request.queryValue("select").contains('('))
+        return std::nullopt;
+    for (const ColumnInfo *c : key)
+        if (c->type != ColumnType::Text && c->type != ColumnType::Timestamptz)
+            return std::nullopt;
+    auto leaf = [](const FilterNode &n, const QString &column, const char *op) {
+        return n.kind == FilterNode::Kind::Leaf && !n.negated && n.column == column && n.op == QLatin1String(op);
+    };
+    // The place: "k=gt.v" for a key of one column; "k1=gte.a" with "or=(k1.gt.a,k2.gt.b)" for
+    // two, which is the row after (a, b) in the order.
+    const QString first = key.first()->name;
+    QList<qsizetype> placeItems;
+    QStringList after;
+    for (qsizetype i = 0; i < request.query.size(); ++i) {
+        const auto &[name, value] = request.query.at(i);
+        if (key.size() == 1 && name == first) {
+            const auto node = rest_query::parseColumnFilter(name, value);
+            if (node && leaf(*node, first, "gt")) {
+                placeItems << i;
+                after = QStringList{node->value};
+            }
+        } else if (key.size() == 2 && name == first) {
+            const auto node = rest_query::parseColumnFilter(name, value);
+            if (node && leaf(*node, first, "gte")) {
+                placeItems << i;
+                after.prepend(node->value);
+            }
+        } else if (key.size() == 2 && name == QLatin1String("or")) {
+            const auto node = rest_query::parseLogicFilter(name, value);
+            if (node && node->kind == FilterNode::Kind::Or && !node->negated && node->children.size() == 2
+                && leaf(node->children[0], first, "gt") && leaf(node->children[1], key.last()->name, "gt")) {
+                placeItems << i;
+                after << node->children[0].value << node->children[1].value;
+            }
+        }
+    }
+    const bool placed = (key.size() == 1 && placeItems.size() == 1)
+        || (key.size() == 2 && placeItems.size() == 2 && after.size() == 3 && after[0] == after[1]);
+    HttpRequestData rest = request;
+    if (placed) {
+        for (auto it = placeItems.crbegin(); it != placeItems.crend(); ++it)
+            rest.query.removeAt(*it);
+        if (key.size() == 2)
+            after.removeFirst();
+    } else {
+        after.clear();
+    }
+    sql_text::Params params;
+    auto where = whereClause(table, rest, params);
+    if (!where)
+        return std::nullopt;
+
+    KeyedRead read;
+    read.after = after;
+    read.identity = queryIdentity(caller, table, *where, order, params) + '\n' + items.toUtf8() + '\n'
+                    + QByteArray::number(limit);
+    QStringList columns;
+    QStringList places;
+    QString keyItems;
+    const qsizetype bound = params.values().size();
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        columns << "t." + ident(key[i]->name);
+        places << QStringLiteral("$%1::%2").arg(bound + i + 1).arg(TableCatalogue::castOf(key[i]->type));
+        keyItems += ", t." + ident(key[i]->name) + "::text";
+        read.plan.instantKey << (key[i]->type == ColumnType::Timestamptz);
+    }
+    const QString past = QStringLiteral("(%1) > (%2)").arg(columns.join(", "), places.join(", "));
+    const QString filter = where->isEmpty() ? " WHERE " + past : *where + " AND " + past;
+    read.plan.sql = QStringLiteral("SELECT %1%2 FROM (SELECT t.* FROM public.%3 t%4%5 LIMIT $%6::bigint) t")
+                        .arg(items, keyItems, ident(table.name), filter, order)
+                        .arg(bound + key.size() + 1)
+                        .toUtf8();
+    read.plan.params = params.values();
+    read.plan.claimsJson = caller.claimsJson;
+    read.plan.stateSql = QStringLiteral("SELECT pg_current_snapshot()::text, %1").arg(accessText()).toUtf8();
+    read.plan.pageRows = int(limit);
+    return read;
+}
+
 QByteArray RestService::queryIdentity(const Caller &caller, const TableInfo &table, const QString &where,
                                       const QString &order, const sql_text::Params &params)
 {
@@ -548,18 +676,23 @@ void RestService::forgetOldWrites()
     if (m_pruneClock.isValid() && m_pruneClock.elapsed() < 60 * 1000)
         return;
     m_pruneClock.start();
-    auto lease = m_pool.acquire();
-    if (!lease)
-        return;
-    auto tx = PgTransaction::begin(std::move(*lease), {});
-    if (!tx)
-        return;
-    const std::optional<quint64> needed = m_bookmarks.oldestXmin();
-    auto pruned = tx->exec("DELETE FROM private.table_writes WHERE xid < least(coalesce($1::xid8, "
-                           "pg_snapshot_xmin(pg_current_snapshot())), pg_snapshot_xmin(pg_current_snapshot()))",
-                           {needed ? std::optional(QByteArray::number(*needed)) : std::nullopt});
-    if (pruned)
-        (void)tx->commit();
+    // No page is read ahead meanwhile: every snapshot still to be checked is known.
+    m_readAhead.whileNoneRead([this](std::optional<quint64> ahead) {
+        auto lease = m_pool.acquire();
+        if (!lease)
+            return;
+        auto tx = PgTransaction::begin(std::move(*lease), {});
+        if (!tx)
+            return;
+        std::optional<quint64> needed = m_bookmarks.oldestXmin();
+        if (ahead && (!needed || *ahead < *needed))
+            needed = ahead;
+        auto pruned = tx->exec("DELETE FROM private.table_writes WHERE xid < least(coalesce($1::xid8, "
+                               "pg_snapshot_xmin(pg_current_snapshot())), pg_snapshot_xmin(pg_current_snapshot()))",
+                               {needed ? std::optional(QByteArray::number(*needed)) : std::nullopt});
+        if (pruned)
+            (void)tx->commit();
+    });
 }
 
 std::expected<QJsonArray, HttpReply> RestService::bodyRows(const TableInfo &table, const HttpRequestData &request,

@@ -2,6 +2,7 @@
 
 #include "http_exchange.h"
 #include "page_bookmarks.h"
+#include "page_read_ahead.h"
 #include "pg_client.h"
 #include "rest_query.h"
 #include "sql_text.h"
@@ -18,7 +19,7 @@
 class RestService {
 public:
     RestService(const TableCatalogue &catalogue, PgPool &pool, const TokenGate &gate)
-        : m_catalogue(catalogue), m_pool(pool), m_gate(gate)
+        : m_catalogue(catalogue), m_pool(pool), m_gate(gate), m_readAhead(pool.conninfo())
     {
     }
 
@@ -26,6 +27,8 @@ public:
 
     // The program writes at most 500 rows per request; twice that is refused.
     static constexpr qsizetype kMaxRowsPerRequest = 1000;
+    // Pages of at most this many rows are read ahead.
+    static constexpr qint64 kMaxReadAheadPage = 1000;
     // The time all writes of one request may take together.
     static constexpr qint64 kRequestBudgetMs = 15'000;
 
@@ -47,6 +50,14 @@ private:
         QString orderBy;
         std::optional<qint64> limit;
         qint64 offset = 0;
+    };
+
+    // A read paged by its key: the request's filters without those that name the place it
+    // continues after, the place, and how its later pages are read.
+    struct KeyedRead {
+        QByteArray identity;
+        QStringList after; // empty: from the first row
+        PageReadAhead::Plan plan;
     };
 
     HttpReply dispatch(const Caller &caller, const HttpRequestData &request, const QString &subPath);
@@ -85,6 +96,9 @@ private:
     static QString sessionToCheck(const Caller &caller);
     // The sort columns a page can be continued after (none: pages are always counted out).
     std::optional<QList<const ColumnInfo *>> continuationKey(const TableInfo &table, const QString &order) const;
+    std::optional<KeyedRead> keyedRead(const Caller &caller, const TableInfo &table, const HttpRequestData &request,
+                                       const QList<const ColumnInfo *> &key, const QString &items,
+                                       const QString &order, qint64 limit) const;
     static QByteArray queryIdentity(const Caller &caller, const TableInfo &table, const QString &where,
                                     const QString &order, const sql_text::Params &params);
     // The inputs of the parish tables' read rule for the caller, as one text.
@@ -95,6 +109,7 @@ private:
     PgPool &m_pool;
     const TokenGate &m_gate;
     PageBookmarks m_bookmarks;
+    PageReadAhead m_readAhead;
     QElapsedTimer m_pruneClock;
     QElapsedTimer m_requestClock;
     // The current request's auth session was found alive in its transaction.

@@ -195,6 +195,99 @@ private Q_SLOTS:
             QCOMPARE(seen + ids(next), now);
     }
 
+    // Paging by key, as the program pulls: each page asks for the rows after the last one it got.
+    // Whatever changed between two pages, the next page holds what the table holds now after
+    // that place (the stand-in reads pages ahead and may hand one out only while that is so).
+    void keyPagesFollowTheTableAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("byIdOnly");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("nothing, key of one column") << "nothing" << true;
+        QTest::newRow("row ahead edited") << "edit" << false;
+        QTest::newRow("row ahead removed for good") << "hard delete" << false;
+        QTest::newRow("row ahead written with triggers off") << "late insert" << false;
+        QTest::newRow("row ahead written with triggers off, key of one column") << "late insert" << true;
+        QTest::newRow("reader let into another parish") << "grant" << false;
+    }
+    void keyPagesFollowTheTableAsItIsNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, byIdOnly);
+        StandinSql sql;
+        const QString p = http.createParish(owner);
+        const QString other = http.createParish(owner);
+        const Account reader = http.signUp("keypager");
+        http.grant(owner, p, reader, "viewer");
+        // One statement: the rows share their time, so the id orders them; the other parish's
+        // rows lie between the reader's.
+        QJsonArray rows;
+        for (int i = 0; i < 24; ++i) {
+            const QString parishId = i % 2 ? other : p;
+            rows.append(QJsonObject{{"id", QStringLiteral("kp-%1-%2").arg(i, 2, 10, QChar('0')).arg(parishId)},
+                                    {"parish_id", parishId}, {"baptism_number", QStringLiteral("%1/2024").arg(i)},
+                                    {"baptized_first_name", "Jan"}, {"baptism_date", "2024-05-01T10:00:00Z"}});
+        }
+        QCOMPARE(http.json("POST", "/rest/v1/baptisms", rows, owner.accessToken).status, 201);
+        const QString base = "/rest/v1/baptisms?select=id,updated_at&id=like." + q("kp-*")
+            + (byIdOnly ? "&order=id.asc" : "&order=updated_at.asc.nullslast,id.asc.nullslast") + "&limit=3";
+        auto after = [&](const HttpResult &page) {
+            const QJsonObject last = page.array().last().toObject();
+            const QString id = last.value("id").toString();
+            const QString at = last.value("updated_at").toString();
+            return byIdOnly ? "&id=gt." + q(id)
+                            : "&updated_at=gte." + q(at) + "&or=" + q("(updated_at.gt.\"" + at + "\",id.gt.\"" + id + "\")");
+        };
+        auto ids = [](const HttpResult &r) {
+            QStringList out;
+            for (const QJsonValue &v : r.array())
+                out << v.toObject().value("id").toString();
+            return out;
+        };
+        QStringList seen;
+        HttpResult page = http.send("GET", base, {}, reader.accessToken);
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0)
+                page = http.send("GET", base + after(page), {}, reader.accessToken);
+            QCOMPARE(page.status, 200);
+            QCOMPARE(page.header("Content-Range"), QByteArray("0-2/*"));
+            seen += ids(page);
+        }
+        QCOMPARE(seen, ids(http.send("GET", base.chopped(1) + "6", {}, reader.accessToken)));
+        // The row the next page begins with, as it stands (an offset is always counted out).
+        const QString ahead = ids(http.send("GET", base + after(page) + "&offset=0", {}, reader.accessToken)).first();
+
+        if (change == "edit") {
+            QCOMPARE(http.json("PATCH", "/rest/v1/baptisms?id=eq." + ahead, QJsonObject{{"notes", "zmiana"}},
+                               owner.accessToken).status,
+                     204);
+        } else if (change == "hard delete") {
+            sql.exec("DELETE FROM public.baptisms WHERE id = $1", {ahead.toUtf8()});
+        } else if (change == "late insert") {
+            sql.exec("SET session_replication_role = replica");
+            sql.exec("INSERT INTO public.baptisms (id, parish_id, updated_at) "
+                     "SELECT id || 'a', parish_id, updated_at FROM public.baptisms WHERE id = $1",
+                     {ahead.toUtf8()});
+            sql.exec("SET session_replication_role = origin");
+        } else if (change == "grant") {
+            http.grant(owner, other, reader, "viewer");
+        }
+
+        // The next two pages, each beside the same read counted out.
+        for (int i = 0; i < 2; ++i) {
+            const QString place = after(page);
+            page = http.send("GET", base + place, {}, reader.accessToken);
+            const HttpResult counted = http.send("GET", base + place + "&offset=0", {}, reader.accessToken);
+            QCOMPARE(page.status, 200);
+            QCOMPARE(counted.status, 200);
+            QCOMPARE(page.body, counted.body);
+            QCOMPARE(page.header("Content-Range"), counted.header("Content-Range"));
+            seen += ids(page);
+        }
+        if (change == "nothing")
+            QCOMPARE(seen, ids(http.send("GET", base.chopped(1) + "12", {}, reader.accessToken)));
+    }
+
     // Text values come back byte for byte, whatever they hold.
     void textComesBackAsSent()
     {
