@@ -5,6 +5,12 @@
 // memory during the import above what the open, empty page held before it, the memory left
 // when the list shows the whole file (and after a trim of the allocator), the list's deliveries
 // during the import and the longest the event loop waited.
+//
+// Then a book that already holds as many acts: the file imported with its list open, the whole
+// book delivered to the list at the import's end, and the book's acts marked synced in one
+// transaction (as a push ends) and delivered again. Counters: the longest wait of the event loop
+// in each of the three steps, and the peak memory above the open list. Its floor: the same steps
+// with no list open, the book read once after each.
 
 #include "import_bench_support.h"
 
@@ -21,6 +27,7 @@
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
+#include "ui_thread_meter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,7 +47,8 @@ namespace {
 
 const QString parish = QStringLiteral("test_parish");
 
-QByteArray fileOf(int n)
+// n acts numbered from `firstNumber` on.
+QByteArray fileOf(int n, int firstNumber = 1)
 {
     static const QStringList first{"Jan", "Anna", "Piotr", "Maria", "Tomasz", "Zofia"};
     static const QStringList last{"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński"};
@@ -50,7 +58,7 @@ QByteArray fileOf(int n)
         Baptism b;
         b.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         b.parishId = parish;
-        b.baptismNumber = QStringLiteral("%1/2025").arg(i + 1);
+        b.baptismNumber = QStringLiteral("%1/2025").arg(i + firstNumber);
         b.baptizedFirstName = first.at(i % first.size());
         b.baptizedLastName = last.at(i % last.size()) + QString::number(i % 97);
         b.baptismDate = db::DateTime(QDate(1950 + i % 75, 1 + i % 12, 1 + i % 28).startOfDay());
@@ -210,6 +218,158 @@ void BM_ImportWithListOpen(benchmark::State &state)
 }
 BENCHMARK(BM_ImportWithListOpen)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The file into the repository's book through the shared flow, as the page's import runs it but
+// with no list open.
+QFuture<void> importIntoBook(const std::shared_ptr<baptisms::BaptismRepositoryImpl> &repository, const QByteArray &bytes,
+                             bench::QuietImportHost &host)
+{
+    ImportCallbacks<Baptism, Baptism, ImportStats> cb;
+    cb.report = std::make_shared<CsvImportReport>();
+    cb.pickAndStream = streamOf(bytes);
+    cb.toRecord = [](const Baptism &b, const QString &) { return b; };
+    const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    cb.storeBatch = [repository, run](const QList<Baptism> &batch) {
+        return repository->addFileBatch(batch, run, QStringLiteral("Import")).then([](const Result<ImportStats> &r) {
+            return r.value_or(ImportStats{});
+        });
+    };
+    return UniversalImportHandler::importData(host, QStringLiteral("chrzty"), cb);
+}
+
+// What a push's end does to the book: every act it sent marked synced, in one transaction.
+QFuture<void> markBookSynced(db::AppDatabase &database)
+{
+    return database.submit([](db::Connection &c) {
+        c.transaction([&] { c.execute(QStringLiteral("UPDATE baptisms SET is_synced = 1 WHERE is_synced = 0")); });
+    });
+}
+
+// Whether every act of the list shows as synced.
+bool allSynced(const RegisterItems<Baptism> &items)
+{
+    return !items.isEmpty() && std::all_of(items.begin(), items.end(), [](const Baptism &b) { return b.isSynced; });
+}
+
+// The longest gap between the ticks of a 5 ms timer while `step` runs to its end: how long the
+// event loop was held. `done` is asked between the turns of the loop.
+qint64 longestWaitWhile(const std::function<bool()> &done)
+{
+    qint64 longest = 0;
+    {
+        UiStallMeter meter(longest, {}, Qt::PreciseTimer);
+        pumpUntil(done);
+        // A wait that ends the step shows in the meter at its next tick.
+        QElapsedTimer settle;
+        settle.start();
+        pumpUntil([&] { return settle.elapsed() >= 20; });
+    }
+    return longest;
+}
+
+// A book of n acts with its list open: the page's import of n more, the delivery of the whole
+// book at its end, and the marking of every act synced with its delivery.
+void BM_BookGrowsWithListOpen(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray first = fileOf(n), second = fileOf(n, n + 1);
+    double before = 0, peak = 0;
+    qint64 importWait = 0, deliveryWait = 0, syncedWait = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto open = std::make_unique<OpenPage>();
+        {
+            // The book is read once, at the end of its filling.
+            auto &notifier = baptisms::baptismNotifierProvider(open->container);
+            notifier.holdDeliveries();
+            bench::QuietImportHost host(parish);
+            auto seeded = importIntoBook(open->repository, first, host);
+            pumpUntil([&] { return seeded.isFinished(); });
+            notifier.releaseDeliveries();
+            pumpUntil([&] { return open->page->shown().size() == n; });
+        }
+        malloc_trim(0);
+        before = bench::rssMb();
+        bench::resetPeakRss();
+        state.ResumeTiming();
+
+        bench::QuietImportHost host(parish);
+        auto done = open->page->importParts(host, std::make_shared<CsvImportReport>(), streamOf(second));
+        importWait = longestWaitWhile([&] { return done.isFinished(); });
+        deliveryWait = longestWaitWhile([&] { return open->page->shown().size() == 2 * n; });
+        auto marked = markBookSynced(*open->database);
+        syncedWait = longestWaitWhile([&] { return marked.isFinished() && allSynced(open->page->shown()); });
+
+        state.PauseTiming();
+        peak = bench::peakRssMb();
+        if (storedCount(*open->database) != 2 * n || open->page->table()->model()->recordCount() != 2 * n)
+            state.SkipWithError("not every row stored and shown");
+        open.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_added_mb"] = peak - before;
+    state.counters["import_wait_ms"] = double(importWait);
+    state.counters["delivery_wait_ms"] = double(deliveryWait);
+    state.counters["synced_wait_ms"] = double(syncedWait);
+}
+BENCHMARK(BM_BookGrowsWithListOpen)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Its floor: the same steps into the same store with no list open, the book read once after each.
+void BM_BookGrowsFloor(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray first = fileOf(n), second = fileOf(n, n + 1);
+    double before = 0, peak = 0;
+    qint64 importWait = 0, deliveryWait = 0, syncedWait = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        db::setDocumentsDirectoryOverride(dir.path());
+        auto database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        database->run([](db::Connection &c) { c.execute(QStringLiteral("SELECT 1")); });
+        auto repository = std::make_shared<baptisms::BaptismRepositoryImpl>(
+            std::make_shared<baptisms::BaptismLocalDatasource>(*database), nullptr, false);
+        {
+            bench::QuietImportHost host(parish);
+            auto seeded = importIntoBook(repository, first, host);
+            pumpUntil([&] { return seeded.isFinished(); });
+        }
+        malloc_trim(0);
+        before = bench::rssMb();
+        bench::resetPeakRss();
+        state.ResumeTiming();
+
+        bench::QuietImportHost host(parish);
+        auto done = importIntoBook(repository, second, host);
+        importWait = longestWaitWhile([&] { return done.isFinished(); });
+        auto read = repository->readLocal(parish);
+        deliveryWait = longestWaitWhile([&] { return read.isFinished(); });
+        const qsizetype shown = read.result() ? read.result()->size() : 0;
+        read = {};
+        auto marked = markBookSynced(*database);
+        QFuture<Result<QList<Baptism>>> reread;
+        bool reading = false;
+        syncedWait = longestWaitWhile([&] {
+            if (marked.isFinished() && !std::exchange(reading, true))
+                reread = repository->readLocal(parish);
+            return reading && reread.isFinished();
+        });
+        const bool synced = reread.result() && allSynced(RegisterItems<Baptism>(*reread.result()));
+        reread = {};
+
+        state.PauseTiming();
+        peak = bench::peakRssMb();
+        if (shown != 2 * n || !synced || storedCount(*database) != 2 * n)
+            state.SkipWithError("not every row stored");
+        database->close().waitForFinished();
+        state.ResumeTiming();
+    }
+    state.counters["peak_added_mb"] = peak - before;
+    state.counters["import_wait_ms"] = double(importWait);
+    state.counters["delivery_wait_ms"] = double(deliveryWait);
+    state.counters["synced_wait_ms"] = double(syncedWait);
+}
+BENCHMARK(BM_BookGrowsFloor)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // The floor: the same file through the same flow into the same store, with no list open and
 // the whole book read once at the end (what the open list must show at least).
 void BM_ImportFloor(benchmark::State &state)
@@ -238,17 +398,7 @@ void BM_ImportFloor(benchmark::State &state)
         QObject::connect(&heart, &QTimer::timeout, [&] { longestWait = std::max(longestWait, beat.restart() - 10); });
         heart.start();
         bench::QuietImportHost host(parish);
-        ImportCallbacks<Baptism, Baptism, ImportStats> cb;
-        cb.report = std::make_shared<CsvImportReport>();
-        cb.pickAndStream = streamOf(bytes);
-        cb.toRecord = [](const Baptism &b, const QString &) { return b; };
-        const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        cb.storeBatch = [repository, run](const QList<Baptism> &batch) {
-            return repository->addFileBatch(batch, run, QStringLiteral("Import")).then([](const Result<ImportStats> &r) {
-                return r.value_or(ImportStats{});
-            });
-        };
-        auto done = UniversalImportHandler::importData(host, QStringLiteral("chrzty"), cb);
+        auto done = importIntoBook(repository, bytes, host);
         pumpUntil([&] { return done.isFinished(); });
         auto read = repository->readLocal(parish);
         pumpUntil([&] { return read.isFinished(); });

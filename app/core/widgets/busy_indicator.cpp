@@ -18,8 +18,25 @@ BusyIndicator::BusyIndicator(int size, qreal stroke, const QColor &color, bool a
             m_angle = v.toReal();
             update();
         });
-        m_spin->start();
     }
+}
+
+void BusyIndicator::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_spin)
+        return;
+    if (m_spin->state() == QAbstractAnimation::Paused)
+        m_spin->resume();
+    else
+        m_spin->start();
+}
+
+void BusyIndicator::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_spin && m_spin->state() == QAbstractAnimation::Running)
+        m_spin->pause();
 }
 
 void BusyIndicator::paintEvent(QPaintEvent *)

@@ -15,6 +15,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The arc turns only while it can be seen: a hidden one would wake the window 60 times a
+    // second for nothing.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     int m_size;

@@ -490,6 +490,16 @@ QSize SacramentBadgeLook::size() const
 
 void SacramentBadgeLook::paint(QPainter &p, const QRect &area) const
 {
+    paintPill(p, area);
+    p.save();
+    p.setFont(m_font);
+    p.setPen(m_ink);
+    p.drawText(textArea(area), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    p.restore();
+}
+
+void SacramentBadgeLook::paintPill(QPainter &p, const QRect &area) const
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -502,11 +512,12 @@ void SacramentBadgeLook::paint(QPainter &p, const QRect &area) const
         IhsIcon::paint(p, icon, badgeGold());
     else
         p.drawPixmap(icon, m_icon);
-    p.setFont(m_font);
-    p.setPen(m_ink);
-    p.drawText(QRect(area.left() + left + iconSide + spacing, area.top(), area.width() - left - iconSide - spacing, area.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_text);
     p.restore();
+}
+
+QRect SacramentBadgeLook::textArea(const QRect &area) const
+{
+    return {area.left() + left + iconSide + spacing, area.top(), area.width() - left - iconSide - spacing, area.height()};
 }
 
 namespace {

@@ -126,6 +126,12 @@ public:
     const QString &text() const { return m_text; }
     QSize size() const;
     void paint(QPainter &p, const QRect &area) const;
+    // The two halves of paint(): the pill with its icon, and where its text goes in which
+    // font and ink, for a painter that keeps the pill as a picture and shapes the text once.
+    void paintPill(QPainter &p, const QRect &area) const;
+    QRect textArea(const QRect &area) const;
+    const QFont &font() const { return m_font; }
+    const QColor &ink() const { return m_ink; }
 
 private:
     static constexpr int left = 8, right = 10, vertical = 3, spacing = 5, iconSide = 12;

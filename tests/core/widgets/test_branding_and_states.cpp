@@ -1,4 +1,5 @@
 #include "core/providers/current_parish_provider.h"
+#include "core/widgets/busy_indicator.h"
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/parish_logo_widget.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 QString pngBase64()
@@ -388,6 +390,26 @@ private Q_SLOTS:
         QVERIFY(shimmer->isRunning());
         const qreal first = shimmer->phase();
         QTRY_VERIFY(shimmer->phase() != first);
+    }
+
+    // The busy arc turns while it is on screen and rests while it is hidden (a hidden one
+    // would wake the window every frame).
+    void busyArcTurnsOnlyWhileShown()
+    {
+        UiKitWindow w(800, 600, QLocale(QLocale::Polish), true);
+        auto *holder = new QWidget;
+        auto *busy = new BusyIndicator(24, 2, Qt::black, true, holder);
+        auto *spin = busy->findChild<QVariantAnimation *>();
+        QVERIFY(spin);
+        QCOMPARE(spin->state(), QAbstractAnimation::Stopped);
+        w.show(holder);
+        QCOMPARE(spin->state(), QAbstractAnimation::Running);
+        holder->hide();
+        QVERIFY(spin->state() != QAbstractAnimation::Running);
+        holder->show();
+        QCOMPARE(spin->state(), QAbstractAnimation::Running);
+        busy->hide();
+        QVERIFY(spin->state() != QAbstractAnimation::Running);
     }
 
     void badgeColours()

@@ -2,6 +2,7 @@
 #include "data/local/database_fixture.h"
 #include "features/confirmations/data/repositories/confirmation_repository_impl.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
+#include "support/await_future.h"
 #include "support/manual_register_clock.h"
 #include "support/registry.h"
 
@@ -140,6 +141,68 @@ private Q_SLOTS:
         f.filter.setState(params);
         f.search.setState(search);
         QCOMPARE(f.shownIds(), shown);
+    }
+
+    // The store hands the list its acts with their act-number order made as it read them: the
+    // list shows the order its own sort gives the newest-first list, a big book as a small one.
+    void theStoresOrderIsTheListsOwn_data()
+    {
+        QTest::addColumn<int>("filler");
+        QTest::newRow("small") << 0;
+        QTest::newRow("big book") << 6000;
+    }
+    void theStoresOrderIsTheListsOwn()
+    {
+        QFETCH(int, filler);
+        ListFixture f;
+        const db::DateTime day = localDay(2024, 5, 12, 10);
+        const QList<std::tuple<QString, QString, db::DateTime>> acts{
+            {QStringLiteral("y24-10"), QStringLiteral("10/2024"), day},
+            {QStringLiteral("far"), QStringLiteral("2099/2023"), localDay(2020, 1, 1)},
+            {QStringLiteral("long-a"), QStringLiteral("12/2020 księga A"), localDay(2020, 2, 1)},
+            {QStringLiteral("y25"), QStringLiteral("1/2025"), localDay(2025, 1, 1)},
+            {QStringLiteral("plain7"), QStringLiteral("7"), localDay(2022, 3, 1)},
+            {QStringLiteral("long-b"), QStringLiteral("12/2020 księga B"), localDay(2020, 2, 1)},
+            {QStringLiteral("y24-99"), QStringLiteral("99/2024"), day},
+            {QStringLiteral("roman"), QStringLiteral("B-15/1999"), localDay(1999, 1, 1)},
+            {QStringLiteral("ancient"), QString(), localDay(1790, 1, 1)},
+            {QStringLiteral("old"), QString(), localDay(2024, 1, 2)},
+            // Alike but for their ids: code points decide (a character above U+FFFF after U+FFFD).
+            {QStringLiteral("b"), QString(), day},
+            {QString::fromUtf16(u"a\U0001F600"), QString(), day},
+            {QStringLiteral("abcdefgh2"), QString(), day},
+            {QStringLiteral("a"), QString(), day},
+            {QString::fromUtf16(u"a\uFFFD"), QString(), day},
+            {QStringLiteral("abcdefgh10"), QString(), day},
+            {QStringLiteral("abcdefgh"), QString(), day},
+        };
+        for (const auto &[id, number, date] : acts)
+            f.add(dated(id, number, date));
+        QList<Confirmation> book;
+        for (int i = 0; i < filler; ++i)
+            book << dated(QStringLiteral("f%1").arg(i), i % 2 ? QStringLiteral("%1/1900").arg(10000 + i) : QString(),
+                          localDay(1900, 6, 1 + i % 3));
+        if (!book.isEmpty())
+            await(f.local->importBatch(book));
+        f.start();
+        QTRY_COMPARE(f.shownIds().size(), acts.size() + filler);
+
+        auto ids = [](const RegisterItems<Confirmation> &list) {
+            QStringList out;
+            for (const Confirmation &c : list)
+                out << c.id;
+            return out;
+        };
+        const QList<Confirmation> newestFirst = awaitFuture(f.local->fetchAll(QStringLiteral("p1")));
+        const QStringList own =
+            ids(ConfirmationNotifier::narrow(confirmationDescriptor(), newestFirst, true, QString(), std::nullopt).shown);
+        QCOMPARE(f.shownIds(), own);
+        QCOMPARE(f.shownIds().mid(0, 16),
+                 (QStringList{"far", "y25", "y24-99", "y24-10", "a", "abcdefgh", "abcdefgh10", "abcdefgh2",
+                              QString::fromUtf16(u"a\uFFFD"), QString::fromUtf16(u"a\U0001F600"), "b", "old", "plain7",
+                              "long-b", "long-a", "roman"}));
+        QCOMPARE(f.shownIds().last(), QStringLiteral("ancient"));
+        QCOMPARE(f.notifier->state().dataHash, std::optional<QString>(f.shownIds().join(QLatin1Char('|'))));
     }
 
     void changedContentReplacesTheList()

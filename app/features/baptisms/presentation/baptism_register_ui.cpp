@@ -156,9 +156,13 @@ BaptismsListPage::Config BaptismsListPage::config(ProviderContainer *container)
     cfg.actNumberOf = [](const Baptism &b) { return b.baptismNumber; };
     cfg.notesOf = [](const Baptism &b) { return b.notes; };
     cfg.personOf = person;
+    // The parish's address is read once per pass over a list, not once per act.
     cfg.customPresets = {{QStringLiteral("noBirthPlace"),
                           {QStringLiteral("Brak miejsca ur."), QStringLiteral("location_off"),
-                           [place](const Baptism &b) { return place->reader()(b.birthPlace).isEmpty(); }}}};
+                           [place](const Baptism &b) { return place->reader()(b.birthPlace).isEmpty(); },
+                           [place]() -> std::function<bool(const Baptism &)> {
+                               return [reader = place->reader()](const Baptism &b) { return reader(b.birthPlace).isEmpty(); };
+                           }}}};
 
     cfg.wideColumns = {QStringLiteral("Numer Aktu"), QStringLiteral("Ochrzczony"), QStringLiteral("Data chrztu"),
                        QStringLiteral("Miejsce urodzenia"), QStringLiteral("Szafarz"), QStringLiteral("Akcje")};

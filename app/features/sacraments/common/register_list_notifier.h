@@ -177,6 +177,8 @@ private:
     struct BackgroundResult {
         std::shared_ptr<const Prepared> prepared;
         RegisterItems<T> shown;
+        // The fingerprint of `shown`, made on the worker; none when the UI thread keeps it.
+        std::optional<QString> hash;
     };
     static constexpr QChar fieldSeparator = QChar(0x1F);
 
@@ -221,18 +223,21 @@ private:
     QString textOf(const Failure &failure) const;
     void publish();
     // The ids in order, joined with "|".
-    QString fingerprint(const RegisterItems<T> &list) const;
-    // fingerprint(), kept for the whole register's list.
-    QString hashOf(const RegisterItems<T> &list);
+    static QString fingerprint(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &list);
+    QString fingerprint(const RegisterItems<T> &list) const { return fingerprint(*m_in.descriptor, list); }
+    // fingerprint() (or `made`, the one a worker made of this list), kept for the whole
+    // register's list.
+    QString hashOf(const RegisterItems<T> &list, std::optional<QString> made = std::nullopt);
     void scheduleApply();
     void applyFilter();
-    void deliver(const Result<QList<T>> &result);
+    // `actOrder`: the acts' positions in act-number order, when the store made them.
+    void deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder = nullptr);
     RegisterItems<T> filtered();
     void lowerOnce();
     void reloadCurrent();
     std::shared_ptr<RegisterRepository<T>> repository() const { return m_in.repository(); }
     void narrowInBackground();
-    void applyShown(RegisterItems<T> list);
+    void applyShown(RegisterItems<T> list, std::optional<QString> hash = std::nullopt);
     QString currentSearch() const;
     // The ids of the published list, made once per published list.
     QSet<QString> &shownIds();
@@ -265,6 +270,8 @@ private:
     // is prepared), before filter and search, and beside it (not in the background) the
     // entries of its acts.
     RegisterItems<T> m_sortedItems;
+    // m_sortedItems came in act-number order from the store: it is never sorted again.
+    bool m_heldInActOrder = false;
     std::vector<Entry> m_sorted;
     bool m_lowered = false;
     // The lowering on a worker: of m_sortedItems for the list version m_loweringOf, or (in the

@@ -6,6 +6,7 @@
 #include "core/utils/freed_memory.h"
 #include "core/utils/text_case.h"
 #include "data/local/calendar_day.h"
+#include "features/sacraments/common/register_act_order.h"
 
 // The template bodies of RegisterListNotifier; included by its header only.
 
@@ -116,6 +117,7 @@ void RegisterListNotifier<T, Row>::parishMaybeChanged()
     m_subscribedParish.reset();
     m_sorted.clear();
     m_sortedItems.clear();
+    m_heldInActOrder = false;
     m_prepared.reset();
     m_onWorker = m_in.background;
     ++m_listVersion;
@@ -169,10 +171,11 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
         return;
     }
     QPointer<QObject> guard(this);
-    m_subscription = repo->watch(parishId, [this, guard](const Result<QList<T>> &result) {
-        if (guard)
-            deliver(result);
-    });
+    m_subscription = repo->watchInActOrder(
+        parishId, [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder) {
+            if (guard)
+                deliver(result, std::move(actOrder));
+        });
     if (m_subscription && m_holds > 0)
         m_subscription->hold();
 }
@@ -207,7 +210,7 @@ void RegisterListNotifier<T, Row>::letGoLater(Leftovers left)
 }
 
 template <typename T, typename Row>
-void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
+void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder)
 {
     if (!result) {
         setError(textOf(result.error()));
@@ -221,9 +224,12 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     // A big book is sorted on a worker whatever the register: on the UI thread its sort alone
     // would hold the screen.
     m_onWorker = m_in.background || records.size() >= workerListSize;
+    // In the store's act order when it made one: then never sorted here.
+    m_heldInActOrder = actOrder && qsizetype(actOrder->size()) == records.size();
+    RegisterItems<T> delivered = m_heldInActOrder ? RegisterItems<T>(records, std::move(*actOrder)) : RegisterItems<T>(records);
     if (m_onWorker) {
         // Held as delivered until a worker has sorted and prepared it.
-        m_sortedItems = records;
+        m_sortedItems = std::move(delivered);
         m_sorted.clear();
         m_prepared.reset();
         narrowInBackground();
@@ -233,7 +239,13 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result)
     // What a worker still narrows of an earlier list is not shown over this one.
     m_applied = ++m_started;
     std::vector<Entry> entries;
-    m_sortedItems = sortedByAct(d, records, &entries);
+    if (m_heldInActOrder) {
+        m_sortedItems = std::move(delivered);
+        entries.resize(size_t(m_sortedItems.size()));
+        m_sortedItems.forEachStored([&](qsizetype i, const T &record) { entries[size_t(i)].date = d.dateOf(record); });
+    } else {
+        m_sortedItems = sortedByAct(d, records, &entries);
+    }
     m_sorted = std::move(entries);
     m_lowered = false;
     m_forceReplace = m_state.status != RegisterListStatus::loaded;
@@ -342,59 +354,28 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
         std::vector<db::DateTime> dates;
         if (entries)
             dates.reserve(size_t(n));
-        // The order's integer part, each field mapped so that ascending is the list's order
-        // (years and numbers highest first, unknown last; newest instant first), and the act
-        // number's first eight code units packed highest first: the sort compares plain
-        // integers and reads the text itself only for longer numbers alike in those eight.
-        struct Rank {
-            qint64 number, at;
-            quint64 head, tail;
-            qint32 year, length, index;
-        };
-        std::vector<Rank> ranks;
+        std::vector<register_order::ActRank> ranks;
         ranks.reserve(size_t(n));
         for (qsizetype i = 0; i < n; ++i) {
             const T &record = records.at(i);
             const db::DateTime date = d.dateOf(record);
-            ActNumberSortUtils::SortKey k = ActNumberSortUtils::keyOf(d.actNumberOf(record), date.msecsSinceEpoch(),
-                                                                      [&date] { return db::calendarDayOf(date).year(); });
-            quint64 packed[2] = {0, 0};
-            const qsizetype packedLength = std::min<qsizetype>(k.text.size(), 8);
-            for (qsizetype c = 0; c < packedLength; ++c)
-                packed[c / 4] |= quint64(k.text.at(c).unicode()) << (16 * (3 - c % 4));
-            // Known years lie above 1800, so their complement never meets the mark of an unknown one.
-            ranks.push_back({k.number == 0 ? std::numeric_limits<qint64>::max() : ~k.number, ~*k.at, ~packed[0],
-                             ~packed[1], k.year == 0 ? std::numeric_limits<qint32>::max() : ~qint32(k.year),
-                             qint32(std::min<qsizetype>(k.text.size(), 9)), qint32(i)});
-            if (k.text.size() > 8)
-                longTexts.emplace_back(i, std::move(k.text));
+            QString longText;
+            ranks.push_back(register_order::actRankOf(d.actNumberOf(record), date, qint32(i), &longText));
+            if (!longText.isEmpty())
+                longTexts.emplace_back(i, std::move(longText));
             if (entries)
                 dates.push_back(date);
         }
-        auto textOf = [&longTexts](qint32 index) -> const QString & {
-            return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(index),
+        auto textOf = [&longTexts](const register_order::ActRank &r) -> const QString & {
+            return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(r.index),
                                     [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; })
                 ->second;
         };
-        std::stable_sort(ranks.begin(), ranks.end(), [&textOf](const Rank &a, const Rank &b) {
-            if (a.year != b.year)
-                return a.year < b.year;
-            if (a.number != b.number)
-                return a.number < b.number;
-            if (a.at != b.at)
-                return a.at < b.at;
-            // The greater text first, as its code units compare.
-            if (a.head != b.head)
-                return a.head < b.head;
-            if (a.tail != b.tail)
-                return a.tail < b.tail;
-            // Alike in the packed units, a number of at most eight is the start of the other.
-            if (a.length != b.length || a.length <= 8)
-                return a.length > b.length;
-            return QString::compare(textOf(a.index), textOf(b.index), Qt::CaseSensitive) > 0;
+        std::stable_sort(ranks.begin(), ranks.end(), [&textOf](const register_order::ActRank &a, const register_order::ActRank &b) {
+            return register_order::compareActRanks(a, b, textOf) < 0;
         });
         // The acts stay where they are: the list is their positions in act order.
-        for (const Rank &r : ranks)
+        for (const register_order::ActRank &r : ranks)
             order.push_back(r.index);
         if (entries)
             for (size_t i = 0; i < order.size(); ++i)
@@ -551,9 +532,8 @@ RegisterItems<T> RegisterListNotifier<T, Row>::filtered()
 }
 
 template <typename T, typename Row>
-QString RegisterListNotifier<T, Row>::fingerprint(const RegisterItems<T> &list) const
+QString RegisterListNotifier<T, Row>::fingerprint(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &list)
 {
-    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     const qsizetype n = list.size();
     if (n == 0)
         return QString();
@@ -578,7 +558,7 @@ QString RegisterListNotifier<T, Row>::fingerprint(const RegisterItems<T> &list) 
 }
 
 template <typename T, typename Row>
-QString RegisterListNotifier<T, Row>::hashOf(const RegisterItems<T> &list)
+QString RegisterListNotifier<T, Row>::hashOf(const RegisterItems<T> &list, std::optional<QString> made)
 {
     auto same = [](const RegisterItems<T> &a, const RegisterItems<T> &b) { return a.isSameAs(b); };
     // A new or changed register lets the old list go.
@@ -588,7 +568,7 @@ QString RegisterListNotifier<T, Row>::hashOf(const RegisterItems<T> &list)
     }
     if (same(list, m_wholeHashOf))
         return m_wholeHash;
-    QString hash = fingerprint(list);
+    QString hash = made ? std::move(*made) : fingerprint(list);
     // The whole register comes back whenever a search is cleared: its hash is made once.
     if (same(list, m_sortedItems)) {
         m_wholeHashOf = list;
@@ -631,18 +611,19 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
         return;
     }
     const RegisterItems<T> records = prepared ? RegisterItems<T>() : m_sortedItems;
+    const bool sort = !m_heldInActOrder;
     // A lowering of this very list under way is waited for rather than done twice.
     const bool awaitLowering = prepared && m_loweringPrepared == prepared;
     const QFuture<std::shared_ptr<const Prepared>> lowering = m_preparedLowering;
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
-    finishedHere(QtConcurrent::run([d, records, prepared, awaitLowering, lowering, search, filter, probe] {
+    finishedHere(QtConcurrent::run([d, records, sort, prepared, awaitLowering, lowering, search, filter, probe] {
         if (probe)
             probe();
         BackgroundResult out;
         const bool lower = looksForText(search, filter);
-        out.prepared = prepared ? prepared : prepare(*d, records, true, lower);
+        out.prepared = prepared ? prepared : prepare(*d, records, sort, lower);
         if (lower && awaitLowering)
             out.prepared = lowering.result();
         // (A lowering given up for a later list leaves this one as it was.)
@@ -651,6 +632,9 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
         out.shown = (!filter || filter->isEmpty()) && search.isEmpty()
                         ? out.prepared->sorted
                         : pick(out.prepared->sorted, keep(*d, out.prepared->sorted, out.prepared->entries, search, filter));
+        // Made here rather than on the UI thread; a whole list prepared before keeps its own there.
+        if (!prepared || !out.shown.isSameAs(out.prepared->sorted))
+            out.hash = fingerprint(*d, out.shown);
         return out;
     })).then(this, [this, guard, generation, started, version](const BackgroundResult &result) {
         if (!guard || generation != m_generation)
@@ -666,7 +650,7 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
             return;
         m_applied = started;
         m_forceReplace = m_state.status != RegisterListStatus::loaded;
-        applyShown(result.shown);
+        applyShown(result.shown, result.hash);
     });
 }
 
@@ -681,9 +665,9 @@ void RegisterListNotifier<T, Row>::publish()
 }
 
 template <typename T, typename Row>
-void RegisterListNotifier<T, Row>::applyShown(RegisterItems<T> list)
+void RegisterListNotifier<T, Row>::applyShown(RegisterItems<T> list, std::optional<QString> made)
 {
-    const QString hash = hashOf(list);
+    const QString hash = hashOf(list, std::move(made));
     const bool force = std::exchange(m_forceReplace, false);
     const bool hasMore = m_in.hasMoreFrom > 0 && list.size() >= m_in.hasMoreFrom;
     if (!force && m_state.status == RegisterListStatus::loaded && m_state.dataHash == hash && m_state.items == list) {

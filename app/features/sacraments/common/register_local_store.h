@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 class DatabaseRequestQueue;
 
@@ -132,6 +133,12 @@ public:
 
     // The parish's records that are not deleted, newest first, at once and after each change.
     RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink);
+    // The positions of the acts of a delivered list in act-number order.
+    using ActOrder = std::shared_ptr<std::vector<qsizetype>>;
+    using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder)>;
+    // The same live list as a list screen shows it: the acts as they lie in the table, and
+    // beside them their act-number order, made while they were read.
+    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink);
     // The parish's records that are not deleted, newest first, read once.
     QFuture<QList<T>> fetchAll(const QString &parishId);
     QFuture<QList<T>> fetchBefore(const QString &parishId, const db::DateTime &before, int limit);
@@ -173,6 +180,12 @@ private:
     // which may be gone before its queued work runs.
     static QList<T> readList(const Descriptor &d, db::Connection &c, const QString &parishId,
                              const std::optional<db::DateTime> &before, int limit);
+    struct ReadActs {
+        QList<T> acts;
+        ActOrder order;
+    };
+    static ReadActs readInActOrder(const Descriptor &d, db::Connection &c, const QString &parishId);
+    RegisterSubscriptionPtr watchList(const QString &parishId, bool inActOrder, OrderedListSink sink);
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     // An add whose id is held by a deleted row: that row is written over as the new act.

@@ -10,6 +10,7 @@
 #include "core/sync/async_task.h"
 #include "core/utils/freed_memory.h"
 #include "data/local/app_database.h"
+#include "features/sacraments/common/register_act_order.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,18 +47,21 @@ inline NewestFirstKey newestFirstKey(qint64 at, const QString &id, qsizetype ind
 // Orders the records as "ORDER BY date DESC, id" does in SQLite: newest stored second first,
 // then by id in the order of its UTF-8 bytes (code points, not UTF-16 units). `keys` holds one
 // key per record, by its position. In place: the acts are moved, never copied.
+// Ids in the order of their UTF-8 bytes (code points, not UTF-16 units).
+inline bool idCodePointLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y)
+            return idUnitRank(x) < idUnitRank(y);
+    }
+    return a.size() < b.size();
+}
+
 template <typename T, typename IdOf>
 void sortNewestFirst(QList<T> &records, std::vector<NewestFirstKey> keys, const IdOf &idOf)
 {
-    auto codePointLess = [](QStringView a, QStringView b) {
-        const qsizetype common = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            char16_t x = a[i].unicode(), y = b[i].unicode();
-            if (x != y)
-                return idUnitRank(x) < idUnitRank(y);
-        }
-        return a.size() < b.size();
-    };
     const qsizetype n = records.size();
     std::sort(keys.begin(), keys.end(), [&](const NewestFirstKey &a, const NewestFirstKey &b) {
         if (a.at != b.at)
@@ -67,7 +71,7 @@ void sortNewestFirst(QList<T> &records, std::vector<NewestFirstKey> keys, const 
         if (a.tail != b.tail)
             return a.tail < b.tail;
         // Alike so far (a unit U+0000 packs as the padding does): the ids decide.
-        return codePointLess(idOf(records.at(a.index)), idOf(records.at(b.index)));
+        return idCodePointLess(idOf(records.at(a.index)), idOf(records.at(b.index)));
     });
     // keys[k].index is the act that goes to position k: each cycle of that permutation is
     // walked once, moving the acts along it.
@@ -180,28 +184,106 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
 }
 
 template <typename T, typename Row>
+typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readInActOrder(const Descriptor &m_d, db::Connection &c,
+                                                                                         const QString &parishId)
+{
+    ReadActs out;
+    // Each act's place is made as it is read, while it is in the cache. Acts alike in number and
+    // instant go by id (code points), as in the newest-first list.
+    struct Key {
+        register_order::ActRank rank;
+        quint64 idHead, idTail;
+    };
+    std::vector<Key> keys;
+    std::vector<std::pair<qsizetype, QString>> longTexts;
+    const db::Where where{QStringLiteral("parish_id = ? AND is_deleted = 0"), {parishId}};
+    // An act that moves as plain bytes is not counted first (a count scans the whole table once
+    // more): its list grows in place, and the small page cache comes in once the read has shown
+    // the book to be a big one. Any other list would move every act it holds again and again.
+    std::optional<register_store::SmallPageCache> once;
+    if constexpr (!QTypeInfo<T>::isRelocatable) {
+        const qint64 count = c.count(table(), where);
+        if (count >= register_store::bigListSize)
+            once.emplace(c);
+        out.acts.reserve(count);
+        keys.reserve(size_t(count));
+    }
+    c.selectEach(table(), where, QString(), -1,
+                 [&](const Row &row) {
+                     if (out.acts.size() == register_store::bigListSize && !once)
+                         once.emplace(c);
+                     out.acts.append(m_d.fromRow(row));
+                     const T &record = out.acts.constLast();
+                     const qint32 index = qint32(out.acts.size() - 1);
+                     QString longText;
+                     const register_order::ActRank rank =
+                         register_order::actRankOf(m_d.actNumberOf(record), m_d.dateOf(record), index, &longText);
+                     if (!longText.isEmpty())
+                         longTexts.emplace_back(index, std::move(longText));
+                     const register_store::NewestFirstKey id = register_store::newestFirstKey(0, m_d.idOf(record), index);
+                     keys.push_back({rank, id.head, id.tail});
+                 });
+    auto textOf = [&longTexts](const register_order::ActRank &r) -> const QString & {
+        return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(r.index),
+                                [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; })
+            ->second;
+    };
+    const QList<T> &acts = out.acts;
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        if (const int byAct = register_order::compareActRanks(a.rank, b.rank, textOf))
+            return byAct < 0;
+        if (a.idHead != b.idHead)
+            return a.idHead < b.idHead;
+        if (a.idTail != b.idTail)
+            return a.idTail < b.idTail;
+        return register_store::idCodePointLess(m_d.idOf(acts.at(a.rank.index)), m_d.idOf(acts.at(b.rank.index)));
+    });
+    out.order = std::make_shared<std::vector<qsizetype>>();
+    out.order->reserve(keys.size());
+    for (const Key &k : keys)
+        out.order->push_back(k.rank.index);
+    return out;
+}
+
+template <typename T, typename Row>
 RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watch(const QString &parishId, ListSink sink)
+{
+    return watchList(parishId, false, [sink = std::move(sink)](const Result<QList<T>> &result, ActOrder) { sink(result); });
+}
+
+template <typename T, typename Row>
+RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchInActOrder(const QString &parishId, OrderedListSink sink)
+{
+    return watchList(parishId, true, std::move(sink));
+}
+
+template <typename T, typename Row>
+RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchList(const QString &parishId, bool inActOrder, OrderedListSink sink)
 {
     const Descriptor *d = &m_d;
     if (!isOpen()) {
-        sink(fail(UnknownFailure(QStringLiteral("Baza danych została zamknięta."))));
+        sink(fail(UnknownFailure(QStringLiteral("Baza danych została zamknięta."))), nullptr);
         return nullptr;
     }
     QPointer<db::AppDatabase> database = m_database;
     auto query = std::make_unique<register_store::LiveQuery>(m_database->changes(m_d.table), nullptr);
     QObject *context = query.get();
-    auto read = [d, database, parishId, sink, context]() -> QFuture<void> {
+    auto read = [d, database, parishId, sink, context, inActOrder]() -> QFuture<void> {
         if (!database || database->isClosed())
             return async::ready();
-        return finishedHere(database->submit([d, parishId](db::Connection &c) { return readList(*d, c, parishId, std::nullopt, -1); }))
-            .then(context, [sink](const QList<T> &records) {
-                sink(Result<QList<T>>(records));
+        return finishedHere(database->submit([d, parishId, inActOrder](db::Connection &c) {
+                   if (inActOrder)
+                       return readInActOrder(*d, c, parishId);
+                   return ReadActs{readList(*d, c, parishId, std::nullopt, -1), nullptr};
+               }))
+            .then(context, [sink](const ReadActs &read) {
+                sink(Result<QList<T>>(read.acts), read.order);
                 // The list it replaced is gone: its memory goes back as well.
-                if (records.size() >= register_store::bigListSize)
+                if (read.acts.size() >= register_store::bigListSize)
                     releaseFreedMemory();
             })
             .onFailed(context, [sink](const std::exception &e) {
-                sink(fail(UnknownFailure(QString::fromUtf8(e.what()))));
+                sink(fail(UnknownFailure(QString::fromUtf8(e.what()))), nullptr);
             });
     };
     query->setRead(read);

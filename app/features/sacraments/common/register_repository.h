@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A live subscription; destroying it ends the deliveries.
 class RegisterSubscription {
@@ -36,6 +37,16 @@ public:
     // the local table, on the UI thread, until the subscription is destroyed. Asks the engine
     // for a run of the table and opens the realtime notice of the parish.
     virtual RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) = 0;
+    // The positions of a delivered list's acts in act-number order.
+    using ActOrder = std::shared_ptr<std::vector<qsizetype>>;
+    using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder)>;
+    // watch() as a list screen takes it: a store may deliver the acts as they lie in its table
+    // with their act-number order beside them, made while it read them, so the list need not
+    // sort them again. Without an order (null), as watch() delivers them.
+    virtual RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink)
+    {
+        return watch(parishId, [sink = std::move(sink)](const Result<QList<T>> &result) { sink(result, nullptr); });
+    }
     // The first local list; starts the same remote work.
     virtual QFuture<Result<QList<T>>> getAll(const QString &parishId) = 0;
     // One record by id, deleted or not.

@@ -41,6 +41,8 @@ public:
     using Local = RegisterLocalStore<T, Row>;
     using Remote = RegisterRemoteSource<T, Row>;
     using ListSink = typename RegisterRepository<T>::ListSink;
+    using ActOrder = typename RegisterRepository<T>::ActOrder;
+    using OrderedListSink = typename RegisterRepository<T>::OrderedListSink;
     // The engine's run of the register's table (its push, then its pull).
     using PullTable = std::function<QFuture<void>()>;
 
@@ -58,19 +60,13 @@ public:
 
     RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) override
     {
-        register_repository::log(QStringLiteral("DEBUG: %1RepositoryImpl.watch called for parishId: %2").arg(tag(), parishId));
-        if (m_liveRemote)
-            startRemoteWork(parishId);
-        const QString table = m_local->descriptor().table;
-        return m_local->watch(parishId, [sink, parishId, table](const Result<QList<T>> &result) {
-            if (result)
-                register_repository::log(QStringLiteral("DEBUG: Watching %1 %2 from local for parishId: %3")
-                                             .arg(result->size())
-                                             .arg(table, parishId));
-            else
-                register_repository::log(QStringLiteral("DEBUG: Error watching local %1: %2").arg(table, result.error().message()));
-            sink(result ? result : Result<QList<T>>(fail(UnknownFailure(result.error().message()))));
-        });
+        return watchLocal(parishId, [sink = std::move(sink)](const Result<QList<T>> &result, ActOrder) { sink(result); },
+                          false);
+    }
+
+    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink) override
+    {
+        return watchLocal(parishId, std::move(sink), true);
     }
 
     QFuture<Result<QList<T>>> getAll(const QString &parishId) override
@@ -202,6 +198,27 @@ public:
     }
 
 private:
+    // The local live list (in act order, or newest first), with the repository's notes.
+    RegisterSubscriptionPtr watchLocal(const QString &parishId, OrderedListSink sink, bool inActOrder)
+    {
+        register_repository::log(QStringLiteral("DEBUG: %1RepositoryImpl.watch called for parishId: %2").arg(tag(), parishId));
+        if (m_liveRemote)
+            startRemoteWork(parishId);
+        const QString table = m_local->descriptor().table;
+        auto logged = [sink = std::move(sink), parishId, table](const Result<QList<T>> &result, ActOrder order) {
+            if (result)
+                register_repository::log(QStringLiteral("DEBUG: Watching %1 %2 from local for parishId: %3")
+                                             .arg(result->size())
+                                             .arg(table, parishId));
+            else
+                register_repository::log(QStringLiteral("DEBUG: Error watching local %1: %2").arg(table, result.error().message()));
+            sink(result ? result : Result<QList<T>>(fail(UnknownFailure(result.error().message()))), std::move(order));
+        };
+        if (inActOrder)
+            return m_local->watchInActOrder(parishId, std::move(logged));
+        return m_local->watch(parishId, [logged = std::move(logged)](const Result<QList<T>> &result) { logged(result, nullptr); });
+    }
+
     QString tag() const { return m_local->descriptor().texts.logTag; }
 
     QFuture<Result<Unit>> unit(QFuture<void> work) const

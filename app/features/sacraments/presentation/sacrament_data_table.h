@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/records_actions.h"
+#include "core/utils/freed_memory.h"
 #include "features/sacraments/presentation/sacrament_table_model.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTableView;
 class QTimer;
@@ -169,22 +171,29 @@ public:
     }
 
     // A new list (after loading, search, preset or sort). A list that starts with the rows
-    // on show (the next page) keeps the scroll position.
-    void setItems(const Items &items, bool hasMore)
+    // on show (the next page) keeps the scroll position. `startsWithShown`: whether it does,
+    // when the caller knows; else the ids are compared.
+    void setItems(const Items &items, bool hasMore, std::optional<bool> startsWithShown = std::nullopt)
     {
         bool appended = m_source && !m_source->items.isEmpty() && items.size() >= m_source->items.size();
         if (appended && !sameRows(items, m_source->items)) {
-            for (qsizetype i = 0; i < m_source->items.size() && appended; ++i)
+            if (startsWithShown)
+                appended = *startsWithShown;
+            for (qsizetype i = 0; !startsWithShown && i < m_source->items.size() && appended; ++i)
                 appended = m_params.idOf(items.at(i)) == m_params.idOf(m_source->items.at(i));
         }
         auto source = std::make_shared<Source>();
         source->items = items;
         source->idOf = m_params.idOf;
         source->cellsBuilder = m_params.cellsBuilder;
-        m_source = source;
-        m_params.items = items;
+        std::shared_ptr<Source> old = std::exchange(m_source, source);
+        Items oldItems = std::exchange(m_params.items, items);
         m_params.hasMore = hasMore;
         setSource(source, hasMore, appended);
+        // The model has let go of the old rows: when they were the last hold on a big book,
+        // it is freed on a worker rather than here.
+        if (oldItems.size() >= 5000)
+            releaseOnWorker(std::move(old), std::move(oldItems));
     }
 
     void setSelection(const QSet<QString> &ids, bool allSelected)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 
 using baptisms::Baptism;
@@ -87,6 +88,57 @@ private Q_SLOTS:
         QVERIFY(f.page->table() == table.data());
         QCOMPARE(f.page->table()->model()->recordCount(), 120);
         QCOMPARE(f.page->filterBar()->presets().first().count, 120);
+    }
+
+    // A big book is counted and compared off the window's thread: its counts still come, a
+    // delivery of the same acts in the same order (their synced flags changed) keeps the
+    // table's rows, and one whose first act changed starts the rows afresh.
+    void aBigBookDeliveredAgainKeepsItsRowsAndCounts()
+    {
+        PageFixture f;
+        f.repository->records.clear();
+        const int n = 6000;
+        for (int i = 0; i < n; ++i) {
+            Baptism b = makeBaptism(QStringLiteral("r%1").arg(i), QStringLiteral("%1/2023").arg(i + 1),
+                                    QStringLiteral("Jan"), QStringLiteral("Lis"), {2023, 5, 1},
+                                    i % 3 ? QStringLiteral("Gdańsk") : QString());
+            if (i % 4 == 0)
+                b.notes = QStringLiteral("uwagi");
+            f.repository->records << b;
+        }
+        f.load();
+        auto counts = [&f] {
+            QHash<QString, int> out;
+            for (const SavedViewPreset &p : f.page->filterBar()->presets())
+                out.insert(p.id, p.count.value_or(-1));
+            return out;
+        };
+        QTRY_COMPARE(counts().value(QStringLiteral("all")), n);
+        const QHash<QString, int> expected{{QStringLiteral("all"), n},         {QStringLiteral("missingActNo"), 0},
+                                           {QStringLiteral("hasNotes"), n / 4}, {QStringLiteral("noNotes"), n - n / 4},
+                                           {QStringLiteral("noBirthPlace"), n / 3}};
+        QCOMPARE(counts(), expected);
+        const QPointer<QWidget> table = f.page->table();
+        QSignalSpy resets(f.page->table()->model(), &QAbstractItemModel::modelReset);
+
+        for (Baptism &b : f.repository->records)
+            b.isSynced = true;
+        f.repository->notify();
+        QTRY_VERIFY(f.page->shown().first().isSynced);
+        QVERIFY(f.page->table() == table.data());
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(f.page->table()->items().last().isSynced);
+        QTRY_COMPARE(counts(), expected);
+
+        // The first act in act-number order gets another id: same count, other rows.
+        const QString firstId = f.page->shown().first().id;
+        for (Baptism &b : f.repository->records)
+            if (b.id == firstId)
+                b.id = QStringLiteral("renamed");
+        f.repository->notify();
+        QTRY_COMPARE(f.page->shown().first().id, QStringLiteral("renamed"));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(f.page->table()->model()->idAt(0), QStringLiteral("renamed"));
     }
 
     void viewsFollowTheListState()

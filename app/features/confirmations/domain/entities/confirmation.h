@@ -81,4 +81,7 @@ using ConfirmationState = RegisterListState<Confirmation>;
 
 } // namespace confirmations
 
+// Its members (texts, optional texts, instants) move as plain bytes: a growing list of a whole
+// book is reallocated in place rather than moved act by act.
+Q_DECLARE_TYPEINFO(confirmations::Confirmation, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(confirmations::Confirmation)

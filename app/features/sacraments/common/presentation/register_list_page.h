@@ -12,6 +12,7 @@
 #include "core/router/router.h"
 #include "core/services/future_utils.h"
 #include "core/ui/responsive.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/widgets/csv_mapping_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
@@ -188,6 +189,11 @@ struct RegisterListPageConfig {
     bool viewsOnlyWhenEmpty = false;
 };
 
+namespace register_list_detail {
+// From this many acts a list is counted on a worker, and let go there.
+inline constexpr qsizetype bigList = 5000;
+} // namespace register_list_detail
+
 // What a page works out from a published list, kept for the last two lists: a search's list
 // and the whole list it narrowed, so that clearing the search finds the whole list's again.
 // Each slot holds its list: while held, the list cannot change or give its memory to another.
@@ -197,14 +203,28 @@ public:
     template <typename Make>
     const V &get(const RegisterItems<T> &items, const QString &tag, Make make)
     {
+        if (const V *known = find(items, tag))
+            return *known;
+        return put(items, tag, make());
+    }
+    // The value worked out for this list and tag, or none.
+    const V *find(const RegisterItems<T> &items, const QString &tag)
+    {
         for (Slot &slot : m_slots)
             if (slot.valid && slot.of.isSameAs(items) && slot.tag == tag) {
                 if (&slot != &m_slots[0])
                     std::swap(m_slots[0], m_slots[1]);
-                return m_slots[0].value;
+                return &m_slots[0].value;
             }
+        return nullptr;
+    }
+    const V &put(const RegisterItems<T> &items, const QString &tag, V value)
+    {
         std::swap(m_slots[0], m_slots[1]);
-        m_slots[0] = Slot{items, tag, make(), true};
+        Slot dropped = std::exchange(m_slots[0], Slot{items, tag, std::move(value), true});
+        // Often the last hold on an earlier book: freeing its acts would hold the screen.
+        if (dropped.of.size() >= register_list_detail::bigList)
+            releaseOnWorker(std::move(dropped));
         return m_slots[0].value;
     }
 
@@ -767,7 +787,7 @@ private:
         m_stack->setCurrentWidget(pageTemplate());
         const auto &s = state();
         const bool isLoaded = s.status == RegisterListStatus::loaded;
-        m_filterBar->setPresets(m_preset, presetsOf(s.items, isLoaded));
+        showPresets(s.items, isLoaded);
         refreshBarGeometry();
         const bool searchEmpty = m_cfg.search(m_container).state().isEmpty();
         const bool holdRows = m_cfg.viewsOnlyWhenEmpty && !s.items.isEmpty();
@@ -798,7 +818,7 @@ private:
             if (auto *l = qobject_cast<QLabel *>(bodyView()))
                 l->setText(message);
         } else {
-            m_shown = shownOf(s.items);
+            letGo(std::exchange(m_shown, shownOf(s.items)));
             const QString presetPart = QLatin1Char('_') + m_preset;
             if (m_shown.isEmpty() && s.items.isEmpty() && isKartotekaHydratingProvider(m_container) && searchEmpty &&
                 m_preset == SacramentPresetFiltersFactory::allId) {
@@ -816,7 +836,8 @@ private:
                 const QString tableClass = presetPart + (narrow ? QStringLiteral("_narrow") : QString());
                 if (m_table && bodyView() == m_table && m_tableClass == tableClass) {
                     // The table on show takes the new rows; another row count starts it at its top.
-                    m_table->setItems(m_shown, s.hasMore);
+                    m_table->setItems(m_shown, s.hasMore, startsWithTableRows(s));
+                    noteTableRows(s);
                     if (before != key) {
                         retagBody(key);
                         m_table->restartAtTop();
@@ -829,6 +850,7 @@ private:
                     m_tableClass = tableClass;
                     if (before == key && m_table)
                         m_table->setItems(m_shown, s.hasMore);
+                    noteTableRows(s);
                 }
             }
         }
@@ -854,15 +876,87 @@ private:
             m_table->setItems(m_shown, state().hasMore);
     }
 
-    // The preset bar's entries, counted once per published list.
-    QList<SavedViewPreset> presetsOf(const Items &items, bool isLoaded)
+    // Whether the list on show starts with the rows the table shows, read off the ids joined
+    // in the list's fingerprint (one pass over one text, where the ids of a whole book would
+    // be read act by act); none when the page cannot tell and the table compares the ids.
+    std::optional<bool> startsWithTableRows(const typename Notifier::State &s) const
     {
-        if (!isLoaded)
-            return SacramentPresetFiltersFactory::buildPresets<T>({}, false, items, m_cfg.notesOf);
-        return m_counted.get(items, QString(), [&] {
-            return SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, m_cfg.notesOf, m_cfg.actNumberOf,
-                                                                  m_cfg.customPresets);
+        if (!m_tableRows || !s.dataHash || !m_shown.isSameAs(s.items))
+            return std::nullopt;
+        const QString &ids = *s.dataHash;
+        const qsizetype length = m_tableRows->second;
+        if (ids.size() < length || (ids.size() > length && ids.at(length) != QLatin1Char('|')))
+            return false;
+        return qHash(QStringView(ids).left(length)) == m_tableRows->first;
+    }
+    // What startsWithTableRows() compares with: the table's rows are the published list.
+    void noteTableRows(const typename Notifier::State &s)
+    {
+        if (m_table && s.dataHash && m_shown.isSameAs(s.items))
+            m_tableRows.emplace(qHash(QStringView(*s.dataHash)), s.dataHash->size());
+        else
+            m_tableRows.reset();
+    }
+
+    // The preset bar's entries, counted once per published list. A big book is counted on a
+    // worker: the bar keeps the counts it shows until the new ones are made.
+    void showPresets(const Items &items, bool isLoaded)
+    {
+        if (!isLoaded) {
+            letGo(std::exchange(m_counting, Items()));
+            m_filterBar->setPresets(m_preset, SacramentPresetFiltersFactory::buildPresets<T>({}, false, items, m_cfg.notesOf));
+            return;
+        }
+        if (const QList<SavedViewPreset> *known = m_counted.find(items, QString())) {
+            letGo(std::exchange(m_counting, Items()));
+            m_filterBar->setPresets(m_preset, *known);
+            return;
+        }
+        auto count = [items, notesOf = m_cfg.notesOf, actNumberOf = m_cfg.actNumberOf,
+                      presets = preparedPresets()] {
+            return SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, notesOf, actNumberOf, presets);
+        };
+        if (items.size() < register_list_detail::bigList) {
+            letGo(std::exchange(m_counting, Items()));
+            m_filterBar->setPresets(m_preset, m_counted.put(items, QString(), count()));
+            return;
+        }
+        if (m_counting.isSameAs(items))
+            return;
+        m_counting = items;
+        // The answer names its count by number: a list held until it comes back could be the
+        // last hold on its book, and would be freed here.
+        const quint64 run = ++m_countingRun;
+        QPointer<RegisterListPage> self(this);
+        finishedHere(onWorker(std::move(count))).then(this, [self, run](const QList<SavedViewPreset> &presets) {
+            if (!self || run != self->m_countingRun || self->m_counting.isEmpty())
+                return;
+            const Items counted = std::exchange(self->m_counting, Items());
+            const QList<SavedViewPreset> &shown = self->m_counted.put(counted, QString(), presets);
+            if (self->m_filterBar && self->state().items.isSameAs(counted)) {
+                self->m_filterBar->setPresets(self->m_preset, shown);
+                self->refreshBarGeometry();
+            }
         });
+    }
+
+    // The register's own presets with each matcher made once, here: what a matcher reads
+    // besides the act (the parish's address) is read on this thread, and a worker may count.
+    CustomPresets<T> preparedPresets() const
+    {
+        CustomPresets<T> out = m_cfg.customPresets;
+        for (auto &preset : out) {
+            preset.second.predicate = preset.second.matcher();
+            preset.second.prepare = {};
+        }
+        return out;
+    }
+
+    // A list the page no longer shows; when it held a big book last, the book is freed on a worker.
+    static void letGo(Items items)
+    {
+        if (items.size() >= register_list_detail::bigList)
+            releaseOnWorker(std::move(items));
     }
 
     // The rows of the chosen preset, filtered once per published list and preset.
@@ -870,7 +964,7 @@ private:
     {
         return m_presetRows.get(items, m_preset, [&] {
             return SacramentPresetFiltersFactory::filterItems<T, Items>(items, m_cfg.notesOf, m_preset, m_cfg.actNumberOf,
-                                                                 m_cfg.customPresets);
+                                                                 preparedPresets());
         });
     }
 
@@ -1149,7 +1243,12 @@ private:
     QString m_builtFor;
     // The preset and width class of m_table.
     QString m_tableClass;
+    // The digest and length of the ids of m_table's rows joined, when they are a published list.
+    std::optional<std::pair<size_t, qsizetype>> m_tableRows;
     ListMemo<T, QList<SavedViewPreset>> m_counted;
+    // The list whose presets a worker counts, and the number of that count.
+    Items m_counting;
+    quint64 m_countingRun = 0;
     ListMemo<T, Items> m_presetRows;
     // Act number → why it clashes (the sync status's words).
     std::shared_ptr<QHash<QString, QString>> m_clashes = std::make_shared<QHash<QString, QString>>();
