@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -260,6 +261,26 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Return);
         QCOMPARE(awaitFuture(added), true);
         QCOMPARE(f.scheduleRow().value("time").toString(), QStringLiteral("18:30"));
+    }
+
+    // A refusal stays until the form changes: picking the hour it asked for takes it away.
+    void aRefusalGoesOnceTheFormChanges()
+    {
+        Parish f;
+        auto *dialog = new MassFormDialog(f.c, std::nullopt);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(dialog));
+        auto *error = dialog->findChild<QLabel *>(QStringLiteral("massFormError"));
+        QVERIFY(error);
+        QCOMPARE(awaitFuture(dialog->save()), false);
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Godzina jest wymagana"));
+        dialog->fields()->setTime(QTime(18, 0));
+        QVERIFY(!error->isVisible());
+        QCOMPARE(awaitFuture(dialog->save()), false);
+        QCOMPARE(error->text(), QStringLiteral("Wybierz co najmniej jeden dzień tygodnia"));
+        dialog->fields()->toggleDay(1);
+        QVERIFY(!error->isVisible());
+        QVERIFY(awaitFuture(dialog->save()));
     }
 
     void pageRefusesInItsOrder()

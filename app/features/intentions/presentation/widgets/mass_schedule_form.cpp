@@ -297,6 +297,8 @@ MassFormDialog::MassFormDialog(ProviderContainer &container, const std::optional
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(themeOf(this).colors.error)));
     m_error->hide();
     l->addWidget(m_error);
+    // A refusal speaks of the form as it was: once the form changes it no longer holds.
+    connect(m_fields, &MassScheduleFormFields::changed, this, [this] { showError(QString()); });
 
     auto *cancel = button(QStringLiteral("Anuluj"), QStringLiteral("text"));
     m_save = button(QStringLiteral("Zapisz"), QStringLiteral("filled"));
