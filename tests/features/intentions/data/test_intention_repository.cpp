@@ -151,6 +151,31 @@ private slots:
         QCOMPARE(ids, (QStringList{QStringLiteral("none"), QStringLiteral("own")}));
     }
 
+    // The month comes in the order the rows were stored, whatever their days and parishes; the
+    // deleted and the other parish's rows stay out.
+    void monthWatchKeepsTheStoredOrder()
+    {
+        IntentionDb f;
+        for (const auto &[id, day, parish] : {std::tuple{"late", 20, QStringLiteral("p1")}, std::tuple{"early", 5, QStringLiteral("p1")},
+                                              std::tuple{"none", 10, QString()}, std::tuple{"other", 7, QStringLiteral("p2")},
+                                              std::tuple{"gone", 3, QStringLiteral("p1")}, std::tuple{"early-too", 5, QStringLiteral("p1")}})
+            QVERIFY(awaitFuture(
+                f.repository->addIntention(IntentionDb::intention(QString::fromLatin1(id), QDate(2024, 5, day), {}, parish))));
+        QVERIFY(awaitFuture(f.repository->deleteIntention(QStringLiteral("gone"))));
+        Intention evening = IntentionDb::intention(QStringLiteral("evening"), QDate(2024, 5, 1));
+        evening.intentionDate = QDateTime(QDate(2024, 5, 1), QTime(19, 0));
+        QVERIFY(awaitFuture(f.repository->addIntention(evening)));
+        auto watch = f.repository->watchMonthlyIntentions(2024, 5);
+        QSignalSpy delivered(watch.get(), &intentions::MonthlyIntentionsWatch::delivered);
+        QVERIFY(delivered.wait());
+        const auto latest = watch->latest();
+        QVERIFY(latest);
+        QStringList ids;
+        for (const Intention &i : *latest)
+            ids << i.id;
+        QCOMPARE(ids, (QStringList{"late", "early", "none", "early-too", "evening"}));
+    }
+
     void withoutParishReadsAreEmptyButUpcomingSeesAll()
     {
         IntentionDb f(false);

@@ -141,23 +141,39 @@ QList<Mass> generateMassesFromSchedules(db::Connection &c, const QDateTime &star
 {
     const auto rows = c.select(schedules(), {QStringLiteral("is_enabled = 1 AND is_deleted = 0"), {}});
     const QDateTime now = QDateTime::currentDateTime();
+    // The days and their midnights once for all rows: each local date-time made or converted
+    // asks the C library for the zone again.
+    struct Day {
+        QDate date;
+        QDateTime midnight;
+        QString key;
+    };
+    QList<Day> span;
+    for (QDateTime moment = start; moment <= end; moment = moment.addDays(1)) {
+        const QDateTime midnight = startOfLocalDay(moment.date());
+        span.append({moment.date(), midnight, db::DateTime(midnight).toIso8601() + QLatin1Char('_')});
+    }
     QList<Mass> out;
     QSet<QString> seen;
     for (const db::MassSchedule &row : rows) {
         const auto days = generatorWeekdays(row.daysOfWeek);
         if (!days)
             continue; // an unreadable row gives no Masses, as for the Mass-time reader
-        for (QDateTime moment = start; moment <= end; moment = moment.addDays(1)) {
-            if (!activeOn(row, moment.date()) || !days->contains(weekdayIndex(moment.date())))
+        // Validity as activeOn takes it, its dates read once per row.
+        const QDate from = row.validFrom.toQDateTime().toLocalTime().date();
+        const std::optional<QDate> to =
+            row.validTo ? std::optional(row.validTo->toQDateTime().toLocalTime().date()) : std::nullopt;
+        for (const Day &day : std::as_const(span)) {
+            if (day.date < from || (to && *to < day.date) || !days->contains(weekdayIndex(day.date)))
                 continue;
             Mass m;
             m.parishId = row.parishId;
-            m.massDate = startOfLocalDay(moment.date());
+            m.massDate = day.midnight;
             m.massTime = row.time;
             m.createdAt = now;
             m.updatedAt = now;
             m.isSynced = true;
-            const QString key = db::DateTime(m.massDate).toIso8601() + QLatin1Char('_') + m.massTime;
+            const QString key = day.key + m.massTime;
             if (seen.contains(key))
                 continue;
             seen.insert(key);

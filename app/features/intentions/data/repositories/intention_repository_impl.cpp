@@ -198,16 +198,21 @@ QList<Intention> IntentionRepositoryImpl::monthRows(db::Connection &c, const std
     const QDate first(year, month, 1);
     const QDateTime start = startOfLocalDay(first);
     const QDateTime end(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999));
-    const QString within = QStringLiteral("intention_date BETWEEN ? AND ?");
-    const QVariantList withinArgs{start, end};
-    QString where = QStringLiteral("is_deleted = 0 AND ") + within;
-    QVariantList args = withinArgs;
+    QString where = QStringLiteral("is_deleted = 0 AND intention_date BETWEEN ? AND ?");
+    QVariantList args{start, end};
     if (parishId && !parishId->isEmpty()) {
-        const auto [either, eitherArgs] = parishOrNoneWithin(*parishId, within, withinArgs);
-        where = QStringLiteral("is_deleted = 0 AND ") + either;
-        args = eitherArgs;
+        // Found on the (parish_id, intention_date) index, handed out in the table's order as
+        // before: an OR over the three kinds of parish makes SQLite scan the whole table.
+        where = QStringLiteral("is_deleted = 0 AND rowid IN ("
+                               "SELECT rowid FROM intentions WHERE parish_id IN (?, '') AND intention_date BETWEEN ? AND ? "
+                               "UNION ALL "
+                               "SELECT rowid FROM intentions WHERE parish_id IS NULL AND intention_date BETWEEN ? AND ?)");
+        args = {*parishId, start, end, start, end};
     }
-    return toRecords(c.select(table(), {where, args}));
+    QList<Intention> out;
+    c.selectEach(table(), {where, args}, QStringLiteral("rowid"), -1,
+                 [&](const db::Intention &row) { out << Intention::fromRow(row); });
+    return out;
 }
 
 namespace {

@@ -144,13 +144,13 @@ QFuture<void> IntentionCalendarStateNotifier::fetchMassesAndIntentions(QDateTime
         const QDateTime start(first, QTime(0, 0));
         const QDateTime end(first.addMonths(1).addDays(-1), QTime(0, 0));
 
+        // Both reads are queued at once: the second needs nothing of the first.
         QFuture<Result<QList<Mass>>> storedReading = getMassesProvider(m_container)(first, end.date());
+        QFuture<QList<Mass>> generating = GetMasses::generateMassesFromSchedules(appDatabaseProvider(m_container), start, end);
         const Result<QList<Mass>> storedResult = co_await storedReading;
         if (stale())
             co_return;
         QList<Mass> stored = storedResult.value_or(QList<Mass>());
-        QFuture<QList<Mass>> generating =
-            GetMasses::generateMassesFromSchedules(appDatabaseProvider(self->m_container), start, end);
         QList<Mass> generated = co_await generating;
         if (stale())
             co_return;
@@ -264,8 +264,10 @@ QFuture<void> IntentionCalendarStateNotifier::undoableDeleteIntention(QString id
 QList<Intention> IntentionCalendarStateNotifier::filteredIntentions(PaidFilter filter, const QList<Intention> &intentions,
                                                                     const QString &search)
 {
-    QList<Intention> out;
     const QString needle = search.trimmed().toLower();
+    if (filter == PaidFilter::all && needle.isEmpty())
+        return intentions; // the month's own list, shared rather than copied
+    QList<Intention> out;
     for (const Intention &i : intentions) {
         if ((filter == PaidFilter::paid && !i.isPaid) || (filter == PaidFilter::unpaid && i.isPaid))
             continue;

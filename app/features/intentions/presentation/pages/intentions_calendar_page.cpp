@@ -182,8 +182,7 @@ void IntentionDayView::showDay(const QDate &day, const QList<Intention> &filtere
                 rebuild();
         });
     }
-    rebuild();
-    rebuildHours();
+    rebuild(); // the schedule's hours with it
 }
 
 void IntentionDayView::release()
@@ -417,6 +416,11 @@ void IntentionDayView::rebuildHours()
     }
     if (m_listTab)
         return;
+    // The same hours stay as they are: their chips are styled apart, each by a sheet of its own.
+    const QStringList shown = usable ? times : QStringList();
+    if (m_hoursShown && *m_hoursShown == shown)
+        return;
+    m_hoursShown = shown;
     auto *l = m_hours->layout();
     while (QLayoutItem *item = l->takeAt(0)) {
         delete item->widget();
@@ -590,8 +594,14 @@ IntentionDayView *IntentionsCalendarPage::dayView() const
 bool IntentionsCalendarPage::isNarrowLayout() const
 {
     // Beside the side menu of a narrow window the wide form's tools and month would be cut:
-    // the page takes the tabs then, as on a small screen.
-    return isMobile(this) || (width() > 0 && width() < m_header->wideMinimumWidth());
+    // the page takes the tabs then, as on a small screen. A page nobody has sized yet only has
+    // QWidget's default size, which tells nothing of the window; measuring the header then would
+    // also style it once before the page is in its window and once more after.
+    if (isMobile(this))
+        return true;
+    if (!testAttribute(Qt::WA_Resized) && !isVisible())
+        return false;
+    return width() > 0 && width() < m_header->wideMinimumWidth();
 }
 
 QString IntentionsCalendarPage::shownBody() const

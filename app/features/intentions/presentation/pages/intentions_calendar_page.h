@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class ProviderContainer;
 class QLabel;
@@ -75,6 +76,8 @@ private:
     QWidget *m_hours;
     QWidget *m_emptyHours = nullptr;
     QPointer<QObject> m_hoursSource;
+    // The hours under the day now (none when they are loading, failed or empty).
+    std::optional<QStringList> m_hoursShown;
     QVBoxLayout *m_content = nullptr;
     QVBoxLayout *m_slot = nullptr;
     // What is still to be made of the day, in order; a step tells whether it made a card.
