@@ -2,9 +2,12 @@
 #include "features/families/presentation/widgets/card_row_view.h"
 #include "support/registry.h"
 
+#include <QAccessible>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 
 using families::CardRowView;
 
@@ -139,6 +142,58 @@ private slots:
         for (const QString &word : text.split(QLatin1Char(' ')))
             widest = std::max(widest, metrics.horizontalAdvance(word));
         QVERIFY(std::abs(row->minimumSizeHint().width() - widest) <= 1);
+    }
+
+    // Beyond Tab and Space, Enter presses the button the keyboard is on and the arrows walk the
+    // buttons, stopping at the ends. Assistive tools read a button by its text and its tooltip;
+    // a tag that does not act shows its tooltip too.
+    void rowButtonsTakeEnterAndArrowsAndReadTheirTexts()
+    {
+        QStringList ran;
+        const auto piece = [&ran](CardRowView::Look look, const QString &text, const QString &tip, bool acts) {
+            CardRowView::Piece p;
+            p.look = look;
+            p.text = text;
+            p.name = text;
+            p.toolTip = tip;
+            if (acts)
+                p.run = [&ran, text] { ran << text; };
+            return p;
+        };
+        using Look = CardRowView::Look;
+        CardRowView::Line line;
+        line.pieces = {piece(Look::attentionTag, QStringLiteral("Uwaga"), QStringLiteral("Wymaga uwagi duszpasterskiej"), false),
+                       piece(Look::button, QStringLiteral("Edytuj"), {}, true),
+                       piece(Look::destructive, QStringLiteral("Usuń"), QStringLiteral("Usuń osobę"), true)};
+        CardRowView::Column column;
+        column.lines = {line};
+        CardRowView row(QList<CardRowView::Band>{CardRowView::Band{{column}}});
+        row.resize(400, row.heightForWidth(400));
+        row.show();
+        row.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&row));
+        row.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&row, Qt::Key_Right);
+        QTest::keyClick(&row, Qt::Key_Right);
+        QCOMPARE(row.focusedAction(), 1);
+        QTest::keyClick(&row, Qt::Key_Return);
+        QTest::keyClick(&row, Qt::Key_Left);
+        QTest::keyClick(&row, Qt::Key_Left);
+        QCOMPARE(row.focusedAction(), 0);
+        QTest::keyClick(&row, Qt::Key_Enter);
+        QCOMPARE(ran, (QStringList{QStringLiteral("Usuń"), QStringLiteral("Edytuj")}));
+
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&row);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Uwaga Edytuj Usuń"));
+        QCOMPARE(face->childCount(), 2);
+        QCOMPARE(face->child(1)->text(QAccessible::Name), QStringLiteral("Usuń"));
+        QCOMPARE(face->child(1)->text(QAccessible::Description), QStringLiteral("Usuń osobę"));
+
+        const QRect tag = row.placed().first().rect;
+        QHelpEvent help(QEvent::ToolTip, tag.center(), row.mapToGlobal(tag.center()));
+        QApplication::sendEvent(&row, &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Wymaga uwagi duszpasterskiej"));
     }
 };
 

@@ -6,18 +6,12 @@
 #include "core/widgets/parish_logo_widget.h"
 #include "core/widgets/widget_kit.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QFocusEvent>
 #include <QHash>
-#include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QTextLayout>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -118,127 +112,6 @@ QString noteText(const Piece &p) { return p.lead.isEmpty() ? p.text : p.lead + p
 constexpr int textFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
 } // namespace
-
-// Reads the row to assistive tools: its texts in order, and each button and badge as a
-// button of its own that can be pressed.
-class CardRowAccessible : public QAccessibleWidget {
-public:
-    explicit CardRowAccessible(CardRowView *row) : QAccessibleWidget(row, QAccessible::Grouping) {}
-    ~CardRowAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(m_ids))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    CardRowView *row() const { return static_cast<CardRowView *>(widget()); }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return row()->texts().join(QLatin1Char(' '));
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return int(row()->actionNames().size()); }
-    QAccessibleInterface *child(int index) const override;
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        return -1;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return row()->hasFocus() && row()->focusedAction() >= 0 ? child(row()->focusedAction()) : nullptr;
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_ids;
-};
-
-namespace {
-
-class CardActionAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    CardActionAccessible(CardRowAccessible *parent, int index) : m_parent(parent), m_index(index) {}
-    bool isValid() const override { return m_parent->isValid() && piece(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_parent->window(); }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return m_parent; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        const CardRowView::Placed *p = piece();
-        if (!p)
-            return {};
-        if (t == QAccessible::Name)
-            return p->piece->text;
-        if (t == QAccessible::Description)
-            return p->piece->toolTip;
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        const CardRowView::Placed *p = piece();
-        return p ? QRect(m_parent->row()->mapToGlobal(p->rect.topLeft()), p->rect.size()) : QRect();
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        s.focusable = true;
-        s.focused = m_parent->row()->hasFocus() && m_parent->row()->focusedAction() == m_index;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            m_parent->row()->trigger(m_parent->row()->actionNames().value(m_index));
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    const CardRowView::Placed *piece() const
-    {
-        const QString name = m_parent->row()->actionNames().value(m_index);
-        int seen = 0;
-        for (const CardRowView::Placed &p : m_parent->row()->placed())
-            if (p.piece->acts() && seen++ == m_index)
-                return &p;
-        Q_UNUSED(name);
-        return nullptr;
-    }
-    CardRowAccessible *m_parent;
-    int m_index;
-};
-
-QAccessibleInterface *rowAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("families::CardRowView") && object && object->isWidgetType())
-        return new CardRowAccessible(static_cast<CardRowView *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-QAccessibleInterface *CardRowAccessible::child(int index) const
-{
-    if (index < 0 || index >= childCount())
-        return nullptr;
-    auto it = m_ids.constFind(index);
-    if (it == m_ids.cend()) {
-        auto *made = new CardActionAccessible(const_cast<CardRowAccessible *>(this), index);
-        it = m_ids.insert(index, QAccessible::registerAccessibleInterface(made));
-    }
-    return QAccessible::accessibleInterface(it.value());
-}
 
 namespace {
 
@@ -413,13 +286,8 @@ QString pictureKey(const char *kind, const QString &name, QSize size, qreal rati
 
 } // namespace
 
-CardRowView::CardRowView(QList<Band> bands, QWidget *parent) : QWidget(parent), m_bands(std::move(bands))
+CardRowView::CardRowView(QList<Band> bands, QWidget *parent) : DrawnButtonsWidget(parent), m_bands(std::move(bands))
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(rowAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     for (const Band &band : std::as_const(m_bands))
         for (const Column &column : band.columns)
             for (const Line &line : column.lines)
@@ -470,11 +338,9 @@ QStringList CardRowView::actionNames() const
 
 bool CardRowView::trigger(const QString &name)
 {
-    for (const Piece *piece : std::as_const(m_actions))
-        if (piece->name == name) {
-            // The action may rebuild the card, this row with it: it runs from a copy.
-            const std::function<void()> run = piece->run;
-            run();
+    for (qsizetype i = 0; i < m_actions.size(); ++i)
+        if (m_actions[i]->name == name) {
+            pressButton(int(i));
             return true;
         }
     return false;
@@ -842,18 +708,18 @@ void CardRowView::paintEvent(QPaintEvent *)
                                                     [&look](QPainter &q, const QRect &area) { look.paintPill(q, area); }));
             p.setPen(look.ink());
             text(piece, look.textArea(r), Qt::AlignLeft | Qt::AlignVCenter, look.font());
-            if (index >= 0 && (index == m_hover || index == m_pressed)) {
+            if (index >= 0 && (index == hoveredButton() || index == pressedButton())) {
                 p.save();
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(Qt::NoPen);
-                p.setBrush(widget_kit::withAlpha(paper().navy, index == m_pressed ? 0.12 : 0.06));
+                p.setBrush(widget_kit::withAlpha(paper().navy, index == pressedButton() ? 0.12 : 0.06));
                 p.drawRoundedRect(QRectF(r), std::min(11.0, r.height() / 2.0), std::min(11.0, r.height() / 2.0));
                 p.restore();
             }
         } else if (isButton(piece.look)) {
             const bool destructive = piece.look == Look::destructive;
             const QColor colour = destructive ? paper().burgundy : paper().navy;
-            const int state = index == m_pressed ? 2 : index == m_hover ? 1 : 0;
+            const int state = index == pressedButton() ? 2 : index == hoveredButton() ? 1 : 0;
             const auto frame = [destructive, colour, state](QPainter &q, const QRect &area) {
                 q.setRenderHint(QPainter::Antialiasing);
                 q.setPen(QPen(widget_kit::withAlpha(colour, 0.45), 1));
@@ -917,7 +783,7 @@ void CardRowView::paintEvent(QPaintEvent *)
             p.setPen(colourFor(piece.look));
             text(piece, r, piece.wrap ? textFlags : int(Qt::AlignLeft | Qt::AlignVCenter), fontFor(piece.look, font()));
         }
-        if (index >= 0 && index == m_focus && hasFocus()) {
+        if (index >= 0 && index == focusedButton() && hasFocus()) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(QPen(paper().navy, 2));
@@ -929,18 +795,6 @@ void CardRowView::paintEvent(QPaintEvent *)
     }
 }
 
-int CardRowView::actionAt(const QPoint &at) const
-{
-    int index = -1;
-    for (const Placed &p : placed())
-        if (p.piece->acts()) {
-            ++index;
-            if (p.rect.contains(at))
-                return index;
-        }
-    return -1;
-}
-
 const CardRowView::Placed *CardRowView::placedAction(int index) const
 {
     int seen = -1;
@@ -950,119 +804,42 @@ const CardRowView::Placed *CardRowView::placedAction(int index) const
     return nullptr;
 }
 
-void CardRowView::setHover(int index)
+QRect CardRowView::buttonRect(int index) const
 {
-    if (index == m_hover)
-        return;
-    m_hover = index;
-    if (index >= 0)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-    update();
+    const Placed *p = placedAction(index);
+    return p ? p->rect : QRect();
 }
 
-bool CardRowView::event(QEvent *event)
+void CardRowView::pressButton(int index)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        for (const Placed &p : placed())
-            if (!p.piece->toolTip.isEmpty() && p.rect.contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), p.piece->toolTip, this, p.rect);
-                return true;
-            }
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    return QWidget::event(event);
+    // The action may rebuild the card, this row with it: it runs from a copy.
+    const std::function<void()> run = m_actions.at(index)->run;
+    run();
 }
 
-void CardRowView::mouseMoveEvent(QMouseEvent *event)
+// Tags carry tooltips as well as the buttons and badges.
+std::pair<QString, QRect> CardRowView::toolTipAt(const QPoint &at) const
 {
-    setHover(actionAt(event->position().toPoint()));
-    QWidget::mouseMoveEvent(event);
-}
-
-void CardRowView::leaveEvent(QEvent *event)
-{
-    setHover(-1);
-    QWidget::leaveEvent(event);
-}
-
-void CardRowView::mousePressEvent(QMouseEvent *event)
-{
-    const int index = event->button() == Qt::LeftButton ? actionAt(event->position().toPoint()) : -1;
-    if (index < 0) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = index;
-    m_focus = index;
-    update();
-}
-
-void CardRowView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int pressed = m_pressed;
-    m_pressed = -1;
-    update();
-    if (pressed >= 0 && event->button() == Qt::LeftButton && actionAt(event->position().toPoint()) == pressed)
-        trigger(m_actions.value(pressed)->name);
-    else
-        QWidget::mouseReleaseEvent(event);
+    for (const Placed &p : placed())
+        if (!p.piece->toolTip.isEmpty() && p.rect.contains(at))
+            return {p.piece->toolTip, p.rect};
+    return {};
 }
 
 void CardRowView::keyPressEvent(QKeyEvent *event)
 {
+    // Enter presses as Space does, and the arrows walk the buttons without leaving the row.
     const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && m_focus >= 0 && m_focus < m_actions.size()) {
-        const std::function<void()> run = m_actions[m_focus]->run;
-        run();
+    const int focus = focusedButton();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && focus >= 0 && focus < m_actions.size()) {
+        pressButton(focus);
         return;
     }
     if ((key == Qt::Key_Right || key == Qt::Key_Left) && !m_actions.isEmpty()) {
-        m_focus = std::clamp(m_focus + (key == Qt::Key_Right ? 1 : -1), 0, int(m_actions.size()) - 1);
-        update();
+        setFocusedButton(std::clamp(focus + (key == Qt::Key_Right ? 1 : -1), 0, int(m_actions.size()) - 1));
         return;
     }
-    QWidget::keyPressEvent(event);
-}
-
-void CardRowView::focusInEvent(QFocusEvent *event)
-{
-    if (event->reason() == Qt::BacktabFocusReason)
-        m_focus = int(m_actions.size()) - 1;
-    else if (event->reason() == Qt::TabFocusReason || m_focus < 0)
-        m_focus = 0;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void CardRowView::focusOutEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusOutEvent(event);
-}
-
-bool CardRowView::focusNextPrevChild(bool next)
-{
-    // Tab walks the row's own buttons before it leaves the row.
-    if (hasFocus() && !m_actions.isEmpty()) {
-        const int to = m_focus + (next ? 1 : -1);
-        if (to >= 0 && to < m_actions.size()) {
-            m_focus = to;
-            update();
-            if (QAccessible::isActive())
-                if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
-                    if (QAccessibleInterface *child = face->child(m_focus)) {
-                        QAccessibleEvent focus(child, QAccessible::Focus);
-                        QAccessible::updateAccessibility(&focus);
-                    }
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
+    DrawnButtonsWidget::keyPressEvent(event);
 }
 
 } // namespace families

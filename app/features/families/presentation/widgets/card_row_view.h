@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/widgets/drawn_buttons_widget.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -18,7 +19,7 @@ namespace families {
 // badges and buttons. Its buttons and badges take the keyboard in turn (Tab, Space, Enter),
 // show their tooltips, answer clicks and are named to assistive tools. A card shows dozens of
 // such fields; as widgets under the window's style sheet each one would be polished alone.
-class CardRowView : public QWidget {
+class CardRowView : public DrawnButtonsWidget {
     Q_OBJECT
 public:
     enum class Look {
@@ -98,7 +99,14 @@ public:
     };
     // Where each piece lies at the row's present width.
     const QList<Placed> &placed() const;
-    int focusedAction() const { return m_focus; }
+    int focusedAction() const { return focusedButton(); }
+
+    int buttonCount() const override { return int(m_actions.size()); }
+    QRect buttonRect(int index) const override;
+    QString buttonToolTip(int index) const override { return m_actions.at(index)->toolTip; }
+    QString buttonName(int index) const override { return m_actions.at(index)->text; }
+    void pressButton(int index) override;
+    QString accessibleSummary() const override { return texts().join(QLatin1Char(' ')); }
 
     // A piece's text shaped once in its font, for its measures and its drawing alike.
     struct Shaped;
@@ -115,30 +123,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent *event) override;
+    std::pair<QString, QRect> toolTipAt(const QPoint &at) const override;
 
 private:
     int arrange(int width, QList<Placed> *out) const;
-    int actionAt(const QPoint &at) const;
     const Placed *placedAction(int index) const;
-    void setHover(int index);
 
     QList<Band> m_bands;
     QList<const Piece *> m_actions;
     bool m_rule = false;
     int m_padding = 4;
-    int m_hover = -1;
-    int m_pressed = -1;
-    int m_focus = -1;
     mutable int m_placedWidth = -1;
     mutable QList<Placed> m_placed;
     mutable QHash<int, int> m_heights;

@@ -16,12 +16,8 @@
 #include "features/intentions/presentation/widgets/calendar_header_actions.h"
 #include "main.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +25,6 @@
 #include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -66,116 +61,6 @@ QFuture<bool> askDelete(QWidget *context)
 
 } // namespace
 
-// Reads the card to assistive tools as its widgets followed by its four buttons, each a button
-// that can be pressed.
-class IntentionCardAccessible : public QAccessibleWidget {
-public:
-    explicit IntentionCardAccessible(IntentionCard *card) : QAccessibleWidget(card, QAccessible::Grouping) {}
-    ~IntentionCardAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(m_ids))
-            if (id)
-                QAccessible::deleteAccessibleInterface(id);
-    }
-    IntentionCard *card() const { return static_cast<IntentionCard *>(widget()); }
-    int childCount() const override { return QAccessibleWidget::childCount() + IntentionCard::actionCount; }
-    QAccessibleInterface *child(int index) const override;
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int i = 0; i < IntentionCard::actionCount; ++i)
-            if (m_ids[i] && QAccessible::accessibleInterface(m_ids[i]) == child)
-                return QAccessibleWidget::childCount() + i;
-        return QAccessibleWidget::indexOfChild(child);
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPoint at = card()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < IntentionCard::actionCount; ++i)
-            if (card()->actionRect(IntentionCard::Action(i)).contains(at))
-                return child(QAccessibleWidget::childCount() + i);
-        return QAccessibleWidget::childAt(x, y);
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        const auto focused = card()->focusedAction();
-        return focused ? child(QAccessibleWidget::childCount() + int(*focused)) : QAccessibleWidget::focusChild();
-    }
-
-private:
-    mutable std::array<QAccessible::Id, IntentionCard::actionCount> m_ids{};
-};
-
-namespace {
-
-class CardButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    CardButtonAccessible(IntentionCardAccessible *parent, IntentionCard::Action action) : m_parent(parent), m_action(action) {}
-    bool isValid() const override { return m_parent->isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_parent->window(); }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return m_parent; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name || t == QAccessible::Description ? m_parent->card()->toolTip(m_action) : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        const QRect r = m_parent->card()->actionRect(m_action);
-        return QRect(m_parent->card()->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        s.focusable = true;
-        s.focused = m_parent->card()->focusedAction() == m_action;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            m_parent->card()->trigger(m_action);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    IntentionCardAccessible *m_parent;
-    IntentionCard::Action m_action;
-};
-
-QAccessibleInterface *cardAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("intentions::IntentionCard") && object && object->isWidgetType())
-        return new IntentionCardAccessible(static_cast<IntentionCard *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-QAccessibleInterface *IntentionCardAccessible::child(int index) const
-{
-    const int own = QAccessibleWidget::childCount();
-    if (index < own)
-        return QAccessibleWidget::child(index);
-    const int i = index - own;
-    if (i >= IntentionCard::actionCount)
-        return nullptr;
-    if (!m_ids[i])
-        m_ids[i] = QAccessible::registerAccessibleInterface(
-            new CardButtonAccessible(const_cast<IntentionCardAccessible *>(this), IntentionCard::Action(i)));
-    return QAccessible::accessibleInterface(m_ids[i]);
-}
-
 QString IntentionCard::subtitleFor(const Intention &i)
 {
     QString t = QStringLiteral("Zamówiona przez: ") +
@@ -188,7 +73,7 @@ QString IntentionCard::subtitleFor(const Intention &i)
 QString IntentionCard::subtitle() const { return m_subtitle->text(); }
 
 IntentionCard::IntentionCard(ProviderContainer &container, const Intention &intention, int verticalMargin, QWidget *parent)
-    : QWidget(parent), m_container(container), m_intention(intention)
+    : DrawnButtonsWidget(parent), m_container(container), m_intention(intention)
 {
     setObjectName(swipeKey());
     const SorviaColors colors = themeOf(this).colors;
@@ -200,11 +85,6 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(10);
 
-    static const bool accessible = [] {
-        QAccessible::installFactory(cardAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(accessible);
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     const ButtonMetrics &metrics = buttonMetrics();
@@ -267,7 +147,7 @@ QRect IntentionCard::actionRect(Action action) const
 
 std::optional<IntentionCard::Action> IntentionCard::focusedAction() const
 {
-    return hasFocus() ? std::optional(Action(m_focus)) : std::nullopt;
+    return hasFocus() && focusedButton() >= 0 ? std::optional(Action(focusedButton())) : std::nullopt;
 }
 
 void IntentionCard::trigger(Action action)
@@ -290,100 +170,6 @@ void IntentionCard::trigger(Action action)
         deleteByButton();
         return;
     }
-}
-
-int IntentionCard::actionAt(const QPoint &pos) const
-{
-    for (int i = 0; i < actionCount; ++i)
-        if (actionRect(Action(i)).contains(pos))
-            return i;
-    return -1;
-}
-
-void IntentionCard::setHover(int index)
-{
-    if (index == m_hover)
-        return;
-    m_hover = index;
-    if (index >= 0)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-    update();
-}
-
-bool IntentionCard::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const int index = actionAt(help->pos());
-        if (index >= 0) {
-            QToolTip::showText(help->globalPos(), m_buttons[index].toolTip, this, actionRect(Action(index)));
-            return true;
-        }
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void IntentionCard::leaveEvent(QEvent *event)
-{
-    setHover(-1);
-    QWidget::leaveEvent(event);
-}
-
-void IntentionCard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        trigger(Action(m_focus));
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void IntentionCard::focusInEvent(QFocusEvent *event)
-{
-    if (event->reason() == Qt::BacktabFocusReason)
-        m_focus = actionCount - 1;
-    else if (event->reason() == Qt::TabFocusReason)
-        m_focus = 0;
-    update();
-    announceFocus();
-    QWidget::focusInEvent(event);
-}
-
-void IntentionCard::focusOutEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusOutEvent(event);
-}
-
-bool IntentionCard::focusNextPrevChild(bool next)
-{
-    // Tab walks the card's own buttons before it leaves the card.
-    if (hasFocus()) {
-        const int to = m_focus + (next ? 1 : -1);
-        if (to >= 0 && to < actionCount) {
-            m_focus = to;
-            update();
-            announceFocus();
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
-}
-
-void IntentionCard::announceFocus()
-{
-    if (!QAccessible::isActive() || !hasFocus())
-        return;
-    if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
-        if (QAccessibleInterface *child = face->child(face->childCount() - actionCount + m_focus)) {
-            QAccessibleEvent focus(child, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        }
 }
 
 void IntentionCard::resizeEvent(QResizeEvent *event)
@@ -466,15 +252,15 @@ void IntentionCard::paintEvent(QPaintEvent *)
         option.arrowType = Qt::NoArrow;
         option.iconSize = metrics.icon;
         option.icon = QIcon(sorviaIcon(m_buttons[i].icon, m_buttons[i].color, 20));
-        if (i == m_pressedButton && i == m_hover) {
+        if (i == pressedButton() && i == hoveredButton()) {
             option.state |= QStyle::State_Sunken;
             option.activeSubControls = QStyle::SC_ToolButton;
         } else {
             option.state |= QStyle::State_Raised;
         }
-        if (i == m_hover)
+        if (i == hoveredButton())
             option.state |= QStyle::State_MouseOver;
-        if (hasFocus() && i == m_focus)
+        if (hasFocus() && i == focusedButton())
             option.state |= QStyle::State_HasFocus;
         style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, nullptr);
     }
@@ -482,25 +268,18 @@ void IntentionCard::paintEvent(QPaintEvent *)
 
 void IntentionCard::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        // A press on a button is the button's: it starts no drag.
-        if (const int index = actionAt(event->position().toPoint()); index >= 0) {
-            m_pressedButton = index;
-            m_focus = index;
-            if (focusPolicy() & Qt::ClickFocus)
-                setFocus(Qt::MouseFocusReason);
-            update();
-            return;
-        }
+    // A press on a button is the button's: it starts no drag.
+    if (pressButtonAt(event))
+        return;
+    if (event->button() == Qt::LeftButton)
         m_pressX = int(event->position().x());
-    }
     QWidget::mousePressEvent(event);
 }
 
 void IntentionCard::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressX < 0)
-        setHover(actionAt(event->position().toPoint()));
+        setHoveredButton(buttonAt(event->position().toPoint()));
     if (m_pressX < 0 || !(event->buttons() & Qt::LeftButton))
         return;
     const int dx = int(event->position().x()) - m_pressX;
@@ -512,13 +291,8 @@ void IntentionCard::mouseMoveEvent(QMouseEvent *event)
 
 void IntentionCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (const int pressed = m_pressedButton; pressed >= 0) {
-        m_pressedButton = -1;
-        update();
-        if (event->button() == Qt::LeftButton && actionAt(event->position().toPoint()) == pressed)
-            trigger(Action(pressed));
+    if (releasePressedButton(event))
         return;
-    }
     const int dx = m_dragging ? m_offset : 0;
     m_pressX = -1;
     m_dragging = false;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/widgets/drawn_buttons_widget.h"
 #include "features/intentions/domain/entities/intention.h"
 
 #include <QFuture>
-#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -20,7 +20,7 @@ namespace intentions {
 // four buttons itself (a day shows dozens of cards, and each button as a widget would be
 // restyled alone): Tab walks them, Space presses, each shows its tooltip and is named to
 // assistive tools.
-class IntentionCard : public QWidget {
+class IntentionCard : public DrawnButtonsWidget {
     Q_OBJECT
 public:
     enum class Action { paid, notifications, edit, remove };
@@ -55,17 +55,16 @@ public:
     // A drag released at this offset: past the threshold to the right toggles, to the left deletes.
     void releaseDrag(int offset);
 
+    int buttonCount() const override { return actionCount; }
+    QRect buttonRect(int index) const override { return actionRect(Action(index)); }
+    QString buttonToolTip(int index) const override { return toolTip(Action(index)); }
+    void pressButton(int index) override { trigger(Action(index)); }
+
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -75,9 +74,6 @@ private:
         QString toolTip;
         QSpacerItem *room = nullptr;
     };
-    int actionAt(const QPoint &pos) const;
-    void setHover(int index);
-    void announceFocus();
     void refreshHighlight();
     // Asks, then deletes with undo; only the button's delete starts a sync run.
     QFuture<bool> confirmAndDelete(bool startSync);
@@ -91,9 +87,6 @@ private:
     QLabel *m_subtitle;
     std::array<Button, actionCount> m_buttons;
     QSize m_buttonSize;
-    int m_hover = -1;
-    int m_pressedButton = -1;
-    int m_focus = 0;
     QVariantAnimation *m_tint;
     qreal m_tintLevel = 0;
     bool m_highlighted = false;
