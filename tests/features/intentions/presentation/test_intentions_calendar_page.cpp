@@ -364,6 +364,18 @@ private slots:
         QTest::mouseClick(card, Qt::LeftButton, {}, onDelete);
         QVERIFY(answerShownQuestion(false).endsWith(QStringLiteral("Usuń intencję|Czy na pewno chcesz usunąć tę intencję?")));
         QCOMPARE(card->dragOffset(), 0);
+
+        // A mere move reaches the buttons as the window hands it on: to the widget under it.
+        for (A action : {A::edit, A::paid}) {
+            const QPoint at = card->actionRect(action).center();
+            QWidget *under = card->childAt(at);
+            QWidget *target = under ? under : card;
+            QMouseEvent move(QEvent::MouseMove, target->mapFrom(card, at), card->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            QCOMPARE(card->hoveredButton(), int(action));
+            QCOMPARE(card->cursor().shape(), Qt::PointingHandCursor);
+        }
     }
 
     void failedSwipeDeleteBringsTheCardBack()

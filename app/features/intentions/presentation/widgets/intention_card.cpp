@@ -80,6 +80,9 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, verticalMargin, 0, verticalMargin);
     m_front = new QWidget(this);
+    // The buttons are drawn on the card itself: a mere move over the front would stop at it,
+    // so the card would never see the pointer reach a button.
+    m_front->setAttribute(Qt::WA_TransparentForMouseEvents);
     outer->addWidget(m_front);
     auto *row = new QHBoxLayout(m_front);
     row->setContentsMargins(12, 10, 8, 10);
