@@ -21,9 +21,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -37,6 +40,25 @@ bench::BenchStandin *g_standin = nullptr;
 double g_engineSeconds = 0;
 double g_floorSeconds = 0;
 qint64 g_engineLongestMs = 0;
+
+// Runs the event loop (idle between events, as the program's) until the future has finished; five
+// minutes without it end the benchmark.
+template <typename T>
+void waitIdle(const QFuture<T> &future, const char *failure)
+{
+    if (future.isFinished())
+        return;
+    QEventLoop loop;
+    QFutureWatcher<T> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [failure] { qFatal("%s", failure); });
+    limit.start(300000);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+}
 
 class BenchDeviceId : public DeviceIdService {
 public:
@@ -78,7 +100,7 @@ struct ImportedComputer {
                 acts.append(b);
             }
             const QFuture<ImportStats> stored = local.importWithStats(acts);
-            waitInEventLoop([&] { return stored.isFinished(); }, "the import did not end");
+            waitIdle(stored, "the import did not end");
         }
         // The outbox hook's calls of the import are delivered before any engine exists.
         QCoreApplication::processEvents();
@@ -141,7 +163,7 @@ void enginePush(benchmark::State &state)
             lastGap = 0;
         });
         const QFuture<int> push = sync.processOutbox();
-        waitInEventLoop([&] { return push.isFinished(); }, "the push did not end");
+        waitIdle(push, "the push did not end");
         meter.stop();
         g_engineSeconds = double(clock.elapsed()) / 1000.0;
         g_engineLongestMs = longestMs;
