@@ -847,7 +847,7 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
         synced << pushed.synced;
         result.held << pushed.held;
         if (!failure)
-            runs[next] = QList<QVariantMap>();
+            releaseOnWorker(std::move(runs[next]));
     }
     // The records are marked synced once for the table: each mark is a change of the table
     // that its open list reads again.
@@ -928,21 +928,31 @@ void ImprovedSyncService::reportRefused(const QString &table, int rows, const QS
 Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light,
                                                                       bool holdMissingNeeds)
 {
+    // The step's rows and payloads are a hundred thousand small blocks and more: they are taken
+    // out of their futures and let go on a worker when the step ends, whichever way it ends.
+    struct LetGoOnWorker {
+        std::shared_ptr<const StoredChunk> stored;
+        std::shared_ptr<const ChunkPayloads> chunk;
+        ~LetGoOnWorker() { releaseOnWorker(std::move(stored), std::move(chunk)); }
+    } kept;
     auto read = database().submit([light, table](db::Connection &c) {
         StoredChunk out;
         out.rows = withPayloads(c, light);
         out.createdAt = createdAtOf(c, table, out.rows);
         return out;
     });
-    const StoredChunk stored = co_await read;
-    const QList<QVariantMap> &rows = stored.rows;
+    co_await read;
+    kept.stored = std::make_shared<const StoredChunk>(read.takeResult());
+    const QList<QVariantMap> &rows = kept.stored->rows;
     // The payloads are read from their JSON on a worker: a chunk of a big outbox is megabytes.
-    QFuture<ChunkPayloads> reading = QtConcurrent::run(QThreadPool::globalInstance(), [stored, device = thisDevice()] {
-        return payloadsOf(stored, device);
-    });
-    const ChunkPayloads chunk = co_await reading;
-    const QStringList &records = chunk.records;
-    const QList<db::JsonObject> &payloads = chunk.payloads;
+    QFuture<ChunkPayloads> reading =
+        QtConcurrent::run(QThreadPool::globalInstance(), [stored = kept.stored, device = thisDevice()] {
+            return payloadsOf(*stored, device);
+        });
+    co_await reading;
+    kept.chunk = std::make_shared<const ChunkPayloads>(reading.takeResult());
+    const QStringList &records = kept.chunk->records;
+    const QList<db::JsonObject> &payloads = kept.chunk->payloads;
     if (records.isEmpty())
         co_return PushedChunk{};
 
