@@ -4,6 +4,7 @@
 #include "core/startup/error_guard.h"
 #include "core/sync/json_line.h"
 #include "core/sync/supabase_exception.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/secure_logger.h"
 #include "core/utils/test_env.h"
 #include "data/remote/supabase_client.h"
@@ -573,7 +574,10 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
         QFuture<UpsertChunk> preparing = QtConcurrent::run(QThreadPool::globalInstance(), [table, rows, start, device] {
             return prepareUpsertChunk(table, rows, start, std::min<qsizetype>(start + chunkSize, rows.size()), device);
         });
-        UpsertChunk chunk = co_await preparing;
+        co_await preparing;
+        // Taken out of its future and let go on a worker once sent: 500 rows are tens of thousands of
+        // small blocks.
+        UpsertChunk chunk = preparing.takeResult();
         stopIfGone(alive);
         if (!m_client)
             throw SupabaseException(SupabaseError::notConfigured());
@@ -623,8 +627,10 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
             }
             throw SupabaseException(err);
         }
-        if (!oneByOne)
+        if (!oneByOne) {
+            releaseOnWorker(std::move(chunk));
             continue;
+        }
 
         for (const auto &row : payload) {
             stopIfGone(alive);
@@ -650,6 +656,7 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
                 outcome.failures.append(*failure);
             }
         }
+        releaseOnWorker(std::move(chunk));
     }
     co_return outcome;
 }

@@ -386,6 +386,36 @@ private Q_SLOTS:
         QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE status IN ('queued', 'error')").toInt(), 0);
     }
 
+    // A record's rows far apart in a long outbox go up together, in the step of its first row and
+    // with its newest payload; the steps hold whole records.
+    void aRecordsRowsFarApartGoUpInOneStep()
+    {
+        SyncFixture f;
+        const int step = ImprovedSyncService::pushChunkRecords;
+        f.database->run([&](db::Connection &c) {
+            c.transaction([&] {
+                for (int i = 0; i < step + 5; ++i) {
+                    const QString id = QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0'));
+                    OutboxWriter::enqueueOutbox(c, payload(id), id, QStringLiteral("offerings"));
+                }
+            });
+        });
+        // A second pending row of the first record (a concurrent backfill), behind all the others.
+        f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, priority, "
+               "created_at) SELECT 'dup', table_name, record_id, ?, 'dup', 'queued', priority, created_at + 5 "
+               "FROM sync_outbox WHERE record_id = 'o00000'",
+               {QString::fromUtf8(payload("o00000", "newest").toJson())});
+        QCOMPARE(await(f.engine().processOutbox()), step + 5);
+        const auto upserts = f.remote->callsOf("upsert");
+        QCOMPARE(upserts.size(), 2);
+        QCOMPARE(upserts[0].rows.size(), step);
+        QCOMPARE(upserts[0].rows[0].value("id").toString(), QString("o00000"));
+        QCOMPARE(upserts[0].rows[0].value("name").toString(), QString("newest"));
+        QCOMPARE(upserts[1].rows.size(), 5);
+        QCOMPARE(upserts[1].rows[0].value("id").toString(), QStringLiteral("o%1").arg(step, 5, 10, QLatin1Char('0')));
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE status = 'sent'").toInt(), step + 6);
+    }
+
     // A backend that cannot be reached says nothing about the rows: no step towards the cap.
     void unansweredPushesDoNotCountTowardsTheCap()
     {

@@ -178,6 +178,72 @@ QList<QVariantMap> selectPendingRows(db::Connection &c)
     return selectPending(c, QStringLiteral("id, table_name, record_id, retries, status"));
 }
 
+// One table's pending rows as a push sends them: runs of ImprovedSyncService::pushChunkRecords
+// records, each record in the place of its first row, each run holding the rows of its records
+// in their order, so the newest payload of a record wins.
+using PushRuns = QList<QList<QVariantMap>>;
+
+// Pure: runs on a worker (a big import leaves 100 000 rows).
+PushRuns runsOf(const QList<QVariantMap> &rows)
+{
+    QStringList records;
+    QHash<QString, QList<qsizetype>> rowsOf;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString recordId = rows[i].value(QStringLiteral("record_id")).toString();
+        auto it = rowsOf.find(recordId);
+        if (it == rowsOf.end()) {
+            records << recordId;
+            rowsOf.insert(recordId, {i});
+        } else {
+            it->append(i);
+        }
+    }
+    PushRuns out;
+    for (qsizetype first = 0; first < records.size(); first += ImprovedSyncService::pushChunkRecords) {
+        const qsizetype last = std::min<qsizetype>(first + ImprovedSyncService::pushChunkRecords, records.size());
+        QList<qsizetype> picked;
+        for (qsizetype r = first; r < last; ++r)
+            picked << *rowsOf.constFind(records[r]);
+        std::sort(picked.begin(), picked.end());
+        QList<QVariantMap> run;
+        run.reserve(picked.size());
+        for (const qsizetype i : std::as_const(picked))
+            run << rows[i];
+        out << run;
+    }
+    return out;
+}
+
+// A push as planned where the outbox is read, so the UI thread never walks the whole outbox:
+// the pending counts, and the tables in the order of each table's best row, parents before the
+// rows that need them, each split into its runs.
+struct PushPlan {
+    PendingCounts counts;
+    QList<QPair<QString, PushRuns>> tables;
+};
+
+// On the database worker.
+std::shared_ptr<PushPlan> planPush(db::Connection &c, const QSet<QString> &clashed)
+{
+    const QList<QVariantMap> rows = selectPendingRows(c);
+    auto plan = std::make_shared<PushPlan>();
+    plan->counts = countPending(rows, clashed);
+    QStringList order;
+    QHash<QString, QList<QVariantMap>> groups;
+    for (const QVariantMap &row : rows) {
+        const QString table = row.value(QStringLiteral("table_name")).toString();
+        auto it = groups.find(table);
+        if (it == groups.end()) {
+            order << table;
+            it = groups.insert(table, {});
+        }
+        it->append(row);
+    }
+    for (const QString &table : OutboxTable::inPushOrder(order))
+        plan->tables.append({table, runsOf(groups.value(table))});
+    return plan;
+}
+
 // The rows with their current payloads, in their order; a row gone meanwhile (replaced by a
 // newer one, which the next push takes) is left out.
 QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &rows)
@@ -672,12 +738,6 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
 
 // ---- push ---------------------------------------------------------------------------------
 
-void ImprovedSyncService::recordOutboxSnapshot(const QList<QVariantMap> &rows)
-{
-    const PendingCounts counts = countPending(rows, m_clashedRecords);
-    status().recordOutboxSnapshot(counts.queued, counts.errors);
-}
-
 Async<int> ImprovedSyncService::runOutbox()
 {
     auto self = shared_from_this();
@@ -702,29 +762,20 @@ Async<int> ImprovedSyncService::runOutbox()
     } catch (...) {
     }
 
-    const QList<QVariantMap> rows = co_await database().submit(&selectPendingRows);
-    if (rows.isEmpty()) {
-        status().recordOutboxSnapshot(0, 0);
+    // Counted, grouped and split on the worker: here only its runs are handed on, one at a time.
+    auto planning = database().submit([clashed = m_clashedRecords](db::Connection &c) { return planPush(c, clashed); });
+    const std::shared_ptr<PushPlan> plan = co_await planning;
+    status().recordOutboxSnapshot(plan->counts.queued, plan->counts.errors);
+    if (plan->tables.isEmpty())
         co_return 0;
-    }
-    recordOutboxSnapshot(rows);
 
-    // Groups by table, in the order of each table's best row.
-    QStringList order;
-    QHash<QString, QList<QVariantMap>> groups;
-    for (const QVariantMap &row : rows) {
-        const QString table = row.value(QStringLiteral("table_name")).toString();
-        if (!groups.contains(table))
-            order << table;
-        groups[table].append(row);
-    }
-
-    // Parents before the rows that need them, whatever the order of the outbox.
     int count = 0;
     QSet<QString> tablesUp;
     QList<QPair<QString, QList<QVariantMap>>> held;
-    for (const QString &table : OutboxTable::inPushOrder(order)) {
-        const PushedGroup pushed = co_await pushGroup(table, groups.value(table), true);
+    for (qsizetype t = 0; t < plan->tables.size(); ++t) {
+        const QString table = plan->tables[t].first;
+        auto step = pushGroup(table, std::move(plan->tables[t].second), true);
+        const PushedGroup pushed = co_await step;
         count += pushed.written;
         if (pushed.written > 0)
             tablesUp.insert(table);
@@ -733,35 +784,48 @@ Async<int> ImprovedSyncService::runOutbox()
     }
     // A row refused for want of a row it needs goes again once that row went up in this run;
     // only a second refusal is one.
-    for (const auto &[table, rows] : held) {
+    for (qsizetype h = 0; h < held.size(); ++h) {
+        const QString table = held[h].first;
+        QList<QVariantMap> rows = std::move(held[h].second);
         const QStringList needs = OutboxTable::needsOf(table);
         if (std::any_of(needs.cbegin(), needs.cend(), [&](const QString &t) { return tablesUp.contains(t); })) {
-            const PushedGroup again = co_await pushGroup(table, rows, false);
-            count += again.written;
+            // A whole table may have been held: split again on a worker.
+            QFuture<std::shared_ptr<PushRuns>> splitting = QtConcurrent::run(
+                QThreadPool::globalInstance(), [rows = std::move(rows)] { return std::make_shared<PushRuns>(runsOf(rows)); });
+            const std::shared_ptr<PushRuns> runs = co_await splitting;
+            auto again = pushGroup(table, std::move(*runs), false);
+            const PushedGroup pushed = co_await again;
+            count += pushed.written;
         } else {
-            co_await refuseHeld(table, rows);
+            co_await refuseHeld(table, std::move(rows));
         }
     }
 
     try {
         // Only the statuses: the payloads are not needed to count.
-        const QList<QVariantMap> after = co_await database().submit(
-            [](db::Connection &c) { return selectPending(c, QStringLiteral("status, table_name, record_id")); });
-        recordOutboxSnapshot(after);
+        auto counting = database().submit([clashed = m_clashedRecords](db::Connection &c) {
+            return countPending(selectPending(c, QStringLiteral("status, table_name, record_id")), clashed);
+        });
+        const PendingCounts after = co_await counting;
+        status().recordOutboxSnapshot(after.queued, after.errors);
     } catch (...) {
         // The next push counts again.
     }
     co_return count;
 }
 
-Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString table, QList<QVariantMap> rows,
+Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString table, PushRuns runs,
                                                                       bool holdMissingNeeds)
 {
     // The backend's parish row is kept by the remote parish check; its outbox rows are done.
     if (table == QLatin1String("parishes")) {
         try {
-            auto job = database().submit(
-                [table, rows](db::Connection &c) { return markPushed(c, table, withPayloads(c, rows), {}); });
+            auto job = database().submit([table, runs = std::move(runs)](db::Connection &c) {
+                QList<QVariantMap> rows;
+                for (const QList<QVariantMap> &run : runs)
+                    rows << run;
+                return markPushed(c, table, withPayloads(c, rows), {});
+            });
             const int sent = co_await job;
             status().recordOutboxProcessed(sent);
         } catch (...) {
@@ -769,51 +833,27 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
         co_return PushedGroup{};
     }
 
-    // Records keep the place of their first row; each run of records is read, sent and marked on
-    // its own, its rows in their order, so the newest payload of a record wins.
-    QStringList records;
-    QHash<QString, QList<qsizetype>> rowsOf;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString recordId = rows[i].value(QStringLiteral("record_id")).toString();
-        auto it = rowsOf.find(recordId);
-        if (it == rowsOf.end()) {
-            records << recordId;
-            rowsOf.insert(recordId, {i});
-        } else {
-            it->append(i);
-        }
-    }
-    auto rowsOfRecords = [&](qsizetype first, qsizetype last) {
-        QList<qsizetype> picked;
-        for (qsizetype r = first; r < last; ++r)
-            picked << rowsOf.value(records[r]);
-        std::sort(picked.begin(), picked.end());
-        QList<QVariantMap> out;
-        out.reserve(picked.size());
-        for (const qsizetype i : picked)
-            out << rows[i];
-        return out;
-    };
-
+    // Each run of records is read, sent and marked on its own.
     PushedGroup result;
     int &written = result.written;
     std::exception_ptr failure;
     QStringList synced;
-    qsizetype first = 0;
-    for (; first < records.size() && !failure; first += pushChunkRecords) {
-        const qsizetype last = std::min<qsizetype>(first + pushChunkRecords, records.size());
-        auto step = pushChunk(table, rowsOfRecords(first, last), holdMissingNeeds);
+    qsizetype next = 0;
+    for (; next < runs.size() && !failure; ++next) {
+        auto step = pushChunk(table, runs[next], holdMissingNeeds);
         const PushedChunk pushed = co_await step;
         written += pushed.written;
         failure = pushed.error;
         synced << pushed.synced;
         result.held << pushed.held;
+        if (!failure)
+            releaseOnWorker(std::move(runs[next]));
     }
     // The records are marked synced once for the table: each mark is a change of the table
     // that its open list reads again.
     if (!synced.isEmpty()) {
         try {
-            auto job = database().submit([table, synced](db::Connection &c) {
+            auto job = database().submit([table, synced = std::move(synced)](db::Connection &c) {
                 c.transaction([&] { markSynced(c, table, synced); });
             });
             co_await job;
@@ -824,19 +864,31 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     if (!failure)
         co_return result;
 
-    // The failed run and the ones after it wait for the next push, as one failure.
-    const QList<QVariantMap> left = rowsOfRecords(first - pushChunkRecords, records.size());
+    // The failed run and the ones after it wait for the next push, as one failure. Their rows are
+    // counted and marked on the worker, and let go there.
+    const qsizetype failed = next - 1;
+    qsizetype leftRows = 0;
+    for (qsizetype r = failed; r < runs.size(); ++r)
+        leftRows += runs[r].size();
+    // The failed run's first row is the first of them all: records keep the place of their first row.
+    const int retries = runs[failed].first().value(QStringLiteral("retries")).toInt();
     try {
         const bool countAttempt = !isUnanswered(failure);
-        auto job = database().submit([left, countAttempt](db::Connection &c) { markAllError(c, left, countAttempt); });
+        auto job = database().submit([rest = runs.mid(failed), countAttempt](db::Connection &c) {
+            QList<QVariantMap> rows;
+            for (const QList<QVariantMap> &run : rest)
+                rows << run;
+            markAllError(c, rows, countAttempt);
+        });
+        runs.clear();
         co_await job;
     } catch (...) {
     }
-    status().recordOutboxError(int(left.size()));
+    status().recordOutboxError(int(leftRows));
     QVariantMap extras;
     extras.insert(QStringLiteral("table"), table);
-    extras.insert(QStringLiteral("items_count"), left.size());
-    extras.insert(QStringLiteral("retries"), left.isEmpty() ? 0 : left.first().value(QStringLiteral("retries")).toInt());
+    extras.insert(QStringLiteral("items_count"), leftRows);
+    extras.insert(QStringLiteral("retries"), retries);
     const auto uid = authUid();
     extras.insert(QStringLiteral("auth_uid"), uid ? QVariant(*uid) : QVariant());
     report(describeException(failure), QStringLiteral("Outbox Sync Failed for ") + table, extras);
@@ -851,9 +903,12 @@ Async<void> ImprovedSyncService::refuseHeld(QString table, QList<QVariantMap> ro
     } catch (...) {
     }
     QStringList ids;
+    QSet<QString> named;
     for (const QVariantMap &row : rows)
-        if (const QString id = row.value(QStringLiteral("record_id")).toString(); !ids.contains(id))
+        if (const QString id = row.value(QStringLiteral("record_id")).toString(); !named.contains(id)) {
+            named.insert(id);
             ids << id;
+        }
     reportRefused(table, int(rows.size()), ids);
 }
 
@@ -873,21 +928,31 @@ void ImprovedSyncService::reportRefused(const QString &table, int rows, const QS
 Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light,
                                                                       bool holdMissingNeeds)
 {
+    // The step's rows and payloads are a hundred thousand small blocks and more: they are taken
+    // out of their futures and let go on a worker when the step ends, whichever way it ends.
+    struct LetGoOnWorker {
+        std::shared_ptr<const StoredChunk> stored;
+        std::shared_ptr<const ChunkPayloads> chunk;
+        ~LetGoOnWorker() { releaseOnWorker(std::move(stored), std::move(chunk)); }
+    } kept;
     auto read = database().submit([light, table](db::Connection &c) {
         StoredChunk out;
         out.rows = withPayloads(c, light);
         out.createdAt = createdAtOf(c, table, out.rows);
         return out;
     });
-    const StoredChunk stored = co_await read;
-    const QList<QVariantMap> &rows = stored.rows;
+    co_await read;
+    kept.stored = std::make_shared<const StoredChunk>(read.takeResult());
+    const QList<QVariantMap> &rows = kept.stored->rows;
     // The payloads are read from their JSON on a worker: a chunk of a big outbox is megabytes.
-    QFuture<ChunkPayloads> reading = QtConcurrent::run(QThreadPool::globalInstance(), [stored, device = thisDevice()] {
-        return payloadsOf(stored, device);
-    });
-    const ChunkPayloads chunk = co_await reading;
-    const QStringList &records = chunk.records;
-    const QList<db::JsonObject> &payloads = chunk.payloads;
+    QFuture<ChunkPayloads> reading =
+        QtConcurrent::run(QThreadPool::globalInstance(), [stored = kept.stored, device = thisDevice()] {
+            return payloadsOf(*stored, device);
+        });
+    co_await reading;
+    kept.chunk = std::make_shared<const ChunkPayloads>(reading.takeResult());
+    const QStringList &records = kept.chunk->records;
+    const QList<db::JsonObject> &payloads = kept.chunk->payloads;
     if (records.isEmpty())
         co_return PushedChunk{};
 

@@ -78,13 +78,14 @@ private:
     async::Async<SyncResult> runTables(std::optional<QStringList> tables);
     async::Async<int> runOutboxAlone();
     async::Async<int> runOutbox();
-    // A table's pending rows. holdMissingNeeds: rows refused for want of a row they need are
-    // left as they were and handed back, for a second try once what they need went up.
+    // A table's pending rows, in the runs of records that go up one after another (made on a
+    // worker). holdMissingNeeds: rows refused for want of a row they need are left as they were
+    // and handed back, for a second try once what they need went up.
     struct PushedGroup {
         int written = 0;
         QList<QVariantMap> held;
     };
-    async::Async<PushedGroup> pushGroup(QString table, QList<QVariantMap> rows, bool holdMissingNeeds);
+    async::Async<PushedGroup> pushGroup(QString table, QList<QList<QVariantMap>> runs, bool holdMissingNeeds);
     // One run of a table's records: error set when every attempt failed (nothing was marked).
     struct PushedChunk {
         int written = 0;
@@ -113,7 +114,6 @@ private:
     async::Async<Watermark> lastSyncTimestamp(QString table);
     void debounceProcessOutbox();
     void startNoticedRun();
-    void recordOutboxSnapshot(const QList<QVariantMap> &rows);
 
     // Collaborators, read afresh; throw when the container is gone.
     ProviderContainer &container() const;
