@@ -202,7 +202,7 @@ void RegisterListNotifier<T, Row>::letGoLater(Leftovers left)
     // A small list frees faster than the hand-over costs.
     const qsizetype size = std::max({left.list.size(), qsizetype(left.entries.size()),
                                      left.prepared ? left.prepared->sorted.size() : qsizetype(0)});
-    if (size < 5000)
+    if (size < registerBigList)
         return;
     // Queued behind the page's own handling of the new list, which drops its share of this one.
     auto held = std::make_shared<Leftovers>(std::move(left));
@@ -223,7 +223,7 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typen
     Leftovers replaced{std::move(m_sortedItems), std::move(m_sorted), std::move(m_prepared)};
     // A big book is sorted on a worker whatever the register: on the UI thread its sort alone
     // would hold the screen.
-    m_onWorker = m_in.background || records.size() >= workerListSize;
+    m_onWorker = m_in.background || records.size() >= registerBigList;
     // In the store's act order when it made one: then never sorted here.
     m_heldInActOrder = actOrder && qsizetype(actOrder->size()) == records.size();
     RegisterItems<T> delivered = m_heldInActOrder ? RegisterItems<T>(records, std::move(*actOrder)) : RegisterItems<T>(records);

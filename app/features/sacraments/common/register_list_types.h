@@ -21,6 +21,10 @@ RegisterDelay registerTimerDelay();
 
 enum class RegisterListStatus { initial, loading, loaded, error };
 
+// From this many acts a register's list is a big book: it is read with a small page cache,
+// sorted, narrowed and counted on workers, and let go there, so the UI thread never walks it.
+inline constexpr qsizetype registerBigList = 5000;
+
 // A register's acts in list order without a copy of them: a list of acts as delivered and the
 // positions in it to show, in order (none: all, as they stand). Views share their acts;
 // narrowing or reordering makes new positions only. Read like a const QList<T>.

@@ -169,7 +169,7 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     // Counted first: a list grown act by act would move every act it holds again and again.
     const qint64 count = c.count(table(), db::Where{where, args});
     std::optional<register_store::SmallPageCache> once;
-    if (count >= register_store::bigListSize)
+    if (count >= registerBigList)
         once.emplace(c);
     records.reserve(count);
     std::vector<register_store::NewestFirstKey> keys;
@@ -203,14 +203,14 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     std::optional<register_store::SmallPageCache> once;
     if constexpr (!QTypeInfo<T>::isRelocatable) {
         const qint64 count = c.count(table(), where);
-        if (count >= register_store::bigListSize)
+        if (count >= registerBigList)
             once.emplace(c);
         out.acts.reserve(count);
         keys.reserve(size_t(count));
     }
     c.selectEach(table(), where, QString(), -1,
                  [&](const Row &row) {
-                     if (out.acts.size() == register_store::bigListSize && !once)
+                     if (out.acts.size() == registerBigList && !once)
                          once.emplace(c);
                      out.acts.append(m_d.fromRow(row));
                      const T &record = out.acts.constLast();
@@ -279,7 +279,7 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchList(const QString &par
             .then(context, [sink](const ReadActs &read) {
                 sink(Result<QList<T>>(read.acts), read.order);
                 // The list it replaced is gone: its memory goes back as well.
-                if (read.acts.size() >= register_store::bigListSize)
+                if (read.acts.size() >= registerBigList)
                     releaseFreedMemory();
             })
             .onFailed(context, [sink](const std::exception &e) {

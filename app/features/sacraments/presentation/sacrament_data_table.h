@@ -2,6 +2,7 @@
 
 #include "core/presentation/records_actions.h"
 #include "core/utils/freed_memory.h"
+#include "features/sacraments/common/register_list_types.h"
 #include "features/sacraments/presentation/sacrament_table_model.h"
 
 #include <QElapsedTimer>
@@ -192,7 +193,7 @@ public:
         setSource(source, hasMore, appended);
         // The model has let go of the old rows: when they were the last hold on a big book,
         // it is freed on a worker rather than here.
-        if (oldItems.size() >= 5000)
+        if (oldItems.size() >= registerBigList)
             releaseOnWorker(std::move(old), std::move(oldItems));
     }
 

@@ -189,11 +189,6 @@ struct RegisterListPageConfig {
     bool viewsOnlyWhenEmpty = false;
 };
 
-namespace register_list_detail {
-// From this many acts a list is counted on a worker, and let go there.
-inline constexpr qsizetype bigList = 5000;
-} // namespace register_list_detail
-
 // What a page works out from a published list, kept for the last two lists: a search's list
 // and the whole list it narrowed, so that clearing the search finds the whole list's again.
 // Each slot holds its list: while held, the list cannot change or give its memory to another.
@@ -223,7 +218,7 @@ public:
         std::swap(m_slots[0], m_slots[1]);
         Slot dropped = std::exchange(m_slots[0], Slot{items, tag, std::move(value), true});
         // Often the last hold on an earlier book: freeing its acts would hold the screen.
-        if (dropped.of.size() >= register_list_detail::bigList)
+        if (dropped.of.size() >= registerBigList)
             releaseOnWorker(std::move(dropped));
         return m_slots[0].value;
     }
@@ -916,7 +911,7 @@ private:
                       presets = preparedPresets()] {
             return SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, notesOf, actNumberOf, presets);
         };
-        if (items.size() < register_list_detail::bigList) {
+        if (items.size() < registerBigList) {
             letGo(std::exchange(m_counting, Items()));
             m_filterBar->setPresets(m_preset, m_counted.put(items, QString(), count()));
             return;
@@ -955,7 +950,7 @@ private:
     // A list the page no longer shows; when it held a big book last, the book is freed on a worker.
     static void letGo(Items items)
     {
-        if (items.size() >= register_list_detail::bigList)
+        if (items.size() >= registerBigList)
             releaseOnWorker(std::move(items));
     }
 
