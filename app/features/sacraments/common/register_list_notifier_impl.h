@@ -329,6 +329,9 @@ void RegisterListNotifier<T, Row>::lowerPreparedInBackground()
         if (!guard || m_loweringPrepared != prepared)
             return;
         m_loweringPrepared.reset();
+        // The finished future would hold the lowered list after the notifier lets it go, and
+        // the next lowering's start would free it here, on the UI thread.
+        m_preparedLowering = QFuture<std::shared_ptr<const Prepared>>();
         // Only the list it was made from takes it: a later delivery or removal made another one.
         if (m_prepared == prepared && lower->lowered) {
             m_prepared = lower;

@@ -78,6 +78,8 @@ public:
     bool isEmpty() const { return size() == 0; }
     bool empty() const { return isEmpty(); }
     void clear() { *this = RegisterItems(); }
+    // The acts of the delivered list this view reads from (what freeing the view may free).
+    qsizetype heldActs() const { return m_acts.size(); }
     // The position in the delivered list of the i-th act shown.
     qsizetype sourceIndex(qsizetype i) const { return m_order ? (*m_order)[size_t(i)] : i; }
     const T &at(qsizetype i) const { return m_acts.at(sourceIndex(i)); }
@@ -168,6 +170,11 @@ public:
         for (qsizetype i : *m_order)
             out.append(m_acts.at(i));
         return out;
+    }
+    // Both views show acts of one delivered list (a narrowing of it, or the list itself).
+    bool sharesActsWith(const RegisterItems &o) const
+    {
+        return m_acts.constData() == o.m_acts.constData() && m_acts.size() == o.m_acts.size();
     }
     // The same acts in the same order, without comparing them.
     bool isSameAs(const RegisterItems &o) const

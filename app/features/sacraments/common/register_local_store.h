@@ -182,7 +182,10 @@ private:
         QList<T> acts;
         ActOrder order;
     };
-    static ReadActs readInActOrder(const Descriptor &d, db::Connection &c, const QString &parishId);
+    // `earlier`: the acts of the list delivered before (as they lay in the table), whose
+    // unchanged acts the new list shares.
+    static ReadActs readInActOrder(const Descriptor &d, db::Connection &c, const QString &parishId,
+                                   const QList<T> &earlier = {});
     RegisterSubscriptionPtr watchList(const QString &parishId, bool inActOrder, OrderedListSink sink);
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
