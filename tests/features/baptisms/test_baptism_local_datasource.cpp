@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace baptisms;
 using baptism_test::act;
 
@@ -444,6 +446,48 @@ private Q_SLOTS:
         QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("b"), QStringLiteral("2/2024")))), QString());
         QTest::qWait(100);
         QCOMPARE(sizes.size(), seen);
+    }
+
+    // The list screen's live list read again takes each act it finds unchanged, or only marked
+    // synced, from the list delivered before (their texts shared, not held twice); a changed
+    // act shows as stored. Acts deleted before them put them out of their earlier places.
+    void aListReadAgainSharesTheActsItFindsUnchanged_data()
+    {
+        QTest::addColumn<int>("deletedBefore");
+        QTest::newRow("in their places") << 0;
+        QTest::newRow("after many deleted acts") << 12;
+    }
+    void aListReadAgainSharesTheActsItFindsUnchanged()
+    {
+        QFETCH(int, deletedBefore);
+        Store s;
+        for (int i = 0; i < deletedBefore; ++i)
+            QCOMPARE(s.errorOf(s.local.add(act(QStringLiteral("d%1").arg(i), QStringLiteral("%1/2023").arg(i + 1)))), QString());
+        for (const char *id : {"kept", "synced", "changed"})
+            QCOMPARE(s.errorOf(s.local.add(act(QString::fromLatin1(id), QString::fromLatin1(id) + QStringLiteral("/2024")))),
+                     QString());
+        QList<QList<Baptism>> lists;
+        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { lists << *r; });
+        QVERIFY(QTest::qWaitFor([&] { return lists.size() == 1; }));
+        s.rows(QStringLiteral("UPDATE baptisms SET is_deleted = 1 WHERE id LIKE 'd%'"));
+        s.rows(QStringLiteral("UPDATE baptisms SET is_synced = 1 WHERE id = 'synced'"));
+        s.rows(QStringLiteral("UPDATE baptisms SET notes = 'nowe', is_synced = 1 WHERE id = 'changed'"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !lists.isEmpty() && lists.last().size() == 3
+                   && std::all_of(lists.last().cbegin(), lists.last().cend(), [](const Baptism &b) { return b.id == QStringLiteral("kept") || b.isSynced; });
+        }));
+        auto byId = [](const QList<Baptism> &list, const QString &id) {
+            return *std::find_if(list.cbegin(), list.cend(), [&](const Baptism &b) { return b.id == id; });
+        };
+        const QList<Baptism> &before = lists.first(), &after = lists.last();
+        for (const QString &id : {QStringLiteral("kept"), QStringLiteral("synced"), QStringLiteral("changed")}) {
+            const Baptism was = byId(before, id), now = byId(after, id);
+            const bool shared = now.id.constData() == was.id.constData();
+            QCOMPARE(shared, id != QStringLiteral("changed"));
+            QCOMPARE(now, *awaitFuture(s.local.getById(id)));
+        }
+        QVERIFY(byId(after, QStringLiteral("synced")).isSynced);
+        QCOMPARE(*byId(after, QStringLiteral("changed")).notes, QStringLiteral("nowe"));
     }
 
     // An import holds the list: what it writes meanwhile comes in one delivery at the release.

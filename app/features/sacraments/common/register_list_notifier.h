@@ -253,8 +253,6 @@ private:
     };
     void letGoLater(Leftovers left);
     int m_holds = 0;
-    // From this many acts a delivered list is sorted and narrowed on a worker.
-    static constexpr qsizetype workerListSize = 5000;
     // The list held is prepared on a worker (the inputs' background, or a big delivery).
     bool m_onWorker = false;
     quint64 m_generation = 0; // one per subscription

@@ -202,7 +202,7 @@ void RegisterListNotifier<T, Row>::letGoLater(Leftovers left)
     // A small list frees faster than the hand-over costs.
     const qsizetype size = std::max({left.list.size(), qsizetype(left.entries.size()),
                                      left.prepared ? left.prepared->sorted.size() : qsizetype(0)});
-    if (size < 5000)
+    if (size < registerBigList)
         return;
     // Queued behind the page's own handling of the new list, which drops its share of this one.
     auto held = std::make_shared<Leftovers>(std::move(left));
@@ -223,7 +223,7 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typen
     Leftovers replaced{std::move(m_sortedItems), std::move(m_sorted), std::move(m_prepared)};
     // A big book is sorted on a worker whatever the register: on the UI thread its sort alone
     // would hold the screen.
-    m_onWorker = m_in.background || records.size() >= workerListSize;
+    m_onWorker = m_in.background || records.size() >= registerBigList;
     // In the store's act order when it made one: then never sorted here.
     m_heldInActOrder = actOrder && qsizetype(actOrder->size()) == records.size();
     RegisterItems<T> delivered = m_heldInActOrder ? RegisterItems<T>(records, std::move(*actOrder)) : RegisterItems<T>(records);
@@ -329,6 +329,9 @@ void RegisterListNotifier<T, Row>::lowerPreparedInBackground()
         if (!guard || m_loweringPrepared != prepared)
             return;
         m_loweringPrepared.reset();
+        // The finished future would hold the lowered list after the notifier lets it go, and
+        // the next lowering's start would free it here, on the UI thread.
+        m_preparedLowering = QFuture<std::shared_ptr<const Prepared>>();
         // Only the list it was made from takes it: a later delivery or removal made another one.
         if (m_prepared == prepared && lower->lowered) {
             m_prepared = lower;
@@ -537,23 +540,21 @@ QString RegisterListNotifier<T, Row>::fingerprint(const RegisterDescriptor<T, Ro
     const qsizetype n = list.size();
     if (n == 0)
         return QString();
-    // The ids are copied as the acts lie in memory into one buffer, then joined in list order
-    // from it: read in list order, every act and its id would miss the cache.
-    std::vector<char16_t> staged;
-    staged.reserve(size_t(n) * 37);
-    std::vector<std::pair<size_t, size_t>> spans(static_cast<size_t>(n)); // offset and length, by position
+    // Both passes read the acts as they lie in memory (read in list order, every act and its id
+    // would miss the cache): the first measures the ids, the second copies each straight to its
+    // place in the joined text, with no second copy of the ids staged beside it.
+    std::vector<qsizetype> at(size_t(n) + 1, 0); // where each position's id starts
+    list.forEachStored([&](qsizetype i, const T &record) { at[size_t(i) + 1] = d.idOf(record).size() + 1; });
+    for (size_t i = 1; i < at.size(); ++i)
+        at[i] += at[i - 1];
+    QString out(at.back() - 1, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
     list.forEachStored([&](qsizetype i, const T &record) {
         const QString id = d.idOf(record);
-        spans[size_t(i)] = {staged.size(), size_t(id.size())};
-        staged.insert(staged.end(), id.utf16(), id.utf16() + id.size());
+        char16_t *end = std::copy_n(id.utf16(), id.size(), to + at[size_t(i)]);
+        if (i + 1 < n)
+            *end = u'|';
     });
-    QString out(qsizetype(staged.size()) + n - 1, Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    for (size_t i = 0; i < spans.size(); ++i) {
-        if (i > 0)
-            *to++ = u'|';
-        to = std::copy_n(staged.data() + spans[i].first, spans[i].second, to);
-    }
     return out;
 }
 
@@ -1000,8 +1001,11 @@ auto RegisterListNotifier<T, Row>::importedActsOf(const QList<T> &records) const
     const RegisterDescriptor<T, Row> *d = m_in.descriptor;
     ImportedActs acts;
     acts.reserve(records.size());
+    // Copies of their own: a file's texts are read with room to grow, which the undo would keep
+    // for as long as it is offered.
+    auto compact = [](const QString &text) { return QString(text.constData(), text.size()); };
     for (const T &r : records)
-        acts.append({d->idOf(r), d->actNumberOf(r)});
+        acts.append({compact(d->idOf(r)), compact(d->actNumberOf(r))});
     return acts;
 }
 

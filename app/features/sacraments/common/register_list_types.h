@@ -21,6 +21,10 @@ RegisterDelay registerTimerDelay();
 
 enum class RegisterListStatus { initial, loading, loaded, error };
 
+// From this many acts a register's list is a big book: it is read with a small page cache,
+// sorted, narrowed and counted on workers, and let go there, so the UI thread never walks it.
+inline constexpr qsizetype registerBigList = 5000;
+
 // A register's acts in list order without a copy of them: a list of acts as delivered and the
 // positions in it to show, in order (none: all, as they stand). Views share their acts;
 // narrowing or reordering makes new positions only. Read like a const QList<T>.
@@ -74,6 +78,8 @@ public:
     bool isEmpty() const { return size() == 0; }
     bool empty() const { return isEmpty(); }
     void clear() { *this = RegisterItems(); }
+    // The acts of the delivered list this view reads from (what freeing the view may free).
+    qsizetype heldActs() const { return m_acts.size(); }
     // The position in the delivered list of the i-th act shown.
     qsizetype sourceIndex(qsizetype i) const { return m_order ? (*m_order)[size_t(i)] : i; }
     const T &at(qsizetype i) const { return m_acts.at(sourceIndex(i)); }
@@ -164,6 +170,11 @@ public:
         for (qsizetype i : *m_order)
             out.append(m_acts.at(i));
         return out;
+    }
+    // Both views show acts of one delivered list (a narrowing of it, or the list itself).
+    bool sharesActsWith(const RegisterItems &o) const
+    {
+        return m_acts.constData() == o.m_acts.constData() && m_acts.size() == o.m_acts.size();
     }
     // The same acts in the same order, without comparing them.
     bool isSameAs(const RegisterItems &o) const

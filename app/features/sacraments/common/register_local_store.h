@@ -7,6 +7,7 @@
 #include "core/services/serial_load.h"
 #include "core/sync/outbox_writer.h"
 #include "features/sacraments/common/register_descriptor.h"
+#include "features/sacraments/common/register_list_types.h"
 #include "features/sacraments/common/register_repository.h"
 
 #include <QFuture>
@@ -61,9 +62,6 @@ private:
     bool m_built = false;
     QHash<QString, QString> m_ids;
 };
-
-// A delivered list this long gives the memory of the one it replaced back to the system.
-inline constexpr qsizetype bigListSize = 5000;
 
 // For the length of a read of a whole book: its pages are each read once, so the connection's
 // large page cache would only keep a second copy of the book beside the acts made of it (and
@@ -184,7 +182,10 @@ private:
         QList<T> acts;
         ActOrder order;
     };
-    static ReadActs readInActOrder(const Descriptor &d, db::Connection &c, const QString &parishId);
+    // `earlier`: the acts of the list delivered before (as they lay in the table), whose
+    // unchanged acts the new list shares.
+    static ReadActs readInActOrder(const Descriptor &d, db::Connection &c, const QString &parishId,
+                                   const QList<T> &earlier = {});
     RegisterSubscriptionPtr watchList(const QString &parishId, bool inActOrder, OrderedListSink sink);
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);

@@ -169,7 +169,7 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     // Counted first: a list grown act by act would move every act it holds again and again.
     const qint64 count = c.count(table(), db::Where{where, args});
     std::optional<register_store::SmallPageCache> once;
-    if (count >= register_store::bigListSize)
+    if (count >= registerBigList)
         once.emplace(c);
     records.reserve(count);
     std::vector<register_store::NewestFirstKey> keys;
@@ -185,9 +185,43 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
 
 template <typename T, typename Row>
 typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readInActOrder(const Descriptor &m_d, db::Connection &c,
-                                                                                         const QString &parishId)
+                                                                                         const QString &parishId,
+                                                                                         const QList<T> &earlier)
 {
     ReadActs out;
+    // An act read again unchanged, or changed in its sync mark only (as a push ends), is taken
+    // from the list delivered before: its texts are shared with that list, which the page
+    // still shows, rather than held twice. The table gives its rows in the same order each
+    // time, so an act is first looked for just after the last one found.
+    qsizetype nextEarlier = 0;
+    std::optional<QHash<QString, qsizetype>> earlierAt; // made at the first act out of place
+    auto shareWithEarlier = [&](T &record) {
+        const QString id = m_d.idOf(record);
+        qsizetype at = -1;
+        for (qsizetype k = nextEarlier; at < 0 && k < std::min(earlier.size(), nextEarlier + 8); ++k)
+            if (m_d.idOf(earlier.at(k)) == id)
+                at = k;
+        if (at < 0) {
+            if (!earlierAt) {
+                earlierAt.emplace();
+                earlierAt->reserve(earlier.size());
+                for (qsizetype k = 0; k < earlier.size(); ++k)
+                    earlierAt->insert(m_d.idOf(earlier.at(k)), k);
+            }
+            at = earlierAt->value(id, -1);
+            if (at < 0)
+                return;
+        }
+        nextEarlier = at + 1;
+        const T &was = earlier.at(at);
+        if (was == record) {
+            record = was;
+        } else if (m_d.isSyncedOf(was) != m_d.isSyncedOf(record)) {
+            T marked = m_d.withSynced(was, m_d.isSyncedOf(record));
+            if (marked == record)
+                record = std::move(marked);
+        }
+    };
     // Each act's place is made as it is read, while it is in the cache. Acts alike in number and
     // instant go by id (code points), as in the newest-first list.
     struct Key {
@@ -203,16 +237,18 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     std::optional<register_store::SmallPageCache> once;
     if constexpr (!QTypeInfo<T>::isRelocatable) {
         const qint64 count = c.count(table(), where);
-        if (count >= register_store::bigListSize)
+        if (count >= registerBigList)
             once.emplace(c);
         out.acts.reserve(count);
         keys.reserve(size_t(count));
     }
     c.selectEach(table(), where, QString(), -1,
                  [&](const Row &row) {
-                     if (out.acts.size() == register_store::bigListSize && !once)
+                     if (out.acts.size() == registerBigList && !once)
                          once.emplace(c);
                      out.acts.append(m_d.fromRow(row));
+                     if (!earlier.isEmpty())
+                         shareWithEarlier(out.acts.last());
                      const T &record = out.acts.constLast();
                      const qint32 index = qint32(out.acts.size() - 1);
                      QString longText;
@@ -268,18 +304,23 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchList(const QString &par
     QPointer<db::AppDatabase> database = m_database;
     auto query = std::make_unique<register_store::LiveQuery>(m_database->changes(m_d.table), nullptr);
     QObject *context = query.get();
-    auto read = [d, database, parishId, sink, context, inActOrder]() -> QFuture<void> {
+    // The acts last delivered in the table's order (UI thread): the next read shares what it
+    // finds unchanged with them. The list on show holds them anyway.
+    auto delivered = std::make_shared<QList<T>>();
+    auto read = [d, database, parishId, sink, context, inActOrder, delivered]() -> QFuture<void> {
         if (!database || database->isClosed())
             return async::ready();
-        return finishedHere(database->submit([d, parishId, inActOrder](db::Connection &c) {
+        return finishedHere(database->submit([d, parishId, inActOrder, earlier = *delivered](db::Connection &c) {
                    if (inActOrder)
-                       return readInActOrder(*d, c, parishId);
+                       return readInActOrder(*d, c, parishId, earlier);
                    return ReadActs{readList(*d, c, parishId, std::nullopt, -1), nullptr};
                }))
-            .then(context, [sink](const ReadActs &read) {
+            .then(context, [sink, delivered, inActOrder](const ReadActs &read) {
+                if (inActOrder)
+                    *delivered = read.acts;
                 sink(Result<QList<T>>(read.acts), read.order);
                 // The list it replaced is gone: its memory goes back as well.
-                if (read.acts.size() >= register_store::bigListSize)
+                if (read.acts.size() >= registerBigList)
                     releaseFreedMemory();
             })
             .onFailed(context, [sink](const std::exception &e) {

@@ -2,6 +2,7 @@
 
 #include "core/presentation/records_actions.h"
 #include "core/utils/freed_memory.h"
+#include "features/sacraments/common/register_list_types.h"
 #include "features/sacraments/presentation/sacrament_table_model.h"
 
 #include <QElapsedTimer>
@@ -192,7 +193,7 @@ public:
         setSource(source, hasMore, appended);
         // The model has let go of the old rows: when they were the last hold on a big book,
         // it is freed on a worker rather than here.
-        if (oldItems.size() >= 5000)
+        if (heldActs(oldItems) >= registerBigList)
             releaseOnWorker(std::move(old), std::move(oldItems));
     }
 
@@ -206,6 +207,14 @@ public:
     const Items &items() const { return m_source->items; }
 
 private:
+    // What freeing the list may free: a view's whole delivered list.
+    static qsizetype heldActs(const Items &items)
+    {
+        if constexpr (requires { items.heldActs(); })
+            return items.heldActs();
+        else
+            return items.size();
+    }
     static bool sameRows(const Items &a, const Items &b)
     {
         if constexpr (requires { a.isSameAs(b); })

@@ -141,6 +141,27 @@ private Q_SLOTS:
         QCOMPARE(f.page->table()->model()->idAt(0), QStringLiteral("renamed"));
     }
 
+    // What the page works out per list is kept for a search's list beside the whole list it
+    // narrowed; a list of a later delivery lets go of both, so no third book is held while the
+    // next one is read.
+    void theMemoLetsGoOfAnEarlierDelivery()
+    {
+        QList<Baptism> first{makeBaptism("a", "1/2023", "Jan", "Lis", {2023, 5, 1}),
+                             makeBaptism("b", "2/2023", "Anna", "Nowak", {2023, 6, 1})};
+        ListMemo<Baptism, int> memo;
+        {
+            const RegisterItems<Baptism> whole(first), search = whole.picked({1});
+            memo.put(whole, QString(), 2);
+            memo.put(search, QString(), 1);
+            QVERIFY(memo.find(whole, QString()) && memo.find(search, QString()));
+            const RegisterItems<Baptism> next(QList<Baptism>{makeBaptism("c", "3/2023", "Ewa", "Lis", {2023, 7, 1})});
+            memo.put(next, QString(), 1);
+            QVERIFY(!memo.find(whole, QString()) && !memo.find(search, QString()));
+            QCOMPARE(*memo.find(next, QString()), 1);
+        }
+        QVERIFY(first.isDetached());
+    }
+
     void viewsFollowTheListState()
     {
         PageFixture f;

@@ -189,14 +189,11 @@ struct RegisterListPageConfig {
     bool viewsOnlyWhenEmpty = false;
 };
 
-namespace register_list_detail {
-// From this many acts a list is counted on a worker, and let go there.
-inline constexpr qsizetype bigList = 5000;
-} // namespace register_list_detail
-
 // What a page works out from a published list, kept for the last two lists: a search's list
 // and the whole list it narrowed, so that clearing the search finds the whole list's again.
 // Each slot holds its list: while held, the list cannot change or give its memory to another.
+// A list of an earlier delivery is never asked for again: it is let go as soon as a list of
+// another delivery comes, rather than held as a third book while the next one is read.
 template <typename T, typename V>
 class ListMemo {
 public:
@@ -221,10 +218,9 @@ public:
     const V &put(const RegisterItems<T> &items, const QString &tag, V value)
     {
         std::swap(m_slots[0], m_slots[1]);
-        Slot dropped = std::exchange(m_slots[0], Slot{items, tag, std::move(value), true});
-        // Often the last hold on an earlier book: freeing its acts would hold the screen.
-        if (dropped.of.size() >= register_list_detail::bigList)
-            releaseOnWorker(std::move(dropped));
+        letGo(std::exchange(m_slots[0], Slot{items, tag, std::move(value), true}));
+        if (!m_slots[1].of.sharesActsWith(items))
+            letGo(std::exchange(m_slots[1], Slot{}));
         return m_slots[0].value;
     }
 
@@ -235,6 +231,13 @@ private:
         V value;
         bool valid = false;
     };
+    // Often the last hold on an earlier book (a search's few acts too): freeing its acts would
+    // hold the screen.
+    static void letGo(Slot dropped)
+    {
+        if (dropped.of.heldActs() >= registerBigList)
+            releaseOnWorker(std::move(dropped));
+    }
     Slot m_slots[2];
 };
 
@@ -916,7 +919,7 @@ private:
                       presets = preparedPresets()] {
             return SacramentPresetFiltersFactory::buildPresets<T>({}, true, items, notesOf, actNumberOf, presets);
         };
-        if (items.size() < register_list_detail::bigList) {
+        if (items.size() < registerBigList) {
             letGo(std::exchange(m_counting, Items()));
             m_filterBar->setPresets(m_preset, m_counted.put(items, QString(), count()));
             return;
@@ -955,7 +958,7 @@ private:
     // A list the page no longer shows; when it held a big book last, the book is freed on a worker.
     static void letGo(Items items)
     {
-        if (items.size() >= register_list_detail::bigList)
+        if (items.heldActs() >= registerBigList)
             releaseOnWorker(std::move(items));
     }
 
