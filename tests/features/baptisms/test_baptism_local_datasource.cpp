@@ -479,7 +479,8 @@ private Q_SLOTS:
         auto byId = [](const QList<Baptism> &list, const QString &id) {
             return *std::find_if(list.cbegin(), list.cend(), [&](const Baptism &b) { return b.id == id; });
         };
-        const QList<Baptism> &before = lists.first(), &after = lists.last();
+        // Copies: a later delivery, while the store is read below, grows the list of lists.
+        const QList<Baptism> before = lists.first(), after = lists.last();
         for (const QString &id : {QStringLiteral("kept"), QStringLiteral("synced"), QStringLiteral("changed")}) {
             const Baptism was = byId(before, id), now = byId(after, id);
             const bool shared = now.id.constData() == was.id.constData();
