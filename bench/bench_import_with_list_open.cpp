@@ -108,22 +108,31 @@ void pumpUntil(const std::function<bool()> &done)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The page over the register's real store (no backend), in a shown window.
-struct OpenPage {
+// The register's real store over a new database file (no backend).
+struct BookStore {
     QTemporaryDir dir;
     std::unique_ptr<db::AppDatabase> database;
     std::shared_ptr<baptisms::BaptismRepositoryImpl> repository;
-    ProviderContainer container;
-    QWidget window;
-    BaptismsListPage *page = nullptr;
 
-    OpenPage()
+    BookStore()
     {
         db::setDocumentsDirectoryOverride(dir.path());
         database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
         database->run([](db::Connection &c) { c.execute(QStringLiteral("SELECT 1")); });
         repository = std::make_shared<baptisms::BaptismRepositoryImpl>(
             std::make_shared<baptisms::BaptismLocalDatasource>(*database), nullptr, false);
+    }
+    ~BookStore() { database->close().waitForFinished(); }
+};
+
+// The page over that store, in a shown window.
+struct OpenPage : BookStore {
+    ProviderContainer container;
+    QWidget window;
+    BaptismsListPage *page = nullptr;
+
+    OpenPage()
+    {
         container.overrideWithValue<bool>(testModeProvider, std::make_shared<bool>(true));
         container.overrideWithValue<std::shared_ptr<baptisms::BaptismRepository>>(
             baptisms::baptismRepositoryProvider, std::make_shared<std::shared_ptr<baptisms::BaptismRepository>>(repository));
@@ -151,7 +160,7 @@ struct OpenPage {
     ~OpenPage()
     {
         delete page;
-        database->close().waitForFinished();
+        container.disposeAll();
     }
 };
 
@@ -266,6 +275,14 @@ qint64 longestWaitWhile(const std::function<bool()> &done)
     return longest;
 }
 
+void reportGrowth(benchmark::State &state, double peakAdded, qint64 importWait, qint64 deliveryWait, qint64 syncedWait)
+{
+    state.counters["peak_added_mb"] = peakAdded;
+    state.counters["import_wait_ms"] = double(importWait);
+    state.counters["delivery_wait_ms"] = double(deliveryWait);
+    state.counters["synced_wait_ms"] = double(syncedWait);
+}
+
 // A book of n acts with its list open: the page's import of n more, the delivery of the whole
 // book at its end, and the marking of every act synced with its delivery.
 void BM_BookGrowsWithListOpen(benchmark::State &state)
@@ -306,10 +323,7 @@ void BM_BookGrowsWithListOpen(benchmark::State &state)
         open.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_added_mb"] = peak - before;
-    state.counters["import_wait_ms"] = double(importWait);
-    state.counters["delivery_wait_ms"] = double(deliveryWait);
-    state.counters["synced_wait_ms"] = double(syncedWait);
+    reportGrowth(state, peak - before, importWait, deliveryWait, syncedWait);
 }
 BENCHMARK(BM_BookGrowsWithListOpen)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -322,12 +336,9 @@ void BM_BookGrowsFloor(benchmark::State &state)
     qint64 importWait = 0, deliveryWait = 0, syncedWait = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        db::setDocumentsDirectoryOverride(dir.path());
-        auto database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
-        database->run([](db::Connection &c) { c.execute(QStringLiteral("SELECT 1")); });
-        auto repository = std::make_shared<baptisms::BaptismRepositoryImpl>(
-            std::make_shared<baptisms::BaptismLocalDatasource>(*database), nullptr, false);
+        auto store = std::make_unique<BookStore>();
+        auto &database = store->database;
+        auto &repository = store->repository;
         {
             bench::QuietImportHost host(parish);
             auto seeded = importIntoBook(repository, first, host);
@@ -360,13 +371,10 @@ void BM_BookGrowsFloor(benchmark::State &state)
         peak = bench::peakRssMb();
         if (shown != 2 * n || !synced || storedCount(*database) != 2 * n)
             state.SkipWithError("not every row stored");
-        database->close().waitForFinished();
+        store.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_added_mb"] = peak - before;
-    state.counters["import_wait_ms"] = double(importWait);
-    state.counters["delivery_wait_ms"] = double(deliveryWait);
-    state.counters["synced_wait_ms"] = double(syncedWait);
+    reportGrowth(state, peak - before, importWait, deliveryWait, syncedWait);
 }
 BENCHMARK(BM_BookGrowsFloor)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -380,12 +388,9 @@ void BM_ImportFloor(benchmark::State &state)
     qint64 longestWait = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        db::setDocumentsDirectoryOverride(dir.path());
-        auto database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
-        database->run([](db::Connection &c) { c.execute(QStringLiteral("SELECT 1")); });
-        auto repository = std::make_shared<baptisms::BaptismRepositoryImpl>(
-            std::make_shared<baptisms::BaptismLocalDatasource>(*database), nullptr, false);
+        auto store = std::make_unique<BookStore>();
+        auto &database = store->database;
+        auto &repository = store->repository;
         malloc_trim(0);
         before = bench::rssMb();
         bench::resetPeakRss();
@@ -409,7 +414,7 @@ void BM_ImportFloor(benchmark::State &state)
         if (shown != n || storedCount(*database) != n)
             state.SkipWithError("not every row stored");
         read = {};
-        database->close().waitForFinished();
+        store.reset();
         state.ResumeTiming();
     }
     state.counters["rss_before_mb"] = before;

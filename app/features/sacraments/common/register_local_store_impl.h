@@ -44,9 +44,6 @@ inline NewestFirstKey newestFirstKey(qint64 at, const QString &id, qsizetype ind
     return {at, packed[0], packed[1], index};
 }
 
-// Orders the records as "ORDER BY date DESC, id" does in SQLite: newest stored second first,
-// then by id in the order of its UTF-8 bytes (code points, not UTF-16 units). `keys` holds one
-// key per record, by its position. In place: the acts are moved, never copied.
 // Ids in the order of their UTF-8 bytes (code points, not UTF-16 units).
 inline bool idCodePointLess(QStringView a, QStringView b)
 {
@@ -59,6 +56,9 @@ inline bool idCodePointLess(QStringView a, QStringView b)
     return a.size() < b.size();
 }
 
+// Orders the records as "ORDER BY date DESC, id" does in SQLite: newest stored second first,
+// then by id in the order of its UTF-8 bytes. `keys` holds one key per record, by its position.
+// In place: the acts are moved, never copied.
 template <typename T, typename IdOf>
 void sortNewestFirst(QList<T> &records, std::vector<NewestFirstKey> keys, const IdOf &idOf)
 {
