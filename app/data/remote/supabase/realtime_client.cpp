@@ -3,11 +3,13 @@
 #include "core/platform/deferred_library.h"
 #include "core/services/future_utils.h"
 #include "core/sync/async_task.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/secure_logger.h"
 #include "data/remote/supabase/realtime_frame_reader.h"
 #include "data/remote/supabase/realtime_socket.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 RealtimeClient::RealtimeClient(const QUrl &endpoint, const QString &apiKey, RealtimeOptions options, QObject *parent)
     : QObject(parent), m_endpoint(endpoint), m_apiKey(apiKey), m_options(std::move(options))
@@ -275,8 +277,12 @@ void RealtimeClient::setEchoRule(const QString &topic, std::optional<RealtimeEch
     m_reader->setEchoRule(topic, std::move(rule));
 }
 
-void RealtimeClient::onFrames(const QList<RealtimeFrame> &frames, quint64 generation)
+void RealtimeClient::onFrames(const std::shared_ptr<QList<RealtimeFrame>> &delivered, quint64 generation)
 {
+    // The echo of a big push is tens of thousands of JSON rows: they are freed on a worker, not
+    // here, where freeing them held the window for over a hundred milliseconds at a time.
+    QList<RealtimeFrame> frames = std::exchange(*delivered, {});
+    const auto release = qScopeGuard([&frames] { releaseOnWorker(std::move(frames)); });
     QPointer<RealtimeClient> self(this);
     for (const RealtimeFrame &frame : frames) {
         // A frame of a socket already given up, or a client a listener let go of.

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class RealtimeSocket;
@@ -59,7 +60,7 @@ private:
     void onClosed();
     // Runs `call` with the socket on the socket's thread, after the calls before it.
     void onSocketThread(std::function<void(RealtimeSocket *)> call);
-    void onFrames(const QList<RealtimeFrame> &frames, quint64 generation);
+    void onFrames(const std::shared_ptr<QList<RealtimeFrame>> &delivered, quint64 generation);
     void onFrame(const RealtimeFrame &frame);
     void setEchoRule(const QString &topic, std::optional<RealtimeEchoRule> rule);
     void onHeartbeat();

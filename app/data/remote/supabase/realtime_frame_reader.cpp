@@ -114,5 +114,5 @@ void RealtimeFrameReader::deliver()
     flushEchoes();
     if (m_out.isEmpty())
         return;
-    Q_EMIT framesRead(std::exchange(m_out, {}), m_generation);
+    Q_EMIT framesRead(std::make_shared<QList<RealtimeFrame>>(std::exchange(m_out, {})), m_generation);
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One frame of the socket, read.
@@ -52,7 +53,8 @@ public:
     static std::optional<RealtimeFrame> parse(const QString &text);
 
 Q_SIGNALS:
-    void framesRead(const QList<RealtimeFrame> &frames, quint64 generation);
+    // The frames are the taker's alone: it may move them out and free them where it likes.
+    void framesRead(const std::shared_ptr<QList<RealtimeFrame>> &frames, quint64 generation);
 
 private:
     void deliver();
