@@ -128,7 +128,9 @@ void LiquidSearchField::placeChildren()
     const int clearSpace = m_clear->isVisible() ? clearSize + clearRight + 4 : 0;
     const int inputLeft = pill.left() + 1 + iconBox;
     const int inputWidth = pill.width() - iconBox - 1 - 6 - clearSpace;
-    m_input->setVisible(expanded && inputWidth > 20);
+    // The box keeps its input while it holds the keyboard: a click on the closed circle focuses it
+    // before the widening shows it, and hiding it then would pass the focus on and lose what is typed.
+    m_input->setVisible((expanded && inputWidth > 20) || m_input->hasFocus());
     m_input->setGeometry(inputLeft, pill.top() + 2, qMax(0, inputWidth), pill.height() - 4);
     m_clear->move(pill.right() - clearRight - clearSize - 2, pill.center().y() - m_clear->height() / 2 + 1);
 

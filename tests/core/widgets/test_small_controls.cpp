@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -327,6 +328,29 @@ private Q_SLOTS:
         delete field;
         pageOwned.setText(QStringLiteral("dalej"));
         QCOMPARE(pageOwned.text(), QStringLiteral("dalej"));
+    }
+
+    // A quick click on the closed circle (no hover before it) while the box widens in its animation:
+    // what is typed next goes into the box, not to the control after it.
+    void searchFieldTakesTheKeysOfAClickOnItsCircle()
+    {
+        UiKitWindow w(1280, 600, QLocale(QLocale::Polish), true);
+        QStringList reported;
+        auto *field = new LiquidSearchField([&](const QString &t) { reported << t; }, QStringLiteral("Szukaj..."));
+        w.layout->addWidget(field, 0, Qt::AlignLeft | Qt::AlignTop);
+        auto *next = new QPushButton(QStringLiteral("Filtry"));
+        w.layout->addWidget(next, 0, Qt::AlignLeft | Qt::AlignTop);
+        w.showEmpty();
+        // The keyboard's focus moves as it does in an active window.
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QVERIFY(!field->isExpanded());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(field->input()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Now"));
+        QCOMPARE(reported, (QStringList{"N", "No", "Now"}));
+        QTRY_VERIFY(field->input()->width() > 100); // and it still widens
+        QVERIFY(field->input()->hasFocus());
     }
 
     void undoRedoBarFollowsTheHistory()
