@@ -40,6 +40,8 @@ public:
     std::function<PostgrestUpsertOutcome(const QString &, const QList<db::JsonObject> &)> onUpsert;
     std::function<void(const QString &, const PostgrestSelectOptions &)> onSelect;
     std::function<void(const QString &, const QStringList &)> onDelete;
+    // Called before each page of a read is handed over, with the place of its first row.
+    std::function<void(const QString &, qsizetype)> onPage;
     // While set, upserts wait until release().
     bool holdUpserts = false;
     // A backend that ignores the parish filter (hostile rows of other parishes reach the pull).
@@ -89,7 +91,10 @@ public:
         // Pages of 500, each after the previous one was taken.
         auto result = std::make_shared<QPromise<QList<QJsonObject>>>();
         result->start();
-        deliver(sink, out, 0, result);
+        deliver(sink, out, 0, result, [onPage = onPage, table](qsizetype from) {
+            if (onPage)
+                onPage(table, from);
+        });
         return result->future();
     }
 
@@ -174,13 +179,14 @@ public:
 
 private:
     static void deliver(PageSink sink, QList<QJsonObject> rows, qsizetype from,
-                        std::shared_ptr<QPromise<QList<QJsonObject>>> result)
+                        std::shared_ptr<QPromise<QList<QJsonObject>>> result, std::function<void(qsizetype)> onPage)
     {
         if (from >= rows.size()) {
             result->addResult(QList<QJsonObject>());
             result->finish();
             return;
         }
+        onPage(from);
         QFuture<void> taken = sink(rows.mid(from, 500));
         auto *watcher = new QFutureWatcher<void>();
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [=] {
@@ -190,7 +196,7 @@ private:
                 result->finish();
                 return;
             }
-            deliver(sink, rows, from + 500, result);
+            deliver(sink, rows, from + 500, result, onPage);
         });
         watcher->setFuture(taken);
     }

@@ -326,6 +326,42 @@ private Q_SLOTS:
         QVERIFY(QJsonDocument::fromJson(audits[1].value("old_values").toString().toUtf8()).isObject());
     }
 
+    // A first pull into an empty book meets records it did not insert itself in this batch: one
+    // it wrote in an earlier batch (changed on the backend while the pull read), and one the
+    // live channel stored between two batches. Both are updated, nothing is refused.
+    void firstPullMeetsRecordsAgain_data()
+    {
+        QTest::addColumn<bool>("liveRowBetweenBatches");
+        QTest::newRow("met again") << false;
+        QTest::newRow("met again, and one stored meanwhile") << true;
+    }
+    void firstPullMeetsRecordsAgain()
+    {
+        QFETCH(bool, liveRowBetweenBatches);
+        SyncFixture f;
+        f.configureParish();
+        for (int i = 0; i < 1200; ++i)
+            f.remote->put("baptisms", baptism(QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("%1/2024").arg(i)));
+        QJsonObject again = baptism("b0000", "0/2024", "Kowalski");
+        again.insert("updated_at", f.remote->tick());
+        f.remote->tables["baptisms"] << again;
+        if (liveRowBetweenBatches)
+            f.remote->onPage = [&f](const QString &table, qsizetype from) {
+                if (table == "baptisms" && from == 1000)
+                    f.insertRow("baptisms", {{"id", "b1100"}, {"parish_id", "p1"}, {"baptism_number", "1100/2024"},
+                                             {"baptized_last_name", "Live"}, {"is_synced", 1}});
+            };
+        QVERIFY(await(f.engine().synchronizeAll()).success);
+        QCOMPARE(f.value("SELECT count(*) FROM baptisms").toInt(), 1200);
+        QCOMPARE(f.value("SELECT baptized_last_name FROM baptisms WHERE id = 'b0000'").toString(), QString("Kowalski"));
+        QCOMPARE(f.value("SELECT baptized_last_name FROM baptisms WHERE id = 'b1100'").toString(), QString("Nowak"));
+        QCOMPARE(f.value("SELECT count(*) FROM sync_pull_conflicts").toInt(), 0);
+        QCOMPARE(f.value("SELECT count(*) FROM audit_logs WHERE action = 'sync_insert'").toInt(),
+                 liveRowBetweenBatches ? 1199 : 1200);
+        QCOMPARE(f.value("SELECT group_concat(record_id) FROM audit_logs WHERE action = 'sync_update'").toString(),
+                 liveRowBetweenBatches ? QString("b1100,b0000") : QString("b0000"));
+    }
+
     void listedRunPullsOnlyItsTables()
     {
         SyncFixture f;

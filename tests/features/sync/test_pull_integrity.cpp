@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(f.status().state().pullRefusals.isEmpty());
     }
 
-    // Each commit carries the watermark of its last page: a pull cut off after its first
+    // Each commit carries the watermark of its last page: a pull cut off after a
     // commit goes on from there, and rows pulled again unchanged write nothing.
     void interruptedPullResumesAfterItsLastCommit()
     {
@@ -186,15 +186,17 @@ private Q_SLOTS:
                           .arg(id(batch + 499)));
         });
         (void)await(f.engine().synchronizeTables(QStringList{"offerings"}));
-        QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), batch);
+        // The commits before the cut-off one stay, whole pages of them, with their place.
+        const int kept = f.value("SELECT count(*) FROM offerings").toInt();
+        QVERIFY2(kept > 0 && kept < batch + 500 && kept % 500 == 0, qPrintable(QString::number(kept)));
         QCOMPARE(f.value("SELECT cursor_id FROM sync_timestamps WHERE table_name = 'offerings'").toString(),
-                 id(batch - 1));
+                 id(kept - 1));
         f.database->run([](db::Connection &c) { c.execute(QStringLiteral("DROP TRIGGER cut_off")); });
         f.remote->calls.clear();
         QVERIFY(await(f.engine().synchronizeTables(QStringList{"offerings"})).success);
         QCOMPARE(f.value("SELECT count(*) FROM offerings").toInt(), total);
         QCOMPARE(f.remote->callsOf("select").last().options.after,
-                 (PostgrestKeyCursor{f.remote->tables["offerings"][batch - 1].value("updated_at").toString(), id(batch - 1)}));
+                 (PostgrestKeyCursor{f.remote->tables["offerings"][kept - 1].value("updated_at").toString(), id(kept - 1)}));
     }
 
     // A soft delete the backend refuses even row by row leaves the row there and here, queued

@@ -1398,15 +1398,22 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 QList<QList<QJsonObject>> pending;
                 QList<QFuture<PulledRows>> preparing;
                 int pendingRows = 0;
+                // Rows handed to the database so far: the first batches are small, so the
+                // database starts on the first page and not after a whole batch is read.
+                int batchedRows = 0;
                 // The batch the database is writing now.
                 QFuture<void> writing = async::ready();
             };
             auto progress = std::make_shared<Progress>();
             // Rows kept back by earlier pulls go first, so a newer row of the same record wins.
             if (applier) {
-                auto kept = database().submit([applier = *applier](db::Connection &c) { return applier.applyKept(c); });
-                const PulledRowsOutcome retried = co_await kept;
+                auto kept = database().submit([applier = *applier](db::Connection &c) {
+                    return std::pair(applier.applyKept(c), applier.tableIsEmpty(c));
+                });
+                const auto [retried, empty] = co_await kept;
                 progress->refused << retried.refused;
+                if (empty)
+                    applier->startsEmpty();
             }
 
             // Pages are applied as they arrive, in order, each in one transaction on the worker
@@ -1459,6 +1466,7 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             auto startBatch = [this, applier, progress, flush]() -> QFuture<void> {
                 QList<QList<QJsonObject>> pages = std::exchange(progress->pending, {});
                 QList<QFuture<PulledRows>> prepared = std::exchange(progress->preparing, {});
+                progress->batchedRows += progress->pendingRows;
                 progress->pendingRows = 0;
                 if (!applier || pages.isEmpty())
                     return progress->writing;
@@ -1480,7 +1488,9 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                                                              [applier = *applier, page] { return applier.prepare(page); });
                 progress->pendingRows += int(page.size());
                 progress->pending << std::move(page);
-                if (!last && progress->pendingRows < pullBatchRows)
+                // Each batch is at most as large as all before it: it is read while they are written.
+                const int batchRows = std::clamp(progress->batchedRows, int(SupabasePostgrestApi::pageSize), pullBatchRows);
+                if (!last && progress->pendingRows < batchRows)
                     return async::ready();
                 return startBatch();
             };

@@ -616,11 +616,23 @@ struct PulledRowApplier::Batch {
     qint64 auditTime = 0;
 };
 
+bool PulledRowApplier::tableIsEmpty(db::Connection &c) const
+{
+    return !c.queryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteIdentifier(m_tableName))).isValid();
+}
+
+void PulledRowApplier::startsEmpty() { m_written = std::make_shared<Written>(); }
+
 PulledRowApplier::Existing PulledRowApplier::loadExisting(db::Connection &c, const PulledRows &rows) const
 {
+    if (m_written && m_written->holds
+        && c.queryValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(db::quoteIdentifier(m_tableName))).toLongLong()
+               != m_written->lastRowid)
+        m_written->holds = false;
+    const bool onlyWritten = m_written && m_written->holds;
     QVariantList args;
     for (const PreparedPulledRow &row : *rows.m_rows)
-        if (!row.id.isEmpty())
+        if (!row.id.isEmpty() && (!onlyWritten || m_written->ids.contains(qHash(row.id))))
             args << row.id;
     Existing existing;
     if (args.isEmpty())
@@ -893,8 +905,11 @@ bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch
     }
     if (isAuditedRegister(m_tableName))
         writeAudit(c, row, exists ? &*known : nullptr, batch.auditTime);
-    if (!exists)
+    if (!exists) {
         batch.existing.insert(id, QVariantMap());
+        if (m_written)
+            m_written->ids.insert(qHash(id));
+    }
     return true;
 }
 
@@ -926,7 +941,9 @@ bool PulledRowApplier::write(db::Connection &c, const PulledValues &values, cons
     // differs (a row pulled again after an interrupted pull changes nothing and leaves no audit
     // row); a new one is inserted whole.
     if (!exists) {
-        c.insertValues(values, db::InsertMode::Insert, false);
+        const qint64 rowid = c.insertValues(values, db::InsertMode::Insert, false);
+        if (m_written)
+            m_written->lastRowid = rowid;
         return true;
     }
     const auto [sameSql, sameArgs] = sameAsStored(m_table, values, unweighed);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QHash>
+#include <QSet>
 #include <QVariantMap>
 
 #include <memory>
@@ -64,6 +65,12 @@ public:
     PulledRowsOutcome apply(db::Connection &c, const QList<QJsonObject> &rows) const;
     // Writes again the rows kept back by earlier pulls of this table; those that fit leave the store.
     PulledRowsOutcome applyKept(db::Connection &c) const;
+    // Whether the table holds no row: a pull that begins so may call startsEmpty().
+    bool tableIsEmpty(db::Connection &c) const;
+    // The pull writes into a table that was empty when it began: a row can be there only if
+    // this applier or a copy of it wrote its id since, so the rows of a batch are looked up
+    // only then (a first pull of a book looks up nothing).
+    void startsEmpty();
 
     // Whether a pull of these rows would change anything stored: true for a row the table lacks
     // or holds otherwise (beyond the backend's own marks on this computer's pushes, see
@@ -105,6 +112,16 @@ private:
     // row a change.
     quint64 m_stampColumns = 0;
     bool m_parishScoped = false;
+    // After startsEmpty(), shared by the copies and used on the database worker only: the
+    // hashes of the ids this pull wrote (a hash met twice costs a lookup, never a row) and the
+    // row number of its last insert. An insert by another writer (the live channel) moves the
+    // table's last row number past it, and from then on every row is looked up.
+    struct Written {
+        QSet<size_t> ids;
+        qint64 lastRowid = 0;
+        bool holds = true;
+    };
+    std::shared_ptr<Written> m_written;
 };
 
 // The pulled rows held aside by earlier pulls (kept until they fit), as the refusals that
