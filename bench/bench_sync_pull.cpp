@@ -1,7 +1,7 @@
 // The engine's first pull of 100 000 baptisms from the local backend stand-in into an empty
 // database (pages of 500, applied as they arrive, with the sync overlay watching), beside the
-// floor of the same work: COPY of the rows out of PostgreSQL plus a plain SQLite insert of them
-// into the same table with the same indexes.
+// floor of the same work: COPY of the rows out of PostgreSQL, in the forms the local table stores,
+// plus a plain SQLite insert of them into the same table with the same indexes.
 // Starts its own throw-away stand-in; prints the ratio.
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
@@ -67,6 +67,24 @@ QStringList localColumns()
     QStringList out;
     for (const auto &c : db::schemaTable(u"baptisms")->columns)
         out << QString::fromLatin1(c.sqlName);
+    return out;
+}
+
+// The local baptisms columns as COPY is to write them, in the local table's own forms: times as
+// whole seconds, flags as 0 or 1. The floor stores the rows the pull stores (PostgreSQL's "f"
+// for a flag fails the table's check, and such a row is not stored at all).
+QStringList storedForms()
+{
+    QStringList out;
+    for (const auto &c : db::schemaTable(u"baptisms")->columns) {
+        const QString name = QString::fromLatin1(c.sqlName);
+        if (c.type == db::ValueType::DateTime)
+            out << QStringLiteral("floor(extract(epoch FROM %1))::bigint").arg(name);
+        else if (c.type == db::ValueType::Boolean)
+            out << name + QStringLiteral("::int");
+        else
+            out << name;
+    }
     return out;
 }
 
@@ -305,13 +323,14 @@ void copyAndSqliteInsert(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         const QByteArray copy = QStringLiteral("COPY (SELECT %1 FROM public.baptisms WHERE parish_id = 'bench-parish' "
                                                "ORDER BY updated_at, id) TO STDOUT")
-                                    .arg(columns.join(','))
+                                    .arg(storedForms().join(','))
                                     .toUtf8();
         PGresult *begun = PQexec((*conn)->raw(), copy.constData());
         const bool copying = PQresultStatus(begun) == PGRES_COPY_OUT;
         PQclear(begun);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         qint64 rows = 0;
+        qint64 stored = 0;
         char *buffer = nullptr;
         int length = 0;
         while (copying && (length = PQgetCopyData((*conn)->raw(), &buffer, 0)) > 0) {
@@ -322,7 +341,8 @@ void copyAndSqliteInsert(benchmark::State &state)
                 else
                     sqlite3_bind_text(stmt, i + 1, fields[i].constData(), int(fields[i].size()), SQLITE_TRANSIENT);
             }
-            sqlite3_step(stmt);
+            if (sqlite3_step(stmt) == SQLITE_DONE)
+                ++stored;
             sqlite3_reset(stmt);
             ++rows;
             PQfreemem(buffer);
@@ -335,6 +355,9 @@ void copyAndSqliteInsert(benchmark::State &state)
         sqlite3_close(db);
         if (rows != kRows)
             state.SkipWithError("COPY did not return every row");
+        // A row the table refuses costs next to nothing: the floor counts only if it stored them all.
+        if (stored != kRows)
+            state.SkipWithError(qPrintable(QStringLiteral("the raw insert stored %1 rows").arg(stored)));
         state.counters["rows"] = double(rows);
     }
 }
