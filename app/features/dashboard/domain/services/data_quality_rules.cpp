@@ -162,10 +162,9 @@ void addDuplicate(Collector &c, const DuplicateAct &d, const DuplicateTexts &t, 
           d.numberDuplicate ? numberDescription : personDescription, Cat::duplicateCandidate, d.trueDuplicate);
 }
 
-bool inFuture(const db::DateTime &value, const QDateTime &now)
-{
-    return value.msecsSinceEpoch() > now.toMSecsSinceEpoch() + 24LL * 3600 * 1000;
-}
+// `futureFrom`: a day after the scan's moment, worked out once (a local time's instant costs a
+// time-zone read each time it is asked).
+bool inFuture(const db::DateTime &value, qint64 futureFrom) { return value.msecsSinceEpoch() > futureFrom; }
 
 void scanFamilies(const QList<db::Family> &rows, QList<DataQualityIssue> &out)
 {
@@ -258,7 +257,7 @@ QString numberDescription(const QString &act, const QString &earlierNames, const
            u" dla: "_s + earlierNames + u")"_s;
 }
 
-void scanBaptisms(const QList<db::Baptism> &rows, const BirthPlaceReader &birthPlace, const QDateTime &now,
+void scanBaptisms(const QList<db::Baptism> &rows, const BirthPlaceReader &birthPlace, qint64 futureFrom,
                   QList<DataQualityIssue> &out)
 {
     DuplicateTracker dups;
@@ -303,14 +302,14 @@ void scanBaptisms(const QList<db::Baptism> &rows, const BirthPlaceReader &birthP
                   u"[Weryfikacja daty]"_s,
                   u"Data chrztu jest wcześniejsza niż data urodzenia dziecka ("_s + dateText(*b.birthDate) + u")"_s,
                   Cat::chronologicalMismatch, false);
-        if (inFuture(b.baptismDate, now))
+        if (inFuture(b.baptismDate, futureFrom))
             c.add(u"baptism_future_date_"_s, u"Data chrztu"_s, u"baptism_date"_s, dateText(b.baptismDate),
                   u"[Wymaga poprawy]"_s, u"Wpisana data chrztu znajduje się w przyszłości"_s,
                   Cat::chronologicalMismatch, false);
     }
 }
 
-void scanMarriages(const QList<db::Marriage> &rows, const QDateTime &now, QList<DataQualityIssue> &out)
+void scanMarriages(const QList<db::Marriage> &rows, qint64 futureFrom, QList<DataQualityIssue> &out)
 {
     DuplicateTracker dups;
     const DuplicateTexts texts{u"marriage_dup_num_"_s, u"marriage_dup_couple_"_s, u"Duplikat aktu ślubu"_s,
@@ -339,7 +338,7 @@ void scanMarriages(const QList<db::Marriage> &rows, const QDateTime &now, QList<
                u"Korekta wielkości liter w nazwisku"_s);
         c.name(u"marriage_wife_"_s, u"Nazwisko żony"_s, u"wife_last_name"_s, m.wifeLastName,
                u"Korekta wielkości liter w nazwisku"_s);
-        if (inFuture(m.dateOfMarriage, now))
+        if (inFuture(m.dateOfMarriage, futureFrom))
             c.add(u"marriage_future_"_s, u"Data ślubu"_s, u"date_of_marriage"_s, dateText(m.dateOfMarriage),
                   u"[Wymaga weryfikacji]"_s, u"Data zawarcia małżeństwa znajduje się w przyszłości"_s,
                   Cat::chronologicalMismatch, false);
@@ -497,10 +496,11 @@ void scanOfferings(const QList<db::OfferingRow> &rows, QList<DataQualityIssue> &
 QList<DataQualityIssue> DataQualityRules::evaluate(const DataQualityScanInput &input, const QDateTime &now)
 {
     QList<DataQualityIssue> issues;
+    const qint64 futureFrom = now.toMSecsSinceEpoch() + 24LL * 3600 * 1000;
     scanFamilies(input.families, issues);
     scanMembers(input.members, issues);
-    scanBaptisms(input.baptisms, BirthPlaceReader(input.parishName, input.parishAddress), now, issues);
-    scanMarriages(input.marriages, now, issues);
+    scanBaptisms(input.baptisms, BirthPlaceReader(input.parishName, input.parishAddress), futureFrom, issues);
+    scanMarriages(input.marriages, futureFrom, issues);
     scanFunerals(input.funerals, issues);
     scanConfirmations(input.confirmations, issues);
     scanFirstCommunions(input.firstCommunions, issues);
