@@ -1398,9 +1398,6 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 QList<QList<QJsonObject>> pending;
                 QList<QFuture<PulledRows>> preparing;
                 int pendingRows = 0;
-                // Rows handed to the database so far: the first batches are small, so the
-                // database starts on the first page and not after a whole batch is read.
-                int batchedRows = 0;
                 // The batch the database is writing now.
                 QFuture<void> writing = async::ready();
             };
@@ -1466,7 +1463,6 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             auto startBatch = [this, applier, progress, flush]() -> QFuture<void> {
                 QList<QList<QJsonObject>> pages = std::exchange(progress->pending, {});
                 QList<QFuture<PulledRows>> prepared = std::exchange(progress->preparing, {});
-                progress->batchedRows += progress->pendingRows;
                 progress->pendingRows = 0;
                 if (!applier || pages.isEmpty())
                     return progress->writing;
@@ -1488,8 +1484,10 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                                                              [applier = *applier, page] { return applier.prepare(page); });
                 progress->pendingRows += int(page.size());
                 progress->pending << std::move(page);
-                // Each batch is at most as large as all before it: it is read while they are written.
-                const int batchRows = std::clamp(progress->batchedRows, int(SupabasePostgrestApi::pageSize), pullBatchRows);
+                // Each batch is at most as large as all before it: it is read while they are
+                // written, so the database starts on the first page, not after a whole batch.
+                const int batched = progress->rows - progress->pendingRows;
+                const int batchRows = std::clamp(batched, int(SupabasePostgrestApi::pageSize), pullBatchRows);
                 if (!last && progress->pendingRows < batchRows)
                     return async::ready();
                 return startBatch();
