@@ -1405,7 +1405,9 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
             // Rows kept back by earlier pulls go first, so a newer row of the same record wins.
             if (applier) {
                 auto kept = database().submit([applier = *applier](db::Connection &c) {
-                    return std::pair(applier.applyKept(c), applier.tableIsEmpty(c));
+                    // Asked after the kept rows are written: they are not among this pull's own.
+                    PulledRowsOutcome retried = applier.applyKept(c);
+                    return std::pair(std::move(retried), applier.tableIsEmpty(c));
                 });
                 const auto [retried, empty] = co_await kept;
                 progress->refused << retried.refused;
