@@ -67,16 +67,18 @@ struct Cell {
 
 inline Cell cellOf(sqlite3_stmt *s, int column)
 {
+    // The column's value is looked up once; each sqlite3_column_* call would look it up and
+    // check the statement again. A connection is only ever used by one thread at a time.
+    sqlite3_value *v = sqlite3_column_value(s, column);
     Cell c;
-    c.type = sqlite3_column_type(s, column);
+    c.type = sqlite3_value_type(v);
     switch (c.type) {
-    case SQLITE_INTEGER: c.i = sqlite3_column_int64(s, column); break;
-    case SQLITE_FLOAT: c.d = sqlite3_column_double(s, column); break;
+    case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: c.d = sqlite3_value_double(v); break;
     case SQLITE_TEXT:
     case SQLITE_BLOB:
-        c.text = reinterpret_cast<const char *>(c.type == SQLITE_TEXT ? sqlite3_column_text(s, column)
-                                                                       : sqlite3_column_blob(s, column));
-        c.length = sqlite3_column_bytes(s, column);
+        c.text = reinterpret_cast<const char *>(c.type == SQLITE_TEXT ? sqlite3_value_text(v) : sqlite3_value_blob(v));
+        c.length = sqlite3_value_bytes(v);
         break;
     default: break;
     }

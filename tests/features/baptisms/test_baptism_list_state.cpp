@@ -4,8 +4,10 @@
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/registry.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -254,30 +256,69 @@ private Q_SLOTS:
         QCOMPARE(f.shownIds().size(), 3);
     }
 
-    // The texts of a list whose page is closed are not lowered to the end on the worker.
+    // The texts of a list whose page is closed are not lowered to the end on the worker, also
+    // when a big book is lowered in parts side by side.
+    void aClosedListStopsLoweringItsTexts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one part") << 20000;
+        QTest::newRow("in parts") << 80000;
+    }
     void aClosedListStopsLoweringItsTexts()
     {
+        QFETCH(int, count);
         BaptismDescriptor descriptor = baptismDescriptor();
         std::atomic<int> lowered{0};
-        QSemaphore entered, resume;
+        std::atomic<bool> resumed{false};
+        QSemaphore entered;
+        // Every part stops at its first act until the page is closed.
         descriptor.searchFields = [&, fields = descriptor.searchFields](const Baptism &b) {
-            if (++lowered == 1) {
+            if (++lowered == 1)
                 entered.release();
-                resume.tryAcquire(1, 10000);
-            }
+            QDeadlineTimer limit(10000);
+            while (!resumed && !limit.hasExpired())
+                QThread::msleep(1);
             return fields(b);
         };
         ListFixture f;
         f.descriptor = &descriptor;
-        constexpr int count = 20000;
         for (int i = 0; i < count; ++i)
             f.repo->stored << act(QStringLiteral("b%1").arg(i), QStringLiteral("%1/2024").arg(i + 1));
         f.start();
         QVERIFY(QTest::qWaitFor([&] { return entered.tryAcquire(); }, 10000));
         f.notifier.reset();
-        resume.release();
+        resumed = true;
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY2(lowered < count / 2, qPrintable(QString::number(lowered)));
+    }
+
+    // A book lowered in parts side by side: each act's texts stand beside that act, at the
+    // parts' edges too.
+    void aBigBookLoweredInPartsFindsEachAct()
+    {
+        ListFixture f;
+        constexpr int count = 80000;
+        const QStringList marked{QStringLiteral("Ąbel"), QStringLiteral("Bęcki"), QStringLiteral("Ćmiel"),
+                                 QStringLiteral("Dźwig"), QStringLiteral("Ełk"), QStringLiteral("Fąfara")};
+        // Shown newest first, so act n stands at place count - n; these sit at the parts' edges.
+        const QList<int> places{0, 19999, 20000, 39999, 40000, count - 1};
+        for (int i = 0; i < count; ++i)
+            f.repo->stored << act(QStringLiteral("b%1").arg(i), QStringLiteral("%1/2024").arg(i + 1));
+        for (int k = 0; k < places.size(); ++k)
+            f.repo->stored[count - 1 - places[k]].baptizedLastName = marked[k];
+        f.start();
+        QVERIFY(QTest::qWaitFor([&] { return f.notifier->state().items.size() == count; }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        for (int k = 0; k < places.size(); ++k) {
+            // A big book is searched on a worker: the wait is for this search's answer.
+            f.search.setState(marked[k].toUpper());
+            const QStringList expected{QStringLiteral("%1/2024").arg(count - places[k])};
+            QVERIFY(QTest::qWaitFor([&] { return f.shownNumbers() == expected; }));
+            QCOMPARE(f.notifier->state().items.size(), 1);
+        }
+        f.search.setState(QStringLiteral("kowalski"));
+        QVERIFY(QTest::qWaitFor([&] { return f.notifier->state().items.size() == count - places.size(); }));
     }
 
     void undoableDeletesRestoreTheActs()

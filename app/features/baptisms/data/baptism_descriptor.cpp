@@ -129,35 +129,37 @@ void appendPeople(db::JsonObject &out, const Baptism &b)
 
 } // namespace
 
-Baptism baptismFromRow(const db::Baptism &r)
+Baptism baptismFromRow(db::Baptism r)
 {
     Baptism b;
-    b.id = r.id;
-    b.parishId = r.parishId;
-    b.baptismNumber = r.baptismNumber;
-    b.baptizedFirstName = r.baptizedFirstName;
-    b.baptizedLastName = r.baptizedLastName;
+    // Compared while both addresses are still in the row: they move into the parents below.
+    b.isMotherAddressSameAsFather = r.motherAddress == r.fatherAddress;
+    b.id = std::move(r.id);
+    b.parishId = std::move(r.parishId);
+    b.baptismNumber = std::move(r.baptismNumber);
+    b.baptizedFirstName = std::move(r.baptizedFirstName);
+    b.baptizedLastName = std::move(r.baptizedLastName);
     b.baptismDate = r.baptismDate.toLocal();
     if (r.birthDate)
         b.birthDate = r.birthDate->toLocal();
-    b.birthPlace = r.birthPlace;
-    b.birthCertificateNumber = r.birthCertificateNumber;
-    b.priest = Priest{r.priestTitle, r.priestFirstName, r.priestLastName};
-    b.father = Parent{r.fatherFirstName, r.fatherLastName, std::nullopt, age(r.fatherAge), r.fatherReligion, r.fatherAddress};
-    b.mother = Parent{r.motherFirstName, r.motherLastName, r.motherMaidenName, age(r.motherAge), r.motherReligion,
-                      r.motherAddress};
+    b.birthPlace = std::move(r.birthPlace);
+    b.birthCertificateNumber = std::move(r.birthCertificateNumber);
+    b.priest = Priest{std::move(r.priestTitle), std::move(r.priestFirstName), std::move(r.priestLastName)};
+    b.father = Parent{std::move(r.fatherFirstName), std::move(r.fatherLastName), std::nullopt,
+                      age(r.fatherAge), std::move(r.fatherReligion), std::move(r.fatherAddress)};
+    b.mother = Parent{std::move(r.motherFirstName), std::move(r.motherLastName), std::move(r.motherMaidenName),
+                      age(r.motherAge), std::move(r.motherReligion), std::move(r.motherAddress)};
     b.parentsConnection = readParentsConnection(r.parentsConnectionType);
-    b.godfather = Godparent{r.godfatherFirstName, r.godfatherLastName, age(r.godfatherAge), r.godfatherReligion,
-                            r.godfatherAddress};
-    b.godmother = Godparent{r.godmotherFirstName, r.godmotherLastName, age(r.godmotherAge), r.godmotherReligion,
-                            r.godmotherAddress};
-    b.priestEntries = r.priestEntries;
-    b.notes = r.notes;
+    b.godfather = Godparent{std::move(r.godfatherFirstName), std::move(r.godfatherLastName), age(r.godfatherAge),
+                            std::move(r.godfatherReligion), std::move(r.godfatherAddress)};
+    b.godmother = Godparent{std::move(r.godmotherFirstName), std::move(r.godmotherLastName), age(r.godmotherAge),
+                            std::move(r.godmotherReligion), std::move(r.godmotherAddress)};
+    b.priestEntries = std::move(r.priestEntries);
+    b.notes = std::move(r.notes);
     b.isSynced = r.isSynced;
     b.isDeleted = r.isDeleted;
     b.createdAt = r.createdAt.toLocal();
     b.updatedAt = r.updatedAt.toLocal();
-    b.isMotherAddressSameAsFather = r.motherAddress == r.fatherAddress;
     return b;
 }
 

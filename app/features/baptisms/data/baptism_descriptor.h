@@ -12,7 +12,7 @@ using BaptismDescriptor = RegisterDescriptor<Baptism, db::Baptism>;
 const BaptismDescriptor &baptismDescriptor();
 
 // The pieces, for the tests and the CSV side.
-Baptism baptismFromRow(const db::Baptism &row);
+Baptism baptismFromRow(db::Baptism row);
 db::Baptism baptismToRow(const Baptism &baptism);
 db::JsonObject baptismOutboxPayload(const Baptism &baptism, const db::DateTime &nowUtc);
 QString baptismAuditValues(const Baptism &baptism);

@@ -15,26 +15,26 @@ std::optional<db::DateTime> local(const std::optional<db::DateTime> &v)
 
 } // namespace
 
-Confirmation confirmationFromRow(const db::Confirmation &r)
+Confirmation confirmationFromRow(db::Confirmation r)
 {
     Confirmation c;
-    c.id = r.id;
-    c.parishId = r.parishId;
-    c.firstName = r.firstName;
-    c.lastName = r.lastName;
-    c.confirmationName = r.confirmationName;
+    c.id = std::move(r.id);
+    c.parishId = std::move(r.parishId);
+    c.firstName = std::move(r.firstName);
+    c.lastName = std::move(r.lastName);
+    c.confirmationName = std::move(r.confirmationName);
     c.confirmationDate = r.dateOfConfirmation.toLocal();
     c.birthDate = local(r.birthDate);
-    c.birthPlace = r.birthPlace;
-    c.confirmationPlace = r.placeOfConfirmation;
-    c.certificateNumber = r.certificateNumber;
-    c.bookNumber = r.bookNumber;
-    c.pageNumber = r.pageNumber;
-    c.entryNumberInBook = r.entryNumberInBook;
-    c.bishopPerforming = r.givenBy;
-    c.witnessName = r.witness;
-    c.witnessOriginParish = r.witnessOriginParish;
-    c.notes = r.notes;
+    c.birthPlace = std::move(r.birthPlace);
+    c.confirmationPlace = std::move(r.placeOfConfirmation);
+    c.certificateNumber = std::move(r.certificateNumber);
+    c.bookNumber = std::move(r.bookNumber);
+    c.pageNumber = std::move(r.pageNumber);
+    c.entryNumberInBook = std::move(r.entryNumberInBook);
+    c.bishopPerforming = std::move(r.givenBy);
+    c.witnessName = std::move(r.witness);
+    c.witnessOriginParish = std::move(r.witnessOriginParish);
+    c.notes = std::move(r.notes);
     c.createdAt = r.createdAt.toLocal();
     c.updatedAt = r.updatedAt.toLocal();
     c.isSynced = r.isSynced;

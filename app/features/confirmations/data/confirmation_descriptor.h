@@ -12,7 +12,7 @@ using ConfirmationDescriptor = RegisterDescriptor<Confirmation, db::Confirmation
 const ConfirmationDescriptor &confirmationDescriptor();
 
 // The pieces, for the tests and the CSV side.
-Confirmation confirmationFromRow(const db::Confirmation &row);
+Confirmation confirmationFromRow(db::Confirmation row);
 db::Confirmation confirmationToRow(const Confirmation &confirmation);
 db::JsonObject confirmationOutboxPayload(const Confirmation &confirmation, const db::DateTime &nowUtc);
 // {"certificateNumber", "bookNumber", "pageNumber", "entryNumber"}, an absent value as "null".

@@ -44,31 +44,31 @@ void appendDetails(db::JsonObject &out, const FirstCommunion &c, bool numberFirs
 
 } // namespace
 
-FirstCommunion firstCommunionFromRow(const db::FirstCommunionEntry &r)
+FirstCommunion firstCommunionFromRow(db::FirstCommunionEntry r)
 {
     FirstCommunion c;
-    c.id = r.id;
-    c.parishId = r.parishId;
-    c.firstName = r.firstName;
-    c.lastName = r.lastName;
+    c.id = std::move(r.id);
+    c.parishId = std::move(r.parishId);
+    c.firstName = std::move(r.firstName);
+    c.lastName = std::move(r.lastName);
     c.birthDate = local(r.birthDate);
-    c.birthPlace = r.birthPlace;
+    c.birthPlace = std::move(r.birthPlace);
     c.communionDate = r.communionDate.toLocal();
-    c.placeOfCommunion = r.placeOfCommunion;
-    c.celebrantName = r.celebrantName;
-    c.certificateNumber = r.certificateNumber;
-    c.bookNumber = r.bookNumber;
-    c.pageNumber = r.pageNumber;
-    c.entryNumberInBook = r.entryNumberInBook;
-    c.fatherName = r.fatherName;
-    c.motherName = r.motherName;
-    c.motherMaidenName = r.motherMaidenName;
+    c.placeOfCommunion = std::move(r.placeOfCommunion);
+    c.celebrantName = std::move(r.celebrantName);
+    c.certificateNumber = std::move(r.certificateNumber);
+    c.bookNumber = std::move(r.bookNumber);
+    c.pageNumber = std::move(r.pageNumber);
+    c.entryNumberInBook = std::move(r.entryNumberInBook);
+    c.fatherName = std::move(r.fatherName);
+    c.motherName = std::move(r.motherName);
+    c.motherMaidenName = std::move(r.motherMaidenName);
     c.baptismDate = local(r.baptismDate);
-    c.baptismParish = r.baptismParish;
-    c.baptismActNumber = r.baptismActNumber;
-    c.schoolName = r.schoolName;
-    c.className = r.className;
-    c.notes = r.notes;
+    c.baptismParish = std::move(r.baptismParish);
+    c.baptismActNumber = std::move(r.baptismActNumber);
+    c.schoolName = std::move(r.schoolName);
+    c.className = std::move(r.className);
+    c.notes = std::move(r.notes);
     c.createdAt = r.createdAt.toLocal();
     c.updatedAt = r.updatedAt.toLocal();
     c.isSynced = r.isSynced;

@@ -12,7 +12,7 @@ using FirstCommunionDescriptor = RegisterDescriptor<FirstCommunion, db::FirstCom
 const FirstCommunionDescriptor &firstCommunionDescriptor();
 
 // The pieces, for the tests and the CSV side.
-FirstCommunion firstCommunionFromRow(const db::FirstCommunionEntry &row);
+FirstCommunion firstCommunionFromRow(db::FirstCommunionEntry row);
 // The row an insert writes (created_at from the record, a fresh updated_at).
 db::FirstCommunionEntry firstCommunionToRow(const FirstCommunion &record);
 db::JsonObject firstCommunionOutboxPayload(const FirstCommunion &record, const db::DateTime &nowUtc);

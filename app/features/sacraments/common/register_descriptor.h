@@ -87,7 +87,8 @@ struct RegisterDescriptor {
     // The SQL name of the act-number and date columns.
     QString actNumberColumn;
     QString dateColumn;
-    std::function<T(const Row &)> fromRow;
+    // Takes the row: its texts move into the record.
+    std::function<T(Row)> fromRow;
     // The whole row of a record as a new row takes it (no revision, deleted_at, updated_by).
     std::function<Row(const T &)> toRow;
     // SQL columns a record does not carry: an update keeps their stored values.

@@ -11,9 +11,11 @@
 // The template bodies of RegisterListNotifier; included by its header only.
 
 #include <QSet>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 template <typename T, typename Row>
@@ -259,16 +261,33 @@ typename RegisterListNotifier<T, Row>::LoweredTexts
 RegisterListNotifier<T, Row>::loweredTexts(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &sorted,
                                            const std::function<bool()> &superseded)
 {
-    LoweredTexts out;
-    out.reserve(size_t(sorted.size()));
+    const qsizetype n = sorted.size();
+    LoweredTexts out(static_cast<size_t>(n));
+    std::atomic<bool> givenUp = false;
     // In list order: a search scans the texts in that order, so they are laid out in it.
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        // A list delivered since (an import's batches come one after another) makes this one moot.
-        if (superseded && i % 1024 == 0 && superseded())
-            return {};
-        const T &record = sorted.at(i);
-        out.emplace_back(lowered(d.searchFields(record)), lowered(d.officiantNames(record)));
-    }
+    auto lowerPart = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            // A list delivered since (an import's batches come one after another) makes this one moot.
+            if ((i - from) % 1024 == 0 && (givenUp.load(std::memory_order_relaxed) || (superseded && superseded()))) {
+                givenUp = true;
+                return;
+            }
+            const T &record = sorted.at(i);
+            out[size_t(i)] = {lowered(d.searchFields(record)), lowered(d.officiantNames(record))};
+        }
+    };
+    // A big book is lowered in parts side by side: a search typed as the list appears waits
+    // for all of it. A part not yet started when its result is awaited runs on this thread.
+    constexpr qsizetype partFrom = 20000;
+    const qsizetype parts = std::clamp<qsizetype>(n / partFrom, 1, std::max(1, QThread::idealThreadCount() / 2));
+    QList<QFuture<void>> others;
+    for (qsizetype k = 1; k < parts; ++k)
+        others << QtConcurrent::run([&lowerPart, k, n, parts] { lowerPart(n * k / parts, n * (k + 1) / parts); });
+    lowerPart(0, n / parts);
+    for (QFuture<void> &f : others)
+        f.waitForFinished();
+    if (givenUp)
+        return {};
     return out;
 }
 

@@ -156,7 +156,7 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
         args << QVariant(before->storedSeconds());
     }
     QList<T> records;
-    auto append = [&](const Row &row) { records.append(m_d.fromRow(row)); };
+    auto append = [&](Row &&row) { records.append(m_d.fromRow(std::move(row))); };
     // Each row becomes its act as it is read: a whole book is never held twice.
     if (before || limit > 0) {
         c.selectEach(table(), db::Where{where, args}, m_d.dateColumn + QStringLiteral(" DESC, id"), limit > 0 ? limit : -1,
@@ -174,8 +174,8 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     records.reserve(count);
     std::vector<register_store::NewestFirstKey> keys;
     keys.reserve(size_t(count));
-    c.selectEach(table(), db::Where{where, args}, QString(), -1, [&](const Row &row) {
-        records.append(m_d.fromRow(row));
+    c.selectEach(table(), db::Where{where, args}, QString(), -1, [&](Row &&row) {
+        records.append(m_d.fromRow(std::move(row)));
         const T &record = records.constLast();
         keys.push_back(register_store::newestFirstKey(m_d.dateOf(record).storedSeconds(), m_d.idOf(record), records.size() - 1));
     });
@@ -243,10 +243,10 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
         keys.reserve(size_t(count));
     }
     c.selectEach(table(), where, QString(), -1,
-                 [&](const Row &row) {
+                 [&](Row &&row) {
                      if (out.acts.size() == registerBigList && !once)
                          once.emplace(c);
-                     out.acts.append(m_d.fromRow(row));
+                     out.acts.append(m_d.fromRow(std::move(row)));
                      if (!earlier.isEmpty())
                          shareWithEarlier(out.acts.last());
                      const T &record = out.acts.constLast();

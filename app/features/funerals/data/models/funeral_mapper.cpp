@@ -11,29 +11,29 @@ std::optional<db::DateTime> local(const std::optional<db::DateTime> &dt)
 
 } // namespace
 
-Funeral FuneralMapper::toDomain(const db::FuneralRow &r)
+Funeral FuneralMapper::toDomain(db::FuneralRow r)
 {
     Funeral f;
-    f.id = r.id;
-    f.parishId = r.parishId;
-    f.funeralActNumber = r.funeralActNumber;
-    f.deceasedFirstName = r.deceasedFirstName;
-    f.deceasedLastName = r.deceasedLastName;
+    f.id = std::move(r.id);
+    f.parishId = std::move(r.parishId);
+    f.funeralActNumber = std::move(r.funeralActNumber);
+    f.deceasedFirstName = std::move(r.deceasedFirstName);
+    f.deceasedLastName = std::move(r.deceasedLastName);
     f.birthDate = r.birthDate.toLocal();
-    f.birthPlace = r.birthPlace;
-    f.deathPlace = r.deathPlace;
-    f.causeOfDeath = r.causeOfDeath;
-    f.priestTitle = r.priestTitle;
-    f.diocese = r.diocese;
+    f.birthPlace = std::move(r.birthPlace);
+    f.deathPlace = std::move(r.deathPlace);
+    f.causeOfDeath = std::move(r.causeOfDeath);
+    f.priestTitle = std::move(r.priestTitle);
+    f.diocese = std::move(r.diocese);
     f.deathDate = r.deathDate.toLocal();
     f.funeralDate = r.funeralDate.toLocal();
-    f.burialPlace = r.burialPlace;
-    f.priestPerforming = r.priestPerforming;
-    f.notes = r.notes;
+    f.burialPlace = std::move(r.burialPlace);
+    f.priestPerforming = std::move(r.priestPerforming);
+    f.notes = std::move(r.notes);
     f.rosaryDateTime = local(r.rosaryDateTime);
     f.churchCeremonyDateTime = local(r.churchCeremonyDateTime);
-    f.cemeteryName = r.cemeteryName;
-    f.cemeteryPlot = r.cemeteryPlot;
+    f.cemeteryName = std::move(r.cemeteryName);
+    f.cemeteryPlot = std::move(r.cemeteryPlot);
     f.allowOnlineIntentions = r.allowOnlineIntentions;
     f.isPublishedOnWeb = r.isPublishedOnWeb;
     f.createdAt = r.createdAt.toLocal();

@@ -8,7 +8,7 @@ namespace funerals {
 // Between the local row and the record, field by field under the same names.
 struct FuneralMapper {
     // deleted_at, revision and updated_by are dropped; dates read as local times.
-    static Funeral toDomain(const db::FuneralRow &row);
+    static Funeral toDomain(db::FuneralRow row);
     // All 26 columns of the record present (absent optional fields as NULL); deleted_at,
     // revision and updated_by absent, so an insert takes their defaults and an update keeps them.
     static db::FuneralsCompanion toCompanion(const Funeral &funeral);

@@ -27,30 +27,30 @@ void keepIfAbsent(std::optional<V> &field, const std::optional<V> &stored)
 
 } // namespace
 
-Marriage marriageFromRow(const db::Marriage &r)
+Marriage marriageFromRow(db::Marriage r)
 {
     Marriage m;
-    m.id = r.id;
-    m.parishId = r.parishId;
-    m.husbandFirstName = r.husbandFirstName;
-    m.husbandLastName = r.husbandLastName;
-    m.husbandReligion = r.husbandReligion;
+    m.id = std::move(r.id);
+    m.parishId = std::move(r.parishId);
+    m.husbandFirstName = std::move(r.husbandFirstName);
+    m.husbandLastName = std::move(r.husbandLastName);
+    m.husbandReligion = std::move(r.husbandReligion);
     m.husbandBirthDate = local(r.husbandBirthDate);
-    m.husbandBirthPlace = r.husbandBirthPlace;
-    m.wifeFirstName = r.wifeFirstName;
-    m.wifeLastName = r.wifeLastName;
-    m.wifeReligion = r.wifeReligion;
+    m.husbandBirthPlace = std::move(r.husbandBirthPlace);
+    m.wifeFirstName = std::move(r.wifeFirstName);
+    m.wifeLastName = std::move(r.wifeLastName);
+    m.wifeReligion = std::move(r.wifeReligion);
     m.wifeBirthDate = local(r.wifeBirthDate);
-    m.wifeBirthPlace = r.wifeBirthPlace;
+    m.wifeBirthPlace = std::move(r.wifeBirthPlace);
     m.marriageDate = r.dateOfMarriage.toLocal();
-    m.marriagePlace = r.placeOfMarriage;
-    m.certificateNumber = r.certificateNumber;
-    m.priestPerforming = r.givenBy;
+    m.marriagePlace = std::move(r.placeOfMarriage);
+    m.certificateNumber = std::move(r.certificateNumber);
+    m.priestPerforming = std::move(r.givenBy);
     // The witness columns hold "" for none; the record gives them back as stored.
-    m.husbandWitnessName = r.husbandWitness;
-    m.wifeWitnessName = r.wifeWitness;
-    m.bannsPublishedDates = r.bannsPublishedDates;
-    m.notes = r.notes;
+    m.husbandWitnessName = std::move(r.husbandWitness);
+    m.wifeWitnessName = std::move(r.wifeWitness);
+    m.bannsPublishedDates = std::move(r.bannsPublishedDates);
+    m.notes = std::move(r.notes);
     m.createdAt = r.createdAt.toLocal();
     m.updatedAt = r.updatedAt.toLocal();
     m.isSynced = r.isSynced;

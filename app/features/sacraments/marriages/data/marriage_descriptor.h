@@ -12,7 +12,7 @@ using MarriageDescriptor = RegisterDescriptor<Marriage, db::Marriage>;
 const MarriageDescriptor &marriageDescriptor();
 
 // The pieces, for the tests and the CSV side.
-Marriage marriageFromRow(const db::Marriage &row);
+Marriage marriageFromRow(db::Marriage row);
 db::Marriage marriageToRow(const Marriage &marriage);
 db::JsonObject marriageOutboxPayload(const Marriage &marriage, const db::DateTime &nowUtc);
 QString marriageAuditValues(const Marriage &marriage);
