@@ -386,12 +386,17 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("ApplyOwnRowsAgain/100k_baptisms", applyOwnRowsAgain)
             ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         benchmark::RunSpecifiedBenchmarks();
-        if (g_copySeconds > 0)
-            std::printf("engine first pull %.3f s (REST pages alone %.3f s, writing them alone %.3f s), COPY + raw "
+        if (g_copySeconds > 0) {
+            // A part left out by --benchmark_filter is not reported as taking no time.
+            const auto part = [](double seconds) {
+                return seconds > 0 ? QString::asprintf("%.3f s", seconds) : QStringLiteral("not run");
+            };
+            std::printf("engine first pull %.3f s (REST pages alone %s, writing them alone %s), COPY + raw "
                         "SQLite insert %.3f s, ratio %.1fx; peak RSS during the pull %.0f MB; overlay progress "
                         "updates %d, last \"%s\"\n",
-                        g_engineSeconds, g_restSeconds, g_applySeconds, g_copySeconds, g_engineSeconds / g_copySeconds,
-                        g_peakRssMb, g_progressUpdates, qPrintable(g_lastProgress));
+                        g_engineSeconds, qPrintable(part(g_restSeconds)), qPrintable(part(g_applySeconds)), g_copySeconds,
+                        g_engineSeconds / g_copySeconds, g_peakRssMb, g_progressUpdates, qPrintable(g_lastProgress));
+        }
     } else {
         std::fprintf(stderr, "bench_sync_pull: seeding failed\n");
         rc = 1;
