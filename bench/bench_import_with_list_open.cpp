@@ -11,13 +11,20 @@
 // transaction (as a push ends) and delivered again. Counters: the longest wait of the event loop
 // in each of the three steps, and the peak memory above the open list. Its floor: the same steps
 // with no list open, the book read once after each.
+//
+// Last, the import's progress dialog opening over the open list of as many acts, its entrance
+// played as in the program: the longest wait of the event loop from the opening to the end of
+// the entrance. Its floor: the same window painted once.
 
 #include "import_bench_support.h"
 
 #include "core/commands/command_history.h"
+#include "core/services/import_progress.h"
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_import_flow_host.h"
 #include "core/widgets/widget_kit.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
@@ -283,27 +290,32 @@ void reportGrowth(benchmark::State &state, double peakAdded, qint64 importWait, 
     state.counters["synced_wait_ms"] = double(syncedWait);
 }
 
+// An open list of n acts, read once at the end of the book's filling.
+std::unique_ptr<OpenPage> pageOfBook(int n)
+{
+    auto open = std::make_unique<OpenPage>();
+    auto &notifier = baptisms::baptismNotifierProvider(open->container);
+    notifier.holdDeliveries();
+    const QByteArray bytes = fileOf(n);
+    bench::QuietImportHost host(parish);
+    auto seeded = importIntoBook(open->repository, bytes, host);
+    pumpUntil([&] { return seeded.isFinished(); });
+    notifier.releaseDeliveries();
+    pumpUntil([&] { return open->page->shown().size() == n; });
+    return open;
+}
+
 // A book of n acts with its list open: the page's import of n more, the delivery of the whole
 // book at its end, and the marking of every act synced with its delivery.
 void BM_BookGrowsWithListOpen(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QByteArray first = fileOf(n), second = fileOf(n, n + 1);
+    const QByteArray second = fileOf(n, n + 1);
     double before = 0, peak = 0;
     qint64 importWait = 0, deliveryWait = 0, syncedWait = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto open = std::make_unique<OpenPage>();
-        {
-            // The book is read once, at the end of its filling.
-            auto &notifier = baptisms::baptismNotifierProvider(open->container);
-            notifier.holdDeliveries();
-            bench::QuietImportHost host(parish);
-            auto seeded = importIntoBook(open->repository, first, host);
-            pumpUntil([&] { return seeded.isFinished(); });
-            notifier.releaseDeliveries();
-            pumpUntil([&] { return open->page->shown().size() == n; });
-        }
+        auto open = pageOfBook(n);
         malloc_trim(0);
         before = bench::rssMb();
         bench::resetPeakRss();
@@ -422,6 +434,49 @@ void BM_ImportFloor(benchmark::State &state)
     state.counters["longest_wait_ms"] = double(longestWait);
 }
 BENCHMARK(BM_ImportFloor)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The progress dialog of the page's import opening over the list, animated as in the program.
+void BM_ProgressDialogOpens(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    auto open = pageOfBook(n);
+    widget_kit::forceAnimations(true);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        auto progress = std::make_shared<ImportProgress>();
+        WidgetImportFlowHost flow(open->container, open->page);
+        // The opening itself holds the event loop: the page is taken as it shows.
+        QElapsedTimer opening;
+        opening.start();
+        flow.openProgressDialog(QStringLiteral("chrztów"), progress);
+        const qint64 opened = opening.elapsed();
+        auto *host = qobject_cast<ModalDialogHost *>(ModalDialogHost::topmostOver(&open->window));
+        if (!host) {
+            state.SkipWithError("no progress dialog");
+            break;
+        }
+        const qint64 wait = std::max(opened, longestWaitWhile([&] { return host->progress() >= 1.0; }));
+        longest = std::max(longest, wait);
+        state.PauseTiming();
+        flow.closeProgressDialog();
+        pumpUntil([&] { return ModalDialogHost::topmostOver(&open->window) == &open->window; });
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    widget_kit::forceAnimations(false);
+    state.counters["longest_wait_ms"] = double(longest);
+}
+BENCHMARK(BM_ProgressDialogOpens)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Its floor: the same window over the same list painted once, all of it.
+void BM_ProgressDialogFloor(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    auto open = pageOfBook(n);
+    for (auto _ : state)
+        open->window.repaint();
+}
+BENCHMARK(BM_ProgressDialogFloor)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/widgets/modal_dialog_host.h"
 
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/kit_buttons.h"
 #include "core/widgets/widget_kit.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOptions options)
     : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
@@ -116,11 +118,24 @@ void ModalDialogHost::takeSnapshot()
 {
     m_snapshot = {};
     m_blurredSnapshot = {};
+    const quint64 taken = ++m_snapshotsTaken;
     if (!m_window || !m_window->isVisible())
         return;
     m_snapshot = m_window->grab().toImage();
-    if ((widget_kit::animationsEnabled() || m_options.blurWithoutAnimations) && m_options.blurRadius > 0.5)
-        m_blurredSnapshot = widget_kit::blurred(m_snapshot, m_options.blurRadius);
+    if (!(widget_kit::animationsEnabled() || m_options.blurWithoutAnimations) || m_options.blurRadius <= 0.5)
+        return;
+    // A window's worth of pixels takes as long to blur as to grab: on a worker, while the
+    // entrance starts over the sharp page and the blur joins it when it is ready.
+    whenFinished(QtConcurrent::run([image = m_snapshot, radius = m_options.blurRadius] {
+                     return widget_kit::blurred(image, radius);
+                 }),
+                 this, [this, taken](const QFuture<QImage> &done) {
+                     // A newer snapshot (the window resized meanwhile) has its own blur coming.
+                     if (taken != m_snapshotsTaken)
+                         return;
+                     m_blurredSnapshot = done.result();
+                     update();
+                 });
 }
 
 void ModalDialogHost::showEvent(QShowEvent *event)

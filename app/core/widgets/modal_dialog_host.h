@@ -90,6 +90,7 @@ private:
     ModalOptions m_options;
     QImage m_snapshot;
     QImage m_blurredSnapshot;
+    quint64 m_snapshotsTaken = 0;
     QPixmap m_contentPixmap;
     QRect m_contentRect;
     qreal m_t = 1.0;

@@ -153,6 +153,38 @@ private Q_SLOTS:
         QVERIFY(!awaitFuture(future, 3000).has_value());
     }
 
+    // The page behind is blurred off the event loop: the blur still joins the entrance, and a
+    // pixel of a sharp black-and-white page ends between the two.
+    void thePageBehindEndsBlurred()
+    {
+        UiKitWindow w(1000, 700, QLocale(QLocale::Polish), true);
+        QImage stripes(1000, 700, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        auto *page = new QLabel;
+        page->setPixmap(QPixmap::fromImage(stripes));
+        w.show(page);
+        auto future = showPremiumDialog<int>(w.get(), new QLabel(QStringLiteral("treść")));
+        ModalDialogHost *host = openHost(w.get());
+        QVERIFY(host);
+        QTRY_COMPARE_WITH_TIMEOUT(host->progress(), 1.0, 2000);
+        // A corner, far from the card: white stripes under the barrier alone would stay light.
+        const auto cornerGrey = [&] {
+            const QImage shown = host->grab().toImage();
+            int darkest = 255, lightest = 0;
+            for (int x = 20; x < 30; ++x) {
+                const int g = qGray(shown.pixel(x, 20));
+                darkest = std::min(darkest, g);
+                lightest = std::max(lightest, g);
+            }
+            return lightest - darkest < 40 && darkest > 40 && lightest < 170;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cornerGrey(), 2000);
+        host->dismiss();
+        QVERIFY(!awaitFuture(future, 3000).has_value());
+    }
+
     void appDialogBoxSize_data()
     {
         QTest::addColumn<int>("width");

@@ -34,6 +34,9 @@ using async::Async;
 
 namespace {
 
+// Runs of a push between two hand-backs of its freed memory (4 000 records).
+constexpr qsizetype trimEveryRuns = 2;
+
 QString nowLocalText() { return db::DateTime::nowLocal().toIso8601(); }
 
 JsonLine syncLine(const QString &event) { return JsonLine(QStringLiteral("sync"), event); }
@@ -848,6 +851,10 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
         result.held << pushed.held;
         if (!failure)
             releaseOnWorker(std::move(runs[next]));
+        // A long push frees a chunk's rows and bodies between the blocks still in use: handed
+        // back as it goes, not only at its end.
+        if ((next + 1) % trimEveryRuns == 0)
+            releaseFreedMemory();
     }
     // The records are marked synced once for the table: each mark is a change of the table
     // that its open list reads again.
