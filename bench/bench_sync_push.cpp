@@ -1,11 +1,13 @@
 // The engine's push of 100 000 baptisms just imported (the register's own import writes the acts
 // and their outbox rows into a real SQLite file) to the local backend stand-in, as the program
 // sets it off after an import. Counters: the longest the UI thread's event loop waited during the
-// push, the records written and the rows the backend holds after it. Beside it, its floor: the
+// push, the records written, the rows the backend holds after it and the peak of resident memory
+// above the computer's own before the push. Beside it, its floor: the
 // same outbox rows sent by bare calls (read from the file, each chunk of the API's size posted as
 // one body and marked sent in one statement).
 // Starts its own throw-away stand-in. PUSH_TRACE=1 prints every wait of the UI thread over 20 ms.
 #include "baptism_bench_support.h"
+#include "import_bench_support.h"
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
@@ -153,6 +155,8 @@ void enginePush(benchmark::State &state)
         auto &sync = improvedSyncServiceProvider(*computer.container);
         qint64 longestMs = 0;
         QElapsedTimer clock;
+        const double before = bench::rssMb();
+        bench::resetPeakRss();
         state.ResumeTiming();
         clock.start();
         qint64 lastGap = 0;
@@ -167,6 +171,7 @@ void enginePush(benchmark::State &state)
         meter.stop();
         g_engineSeconds = double(clock.elapsed()) / 1000.0;
         g_engineLongestMs = longestMs;
+        const double peak = bench::peakRssMb();
         state.PauseTiming();
         const int written = push.result();
         const int left = computer.pending();
@@ -178,6 +183,7 @@ void enginePush(benchmark::State &state)
                                                .arg(left)
                                                .arg(onBackend)));
         state.counters["longest_ui_wait_ms"] = double(longestMs);
+        state.counters["peak_added_mb"] = peak - before;
         state.counters["records_written"] = double(written);
         state.counters["backend_rows"] = double(onBackend);
         state.ResumeTiming();
@@ -200,6 +206,8 @@ void bareCalls(benchmark::State &state)
         sqlite3_open_v2(computer.databaseFile().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(raw, 5000);
         QNetworkAccessManager net;
+        const double before = bench::rssMb();
+        bench::resetPeakRss();
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -249,11 +257,13 @@ void bareCalls(benchmark::State &state)
             sent += int(last - first);
         }
         g_floorSeconds = double(clock.elapsed()) / 1000.0;
+        const double peak = bench::peakRssMb();
         state.PauseTiming();
         sqlite3_close(raw);
         const int onBackend = backendRows();
         if (failed || onBackend != kRows)
             state.SkipWithError(qPrintable(QStringLiteral("the backend holds %1 rows").arg(onBackend)));
+        state.counters["peak_added_mb"] = peak - before;
         state.counters["records_written"] = double(sent);
         state.counters["backend_rows"] = double(onBackend);
         state.ResumeTiming();

@@ -435,21 +435,27 @@ int backfillOutboxTable(Connection &c)
     static const SyncOutboxTable outbox;
     static const Table<Row> table(nullptr, {});
     const QString tableName = table.tableName();
-    const QList<Row> rows = c.select(table, {QStringLiteral("is_synced = 0"), {}});
+    // A table without unsynced records is done before the outbox is read.
+    if (!c.selectOne(table, {QStringLiteral("is_synced = 0"), {}}))
+        return 0;
+    // Only the records without a pending row are read: after a big import every unsynced
+    // record has one, and the push that follows must not load the whole book to learn that.
+    // A "sent" row does not count: an unsynced record beside one changed after that push.
+    const QString key =
+        quoteIdentifier(tableName) + QLatin1Char('.') + quoteIdentifier(table.primaryKey().first()->sqlName());
+    const QList<Row> rows = c.select(
+        table, {QStringLiteral("is_synced = 0 AND NOT EXISTS (SELECT 1 FROM sync_outbox AS p WHERE p.table_name = ? "
+                               "AND p.record_id = %1 AND p.status IN ('queued', 'error'))")
+                    .arg(key),
+                {tableName}});
     if (rows.isEmpty())
         return 0;
-    // A "sent" row does not count: an unsynced record beside one changed after that push.
-    QSet<QString> pending;
-    for (const auto &r : c.query(QStringLiteral("SELECT record_id FROM sync_outbox WHERE table_name = ? "
-                                                "AND status IN ('queued', 'error')"),
-                                 {tableName}))
-        pending.insert(r.value(QStringLiteral("record_id")).toString());
     const qint64 priority = OutboxTable::priorityOf(tableName);
     int added = 0;
     for (const Row &row : rows) {
         const JsonObject map = rowToSnakeMap(row);
         const QString id = map.value(QStringLiteral("id")).toString();
-        if (id.isEmpty() || pending.contains(id))
+        if (id.isEmpty())
             continue;
         const DateTime now = DateTime::nowLocal();
         const QString requestId = newRequestId();
@@ -461,7 +467,6 @@ int backfillOutboxTable(Connection &c)
         entry.status = queuedStatus;
         entry.priority = priority;
         c.insert(outbox, entry);
-        pending.insert(id);
         ++added;
     }
     return added;

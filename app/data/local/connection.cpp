@@ -222,6 +222,22 @@ QList<QVariantMap> Connection::query(const QString &sql, const QVariantList &arg
     return rows;
 }
 
+void Connection::queryEach(const QString &sql, const QVariantList &args,
+                           const std::function<void(const QVariantList &)> &onRow)
+{
+    Lease lease = prepare(sql);
+    bindArgs(lease.get(), args, 1);
+    const int columns = sqlite3_column_count(lease.get());
+    QVariantList values;
+    values.reserve(columns);
+    while (step(lease)) {
+        values.clear();
+        for (int i = 0; i < columns; ++i)
+            values << valueOf(lease.get(), i);
+        onRow(values);
+    }
+}
+
 QVariant Connection::queryValue(const QString &sql, const QVariantList &args)
 {
     Lease lease = prepare(sql);
@@ -536,6 +552,28 @@ void Connection::flushChanges()
         return;
     const quint64 changed = std::exchange(m_committed, 0);
     m_onCommitted(changed);
+}
+
+// ---- reads without the mapping ---------------------------------------------------------
+
+UnmappedReads::UnmappedReads(Connection &c) : m_connection(c)
+{
+    try {
+        m_before = c.queryValue(QStringLiteral("PRAGMA mmap_size"));
+        c.execute(QStringLiteral("PRAGMA mmap_size = 0"));
+    } catch (...) {
+        m_before = QVariant(); // the job reads as it would have
+    }
+}
+
+UnmappedReads::~UnmappedReads()
+{
+    // The setting only paces the reads; the job stands either way.
+    try {
+        if (m_before.isValid())
+            m_connection.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(m_before.toLongLong()));
+    } catch (...) {
+    }
 }
 
 } // namespace db

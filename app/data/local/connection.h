@@ -48,6 +48,9 @@ public:
     qint64 execute(const QString &sql, const QVariantList &args = {});
     // Rows keyed by result column label.
     QList<QVariantMap> query(const QString &sql, const QVariantList &args = {});
+    // Each row in turn, its values in the order of the result's columns: a long result is never
+    // held whole.
+    void queryEach(const QString &sql, const QVariantList &args, const std::function<void(const QVariantList &)> &onRow);
     // The first column of the first row, or an invalid QVariant.
     QVariant queryValue(const QString &sql, const QVariantList &args = {});
     // Several statements without arguments, run one by one (not cached).
@@ -275,6 +278,21 @@ private:
     quint64 *m_collectWrites = nullptr;
     quint64 m_committed = 0;
     quint64 m_pending = 0;
+};
+
+// For the length of one job that walks much of a large file (an import's batch, a push of a big
+// outbox): the file is read through the page cache, whose size is bounded, not through its memory
+// mapping, whose pages would all stay resident. The mapping is back after the job.
+class UnmappedReads {
+public:
+    explicit UnmappedReads(Connection &c);
+    ~UnmappedReads();
+    UnmappedReads(const UnmappedReads &) = delete;
+    UnmappedReads &operator=(const UnmappedReads &) = delete;
+
+private:
+    Connection &m_connection;
+    QVariant m_before;
 };
 
 } // namespace db

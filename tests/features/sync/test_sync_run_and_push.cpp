@@ -359,6 +359,8 @@ private Q_SLOTS:
                 }
             });
         });
+        const qint64 mapped = f.value("PRAGMA mmap_size").toLongLong();
+        QVERIFY(mapped > 0);
         int calls = 0;
         f.remote->onUpsert = [&](const QString &, const QList<db::JsonObject> &) {
             if (++calls > 2)
@@ -366,6 +368,8 @@ private Q_SLOTS:
             return PostgrestUpsertOutcome{};
         };
         QCOMPARE(await(f.engine().processOutbox()), 2 * step);
+        // The push's jobs read the file without its mapping; the connection has it back after them.
+        QCOMPARE(f.value("PRAGMA mmap_size").toLongLong(), mapped);
         const auto upserts = f.remote->callsOf("upsert");
         QCOMPARE(upserts.size(), 2 + ImprovedSyncService::pushAttempts);
         QStringList sent;
@@ -518,8 +522,12 @@ private Q_SLOTS:
         f.insertRow("baptisms", {{"id", "b2"}, {"parish_id", "p1"}, {"baptism_number", "2"}});
         f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, created_at) "
                "VALUES ('s', 'baptisms', 'b2', '{}', 's', 'sent', 0)");
+        // b3 waits with its own row already: it goes up once, from that row.
+        f.insertRow("baptisms", {{"id", "b3"}, {"parish_id", "p1"}, {"baptism_number", "3"}});
+        f.exec("INSERT INTO sync_outbox (id, table_name, record_id, payload_json, request_id, status, created_at) "
+               "VALUES ('q', 'baptisms', 'b3', '{\"id\":\"b3\",\"parish_id\":\"p1\"}', 'q', 'queued', 0)");
         // b2 too: its only outbox row was sent before it changed again.
-        QCOMPARE(await(f.engine().processOutbox()), 4);
+        QCOMPARE(await(f.engine().processOutbox()), 5);
         QCOMPARE(f.linesOf("backfill_done"), QStringList{R"({"sync":"backfill_done","count":4})"});
         const auto child = f.remote->callsOf("upsert");
         bool sawChild = false;
@@ -534,6 +542,7 @@ private Q_SLOTS:
         QVERIFY(sawChild);
         QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE table_name = 'family_roles'").toInt(), 0);
         QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE record_id = 'b2'").toInt(), 1);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE record_id = 'b3'").toInt(), 1);
     }
 
     void localDeletionsGoUpAndLeave()

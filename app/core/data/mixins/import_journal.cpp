@@ -97,21 +97,13 @@ std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const 
                      r.value(QStringLiteral("n")).toInt()};
 }
 
-LargeCheckpoints::LargeCheckpoints(db::Connection &c, Settings settings) : m_connection(c)
+LargeCheckpoints::LargeCheckpoints(db::Connection &c, Settings settings) : m_connection(c), m_unmapped(c)
 {
     try {
         m_before = c.queryValue(QStringLiteral("PRAGMA wal_autocheckpoint"));
         c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(settings.checkpointPages));
     } catch (...) {
         m_before = QVariant(); // the batch goes on with the usual steps
-    }
-    // A batch touches pages all over a large file: read through the page cache, whose size is
-    // bounded, not through the mapping, whose pages would all stay resident.
-    try {
-        m_mapBefore = c.queryValue(QStringLiteral("PRAGMA mmap_size"));
-        c.execute(QStringLiteral("PRAGMA mmap_size = 0"));
-    } catch (...) {
-        m_mapBefore = QVariant();
     }
     if (settings.cacheKib > 0) {
         try {
@@ -129,11 +121,6 @@ LargeCheckpoints::~LargeCheckpoints()
     try {
         if (m_before.isValid())
             m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_before.toInt()));
-    } catch (...) {
-    }
-    try {
-        if (m_mapBefore.isValid())
-            m_connection.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(m_mapBefore.toLongLong()));
     } catch (...) {
     }
     try {

@@ -71,8 +71,9 @@ public:
 
 private:
     db::Connection &m_connection;
+    // A batch touches pages all over a large file.
+    db::UnmappedReads m_unmapped;
     QVariant m_before;
-    QVariant m_mapBefore;
     QVariant m_cacheBefore;
 };
 

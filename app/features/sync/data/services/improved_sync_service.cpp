@@ -58,16 +58,11 @@ struct PendingCounts {
 
 QString clashKey(const QString &table, const QString &recordId) { return table + QLatin1Char('/') + recordId; }
 
-PendingCounts countPending(const QList<QVariantMap> &rows, const QSet<QString> &clashed)
+void countPending(PendingCounts &counts, const QString &status, const QString &table, const QString &recordId,
+                  const QSet<QString> &clashed)
 {
-    PendingCounts counts;
-    for (const auto &r : rows) {
-        const bool error = r.value(QStringLiteral("status")).toString() == QLatin1String("error")
-                           && !clashed.contains(clashKey(r.value(QStringLiteral("table_name")).toString(),
-                                                         r.value(QStringLiteral("record_id")).toString()));
-        (error ? counts.errors : counts.queued)++;
-    }
-    return counts;
+    const bool error = status == QLatin1String("error") && !clashed.contains(clashKey(table, recordId));
+    (error ? counts.errors : counts.queued)++;
 }
 
 // The backend refused the row because another act of the parish holds its act number.
@@ -84,7 +79,7 @@ bool isMissingNeed(const QString &table, const SupabaseError &error)
 }
 
 // The stored created_at of the records of `rows`, by record id (tables without it: none).
-QHash<QString, QVariant> createdAtOf(db::Connection &c, const QString &table, const QList<QVariantMap> &rows)
+QHash<QString, QVariant> createdAtOf(db::Connection &c, const QString &table, const QList<PushedOutboxRow> &rows)
 {
     QHash<QString, QVariant> out;
     const db::TableDef *def = db::schemaTable(table);
@@ -95,7 +90,7 @@ QHash<QString, QVariant> createdAtOf(db::Connection &c, const QString &table, co
         const qsizetype n = std::min(perQuery, rows.size() - start);
         QVariantList args;
         for (qsizetype i = start; i < start + n; ++i)
-            args << rows[i].value(QStringLiteral("record_id"));
+            args << rows[i].recordId;
         for (const QVariantMap &r :
              c.query(QStringLiteral("SELECT id, created_at FROM %1 WHERE id IN (").arg(db::quoteIdentifier(table))
                          + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
@@ -132,7 +127,7 @@ void asPushedFromHere(db::JsonObject &payload, const std::optional<QString> &dev
 
 // The outbox rows of one pushed chunk as stored, and their records' creation times.
 struct StoredChunk {
-    QList<QVariantMap> rows;
+    QList<PushedOutboxRow> rows;
     QHash<QString, QVariant> createdAt;
 };
 
@@ -148,13 +143,13 @@ ChunkPayloads payloadsOf(const StoredChunk &stored, const std::optional<QString>
 {
     ChunkPayloads out;
     QHash<QString, db::JsonObject> payloadOf;
-    for (const QVariantMap &row : stored.rows) {
-        const auto parsed = db::JsonValue::parse(row.value(QStringLiteral("payload_json")).toString().toUtf8());
+    for (const PushedOutboxRow &row : stored.rows) {
+        const auto parsed = db::JsonValue::parse(row.payload.toString().toUtf8());
         if (!parsed || !parsed->isObject())
             continue;
         db::JsonObject payload = parsed->toObject();
         payload.remove(QStringLiteral("request_id"));
-        const QString recordId = row.value(QStringLiteral("record_id")).toString();
+        const QString &recordId = row.recordId;
         asPushedFromHere(payload, device, stored.createdAt.value(recordId));
         if (!payloadOf.contains(recordId))
             out.records << recordId;
@@ -166,53 +161,48 @@ ChunkPayloads payloadsOf(const StoredChunk &stored, const std::optional<QString>
     return out;
 }
 
-QList<QVariantMap> selectPending(db::Connection &c, const QString &columns)
+// The pending rows in the order a push takes them, `columns` of each; a push reads the payloads
+// of each run of records just before it sends them, so a long outbox (a big import) is never held
+// whole.
+void forEachPending(db::Connection &c, const QString &columns, const std::function<void(const QVariantList &)> &onRow)
 {
-    return c.query(QStringLiteral("SELECT %1 FROM sync_outbox WHERE status IN ('queued', 'error') AND retries < %2 "
-                                  "ORDER BY priority DESC, created_at ASC, rowid ASC")
-                       .arg(columns)
-                       .arg(ImprovedSyncService::maxRetries));
+    c.queryEach(QStringLiteral("SELECT %1 FROM sync_outbox WHERE status IN ('queued', 'error') AND retries < %2 "
+                               "ORDER BY priority DESC, created_at ASC, rowid ASC")
+                    .arg(columns)
+                    .arg(ImprovedSyncService::maxRetries),
+                {}, onRow);
 }
 
-// Without the payloads: a push reads those of each run of records just before it sends them,
-// so a long outbox (a big import) is never held whole.
-QList<QVariantMap> selectPendingRows(db::Connection &c)
+PendingCounts pendingCounts(db::Connection &c, const QSet<QString> &clashed)
 {
-    return selectPending(c, QStringLiteral("id, table_name, record_id, retries, status"));
+    PendingCounts counts;
+    forEachPending(c, QStringLiteral("status, table_name, record_id"), [&](const QVariantList &row) {
+        countPending(counts, row[0].toString(), row[1].toString(), row[2].toString(), clashed);
+    });
+    return counts;
 }
 
 // One table's pending rows as a push sends them: runs of ImprovedSyncService::pushChunkRecords
 // records, each record in the place of its first row, each run holding the rows of its records
 // in their order, so the newest payload of a record wins.
-using PushRuns = QList<QList<QVariantMap>>;
+using PushRuns = QList<QList<PushedOutboxRow>>;
 
 // Pure: runs on a worker (a big import leaves 100 000 rows).
-PushRuns runsOf(const QList<QVariantMap> &rows)
+PushRuns runsOf(const QList<PushedOutboxRow> &rows)
 {
-    QStringList records;
-    QHash<QString, QList<qsizetype>> rowsOf;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString recordId = rows[i].value(QStringLiteral("record_id")).toString();
-        auto it = rowsOf.find(recordId);
-        if (it == rowsOf.end()) {
-            records << recordId;
-            rowsOf.insert(recordId, {i});
-        } else {
-            it->append(i);
-        }
-    }
+    // A row goes in the run of its record's place among the records; taken in their order, the
+    // rows of a run stay in theirs.
+    QHash<QString, qsizetype> placeOf;
+    placeOf.reserve(rows.size());
     PushRuns out;
-    for (qsizetype first = 0; first < records.size(); first += ImprovedSyncService::pushChunkRecords) {
-        const qsizetype last = std::min<qsizetype>(first + ImprovedSyncService::pushChunkRecords, records.size());
-        QList<qsizetype> picked;
-        for (qsizetype r = first; r < last; ++r)
-            picked << *rowsOf.constFind(records[r]);
-        std::sort(picked.begin(), picked.end());
-        QList<QVariantMap> run;
-        run.reserve(picked.size());
-        for (const qsizetype i : std::as_const(picked))
-            run << rows[i];
-        out << run;
+    for (const PushedOutboxRow &row : rows) {
+        auto it = placeOf.constFind(row.recordId);
+        if (it == placeOf.cend())
+            it = placeOf.insert(row.recordId, placeOf.size());
+        const qsizetype run = *it / ImprovedSyncService::pushChunkRecords;
+        if (run == out.size())
+            out.append(QList<PushedOutboxRow>());
+        out[run].append(row);
     }
     return out;
 }
@@ -228,28 +218,28 @@ struct PushPlan {
 // On the database worker.
 std::shared_ptr<PushPlan> planPush(db::Connection &c, const QSet<QString> &clashed)
 {
-    const QList<QVariantMap> rows = selectPendingRows(c);
     auto plan = std::make_shared<PushPlan>();
-    plan->counts = countPending(rows, clashed);
     QStringList order;
-    QHash<QString, QList<QVariantMap>> groups;
-    for (const QVariantMap &row : rows) {
-        const QString table = row.value(QStringLiteral("table_name")).toString();
+    QHash<QString, QList<PushedOutboxRow>> groups;
+    forEachPending(c, QStringLiteral("id, table_name, record_id, retries, status"), [&](const QVariantList &row) {
+        const QString table = row[1].toString();
+        const QString recordId = row[2].toString();
+        countPending(plan->counts, row[4].toString(), table, recordId, clashed);
         auto it = groups.find(table);
         if (it == groups.end()) {
             order << table;
             it = groups.insert(table, {});
         }
-        it->append(row);
-    }
+        it->append(PushedOutboxRow{row[0].toString(), recordId, row[3].toInt(), {}});
+    });
     for (const QString &table : OutboxTable::inPushOrder(order))
-        plan->tables.append({table, runsOf(groups.value(table))});
+        plan->tables.append({table, runsOf(groups.take(table))});
     return plan;
 }
 
 // The rows with their current payloads, in their order; a row gone meanwhile (replaced by a
 // newer one, which the next push takes) is left out.
-QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &rows)
+QList<PushedOutboxRow> withPayloads(db::Connection &c, const QList<PushedOutboxRow> &rows)
 {
     constexpr qsizetype perQuery = 500;
     QHash<QString, QVariant> payloadOf;
@@ -257,20 +247,20 @@ QList<QVariantMap> withPayloads(db::Connection &c, const QList<QVariantMap> &row
         const qsizetype n = std::min(perQuery, rows.size() - start);
         QVariantList args;
         for (qsizetype i = start; i < start + n; ++i)
-            args << rows[i].value(QStringLiteral("id"));
+            args << rows[i].id;
         for (const QVariantMap &r :
              c.query(QStringLiteral("SELECT id, payload_json FROM sync_outbox WHERE id IN (")
                          + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
                      args))
             payloadOf.insert(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("payload_json")));
     }
-    QList<QVariantMap> out;
+    QList<PushedOutboxRow> out;
     out.reserve(rows.size());
-    for (QVariantMap row : rows) {
-        const auto it = payloadOf.constFind(row.value(QStringLiteral("id")).toString());
+    for (PushedOutboxRow row : rows) {
+        const auto it = payloadOf.constFind(row.id);
         if (it == payloadOf.cend())
             continue;
-        row.insert(QStringLiteral("payload_json"), *it);
+        row.payload = *it;
         out << row;
     }
     return out;
@@ -301,14 +291,14 @@ void markSynced(db::Connection &c, const QString &table, const QStringList &writ
 // "error"; a clash of act numbers does not bring them closer to being given up (it lasts until
 // an act is renumbered, on either computer, and the row must go up then). The records whose rows
 // went up are added to written, for markSynced.
-int markSent(db::Connection &c, const QList<QVariantMap> &rows, const QSet<QString> &failedRecords,
+int markSent(db::Connection &c, const QList<PushedOutboxRow> &rows, const QSet<QString> &failedRecords,
              const QSet<QString> &clashedRecords, QStringList &written)
 {
     int sent = 0;
     QSet<QString> seen;
-    for (const QVariantMap &row : rows) {
-        const QString recordId = row.value(QStringLiteral("record_id")).toString();
-        const QVariant id = row.value(QStringLiteral("id"));
+    for (const PushedOutboxRow &row : rows) {
+        const QString &recordId = row.recordId;
+        const QVariant id = row.id;
         if (clashedRecords.contains(recordId)) {
             c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"), {id});
             continue;
@@ -320,7 +310,7 @@ int markSent(db::Connection &c, const QList<QVariantMap> &rows, const QSet<QStri
         }
         sent += int(c.execute(QStringLiteral("UPDATE sync_outbox SET status = 'sent', retries = retries + 1 "
                                              "WHERE id = ? AND payload_json = ?"),
-                              {id, row.value(QStringLiteral("payload_json"))}));
+                              {id, row.payload}));
         if (!seen.contains(recordId)) {
             seen.insert(recordId);
             written << recordId;
@@ -330,7 +320,7 @@ int markSent(db::Connection &c, const QList<QVariantMap> &rows, const QSet<QStri
 }
 
 // Both of the above in one transaction, for rows that went up in one upsert.
-int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap> &rows,
+int markPushed(db::Connection &c, const QString &table, const QList<PushedOutboxRow> &rows,
                const QSet<QString> &failedRecords, const QSet<QString> &clashedRecords = {})
 {
     int sent = 0;
@@ -344,14 +334,14 @@ int markPushed(db::Connection &c, const QString &table, const QList<QVariantMap>
 
 // countAttempt false: the backend never answered (no connection, time-out), which says nothing
 // about the rows, so it does not bring them closer to being given up.
-void markAllError(db::Connection &c, const QList<QVariantMap> &rows, bool countAttempt)
+void markAllError(db::Connection &c, const QList<PushedOutboxRow> &rows, bool countAttempt)
 {
     c.transaction([&] {
-        for (const QVariantMap &row : rows)
+        for (const PushedOutboxRow &row : rows)
             c.execute(countAttempt
                           ? QStringLiteral("UPDATE sync_outbox SET status = 'error', retries = retries + 1 WHERE id = ?")
                           : QStringLiteral("UPDATE sync_outbox SET status = 'error' WHERE id = ?"),
-                      {row.value(QStringLiteral("id"))});
+                      {row.id});
     });
 }
 
@@ -746,7 +736,12 @@ Async<int> ImprovedSyncService::runOutbox()
     auto self = shared_from_this();
     std::exception_ptr backfillError;
     try {
-        auto job = database().submit([](db::Connection &c) { return backfillSyncOutbox(c); });
+        // The push's jobs walk the outbox and the records they mark, all over a large file after
+        // a big import: read without the file's mapping, whose pages would stay resident.
+        auto job = database().submit([](db::Connection &c) {
+            const db::UnmappedReads unmapped(c);
+            return backfillSyncOutbox(c);
+        });
         const int added = co_await job;
         if (added > 0)
             logSync(syncLine(QStringLiteral("backfill_done")).add(QStringLiteral("count"), added));
@@ -759,14 +754,19 @@ Async<int> ImprovedSyncService::runOutbox()
     }
 
     try {
-        auto job = database().submit(
-            [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE status = 'sent'")); });
+        auto job = database().submit([](db::Connection &c) {
+            const db::UnmappedReads unmapped(c);
+            c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE status = 'sent'"));
+        });
         co_await job;
     } catch (...) {
     }
 
     // Counted, grouped and split on the worker: here only its runs are handed on, one at a time.
-    auto planning = database().submit([clashed = m_clashedRecords](db::Connection &c) { return planPush(c, clashed); });
+    auto planning = database().submit([clashed = m_clashedRecords](db::Connection &c) {
+        const db::UnmappedReads unmapped(c);
+        return planPush(c, clashed);
+    });
     const std::shared_ptr<PushPlan> plan = co_await planning;
     status().recordOutboxSnapshot(plan->counts.queued, plan->counts.errors);
     if (plan->tables.isEmpty())
@@ -774,7 +774,7 @@ Async<int> ImprovedSyncService::runOutbox()
 
     int count = 0;
     QSet<QString> tablesUp;
-    QList<QPair<QString, QList<QVariantMap>>> held;
+    QList<QPair<QString, QList<PushedOutboxRow>>> held;
     for (qsizetype t = 0; t < plan->tables.size(); ++t) {
         const QString table = plan->tables[t].first;
         auto step = pushGroup(table, std::move(plan->tables[t].second), true);
@@ -789,7 +789,7 @@ Async<int> ImprovedSyncService::runOutbox()
     // only a second refusal is one.
     for (qsizetype h = 0; h < held.size(); ++h) {
         const QString table = held[h].first;
-        QList<QVariantMap> rows = std::move(held[h].second);
+        QList<PushedOutboxRow> rows = std::move(held[h].second);
         const QStringList needs = OutboxTable::needsOf(table);
         if (std::any_of(needs.cbegin(), needs.cend(), [&](const QString &t) { return tablesUp.contains(t); })) {
             // A whole table may have been held: split again on a worker.
@@ -807,7 +807,8 @@ Async<int> ImprovedSyncService::runOutbox()
     try {
         // Only the statuses: the payloads are not needed to count.
         auto counting = database().submit([clashed = m_clashedRecords](db::Connection &c) {
-            return countPending(selectPending(c, QStringLiteral("status, table_name, record_id")), clashed);
+            const db::UnmappedReads unmapped(c);
+            return pendingCounts(c, clashed);
         });
         const PendingCounts after = co_await counting;
         status().recordOutboxSnapshot(after.queued, after.errors);
@@ -824,8 +825,8 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     if (table == QLatin1String("parishes")) {
         try {
             auto job = database().submit([table, runs = std::move(runs)](db::Connection &c) {
-                QList<QVariantMap> rows;
-                for (const QList<QVariantMap> &run : runs)
+                QList<PushedOutboxRow> rows;
+                for (const QList<PushedOutboxRow> &run : runs)
                     rows << run;
                 return markPushed(c, table, withPayloads(c, rows), {});
             });
@@ -861,6 +862,7 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     if (!synced.isEmpty()) {
         try {
             auto job = database().submit([table, synced = std::move(synced)](db::Connection &c) {
+                const db::UnmappedReads unmapped(c);
                 c.transaction([&] { markSynced(c, table, synced); });
             });
             co_await job;
@@ -878,12 +880,12 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     for (qsizetype r = failed; r < runs.size(); ++r)
         leftRows += runs[r].size();
     // The failed run's first row is the first of them all: records keep the place of their first row.
-    const int retries = runs[failed].first().value(QStringLiteral("retries")).toInt();
+    const int retries = runs[failed].first().retries;
     try {
         const bool countAttempt = !isUnanswered(failure);
         auto job = database().submit([rest = runs.mid(failed), countAttempt](db::Connection &c) {
-            QList<QVariantMap> rows;
-            for (const QList<QVariantMap> &run : rest)
+            QList<PushedOutboxRow> rows;
+            for (const QList<PushedOutboxRow> &run : rest)
                 rows << run;
             markAllError(c, rows, countAttempt);
         });
@@ -902,7 +904,7 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     co_return result;
 }
 
-Async<void> ImprovedSyncService::refuseHeld(QString table, QList<QVariantMap> rows)
+Async<void> ImprovedSyncService::refuseHeld(QString table, QList<PushedOutboxRow> rows)
 {
     try {
         auto job = database().submit([rows](db::Connection &c) { markAllError(c, rows, true); });
@@ -911,8 +913,8 @@ Async<void> ImprovedSyncService::refuseHeld(QString table, QList<QVariantMap> ro
     }
     QStringList ids;
     QSet<QString> named;
-    for (const QVariantMap &row : rows)
-        if (const QString id = row.value(QStringLiteral("record_id")).toString(); !named.contains(id)) {
+    for (const PushedOutboxRow &row : rows)
+        if (const QString &id = row.recordId; !named.contains(id)) {
             named.insert(id);
             ids << id;
         }
@@ -932,7 +934,7 @@ void ImprovedSyncService::reportRefused(const QString &table, int rows, const QS
            extras);
 }
 
-Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<QVariantMap> light,
+Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString table, QList<PushedOutboxRow> light,
                                                                       bool holdMissingNeeds)
 {
     // The step's rows and payloads are a hundred thousand small blocks and more: they are taken
@@ -943,6 +945,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
         ~LetGoOnWorker() { releaseOnWorker(std::move(stored), std::move(chunk)); }
     } kept;
     auto read = database().submit([light, table](db::Connection &c) {
+        const db::UnmappedReads unmapped(c);
         StoredChunk out;
         out.rows = withPayloads(c, light);
         out.createdAt = createdAtOf(c, table, out.rows);
@@ -950,7 +953,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
     });
     co_await read;
     kept.stored = std::make_shared<const StoredChunk>(read.takeResult());
-    const QList<QVariantMap> &rows = kept.stored->rows;
+    const QList<PushedOutboxRow> &rows = kept.stored->rows;
     // The payloads are read from their JSON on a worker: a chunk of a big outbox is megabytes.
     QFuture<ChunkPayloads> reading =
         QtConcurrent::run(QThreadPool::globalInstance(), [stored = kept.stored, device = thisDevice()] {
@@ -965,7 +968,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
 
     std::exception_ptr lastError;
     QStringList synced;
-    QList<QVariantMap> heldRows;
+    QList<PushedOutboxRow> heldRows;
     for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
         bool done = false;
         int written = 0;
@@ -982,23 +985,24 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
                 else if (holdMissingNeeds && isMissingNeed(table, outcome.failures.at(i)))
                     held.insert(outcome.failedIds.at(i));
             }
-            QList<QVariantMap> marked;
-            for (const QVariantMap &row : rows)
-                if (!held.contains(row.value(QStringLiteral("record_id")).toString()))
+            QList<PushedOutboxRow> marked;
+            for (const PushedOutboxRow &row : rows)
+                if (!held.contains(row.recordId))
                     marked << row;
             heldRows.clear();
-            for (const QVariantMap &row : light)
-                if (held.contains(row.value(QStringLiteral("record_id")).toString()))
+            for (const PushedOutboxRow &row : light)
+                if (held.contains(row.recordId))
                     heldRows << row;
             auto job = database().submit([marked, failed, clashed](db::Connection &c) {
+                const db::UnmappedReads unmapped(c);
                 QStringList written;
                 c.transaction([&] { markSent(c, marked, failed, clashed, written); });
                 return written;
             });
             synced = co_await job;
             int failedRows = 0, clashedRows = 0;
-            for (const QVariantMap &row : marked) {
-                const QString recordId = row.value(QStringLiteral("record_id")).toString();
+            for (const PushedOutboxRow &row : marked) {
+                const QString &recordId = row.recordId;
                 if (clashed.contains(recordId))
                     ++clashedRows;
                 else if (failed.contains(recordId))

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,15 @@ class AppDatabase;
 }
 class PostgrestApi;
 class SyncStatusNotifier;
+
+// An outbox row as a push carries it: its payload is read just before it goes up, so a long
+// outbox (a big import) is never held whole.
+struct PushedOutboxRow {
+    QString id;
+    QString recordId;
+    int retries = 0;
+    QVariant payload;
+};
 
 // The synchronisation engine: one run pushes the outbox and local deletions, then pulls every
 // table's changes since its watermark. One run at a time; a caller that comes meanwhile waits
@@ -83,20 +93,20 @@ private:
     // and handed back, for a second try once what they need went up.
     struct PushedGroup {
         int written = 0;
-        QList<QVariantMap> held;
+        QList<PushedOutboxRow> held;
     };
-    async::Async<PushedGroup> pushGroup(QString table, QList<QList<QVariantMap>> runs, bool holdMissingNeeds);
+    async::Async<PushedGroup> pushGroup(QString table, QList<QList<PushedOutboxRow>> runs, bool holdMissingNeeds);
     // One run of a table's records: error set when every attempt failed (nothing was marked).
     struct PushedChunk {
         int written = 0;
         std::exception_ptr error;
         // Records whose rows went up, to be marked synced.
         QStringList synced;
-        QList<QVariantMap> held;
+        QList<PushedOutboxRow> held;
     };
-    async::Async<PushedChunk> pushChunk(QString table, QList<QVariantMap> rows, bool holdMissingNeeds);
+    async::Async<PushedChunk> pushChunk(QString table, QList<PushedOutboxRow> rows, bool holdMissingNeeds);
     // Held rows whose needs did not go up in this run: refused, as a refusal by the backend.
-    async::Async<void> refuseHeld(QString table, QList<QVariantMap> rows);
+    async::Async<void> refuseHeld(QString table, QList<PushedOutboxRow> rows);
     void reportRefused(const QString &table, int rows, const QStringList &ids);
     async::Async<PushResult> pushAllLocalChanges(std::optional<QSet<QString>> tables);
     async::Async<void> ensureRemoteParishExists();
