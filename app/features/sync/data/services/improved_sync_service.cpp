@@ -808,7 +808,11 @@ Async<int> ImprovedSyncService::runOutbox()
         // Only the statuses: the payloads are not needed to count.
         auto counting = database().submit([clashed = m_clashedRecords](db::Connection &c) {
             const db::UnmappedReads unmapped(c);
-            return pendingCounts(c, clashed);
+            const PendingCounts counts = pendingCounts(c, clashed);
+            // The count walks the whole outbox (its pushed rows stay until the next push): the
+            // pages it left in the connection's cache are let go.
+            c.execute(QStringLiteral("PRAGMA shrink_memory"));
+            return counts;
         });
         const PendingCounts after = co_await counting;
         status().recordOutboxSnapshot(after.queued, after.errors);
