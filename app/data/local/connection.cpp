@@ -554,24 +554,25 @@ void Connection::flushChanges()
     m_onCommitted(changed);
 }
 
-// ---- reads without the mapping ---------------------------------------------------------
+// ---- settings for the length of a job ---------------------------------------------------
 
-UnmappedReads::UnmappedReads(Connection &c) : m_connection(c)
+ScopedPragma::ScopedPragma(Connection &c, const char *name, qint64 value) : m_connection(c), m_name(name)
 {
+    const QString pragma = QStringLiteral("PRAGMA ") + QLatin1String(name);
     try {
-        m_before = c.queryValue(QStringLiteral("PRAGMA mmap_size"));
-        c.execute(QStringLiteral("PRAGMA mmap_size = 0"));
+        m_before = c.queryValue(pragma);
+        c.execute(pragma + QStringLiteral(" = ") + QString::number(value));
     } catch (...) {
-        m_before = QVariant(); // the job reads as it would have
+        m_before = QVariant();
     }
 }
 
-UnmappedReads::~UnmappedReads()
+ScopedPragma::~ScopedPragma()
 {
-    // The setting only paces the reads; the job stands either way.
     try {
         if (m_before.isValid())
-            m_connection.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(m_before.toLongLong()));
+            m_connection.execute(QStringLiteral("PRAGMA ") + QLatin1String(m_name) + QStringLiteral(" = ")
+                                 + QString::number(m_before.toLongLong()));
     } catch (...) {
     }
 }

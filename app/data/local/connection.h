@@ -280,19 +280,36 @@ private:
     quint64 m_pending = 0;
 };
 
-// For the length of one job that walks much of a large file (an import's batch, a push of a big
-// outbox): the file is read through the page cache, whose size is bounded, not through its memory
-// mapping, whose pages would all stay resident. The mapping is back after the job.
-class UnmappedReads {
+// One integer setting of the connection changed for the length of a job and set back after it.
+// The settings only pace the job: one that cannot be changed leaves the job as it would have run.
+class ScopedPragma {
 public:
-    explicit UnmappedReads(Connection &c);
-    ~UnmappedReads();
-    UnmappedReads(const UnmappedReads &) = delete;
-    UnmappedReads &operator=(const UnmappedReads &) = delete;
+    ScopedPragma(Connection &c, const char *name, qint64 value);
+    ~ScopedPragma();
+    ScopedPragma(const ScopedPragma &) = delete;
+    ScopedPragma &operator=(const ScopedPragma &) = delete;
 
 private:
     Connection &m_connection;
+    const char *m_name;
     QVariant m_before;
+};
+
+// For the length of one job that walks much of a large file (an import's batch, a push of a big
+// outbox): the file is read through the page cache, whose size is bounded, not through its memory
+// mapping, whose pages would all stay resident. The mapping is back after the job.
+class UnmappedReads : public ScopedPragma {
+public:
+    explicit UnmappedReads(Connection &c) : ScopedPragma(c, "mmap_size", 0) {}
+};
+
+// For the length of a job that reads each page of a large table once (a whole book, a count over
+// the outbox): the connection's large cache would only hold a second copy of what was read, and
+// what an earlier job left there is let go as well.
+class SmallPageCache : public ScopedPragma {
+public:
+    static constexpr int kib = 2048;
+    explicit SmallPageCache(Connection &c) : ScopedPragma(c, "cache_size", -kib) {}
 };
 
 } // namespace db

@@ -28,8 +28,11 @@ public:
         FakeRepository *owner;
         explicit Sub(FakeRepository *o) : owner(o) {}
         ~Sub() override { owner->sink = nullptr; }
+        void hold() override { owner->held = true; }
+        void release() override { owner->held = false; }
     };
     ListSink sink;
+    bool held = false; // the store would start no read
     QList<Funeral> stored;
     QStringList removedIds;
     QList<Funeral> restored;
@@ -87,6 +90,29 @@ public:
 
 private:
     static QFuture<Result<Unit>> ok() { return async::ready(Result<Unit>(Unit{})); }
+};
+
+// Holds the next narrowing on the worker until the test lets it go.
+struct WorkerGate {
+    QSemaphore entered;
+    QSemaphore gate;
+    std::atomic<bool> holdNext{true};
+    void install(std::function<void()> &probe)
+    {
+        probe = [this] {
+            if (holdNext.exchange(false)) {
+                entered.release();
+                gate.acquire();
+            }
+        };
+    }
+    // Declared after the fixture, so it ends first: nothing stays blocked, and no worker is left to
+    // call the probe once the gate is gone.
+    ~WorkerGate()
+    {
+        gate.release(4);
+        QThreadPool::globalInstance()->waitForDone();
+    }
 };
 
 struct ListFixture {
@@ -284,40 +310,62 @@ private Q_SLOTS:
         QVERIFY(!f.notifier->state().hasMore);
     }
 
+    // While a big book is prepared on a busy worker the store reads no further list: the book is
+    // then held as shown and as being prepared, never a third time as read meanwhile.
+    void aBigDeliveryHoldsReadsUntilItIsPrepared()
+    {
+        ListFixture f;
+        for (int i = 0; i <= int(registerBigList); ++i)
+            f.repo->stored << act(QString::number(i), QString::number(i) + QStringLiteral("/2024"));
+        f.start();
+        QVERIFY(!f.repo->held);
+        WorkerGate w;
+        w.install(f.probe);
+        f.repo->stored.removeLast();
+        f.repo->push();
+        QVERIFY(w.entered.tryAcquire(1, 10000));
+        QVERIFY(f.repo->held);
+        // An import begun meanwhile keeps its own hold after the preparation ends.
+        f.notifier->holdDeliveries();
+        w.gate.release();
+        QTRY_COMPARE(f.notifier->state().items.size(), registerBigList);
+        QVERIFY(f.repo->held);
+        f.notifier->releaseDeliveries();
+        QVERIFY(!f.repo->held);
+
+        // A small list never holds the reads.
+        f.repo->stored.resize(3);
+        f.repo->push();
+        f.settle();
+        QCOMPARE(f.notifier->state().items.size(), 3);
+        QVERIFY(!f.repo->held);
+    }
+
     void aLateOlderResultNeverReplacesANewerList()
     {
         ListFixture f;
         f.repo->stored = {act(QStringLiteral("a"), QStringLiteral("1/2024"))};
         f.start();
-        // The next narrowing waits on the worker until the test lets it go.
-        QSemaphore entered;
-        QSemaphore gate;
-        std::atomic<bool> holdNext{true};
-        f.probe = [&] {
-            if (holdNext.exchange(false)) {
-                entered.release();
-                gate.acquire();
-            }
-        };
-        auto letGo = qScopeGuard([&] { gate.release(4); });
+        WorkerGate w;
+        w.install(f.probe);
         f.repo->stored = {act(QStringLiteral("old"), QStringLiteral("1/2024"))};
         f.repo->push();
-        QVERIFY(entered.tryAcquire(1, 10000)); // "old" is held on the worker
+        QVERIFY(w.entered.tryAcquire(1, 10000)); // "old" is held on the worker
         f.repo->stored = {act(QStringLiteral("new"), QStringLiteral("2/2024"))};
         f.repo->push();
         QTRY_COMPARE(f.shownIds(), QStringList{"new"});
-        gate.release();
+        w.gate.release();
         f.settle();
         QCOMPARE(f.shownIds(), QStringList{"new"});
 
         // A narrowing of a superseded subscription (and filter) is dropped too.
-        holdNext = true;
+        w.holdNext = true;
         f.search.setState(QStringLiteral("zzz")); // held: would show nothing
-        QVERIFY(entered.tryAcquire(1, 10000));
+        QVERIFY(w.entered.tryAcquire(1, 10000));
         f.notifier->getFunerals(QStringLiteral("p1"));
         f.search.setState(QString());
         QTRY_VERIFY(!f.notifier->state().isRefreshing);
-        gate.release();
+        w.gate.release();
         f.settle();
         QCOMPARE(f.shownIds(), QStringList{"new"});
     }

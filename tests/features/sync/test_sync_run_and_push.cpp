@@ -361,6 +361,7 @@ private Q_SLOTS:
         });
         const qint64 mapped = f.value("PRAGMA mmap_size").toLongLong();
         QVERIFY(mapped > 0);
+        const qint64 cache = f.value("PRAGMA cache_size").toLongLong();
         int calls = 0;
         f.remote->onUpsert = [&](const QString &, const QList<db::JsonObject> &) {
             if (++calls > 2)
@@ -368,8 +369,10 @@ private Q_SLOTS:
             return PostgrestUpsertOutcome{};
         };
         QCOMPARE(await(f.engine().processOutbox()), 2 * step);
-        // The push's jobs read the file without its mapping; the connection has it back after them.
+        // The push's jobs read the file without its mapping (the count through a small cache);
+        // the connection has both back after them.
         QCOMPARE(f.value("PRAGMA mmap_size").toLongLong(), mapped);
+        QCOMPARE(f.value("PRAGMA cache_size").toLongLong(), cache);
         const auto upserts = f.remote->callsOf("upsert");
         QCOMPARE(upserts.size(), 2 + ImprovedSyncService::pushAttempts);
         QStringList sent;

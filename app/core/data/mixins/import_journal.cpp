@@ -97,37 +97,11 @@ std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const 
                      r.value(QStringLiteral("n")).toInt()};
 }
 
-LargeCheckpoints::LargeCheckpoints(db::Connection &c, Settings settings) : m_connection(c), m_unmapped(c)
+LargeCheckpoints::LargeCheckpoints(db::Connection &c, Settings settings)
+    : m_unmapped(c), m_checkpoints(c, "wal_autocheckpoint", settings.checkpointPages)
 {
-    try {
-        m_before = c.queryValue(QStringLiteral("PRAGMA wal_autocheckpoint"));
-        c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(settings.checkpointPages));
-    } catch (...) {
-        m_before = QVariant(); // the batch goes on with the usual steps
-    }
-    if (settings.cacheKib > 0) {
-        try {
-            m_cacheBefore = c.queryValue(QStringLiteral("PRAGMA cache_size"));
-            c.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(settings.cacheKib));
-        } catch (...) {
-            m_cacheBefore = QVariant();
-        }
-    }
-}
-
-LargeCheckpoints::~LargeCheckpoints()
-{
-    // The settings only pace the log and the reads; the batch stands either way.
-    try {
-        if (m_before.isValid())
-            m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_before.toInt()));
-    } catch (...) {
-    }
-    try {
-        if (m_cacheBefore.isValid())
-            m_connection.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheBefore.toLongLong()));
-    } catch (...) {
-    }
+    if (settings.cacheKib > 0)
+        m_cache.emplace(c, "cache_size", -qint64(settings.cacheKib));
 }
 
 } // namespace import_journal

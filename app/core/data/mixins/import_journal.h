@@ -65,16 +65,14 @@ public:
 
     explicit LargeCheckpoints(db::Connection &c) : LargeCheckpoints(c, Settings{}) {}
     LargeCheckpoints(db::Connection &c, Settings settings);
-    ~LargeCheckpoints();
     LargeCheckpoints(const LargeCheckpoints &) = delete;
     LargeCheckpoints &operator=(const LargeCheckpoints &) = delete;
 
 private:
-    db::Connection &m_connection;
     // A batch touches pages all over a large file.
     db::UnmappedReads m_unmapped;
-    QVariant m_before;
-    QVariant m_cacheBefore;
+    db::ScopedPragma m_checkpoints;
+    std::optional<db::ScopedPragma> m_cache;
 };
 
 } // namespace import_journal

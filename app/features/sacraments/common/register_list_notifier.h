@@ -252,7 +252,13 @@ private:
         std::shared_ptr<const Prepared> prepared;
     };
     void letGoLater(Leftovers left);
+    // The subscription is held while the page imports (m_holds) or while a big delivered list is
+    // prepared on a worker (`version`, 0 when none): a book is then held at most twice, as shown
+    // and as read next, however long the workers are busy.
+    void setPreparing(quint64 version);
+    bool deliveriesHeld() const { return m_holds > 0 || m_preparingVersion != 0; }
     int m_holds = 0;
+    quint64 m_preparingVersion = 0;
     // The list held is prepared on a worker (the inputs' background, or a big delivery).
     bool m_onWorker = false;
     quint64 m_generation = 0; // one per subscription

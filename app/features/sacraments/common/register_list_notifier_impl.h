@@ -165,6 +165,7 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
     setState(std::move(s));
 
     m_subscription.reset();
+    m_preparingVersion = 0;
     m_subscribedParish = parishId;
     ++m_generation;
     auto repo = repository();
@@ -178,14 +179,16 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
             if (guard)
                 deliver(result, std::move(actOrder));
         });
-    if (m_subscription && m_holds > 0)
+    if (m_subscription && deliveriesHeld())
         m_subscription->hold();
 }
 
 template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::holdDeliveries()
 {
-    if (m_holds++ == 0 && m_subscription)
+    const bool was = deliveriesHeld();
+    ++m_holds;
+    if (!was && m_subscription)
         m_subscription->hold();
 }
 
@@ -194,8 +197,22 @@ void RegisterListNotifier<T, Row>::releaseDeliveries()
 {
     if (m_holds == 0)
         return;
-    if (--m_holds == 0 && m_subscription)
+    --m_holds;
+    if (!deliveriesHeld() && m_subscription)
         m_subscription->release();
+}
+
+template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::setPreparing(quint64 version)
+{
+    const bool was = deliveriesHeld();
+    m_preparingVersion = version;
+    if (!m_subscription || was == deliveriesHeld())
+        return;
+    if (was)
+        m_subscription->release();
+    else
+        m_subscription->hold();
 }
 
 template <typename T, typename Row>
@@ -234,6 +251,8 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typen
         m_sortedItems = std::move(delivered);
         m_sorted.clear();
         m_prepared.reset();
+        if (records.size() >= registerBigList)
+            setPreparing(m_listVersion);
         narrowInBackground();
         letGoLater(std::move(replaced));
         return;
@@ -659,6 +678,8 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     })).then(this, [this, guard, generation, started, version](const BackgroundResult &result) {
         if (!guard || generation != m_generation)
             return;
+        if (version == m_preparingVersion)
+            setPreparing(0);
         if (version == m_listVersion && (!m_prepared || (!m_prepared->lowered && result.prepared->lowered))) {
             // The sorted form replaces the delivered one: the acts are held once.
             m_prepared = result.prepared;
@@ -671,6 +692,10 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
         m_applied = started;
         m_forceReplace = m_state.status != RegisterListStatus::loaded;
         applyShown(result.shown, result.hash);
+    }).onFailed(this, [this, guard, generation, version] {
+        // A preparation that failed holds the list's reads no longer.
+        if (guard && generation == m_generation && version == m_preparingVersion)
+            setPreparing(0);
     });
 }
 

@@ -12,25 +12,6 @@
 
 namespace register_store {
 
-SmallPageCache::SmallPageCache(db::Connection &c) : m_connection(c)
-{
-    try {
-        m_before = c.queryValue(QStringLiteral("PRAGMA cache_size"));
-        c.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
-    } catch (...) {
-        m_before = QVariant(); // the read goes on through the usual cache
-    }
-}
-
-SmallPageCache::~SmallPageCache()
-{
-    try {
-        if (m_before.isValid())
-            m_connection.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before.toLongLong()));
-    } catch (...) {
-    }
-}
-
 void checkActNumber(db::Connection &c, const QString &table, const QString &column, const RegisterTexts &texts,
                     const QString &parishId, const QString &actNumber, const QString &id)
 {

@@ -63,22 +63,6 @@ private:
     QHash<QString, QString> m_ids;
 };
 
-// For the length of a read of a whole book: its pages are each read once, so the connection's
-// large page cache would only keep a second copy of the book beside the acts made of it (and
-// what an import left there is let go as well). Restored afterwards.
-class SmallPageCache {
-public:
-    explicit SmallPageCache(db::Connection &c);
-    ~SmallPageCache();
-    SmallPageCache(const SmallPageCache &) = delete;
-    SmallPageCache &operator=(const SmallPageCache &) = delete;
-    static constexpr int kib = 2048;
-
-private:
-    db::Connection &m_connection;
-    QVariant m_before;
-};
-
 // Re-reads a live list whenever its table changes; one read at a time, changes during a read
 // make one more read afterwards.
 class LiveQuery : public QObject, public RegisterSubscription {

@@ -168,7 +168,7 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     // column in tow.
     // Counted first: a list grown act by act would move every act it holds again and again.
     const qint64 count = c.count(table(), db::Where{where, args});
-    std::optional<register_store::SmallPageCache> once;
+    std::optional<db::SmallPageCache> once;
     if (count >= registerBigList)
         once.emplace(c);
     records.reserve(count);
@@ -234,7 +234,7 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     // An act that moves as plain bytes is not counted first (a count scans the whole table once
     // more): its list grows in place, and the small page cache comes in once the read has shown
     // the book to be a big one. Any other list would move every act it holds again and again.
-    std::optional<register_store::SmallPageCache> once;
+    std::optional<db::SmallPageCache> once;
     if constexpr (!QTypeInfo<T>::isRelocatable) {
         const qint64 count = c.count(table(), where);
         if (count >= registerBigList)

@@ -807,12 +807,11 @@ Async<int> ImprovedSyncService::runOutbox()
     try {
         // Only the statuses: the payloads are not needed to count.
         auto counting = database().submit([clashed = m_clashedRecords](db::Connection &c) {
+            // The count walks the whole outbox (its pushed rows stay until the next push), each
+            // page once.
             const db::UnmappedReads unmapped(c);
-            const PendingCounts counts = pendingCounts(c, clashed);
-            // The count walks the whole outbox (its pushed rows stay until the next push): the
-            // pages it left in the connection's cache are let go.
-            c.execute(QStringLiteral("PRAGMA shrink_memory"));
-            return counts;
+            const db::SmallPageCache once(c);
+            return pendingCounts(c, clashed);
         });
         const PendingCounts after = co_await counting;
         status().recordOutboxSnapshot(after.queued, after.errors);
@@ -1045,7 +1044,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
             co_await m_sleeper(std::chrono::milliseconds(base + jitter));
         }
     }
-    co_return PushedChunk{0, lastError};
+    co_return PushedChunk{0, lastError, {}, {}};
 }
 
 Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QString>> tables)
