@@ -2,13 +2,16 @@
 // are stamped again on the backend with its device id (as its push does), and the echoes reach
 // the program's global and parish channels. Counters: the longest the UI thread's event loop
 // waited while the echoes came and the runs they set off ended, the rows pulled again because of
-// them, and the time until all was quiet. Beside it, its floor: the same updates made while this
+// them, the notices of the open baptisms register (each one a pull of the book) and the time until
+// all was quiet. Beside it, its floor: the same updates made while this
 // computer listens on no channel (the event loop only idles).
 // Starts its own throw-away stand-in.
 #include "core/services/device_id_service.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 #include "data/remote/supabase_client.h"
+#include "features/baptisms/data/datasources/baptism_remote_datasource.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/sync/data/realtime/global_realtime_service.h"
 #include "features/sync/data/realtime/parish_realtime_controller.h"
 #include "features/sync/data/services/improved_sync_service.h"
@@ -89,16 +92,22 @@ void echoes(benchmark::State &state)
         waitInEventLoop([&] { return first.isFinished(); }, "the first pull did not end");
         std::unique_ptr<GlobalRealtimeService> global;
         std::unique_ptr<ParishRealtimeController> parish;
+        RegisterSubscriptionPtr book;
+        int bookNotices = 0;
         SyncStatusNotifier &status = syncStatusProvider(*computer.container);
         if (listening) {
             global = std::make_unique<GlobalRealtimeService>(*computer.container);
             global->start();
             parish = std::make_unique<ParishRealtimeController>(*computer.container);
             parish->start();
-            waitInEventLoop([&] { return status.state().realtimeActive; }, "realtime did not start");
+            // The baptisms register's page open: its own channel of the book.
+            book = baptisms::baptismRemoteDatasourceProvider(*computer.container)
+                       ->watchChanges(kParish, [&bookNotices] { ++bookNotices; }, [](const QString &) {});
+            waitInEventLoop([&] { return status.state().realtimeActive && bookNotices > 0; }, "realtime did not start");
             QElapsedTimer settle;
             settle.start();
             waitInEventLoop([&] { return settle.elapsed() > 1500; }, "");
+            bookNotices = 0;
         }
         int pulled = 0;
         QObject::connect(&status, &SyncStatusNotifier::pullProgress, [&pulled](const QString &, int rows) { pulled = rows; });
@@ -139,10 +148,12 @@ void echoes(benchmark::State &state)
         state.counters["realtime_events"] = double(status.state().recentRealtimePerMin);
         state.counters["longest_ui_wait_ms"] = double(longestMs);
         state.counters["rows_pulled_again"] = double(pulled);
+        state.counters["register_notices"] = double(bookNotices);
         state.counters["until_quiet_s"] = double(clock.elapsed() - 10000) / 1000.0;
-        std::printf("%s: longest UI wait %lld ms, rows pulled again %d\n", listening ? "listening" : "floor",
-                    longestMs, pulled);
+        std::printf("%s: longest UI wait %lld ms, rows pulled again %d, register notices %d\n",
+                    listening ? "listening" : "floor", longestMs, pulled, bookNotices);
         state.PauseTiming();
+        book.reset();
         parish.reset();
         global.reset();
         state.ResumeTiming();

@@ -9,6 +9,19 @@ namespace register_remote {
 
 QString errorText(std::exception_ptr error) { return describeException(error); }
 
+QString deviceIdOf(DeviceIdService *devices)
+{
+    if (!devices)
+        return {};
+    try {
+        if (const Result<QString> id = devices->getDeviceId(); id)
+            return *id;
+    } catch (...) {
+        // Without it every change is a notice.
+    }
+    return {};
+}
+
 namespace {
 
 // The channel and the gathering of its events; leaving it ends both.
@@ -28,9 +41,12 @@ public:
             (void)m_client->removeChannel(channel);
     }
 
-    void open(const QString &table, const QString &parishId, std::function<void(const QString &)> failed)
+    void open(const QString &table, const QString &parishId, const QString &ownDevice,
+              std::function<void(const QString &)> failed)
     {
         m_channel = m_client->channel(QStringLiteral("register:%1:%2").arg(table, parishId));
+        if (!ownDevice.isEmpty())
+            m_channel->dropOwnEchoes(ownDevice);
         QPointer<ChangeNotice> self(this);
         // A push of another computer brings one event per row: the events of a short while are
         // one notice.
@@ -59,10 +75,11 @@ private:
 } // namespace
 
 RegisterSubscriptionPtr watchChanges(SupabaseClient &client, const QString &table, const QString &parishId,
-                                     std::function<void()> changed, std::function<void(const QString &)> failed)
+                                     const QString &ownDevice, std::function<void()> changed,
+                                     std::function<void(const QString &)> failed)
 {
     auto notice = std::make_unique<ChangeNotice>(client, std::move(changed));
-    notice->open(table, parishId, std::move(failed));
+    notice->open(table, parishId, ownDevice, std::move(failed));
     return notice;
 }
 

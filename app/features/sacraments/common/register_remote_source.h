@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error/exceptions.h"
+#include "core/services/device_id_service.h"
 #include "core/sync/async_task.h"
 #include "core/sync/postgrest_api.h"
 #include "features/sacraments/common/register_descriptor.h"
@@ -16,14 +17,21 @@ namespace register_remote {
 // The error text of any caught error.
 QString errorText(std::exception_ptr error);
 
+// This computer's name in updated_by, or none when it cannot be told.
+QString deviceIdOf(DeviceIdService *devices);
+
 // How long the live notices are gathered before one is given.
 inline constexpr int eventGatheringMs = 50;
 
 // The channel of a table's changes of one parish: each change, once the events of a short while
 // are gathered, and each (re)join, after which changes made while away are not on the channel,
 // becomes one call of `changed`; an error of the channel one call of `failed`. No row is kept.
+// A change whose new row names `ownDevice` in updated_by is this computer's own write coming
+// back: it makes no notice (the global channel looks at what the backend added to it), so a
+// push of a whole book does not pull the book back while it goes up.
 RegisterSubscriptionPtr watchChanges(SupabaseClient &client, const QString &table, const QString &parishId,
-                                     std::function<void()> changed, std::function<void(const QString &)> failed);
+                                     const QString &ownDevice, std::function<void()> changed,
+                                     std::function<void(const QString &)> failed);
 
 } // namespace register_remote
 
@@ -34,8 +42,9 @@ class RegisterRemoteSource {
 public:
     using Descriptor = RegisterDescriptor<T, Row>;
 
-    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor)
-        : m_api(&api), m_client(client), m_d(descriptor)
+    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor,
+                         DeviceIdService *devices = nullptr)
+        : m_api(&api), m_client(client), m_devices(devices), m_d(descriptor)
     {
     }
     virtual ~RegisterRemoteSource() = default;
@@ -60,7 +69,8 @@ public:
     {
         if (!m_client)
             return nullptr;
-        return register_remote::watchChanges(*m_client, m_d.table, parishId, std::move(changed), std::move(failed));
+        return register_remote::watchChanges(*m_client, m_d.table, parishId, register_remote::deviceIdOf(m_devices),
+                                             std::move(changed), std::move(failed));
     }
 
     // A backend row list to records; deleted rows drop out; throws on a row it cannot read.
@@ -77,5 +87,6 @@ public:
 private:
     PostgrestApi *m_api;
     QPointer<SupabaseClient> m_client;
+    DeviceIdService *m_devices;
     const Descriptor &m_d;
 };

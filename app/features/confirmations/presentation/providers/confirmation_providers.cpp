@@ -43,7 +43,8 @@ const Provider<std::shared_ptr<ConfirmationLocalDatasource>> confirmationLocalDa
 const Provider<std::shared_ptr<ConfirmationRemoteDatasource>> confirmationRemoteDatasourceProvider{
     "confirmationRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<ConfirmationRemoteDatasource>>(std::make_shared<ConfirmationRemoteDatasource>(
-            c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
+            c.watch(postgrestApiProvider), &c.read(supabaseProvider),
+            &c.read(deviceIdServiceProvider)));
     }};
 
 const Provider<std::shared_ptr<ConfirmationRepository>> confirmationRepositoryProvider{

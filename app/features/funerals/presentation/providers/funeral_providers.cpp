@@ -23,7 +23,8 @@ const Provider<std::shared_ptr<FuneralLocalDatasource>> funeralLocalDatasourcePr
 const Provider<std::shared_ptr<FuneralRemoteDatasource>> funeralRemoteDatasourceProvider{
     "funeralRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<FuneralRemoteDatasource>>(
-            std::make_shared<FuneralRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
+            std::make_shared<FuneralRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider),
+            &c.read(deviceIdServiceProvider)));
     }};
 
 const Provider<std::shared_ptr<FuneralRepository>> funeralRepositoryProvider{
