@@ -104,6 +104,7 @@ private Q_SLOTS:
     void ownEchoesCallForARunOnlyWhenTheyCarryNews_data()
     {
         QTest::addColumn<QJsonObject>("echo");
+        QTest::addColumn<bool>("markedSynced");
         QTest::addColumn<bool>("runs");
         const QJsonObject stamps{{"updated_by", "this-device"}, {"updated_at", "2024-06-01T08:00:00.123456Z"},
                                  {"revision", 7}};
@@ -114,23 +115,26 @@ private Q_SLOTS:
             return remoteRow("offerings", values);
         };
         const QJsonObject stored{{"id", "o1"}, {"parish_id", "p1"}, {"amount", 10}, {"description", "taca"}};
-        QTest::newRow("only the backend's stamps differ") << echo(stored) << false;
+        QTest::newRow("only the backend's stamps differ") << echo(stored) << true << false;
+        // A long push marks its records synced at its end.
+        QTest::newRow("pushed, not yet marked synced") << echo(stored) << false << false;
         QJsonObject filled = stored;
         filled.insert("description", "taca (uzupełniona)");
-        QTest::newRow("a column the backend changed") << echo(filled) << true;
+        QTest::newRow("a column the backend changed") << echo(filled) << true << true;
         QJsonObject missing = stored;
         missing.insert("id", "o2");
-        QTest::newRow("a row not held here") << echo(missing) << true;
+        QTest::newRow("a row not held here") << echo(missing) << true << true;
         QJsonObject deleted = stored;
         deleted.insert("is_deleted", true);
-        QTest::newRow("a deletion") << echo(deleted) << true;
+        QTest::newRow("a deletion") << echo(deleted) << true << true;
         QJsonObject foreign = stored;
         foreign.insert("updated_by", "other-device");
-        QTest::newRow("another computer's change") << echo(foreign) << true;
+        QTest::newRow("another computer's change") << echo(foreign) << true << true;
     }
     void ownEchoesCallForARunOnlyWhenTheyCarryNews()
     {
         QFETCH(QJsonObject, echo);
+        QFETCH(bool, markedSynced);
         QFETCH(bool, runs);
         RealtimeFixture f;
         f.configureParish();
@@ -142,6 +146,8 @@ private Q_SLOTS:
                                                            {"updated_by", "this-device"},
                                                            {"updated_at", "2024-06-01T07:59:59.000Z"}});
         QCOMPARE(f.database->run([&](db::Connection &c) { return applier.apply(c, QList<QJsonObject>{stored}).written; }), 1);
+        if (!markedSynced)
+            f.database->run([](db::Connection &c) { c.execute("UPDATE offerings SET is_synced = 0"); });
         GlobalRealtimeService service(*f.container);
         service.setTimeScale(0.05);
         service.start();

@@ -561,6 +561,10 @@ PulledRowApplier::PulledRowApplier(const db::TableDef &table, std::optional<QStr
         for (QStringView column : {u"updated_at", u"created_at", u"revision", u"updated_by"})
             if (const int i = table.columnIndexBySqlName(column); i >= 0)
                 m_stampColumns |= quint64(1) << i;
+    // A long push marks its records synced once, at its end: a row of it coming back before then
+    // is the same record, not a change to write and audit.
+    if (const int i = table.columnIndexBySqlName(u"is_synced"); i >= 0)
+        m_stampColumns |= quint64(1) << i;
 }
 
 namespace {

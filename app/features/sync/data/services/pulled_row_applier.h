@@ -108,8 +108,8 @@ private:
     PullAuditUser m_user;
     std::optional<QString> m_deviceId;
     // The backend's own marks on a pushed row (its times: a push without created_at gets the
-    // push's, its revision, the device name), which alone do not make this computer's returning
-    // row a change.
+    // push's, its revision, the device name) and the synced flag, which alone do not make this
+    // computer's returning row a change.
     quint64 m_stampColumns = 0;
     bool m_parishScoped = false;
     // After startsEmpty(), shared by the copies and used on the database worker only: the
