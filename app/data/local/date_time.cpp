@@ -15,13 +15,6 @@
 
 namespace db {
 
-DateTime::DateTime(const QDateTime &dt)
-    : m_micros(dt.isValid() ? dt.toMSecsSinceEpoch() * 1000 : 0),
-      m_utc(dt.timeSpec() == Qt::UTC || (dt.timeSpec() == Qt::OffsetFromUTC && dt.offsetFromUtc() == 0)
-            || (dt.timeSpec() == Qt::TimeZone && dt.timeZone() == QTimeZone::utc()))
-{
-}
-
 DateTime DateTime::nowUtc()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -155,6 +148,15 @@ qint64 localWallToUtc(qint64 wallMs)
         .toMSecsSinceEpoch();
 }
 
+// A QDateTime's instant; a local one through the zone's table, as its own conversion reads the
+// zone file each time.
+qint64 epochMsOf(const QDateTime &dt)
+{
+    if (dt.timeSpec() != Qt::LocalTime)
+        return dt.toMSecsSinceEpoch();
+    return localWallToUtc((dt.date().toJulianDay() - julianDayOfEpoch) * msPerDay + dt.time().msecsSinceStartOfDay());
+}
+
 // The wall time in the process's local zone of a UTC instant, in ms; nullopt where QDateTime
 // must tell.
 std::optional<qint64> localWallOf(qint64 utcMs)
@@ -200,6 +202,13 @@ Civil civilOf(const DateTime &value)
     return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
 }
 } // namespace
+
+DateTime::DateTime(const QDateTime &dt)
+    : m_micros(dt.isValid() ? epochMsOf(dt) * 1000 : 0),
+      m_utc(dt.timeSpec() == Qt::UTC || (dt.timeSpec() == Qt::OffsetFromUTC && dt.offsetFromUtc() == 0)
+            || (dt.timeSpec() == Qt::TimeZone && dt.timeZone() == QTimeZone::utc()))
+{
+}
 
 QDate calendarDayOf(const DateTime &value)
 {

@@ -146,6 +146,10 @@ private Q_SLOTS:
                     const auto read = DateTime::parseIso8601(wall.toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"));
                     QVERIFY(read);
                     QCOMPARE(read->msecsSinceEpoch(), qtLocalMs(wall.date(), wall.time()));
+                    // And given as a local QDateTime (a date picker's, an import's); one the
+                    // clock skips is not valid and stays the zero value.
+                    const QDateTime given(wall.date(), wall.time());
+                    QCOMPARE(DateTime(given).msecsSinceEpoch(), given.isValid() ? given.toMSecsSinceEpoch() : 0);
                 }
             }
     }
@@ -169,6 +173,7 @@ private Q_SLOTS:
         ZoneGuard::set("America/New_York");
         QCOMPARE(summer.toIso8601(), QStringLiteral("2024-07-01T08:00:00.000"));
         QCOMPARE(DateTime::parseIso8601(u"2024-07-01T08:00")->msecsSinceEpoch(), summer.msecsSinceEpoch());
+        QCOMPARE(DateTime(QDateTime(QDate(2024, 7, 1), QTime(8, 0))).msecsSinceEpoch(), summer.msecsSinceEpoch());
         ZoneGuard::set("Europe/Warsaw");
         QCOMPARE(isoDayOf(summer), QStringLiteral("2024-07-01"));
         QCOMPARE(DateTime::parseIso8601(u"2024-07-01T14:00")->msecsSinceEpoch(), summer.msecsSinceEpoch());
