@@ -87,6 +87,9 @@ public:
     virtual QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows,
                                                    QString onConflict = {}) = 0;
     virtual QFuture<void> deleteByIds(QString table, QStringList ids) = 0;
+    // The name this gateway's writes carry in updated_by (this computer's); empty when it
+    // stamps none.
+    virtual QString deviceId() { return {}; }
 };
 
 class SupabasePostgrestApi : public PostgrestApi {
@@ -105,6 +108,7 @@ public:
                                        PageSink sink = {}) override;
     QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows, QString onConflict = {}) override;
     QFuture<void> deleteByIds(QString table, QStringList ids) override;
+    QString deviceId() override;
 
     // 15 s per request, 1 s under the test runner.
     int requestTimeoutMs() const { return m_timeoutMs; }
@@ -127,7 +131,6 @@ private:
     // Whether the error asks for a session refresh and one more run; logs the retry line.
     bool wantsAuthRetry(const std::exception_ptr &error) const;
     async::Async<void> refreshSession();
-    QString deviceId();
     QString authUid() const;
 
     // Gone with the object: a request that comes back after it (the container was disposed

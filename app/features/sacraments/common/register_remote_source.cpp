@@ -9,17 +9,14 @@ namespace register_remote {
 
 QString errorText(std::exception_ptr error) { return describeException(error); }
 
-QString deviceIdOf(DeviceIdService *devices)
+QString deviceIdOf(PostgrestApi &api)
 {
-    if (!devices)
-        return {};
     try {
-        if (const Result<QString> id = devices->getDeviceId(); id)
-            return *id;
+        return api.deviceId();
     } catch (...) {
         // Without it every change is a notice.
+        return {};
     }
-    return {};
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/error/exceptions.h"
-#include "core/services/device_id_service.h"
 #include "core/sync/async_task.h"
 #include "core/sync/postgrest_api.h"
 #include "features/sacraments/common/register_descriptor.h"
@@ -17,8 +16,8 @@ namespace register_remote {
 // The error text of any caught error.
 QString errorText(std::exception_ptr error);
 
-// This computer's name in updated_by, or none when it cannot be told.
-QString deviceIdOf(DeviceIdService *devices);
+// The name the gateway's writes carry in updated_by, or none when it cannot be told.
+QString deviceIdOf(PostgrestApi &api);
 
 // How long the live notices are gathered before one is given.
 inline constexpr int eventGatheringMs = 50;
@@ -42,9 +41,8 @@ class RegisterRemoteSource {
 public:
     using Descriptor = RegisterDescriptor<T, Row>;
 
-    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor,
-                         DeviceIdService *devices = nullptr)
-        : m_api(&api), m_client(client), m_devices(devices), m_d(descriptor)
+    RegisterRemoteSource(PostgrestApi &api, SupabaseClient *client, const Descriptor &descriptor)
+        : m_api(&api), m_client(client), m_d(descriptor)
     {
     }
     virtual ~RegisterRemoteSource() = default;
@@ -69,7 +67,7 @@ public:
     {
         if (!m_client)
             return nullptr;
-        return register_remote::watchChanges(*m_client, m_d.table, parishId, register_remote::deviceIdOf(m_devices),
+        return register_remote::watchChanges(*m_client, m_d.table, parishId, register_remote::deviceIdOf(*m_api),
                                              std::move(changed), std::move(failed));
     }
 
@@ -87,6 +85,5 @@ public:
 private:
     PostgrestApi *m_api;
     QPointer<SupabaseClient> m_client;
-    DeviceIdService *m_devices;
     const Descriptor &m_d;
 };

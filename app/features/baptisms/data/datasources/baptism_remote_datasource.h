@@ -8,8 +8,8 @@ namespace baptisms {
 // The backend table "baptisms": the parish's rows and their stream.
 class BaptismRemoteDatasource : public RegisterRemoteSource<Baptism, db::Baptism> {
 public:
-    BaptismRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *devices = nullptr)
-        : RegisterRemoteSource(api, client, baptismDescriptor(), devices)
+    BaptismRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, baptismDescriptor())
     {
     }
 };

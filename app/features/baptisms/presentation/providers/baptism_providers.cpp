@@ -43,8 +43,7 @@ const Provider<std::shared_ptr<BaptismLocalDatasource>> baptismLocalDatasourcePr
 const Provider<std::shared_ptr<BaptismRemoteDatasource>> baptismRemoteDatasourceProvider{
     "baptismRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<BaptismRemoteDatasource>>(
-            std::make_shared<BaptismRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider),
-            &c.read(deviceIdServiceProvider)));
+            std::make_shared<BaptismRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<BaptismRepository>> baptismRepositoryProvider{

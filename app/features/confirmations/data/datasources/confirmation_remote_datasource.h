@@ -8,8 +8,8 @@ namespace confirmations {
 // The backend table "confirmations": the parish's rows and their stream.
 class ConfirmationRemoteDatasource : public RegisterRemoteSource<Confirmation, db::Confirmation> {
 public:
-    ConfirmationRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *devices = nullptr)
-        : RegisterRemoteSource(api, client, confirmationDescriptor(), devices)
+    ConfirmationRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, confirmationDescriptor())
     {
     }
 };

@@ -43,8 +43,7 @@ const Provider<std::shared_ptr<ConfirmationLocalDatasource>> confirmationLocalDa
 const Provider<std::shared_ptr<ConfirmationRemoteDatasource>> confirmationRemoteDatasourceProvider{
     "confirmationRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<ConfirmationRemoteDatasource>>(std::make_shared<ConfirmationRemoteDatasource>(
-            c.watch(postgrestApiProvider), &c.read(supabaseProvider),
-            &c.read(deviceIdServiceProvider)));
+            c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<ConfirmationRepository>> confirmationRepositoryProvider{

@@ -9,8 +9,8 @@ namespace first_communions {
 // stream.
 class FirstCommunionRemoteDatasource : public RegisterRemoteSource<FirstCommunion, db::FirstCommunionEntry> {
 public:
-    FirstCommunionRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *devices = nullptr)
-        : RegisterRemoteSource(api, client, firstCommunionDescriptor(), devices)
+    FirstCommunionRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, firstCommunionDescriptor())
     {
     }
 };

@@ -62,8 +62,7 @@ const Provider<std::shared_ptr<FirstCommunionLocalDatasource>> firstCommunionLoc
 const Provider<std::shared_ptr<FirstCommunionRemoteDatasource>> firstCommunionRemoteDatasourceProvider{
     "firstCommunionRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<FirstCommunionRemoteDatasource>>(
-            std::make_shared<FirstCommunionRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider),
-            &c.read(deviceIdServiceProvider)));
+            std::make_shared<FirstCommunionRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<FirstCommunionRepository>> firstCommunionRepositoryProvider{

@@ -8,8 +8,8 @@ namespace funerals {
 // The backend table "funerals": the parish's rows and their stream.
 class FuneralRemoteDatasource : public RegisterRemoteSource<Funeral, db::FuneralRow> {
 public:
-    FuneralRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *devices = nullptr)
-        : RegisterRemoteSource(api, client, funeralDescriptor(), devices), m_api(&api)
+    FuneralRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, funeralDescriptor()), m_api(&api)
     {
     }
 

@@ -23,8 +23,7 @@ const Provider<std::shared_ptr<FuneralLocalDatasource>> funeralLocalDatasourcePr
 const Provider<std::shared_ptr<FuneralRemoteDatasource>> funeralRemoteDatasourceProvider{
     "funeralRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<FuneralRemoteDatasource>>(
-            std::make_shared<FuneralRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider),
-            &c.read(deviceIdServiceProvider)));
+            std::make_shared<FuneralRemoteDatasource>(c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<FuneralRepository>> funeralRepositoryProvider{

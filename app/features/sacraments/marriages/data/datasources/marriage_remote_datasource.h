@@ -9,8 +9,8 @@ namespace marriages {
 // The backend table "marriages": the parish's rows and their stream.
 class MarriageRemoteDatasource : public RegisterRemoteSource<Marriage, db::Marriage> {
 public:
-    MarriageRemoteDatasource(PostgrestApi &api, SupabaseClient *client, DeviceIdService *devices = nullptr)
-        : RegisterRemoteSource(api, client, marriageDescriptor(), devices)
+    MarriageRemoteDatasource(PostgrestApi &api, SupabaseClient *client)
+        : RegisterRemoteSource(api, client, marriageDescriptor())
     {
     }
 };

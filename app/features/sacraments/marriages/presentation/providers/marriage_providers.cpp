@@ -116,8 +116,7 @@ const Provider<std::shared_ptr<MarriageLocalDatasource>> marriageLocalDatasource
 const Provider<std::shared_ptr<MarriageRemoteDatasource>> marriageRemoteDatasourceProvider{
     "marriageRemoteDatasourceProvider", [](ProviderContainer &c) {
         return std::make_shared<std::shared_ptr<MarriageRemoteDatasource>>(std::make_shared<MarriageRemoteDatasource>(
-            c.watch(postgrestApiProvider), &c.read(supabaseProvider),
-            &c.read(deviceIdServiceProvider)));
+            c.watch(postgrestApiProvider), &c.read(supabaseProvider)));
     }};
 
 const Provider<std::shared_ptr<MarriageRepository>> marriageRepositoryProvider{
