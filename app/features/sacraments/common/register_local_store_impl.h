@@ -166,9 +166,9 @@ QList<T> RegisterLocalStore<T, Row>::readList(const Descriptor &m_d, db::Connect
     // The whole list is read as the table lies and put in order here: in the order of the date's
     // index SQLite would look every row up on its own, and sort the ties by id with every
     // column in tow.
-    // The book is read through the bounded page cache, not the file's mapping: every page of a
-    // big book would otherwise stay resident after the read.
-    const db::UnmappedReads unmapped(c);
+    // Through the file's mapping, as any read: its pages are the system's file cache, shared and
+    // given back under pressure. Through SQLite's cache instead, the count alone would fill the
+    // large cache with copies of the book's pages: the program's own memory, which the allocator keeps.
     // Counted first: a list grown act by act would move every act it holds again and again.
     const qint64 count = c.count(table(), db::Where{where, args});
     std::optional<db::SmallPageCache> once;
@@ -238,7 +238,6 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     // more): its list grows in place, and the small page cache comes in once the read has shown
     // the book to be a big one. Any other list would move every act it holds again and again.
     std::optional<db::SmallPageCache> once;
-    const db::UnmappedReads unmapped(c); // as in readList
     if constexpr (!QTypeInfo<T>::isRelocatable) {
         const qint64 count = c.count(table(), where);
         if (count >= registerBigList)
