@@ -282,9 +282,11 @@ qint64 longestWaitWhile(const std::function<bool()> &done)
     return longest;
 }
 
-void reportGrowth(benchmark::State &state, double peakAdded, qint64 importWait, qint64 deliveryWait, qint64 syncedWait)
+// The memory before is shown too: what the book's first read left held moves the added peak.
+void reportGrowth(benchmark::State &state, double before, double peak, qint64 importWait, qint64 deliveryWait, qint64 syncedWait)
 {
-    state.counters["peak_added_mb"] = peakAdded;
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_added_mb"] = peak - before;
     state.counters["import_wait_ms"] = double(importWait);
     state.counters["delivery_wait_ms"] = double(deliveryWait);
     state.counters["synced_wait_ms"] = double(syncedWait);
@@ -335,7 +337,7 @@ void BM_BookGrowsWithListOpen(benchmark::State &state)
         open.reset();
         state.ResumeTiming();
     }
-    reportGrowth(state, peak - before, importWait, deliveryWait, syncedWait);
+    reportGrowth(state, before, peak, importWait, deliveryWait, syncedWait);
 }
 BENCHMARK(BM_BookGrowsWithListOpen)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -386,7 +388,7 @@ void BM_BookGrowsFloor(benchmark::State &state)
         store.reset();
         state.ResumeTiming();
     }
-    reportGrowth(state, peak - before, importWait, deliveryWait, syncedWait);
+    reportGrowth(state, before, peak, importWait, deliveryWait, syncedWait);
 }
 BENCHMARK(BM_BookGrowsFloor)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
