@@ -31,6 +31,8 @@ public:
     ListSink sink;
     QList<Baptism> stored;
     int watches = 0;
+    // What each watch was handed as the list on show (none for a first watch).
+    QList<QList<Baptism>> shownAtWatch;
     QStringList removedIds;
     QList<Baptism> restored;
 
@@ -39,9 +41,16 @@ public:
     RegisterSubscriptionPtr watch(const QString &, ListSink s) override
     {
         ++watches;
+        if (shownAtWatch.size() < watches)
+            shownAtWatch << QList<Baptism>();
         sink = std::move(s);
         push();
         return std::make_unique<Sub>(this);
+    }
+    RegisterSubscriptionPtr rewatchInActOrder(const QString &parishId, OrderedListSink s, const QList<Baptism> &shown) override
+    {
+        shownAtWatch << shown;
+        return watchInActOrder(parishId, std::move(s));
     }
     QFuture<Result<QList<Baptism>>> getAll(const QString &) override { return async::ready(Result<QList<Baptism>>(stored)); }
     QFuture<Result<Baptism>> getById(const QString &id) override
@@ -206,6 +215,32 @@ private Q_SLOTS:
         f.repo->push();
         QCOMPARE(f.publications, before + 1);
         QCOMPARE(*f.notifier->state().items.last().notes, QStringLiteral("zmiana"));
+    }
+
+    // A reload of the parish on show (a save, an undo) hands the list on show to its new watch,
+    // whose read takes the unchanged acts from it; a first watch and a new parish hand nothing.
+    void aReloadHandsTheListOnShowToItsNewWatch()
+    {
+        ListFixture f;
+        f.repo->stored = {act("a", "1/2024"), act("b", "2/2024")};
+        f.start();
+        QCOMPARE(f.repo->watches, 1);
+        f.notifier->getBaptisms(QStringLiteral("p1"));
+        QCOMPARE(f.repo->watches, 2);
+        f.parish = QStringLiteral("p2");
+        f.notifier->parishMaybeChanged();
+        QCOMPARE(f.repo->watches, 3);
+        QCOMPARE(f.repo->shownAtWatch.size(), 3);
+        QVERIFY(f.repo->shownAtWatch[0].isEmpty());
+        QVERIFY(f.repo->shownAtWatch[2].isEmpty());
+        const QList<Baptism> &shown = f.repo->shownAtWatch[1];
+        QCOMPARE(shown.size(), 2);
+        for (const Baptism &b : shown) {
+            const auto stored = std::find_if(f.repo->stored.cbegin(), f.repo->stored.cend(),
+                                             [&](const Baptism &s) { return s.id == b.id; });
+            QVERIFY(stored != f.repo->stored.cend());
+            QCOMPARE(b.id.constData(), stored->id.constData());
+        }
     }
 
     // The texts a search reads are lowered on a worker once a list is shown; they are taken

@@ -491,6 +491,30 @@ private Q_SLOTS:
         QCOMPARE(*byId(after, QStringLiteral("changed")).notes, QStringLiteral("nowe"));
     }
 
+    // A new watch of a list on show (a reload after a save) takes the acts its first read finds
+    // unchanged from that list; the act saved meanwhile shows as stored.
+    void aNewWatchOfAListOnShowSharesItsUnchangedActs()
+    {
+        Store s;
+        for (const char *id : {"kept", "saved"})
+            QCOMPARE(s.errorOf(s.local.add(act(QString::fromLatin1(id), QString::fromLatin1(id) + QStringLiteral("/2024")))),
+                     QString());
+        QList<Baptism> shown;
+        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { shown = *r; });
+        QVERIFY(QTest::qWaitFor([&] { return shown.size() == 2; }));
+        sub.reset();
+        s.rows(QStringLiteral("UPDATE baptisms SET notes = 'nowe' WHERE id = 'saved'"));
+        QList<Baptism> again;
+        auto next = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { again = *r; }, shown);
+        QVERIFY(QTest::qWaitFor([&] { return again.size() == 2; }));
+        auto byId = [](const QList<Baptism> &list, const QString &id) {
+            return *std::find_if(list.cbegin(), list.cend(), [&](const Baptism &b) { return b.id == id; });
+        };
+        QCOMPARE(byId(again, QStringLiteral("kept")).id.constData(), byId(shown, QStringLiteral("kept")).id.constData());
+        QVERIFY(byId(again, QStringLiteral("saved")).id.constData() != byId(shown, QStringLiteral("saved")).id.constData());
+        QCOMPARE(*byId(again, QStringLiteral("saved")).notes, QStringLiteral("nowe"));
+    }
+
     // An import holds the list: what it writes meanwhile comes in one delivery at the release.
     void aHeldLiveListDeliversOnceAtItsRelease()
     {

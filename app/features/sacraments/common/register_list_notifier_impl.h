@@ -164,6 +164,9 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
         s.status = RegisterListStatus::loading;
     setState(std::move(s));
 
+    // A reload of the parish on show (after a save, an undo) reads the book again: its acts are
+    // taken from the list on show where unchanged, else the book would be held twice meanwhile.
+    const QList<T> shown = m_subscription && m_subscribedParish == parishId ? m_sortedItems.heldList() : QList<T>();
     m_subscription.reset();
     m_preparingVersion = 0;
     m_subscribedParish = parishId;
@@ -174,11 +177,12 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
         return;
     }
     QPointer<QObject> guard(this);
-    m_subscription = repo->watchInActOrder(
-        parishId, [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder) {
-            if (guard)
-                deliver(result, std::move(actOrder));
-        });
+    auto sink = [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder) {
+        if (guard)
+            deliver(result, std::move(actOrder));
+    };
+    m_subscription = shown.isEmpty() ? repo->watchInActOrder(parishId, std::move(sink))
+                                     : repo->rewatchInActOrder(parishId, std::move(sink), shown);
     if (m_subscription && deliveriesHeld())
         m_subscription->hold();
 }

@@ -121,6 +121,9 @@ public:
     // The same live list as a list screen shows it: the acts as they lie in the table, and
     // beside them their act-number order, made while they were read.
     RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink);
+    // The same for a list already on show (`shown`, as delivered before): the first read takes
+    // what it finds unchanged from it, so a reload does not hold the whole book twice.
+    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, QList<T> shown);
     // The parish's records that are not deleted, newest first, read once.
     QFuture<QList<T>> fetchAll(const QString &parishId);
     QFuture<QList<T>> fetchBefore(const QString &parishId, const db::DateTime &before, int limit);
@@ -170,7 +173,7 @@ private:
     // unchanged acts the new list shares.
     static ReadActs readInActOrder(const Descriptor &d, db::Connection &c, const QString &parishId,
                                    const QList<T> &earlier = {});
-    RegisterSubscriptionPtr watchList(const QString &parishId, bool inActOrder, OrderedListSink sink);
+    RegisterSubscriptionPtr watchList(const QString &parishId, bool inActOrder, OrderedListSink sink, QList<T> shown = {});
     static void writeAdd(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     static void writeUpdate(const Descriptor &d, db::Connection &c, const AuditUser &user, const T &record);
     // An add whose id is held by a deleted row: that row is written over as the new act.

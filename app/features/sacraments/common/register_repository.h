@@ -47,6 +47,13 @@ public:
     {
         return watch(parishId, [sink = std::move(sink)](const Result<QList<T>> &result) { sink(result, nullptr); });
     }
+    // watchInActOrder() again for a list already on show (as delivered before): a store may take
+    // the acts its first read finds unchanged from `shown` rather than hold the book twice.
+    virtual RegisterSubscriptionPtr rewatchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown)
+    {
+        Q_UNUSED(shown);
+        return watchInActOrder(parishId, std::move(sink));
+    }
     // The first local list; starts the same remote work.
     virtual QFuture<Result<QList<T>>> getAll(const QString &parishId) = 0;
     // One record by id, deleted or not.

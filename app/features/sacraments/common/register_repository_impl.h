@@ -69,6 +69,11 @@ public:
         return watchLocal(parishId, std::move(sink), true);
     }
 
+    RegisterSubscriptionPtr rewatchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown) override
+    {
+        return watchLocal(parishId, std::move(sink), true, shown);
+    }
+
     QFuture<Result<QList<T>>> getAll(const QString &parishId) override
     {
         if (m_liveRemote)
@@ -199,7 +204,7 @@ public:
 
 private:
     // The local live list (in act order, or newest first), with the repository's notes.
-    RegisterSubscriptionPtr watchLocal(const QString &parishId, OrderedListSink sink, bool inActOrder)
+    RegisterSubscriptionPtr watchLocal(const QString &parishId, OrderedListSink sink, bool inActOrder, QList<T> shown = {})
     {
         register_repository::log(QStringLiteral("DEBUG: %1RepositoryImpl.watch called for parishId: %2").arg(tag(), parishId));
         if (m_liveRemote)
@@ -215,7 +220,7 @@ private:
             sink(result ? result : Result<QList<T>>(fail(UnknownFailure(result.error().message()))), std::move(order));
         };
         if (inActOrder)
-            return m_local->watchInActOrder(parishId, std::move(logged));
+            return m_local->watchInActOrder(parishId, std::move(logged), std::move(shown));
         return m_local->watch(parishId, [logged = std::move(logged)](const Result<QList<T>> &result) { logged(result, nullptr); });
     }
 
