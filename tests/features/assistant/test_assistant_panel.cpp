@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -187,19 +188,27 @@ private slots:
         QVERIFY(office.bookingAction().id.startsWith(intention_booking::confirmPrefix()));
 
         office.send(QStringLiteral("Terminy pasują"));
+        // Each named day is its next coming: on 31 December the 30th is a year away.
         const QDate today = QDate::currentDate();
-        QDate first(today.year(), 12, 30);
-        if (first < today)
-            first = first.addYears(1);
-        const auto rows = office.intentions();
+        auto coming = [&today](int day) {
+            const QDate date(today.year(), 12, day);
+            return date < today ? date.addYears(1) : date;
+        };
+        const QDate days[] = {coming(30), coming(31)};
+        auto rows = office.intentions();
         QCOMPARE(rows.size(), 2);
         const QStringList texts{QStringLiteral("za śp. Mariana Kowala"), QStringLiteral("w intencji rodziny Nowaków")};
         const QStringList orderers{QStringLiteral("Ewa Kowal"), QStringLiteral("Anna Nowak")};
+        // In the order asked, whichever of their days comes first.
+        std::sort(rows.begin(), rows.end(), [&texts](const QVariantMap &a, const QVariantMap &b) {
+            return texts.indexOf(a.value(QStringLiteral("description")).toString())
+                   < texts.indexOf(b.value(QStringLiteral("description")).toString());
+        });
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(rows[i]["description"].toString(), texts[i]);
             QCOMPARE(rows[i]["ordered_by"].toString(), orderers[i]);
             QCOMPARE(rows[i]["time"].toString(), QStringLiteral("18:00"));
-            QCOMPARE(QDateTime::fromSecsSinceEpoch(rows[i]["intention_date"].toLongLong()).date(), first.addDays(i));
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(rows[i]["intention_date"].toLongLong()).date(), days[i]);
             QCOMPARE(rows[i]["is_paid"].toInt(), 0);
         }
         QCOMPARE(rows[0]["amount"].toDouble(), 100.0);
