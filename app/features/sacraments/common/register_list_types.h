@@ -80,6 +80,7 @@ public:
     void clear() { *this = RegisterItems(); }
     // The acts of the delivered list this view reads from (what freeing the view may free).
     qsizetype heldActs() const { return m_acts.size(); }
+    // That delivered list itself.
     const QList<T> &heldList() const { return m_acts; }
     // The position in the delivered list of the i-th act shown.
     qsizetype sourceIndex(qsizetype i) const { return m_order ? (*m_order)[size_t(i)] : i; }

@@ -119,11 +119,10 @@ public:
     using ActOrder = std::shared_ptr<std::vector<qsizetype>>;
     using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder)>;
     // The same live list as a list screen shows it: the acts as they lie in the table, and
-    // beside them their act-number order, made while they were read.
-    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink);
-    // The same for a list already on show (`shown`, as delivered before): the first read takes
-    // what it finds unchanged from it, so a reload does not hold the whole book twice.
-    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, QList<T> shown);
+    // beside them their act-number order, made while they were read. For a list already on show
+    // (`shown`, as delivered before) the first read takes what it finds unchanged from it, so a
+    // reload does not hold the whole book twice.
+    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, QList<T> shown = {});
     // The parish's records that are not deleted, newest first, read once.
     QFuture<QList<T>> fetchAll(const QString &parishId);
     QFuture<QList<T>> fetchBefore(const QString &parishId, const db::DateTime &before, int limit);

@@ -291,12 +291,6 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watch(const QString &parishI
 }
 
 template <typename T, typename Row>
-RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchInActOrder(const QString &parishId, OrderedListSink sink)
-{
-    return watchList(parishId, true, std::move(sink));
-}
-
-template <typename T, typename Row>
 RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchInActOrder(const QString &parishId, OrderedListSink sink, QList<T> shown)
 {
     return watchList(parishId, true, std::move(sink), std::move(shown));
@@ -316,7 +310,7 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchList(const QString &par
     QObject *context = query.get();
     // The acts last delivered in the table's order (UI thread): the next read shares what it
     // finds unchanged with them. The list on show holds them anyway.
-    auto delivered = std::make_shared<QList<T>>(inActOrder ? std::move(shown) : QList<T>());
+    auto delivered = std::make_shared<QList<T>>(std::move(shown));
     auto read = [d, database, parishId, sink, context, inActOrder, delivered]() -> QFuture<void> {
         if (!database || database->isClosed())
             return async::ready();
