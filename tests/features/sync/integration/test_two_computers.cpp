@@ -1,5 +1,6 @@
 #include "computer_fixture.h"
 #include "core/providers/current_parish_provider.h"
+#include "features/baptisms/data/datasources/baptism_local_datasource.h"
 #include "features/sync/data/realtime/parish_realtime_controller.h"
 #include "support/registry.h"
 
@@ -150,6 +151,45 @@ private Q_SLOTS:
         QCOMPARE(lab.b->value("SELECT count(*) FROM offerings").toInt(), 0);
         StandinSql sql;
         QCOMPARE(sql.scalar("SELECT is_deleted::text FROM public.baptisms WHERE id = $1", PgParams{lab.id("b1").toUtf8()}), QString("true"));
+    }
+
+    // An undone delete (or a redone import) brings the act back as it was stored: on the backend
+    // and on both computers it is live again, with no time of deletion left on it, and pulling
+    // it back writes and audits nothing.
+    void anActBroughtBackAfterItsDeleteIsLiveEverywhere()
+    {
+        Lab lab;
+        const QString id = lab.id("b1");
+        lab.a->write("baptisms", id, lab.baptism("1/2024", "przywrócony"));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+
+        baptisms::BaptismLocalDatasource store(*lab.a->database);
+        const std::optional<baptisms::Baptism> act = await(store.getById(id));
+        QVERIFY(act);
+        await(store.remove(id));
+        QVERIFY(lab.a->sync().success);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(lab.b->value("SELECT count(*) FROM baptisms").toInt(), 0);
+        StandinSql sql;
+        const PgParams key{id.toUtf8()};
+        QCOMPARE(sql.scalar("SELECT (deleted_at IS NOT NULL)::text FROM public.baptisms WHERE id = $1", key), QString("true"));
+
+        await(store.restore({*act}));
+        const int auditsBefore = lab.a->value("SELECT count(*) FROM audit_logs").toInt();
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(sql.scalar("SELECT is_deleted::text || ' ' || (deleted_at IS NULL)::text FROM public.baptisms "
+                            "WHERE id = $1", key),
+                 QString("false true"));
+        lab.a->database->run([](db::Connection &c) { c.execute("DELETE FROM sync_timestamps WHERE table_name = 'baptisms'"); });
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->value("SELECT count(*) FROM audit_logs").toInt(), auditsBefore);
+        QCOMPARE(lab.a->value("SELECT is_deleted || ' ' || (deleted_at IS NULL) FROM baptisms WHERE id = ?", {id}).toString(),
+                 QString("0 1"));
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(lab.b->value("SELECT notes || ' ' || (deleted_at IS NULL) FROM baptisms WHERE id = ? AND is_deleted = 0", {id})
+                     .toString(),
+                 QString("przywrócony 1"));
     }
 
     void realtimeOnBStartsTheRun()

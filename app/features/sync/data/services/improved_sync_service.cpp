@@ -112,6 +112,10 @@ void asPushedFromHere(db::JsonObject &payload, const std::optional<QString> &dev
         payload.remove(QStringLiteral("updated_by"));
     const bool deletion = payload.value(QStringLiteral("_op")).toString() == OutboxWriter::deleteOperation
                           || payload.value(QStringLiteral("is_deleted")).toBool();
+    // A record brought back after its delete is live: the backend keeps a column it is not sent,
+    // so without this the delete's time stays on the live row and comes back with every pull.
+    if (!deletion && payload.contains(QStringLiteral("is_deleted")) && !payload.contains(QStringLiteral("deleted_at")))
+        payload.insert(QStringLiteral("deleted_at"), db::JsonValue(nullptr));
     if (deletion || !payload.value(QStringLiteral("created_at")).isNull() || !createdAt.isValid() || createdAt.isNull())
         return;
     if (createdAt.typeId() == QMetaType::QString) {
