@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,8 @@ double g_copySeconds = 0;
 int g_progressUpdates = 0;
 QString g_lastProgress;
 double g_peakRssMb = 0;
+double g_beforeRssMb = 0;
+double g_afterRssMb = 0;
 
 // The resident set of this process now, in MB (Linux).
 double residentMb()
@@ -166,7 +169,7 @@ void engineFirstPull(benchmark::State &state)
                              g_lastProgress = overlay.progressText();
                              g_peakRssMb = std::max(g_peakRssMb, residentMb());
                          });
-        g_peakRssMb = residentMb();
+        g_peakRssMb = g_beforeRssMb = residentMb();
         const auto start = std::chrono::steady_clock::now();
         const SyncResult result = wait(improvedSyncServiceProvider(*computer.container).synchronizeAll());
         g_engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -176,7 +179,13 @@ void engineFirstPull(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("the pull stored %1 rows: %2").arg(stored).arg(result.message.value_or(""))));
         state.counters["rows"] = double(stored);
         state.counters["progress_updates"] = double(g_progressUpdates);
+        // What the run leaves held once the program has handed back what it freed (the trim
+        // that ends a big run goes on a worker).
+        QThreadPool::globalInstance()->waitForDone(10000);
+        g_afterRssMb = residentMb();
         state.counters["peak_rss_mb"] = g_peakRssMb;
+        state.counters["rss_before_mb"] = g_beforeRssMb;
+        state.counters["rss_after_mb"] = g_afterRssMb;
     }
 }
 
@@ -392,10 +401,11 @@ int main(int argc, char **argv)
                 return seconds > 0 ? QString::asprintf("%.3f s", seconds) : QStringLiteral("not run");
             };
             std::printf("engine first pull %.3f s (REST pages alone %s, writing them alone %s), COPY + raw "
-                        "SQLite insert %.3f s, ratio %.1fx; peak RSS during the pull %.0f MB; overlay progress "
-                        "updates %d, last \"%s\"\n",
+                        "SQLite insert %.3f s, ratio %.1fx; RSS %.0f MB before the pull, %.0f MB at its peak, %.0f MB "
+                        "after it; overlay progress updates %d, last \"%s\"\n",
                         g_engineSeconds, qPrintable(part(g_restSeconds)), qPrintable(part(g_applySeconds)), g_copySeconds,
-                        g_engineSeconds / g_copySeconds, g_peakRssMb, g_progressUpdates, qPrintable(g_lastProgress));
+                        g_engineSeconds / g_copySeconds, g_beforeRssMb, g_peakRssMb, g_afterRssMb, g_progressUpdates,
+                        qPrintable(g_lastProgress));
         }
     } else {
         std::fprintf(stderr, "bench_sync_pull: seeding failed\n");

@@ -728,8 +728,17 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
         }
     }
     // A big run's pages and payloads are freed between live blocks; the allocator keeps them.
-    if (result.pushed + result.pulled >= pushChunkRecords)
-        releaseFreedMemory();
+    // Its writes, and its reads without the file's mapping, went through the connection's own
+    // cache, which now holds tens of megabytes of the book's pages: they go first, then the
+    // allocator gives all of it back.
+    if (result.pushed + result.pulled >= pushChunkRecords) {
+        try {
+            QFuture<void> shrunk = database().submit([](db::Connection &c) { c.execute(QStringLiteral("PRAGMA shrink_memory")); });
+            shrunk.then([] { releaseFreedMemory(); }).onFailed([](const std::exception &) { releaseFreedMemory(); });
+        } catch (...) {
+            releaseFreedMemory();
+        }
+    }
     co_return result;
 }
 

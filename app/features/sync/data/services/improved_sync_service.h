@@ -55,8 +55,10 @@ public:
     // How far ahead of this computer's clock a pulled updated_at may lie and still move the
     // watermark: one wrong clock on the backend side must not hide every later change.
     static constexpr int clockSkewSeconds = 300;
-    // Pulled rows written in one transaction (whole pages).
-    static constexpr int pullBatchRows = 5000;
+    // Pulled rows written in one transaction (whole pages). Two batches are held at once (one
+    // written, the next read), each row as its JSON and as its prepared values: a few thousand
+    // rows keep the commits few without holding tens of megabytes beside an open book.
+    static constexpr int pullBatchRows = 2000;
     static inline const QString logName = QStringLiteral("ImprovedSyncService");
     static inline const QString offlineMessage = QStringLiteral("Brak połączenia z internetem");
 
