@@ -3,6 +3,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/services/quick_backup_service.h"
 #include "core/startup/error_guard.h"
+#include "core/utils/freed_memory.h"
 #include "data/local/app_database.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/domain/services/open_router_data_quality_service.h"
@@ -132,6 +133,8 @@ QFuture<void> DataQualityNotifier::runScan(bool useAssistant)
     }
     QPointer<DataQualityNotifier> self(this);
     return future.then(this, [self, scan](QFuture<DataQualityReport> done) {
+        // The scan read every register whole: the allocator gives back what it freed.
+        releaseFreedMemory();
         if (!self)
             return;
         try {
