@@ -47,10 +47,10 @@ public:
         push();
         return std::make_unique<Sub>(this);
     }
-    RegisterSubscriptionPtr rewatchInActOrder(const QString &parishId, OrderedListSink s, const QList<Baptism> &shown) override
+    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink s, const QList<Baptism> &shown = {}) override
     {
         shownAtWatch << shown;
-        return watchInActOrder(parishId, std::move(s));
+        return BaptismRepository::watchInActOrder(parishId, std::move(s), shown);
     }
     QFuture<Result<QList<Baptism>>> getAll(const QString &) override { return async::ready(Result<QList<Baptism>>(stored)); }
     QFuture<Result<Baptism>> getById(const QString &id) override

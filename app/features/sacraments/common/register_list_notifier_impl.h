@@ -177,12 +177,13 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
         return;
     }
     QPointer<QObject> guard(this);
-    auto sink = [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder) {
-        if (guard)
-            deliver(result, std::move(actOrder));
-    };
-    m_subscription = shown.isEmpty() ? repo->watchInActOrder(parishId, std::move(sink))
-                                     : repo->rewatchInActOrder(parishId, std::move(sink), shown);
+    m_subscription = repo->watchInActOrder(
+        parishId,
+        [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder) {
+            if (guard)
+                deliver(result, std::move(actOrder));
+        },
+        shown);
     if (m_subscription && deliveriesHeld())
         m_subscription->hold();
 }

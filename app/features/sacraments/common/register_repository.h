@@ -42,17 +42,13 @@ public:
     using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder)>;
     // watch() as a list screen takes it: a store may deliver the acts as they lie in its table
     // with their act-number order beside them, made while it read them, so the list need not
-    // sort them again. Without an order (null), as watch() delivers them.
-    virtual RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink)
-    {
-        return watch(parishId, [sink = std::move(sink)](const Result<QList<T>> &result) { sink(result, nullptr); });
-    }
-    // watchInActOrder() again for a list already on show (as delivered before): a store may take
-    // the acts its first read finds unchanged from `shown` rather than hold the book twice.
-    virtual RegisterSubscriptionPtr rewatchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown)
+    // sort them again. Without an order (null), as watch() delivers them. For a list already on
+    // show (`shown`, as delivered before) a store may take the acts its first read finds
+    // unchanged from it rather than hold the book twice.
+    virtual RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown = {})
     {
         Q_UNUSED(shown);
-        return watchInActOrder(parishId, std::move(sink));
+        return watch(parishId, [sink = std::move(sink)](const Result<QList<T>> &result) { sink(result, nullptr); });
     }
     // The first local list; starts the same remote work.
     virtual QFuture<Result<QList<T>>> getAll(const QString &parishId) = 0;

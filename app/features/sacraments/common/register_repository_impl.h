@@ -64,12 +64,7 @@ public:
                           false);
     }
 
-    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink) override
-    {
-        return watchLocal(parishId, std::move(sink), true);
-    }
-
-    RegisterSubscriptionPtr rewatchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown) override
+    RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown = {}) override
     {
         return watchLocal(parishId, std::move(sink), true, shown);
     }
