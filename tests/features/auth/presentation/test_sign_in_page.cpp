@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace auth_test;
 
@@ -233,6 +234,40 @@ private Q_SLOTS:
         QCOMPARE(AnimatedBackground::glowAlignment({0, 0}, {400, 200}), QPointF(0, 0));
         QCOMPARE(AnimatedBackground::glowAlignment({400, 0.0001}, {400, 200}).x(), 1.0);
     }
+
+    // The breath is slow: frames whose glow looks the same are not painted, one that moved it is.
+    void backgroundPaintsOnlyFramesThatLookDifferent()
+    {
+        AnimatedBackground background(false);
+        background.resize(1280, 800);
+        PaintCounter paints;
+        background.installEventFilter(&paints);
+        background.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&background));
+        QTRY_VERIFY(paints.count > 0);
+        auto *animation = background.findChild<QVariantAnimation *>();
+        QVERIFY(animation);
+        paints.count = 0;
+        for (int ms = 1; ms <= 200; ++ms) {
+            animation->setCurrentTime(ms);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(background.offset() != QPointF(0, 0));
+        QCOMPARE(paints.count, 0);
+        animation->setCurrentTime(AnimatedBackground::cycleMs / 2);
+        QTRY_COMPARE(paints.count, 1);
+    }
+
+private:
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    };
 };
 
 SORVIA_TEST(SignInPageTest)

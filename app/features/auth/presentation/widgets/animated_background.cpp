@@ -21,10 +21,14 @@ AnimatedBackground::AnimatedBackground(bool animate, QWidget *parent) : QWidget(
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const QPointF next = value.toPointF();
-        if (next != m_offset) {
-            m_offset = next;
+        if (next == m_offset)
+            return;
+        m_offset = next;
+        // The breath moves the glow's edge about two pixels a second: a frame whose glow would
+        // look the same is not painted (each frame repaints the whole window, the card's shadow
+        // blurred again with it, which kept a core busy on an idle sign-in page).
+        if (size() != m_paintedSize || glowRadiusPixels(m_offset, size()) != m_paintedRadius)
             update();
-        }
     });
     // There and back without end.
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
@@ -52,6 +56,11 @@ QPointF AnimatedBackground::glowAlignment(QPointF pointer, QSizeF area)
     return {2 * p.x() / area.width() - 1, 2 * p.y() / area.height() - 1};
 }
 
+int AnimatedBackground::glowRadiusPixels(QPointF offset, QSizeF area)
+{
+    return qRound(glowRadius(offset) * std::min(area.width(), area.height()));
+}
+
 void AnimatedBackground::setPointer(QPointF position)
 {
     if (position == m_pointer)
@@ -75,8 +84,9 @@ void AnimatedBackground::paintEvent(QPaintEvent *)
     const QPointF align = glowAlignment(m_pointer, area);
     const QPointF centre((align.x() + 1) / 2 * area.width(), (align.y() + 1) / 2 * area.height());
     // As a share of the shorter side, like an alignment-based radial gradient.
-    const qreal radius = glowRadius(m_offset) * std::min(area.width(), area.height());
-    QRadialGradient glow(centre, radius);
+    m_paintedRadius = glowRadiusPixels(m_offset, area);
+    m_paintedSize = size();
+    QRadialGradient glow(centre, m_paintedRadius);
     QColor inner = darkGlow;
     inner.setAlphaF(0.10);
     QColor outer = darkGlow;

@@ -23,6 +23,8 @@ public:
     static qreal glowRadius(QPointF offset);
     // The glow's centre as an alignment (-1..1 each way) for a pointer in an area.
     static QPointF glowAlignment(QPointF pointer, QSizeF area);
+    // The glow's radius in whole pixels, as painted in an area.
+    static int glowRadiusPixels(QPointF offset, QSizeF area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,4 +36,7 @@ private:
     QVariantAnimation *m_animation;
     QPointF m_offset;
     QPointF m_pointer;
+    // The radius and size of the frame last painted.
+    int m_paintedRadius = -1;
+    QSize m_paintedSize;
 };
