@@ -64,8 +64,11 @@ void BM_SmartImport(benchmark::State &state)
         run.start();
         qsizetype created = 0;
         bool overLimit = false;
+        // The batches of one file share the act numbers read at the first, as the program's do.
+        auto numbers = std::make_shared<register_store::ActNumberIndex>(d.table, d.actNumberColumn);
         for (const QList<baptisms::Baptism> &batch : all) {
-            QFuture<ImportStats> stored = local.smartImportBatchWithStats(batch, local.importConfig(d.csvCarriedColumns));
+            QFuture<ImportStats> stored =
+                local.smartImportBatchWithStats(batch, local.importConfig(d.csvCarriedColumns, false, false, nullptr, numbers));
             // Asleep until an event comes, as the program's loop waits.
             while (!stored.isFinished())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

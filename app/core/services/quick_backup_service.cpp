@@ -203,6 +203,8 @@ QFuture<std::optional<QString>> QuickBackupService::createSnapshot(const QString
                     note({{QStringLiteral("quick_backup"), "skip"}, {QStringLiteral("reason"), "unchanged"}});
                     return std::nullopt;
                 }
+                // A snapshot reads every page once: the pages are not kept in the page cache.
+                const db::SmallPageCache once(connection);
                 backupInto(connection, target);
             } catch (const std::exception &e) {
                 errorNote(QString::fromUtf8(e.what()));

@@ -117,6 +117,8 @@ public:
     // The same from what an import kept of its batches as they were stored (the store's
     // import journal knows the rest).
     void registerUndoableImport(const ImportedActs &imported);
+    // A file's import has ended, whichever way: the store lets go of what its batches shared.
+    void endFileImport();
     // The parish's latest journalled import that can still be undone (after a break or a
     // restart): none when there is none.
     QFuture<std::optional<ImportRun>> lastImport();

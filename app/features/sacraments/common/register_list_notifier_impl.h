@@ -1071,6 +1071,13 @@ void RegisterListNotifier<T, Row>::registerUndoableImport(const QList<T> &record
 }
 
 template <typename T, typename Row>
+void RegisterListNotifier<T, Row>::endFileImport()
+{
+    if (auto repo = repository())
+        repo->endFileImport();
+}
+
+template <typename T, typename Row>
 void RegisterListNotifier<T, Row>::registerUndoableImport(const ImportedActs &imported)
 {
     if (imported.isEmpty() || !m_in.history)

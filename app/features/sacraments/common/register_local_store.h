@@ -156,8 +156,14 @@ public:
     // `keepOnNull` an incoming null never clears a stored value; rows of the backend
     // (`fromBackend`) never clear the descriptor's kept columns either. With `queuedLater` the
     // written records' outbox rows are noted there instead of being queued one by one.
+    // `numbers`: the act numbers the import finds stored acts by; none reads them afresh for this
+    // import alone.
     SmartImportConfig<T> importConfig(const QStringList &carried, bool keepOnNull = false, bool fromBackend = false,
-                                      std::shared_ptr<register_store::QueuedOutbox<Row>> queuedLater = nullptr) const;
+                                      std::shared_ptr<register_store::QueuedOutbox<Row>> queuedLater = nullptr,
+                                      std::shared_ptr<register_store::ActNumberIndex> numbers = nullptr) const;
+    // A file's import has ended: the act numbers its batches shared are let go (the next import
+    // reads them again, as they are then).
+    void endFileImport();
 
 private:
     // The work on the database worker uses the descriptor (process-wide) and never the store,
@@ -194,8 +200,9 @@ private:
     QPointer<db::AppDatabase> m_database;
     const Descriptor &m_d;
     DatabaseRequestQueue *m_queue;
-    // The act numbers, read once and kept up to date by the imports: an import's batches
-    // never read the whole table again. A stale entry is caught by the table itself.
+    // The act numbers of a file's import, read once and kept up to date by its batches: they
+    // never read the whole table again. A stale entry is caught by the table itself. Let go when
+    // the import ends: a book of 100 000 acts makes them megabytes.
     std::shared_ptr<register_store::ActNumberIndex> m_numbers;
 };
 

@@ -663,7 +663,8 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const
 template <typename T, typename Row>
 SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList &carried, bool keepOnNull,
                                                              bool fromBackend,
-                                                             std::shared_ptr<register_store::QueuedOutbox<Row>> queuedLater) const
+                                                             std::shared_ptr<register_store::QueuedOutbox<Row>> queuedLater,
+                                                             std::shared_ptr<register_store::ActNumberIndex> numbers) const
 {
     const Descriptor *d = &m_d;
     const db::Table<Row> t = table();
@@ -679,7 +680,8 @@ SmartImportConfig<T> RegisterLocalStore<T, Row>::importConfig(const QStringList 
         const auto row = c.selectById(t, id);
         return row ? std::optional<ImportRecord>(recordOf(*row)) : std::nullopt;
     };
-    auto numbers = m_numbers;
+    if (!numbers)
+        numbers = std::make_shared<register_store::ActNumberIndex>(m_d.table, m_d.actNumberColumn);
     // A record of local origin (a file, a scan) is queued whole as stored, so the engine sends
     // every column; backend rows (synced) queue nothing.
     // `written`: the row just inserted, whose payload needs no reading back (the columns it
@@ -898,7 +900,8 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
             }
         }
     });
-    SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns, false, false, queued);
+    // A file's batches (a run) share the act numbers; any other list reads them for itself.
+    SmartImportConfig<T> config = importConfig(m_d.csvCarriedColumns, false, false, queued, runId.isEmpty() ? nullptr : m_numbers);
     config.isUnchanged = {};
     config.beginPass = [queued] {
         queued->built.clear();
@@ -948,6 +951,15 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         releaseOnWorker(std::move(items), std::move(config));
         return stats;
     });
+}
+
+template <typename T, typename Row>
+void RegisterLocalStore<T, Row>::endFileImport()
+{
+    if (!isOpen())
+        return;
+    // After the import's batches, on the worker that uses the index.
+    m_database->submit([numbers = m_numbers](db::Connection &) { numbers->reset(); });
 }
 
 template <typename T, typename Row>

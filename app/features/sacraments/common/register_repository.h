@@ -76,6 +76,8 @@ public:
         Q_UNUSED(label);
         return addManyWithStats(records);
     }
+    // A file's import (its batches) has ended: what its batches shared is let go.
+    virtual void endFileImport() {}
     // Undoes a journalled import; the number of records undone.
     virtual QFuture<Result<int>> undoImport(const QString &runId)
     {

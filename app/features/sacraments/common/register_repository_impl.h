@@ -167,6 +167,8 @@ public:
             });
     }
 
+    void endFileImport() override { m_local->endFileImport(); }
+
     QFuture<Result<int>> undoImport(const QString &runId) override
     {
         const FailureKind kind = m_local->descriptor().localFailureKind;

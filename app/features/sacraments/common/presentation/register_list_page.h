@@ -1175,6 +1175,8 @@ public:
                 acts->append(self->notifier().importedActsOf(stored));
         };
         cb.onAfterImport = [self, acts] {
+            // Read with room to grow: the undo keeps them as long as it is offered.
+            acts->squeeze();
             if (self)
                 self->notifier().registerUndoableImport(*acts);
         };
@@ -1182,8 +1184,10 @@ public:
         QPointer<Notifier> list(&notifier());
         list->holdDeliveries();
         return finishedHere(UniversalImportHandler::importData(host, m_cfg.texts.exportLabelMany, cb)).then([list] {
-            if (list)
+            if (list) {
+                list->endFileImport();
                 list->releaseDeliveries();
+            }
         });
     }
 
@@ -1213,8 +1217,10 @@ private:
             if (self->m_cfg.scanCounted)
                 // A refusal fails the future with the store's message: the review stays open.
                 return finishedHere(self->notifier().addMultipleWithStats(records)).then(self, [self, n](const ImportStats &) {
-                    if (self)
+                    if (self) {
+                        self->notifier().endFileImport();
                         self->success(self->m_cfg.texts.scanSaved(n));
+                    }
                 });
             auto adding = register_list_detail::storedOutcome(self->notifier().addMultiple(records), &self->notifier());
             return finishedHere(adding).then(self, [self, n](const Result<Unit> &stored) {

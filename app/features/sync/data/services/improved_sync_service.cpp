@@ -751,8 +751,10 @@ Async<int> ImprovedSyncService::runOutbox()
     try {
         // The push's jobs walk the outbox and the records they mark, all over a large file after
         // a big import: read without the file's mapping, whose pages would stay resident.
+        // Its look for unsynced records reads each book once: not kept in the page cache.
         auto job = database().submit([](db::Connection &c) {
             const db::UnmappedReads unmapped(c);
+            const db::SmallPageCache once(c);
             return backfillSyncOutbox(c);
         });
         const int added = co_await job;
