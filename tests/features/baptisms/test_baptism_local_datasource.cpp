@@ -491,6 +491,27 @@ private Q_SLOTS:
         QCOMPARE(*byId(after, QStringLiteral("changed")).notes, QStringLiteral("nowe"));
     }
 
+    // A change of the table that leaves the parish's acts as they were (another parish's act, a
+    // file matched act for act) delivers the list delivered before, not a copy of the book
+    // beside it; a change of one act delivers a new list.
+    void aBookReadAgainUnchangedIsTheListDeliveredBefore()
+    {
+        Store s;
+        for (const char *id : {"a", "b", "c"})
+            QCOMPARE(s.errorOf(s.local.add(act(QString::fromLatin1(id), QString::fromLatin1(id) + QStringLiteral("/2024")))),
+                     QString());
+        QList<QList<Baptism>> lists;
+        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { lists << *r; });
+        QVERIFY(QTest::qWaitFor([&] { return lists.size() == 1; }));
+        s.rows(QStringLiteral("UPDATE baptisms SET notes = notes"));
+        QVERIFY(QTest::qWaitFor([&] { return lists.size() == 2; }));
+        QCOMPARE(lists.at(1).constData(), lists.at(0).constData());
+        s.rows(QStringLiteral("UPDATE baptisms SET notes = 'nowe' WHERE id = 'b'"));
+        QVERIFY(QTest::qWaitFor([&] { return lists.size() == 3; }));
+        QVERIFY(lists.at(2).constData() != lists.at(0).constData());
+        QCOMPARE(lists.at(2).size(), 3);
+    }
+
     // A new watch of a list on show (a reload after a save) takes the acts its first read finds
     // unchanged from that list; the act saved meanwhile shows as stored.
     void aNewWatchOfAListOnShowSharesItsUnchangedActs()

@@ -198,7 +198,11 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     // time, so an act is first looked for just after the last one found.
     qsizetype nextEarlier = 0;
     std::optional<QHash<QString, qsizetype>> earlierAt; // made at the first act out of place
+    // Whether every act so far is the earlier list's act in its place, unchanged: a book read
+    // again as it was is that list itself, not a second copy of it beside the one on show.
+    bool asEarlier = !earlier.isEmpty();
     auto shareWithEarlier = [&](T &record) {
+        const qsizetype place = out.acts.size() - 1;
         const QString id = m_d.idOf(record);
         qsizetype at = -1;
         for (qsizetype k = nextEarlier; at < 0 && k < std::min(earlier.size(), nextEarlier + 8); ++k)
@@ -212,14 +216,20 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
                     earlierAt->insert(m_d.idOf(earlier.at(k)), k);
             }
             at = earlierAt->value(id, -1);
-            if (at < 0)
+            if (at < 0) {
+                asEarlier = false;
                 return;
+            }
         }
         nextEarlier = at + 1;
         const T &was = earlier.at(at);
         if (was == record) {
             record = was;
-        } else if (m_d.isSyncedOf(was) != m_d.isSyncedOf(record)) {
+            asEarlier = asEarlier && at == place;
+            return;
+        }
+        asEarlier = false;
+        if (m_d.isSyncedOf(was) != m_d.isSyncedOf(record)) {
             T marked = m_d.withSynced(was, m_d.isSyncedOf(record));
             if (marked == record)
                 record = std::move(marked);
@@ -281,6 +291,8 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     out.order->reserve(keys.size());
     for (const Key &k : keys)
         out.order->push_back(k.rank.index);
+    if (asEarlier && out.acts.size() == earlier.size())
+        out.acts = earlier;
     return out;
 }
 
