@@ -27,7 +27,7 @@ AnimatedBackground::AnimatedBackground(bool animate, QWidget *parent) : QWidget(
         // The breath moves the glow's edge about two pixels a second: a frame whose glow would
         // look the same is not painted (each frame repaints the whole window, the card's shadow
         // blurred again with it, which kept a core busy on an idle sign-in page).
-        if (size() != m_paintedSize || glowRadiusPixels(m_offset, size()) != m_paintedRadius)
+        if (glowRadiusPixels(m_offset, size()) != m_paintedRadius)
             update();
     });
     // There and back without end.
@@ -85,7 +85,6 @@ void AnimatedBackground::paintEvent(QPaintEvent *)
     const QPointF centre((align.x() + 1) / 2 * area.width(), (align.y() + 1) / 2 * area.height());
     // As a share of the shorter side, like an alignment-based radial gradient.
     m_paintedRadius = glowRadiusPixels(m_offset, area);
-    m_paintedSize = size();
     QRadialGradient glow(centre, m_paintedRadius);
     QColor inner = darkGlow;
     inner.setAlphaF(0.10);

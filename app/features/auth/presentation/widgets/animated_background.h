@@ -36,7 +36,6 @@ private:
     QVariantAnimation *m_animation;
     QPointF m_offset;
     QPointF m_pointer;
-    // The radius and size of the frame last painted.
+    // The glow's radius in the frame last painted (a resize repaints by itself).
     int m_paintedRadius = -1;
-    QSize m_paintedSize;
 };
