@@ -177,6 +177,18 @@ void forEachPending(db::Connection &c, const QString &columns, const std::functi
                 {}, onRow);
 }
 
+// A push's jobs walk the outbox and the records they mark, each page about once, all over a large
+// file after a big import: read without the file's mapping, whose pages would stay resident, and
+// not kept in the connection's large cache, which would hold its 64 MB of them from then on.
+class PushPages {
+public:
+    explicit PushPages(db::Connection &c) : m_unmapped(c), m_once(c) {}
+
+private:
+    db::UnmappedReads m_unmapped;
+    db::SmallPageCache m_once;
+};
+
 PendingCounts pendingCounts(db::Connection &c, const QSet<QString> &clashed)
 {
     PendingCounts counts;
@@ -749,12 +761,9 @@ Async<int> ImprovedSyncService::runOutbox()
     auto self = shared_from_this();
     std::exception_ptr backfillError;
     try {
-        // The push's jobs walk the outbox and the records they mark, all over a large file after
-        // a big import: read without the file's mapping, whose pages would stay resident.
-        // Its look for unsynced records reads each book once: not kept in the page cache.
+        // Its look for unsynced records reads each book once.
         auto job = database().submit([](db::Connection &c) {
-            const db::UnmappedReads unmapped(c);
-            const db::SmallPageCache once(c);
+            const PushPages pages(c);
             return backfillSyncOutbox(c);
         });
         const int added = co_await job;
@@ -770,7 +779,7 @@ Async<int> ImprovedSyncService::runOutbox()
 
     try {
         auto job = database().submit([](db::Connection &c) {
-            const db::UnmappedReads unmapped(c);
+            const PushPages pages(c);
             c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE status = 'sent'"));
         });
         co_await job;
@@ -779,7 +788,7 @@ Async<int> ImprovedSyncService::runOutbox()
 
     // Counted, grouped and split on the worker: here only its runs are handed on, one at a time.
     auto planning = database().submit([clashed = m_clashedRecords](db::Connection &c) {
-        const db::UnmappedReads unmapped(c);
+        const PushPages pages(c);
         return planPush(c, clashed);
     });
     const std::shared_ptr<PushPlan> plan = co_await planning;
@@ -824,8 +833,7 @@ Async<int> ImprovedSyncService::runOutbox()
         auto counting = database().submit([clashed = m_clashedRecords](db::Connection &c) {
             // The count walks the whole outbox (its pushed rows stay until the next push), each
             // page once.
-            const db::UnmappedReads unmapped(c);
-            const db::SmallPageCache once(c);
+            const PushPages pages(c);
             return pendingCounts(c, clashed);
         });
         const PendingCounts after = co_await counting;
@@ -880,7 +888,7 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     if (!synced.isEmpty()) {
         try {
             auto job = database().submit([table, synced = std::move(synced)](db::Connection &c) {
-                const db::UnmappedReads unmapped(c);
+                const PushPages pages(c);
                 c.transaction([&] { markSynced(c, table, synced); });
             });
             co_await job;
@@ -963,7 +971,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
         ~LetGoOnWorker() { releaseOnWorker(std::move(stored), std::move(chunk)); }
     } kept;
     auto read = database().submit([light, table](db::Connection &c) {
-        const db::UnmappedReads unmapped(c);
+        const PushPages pages(c);
         StoredChunk out;
         out.rows = withPayloads(c, light);
         out.createdAt = createdAtOf(c, table, out.rows);
@@ -1012,7 +1020,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
                 if (held.contains(row.recordId))
                     heldRows << row;
             auto job = database().submit([marked, failed, clashed](db::Connection &c) {
-                const db::UnmappedReads unmapped(c);
+                const PushPages pages(c);
                 QStringList written;
                 c.transaction([&] { markSent(c, marked, failed, clashed, written); });
                 return written;
@@ -1461,6 +1469,9 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 };
                 QFuture<BatchDone> job = database().submit(
                     [applier = *applier, pages, prepared, table, limit](db::Connection &c) mutable {
+                        // The rows are read through the file's mapping; the cache would only keep
+                        // the pages written, up to its 64 MB, long after the pull.
+                        const db::SmallPageCache once(c);
                         BatchDone done;
                         c.transaction([&] {
                             for (qsizetype i = 0; i < pages.size(); ++i) {
