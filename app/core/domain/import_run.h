@@ -7,5 +7,6 @@ struct ImportRun {
     QString id;
     QString label;
     int records = 0; // records it created or changed
+    qint64 startedAt = 0; // seconds since the epoch
     bool operator==(const ImportRun &) const = default;
 };

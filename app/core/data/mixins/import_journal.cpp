@@ -85,7 +85,7 @@ void markStored(db::Connection &c, const QString &runId)
 
 std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const QString &parishId)
 {
-    const auto rows = c.query(QStringLiteral("SELECT r.id AS id, r.label AS label, "
+    const auto rows = c.query(QStringLiteral("SELECT r.id AS id, r.label AS label, r.started_at AS started, "
                                              "(SELECT COUNT(*) FROM import_run_rows w WHERE w.run_id = r.id) AS n "
                                              "FROM import_runs r WHERE r.table_name = ? AND r.parish_id = ? AND r.state = 'stored' "
                                              "ORDER BY r.started_at DESC, r.rowid DESC LIMIT 1"),
@@ -94,7 +94,7 @@ std::optional<ImportRun> lastRun(db::Connection &c, const QString &table, const 
         return std::nullopt;
     const QVariantMap &r = rows.first();
     return ImportRun{r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("label")).toString(),
-                     r.value(QStringLiteral("n")).toInt()};
+                     r.value(QStringLiteral("n")).toInt(), r.value(QStringLiteral("started")).toLongLong()};
 }
 
 LargeCheckpoints::LargeCheckpoints(db::Connection &c, Settings settings)

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -436,8 +437,24 @@ private Q_SLOTS:
         QCOMPARE(f.database().run([](db::Connection &c) { return backfillSyncOutbox(c); }), 0);
         // The import is one undoable command.
         QVERIFY(commandHistoryProvider(f.c).state().canUndo());
-        // And, from the journal, the book menu's undo takes it back (as after a restart).
-        awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));
+        // And, from the journal, the book menu's undo takes it back (as after a restart), once
+        // the office has said yes to what it takes back.
+        const qint64 started = f.database().run([](db::Connection &conn) {
+            return conn.queryValue(QStringLiteral("SELECT started_at FROM import_runs WHERE table_name = 'families'")).toLongLong();
+        });
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(started);
+        const QString when = QStringLiteral("Import z %1, godz. %2.")
+                                 .arg(at.toString(QStringLiteral("dd.MM.yyyy")), at.toString(QStringLiteral("HH:mm")));
+        auto declined = f.page->bookAction(RecordsDataMenuAction::undoLastImport);
+        const QString question = answerShownQuestion(false);
+        awaitFuture(declined);
+        QVERIFY2(question.contains(QStringLiteral("Cofnąć ostatni import?")) && question.contains(when)
+                     && question.contains(QStringLiteral("Liczba wpisów dodanych lub zmienionych: 2.")),
+                 qPrintable(question));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM families WHERE is_deleted = 0 AND parish_id = 'test_parish'")), 2);
+        auto undo = f.page->bookAction(RecordsDataMenuAction::undoLastImport);
+        answerShownQuestion(true);
+        awaitFuture(undo);
         QCOMPARE(f.feedback(), QStringLiteral("Cofnięto import: 2 rekordów."));
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM families WHERE is_deleted = 0 AND parish_id = 'test_parish'")), 0);
         awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));

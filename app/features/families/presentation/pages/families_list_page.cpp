@@ -577,15 +577,20 @@ QFuture<void> FamiliesListPage::undoLastImport()
             self->warn(QStringLiteral("Brak importu do cofnięcia."));
             return QtFuture::makeReadyFuture();
         }
-        return finishedHere(self->notifier().undoImport(run->id))
-            .then(self, [self](int undone) {
-                if (self)
-                    self->showFeedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), false);
-            })
-            .onFailed(self, [self](const std::exception &e) {
-                if (self)
-                    self->warn(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()));
-            });
+        auto asked = finishedHere(register_list_detail::confirmUndoImport(self, *run));
+        return unwrappedHere(asked.then(self, [self, id = run->id](bool yes) -> QFuture<void> {
+            if (!self || !yes)
+                return QtFuture::makeReadyFuture();
+            return finishedHere(self->notifier().undoImport(id))
+                .then(self, [self](int undone) {
+                    if (self)
+                        self->showFeedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), false);
+                })
+                .onFailed(self, [self](const std::exception &e) {
+                    if (self)
+                        self->warn(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()));
+                });
+        }));
     }));
 }
 

@@ -568,16 +568,27 @@ public:
                 self->feedback(QStringLiteral("Brak importu do cofnięcia."), orange);
                 return QtFuture::makeReadyFuture();
             }
-            return finishedHere(self->notifier().undoImport(run->id))
-                .then(self, [self](int undone) {
-                    if (self)
-                        self->feedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), QColor(0x10, 0xB9, 0x81));
-                })
-                .onFailed(self, [self](const std::exception &e) {
-                    if (self)
-                        self->feedback(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()), orange);
-                });
+            auto asked = finishedHere(register_list_detail::confirmUndoImport(self, *run));
+            return unwrappedHere(asked.then(self, [self, id = run->id](bool yes) -> QFuture<void> {
+                if (!self || !yes)
+                    return QtFuture::makeReadyFuture();
+                return self->undoImportRun(id);
+            }));
         }));
+    }
+
+    QFuture<void> undoImportRun(const QString &runId)
+    {
+        QPointer<RegisterListPage> self(this);
+        return finishedHere(notifier().undoImport(runId))
+            .then(this, [self](int undone) {
+                if (self)
+                    self->feedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), QColor(0x10, 0xB9, 0x81));
+            })
+            .onFailed(this, [self](const std::exception &e) {
+                if (self)
+                    self->feedback(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()), orange);
+            });
     }
 
     QFuture<void> printDefinition(const SacramentPrintDefinition<T> &definition)

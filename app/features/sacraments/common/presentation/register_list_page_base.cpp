@@ -4,6 +4,8 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/widgets/sorvia_toast.h"
+#include "core/widgets/custom_confirm_dialog.h"
+#include "core/domain/import_run.h"
 #include "core/platform/file_selector.h"
 #include "core/platform/platform_facilities.h"
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
@@ -12,6 +14,7 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "main.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QPainter>
 
@@ -229,6 +232,19 @@ QByteArray readCsvBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString()).toStdString());
     return file.readAll();
+}
+
+QFuture<bool> confirmUndoImport(QWidget *context, const ImportRun &run)
+{
+    const QDateTime started = QDateTime::fromSecsSinceEpoch(run.startedAt).toLocalTime();
+    const QString question =
+        QStringLiteral("Import z %1, godz. %2. Liczba wpisów dodanych lub zmienionych: %3. Cofnięcie usunie dodane "
+                       "wpisy i przywróci zmienionym wartości sprzed importu, także jeśli poprawiono je później.")
+            .arg(started.toString(QStringLiteral("dd.MM.yyyy")), started.toString(QStringLiteral("HH:mm")))
+            .arg(run.records);
+    return showCustomConfirmDialog(context, QStringLiteral("Cofnąć ostatni import?"), question,
+                                   QStringLiteral("Cofnij import"))
+        .then([](std::optional<bool> yes) { return yes.value_or(false); });
 }
 
 } // namespace register_list_detail

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <QColor>
+#include <QFuture>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class ProviderContainer;
+struct ImportRun;
 class QLabel;
 class QStackedLayout;
 class SacramentListPageTemplate;
@@ -24,6 +26,9 @@ QString pickCsvPath();
 // The file's text in the encoding it was saved in, without a byte-order mark. Throws when the
 // file is unreadable or no text. Safe off the UI thread.
 QByteArray readCsvBytes(const QString &path);
+// Asks before the book menu undoes the journal's `run`: the records it added or changed, and
+// when, since the undo takes back every one of them at once. True only for a yes.
+QFuture<bool> confirmUndoImport(QWidget *context, const ImportRun &run);
 } // namespace register_list_detail
 
 struct SacramentTableCell;

@@ -159,7 +159,9 @@ private Q_SLOTS:
         awaitFuture(commandHistoryProvider(f.c).redo());
         QTRY_COMPARE(f.page->shown().size(), 4);
         QCOMPARE(f.stored("b")->notes, std::optional<QString>(QStringLiteral("=poprawka")));
-        awaitFuture(f.page->bookAction(RecordsDataMenuAction::undoLastImport));
+        auto undo = f.page->bookAction(RecordsDataMenuAction::undoLastImport);
+        QVERIFY(answerConfirm(true).contains(QStringLiteral("Liczba wpisów dodanych lub zmienionych: 2.")));
+        awaitFuture(undo);
         QTRY_COMPARE(f.page->shown().size(), 3);
         QCOMPARE(f.stored("b")->notes, std::optional<QString>());
     }
