@@ -566,32 +566,20 @@ QFuture<void> FamiliesListPage::bookAction(RecordsDataMenuAction action)
     return QtFuture::makeReadyFuture();
 }
 
-// The journal's latest import of the parish, also one stored before a break or a restart.
 QFuture<void> FamiliesListPage::undoLastImport()
 {
     QPointer<FamiliesListPage> self(this);
-    return unwrappedHere(finishedHere(notifier().lastImport()).then(this, [self](const std::optional<ImportRun> &run) -> QFuture<void> {
-        if (!self)
-            return QtFuture::makeReadyFuture();
-        if (!run) {
-            self->warn(QStringLiteral("Brak importu do cofnięcia."));
-            return QtFuture::makeReadyFuture();
-        }
-        auto asked = finishedHere(register_list_detail::confirmUndoImport(self, *run));
-        return unwrappedHere(asked.then(self, [self, id = run->id](bool yes) -> QFuture<void> {
-            if (!self || !yes)
-                return QtFuture::makeReadyFuture();
-            return finishedHere(self->notifier().undoImport(id))
-                .then(self, [self](int undone) {
-                    if (self)
-                        self->showFeedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), false);
-                })
-                .onFailed(self, [self](const std::exception &e) {
-                    if (self)
-                        self->warn(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()));
-                });
-        }));
-    }));
+    return register_list_detail::undoLastImport(
+        this, notifier().lastImport(),
+        [self](const QString &runId) { return self ? self->notifier().undoImport(runId) : QtFuture::makeReadyFuture(0); },
+        [self](const QString &message, bool done) {
+            if (!self)
+                return;
+            if (done)
+                self->showFeedback(message, false);
+            else
+                self->warn(message);
+        });
 }
 
 void FamiliesListPage::openPlanner()

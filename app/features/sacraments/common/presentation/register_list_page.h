@@ -557,37 +557,15 @@ public:
         return QtFuture::makeReadyFuture();
     }
 
-    // The journal's latest import of the parish, also one stored before a break or a restart.
     QFuture<void> undoLastImport()
     {
         QPointer<RegisterListPage> self(this);
-        return unwrappedHere(finishedHere(notifier().lastImport()).then(this, [self](const std::optional<ImportRun> &run) -> QFuture<void> {
-            if (!self)
-                return QtFuture::makeReadyFuture();
-            if (!run) {
-                self->feedback(QStringLiteral("Brak importu do cofnięcia."), orange);
-                return QtFuture::makeReadyFuture();
-            }
-            auto asked = finishedHere(register_list_detail::confirmUndoImport(self, *run));
-            return unwrappedHere(asked.then(self, [self, id = run->id](bool yes) -> QFuture<void> {
-                if (!self || !yes)
-                    return QtFuture::makeReadyFuture();
-                return self->undoImportRun(id);
-            }));
-        }));
-    }
-
-    QFuture<void> undoImportRun(const QString &runId)
-    {
-        QPointer<RegisterListPage> self(this);
-        return finishedHere(notifier().undoImport(runId))
-            .then(this, [self](int undone) {
+        return register_list_detail::undoLastImport(
+            this, notifier().lastImport(),
+            [self](const QString &runId) { return self ? self->notifier().undoImport(runId) : QtFuture::makeReadyFuture(0); },
+            [self](const QString &message, bool done) {
                 if (self)
-                    self->feedback(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), QColor(0x10, 0xB9, 0x81));
-            })
-            .onFailed(this, [self](const std::exception &e) {
-                if (self)
-                    self->feedback(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()), orange);
+                    self->feedback(message, done ? QColor(0x10, 0xB9, 0x81) : orange);
             });
     }
 

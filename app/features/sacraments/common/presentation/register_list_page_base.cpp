@@ -12,6 +12,7 @@
 #include "features/sacraments/presentation/sacrament_table_model.h"
 #include "core/theme/app_theme.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "core/services/future_utils.h"
 #include "main.h"
 
 #include <QDateTime>
@@ -234,17 +235,37 @@ QByteArray readCsvBytes(const QString &path)
     return file.readAll();
 }
 
-QFuture<bool> confirmUndoImport(QWidget *context, const ImportRun &run)
+QFuture<void> undoLastImport(QWidget *page, QFuture<std::optional<ImportRun>> last,
+                             std::function<QFuture<int>(const QString &runId)> undo,
+                             std::function<void(const QString &message, bool done)> tell)
 {
-    const QDateTime started = QDateTime::fromSecsSinceEpoch(run.startedAt).toLocalTime();
-    const QString question =
-        QStringLiteral("Import z %1, godz. %2. Liczba wpisów dodanych lub zmienionych: %3. Cofnięcie usunie dodane "
-                       "wpisy i przywróci zmienionym wartości sprzed importu, także jeśli poprawiono je później.")
-            .arg(started.toString(QStringLiteral("dd.MM.yyyy")), started.toString(QStringLiteral("HH:mm")))
-            .arg(run.records);
-    return showCustomConfirmDialog(context, QStringLiteral("Cofnąć ostatni import?"), question,
-                                   QStringLiteral("Cofnij import"))
-        .then([](std::optional<bool> yes) { return yes.value_or(false); });
+    QPointer<QWidget> self(page);
+    auto asked = finishedHere(std::move(last)).then(page, [self, tell](const std::optional<ImportRun> &run) {
+        if (!self)
+            return QtFuture::makeReadyFuture(std::optional<QString>());
+        if (!run) {
+            tell(QStringLiteral("Brak importu do cofnięcia."), false);
+            return QtFuture::makeReadyFuture(std::optional<QString>());
+        }
+        const QDateTime started = QDateTime::fromSecsSinceEpoch(run->startedAt).toLocalTime();
+        const QString question =
+            QStringLiteral("Import z %1, godz. %2. Liczba wpisów dodanych lub zmienionych: %3. Cofnięcie usunie dodane "
+                           "wpisy i przywróci zmienionym wartości sprzed importu, także jeśli poprawiono je później.")
+                .arg(started.toString(QStringLiteral("dd.MM.yyyy")), started.toString(QStringLiteral("HH:mm")))
+                .arg(run->records);
+        return showCustomConfirmDialog(self, QStringLiteral("Cofnąć ostatni import?"), question,
+                                       QStringLiteral("Cofnij import"))
+            .then([id = run->id](std::optional<bool> yes) { return yes.value_or(false) ? std::optional(id) : std::nullopt; });
+    });
+    return unwrappedHere(unwrappedHere(std::move(asked)).then(page, [self, undo, tell](const std::optional<QString> &runId) {
+        if (!self || !runId)
+            return QtFuture::makeReadyFuture();
+        return finishedHere(undo(*runId))
+            .then(self, [tell](int undone) { tell(QStringLiteral("Cofnięto import: %1 rekordów.").arg(undone), true); })
+            .onFailed(self, [tell](const std::exception &e) {
+                tell(QStringLiteral("Nie udało się cofnąć importu: ") + QString::fromUtf8(e.what()), false);
+            });
+    }));
 }
 
 } // namespace register_list_detail

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ProviderContainer;
@@ -26,9 +27,12 @@ QString pickCsvPath();
 // The file's text in the encoding it was saved in, without a byte-order mark. Throws when the
 // file is unreadable or no text. Safe off the UI thread.
 QByteArray readCsvBytes(const QString &path);
-// Asks before the book menu undoes the journal's `run`: the records it added or changed, and
-// when, since the undo takes back every one of them at once. True only for a yes.
-QFuture<bool> confirmUndoImport(QWidget *context, const ImportRun &run);
+// The book menu's undo of the journal's latest import (`last`), also one stored before a break
+// or a restart. Asked first: the records it added or changed and when, since `undo` takes back
+// every one of them at once. `tell` shows each outcome, `done` true for the undo's success.
+QFuture<void> undoLastImport(QWidget *page, QFuture<std::optional<ImportRun>> last,
+                             std::function<QFuture<int>(const QString &runId)> undo,
+                             std::function<void(const QString &message, bool done)> tell);
 } // namespace register_list_detail
 
 struct SacramentTableCell;
