@@ -760,6 +760,35 @@ void BM_Redeliver(benchmark::State &state)
     state.counters["rss_added_mb"] = procStatusMb("VmRSS:") - before;
 }
 
+// A push's marks over the page open on the SQLite book: every act marked synced (and back), in
+// one transaction, as a push marks what it sent; timed until the page gives the acts as stored,
+// with what the read adds at its peak. The acts, their order and their lowered texts stand, so
+// the floor is a read of the book (BM_OpenStoredFloor reads, sorts and shows it).
+template <typename R>
+void BM_StoredMarks(benchmark::State &state)
+{
+    StoredBook<R> &book = SharedFixture<StoredBook<R>>::get();
+    auto f = std::make_unique<PageFixture<R>>(book.database.get());
+    f->open();
+    auto &notifier = f->container.read(R::notifierProvider());
+    const auto act = f->page->shown().first();
+    const QString mark = QStringLiteral("UPDATE %1 SET is_synced = ?").arg(R::descriptor().table);
+    QApplication::processEvents();
+    const double before = procStatusMb("VmRSS:");
+    double peak = before;
+    bool synced = R::descriptor().isSyncedOf(act);
+    for (auto _ : state) {
+        synced = !synced;
+        book.database->run([&](db::Connection &c) { c.transaction([&] { c.execute(mark, {int(synced)}); }); });
+        while (R::descriptor().isSyncedOf(notifier.asStored(act)) != synced) {
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
+            peak = std::max(peak, procStatusMb("VmRSS:"));
+        }
+    }
+    state.counters["rss_peak_added_mb"] = peak - before;
+    state.counters["shown_unchanged"] = f->page->shown().first().id.constData() == act.id.constData();
+}
+
 #define REGISTER_MEASURES(R)                                                                                           \
     BENCHMARK_TEMPLATE(BM_OpenFloor, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                 \
     BENCHMARK_TEMPLATE(BM_Open, R)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();                      \
@@ -775,6 +804,7 @@ void BM_Redeliver(benchmark::State &state)
 
 REGISTER_MEASURES(Baptisms);
 BENCHMARK_TEMPLATE(BM_Redeliver, Baptisms)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_StoredMarks, Baptisms)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 REGISTER_MEASURES(Confirmations);
 REGISTER_MEASURES(FirstCommunions);
 REGISTER_MEASURES(Funerals);
@@ -789,6 +819,8 @@ std::vector<std::pair<std::string, std::string>> ratios()
         };
         out.emplace_back(name("BM_Open", 2), name("BM_OpenFloor", 2));
         out.emplace_back(name("BM_OpenStored", 2), name("BM_OpenStoredFloor", 2));
+        if (std::string(r) == "Baptisms")
+            out.emplace_back(name("BM_StoredMarks", 4), name("BM_OpenStoredFloor", 2));
         out.emplace_back(name("BM_FirstSearch", 2), name("BM_SearchFloor", 3));
         out.emplace_back(name("BM_Clear", 5), name("BM_ClearFloor", 5));
         out.emplace_back(name("BM_ScrollToEnd", 5), name("BM_ScrollFloor", 5));

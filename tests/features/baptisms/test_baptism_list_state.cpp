@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <numeric>
 
 using namespace baptisms;
 using baptism_test::act;
@@ -26,9 +27,17 @@ public:
     struct Sub : RegisterSubscription {
         FakeRepository *owner;
         explicit Sub(FakeRepository *o) : owner(o) {}
-        ~Sub() override { owner->sink = nullptr; }
+        ~Sub() override
+        {
+            owner->sink = nullptr;
+            owner->orderedSink = nullptr;
+        }
     };
     ListSink sink;
+    // Set: the list is delivered as a store delivers it in act order (the stored acts are in
+    // that order), with the marks given.
+    bool deliversInOrder = false;
+    OrderedListSink orderedSink;
     QList<Baptism> stored;
     int watches = 0;
     // What each watch was handed as the list on show (none for a first watch).
@@ -37,6 +46,12 @@ public:
     QList<Baptism> restored;
 
     void push() { if (sink) sink(Result<QList<Baptism>>(stored)); }
+    void pushInOrder(RegisterSyncMarks marks = nullptr)
+    {
+        auto order = std::make_shared<std::vector<qsizetype>>(size_t(stored.size()));
+        std::iota(order->begin(), order->end(), qsizetype(0));
+        orderedSink(Result<QList<Baptism>>(stored), order, std::move(marks));
+    }
 
     RegisterSubscriptionPtr watch(const QString &, ListSink s) override
     {
@@ -50,7 +65,12 @@ public:
     RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink s, const QList<Baptism> &shown = {}) override
     {
         shownAtWatch << shown;
-        return BaptismRepository::watchInActOrder(parishId, std::move(s), shown);
+        if (!deliversInOrder)
+            return BaptismRepository::watchInActOrder(parishId, std::move(s), shown);
+        ++watches;
+        orderedSink = std::move(s);
+        pushInOrder();
+        return std::make_unique<Sub>(this);
     }
     QFuture<Result<QList<Baptism>>> getAll(const QString &) override { return async::ready(Result<QList<Baptism>>(stored)); }
     QFuture<Result<Baptism>> getById(const QString &id) override
@@ -215,6 +235,40 @@ private Q_SLOTS:
         f.repo->push();
         QCOMPARE(f.publications, before + 1);
         QCOMPARE(*f.notifier->state().items.last().notes, QStringLiteral("zmiana"));
+    }
+
+    // A push's marks come beside the list on show: nothing is published again, and what shows
+    // or writes out a mark takes it as stored. A list read afresh carries its own marks.
+    void aPushsMarksComeBesideTheListOnShow()
+    {
+        ListFixture f;
+        f.repo->deliversInOrder = true;
+        f.repo->stored = {act("a", "1/2024"), act("b", "2/2024")};
+        f.start();
+        QCOMPARE(f.notifier->state().status, RegisterListStatus::loaded);
+        const RegisterItems<Baptism> shown = f.notifier->state().items;
+        const int before = f.publications;
+        f.repo->pushInOrder(std::make_shared<const QHash<QString, bool>>(QHash<QString, bool>{{QStringLiteral("a"), true}}));
+        QCOMPARE(f.publications, before);
+        QVERIFY(f.notifier->state().items.isSameAs(shown));
+        QVERIFY(!shown.at(0).isSynced);
+        QVERIFY(f.notifier->asStored(shown.at(0)).isSynced);
+        QVERIFY(!f.notifier->asStored(shown.at(1)).isSynced);
+        const QList<Baptism> written = f.notifier->asStored(shown.toList());
+        QVERIFY(written.at(0).isSynced);
+        QVERIFY(!written.at(1).isSynced);
+        QCOMPARE(written.at(0).id.constData(), shown.at(0).id.constData());
+        // A reload that finds the same acts ends as any other.
+        f.notifier->getBaptisms(QStringLiteral("p1"));
+        QVERIFY(!f.notifier->state().isRefreshing);
+        QCOMPARE(f.notifier->state().status, RegisterListStatus::loaded);
+
+        f.repo->stored[1].notes = QStringLiteral("zmiana");
+        const int reloaded = f.publications;
+        f.repo->pushInOrder();
+        QCOMPARE(f.publications, reloaded + 1);
+        QCOMPARE(*f.notifier->state().items.at(1).notes, QStringLiteral("zmiana"));
+        QVERIFY(!f.notifier->asStored(f.notifier->state().items.at(0)).isSynced);
     }
 
     // A reload of the parish on show (a save, an undo) hands the list on show to its new watch,

@@ -467,7 +467,7 @@ private Q_SLOTS:
             QCOMPARE(s.errorOf(s.local.add(act(QString::fromLatin1(id), QString::fromLatin1(id) + QStringLiteral("/2024")))),
                      QString());
         QList<QList<Baptism>> lists;
-        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { lists << *r; });
+        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto, auto) { lists << *r; });
         QVERIFY(QTest::qWaitFor([&] { return lists.size() == 1; }));
         s.rows(QStringLiteral("UPDATE baptisms SET is_deleted = 1 WHERE id LIKE 'd%'"));
         s.rows(QStringLiteral("UPDATE baptisms SET is_synced = 1 WHERE id = 'synced'"));
@@ -493,7 +493,8 @@ private Q_SLOTS:
 
     // A change of the table that leaves the parish's acts as they were (another parish's act, a
     // file matched act for act) delivers the list delivered before, not a copy of the book
-    // beside it; a change of one act delivers a new list.
+    // beside it; so does a push's marks, given beside that list. A change of one act delivers a
+    // new list, the marks in its acts.
     void aBookReadAgainUnchangedIsTheListDeliveredBefore()
     {
         Store s;
@@ -501,15 +502,28 @@ private Q_SLOTS:
             QCOMPARE(s.errorOf(s.local.add(act(QString::fromLatin1(id), QString::fromLatin1(id) + QStringLiteral("/2024")))),
                      QString());
         QList<QList<Baptism>> lists;
-        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { lists << *r; });
+        QList<RegisterSyncMarks> marks;
+        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto, RegisterSyncMarks m) {
+            lists << *r;
+            marks << m;
+        });
         QVERIFY(QTest::qWaitFor([&] { return lists.size() == 1; }));
         s.rows(QStringLiteral("UPDATE baptisms SET notes = notes"));
         QVERIFY(QTest::qWaitFor([&] { return lists.size() == 2; }));
         QCOMPARE(lists.at(1).constData(), lists.at(0).constData());
-        s.rows(QStringLiteral("UPDATE baptisms SET notes = 'nowe' WHERE id = 'b'"));
+        QVERIFY(!marks.at(1));
+        s.rows(QStringLiteral("UPDATE baptisms SET is_synced = 1 WHERE id IN ('a', 'c')"));
         QVERIFY(QTest::qWaitFor([&] { return lists.size() == 3; }));
-        QVERIFY(lists.at(2).constData() != lists.at(0).constData());
-        QCOMPARE(lists.at(2).size(), 3);
+        QCOMPARE(lists.at(2).constData(), lists.at(0).constData());
+        QVERIFY(marks.at(2));
+        QCOMPARE(*marks.at(2), (QHash<QString, bool>{{QStringLiteral("a"), true}, {QStringLiteral("c"), true}}));
+        s.rows(QStringLiteral("UPDATE baptisms SET notes = 'nowe' WHERE id = 'b'"));
+        QVERIFY(QTest::qWaitFor([&] { return lists.size() == 4; }));
+        QVERIFY(lists.at(3).constData() != lists.at(0).constData());
+        QVERIFY(!marks.at(3));
+        QCOMPARE(lists.at(3).size(), 3);
+        for (const Baptism &now : lists.at(3))
+            QCOMPARE(now, *awaitFuture(s.local.getById(now.id)));
     }
 
     // A new watch of a list on show (a reload after a save) takes the acts its first read finds
@@ -521,12 +535,12 @@ private Q_SLOTS:
             QCOMPARE(s.errorOf(s.local.add(act(QString::fromLatin1(id), QString::fromLatin1(id) + QStringLiteral("/2024")))),
                      QString());
         QList<Baptism> shown;
-        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { shown = *r; });
+        auto sub = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto, auto) { shown = *r; });
         QVERIFY(QTest::qWaitFor([&] { return shown.size() == 2; }));
         sub.reset();
         s.rows(QStringLiteral("UPDATE baptisms SET notes = 'nowe' WHERE id = 'saved'"));
         QList<Baptism> again;
-        auto next = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto) { again = *r; }, shown);
+        auto next = s.local.watchInActOrder(QStringLiteral("p1"), [&](const Result<QList<Baptism>> &r, auto, auto) { again = *r; }, shown);
         QVERIFY(QTest::qWaitFor([&] { return again.size() == 2; }));
         auto byId = [](const QList<Baptism> &list, const QString &id) {
             return *std::find_if(list.cbegin(), list.cend(), [&](const Baptism &b) { return b.id == id; });

@@ -85,6 +85,10 @@ public:
     ~RegisterListNotifier() override;
 
     const State &state() const { return m_state; }
+    // The acts as stored now: the sync marks a push set since the list was delivered come
+    // beside it, not in its acts (what shows or writes out a mark takes it from here).
+    T asStored(const T &act) const;
+    QList<T> asStored(QList<T> acts) const;
 
     // Marks the list loading (or refreshing) and subscribes again to the parish's live list.
     void load(const QString &parishId);
@@ -232,8 +236,10 @@ private:
     QString hashOf(const RegisterItems<T> &list, std::optional<QString> made = std::nullopt);
     void scheduleApply();
     void applyFilter();
-    // `actOrder`: the acts' positions in act-number order, when the store made them.
-    void deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder = nullptr);
+    // `actOrder`: the acts' positions in act-number order, when the store made them; `marks`:
+    // the sync marks stored since their acts were delivered.
+    void deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder = nullptr,
+                 RegisterSyncMarks marks = nullptr);
     RegisterItems<T> filtered();
     void lowerOnce();
     void reloadCurrent();
@@ -278,6 +284,8 @@ private:
     RegisterItems<T> m_sortedItems;
     // m_sortedItems came in act-number order from the store: it is never sorted again.
     bool m_heldInActOrder = false;
+    // The sync marks delivered beside the acts.
+    RegisterSyncMarks m_marks;
     std::vector<Entry> m_sorted;
     bool m_lowered = false;
     // The lowering on a worker: of m_sortedItems for the list version m_loweringOf, or (in the

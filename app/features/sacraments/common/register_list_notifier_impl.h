@@ -179,9 +179,9 @@ void RegisterListNotifier<T, Row>::load(const QString &parishId)
     QPointer<QObject> guard(this);
     m_subscription = repo->watchInActOrder(
         parishId,
-        [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder) {
+        [this, guard](const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder, RegisterSyncMarks marks) {
             if (guard)
-                deliver(result, std::move(actOrder));
+                deliver(result, std::move(actOrder), std::move(marks));
         },
         shown);
     if (m_subscription && deliveriesHeld())
@@ -234,7 +234,8 @@ void RegisterListNotifier<T, Row>::letGoLater(Leftovers left)
 }
 
 template <typename T, typename Row>
-void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder)
+void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder,
+                                           RegisterSyncMarks marks)
 {
     if (!result) {
         setError(textOf(result.error()));
@@ -242,6 +243,15 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typen
     }
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     const QList<T> &records = *result;
+    const bool sameActs = m_state.status == RegisterListStatus::loaded && !m_state.isRefreshing && m_heldInActOrder
+                          && !records.isEmpty()
+                          && records.isSharedWith(m_sortedItems.heldList()) && m_sortedItems.size() == records.size()
+                          && actOrder && qsizetype(actOrder->size()) == records.size();
+    m_marks = std::move(marks);
+    // The acts on show again, as a push left them or as they were: their order, entries, lowered
+    // texts and fingerprint stand, and the page keeps its rows.
+    if (sameActs)
+        return;
     ++m_listVersion;
     m_latestList->store(m_listVersion);
     Leftovers replaced{std::move(m_sortedItems), std::move(m_sorted), std::move(m_prepared)};
@@ -278,6 +288,28 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typen
     publish();
     letGoLater(std::move(replaced));
     lowerInBackground();
+}
+
+template <typename T, typename Row>
+T RegisterListNotifier<T, Row>::asStored(const T &act) const
+{
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    if (m_marks)
+        if (const auto it = m_marks->constFind(d.idOf(act)); it != m_marks->cend() && *it != d.isSyncedOf(act))
+            return d.withSynced(act, *it);
+    return act;
+}
+
+template <typename T, typename Row>
+QList<T> RegisterListNotifier<T, Row>::asStored(QList<T> acts) const
+{
+    if (!m_marks)
+        return acts;
+    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
+    for (qsizetype i = 0; i < acts.size(); ++i)
+        if (const auto it = m_marks->constFind(d.idOf(acts.at(i))); it != m_marks->cend() && *it != d.isSyncedOf(acts.at(i)))
+            acts[i] = d.withSynced(acts.at(i), *it);
+    return acts;
 }
 
 template <typename T, typename Row>

@@ -117,11 +117,12 @@ public:
     RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink);
     // The positions of the acts of a delivered list in act-number order.
     using ActOrder = std::shared_ptr<std::vector<qsizetype>>;
-    using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder)>;
+    using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder, RegisterSyncMarks)>;
     // The same live list as a list screen shows it: the acts as they lie in the table, and
     // beside them their act-number order, made while they were read. For a list already on show
     // (`shown`, as delivered before) the first read takes what it finds unchanged from it, so a
-    // reload does not hold the whole book twice.
+    // reload does not hold the whole book twice. A read that finds every act as delivered but for
+    // its sync mark delivers that very list again, with the marks as stored beside it.
     RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, QList<T> shown = {});
     // The parish's records that are not deleted, newest first, read once.
     QFuture<QList<T>> fetchAll(const QString &parishId);
@@ -173,6 +174,7 @@ private:
     struct ReadActs {
         QList<T> acts;
         ActOrder order;
+        RegisterSyncMarks marks;
     };
     // `earlier`: the acts of the list delivered before (as they lay in the table), whose
     // unchanged acts the new list shares.

@@ -192,17 +192,41 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
                                                                                          const QList<T> &earlier)
 {
     ReadActs out;
-    // An act read again unchanged, or changed in its sync mark only (as a push ends), is taken
-    // from the list delivered before: its texts are shared with that list, which the page
-    // still shows, rather than held twice. The table gives its rows in the same order each
-    // time, so an act is first looked for just after the last one found.
+    // While every act read is the earlier list's act in its place, alike but for its sync mark,
+    // none is kept: a book read again as it was, or as a push left it (every act marked), is
+    // that list itself, with the marks as stored beside it, not a second copy of the book beside
+    // the one on show. The first act otherwise makes the new list, of the earlier acts up to it.
+    bool inPlace = !earlier.isEmpty();
+    std::vector<char> flipped; // per act read in place: its stored mark is not its own
+    auto alikeInPlace = [&](const T &record, qsizetype place) {
+        if (place >= earlier.size())
+            return false;
+        const T &was = earlier.at(place);
+        if (was == record) {
+            flipped.push_back(0);
+            return true;
+        }
+        if (m_d.isSyncedOf(was) == m_d.isSyncedOf(record) || !(m_d.withSynced(was, m_d.isSyncedOf(record)) == record))
+            return false;
+        flipped.push_back(1);
+        return true;
+    };
+    auto leavePlace = [&](qsizetype upTo, qint64 count) {
+        inPlace = false;
+        out.acts.reserve(std::max<qsizetype>(earlier.size(), count));
+        for (qsizetype k = 0; k < upTo; ++k) {
+            const T &was = earlier.at(k);
+            out.acts.append(flipped[size_t(k)] ? m_d.withSynced(was, !m_d.isSyncedOf(was)) : was);
+        }
+        flipped = {};
+    };
+    // An act read again unchanged, or changed in its sync mark only, is taken from the list
+    // delivered before: its texts are shared with that list, which the page still shows, rather
+    // than held twice. The table gives its rows in the same order each time, so an act is first
+    // looked for just after the last one found.
     qsizetype nextEarlier = 0;
     std::optional<QHash<QString, qsizetype>> earlierAt; // made at the first act out of place
-    // Whether every act so far is the earlier list's act in its place, unchanged: a book read
-    // again as it was is that list itself, not a second copy of it beside the one on show.
-    bool asEarlier = !earlier.isEmpty();
     auto shareWithEarlier = [&](T &record) {
-        const qsizetype place = out.acts.size() - 1;
         const QString id = m_d.idOf(record);
         qsizetype at = -1;
         for (qsizetype k = nextEarlier; at < 0 && k < std::min(earlier.size(), nextEarlier + 8); ++k)
@@ -216,19 +240,15 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
                     earlierAt->insert(m_d.idOf(earlier.at(k)), k);
             }
             at = earlierAt->value(id, -1);
-            if (at < 0) {
-                asEarlier = false;
+            if (at < 0)
                 return;
-            }
         }
         nextEarlier = at + 1;
         const T &was = earlier.at(at);
         if (was == record) {
             record = was;
-            asEarlier = asEarlier && at == place;
             return;
         }
-        asEarlier = false;
         if (m_d.isSyncedOf(was) != m_d.isSyncedOf(record)) {
             T marked = m_d.withSynced(was, m_d.isSyncedOf(record));
             if (marked == record)
@@ -248,22 +268,22 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     // more): its list grows in place, and the small page cache comes in once the read has shown
     // the book to be a big one. Any other list would move every act it holds again and again.
     std::optional<db::SmallPageCache> once;
+    qint64 count = 0;
     if constexpr (!QTypeInfo<T>::isRelocatable) {
-        const qint64 count = c.count(table(), where);
+        count = c.count(table(), where);
         if (count >= registerBigList)
             once.emplace(c);
-        out.acts.reserve(count);
+        if (!inPlace)
+            out.acts.reserve(count);
         keys.reserve(size_t(count));
     }
+    qsizetype read = 0;
     c.selectEach(table(), where, QString(), -1,
                  [&](Row &&row) {
-                     if (out.acts.size() == registerBigList && !once)
+                     if (read == registerBigList && !once)
                          once.emplace(c);
-                     out.acts.append(m_d.fromRow(std::move(row)));
-                     if (!earlier.isEmpty())
-                         shareWithEarlier(out.acts.last());
-                     const T &record = out.acts.constLast();
-                     const qint32 index = qint32(out.acts.size() - 1);
+                     T record = m_d.fromRow(std::move(row));
+                     const qint32 index = qint32(read++);
                      QString longText;
                      const register_order::ActRank rank =
                          register_order::actRankOf(m_d.actNumberOf(record), m_d.dateOf(record), index, &longText);
@@ -271,7 +291,27 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
                          longTexts.emplace_back(index, std::move(longText));
                      const register_store::NewestFirstKey id = register_store::newestFirstKey(0, m_d.idOf(record), index);
                      keys.push_back({rank, id.head, id.tail});
+                     if (inPlace) {
+                         if (alikeInPlace(record, index))
+                             return;
+                         leavePlace(index, count);
+                         nextEarlier = index;
+                     }
+                     out.acts.append(std::move(record));
+                     if (!earlier.isEmpty())
+                         shareWithEarlier(out.acts.last());
                  });
+    if (inPlace && read != earlier.size())
+        leavePlace(read, count);
+    if (inPlace) {
+        out.acts = earlier;
+        QHash<QString, bool> marks;
+        for (qsizetype k = 0; k < read; ++k)
+            if (flipped[size_t(k)])
+                marks.insert(m_d.idOf(earlier.at(k)), !m_d.isSyncedOf(earlier.at(k)));
+        if (!marks.isEmpty())
+            out.marks = std::make_shared<const QHash<QString, bool>>(std::move(marks));
+    }
     auto textOf = [&longTexts](const register_order::ActRank &r) -> const QString & {
         return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(r.index),
                                 [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; })
@@ -291,15 +331,14 @@ typename RegisterLocalStore<T, Row>::ReadActs RegisterLocalStore<T, Row>::readIn
     out.order->reserve(keys.size());
     for (const Key &k : keys)
         out.order->push_back(k.rank.index);
-    if (asEarlier && out.acts.size() == earlier.size())
-        out.acts = earlier;
     return out;
 }
 
 template <typename T, typename Row>
 RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watch(const QString &parishId, ListSink sink)
 {
-    return watchList(parishId, false, [sink = std::move(sink)](const Result<QList<T>> &result, ActOrder) { sink(result); });
+    return watchList(parishId, false,
+                     [sink = std::move(sink)](const Result<QList<T>> &result, ActOrder, RegisterSyncMarks) { sink(result); });
 }
 
 template <typename T, typename Row>
@@ -314,7 +353,7 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchList(const QString &par
 {
     const Descriptor *d = &m_d;
     if (!isOpen()) {
-        sink(fail(UnknownFailure(QStringLiteral("Baza danych została zamknięta."))), nullptr);
+        sink(fail(UnknownFailure(QStringLiteral("Baza danych została zamknięta."))), nullptr, nullptr);
         return nullptr;
     }
     QPointer<db::AppDatabase> database = m_database;
@@ -329,18 +368,19 @@ RegisterSubscriptionPtr RegisterLocalStore<T, Row>::watchList(const QString &par
         return finishedHere(database->submit([d, parishId, inActOrder, earlier = *delivered](db::Connection &c) {
                    if (inActOrder)
                        return readInActOrder(*d, c, parishId, earlier);
-                   return ReadActs{readList(*d, c, parishId, std::nullopt, -1), nullptr};
+                   return ReadActs{readList(*d, c, parishId, std::nullopt, -1), nullptr, nullptr};
                }))
             .then(context, [sink, delivered, inActOrder](const ReadActs &read) {
+                const bool again = inActOrder && read.acts.isSharedWith(*delivered) && !read.acts.isEmpty();
                 if (inActOrder)
                     *delivered = read.acts;
-                sink(Result<QList<T>>(read.acts), read.order);
+                sink(Result<QList<T>>(read.acts), read.order, read.marks);
                 // The list it replaced is gone: its memory goes back as well.
-                if (read.acts.size() >= registerBigList)
+                if (!again && read.acts.size() >= registerBigList)
                     releaseFreedMemory();
             })
             .onFailed(context, [sink](const std::exception &e) {
-                sink(fail(UnknownFailure(QString::fromUtf8(e.what()))), nullptr);
+                sink(fail(UnknownFailure(QString::fromUtf8(e.what()))), nullptr, nullptr);
             });
     };
     query->setRead(read);

@@ -6,6 +6,7 @@
 #include "core/providers/act_number_repository.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,11 @@ public:
 };
 using RegisterSubscriptionPtr = std::unique_ptr<RegisterSubscription>;
 
+// The sync marks as stored, by act id, of the acts of a delivered list whose own mark is older
+// (null: none). A push marks every act it sent: its marks come this way, with no second copy of
+// the book beside the one on show.
+using RegisterSyncMarks = std::shared_ptr<const QHash<QString, bool>>;
+
 // The one entry of a register's screens to its data: local-first reads and writes, which the
 // synchronisation engine carries; a prompt engine run of the register's table per watch and one
 // realtime notice per register. Every operation answers a failure or a value; none throws.
@@ -39,16 +45,17 @@ public:
     virtual RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) = 0;
     // The positions of a delivered list's acts in act-number order.
     using ActOrder = std::shared_ptr<std::vector<qsizetype>>;
-    using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder)>;
+    using OrderedListSink = std::function<void(const Result<QList<T>> &, ActOrder, RegisterSyncMarks)>;
     // watch() as a list screen takes it: a store may deliver the acts as they lie in its table
     // with their act-number order beside them, made while it read them, so the list need not
     // sort them again. Without an order (null), as watch() delivers them. For a list already on
     // show (`shown`, as delivered before) a store may take the acts its first read finds
-    // unchanged from it rather than hold the book twice.
+    // unchanged from it rather than hold the book twice. A store may deliver the list delivered
+    // before again with the sync marks that changed since (a push's) beside it.
     virtual RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown = {})
     {
         Q_UNUSED(shown);
-        return watch(parishId, [sink = std::move(sink)](const Result<QList<T>> &result) { sink(result, nullptr); });
+        return watch(parishId, [sink = std::move(sink)](const Result<QList<T>> &result) { sink(result, nullptr, nullptr); });
     }
     // The first local list; starts the same remote work.
     virtual QFuture<Result<QList<T>>> getAll(const QString &parishId) = 0;

@@ -60,8 +60,8 @@ public:
 
     RegisterSubscriptionPtr watch(const QString &parishId, ListSink sink) override
     {
-        return watchLocal(parishId, [sink = std::move(sink)](const Result<QList<T>> &result, ActOrder) { sink(result); },
-                          false);
+        return watchLocal(
+            parishId, [sink = std::move(sink)](const Result<QList<T>> &result, ActOrder, RegisterSyncMarks) { sink(result); }, false);
     }
 
     RegisterSubscriptionPtr watchInActOrder(const QString &parishId, OrderedListSink sink, const QList<T> &shown = {}) override
@@ -207,18 +207,21 @@ private:
         if (m_liveRemote)
             startRemoteWork(parishId);
         const QString table = m_local->descriptor().table;
-        auto logged = [sink = std::move(sink), parishId, table](const Result<QList<T>> &result, ActOrder order) {
+        auto logged = [sink = std::move(sink), parishId, table](const Result<QList<T>> &result, ActOrder order,
+                                                                RegisterSyncMarks marks) {
             if (result)
                 register_repository::log(QStringLiteral("DEBUG: Watching %1 %2 from local for parishId: %3")
                                              .arg(result->size())
                                              .arg(table, parishId));
             else
                 register_repository::log(QStringLiteral("DEBUG: Error watching local %1: %2").arg(table, result.error().message()));
-            sink(result ? result : Result<QList<T>>(fail(UnknownFailure(result.error().message()))), std::move(order));
+            sink(result ? result : Result<QList<T>>(fail(UnknownFailure(result.error().message()))), std::move(order),
+                 std::move(marks));
         };
         if (inActOrder)
             return m_local->watchInActOrder(parishId, std::move(logged), std::move(shown));
-        return m_local->watch(parishId, [logged = std::move(logged)](const Result<QList<T>> &result) { logged(result, nullptr); });
+        return m_local->watch(parishId,
+                              [logged = std::move(logged)](const Result<QList<T>> &result) { logged(result, nullptr, nullptr); });
     }
 
     QString tag() const { return m_local->descriptor().texts.logTag; }

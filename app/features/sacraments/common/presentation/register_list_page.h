@@ -396,10 +396,11 @@ public:
         selectionChanged();
     }
 
-    QFuture<void> preview(const T &record)
+    QFuture<void> preview(const T &shown)
     {
         const QString parish = parishId();
         QPointer<RegisterListPage> self(this);
+        const T record = notifier().asStored(shown);
         return m_cfg.openPreview(m_container, this, record, [self, record, parish] {
             if (!self)
                 return;
@@ -1019,7 +1020,7 @@ private:
         ProviderContainer *c = &m_container;
         QFuture<QString> saving;
         try {
-            saving = m_cfg.exportCsv(m_container, records, parishName());
+            saving = m_cfg.exportCsv(m_container, notifier().asStored(records), parishName());
         } catch (const std::exception &e) {
             showExportError(this, m_container, label, QString::fromUtf8(e.what()));
             return QtFuture::makeReadyFuture();
@@ -1057,7 +1058,7 @@ private:
             m_cfg.texts.exportAllCounted ? std::optional<int>(int(state().items.size())) : std::nullopt;
         QFuture<QString> saving;
         try {
-            saving = m_cfg.exportCsv(m_container, state().items.toList(), parishName());
+            saving = m_cfg.exportCsv(m_container, notifier().asStored(state().items.toList()), parishName());
         } catch (const std::exception &e) {
             showExportError(this, m_container, label, QString::fromUtf8(e.what()));
             return QtFuture::makeReadyFuture();
