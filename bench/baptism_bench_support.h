@@ -6,6 +6,7 @@
 
 #include "ratio_reporter.h"
 
+#include "core/utils/allocator_arenas.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 
@@ -392,6 +393,8 @@ void BM_Insert(benchmark::State &state)
 // time of the second.
 inline int runWithRatios(int argc, char **argv, std::initializer_list<std::pair<const char *, const char *>> ratios)
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>(ratios.begin(), ratios.end()));

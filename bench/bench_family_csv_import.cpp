@@ -14,6 +14,7 @@
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
 #include "core/sync/async_task.h"
+#include "core/utils/allocator_arenas.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 #include "features/families/data/repositories/family_repository_impl.h"
@@ -434,6 +435,8 @@ BENCHMARK(BM_CsvImport_FloorSizes)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{

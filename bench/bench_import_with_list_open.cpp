@@ -23,6 +23,7 @@
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/allocator_arenas.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/widget_import_flow_host.h"
 #include "core/widgets/widget_kit.h"
@@ -484,6 +485,8 @@ BENCHMARK(BM_ProgressDialogFloor)->Arg(100'000)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SORVIA_TEST_MODE", "1");
     QApplication app(argc, argv);

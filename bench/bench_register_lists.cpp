@@ -21,6 +21,7 @@
 #include "core/services/database_request_queue.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/act_number_sort_utils.h"
+#include "core/utils/allocator_arenas.h"
 #include "core/widgets/widget_kit.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
@@ -832,6 +833,8 @@ std::vector<std::pair<std::string, std::string>> ratios()
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // Starts its own throw-away stand-in; prints the ratio.
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
+#include "core/utils/allocator_arenas.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 #include "data/remote/supabase_client.h"
@@ -374,6 +375,8 @@ void copyAndSqliteInsert(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 // one body and marked sent in one statement).
 // Starts its own throw-away stand-in. PUSH_TRACE=1 prints every wait of the UI thread over 20 ms.
 #include "baptism_bench_support.h"
+#include "core/utils/allocator_arenas.h"
 #include "import_bench_support.h"
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
@@ -274,6 +275,8 @@ void bareCalls(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/allocator_arenas.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 // one is chosen; with ratio pairs, the console report ends with their ratios.
 inline int runPaintingBenchmarks(int argc, char **argv, std::vector<std::pair<std::string, std::string>> ratios = {})
 {
+    // The allocator as the program sets it up.
+    limitAllocatorArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "command_line_arguments.h"
+#include "core/utils/allocator_arenas.h"
 #include "engine_project.h"
 #include "facilities/single_instance_deep_links.h"
 #include "first_window_probe.h"
@@ -15,6 +16,7 @@
 // when the module cannot be loaded or started.
 int main(int argc, char **argv)
 {
+    limitAllocatorArenas();
 #ifdef Q_OS_WIN
     attachConsole();
     const ComApartment comApartment;
