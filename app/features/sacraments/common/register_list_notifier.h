@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -240,6 +241,8 @@ private:
     // the sync marks stored since their acts were delivered.
     void deliver(const Result<QList<T>> &result, typename RegisterRepository<T>::ActOrder actOrder = nullptr,
                  RegisterSyncMarks marks = nullptr);
+    // The mark stored for `act` since it was delivered, when it differs from the act's own.
+    std::optional<bool> changedMark(const T &act) const;
     RegisterItems<T> filtered();
     void lowerOnce();
     void reloadCurrent();

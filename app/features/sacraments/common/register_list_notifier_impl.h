@@ -291,12 +291,20 @@ void RegisterListNotifier<T, Row>::deliver(const Result<QList<T>> &result, typen
 }
 
 template <typename T, typename Row>
-T RegisterListNotifier<T, Row>::asStored(const T &act) const
+std::optional<bool> RegisterListNotifier<T, Row>::changedMark(const T &act) const
 {
     const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     if (m_marks)
         if (const auto it = m_marks->constFind(d.idOf(act)); it != m_marks->cend() && *it != d.isSyncedOf(act))
-            return d.withSynced(act, *it);
+            return *it;
+    return std::nullopt;
+}
+
+template <typename T, typename Row>
+T RegisterListNotifier<T, Row>::asStored(const T &act) const
+{
+    if (const auto mark = changedMark(act))
+        return m_in.descriptor->withSynced(act, *mark);
     return act;
 }
 
@@ -305,10 +313,9 @@ QList<T> RegisterListNotifier<T, Row>::asStored(QList<T> acts) const
 {
     if (!m_marks)
         return acts;
-    const RegisterDescriptor<T, Row> &d = *m_in.descriptor;
     for (qsizetype i = 0; i < acts.size(); ++i)
-        if (const auto it = m_marks->constFind(d.idOf(acts.at(i))); it != m_marks->cend() && *it != d.isSyncedOf(acts.at(i)))
-            acts[i] = d.withSynced(acts.at(i), *it);
+        if (const auto mark = changedMark(acts.at(i)))
+            acts[i] = m_in.descriptor->withSynced(acts.at(i), *mark);
     return acts;
 }
 
