@@ -8,7 +8,7 @@
 //
 // Then a book that already holds as many acts: the file imported with its list open, the whole
 // book delivered to the list at the import's end, and the book's acts marked synced in one
-// transaction (as a push ends) and delivered again. Counters: the longest wait of the event loop
+// transaction (as a push ends), the marks delivered beside the list. Counters: the longest wait of the event loop
 // in each of the three steps, and the peak memory above the open list. Its floor: the same steps
 // with no list open, the book read once after each.
 //
@@ -329,12 +329,21 @@ void BM_BookGrowsWithListOpen(benchmark::State &state)
         importWait = longestWaitWhile([&] { return done.isFinished(); });
         deliveryWait = longestWaitWhile([&] { return open->page->shown().size() == 2 * n; });
         auto marked = markBookSynced(*open->database);
-        syncedWait = longestWaitWhile([&] { return marked.isFinished() && allSynced(open->page->shown()); });
+        // The marks come beside the list on show, not in its acts, all in one delivery: the first
+        // act tells they came; every act is looked at once, outside the meter.
+        const auto &notifier = baptisms::baptismNotifierProvider(open->container);
+        auto markShown = [&](const Baptism &b) { return notifier.asStored(b).isSynced; };
+        syncedWait = longestWaitWhile([&] {
+            const RegisterItems<Baptism> &shown = open->page->shown();
+            return marked.isFinished() && !shown.isEmpty() && markShown(shown.at(0));
+        });
+        const RegisterItems<Baptism> &shown = open->page->shown();
+        const bool synced = std::all_of(shown.begin(), shown.end(), markShown);
 
         state.PauseTiming();
         peak = bench::peakRssMb();
-        if (storedCount(*open->database) != 2 * n || open->page->table()->model()->recordCount() != 2 * n)
-            state.SkipWithError("not every row stored and shown");
+        if (storedCount(*open->database) != 2 * n || open->page->table()->model()->recordCount() != 2 * n || !synced)
+            state.SkipWithError("not every row stored, shown and marked");
         open.reset();
         state.ResumeTiming();
     }
