@@ -8,9 +8,9 @@
 //
 // Then a book that already holds as many acts: the file imported with its list open, the whole
 // book delivered to the list at the import's end, and the book's acts marked synced in one
-// transaction (as a push ends), the marks delivered beside the list. Counters: the longest wait of the event loop
-// in each of the three steps, and the peak memory above the open list. Its floor: the same steps
-// with no list open, the book read once after each.
+// transaction (as a push ends), the marks delivered beside the list. Counters: the longest wait
+// of the event loop in each of the three steps, and the peak memory above the open list. Its
+// floor: the same steps with no list open, the book read once after each.
 //
 // Last, the import's progress dialog opening over the open list of as many acts, its entrance
 // played as in the program: the longest wait of the event loop from the opening to the end of
