@@ -1,5 +1,6 @@
 #include "features/audit_logs/presentation/dialogs/record_history_dialog.h"
 
+#include "core/services/future_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
@@ -149,8 +150,7 @@ RecordHistoryDialog::RecordHistoryDialog(ProviderContainer &container, const QSt
     connect(history, &AsyncValueBase::changed, this, &RecordHistoryDialog::rebuild);
     // The state the user sees now: a restore over a later edit asks first.
     QPointer<RecordHistoryDialog> self(this);
-    recordRollbackServiceProvider(m_container)
-        ->currentRevision(table, recordId)
+    finishedHere(recordRollbackServiceProvider(m_container)->currentRevision(table, recordId))
         .then(this, [self](const std::optional<RecordRollbackService::RecordRevision> &stored) {
             if (self && stored)
                 self->m_shownRevision = stored->revision;

@@ -1,6 +1,7 @@
 #include "features/audit_logs/presentation/pages/audit_logs_page.h"
 
 #include "core/providers/current_parish_provider.h"
+#include "core/services/future_utils.h"
 #include "core/services/monitoring_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -589,7 +590,7 @@ QFuture<void> AuditLogsPage::exportToCsv()
         failed(QString::fromUtf8(e.what()));
         return QtFuture::makeReadyFuture();
     }
-    return reading
+    return finishedHere(reading)
         .then(this,
               [self, messenger, failed](const QList<AuditLogEntry> &entries) {
                   const QString text = CsvCodec::encodeExport(exportRows(entries), QLatin1Char(';'));

@@ -3,6 +3,7 @@
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/domain/parish_place.h"
 #include "core/error/exceptions.h"
+#include "core/services/future_utils.h"
 #include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "data/local/tables/parish_configurations.h"
@@ -250,7 +251,8 @@ QList<DataQualityIssue> DataQualityService::assistantCandidates(const QList<Data
 QFuture<DataQualityReport> DataQualityService::scanParishData(const QString &parishId, bool useAssistant)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    QFuture<DataQualityReport> rules =
+    // Finished here: the assistant's step and the caller's are bound to objects of this thread.
+    QFuture<DataQualityReport> rules = finishedHere(
         m_database
             .submit([parishId, now](db::Connection &c) {
                 StartedScan started;
@@ -272,7 +274,7 @@ QFuture<DataQualityReport> DataQualityService::scanParishData(const QString &par
                     report.issues += part.result();
                 report.healthScore = DataQualityRules::healthScore(report.issues, report.totalRecords);
                 return report;
-            });
+            }));
     if (!useAssistant || !m_assistant)
         return rules;
     QPointer<OpenRouterDataQualityService> assistant = m_assistant;

@@ -2,6 +2,7 @@
 
 #include "core/startup/error_guard.h"
 #include "core/providers/current_parish_provider.h"
+#include "core/services/future_utils.h"
 #include "core/utils/money_format.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -315,7 +316,7 @@ void GregorianSeriesWizardDialog::loadScheduleTimes()
     }
     const int run = ++m_timesRuns;
     QPointer<GregorianSeriesWizardDialog> self(this);
-    reading.then(this, [self, run](QFuture<GregorianSeriesScheduler::ScheduleTimes> done) {
+    finishedHere(reading).then(this, [self, run](QFuture<GregorianSeriesScheduler::ScheduleTimes> done) {
         if (!self || run != self->m_timesRuns)
             return;
         self->m_timesRuns = 0;
@@ -407,7 +408,7 @@ QFuture<void> GregorianSeriesWizardDialog::generate()
         planning = QtFuture::makeExceptionalFuture<QList<GregorianDayEntry>>(std::current_exception());
     }
     QPointer<GregorianSeriesWizardDialog> self(this);
-    return planning.then(this, [self](QFuture<QList<GregorianDayEntry>> done) {
+    return finishedHere(planning).then(this, [self](QFuture<QList<GregorianDayEntry>> done) {
         if (!self)
             return;
         try {
@@ -553,7 +554,7 @@ QFuture<void> GregorianSeriesWizardDialog::save()
     }
     QPointer<GregorianSeriesWizardDialog> self(this);
     ProviderContainer *c = &m_c;
-    return saving.then(this, [self, c](QFuture<QStringList> done) {
+    return finishedHere(saving).then(this, [self, c](QFuture<QStringList> done) {
         if (!self)
             return;
         try {

@@ -2,6 +2,7 @@
 
 #include "core/feedback/feedback_functions.h"
 #include "core/providers/current_parish_provider.h"
+#include "core/services/future_utils.h"
 #include "core/services/listmonk_service.h"
 #include "core/services/print_service.h"
 #include "core/utils/future_coroutine.h"
@@ -165,8 +166,9 @@ IntentionNotificationDialog::IntentionNotificationDialog(ProviderContainer &cont
     // A Mass of a series: the receipt and the confirmation state the offering of the whole series.
     const QString id = m_intention.id;
     QPointer<IntentionNotificationDialog> self(this);
-    m_seriesRead = appDatabaseProvider(m_c)
-                       .submit([id](db::Connection &c) { return seriesOfferingOf(c, id); })
+    // Finished here before it reaches the dialog: a continuation bound to the dialog and run from
+    // the database's thread may post to it while it is being destroyed.
+    m_seriesRead = finishedHere(appDatabaseProvider(m_c).submit([id](db::Connection &c) { return seriesOfferingOf(c, id); }))
                        .onFailed([] { return std::optional<SeriesOffering>(); })
                        .then(this, [self](const std::optional<SeriesOffering> &series) {
                            if (self && series) {

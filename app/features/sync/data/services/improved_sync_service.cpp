@@ -514,8 +514,7 @@ QFuture<void> ImprovedSyncService::showHeldAside()
 {
     try {
         QPointer<ImprovedSyncService> self(this);
-        return database()
-            .submit([](db::Connection &c) { return keptPulledRows(c); })
+        return finishedHere(database().submit([](db::Connection &c) { return keptPulledRows(c); }))
             .then(this, [self](const QList<PulledRowRefusal> &kept) {
                 if (!self)
                     return;
