@@ -253,6 +253,17 @@ private slots:
         {
             DataQualityRepairDialog dialog(f.c);
             QVERIFY(shows(dialog, "Baza danych w 100% uporządkowana!"));
+            // At the dialog's size the wrapped summary gets the height of all its lines.
+            dialog.setFixedSize(DataQualityRepairDialog::geometryFor({1280, 800}).size);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QLabel *summary = nullptr;
+            for (auto *l : dialog.findChildren<QLabel *>())
+                if (l->text().startsWith("Przeanalizowano "))
+                    summary = l;
+            QVERIFY(summary);
+            QVERIFY2(summary->height() >= summary->heightForWidth(summary->width()),
+                     qPrintable(QString("%1 < %2").arg(summary->height()).arg(summary->heightForWidth(summary->width()))));
         }
         auto fam = family("f1");
         fam.addressCity = "warszawa";

@@ -105,8 +105,15 @@ QWidget *centred(std::initializer_list<QWidget *> widgets)
     auto *box = new QWidget;
     auto *v = new QVBoxLayout(box);
     v->addStretch();
-    for (QWidget *w : widgets)
-        v->addWidget(w, 0, Qt::AlignHCenter);
+    for (QWidget *w : widgets) {
+        // A wrapped text takes the whole width and centres its lines: aligned, it would be laid
+        // out at the width it prefers but given the height of a full-width line, and clipped.
+        auto *text = qobject_cast<QLabel *>(w);
+        if (text && text->wordWrap())
+            v->addWidget(w);
+        else
+            v->addWidget(w, 0, Qt::AlignHCenter);
+    }
     v->addStretch();
     return box;
 }
@@ -365,7 +372,7 @@ QWidget *DataQualityRepairDialog::buildClean(const DataQualityReport &report)
                            u"pełni ustandaryzowane i spójne."_s,
                        {}, true);
     text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(520);
+    text->setContentsMargins(96, 0, 96, 0); // a readable column under the heading
     return centred({icon, label(u"Baza danych w 100% uporządkowana!"_s, u"font-size: 18px; font-weight: 700;"_s), text,
                     button(u"refresh"_s, u"Przeskanuj ponownie"_s,
                            [this] {
