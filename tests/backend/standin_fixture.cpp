@@ -106,6 +106,53 @@ QString freshLoopbackAddress()
     return QStringLiteral("127.%1.%2.%3").arg(1 + random / 65536).arg(random / 256 % 256).arg(1 + random % 254);
 }
 
+HttpResult jsonFrom(const QString &from, const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const RawAnswer answer = rawRequest(requestHead(method, path,
+                                                    {"apikey: " + StandinEnv::get().anonKey, "Content-Type: application/json",
+                                                     "Content-Length: " + QByteArray::number(text.size())}),
+                                        text, from);
+    HttpResult result;
+    result.status = answer.status;
+    result.body = answer.body;
+    return result;
+}
+
+LoopbackRelay::LoopbackRelay()
+{
+    if (!m_server.listen(QHostAddress::LocalHost))
+        qFatal("the relay cannot listen");
+    const QUrl target(StandinEnv::get().url);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, target] {
+        while (QTcpSocket *in = m_server.nextPendingConnection()) {
+            auto *out = new QTcpSocket(in);
+            out->bind(QHostAddress(m_from));
+            // What the client sent before the stand-in took the connection waits in `in`.
+            const auto forward = [in, out] {
+                if (out->state() == QAbstractSocket::ConnectedState)
+                    out->write(in->readAll());
+            };
+            QObject::connect(out, &QTcpSocket::connected, in, forward);
+            QObject::connect(in, &QTcpSocket::readyRead, in, forward);
+            QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+            const auto closed = [in, out] {
+                in->write(out->readAll());
+                in->disconnectFromHost();
+            };
+            QObject::connect(out, &QTcpSocket::disconnected, in, closed);
+            QObject::connect(out, &QTcpSocket::errorOccurred, in, closed);
+            QObject::connect(in, &QTcpSocket::disconnected, in, [in, out] {
+                out->disconnectFromHost();
+                in->deleteLater();
+            });
+            out->connectToHost(target.host(), quint16(target.port()));
+        }
+    });
+}
+
+QString LoopbackRelay::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
 QString contentHash(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5)
@@ -221,8 +268,10 @@ Account StandinHttp::signUpOperator(const QString &emailPrefix)
 
 Account StandinHttp::signIn(const QString &email, const QString &password)
 {
-    return accountOf(json("POST", "/auth/v1/token?grant_type=password",
-                          QJsonObject{{"email", email}, {"password", password}}, {}));
+    HttpResult r = json("POST", "/auth/v1/token?grant_type=password", QJsonObject{{"email", email}, {"password", password}}, {});
+    if (r.status != 200)
+        qWarning() << "sign-in failed" << r.status << r.body;
+    return accountOf(r);
 }
 
 QString StandinHttp::createParish(const Account &owner, const QString &name)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QTcpServer>
 #include <QWebSocket>
 #include <functional>
 #include <memory>
@@ -115,6 +116,23 @@ QByteArray requestHead(const QByteArray &method, const QString &path, const QLis
 // A loopback address of the test's own (127.x.y.z), so that a second run against the same
 // stand-in starts with no attempts counted.
 QString freshLoopbackAddress();
+// A JSON request from the loopback address `from` (status and body, as StandinHttp::json).
+// Grants meant to fail are sent so: 50 failed grants from one address within 5 minutes refuse
+// every grant from there to accounts not signed in from it before, and every test program of
+// the stand-in signs its fresh accounts in from 127.0.0.1, repeated runs too.
+HttpResult jsonFrom(const QString &from, const QByteArray &method, const QString &path, const QJsonObject &body);
+
+// Passes connections on to the stand-in from a fresh loopback address, for a client that cannot
+// choose its own (the program's): its failed grants then leave 127.0.0.1 alone.
+class LoopbackRelay {
+public:
+    LoopbackRelay();
+    QString url() const;
+
+private:
+    QTcpServer m_server;
+    QString m_from = freshLoopbackAddress();
+};
 
 // The content part of a parish asset's key: the first 12 characters of the URL-safe Base64 of
 // the MD5 of the bytes.

@@ -92,7 +92,8 @@ private Q_SLOTS:
         QFETCH(QJsonObject, body);
         QFETCH(int, status);
         QFETCH(QString, errorCode);
-        HttpResult r = http.json("POST", QString::fromUtf8(path), body, {});
+        // From an address of its own: a failed grant counts against its address.
+        HttpResult r = jsonFrom(freshLoopbackAddress(), "POST", QString::fromUtf8(path), body);
         QCOMPARE(r.status, status);
         QCOMPARE(r.object().value("error_code").toString(), errorCode);
         QCOMPARE(r.object().value("code").toInt(), status);
@@ -102,10 +103,11 @@ private Q_SLOTS:
     void unknownAndKnownAccountsAnswerAlike()
     {
         const Account known = http.signUp("alike");
-        HttpResult wrong = http.json("POST", "/auth/v1/token?grant_type=password",
-                                     QJsonObject{{"email", known.email}, {"password", "wrong-one"}}, {});
-        HttpResult unknown = http.json("POST", "/auth/v1/token?grant_type=password",
-                                       QJsonObject{{"email", "ghost@example.com"}, {"password", "wrong-one"}}, {});
+        const QString from = freshLoopbackAddress();
+        HttpResult wrong = jsonFrom(from, "POST", "/auth/v1/token?grant_type=password",
+                                    QJsonObject{{"email", known.email}, {"password", "wrong-one"}});
+        HttpResult unknown = jsonFrom(from, "POST", "/auth/v1/token?grant_type=password",
+                                      QJsonObject{{"email", "ghost@example.com"}, {"password", "wrong-one"}});
         QCOMPARE(wrong.status, unknown.status);
         QCOMPARE(wrong.body, unknown.body);
         HttpResult recoverKnown = http.json("POST", "/auth/v1/recover", QJsonObject{{"email", known.email}}, {});
@@ -168,7 +170,7 @@ private Q_SLOTS:
         const QJsonObject withOld{{"email", a.email}, {"password", "secret123"}};
         QCOMPARE(http.json("POST", "/auth/v1/token?grant_type=password", withOld, {}).status, 200);
         const QJsonObject withNew{{"email", a.email}, {"password", "nowehaslo1"}};
-        QCOMPARE(http.json("POST", "/auth/v1/token?grant_type=password", withNew, {}).status, 400);
+        QCOMPARE(jsonFrom(freshLoopbackAddress(), "POST", "/auth/v1/token?grant_type=password", withNew).status, 400);
         const HttpResult user = http.send("GET", "/auth/v1/user", {}, a.accessToken);
         QVERIFY(!user.object().value("user_metadata").toObject().contains("full_name"));
     }

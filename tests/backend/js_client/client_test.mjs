@@ -4,6 +4,7 @@ import { createClient } from '@supabase/supabase-js';
 import WebSocket from 'ws';
 import { createHash, randomUUID, webcrypto } from 'node:crypto';
 import { readFileSync } from 'node:fs';
+import { request } from 'node:http';
 import assert from 'node:assert/strict';
 
 // Node 18 (Debian 12's) keeps WebCrypto out of the globals, where the client looks for it; without it the
@@ -20,11 +21,36 @@ const env = Object.fromEntries(
 const url = env.SUPABASE_URL;
 const anonKey = env.SUPABASE_ANON_KEY;
 
-const client = () =>
+const client = (fetch) =>
   createClient(url, anonKey, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false, flowType: 'pkce' },
     realtime: { transport: WebSocket, timeout: 5000 },
+    ...(fetch && { global: { fetch } }),
   });
+
+// A fetch whose connections come from a loopback address of their own. Grants meant to fail go
+// this way: 50 failed grants from one address within 5 minutes refuse every grant from there to
+// accounts not signed in from it before, and the other tests of this stand-in sign their fresh
+// accounts in from 127.0.0.1, repeated runs too.
+const fetchFromOwnAddress = () => {
+  const byte = (from, span) => from + Math.floor(Math.random() * span);
+  const localAddress = `127.${byte(1, 254)}.${byte(0, 256)}.${byte(1, 254)}`;
+  return (input, init = {}) =>
+    new Promise((resolve, reject) => {
+      const headers = Object.fromEntries(new Headers(init.headers ?? {}));
+      const req = request(new URL(input), { method: init.method ?? 'GET', headers, localAddress }, (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => {
+          const empty = [204, 205, 304].includes(res.statusCode);
+          resolve(new Response(empty ? null : Buffer.concat(chunks), { status: res.statusCode, headers: res.headers }));
+        });
+        res.on('error', reject);
+      });
+      req.on('error', reject);
+      req.end(init.body ?? undefined);
+    });
+};
 
 const steps = [];
 const step = (name, run) => steps.push({ name, run });
@@ -54,10 +80,9 @@ step('password sign-in', async () => {
   const { data, error } = await sb.auth.signInWithPassword({ email, password });
   assert.equal(error, null);
   assert.equal(data.user.email, email);
-  const wrong = await sb.auth.signInWithPassword({ email, password: 'not-it' });
+  const wrong = await client(fetchFromOwnAddress()).auth.signInWithPassword({ email, password: 'not-it' });
   assert.equal(wrong.error.status, 400);
   assert.equal(wrong.error.code, 'invalid_credentials');
-  await sb.auth.signInWithPassword({ email, password });
 });
 
 step('REST writes and filters', async () => {

@@ -16,19 +16,19 @@ using namespace auth_test;
 
 namespace {
 
-std::shared_ptr<SupabaseClient> standinClient()
+std::shared_ptr<SupabaseClient> standinClient(const QString &url = StandinEnv::get().url)
 {
     SupabaseClientOptions options;
     options.testMode = false;
     options.autoRefreshToken = false;
     options.requestTimeoutMs = 10000;
     options.secureStore = std::make_shared<InMemorySecureStore>();
-    return std::make_shared<SupabaseClient>(StandinEnv::get().url, QString::fromUtf8(StandinEnv::get().anonKey), options);
+    return std::make_shared<SupabaseClient>(url, QString::fromUtf8(StandinEnv::get().anonKey), options);
 }
 
 // The program's own auth state and repository over a client of the stand-in.
 struct StandinBed : AuthBed {
-    StandinBed() : AuthBed(true, standinClient(), true) { started(); }
+    explicit StandinBed(const QString &url = StandinEnv::get().url) : AuthBed(true, standinClient(url), true) { started(); }
     AuthNotifier &auth() { return notifier(); }
 };
 
@@ -150,7 +150,10 @@ private Q_SLOTS:
         if (situation == "unconfirmed")
             StandinSql().exec("UPDATE auth.users SET email_confirmed_at = NULL WHERE email = $1", {email.toUtf8()});
 
-        StandinBed bed;
+        // Its failed grants come from an address of their own, not from the one every other
+        // test signs in from.
+        LoopbackRelay relay;
+        StandinBed bed(relay.url());
         if (situation == "taken" || situation == "weak") {
             const Result<Unit> outcome = awaitFuture(bed.auth().signUp(email, situation == "weak" ? "12345" : "Haslo123",
                                                                        std::nullopt, {}));
