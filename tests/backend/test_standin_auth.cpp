@@ -103,15 +103,17 @@ private Q_SLOTS:
     void unknownAndKnownAccountsAnswerAlike()
     {
         const Account known = http.signUp("alike");
+        // An e-mail of this run's own: the stand-in sends one e-mail address 5 recovery mails an hour.
+        const QString ghost = uniqueId("ghost-") + "@example.com";
         const QString from = freshLoopbackAddress();
         HttpResult wrong = jsonFrom(from, "POST", "/auth/v1/token?grant_type=password",
                                     QJsonObject{{"email", known.email}, {"password", "wrong-one"}});
         HttpResult unknown = jsonFrom(from, "POST", "/auth/v1/token?grant_type=password",
-                                      QJsonObject{{"email", "ghost@example.com"}, {"password", "wrong-one"}});
+                                      QJsonObject{{"email", ghost}, {"password", "wrong-one"}});
         QCOMPARE(wrong.status, unknown.status);
         QCOMPARE(wrong.body, unknown.body);
         HttpResult recoverKnown = http.json("POST", "/auth/v1/recover", QJsonObject{{"email", known.email}}, {});
-        HttpResult recoverUnknown = http.json("POST", "/auth/v1/recover", QJsonObject{{"email", "ghost@example.com"}}, {});
+        HttpResult recoverUnknown = http.json("POST", "/auth/v1/recover", QJsonObject{{"email", ghost}}, {});
         QCOMPARE(recoverKnown.status, 200);
         QCOMPARE(recoverKnown.body, recoverUnknown.body);
         StandinSql sql;
