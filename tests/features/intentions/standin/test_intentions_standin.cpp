@@ -37,6 +37,10 @@ struct Parish {
             c->signIn(account.email);
             c->engine();
         }
+        // The process has one outbox hook, taken by the engine made last (B's): a write on either
+        // computer would set B's own push going shortly after, and B would not stay idle. Pushes
+        // come from each computer's repository and from the test's runs.
+        onOutboxChanged = nullptr;
         // A computer whose push has not happened yet: the pusher only counts.
         if (idleB)
             b->container->overrideWithValue(outboxPusherProvider, std::make_shared<std::shared_ptr<OutboxPusher>>(
@@ -191,6 +195,7 @@ private slots:
         QCOMPARE(p.local(*p.b, QStringLiteral("description"), i.id), QStringLiteral("z komputera B"));
         QCOMPARE(p.local(*p.b, QStringLiteral("is_synced"), i.id), QStringLiteral("0"));
         QCOMPARE(p.b->pendingOutbox(), 1);
+        QCOMPARE(p.backend(QStringLiteral("updated_by"), i.id), QStringLiteral("device-A"));
     }
 
     void changesDuringAPushAreNotLost()
