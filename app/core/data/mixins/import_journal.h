@@ -57,8 +57,9 @@ public:
     };
     // A register's import batch: a still larger log (its indexes are written at random keys,
     // so a page comes back often before it is carried over) and a smaller page cache, which
-    // costs no time there (the system keeps the file's pages) and keeps the memory down.
-    static constexpr Settings registerBatch{65536, 32 * 1024};
+    // costs no time there (the system keeps the file's pages) and keeps the memory down. 16 MB
+    // holds 16 MB less than 32 during a 100 000-act import at no time seen; 8 MB began to cost.
+    static constexpr Settings registerBatch{65536, 16 * 1024};
     // An undo: one transaction; a cache that holds its changed pages spares writing them to
     // the log twice.
     static constexpr Settings registerUndo{65536, 256 * 1024};
