@@ -1174,6 +1174,9 @@ public:
         QPointer<Notifier> list(&notifier());
         list->holdDeliveries();
         return finishedHere(UniversalImportHandler::importData(host, m_cfg.texts.exportLabelMany, cb)).then([list] {
+            // The file, its parts and the batches are gone, scattered between the acts kept
+            // for the undo: their pages go back before the whole book is read for the list.
+            releaseFreedMemory();
             if (list) {
                 list->endFileImport();
                 list->releaseDeliveries();
