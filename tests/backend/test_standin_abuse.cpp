@@ -312,13 +312,9 @@ private Q_SLOTS:
 
     void signInAttemptsAreBounded()
     {
-        const QByteArray key = "apikey: " + StandinEnv::get().anonKey;
-        auto grant = [&](const QString &email, const QString &password, const QString &from) {
-            const QByteArray body = QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson(QJsonDocument::Compact);
-            return rawRequest(requestHead("POST", "/auth/v1/token?grant_type=password",
-                                          {key, "Content-Type: application/json",
-                                           "Content-Length: " + QByteArray::number(body.size())}),
-                              body, from);
+        auto grant = [](const QString &email, const QString &password, const QString &from) {
+            return jsonFrom(from, "POST", "/auth/v1/token?grant_type=password",
+                            QJsonObject{{"email", email}, {"password", password}});
         };
         // An identifier that cannot be one is refused without being remembered.
         QCOMPARE(grant(QString(10000, 'x') + "@example.com", "wrong", {}).status, 400);
@@ -331,8 +327,8 @@ private Q_SLOTS:
             QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 400);
         // Past the limit the answer tells nothing: the right password gets what a wrong one gets.
         QCOMPARE(grant(uniqueId("spray-") + "@example.com", "secret123", sprayer).status, 429);
-        const RawAnswer wrong = grant(victim.email, "wrong-one", sprayer);
-        const RawAnswer right = grant(victim.email, "secret123", sprayer);
+        const HttpResult wrong = grant(victim.email, "wrong-one", sprayer);
+        const HttpResult right = grant(victim.email, "secret123", sprayer);
         QCOMPARE(wrong.status, 429);
         QCOMPARE(right.status, wrong.status);
         QCOMPARE(right.body, wrong.body);

@@ -13,14 +13,9 @@ private:
     static constexpr int kSignupsPerMinute = 30;
     static constexpr int kSessionsPerMinute = 10;
 
-    static RawAnswer signUpFrom(const QString &address, const QString &email)
+    static HttpResult signUpFrom(const QString &address, const QString &email)
     {
-        const QByteArray body =
-            QJsonDocument(QJsonObject{{"email", email}, {"password", "secret123"}}).toJson(QJsonDocument::Compact);
-        return rawRequest(requestHead("POST", "/auth/v1/signup",
-                                      {"apikey: " + StandinEnv::get().anonKey, "Content-Type: application/json",
-                                       "Content-Length: " + QByteArray::number(body.size())}),
-                          body, address);
+        return jsonFrom(address, "POST", "/auth/v1/signup", QJsonObject{{"email", email}, {"password", "secret123"}});
     }
 
 private Q_SLOTS:
@@ -30,7 +25,7 @@ private Q_SLOTS:
         for (int i = 0; i < kSignupsPerMinute; ++i)
             QCOMPARE(signUpFrom(address, uniqueId("burst-") + "@example.com").status, 200);
         const QString refused = uniqueId("burst-") + "@example.com";
-        const RawAnswer over = signUpFrom(address, refused);
+        const HttpResult over = signUpFrom(address, refused);
         QCOMPARE(over.status, 429);
         QCOMPARE(QJsonDocument::fromJson(over.body).object().value("error_code").toString(),
                  QStringLiteral("over_request_rate_limit"));
