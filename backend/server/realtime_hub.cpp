@@ -543,26 +543,27 @@ void RealtimeHub::drainChanges()
             m_lastChangeId = std::max(m_lastChangeId, last->value(0, 0).toLongLong());
         return;
     }
-    for (;;) {
-        auto rows = (*lease)->exec("SELECT id, \"table\", type, record::text, old_record::text, app.iso(commit_timestamp) "
-                                   "FROM private.realtime_changes WHERE id > $1 ORDER BY id LIMIT 500",
-                                   {QByteArray::number(m_lastChangeId)});
-        if (!rows)
-            return;
-        for (int i = 0; i < rows->rows(); ++i) {
-            Change change;
-            change.id = rows->value(i, 0).toLongLong();
-            change.table = rows->text(i, 1);
-            change.type = rows->text(i, 2);
-            change.record = QJsonDocument::fromJson(rows->value(i, 3)).object();
-            change.oldRecord = QJsonDocument::fromJson(rows->value(i, 4)).object();
-            change.commitTimestamp = rows->text(i, 5);
-            m_lastChangeId = change.id;
-            deliver(change);
-        }
-        if (rows->rows() < 500)
-            break;
+    // One batch a turn: while a big write's changes are read out, the hub still answers heartbeats
+    // and its sockets send what it gave them, as the hosted service does.
+    constexpr int batch = 500;
+    auto rows = (*lease)->exec("SELECT id, \"table\", type, record::text, old_record::text, app.iso(commit_timestamp) "
+                               "FROM private.realtime_changes WHERE id > $1 ORDER BY id LIMIT " + QByteArray::number(batch),
+                               {QByteArray::number(m_lastChangeId)});
+    if (!rows)
+        return;
+    for (int i = 0; i < rows->rows(); ++i) {
+        Change change;
+        change.id = rows->value(i, 0).toLongLong();
+        change.table = rows->text(i, 1);
+        change.type = rows->text(i, 2);
+        change.record = QJsonDocument::fromJson(rows->value(i, 3)).object();
+        change.oldRecord = QJsonDocument::fromJson(rows->value(i, 4)).object();
+        change.commitTimestamp = rows->text(i, 5);
+        m_lastChangeId = change.id;
+        deliver(change);
     }
+    if (rows->rows() == batch && !m_drainTimer.isActive())
+        m_drainTimer.start();
 }
 
 const RealtimeHub::Access &RealtimeHub::accessOf(const Caller &caller)

@@ -117,6 +117,39 @@ private Q_SLOTS:
         QVERIFY(!socket.arrives(changeOf("offerings", "INSERT", inB), 300));
     }
 
+    // A computer's big push comes back as tens of thousands of changes: the hub keeps answering
+    // heartbeats while it sends them, or the computer takes the connection for dead.
+    void heartbeatAnsweredWhileABigWriteIsSent()
+    {
+        StandinSocket socket;
+        QVERIFY(socket.connected());
+        QCOMPARE(socket.join("parish:" + parishA, parishConfig(), ownerA.accessToken)
+                     .value("payload").toObject().value("status").toString(),
+                 QStringLiteral("ok"));
+        // One commit, as the hub meets a push's chunks that came in while it was sending.
+        constexpr int rows = 10000;
+        StandinSql().exec("INSERT INTO public.baptisms (id, parish_id, updated_by) "
+                          "SELECT $1 || g, $2, 'device-1' FROM generate_series(1, $3::int) g",
+                          {uniqueId("rt-big-").toUtf8() + '-', parishA.toUtf8(), QByteArray::number(rows)});
+        auto isChange = [](const QJsonObject &m) {
+            return m.value("event").toString() == QLatin1String("postgres_changes");
+        };
+        QVERIFY(socket.arrives(isChange, 20000));
+        socket.send(QJsonObject{{"topic", "phoenix"}, {"event", "heartbeat"}, {"ref", "beat"}, {"payload", QJsonObject()}});
+        qsizetype replyAt = -1;
+        QVERIFY(QTest::qWaitFor([&] {
+            const QList<QJsonObject> got = socket.messages();
+            for (qsizetype i = 0; i < got.size() && replyAt < 0; ++i)
+                if (got[i].value("topic").toString() == QLatin1String("phoenix")
+                    && got[i].value("ref").toString() == QLatin1String("beat"))
+                    replyAt = i;
+            return replyAt >= 0;
+        }, 30000));
+        const QList<QJsonObject> got = socket.messages();
+        const auto changesBefore = std::count_if(got.begin(), got.begin() + replyAt, isChange);
+        QVERIFY2(changesBefore < rows - 1, qPrintable(QStringLiteral("%1 changes before the reply").arg(changesBefore)));
+    }
+
     void presenceAndBroadcastOfOneRecord()
     {
         const QString record = uniqueId();
