@@ -50,8 +50,10 @@ public:
     static constexpr int maxRetries = 10;
     static constexpr int pushAttempts = 3;
     static constexpr int syncedMarkChunk = 250;
-    // Records whose payloads one push step reads, sends and marks: whole requests of the API.
-    static constexpr int pushChunkRecords = 4 * SupabasePostgrestApi::chunkSize;
+    // Records whose payloads one push step reads, sends and marks: one request of the API. A
+    // record's payload as read and sent is about 12 KB, and the step runs beside an open book;
+    // four requests a step held 30 MB and sent no faster.
+    static constexpr int pushChunkRecords = SupabasePostgrestApi::chunkSize;
     // How far ahead of this computer's clock a pulled updated_at may lie and still move the
     // watermark: one wrong clock on the backend side must not hide every later change.
     static constexpr int clockSkewSeconds = 300;
