@@ -17,8 +17,9 @@ inline void limitAllocatorArenas()
     const char *tunables = std::getenv("GLIBC_TUNABLES");
     if (tunables && std::strstr(tunables, "arena_max"))
         return;
-    // Four: two arenas held more memory back, but the import's inserts and the list's
-    // deliveries then waited on each other for the allocator.
-    mallopt(M_ARENA_MAX, 4);
+    // Eight: two arenas held more memory back, but the import's inserts and the list's
+    // deliveries then waited on each other for the allocator; at four, the first pull's page
+    // workers still spent a quarter of their time waiting on its locks.
+    mallopt(M_ARENA_MAX, 8);
 #endif
 }
