@@ -562,7 +562,7 @@ void RealtimeHub::drainChanges()
         m_lastChangeId = change.id;
         deliver(change);
     }
-    if (rows->rows() == batch && !m_drainTimer.isActive())
+    if (rows->rows() == batch)
         m_drainTimer.start();
 }
 
