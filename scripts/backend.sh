@@ -13,8 +13,10 @@
 #   SORVIA_STANDIN_JWT_SECRET, SORVIA_STANDIN_JWT_EXPIRY, SORVIA_STANDIN_AUTOCONFIRM, SORVIA_STANDIN_LOCK_TTL,
 #   SORVIA_STANDIN_SUPPORT_EMAIL, SORVIA_STANDIN_IDLE_TIMEOUT, SORVIA_STANDIN_BODY_TIMEOUT (seconds a request body
 #   may take before it must keep up SORVIA_STANDIN_BODY_RATE bytes a second), SORVIA_STANDIN_SIGNUP_LIMIT (sign-ups
-#   per address per minute), SORVIA_STANDIN_AGENT_SESSION_LIMIT (assistant sessions per user per minute) are
-#   handed to the gateway.
+#   per address per minute), SORVIA_STANDIN_AGENT_SESSION_LIMIT (assistant sessions per user per minute),
+#   SORVIA_STANDIN_AGENT_MESSAGE_LIMIT (assistant messages per user per minute, all sessions together),
+#   SORVIA_STANDIN_BODIES_PER_ADDRESS and SORVIA_STANDIN_BODIES_TOTAL (request bodies being received at once from one
+#   client address, and in all) are handed to the gateway.
 # The state folder then holds client.env (SUPABASE_URL, SUPABASE_ANON_KEY, SORVIA_STANDIN_PGCONN).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -147,7 +149,8 @@ cmd_start() {
       echo "SORVIA_STANDIN_JWT_SECRET=$secret"
       echo "SORVIA_STANDIN_STORAGE_DIR=$CLUSTER_DIR/storage"
       for key in JWT_EXPIRY AUTOCONFIRM LOCK_TTL SUPPORT_EMAIL REDIRECTS OAUTH_EMAIL ASSISTANT_REPLY IDLE_TIMEOUT \
-          BODY_TIMEOUT BODY_RATE SIGNUP_LIMIT AGENT_SESSION_LIMIT; do
+          BODY_TIMEOUT BODY_RATE SIGNUP_LIMIT AGENT_SESSION_LIMIT AGENT_MESSAGE_LIMIT \
+          BODIES_PER_ADDRESS BODIES_TOTAL; do
         local var="SORVIA_STANDIN_$key"
         [ -n "${!var:-}" ] && echo "$var=${!var}"
       done

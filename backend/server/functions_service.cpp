@@ -12,6 +12,14 @@ HttpReply FunctionsService::error(int status, const QString &message, const QStr
     return HttpReply::json(status, QJsonObject{{"error", message}, {"code", code}});
 }
 
+namespace {
+// A limit of the user's within a minute.
+HttpReply tooManyForUser(const char *what)
+{
+    return HttpReply::json(429, QJsonObject{{"error", what}, {"code", "RATE_LIMIT"}, {"retry_after_seconds", 60}});
+}
+} // namespace
+
 HttpReply FunctionsService::handle(const HttpRequestData &request, const QString &name)
 {
     auto caller = m_gate.resolve(request);
@@ -240,9 +248,7 @@ HttpReply FunctionsService::agentSessionStart(const Caller &caller)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     m_agentSessions.prune(now);
     if (m_agentSessions.exceeded(caller.userId, now))
-        return HttpReply::json(429, QJsonObject{{"error", "Too many assistant sessions"},
-                                                {"code", "RATE_LIMIT"},
-                                                {"retry_after_seconds", 60}});
+        return tooManyForUser("Too many assistant sessions");
     m_agentSessions.record(caller.userId, now);
     QString parishId;
     {
@@ -308,11 +314,17 @@ HttpReply FunctionsService::agentMessage(const Caller &caller, const QJsonObject
         return error(400, "Wiadomość jest zbyt długa (maksymalnie 8000 znaków).", "MESSAGE_TOO_LONG");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     m_agentMessages.prune(now);
+    m_agentUserMessages.prune(now);
     if (m_agentMessages.exceeded(sessionId, now))
         return HttpReply::json(429, QJsonObject{{"error", "Session rate limit"},
                                                 {"code", "SESSION_RATE_LIMIT"},
                                                 {"retry_after_seconds", 60}});
+    // The user's budget is spent: another session would not help, so the answer is the one of
+    // too many sessions.
+    if (m_agentUserMessages.exceeded(caller.userId, now))
+        return tooManyForUser("Too many assistant messages");
     m_agentMessages.record(sessionId, now);
+    m_agentUserMessages.record(caller.userId, now);
     if (m_settings.assistantReply.isEmpty())
         return error(503, QStringLiteral("Asystent w chmurze jest niedostępny"), "EXECUTION_FAILED");
     auto bumped = (**lease).exec("UPDATE private.agent_sessions SET message_count = message_count + 1 WHERE id = $1 "

@@ -16,7 +16,7 @@ public:
     FunctionsService(const StandinSettings &settings, const TableCatalogue &catalogue, PgPool &pool,
                      const TokenGate &gate)
         : m_settings(settings), m_catalogue(catalogue), m_pool(pool), m_gate(gate),
-          m_agentSessions(settings.agentSessionLimit, 60)
+          m_agentSessions(settings.agentSessionLimit, 60), m_agentUserMessages(settings.agentMessageLimit, 60)
     {
     }
 
@@ -48,5 +48,8 @@ private:
     AttemptLimiter m_agentMessages{30, 60};
     // Assistant sessions each user starts per minute: new sessions do not escape the limit above.
     AttemptLimiter m_agentSessions;
+    // Assistant messages per user and minute, whatever the session: many sessions do not add up
+    // to more.
+    AttemptLimiter m_agentUserMessages;
     Broadcaster m_broadcast;
 };

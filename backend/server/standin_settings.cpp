@@ -11,7 +11,8 @@ const QStringList kKeys{"SORVIA_STANDIN_LISTEN",     "SORVIA_STANDIN_PGCONN",   
                         "SORVIA_STANDIN_STORAGE_DIR", "SORVIA_STANDIN_SUPPORT_EMAIL", "SORVIA_STANDIN_ASSISTANT_REPLY",
                         "SORVIA_STANDIN_IDLE_TIMEOUT", "SORVIA_STANDIN_REDIRECTS", "SORVIA_STANDIN_OAUTH_EMAIL",
                         "SORVIA_STANDIN_BODY_TIMEOUT", "SORVIA_STANDIN_BODY_RATE", "SORVIA_STANDIN_SIGNUP_LIMIT",
-                        "SORVIA_STANDIN_AGENT_SESSION_LIMIT"};
+                        "SORVIA_STANDIN_AGENT_SESSION_LIMIT", "SORVIA_STANDIN_AGENT_MESSAGE_LIMIT",
+                        "SORVIA_STANDIN_BODIES_PER_ADDRESS", "SORVIA_STANDIN_BODIES_TOTAL"};
 
 std::expected<int, QString> positive(const QString &key, const QString &value)
 {
@@ -76,7 +77,10 @@ std::expected<void, QString> StandinSettings::apply(const QString &key, const QS
                                                     {"SORVIA_STANDIN_BODY_TIMEOUT", &bodyTimeout},
                                                     {"SORVIA_STANDIN_BODY_RATE", &bodyRate},
                                                     {"SORVIA_STANDIN_SIGNUP_LIMIT", &signupLimit},
-                                                    {"SORVIA_STANDIN_AGENT_SESSION_LIMIT", &agentSessionLimit}};
+                                                    {"SORVIA_STANDIN_AGENT_SESSION_LIMIT", &agentSessionLimit},
+                                                    {"SORVIA_STANDIN_AGENT_MESSAGE_LIMIT", &agentMessageLimit},
+                                                    {"SORVIA_STANDIN_BODIES_PER_ADDRESS", &bodiesPerAddress},
+                                                    {"SORVIA_STANDIN_BODIES_TOTAL", &bodiesTotal}};
                numbers.contains(key)) {
         auto n = positive(key, value);
         if (!n)

@@ -21,8 +21,12 @@ struct StandinSettings {
     // bytes a second on average: a body trickled in to hold the connection is cut off.
     int bodyTimeout = 10;
     int bodyRate = 64 * 1024;
+    // Request bodies being received at once, from one client address and in all.
+    int bodiesPerAddress = 8;
+    int bodiesTotal = 32;
     int signupLimit = 30;       // sign-ups per client address per minute
     int agentSessionLimit = 10; // assistant sessions one user starts per minute
+    int agentMessageLimit = 60; // assistant messages one user sends per minute, all sessions together
     QString storageDir;
     QString supportEmail = QStringLiteral("support@standin.local"); // recipient of support mails
     QString assistantReply; // the assistant function's answer; empty: the function refuses

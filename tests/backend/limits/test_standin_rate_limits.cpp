@@ -4,7 +4,7 @@
 #include <QTest>
 
 // Limits that starting afresh does not escape, at the stand-in's defaults: sign-ups per client
-// address and assistant sessions per user, each a minute long.
+// address, assistant sessions per user and assistant messages per user, each a minute long.
 class StandinRateLimitsTest : public QObject {
     Q_OBJECT
 private:
@@ -12,6 +12,20 @@ private:
 
     static constexpr int kSignupsPerMinute = 30;
     static constexpr int kSessionsPerMinute = 10;
+    static constexpr int kMessagesPerMinute = 60;
+
+    HttpResult message(const Account &user, const QString &sessionId)
+    {
+        return http.json("POST", "/functions/v1/agent-message", QJsonObject{{"session_id", sessionId}, {"content", "Ile?"}},
+                         user.accessToken);
+    }
+    QString startSession(const Account &user)
+    {
+        return http.json("POST", "/functions/v1/agent-session-start", QJsonObject(), user.accessToken)
+            .object()
+            .value("id")
+            .toString();
+    }
 
     static HttpResult signUpFrom(const QString &address, const QString &email)
     {
@@ -49,6 +63,31 @@ private Q_SLOTS:
                  QString::number(kSessionsPerMinute));
         // The limit is the user's: another one starts a session.
         QCOMPARE(http.json("POST", "/functions/v1/agent-session-start", QJsonObject(), other.accessToken).status, 200);
+    }
+
+    // Ten sessions of one user, each far below its own limit, share the user's budget: past it
+    // every one of them is refused, while another user's session is answered.
+    void assistantMessagesPerUserAreLimited()
+    {
+        const Account priest = http.signUp("messages");
+        const Account other = http.signUp("messages-other");
+        QStringList sessions;
+        for (int i = 0; i < kSessionsPerMinute; ++i)
+            sessions << startSession(priest);
+        QVERIFY(!sessions.contains(QString()));
+        for (int i = 0; i < kMessagesPerMinute; ++i)
+            QCOMPARE(message(priest, sessions[i % sessions.size()]).status, 200);
+        for (const QString &session : std::as_const(sessions)) {
+            const HttpResult over = message(priest, session);
+            QCOMPARE(over.status, 429);
+            QCOMPARE(over.object().value("code").toString(), QStringLiteral("RATE_LIMIT"));
+            QCOMPARE(over.object().value("retry_after_seconds").toInt(), 60);
+        }
+        // A refused message is not counted in its session.
+        QCOMPARE(StandinSql().scalar("SELECT sum(message_count) FROM private.agent_sessions WHERE user_id = $1",
+                                     {priest.id.toUtf8()}),
+                 QString::number(kMessagesPerMinute));
+        QCOMPARE(message(other, startSession(other)).status, 200);
     }
 };
 SORVIA_TEST(StandinRateLimitsTest)
