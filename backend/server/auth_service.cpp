@@ -1,5 +1,7 @@
 #include "auth_service.h"
 
+#include "known_sign_ins.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,8 +44,6 @@ constexpr int kFailureLimit = 10;
 constexpr int kReuseGrace = 10;
 // Password spraying: failed grants from one client address, whatever the identifiers.
 constexpr int kSprayLimit = 50;
-// How long a sign-in from an address makes the account known there.
-constexpr int kKnownAddressWindow = 30 * 24 * 3600;
 constexpr int kSignupWindow = 60;
 // Mails one address receives: sign-ups and recovery requests per hour.
 constexpr int kMailLimit = 5;
@@ -144,7 +144,7 @@ QString normalizedPhone(const QString &raw)
 
 AuthService::AuthService(const StandinSettings &settings, const JwtCodec &jwt, PgPool &pool, const TokenGate &gate)
     : m_settings(settings), m_jwt(jwt), m_pool(pool), m_gate(gate), m_failures(kFailureLimit, kFailureWindow),
-      m_sprayFailures(kSprayLimit, kFailureWindow), m_signedInFrom(1, kKnownAddressWindow),
+      m_sprayFailures(kSprayLimit, kFailureWindow),
       m_signups(kMailLimit, kMailWindow), m_signupsFrom(settings.signupLimit, kSignupWindow),
       m_recoveries(kMailLimit, kMailWindow)
 {
@@ -152,9 +152,10 @@ AuthService::AuthService(const StandinSettings &settings, const JwtCodec &jwt, P
     m_pruneTimer.setInterval(60'000);
     QObject::connect(&m_pruneTimer, &QTimer::timeout, [this] {
         const qint64 now = JwtCodec::now();
-        for (AttemptLimiter *limiter : {&m_failures, &m_sprayFailures, &m_signedInFrom, &m_signups, &m_signupsFrom,
-                                        &m_recoveries})
+        for (AttemptLimiter *limiter : {&m_failures, &m_sprayFailures, &m_signups, &m_signupsFrom, &m_recoveries})
             limiter->prune(now);
+        if (auto lease = m_pool.acquire())
+            known_sign_ins::prune(**lease);
     });
     m_pruneTimer.start();
 }
@@ -386,7 +387,7 @@ HttpReply AuthService::signUp(const HttpRequestData &request)
         return user ? HttpReply::json(200, *user) : user.error();
     }
     // Signed in from this address: a later spray from here does not lock the account out.
-    m_signedInFrom.record(email + QLatin1Char('\n') + address, now);
+    (void)known_sign_ins::record(conn, userId, address);
     (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                     {userId.toUtf8()});
     auto session = issueSession(conn, userId, {});
@@ -437,7 +438,7 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
     // tells a right guess. Only accounts that signed in from that address within 30 days (a
     // password sign-in, or a sign-up that opened a session) are answered as usual: an office of
     // several accounts behind one address keeps working.
-    const bool sprayed = m_sprayFailures.exceeded(address, now) && !m_signedInFrom.exceeded(pair, now);
+    const bool spraying = m_sprayFailures.exceeded(address, now);
 
     auto lease = m_pool.acquire();
     if (!lease)
@@ -452,7 +453,11 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
     // An unknown account costs one hash too, so every answer takes as long.
     if (found->rows() != 1)
         (void)conn.exec("SELECT extensions.crypt($1, extensions.gen_salt('bf', 8))", {password.toUtf8()});
-    if (sprayed)
+    // Asked for every grant, known account or not, so that the question costs the same.
+    auto known = known_sign_ins::known(conn, found->rows() == 1 ? found->text(0, 0) : QString(), address);
+    if (!known)
+        return serverError();
+    if (spraying && !*known)
         return tooManyRequests();
     if (found->rows() != 1 || found->value(0, 1) != "t") {
         m_failures.record(pair, now);
@@ -465,7 +470,7 @@ HttpReply AuthService::passwordGrant(const QJsonObject &body, const HttpRequestD
         return error(400, "email_not_confirmed", "Email not confirmed");
     const QString userId = found->text(0, 0);
     m_failures.forget(pair);
-    m_signedInFrom.record(pair, now);
+    (void)known_sign_ins::record(conn, userId, address);
     (void)conn.exec("UPDATE auth.users SET last_sign_in_at = date_trunc('milliseconds', now()) WHERE id = $1::uuid",
                     {userId.toUtf8()});
     auto session = issueSession(conn, userId, {});

@@ -72,7 +72,6 @@ private:
     std::function<void(const QString &)> m_sessionEnded;
     AttemptLimiter m_failures;      // failed password grants per identifier and client address
     AttemptLimiter m_sprayFailures; // failed password grants per client address, any identifier
-    AttemptLimiter m_signedInFrom;  // identifier and client address pairs that signed in (limit 1: whether)
     AttemptLimiter m_signups;       // sign-ups per e-mail address
     AttemptLimiter m_signupsFrom;   // sign-ups per client address
     AttemptLimiter m_recoveries;    // recovery mails per e-mail address
