@@ -14,6 +14,8 @@ constexpr int kSlowBodyDrainMs = 1000;
 constexpr qsizetype kMaxLineBytes = 4096;
 // What a refused connection may hold unread at a time.
 constexpr qint64 kDrainBufferBytes = 64 * 1024;
+// What a spooled body may hold unread at a time: a disk slower than the client slows the client.
+constexpr qint64 kSpoolBufferBytes = 1024 * 1024;
 
 HttpReply badRequest()
 {
@@ -35,8 +37,38 @@ QString RequestHead::path() const
     return QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
 }
 
-ConnectionGuard::ConnectionGuard(QTcpSocket *socket, Policy policy, const ConnectionLimits &limits)
-    : QObject(socket), m_socket(socket), m_policy(std::move(policy)), m_limits(limits)
+std::optional<HttpReply> BodiesInFlight::enter(const QHostAddress &address)
+{
+    int &mine = m_byAddress[address.toString()];
+    if (mine >= m_perAddress) {
+        if (mine == 0)
+            m_byAddress.remove(address.toString());
+        return HttpReply::json(429, QJsonObject{{"message", "too many request bodies in flight from this address"}});
+    }
+    if (m_inFlight >= m_total) {
+        if (mine == 0)
+            m_byAddress.remove(address.toString());
+        return HttpReply::json(503, QJsonObject{{"message", "too many request bodies in flight"}});
+    }
+    ++mine;
+    ++m_inFlight;
+    return std::nullopt;
+}
+
+void BodiesInFlight::leave(const QHostAddress &address)
+{
+    auto it = m_byAddress.find(address.toString());
+    if (it == m_byAddress.end())
+        return;
+    --m_inFlight;
+    if (--*it <= 0)
+        m_byAddress.erase(it);
+}
+
+ConnectionGuard::ConnectionGuard(QTcpSocket *socket, Policy policy, const ConnectionLimits &limits,
+                                 std::shared_ptr<BodiesInFlight> bodies)
+    : QObject(socket), m_socket(socket), m_policy(std::move(policy)), m_limits(limits), m_bodies(std::move(bodies)),
+      m_peer(socket->peerAddress())
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(m_limits.idleMs);
@@ -60,6 +92,15 @@ ConnectionGuard::ConnectionGuard(QTcpSocket *socket, Policy policy, const Connec
     m_idle.start();
 }
 
+ConnectionGuard::~ConnectionGuard() { bodyDone(); }
+
+void ConnectionGuard::bodyDone()
+{
+    if (m_counted)
+        m_bodies->leave(m_peer);
+    m_counted = false;
+}
+
 void ConnectionGuard::onReadyRead()
 {
     if (m_state == State::Detached)
@@ -71,9 +112,15 @@ void ConnectionGuard::onReadyRead()
         return;
     }
     m_idle.start();
-    // Bytes the HTTP server has not read yet; it reads them right after this slot.
+    // Bytes the HTTP server has not read yet; it reads them right after this slot, unless the
+    // guard took the connection over (a spooled body), which then drops what it has read.
     const QByteArray data = m_socket->peek(m_socket->bytesAvailable());
     feed(data.constData(), data.size());
+    if (m_owned && m_state != State::Draining) {
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->skip(data.size());
+    }
     // A head that trickles in forever holds the connection: it must be whole within the idle time.
     if (m_state == State::Head && !m_head.isEmpty() && m_headClock.elapsed() > m_limits.idleMs) {
         m_socket->abort();
@@ -175,6 +222,8 @@ void ConnectionGuard::feed(const char *data, qsizetype size)
         }
         case State::Body: {
             const qsizetype take = qMin<qint64>(m_remaining, size - i);
+            if (!spool(data + i, take))
+                return;
             m_remaining -= take;
             i += take;
             if (m_remaining == 0)
@@ -205,6 +254,8 @@ void ConnectionGuard::feed(const char *data, qsizetype size)
         }
         case State::ChunkData: {
             const qsizetype take = qMin<qint64>(m_remaining, size - i);
+            if (!spool(data + i, take))
+                return;
             m_remaining -= take;
             i += take;
             if (m_remaining == 0)
@@ -230,7 +281,31 @@ void ConnectionGuard::feed(const char *data, qsizetype size)
             m_bodyArrived += i - before;
         if (m_state == State::Draining || m_state == State::Detached)
             return;
+        if (body && !inBody()) {
+            bodyDone();
+            if (m_spool) {
+                m_spool->flush();
+                const HttpReply reply = m_admission.spooled(*m_spool, m_spoolHash.result());
+                m_spool.reset();
+                // The connection is the guard's now: the answer ends it.
+                answerAndClose(reply, kDrainMs);
+                return;
+            }
+        }
     }
+}
+
+bool ConnectionGuard::spool(const char *data, qsizetype size)
+{
+    if (!m_spool || size == 0)
+        return true;
+    if (m_spool->write(data, size) == size) {
+        m_spoolHash.addData(QByteArrayView(data, size));
+        return true;
+    }
+    m_spool.reset();
+    refuse(HttpReply::json(507, QJsonObject{{"message", "the request body could not be stored"}}));
+    return false;
 }
 
 bool ConnectionGuard::headComplete()
@@ -243,6 +318,7 @@ bool ConnectionGuard::headComplete()
         return false;
     }
     head.method = requestLine[0];
+    head.remote = m_peer;
     head.target = requestLine[1];
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const QByteArray line = lines[n].trimmed();
@@ -267,41 +343,79 @@ bool ConnectionGuard::headComplete()
     }
     const QByteArray encoding = head.header("transfer-encoding").toLower();
     const QByteArray lengthText = head.header("content-length");
-    m_bodySeen = 0;
-    m_bodyArrived = 0;
-    m_bodyClock.start();
-    if (encoding.contains("chunked")) {
-        m_state = State::ChunkSize;
-        return true;
-    }
-    if (!encoding.isEmpty()) {
+    const bool chunked = encoding.contains("chunked");
+    if (!chunked && !encoding.isEmpty()) {
         refuse(HttpReply::json(501, QJsonObject{{"message", "unsupported transfer encoding"}}));
         return false;
     }
-    if (lengthText.isEmpty()) {
+    qint64 length = 0;
+    if (!chunked && !lengthText.isEmpty()) {
+        bool ok = false;
+        length = lengthText.toLongLong(&ok);
+        if (!ok || length < 0) {
+            refuse(badRequest());
+            return false;
+        }
+        if (length > m_admission.bodyLimit) {
+            refuse(m_admission.tooLarge);
+            return false;
+        }
+    }
+    if (!chunked && length == 0) {
         m_state = State::Head;
         return true;
     }
-    bool ok = false;
-    const qint64 length = lengthText.toLongLong(&ok);
-    if (!ok || length < 0) {
-        refuse(badRequest());
+    if (auto full = m_bodies->enter(m_peer)) {
+        refuse(*full);
         return false;
     }
-    if (length > m_admission.bodyLimit) {
-        refuse(m_admission.tooLarge);
+    m_counted = true;
+    m_bodySeen = 0;
+    m_bodyArrived = 0;
+    m_bodyClock.start();
+    if (m_admission.spooled && !startSpool())
         return false;
-    }
     m_remaining = length;
-    m_state = length > 0 ? State::Body : State::Head;
+    m_state = chunked ? State::ChunkSize : State::Body;
     return true;
+}
+
+bool ConnectionGuard::startSpool()
+{
+    m_spool = std::make_unique<QTemporaryFile>(m_admission.spoolDirectory + QStringLiteral("/body-XXXXXX"));
+    if (!m_spool->open()) {
+        m_spool.reset();
+        refuse(HttpReply::json(507, QJsonObject{{"message", "the request body could not be stored"}}));
+        return false;
+    }
+    m_spoolHash.reset();
+    takeOver();
+    return true;
+}
+
+// The HTTP server would buffer the whole body: from here on the guard alone reads this
+// connection (and answers it).
+void ConnectionGuard::takeOver()
+{
+    disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
+    connect(m_socket, &QIODevice::readyRead, this, &ConnectionGuard::onReadyRead);
+    m_socket->setReadBufferSize(kSpoolBufferBytes);
+    m_owned = true;
 }
 
 void ConnectionGuard::refuse(const HttpReply &reply, int drainLimitMs)
 {
+    answerAndClose(reply, drainLimitMs);
+    qInfo().noquote() << "refused on arrival" << reply.status;
+}
+
+void ConnectionGuard::answerAndClose(const HttpReply &reply, int drainLimitMs)
+{
     m_state = State::Draining;
     m_drainLimitMs = drainLimitMs;
     m_bodyDeadline.stop();
+    bodyDone();
+    m_spool.reset();
     // The HTTP server reads inside a socket transaction, which keeps every byte skipped after it
     // in the socket's buffer: once refused, the connection is ours alone, read in small pieces
     // and dropped as it comes.
@@ -309,15 +423,16 @@ void ConnectionGuard::refuse(const HttpReply &reply, int drainLimitMs)
     connect(m_socket, &QIODevice::readyRead, this, &ConnectionGuard::onReadyRead);
     m_socket->setReadBufferSize(kDrainBufferBytes);
     discardArrived();
-    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Refused\r\n";
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 400 ? " OK" : " Refused") + "\r\n";
     if (!reply.contentType.isEmpty())
         text += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        text += name + ": " + value + "\r\n";
     text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     m_socket->write(text);
     m_socket->flush();
     m_drainingFor.start();
     m_idle.start(kDrainMs);
-    qInfo().noquote() << "refused on arrival" << reply.status;
 }
 
 void ConnectionGuard::discardArrived()
@@ -343,6 +458,6 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
         return;
     }
     // Connected before the HTTP server's own reader, so the guard sees every byte first.
-    new ConnectionGuard(socket, m_policy, m_limits);
+    new ConnectionGuard(socket, m_policy, m_limits, m_bodies);
     addPendingConnection(socket);
 }

@@ -43,6 +43,20 @@ HttpRequestData dataOf(const QHttpServerRequest &request)
     return data;
 }
 
+// A request head as the services see a request, without a body.
+HttpRequestData dataOf(const RequestHead &head)
+{
+    HttpRequestData data;
+    data.method = head.method;
+    data.path = head.path();
+    if (const qsizetype query = head.target.indexOf('?'); query >= 0)
+        for (const auto &[key, value] : QUrlQuery(QString::fromUtf8(head.target.mid(query + 1))).queryItems(QUrl::FullyDecoded))
+            data.query.append({key, value});
+    data.headers = head.headers;
+    data.remote = head.remote;
+    return data;
+}
+
 HttpReply noRoute() { return HttpReply::json(404, QJsonObject{{"message", "no route"}}); }
 
 HttpReply restTooLarge()
@@ -91,6 +105,22 @@ Admission GatewayServer::admit(const RequestHead &head) const
     if (hasBody && !opensWithoutKey(head.method, path) && m_services.gate
         && !m_services.gate->apiKeyValid(head.header("apikey").trimmed()))
         admission.refusal = HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}});
+    if (hasBody && !admission.refusal && m_services.storage && StorageService::spools(head.method, path)) {
+        auto upload = m_services.storage->admitSpooled(dataOf(head));
+        if (!upload)
+            admission.refusal = upload.error();
+        else {
+            admission.spoolDirectory = m_services.storage->spoolDirectory();
+            admission.spooled = [upload = std::move(*upload), method = head.method, path](QTemporaryFile &body,
+                                                                                          const QByteArray &md5) {
+                QElapsedTimer timer;
+                timer.start();
+                const HttpReply reply = upload(body, md5);
+                qInfo().noquote() << method << path << reply.status << QStringLiteral("%1ms").arg(timer.elapsed());
+                return reply;
+            };
+        }
+    }
     return admission;
 }
 

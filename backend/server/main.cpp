@@ -113,7 +113,8 @@ int main(int argc, char **argv)
         realtime.broadcastToChannel(channel, event, payload);
     });
     GatewayServer server({&auth, &rest, &storage, &functions, &realtime, &gate});
-    const ConnectionLimits limits{settings->idleTimeout * 1000, settings->bodyTimeout * 1000, settings->bodyRate};
+    const ConnectionLimits limits{settings->idleTimeout * 1000, settings->bodyTimeout * 1000, settings->bodyRate,
+                                  settings->bodiesPerAddress, settings->bodiesTotal};
     const quint16 port = server.listenGuarded(settings->listenHost, settings->listenPort, limits);
     if (port == 0)
         return fail(QStringLiteral("cannot listen on %1:%2").arg(settings->listenHost.toString()).arg(settings->listenPort));

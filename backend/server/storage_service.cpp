@@ -1,6 +1,7 @@
 #include "storage_service.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +10,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr qint64 kAssetsLimit = 10 * 1024 * 1024;
@@ -18,9 +21,10 @@ constexpr qint64 kBackupsLimit = 200 * 1024 * 1024;
 const QString kAssets = QStringLiteral("parish-assets");
 const QString kBackups = QStringLiteral("sorvia-backups");
 
-// The object a client uploads: the body itself, or the file part of a form.
-struct UploadedObject {
-    QByteArray bytes;
+// The file part of a form upload, as a range of the body.
+struct FormPart {
+    qsizetype start = 0;
+    qsizetype size = 0;
     QByteArray type;
     QByteArray cacheControl;
 };
@@ -41,29 +45,30 @@ QByteArray headerParameter(const QByteArray &header, const QByteArray &name)
 
 // A form upload (how browsers and the JavaScript client send a Blob or File) holds the object in
 // its file part; its "cacheControl" field is the seconds of max-age. Nothing else is accepted.
-std::optional<UploadedObject> formObject(const QByteArray &body, const QByteArray &contentType)
+std::optional<FormPart> formPart(QByteArrayView body, const QByteArray &contentType)
 {
     const QByteArray boundary = headerParameter(contentType, "boundary");
     if (boundary.isEmpty() || boundary.size() > 200)
         return std::nullopt;
     const QByteArray delimiter = "--" + boundary;
+    const QByteArray nextDelimiter = "\r\n" + delimiter;
     qsizetype pos = body.indexOf(delimiter);
     if (pos < 0)
         return std::nullopt;
     pos += delimiter.size();
-    std::optional<UploadedObject> file;
-    QByteArray cacheSeconds;
-    while (pos < body.size() && !QByteArrayView(body).sliced(pos).startsWith("--")) {
-        if (QByteArrayView(body).sliced(pos).startsWith("\r\n"))
+    std::optional<FormPart> file;
+    QByteArrayView cacheSeconds;
+    while (pos < body.size() && !body.sliced(pos).startsWith("--")) {
+        if (body.sliced(pos).startsWith("\r\n"))
             pos += 2;
         const qsizetype headEnd = body.indexOf("\r\n\r\n", pos);
         if (headEnd < 0)
             return std::nullopt;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headEnd + 4);
+        const qsizetype next = body.indexOf(nextDelimiter, headEnd + 4);
         if (next < 0)
             return std::nullopt;
         QByteArray disposition, type;
-        for (const QByteArray &line : body.mid(pos, headEnd - pos).split('\n')) {
+        for (const QByteArray &line : body.sliced(pos, headEnd - pos).toByteArray().split('\n')) {
             const qsizetype colon = line.indexOf(':');
             const QByteArray name = line.left(colon).trimmed().toLower();
             if (name == "content-disposition")
@@ -75,20 +80,24 @@ std::optional<UploadedObject> formObject(const QByteArray &body, const QByteArra
         if (disposition.contains("filename=")) {
             if (file)
                 return std::nullopt; // one object per upload
-            file = UploadedObject{body.mid(start, next - start), type, {}};
+            file = FormPart{start, next - start, type, {}};
         } else if (headerParameter(disposition, "name") == "cacheControl") {
-            cacheSeconds = body.mid(start, next - start).trimmed();
+            cacheSeconds = body.sliced(start, next - start).trimmed();
         }
         pos = next + 2 + delimiter.size();
     }
     if (!file)
         return std::nullopt;
     bool numeric = false;
-    cacheSeconds.toLongLong(&numeric);
+    (void)cacheSeconds.toLongLong(&numeric);
     if (numeric)
-        file->cacheControl = "max-age=" + cacheSeconds;
+        file->cacheControl = "max-age=" + cacheSeconds.toByteArray();
     return file;
 }
+
+HttpReply notAForm() { return StorageService::error(415, "invalid_mime_type", "A form upload must hold exactly one file part"); }
+HttpReply tooLarge() { return StorageService::error(413, "Payload too large", "The object exceeded the maximum allowed size"); }
+HttpReply notStored() { return StorageService::error(500, "internal", "the object could not be stored"); }
 
 // The image type the bytes are, among those a parish asset may be, or empty. Read from the
 // bytes themselves: the type a client names, or the key's extension, can be anything.
@@ -219,43 +228,101 @@ std::optional<HttpReply> StorageService::check(const Caller &caller, Operation o
     return error(404, "Bucket not found", "Bucket not found");
 }
 
-HttpReply StorageService::handle(const HttpRequestData &request, const QString &subPath)
+StorageService::StorageService(QString root, PgPool &pool, const TokenGate &gate, const JwtCodec &jwt)
+    : m_root(std::move(root)), m_pool(pool), m_gate(gate), m_jwt(jwt)
+{
+    // Bodies of uploads cut off by a crash are of no use. Another gateway over the same folder
+    // may be receiving one: only files untouched for an hour go (a body keeps its pace or ends).
+    QDir().mkpath(spoolDirectory());
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QFileInfo &file : QDir(spoolDirectory()).entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.lastModified() < stale)
+            QFile::remove(file.absoluteFilePath());
+}
+
+// Beside the buckets, on the same disk: a whole body moves into place by a rename.
+QString StorageService::spoolDirectory() const { return m_root + QStringLiteral("/.spool"); }
+
+bool StorageService::spools(const QByteArray &method, const QString &path)
+{
+    return (method == "POST" || method == "PUT") && path.startsWith(QLatin1String("/storage/v1/object/") + kBackups + '/');
+}
+
+std::expected<StorageService::Route, HttpReply> StorageService::routeOf(const HttpRequestData &request,
+                                                                        const QString &subPath) const
 {
     if (!subPath.startsWith(QLatin1String("object/")))
-        return HttpReply::json(404, QJsonObject{{"message", "no route"}});
+        return std::unexpected(HttpReply::json(404, QJsonObject{{"message", "no route"}}));
     QString rest = subPath.mid(7);
-    enum class Kind { Plain, List, Sign, Authenticated } kind = Kind::Plain;
+    Route route;
     if (rest.startsWith(QLatin1String("list/"))) {
-        kind = Kind::List;
+        route.kind = Kind::List;
         rest = rest.mid(5);
     } else if (rest.startsWith(QLatin1String("sign/"))) {
-        kind = Kind::Sign;
+        route.kind = Kind::Sign;
         rest = rest.mid(5);
     } else if (rest.startsWith(QLatin1String("authenticated/"))) {
-        kind = Kind::Authenticated;
+        route.kind = Kind::Authenticated;
         rest = rest.mid(14);
     }
     const qsizetype slash = rest.indexOf('/');
-    const QString bucket = slash < 0 ? rest : rest.left(slash);
-    const QString path = slash < 0 ? QString() : rest.mid(slash + 1);
-    if (bucket != kAssets && bucket != kBackups)
-        return error(404, "Bucket not found", "Bucket not found");
-    const bool needsPath = kind != Kind::List && !(kind == Kind::Plain && request.method == "DELETE");
-    if (needsPath && !validObjectPath(path))
-        return error(400, "InvalidKey", "Invalid key: " + path);
+    route.bucket = slash < 0 ? rest : rest.left(slash);
+    route.path = slash < 0 ? QString() : rest.mid(slash + 1);
+    if (route.bucket != kAssets && route.bucket != kBackups)
+        return std::unexpected(error(404, "Bucket not found", "Bucket not found"));
+    const bool needsPath = route.kind != Kind::List && !(route.kind == Kind::Plain && request.method == "DELETE");
+    if (needsPath && !validObjectPath(route.path))
+        return std::unexpected(error(400, "InvalidKey", "Invalid key: " + route.path));
+    return route;
+}
+
+std::expected<Caller, HttpReply> StorageService::callerOf(const HttpRequestData &request) const
+{
+    auto caller = m_gate.resolve(request);
+    if (!caller) {
+        if (caller.error() == CallerFailure::InvalidApiKey)
+            return std::unexpected(HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}}));
+        return std::unexpected(
+            error(401, "Unauthorized", caller.error() == CallerFailure::TokenExpired ? "jwt expired" : "Invalid JWT"));
+    }
+    if (caller->anon)
+        return std::unexpected(error(401, "Unauthorized", "A signed-in user is required"));
+    return *caller;
+}
+
+std::expected<StorageService::SpooledUpload, HttpReply> StorageService::admitSpooled(const HttpRequestData &head)
+{
+    auto route = routeOf(head, head.path.mid(QStringLiteral("/storage/v1/").size()));
+    if (!route)
+        return std::unexpected(route.error());
+    auto caller = callerOf(head);
+    if (!caller)
+        return std::unexpected(caller.error());
+    if (auto refused = check(*caller, Operation::Upload, route->bucket, route->path))
+        return std::unexpected(*refused);
+    // The caller is the one of the head: a token that expires while a long body arrives does
+    // not waste the upload. The right is asked again once the body is whole.
+    return [this, caller = *caller, route = *route, head](QTemporaryFile &body, const QByteArray &md5) {
+        return uploadSpooled(caller, route, head, body, md5);
+    };
+}
+
+HttpReply StorageService::handle(const HttpRequestData &request, const QString &subPath)
+{
+    auto route = routeOf(request, subPath);
+    if (!route)
+        return route.error();
+    const Kind kind = route->kind;
+    const QString &bucket = route->bucket;
+    const QString &path = route->path;
 
     // A signed address is its own credential: no apikey needed.
     if (kind == Kind::Sign && request.method == "GET")
         return signedDownload(bucket, path, request);
 
-    auto caller = m_gate.resolve(request);
-    if (!caller) {
-        if (caller.error() == CallerFailure::InvalidApiKey)
-            return HttpReply::json(401, QJsonObject{{"message", "Invalid API key"}});
-        return error(401, "Unauthorized", caller.error() == CallerFailure::TokenExpired ? "jwt expired" : "Invalid JWT");
-    }
-    if (caller->anon)
-        return error(401, "Unauthorized", "A signed-in user is required");
+    auto caller = callerOf(request);
+    if (!caller)
+        return caller.error();
 
     const QByteArray &m = request.method;
     if (kind == Kind::List && m == "POST")
@@ -293,25 +360,86 @@ qint64 StorageService::requestLimit(const QByteArray &method, const QString &pat
 HttpReply StorageService::upload(const Caller &caller, const QString &bucket, const QString &path,
                                  const HttpRequestData &request, bool overwrite)
 {
-    UploadedObject object{request.body, request.header("content-type").trimmed(), request.header("cache-control").trimmed()};
-    if (object.type.toLower().startsWith("multipart/")) {
-        auto form = object.type.toLower().startsWith("multipart/form-data") ? formObject(request.body, object.type)
-                                                                             : std::nullopt;
+    QByteArray bytes = request.body;
+    QByteArray type = request.header("content-type").trimmed();
+    QByteArray cache = request.header("cache-control").trimmed();
+    if (type.toLower().startsWith("multipart/")) {
+        auto form = type.toLower().startsWith("multipart/form-data") ? formPart(request.body, type) : std::nullopt;
         if (!form)
-            return error(415, "invalid_mime_type", "A form upload must hold exactly one file part");
-        object = std::move(*form);
+            return notAForm();
+        bytes = request.body.mid(form->start, form->size);
+        type = form->type;
+        cache = form->cacheControl;
     }
     const qint64 limit = bucket == kAssets ? kAssetsLimit : kBackupsLimit;
-    if (object.bytes.size() > limit)
-        return error(413, "Payload too large", "The object exceeded the maximum allowed size");
-    if (auto refused = check(caller, Operation::Upload, bucket, path, object.bytes))
+    if (bytes.size() > limit)
+        return tooLarge();
+    if (auto refused = check(caller, Operation::Upload, bucket, path, bytes))
         return *refused;
     if (bucket == kAssets) {
-        const QByteArray checked = imageTypeOf(object.bytes);
+        const QByteArray checked = imageTypeOf(bytes);
         if (checked.isEmpty())
             return error(415, "invalid_mime_type", "The object is not an image of an accepted type (PNG, JPEG, WebP, SVG)");
-        object.type = checked;
+        type = checked;
     }
+    const Stored object{type, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Md5), cache};
+    return store(caller, bucket, path, object, overwrite, [&bytes](const QString &target) {
+        QSaveFile file(target);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    });
+}
+
+HttpReply StorageService::uploadSpooled(const Caller &caller, const Route &route, const HttpRequestData &head,
+                                        QTemporaryFile &body, const QByteArray &md5)
+{
+    if (route.bucket != kBackups)
+        return notStored();
+    QByteArray type = head.header("content-type").trimmed();
+    Stored object{type, body.size(), md5, head.header("cache-control").trimmed()};
+    // A form's file part is a range of the body: it is read through a mapping of the file, never
+    // copied whole into memory.
+    std::optional<FormPart> form;
+    uchar *mapped = nullptr;
+    const auto unmap = qScopeGuard([&] {
+        if (mapped)
+            body.unmap(mapped);
+    });
+    if (type.toLower().startsWith("multipart/")) {
+        mapped = body.size() > 0 ? body.map(0, body.size()) : nullptr;
+        if (mapped)
+            form = type.toLower().startsWith("multipart/form-data")
+                ? formPart(QByteArrayView(reinterpret_cast<const char *>(mapped), body.size()), type)
+                : std::nullopt;
+        if (!form)
+            return notAForm();
+        const QByteArrayView part(reinterpret_cast<const char *>(mapped) + form->start, form->size);
+        object = Stored{form->type, form->size, QCryptographicHash::hash(part, QCryptographicHash::Md5),
+                        form->cacheControl};
+    }
+    if (object.size > kBackupsLimit)
+        return tooLarge();
+    if (auto refused = check(caller, Operation::Upload, route.bucket, route.path))
+        return *refused;
+    // Backups are never overwritten.
+    return store(caller, route.bucket, route.path, object, false, [&](const QString &target) {
+        if (form) {
+            QSaveFile file(target);
+            return file.open(QIODevice::WriteOnly)
+                && file.write(reinterpret_cast<const char *>(mapped) + form->start, form->size) == form->size
+                && file.commit();
+        }
+        // The whole body is the object: moved into place, replacing a stale file of that name.
+        if (!body.flush() || std::rename(QFile::encodeName(body.fileName()).constData(),
+                                         QFile::encodeName(target).constData()) != 0)
+            return false;
+        body.setAutoRemove(false);
+        return true;
+    });
+}
+
+HttpReply StorageService::store(const Caller &caller, const QString &bucket, const QString &path, const Stored &object,
+                                bool overwrite, const std::function<bool(const QString &target)> &write)
+{
     // Backups are never overwritten.
     if (bucket == kBackups)
         overwrite = false;
@@ -328,24 +456,23 @@ HttpReply StorageService::upload(const Caller &caller, const QString &bucket, co
     if (existing->rows() > 0 && !overwrite)
         return error(409, "Duplicate", "The resource already exists");
     const QByteArray type = object.type.isEmpty() ? QByteArray("application/octet-stream") : object.type;
-    const QByteArray etag = '"' + QCryptographicHash::hash(object.bytes, QCryptographicHash::Md5).toHex() + '"';
+    const QByteArray etag = '"' + object.md5.toHex() + '"';
     const QByteArray &cache = object.cacheControl;
     auto stored = tx->exec(
         "INSERT INTO private.storage_objects (bucket, name, mimetype, size, cache_control, etag, owner) "
         "VALUES ($1, $2, $3, $4::bigint, $5, $6, $7) ON CONFLICT (bucket, name) DO UPDATE SET mimetype = EXCLUDED.mimetype, "
         "size = EXCLUDED.size, cache_control = EXCLUDED.cache_control, etag = EXCLUDED.etag, owner = EXCLUDED.owner, "
         "updated_at = date_trunc('milliseconds', now()) RETURNING id::text",
-        {bucket.toUtf8(), path.toUtf8(), type, QByteArray::number(object.bytes.size()),
+        {bucket.toUtf8(), path.toUtf8(), type, QByteArray::number(object.size),
          cache.isEmpty() ? std::nullopt : std::optional(cache), etag, caller.userId.toUtf8()});
     if (!stored)
         return error(500, "internal", stored.error().message);
     const QString target = filePath(bucket, path);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(object.bytes) != object.bytes.size() || !file.commit())
-        return error(500, "internal", "the object could not be stored");
+    if (!write(target))
+        return notStored();
     if (!tx->commit())
-        return error(500, "internal", "the object could not be stored");
+        return notStored();
     return HttpReply::json(200, QJsonObject{{"Key", bucket + '/' + path}, {"Id", stored->text(0, 0)}});
 }
 

@@ -47,9 +47,10 @@ const StandinEnv &StandinEnv::get()
 }
 
 
-RawAnswer rawRequest(const QByteArray &head, const QByteArray &body, const QString &from, int waitCloseMs)
+RawAnswer rawRequest(const QByteArray &head, const QByteArray &body, const QString &from, int waitCloseMs,
+                     const QString &to)
 {
-    const QUrl url(StandinEnv::get().url);
+    const QUrl url(to.isEmpty() ? StandinEnv::get().url : to);
     QTcpSocket socket;
     if (!from.isEmpty())
         socket.bind(QHostAddress(from));
@@ -106,13 +107,14 @@ QString freshLoopbackAddress()
     return QStringLiteral("127.%1.%2.%3").arg(1 + random / 65536).arg(random / 256 % 256).arg(1 + random % 254);
 }
 
-HttpResult jsonFrom(const QString &from, const QByteArray &method, const QString &path, const QJsonObject &body)
+HttpResult jsonFrom(const QString &from, const QByteArray &method, const QString &path, const QJsonObject &body,
+                    const QString &url)
 {
     const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const RawAnswer answer = rawRequest(requestHead(method, path,
                                                     {"apikey: " + StandinEnv::get().anonKey, "Content-Type: application/json",
                                                      "Content-Length: " + QByteArray::number(text.size())}),
-                                        text, from);
+                                        text, from, 0, url);
     HttpResult result;
     result.status = answer.status;
     result.body = answer.body;

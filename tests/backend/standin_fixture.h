@@ -110,8 +110,10 @@ struct RawAnswer {
 };
 
 // One request over a plain socket, optionally from another loopback address (the gateway's
-// limits per client address); waits for the peer to close when waitCloseMs is set.
-RawAnswer rawRequest(const QByteArray &head, const QByteArray &body = {}, const QString &from = {}, int waitCloseMs = 0);
+// limits per client address); waits for the peer to close when waitCloseMs is set. Sent to the
+// fixture's stand-in, or to the gateway at `url`.
+RawAnswer rawRequest(const QByteArray &head, const QByteArray &body = {}, const QString &from = {}, int waitCloseMs = 0,
+                     const QString &url = {});
 QByteArray requestHead(const QByteArray &method, const QString &path, const QList<QByteArray> &headers);
 // A loopback address of the test's own (127.x.y.z), so that a second run against the same
 // stand-in starts with no attempts counted.
@@ -120,7 +122,8 @@ QString freshLoopbackAddress();
 // Grants meant to fail are sent so: 50 failed grants from one address within 5 minutes refuse
 // every grant from there to accounts not signed in from it before, and every test program of
 // the stand-in signs its fresh accounts in from 127.0.0.1, repeated runs too.
-HttpResult jsonFrom(const QString &from, const QByteArray &method, const QString &path, const QJsonObject &body);
+HttpResult jsonFrom(const QString &from, const QByteArray &method, const QString &path, const QJsonObject &body,
+                    const QString &url = {});
 
 // Passes connections on to the stand-in from a fresh loopback address, for a client that cannot
 // choose its own (the program's): its failed grants then leave 127.0.0.1 alone.
