@@ -115,6 +115,17 @@ public:
         return (*conn)->command(sql.toUtf8()).has_value();
     }
 
+    // The gateway's process id (from the state folder), 0 when unknown.
+    qint64 gatewayPid() const
+    {
+        QFile file(m_state.path() + "/state.env");
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.startsWith("GATEWAY_PID="))
+                    return line.mid(12).trimmed().toLongLong();
+        return 0;
+    }
+
     QString url;
     QByteArray anonKey;
     QByteArray pgconn;
