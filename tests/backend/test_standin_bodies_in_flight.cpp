@@ -66,11 +66,14 @@ private:
     {
         return QStringLiteral("parishes/%1/backups/sorvia_backup_%1_%2.zip").arg(parish, stamp);
     }
+    // A length below 0: the body is sent in chunks.
     QByteArray backupHead(const QString &path, const QByteArray &type, qsizetype length) const
     {
         return requestHead("POST", "/storage/v1/object/sorvia-backups/" + path,
                            {"apikey: " + StandinEnv::get().anonKey, "Authorization: Bearer " + owner.accessToken,
-                            "Content-Type: " + type, "Content-Length: " + QByteArray::number(length)});
+                            "Content-Type: " + type,
+                            length < 0 ? QByteArray("Transfer-Encoding: chunked")
+                                       : "Content-Length: " + QByteArray::number(length)});
     }
 
 private Q_SLOTS:
@@ -115,19 +118,24 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return smallBody(gateway.url(), c).status == 401; }, 5000));
     }
 
-    // The object is the body, or the file part of a form; either way it is stored as sent and
-    // nothing stays behind in the spool.
+    // The object is the body (whole or in chunks), or the file part of a form; either way it is
+    // stored as sent and nothing stays behind in the spool.
     void backupBodyIsSpooled_data()
     {
         QTest::addColumn<bool>("form");
-        QTest::newRow("body") << false;
-        QTest::newRow("form") << true;
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("body") << false << false << "20240302T100000Z";
+        QTest::newRow("body in chunks") << false << true << "20240302T110000Z";
+        QTest::newRow("form") << true << false << "20240302T120000Z";
     }
     void backupBodyIsSpooled()
     {
         QFETCH(bool, form);
-        const QByteArray zip = bytesOfSize(6 * 1024 * 1024 + 7, form ? "form" : "body");
-        const QString path = backupPath(form ? "20240302T100000Z" : "20240303T100000Z");
+        QFETCH(bool, chunked);
+        QFETCH(QString, stamp);
+        const QByteArray zip = bytesOfSize(6 * 1024 * 1024 + 7, stamp.toUtf8());
+        const QString path = backupPath(stamp);
         QByteArray body = zip;
         QByteArray type = "application/zip";
         if (form) {
@@ -137,7 +145,14 @@ private Q_SLOTS:
                    "Content-Type: application/zip\r\n\r\n"
                 + zip + "\r\n--kopia--\r\n";
         }
-        const RawAnswer stored = rawRequest(backupHead(path, type, body.size()), body);
+        if (chunked) {
+            QByteArray framed;
+            for (qsizetype at = 0; at < body.size(); at += 1000003)
+                framed += QByteArray::number(qMin<qsizetype>(1000003, body.size() - at), 16) + "\r\n"
+                    + body.mid(at, 1000003) + "\r\n";
+            body = framed + "0\r\n\r\n";
+        }
+        const RawAnswer stored = rawRequest(backupHead(path, type, chunked ? -1 : body.size()), body);
         QCOMPARE(stored.status, 200);
         QCOMPARE(http.send("GET", "/storage/v1/object/sorvia-backups/" + path, {}, owner.accessToken).body, zip);
         const PgResult row = StandinSql().exec("SELECT size, etag, mimetype, cache_control FROM private.storage_objects "
