@@ -39,18 +39,12 @@ QString RequestHead::path() const
 
 std::optional<HttpReply> BodiesInFlight::enter(const QHostAddress &address)
 {
-    int &mine = m_byAddress[address.toString()];
-    if (mine >= m_perAddress) {
-        if (mine == 0)
-            m_byAddress.remove(address.toString());
+    const QString key = address.toString();
+    if (m_byAddress.value(key) >= m_perAddress)
         return HttpReply::json(429, QJsonObject{{"message", "too many request bodies in flight from this address"}});
-    }
-    if (m_inFlight >= m_total) {
-        if (mine == 0)
-            m_byAddress.remove(address.toString());
+    if (m_inFlight >= m_total)
         return HttpReply::json(503, QJsonObject{{"message", "too many request bodies in flight"}});
-    }
-    ++mine;
+    ++m_byAddress[key];
     ++m_inFlight;
     return std::nullopt;
 }
