@@ -28,6 +28,9 @@ QString ImportOutcome::summaryText(const QString &label) const
                    + QString::number(report.dataRows) + QStringLiteral(").");
     if (!report.encoding.isEmpty())
         text += QStringLiteral(" Kodowanie pliku: ") + report.encoding + QLatin1Char('.');
+    if (!report.notTaken.isEmpty())
+        text += QStringLiteral(" Kolumny pominięte (księga nie ma na nie pola): ") + report.notTaken.join(QStringLiteral(", "))
+                + QLatin1Char('.');
     return text;
 }
 
