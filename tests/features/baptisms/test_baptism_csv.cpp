@@ -1,3 +1,4 @@
+#include "core/services/universal_import_handler.h"
 #include "core/utils/csv_import_report.h"
 #include "baptism_fixtures.h"
 #include "core/error/exceptions.h"
@@ -199,6 +200,11 @@ private Q_SLOTS:
         QCOMPARE(b.godfather.religion, QStringLiteral("Rzymskokatolicka"));
         QCOMPARE(report.notTaken, QStringList{"Zawód Ojca"});
         QVERIFY(report.warnings.isEmpty());
+        ImportOutcome outcome;
+        outcome.created = 1;
+        outcome.report = report;
+        QVERIFY(outcome.summaryText(QStringLiteral("chrztów"))
+                    .endsWith(QStringLiteral(" Kolumny pominięte (księga nie ma na nie pola): Zawód Ojca.")));
     }
 
     void writingAndReadingBack()
