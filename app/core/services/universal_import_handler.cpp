@@ -28,6 +28,9 @@ QString ImportOutcome::summaryText(const QString &label) const
                    + QString::number(report.dataRows) + QStringLiteral(").");
     if (!report.encoding.isEmpty())
         text += QStringLiteral(" Kodowanie pliku: ") + report.encoding + QLatin1Char('.');
+    if (!report.notTaken.isEmpty())
+        text += QStringLiteral(" Kolumny pominięte (księga nie ma na nie pola): ") + report.notTaken.join(QStringLiteral(", "))
+                + QLatin1Char('.');
     return text;
 }
 
@@ -38,8 +41,11 @@ UserFriendlyDatabaseError ImportOutcome::refusedLinesError(const QString &label)
     UserFriendlyDatabaseError e;
     e.title = report.refused.isEmpty() ? QStringLiteral("Import zakończony z ostrzeżeniami")
                                        : QStringLiteral("Nie wszystkie wiersze zostały zaimportowane");
-    e.message = summaryText(label)
-                + (report.refused.isEmpty() ? QStringLiteral(" Ostrzeżenia:") : QStringLiteral(" Odrzucone wiersze:"));
+    e.message = summaryText(label);
+    if (!report.refused.isEmpty())
+        e.message += QStringLiteral(" Odrzucone wiersze:");
+    else if (!report.warnings.isEmpty())
+        e.message += QStringLiteral(" Ostrzeżenia:");
     QStringList all;
     for (const CsvLineNote &n : report.refused) {
         const QString line = n.line > 0 ? QStringLiteral("Wiersz %1: %2").arg(n.line).arg(n.text) : n.text;
@@ -62,6 +68,7 @@ UserFriendlyDatabaseError ImportOutcome::refusedLinesError(const QString &label)
 void ImportFlowHost::showImportOutcome(const QString &label, const ImportOutcome &outcome)
 {
     showImportSummary(label, outcome.created, outcome.updated, outcome.failed);
-    if (!outcome.report.refused.isEmpty() || !outcome.report.warnings.isEmpty() || outcome.failed > 0)
+    if (!outcome.report.refused.isEmpty() || !outcome.report.warnings.isEmpty() || !outcome.report.notTaken.isEmpty()
+        || outcome.failed > 0)
         showImportErrorDialog(label, outcome.refusedLinesError(label), {});
 }

@@ -180,4 +180,6 @@ void CsvFileChunks::merge(CsvImportReport &file, const CsvImportReport &part, in
         file.warnings.append(moved(n));
     for (const int line : part.itemLines)
         file.itemLines.append(line > 0 ? line + lineShift : line);
+    for (const QString &column : part.notTaken)
+        file.noteNotTaken(column);
 }

@@ -25,6 +25,13 @@ struct CsvImportReport {
     QList<CsvLineNote> refused;   // rows left out, with the reason
     QList<CsvLineNote> warnings;  // rows read with a value left empty
     QList<int> itemLines;         // the line of each row read, in order
+    QStringList notTaken;         // columns of the file the register knows and keeps no field for
+
+    void noteNotTaken(const QString &column)
+    {
+        if (!notTaken.contains(column))
+            notTaken.append(column);
+    }
 
     void refuse(int line, const QString &reason) { refused.append({line, reason}); }
     void warn(int line, const QString &text) { warnings.append({line, text}); }

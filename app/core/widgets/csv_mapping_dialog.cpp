@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QThread>
 #include <QVBoxLayout>
@@ -64,8 +65,9 @@ CsvMappingDialog::CsvMappingDialog(const QStringList &requiredFields, const QStr
             rows->addWidget(buildRow(name, false));
     }
     rows->addStretch(1);
-    auto *scroll = widget_kit::transparentScrollArea(list);
-    column->addWidget(scroll, 1);
+    m_list = widget_kit::transparentScrollArea(list);
+    m_list->setObjectName(QStringLiteral("csvMappingList"));
+    column->addWidget(m_list, 1);
 
     auto *cancelButton = new QPushButton(QStringLiteral("Anuluj"));
     cancelButton->setObjectName(QStringLiteral("csvMappingCancel"));
@@ -165,7 +167,8 @@ void CsvMappingDialog::fitList()
         return;
     const int limit = int(window()->height() * 0.8);
     setMaximumHeight(limit);
-    if (auto *scroll = findChild<QScrollArea *>()) {
+    // The list's own scroll, not the dialog's around the whole content.
+    if (QScrollArea *scroll = m_list) {
         scroll->widget()->setFixedWidth(600 - 48 - 2);
         widget_kit::fitScrollToContent(scroll, limit - 260);
         scroll->widget()->setMinimumWidth(0);
@@ -221,6 +224,30 @@ void CsvMappingDialog::confirm()
     for (const QString &name : m_required)
         refreshRow(name);
     fitList(); // the marks need room
+    // The first field still missing may be scrolled out of sight: bring it in and give it focus,
+    // so the refused press shows what it waits for.
+    for (const QString &name : m_required) {
+        if (!m_mapping.value(name).isEmpty())
+            continue;
+        QPointer<QComboBox> combo = m_combos.value(name);
+        if (!combo)
+            break;
+        combo->setFocus(Qt::OtherFocusReason);
+        // After the marks have been laid out: they change the rows' heights.
+        QPointer<QScrollArea> scroll = m_list;
+        QMetaObject::invokeMethod(
+            this,
+            [scroll, combo] {
+                if (!scroll || !combo)
+                    return;
+                if (QLayout *layout = scroll->widget()->layout())
+                    layout->activate();
+                QWidget *row = combo->parentWidget() ? combo->parentWidget()->parentWidget() : nullptr;
+                scroll->ensureWidgetVisible(row ? row : combo.data(), 0, 24);
+            },
+            Qt::QueuedConnection);
+        break;
+    }
 }
 
 void CsvMappingDialog::cancel() { finish(std::nullopt); }

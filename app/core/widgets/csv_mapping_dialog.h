@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 // Asks which column of a CSV file holds each column the import expects. The result maps
 // the expected name to the file's header ("" when the file has none); confirming is refused
@@ -58,6 +59,7 @@ private:
     bool m_showErrors = false;
     QHash<QString, QComboBox *> m_combos;
     QHash<QString, QLabel *> m_errors;
+    QScrollArea *m_list = nullptr;
 };
 
 // The dialog as the column mapper asks for it: shown over a screen, waiting for the answer.

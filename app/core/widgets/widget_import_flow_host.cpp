@@ -86,7 +86,9 @@ void WidgetImportFlowHost::showImportOutcome(const QString &label, const ImportO
     if (!isScreenShown() || isTestModeOrEnv(m_container))
         return;
     // The rows left out need their lines read and fixed: a dialog, not a passing toast.
-    if (!outcome.report.refused.isEmpty() || !outcome.report.warnings.isEmpty() || outcome.failed > 0) {
+    // Columns left out are named in the dialog too: a toast cuts a long summary short.
+    if (!outcome.report.refused.isEmpty() || !outcome.report.warnings.isEmpty() || !outcome.report.notTaken.isEmpty()
+        || outcome.failed > 0) {
         ImportErrorDialog::show(m_screen, label, outcome.refusedLinesError(label), {});
         return;
     }

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +41,33 @@ private Q_SLOTS:
         dialog->choose("Nazwisko", "imię");
         QVERIFY(!dialog->rowShowsError("Nazwisko"));
         QVERIFY(dialog->isValid());
+    }
+
+    // A long list scrolls: the refused press brings the first missing field into sight.
+    void aRefusedPressShowsTheMissingField()
+    {
+        UiKitWindow w(1000, 600);
+        QStringList required;
+        QStringList headers;
+        for (int i = 1; i <= 24; ++i) {
+            required << QStringLiteral("Pole %1").arg(i);
+            headers << QStringLiteral("kolumna %1").arg(i);
+        }
+        auto *dialog = w.show(new CsvMappingDialog(required, {}, headers, w.get()));
+        for (int i = 1; i < 24; ++i)
+            dialog->choose(required.at(i - 1), headers.at(i - 1));
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("csvMappingList"));
+        QVERIFY(scroll);
+        QComboBox *last = dialog->comboFor(QStringLiteral("Pole 24"));
+        const auto inSight = [&] {
+            const QRect box(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+            return scroll->viewport()->rect().contains(box);
+        };
+        QVERIFY(!inSight());
+        dialog->confirm();
+        QVERIFY(dialog->rowShowsError(QStringLiteral("Pole 24")));
+        QVERIFY(QTest::qWaitFor(inSight, 2000));
+        QCOMPARE(last->window()->focusWidget(), last);
     }
 
     void confirmAndCancelAnswerTheMapper()

@@ -329,6 +329,24 @@ private slots:
                "Nowaków (Anna Nowak)"
             << "draft" << 2 << "2026-12-30|18:20|za śp. Mariana Kowala|Ewa Kowal|100.00|0"
             << "2026-12-31|18:20|w intencji rodziny Nowaków|Anna Nowak|0.00|0";
+        // Texts stored whole: the "po" of a shared offering and the "o" of an hour are no part of them.
+        QTest::newRow("numbered, the offering after the last text")
+            << "Dodaj intencje: 1. Za śp. Jana Kowala, 2. O zdrowie dla Anny, po 50 zł. Zamawia Ewa Kowal" << "draft" << 2
+            << "2026-03-05|18:00|Za śp. Jana Kowala|Ewa Kowal|50.00|0" << "2026-03-06|18:00|O zdrowie dla Anny|Ewa Kowal|50.00|0";
+        QTest::newRow("a date and an hour after oraz")
+            << "Dodaj intencje: 30.12 o 18:00 za śp. Jana Kowala (Ewa Kowal) oraz 31.12 o 18:00 w intencji rodziny Nowaków "
+               "(Anna Nowak)"
+            << "draft" << 2 << "2026-12-30|18:00|za śp. Jana Kowala|Ewa Kowal|0.00|0"
+            << "2026-12-31|18:00|w intencji rodziny Nowaków|Anna Nowak|0.00|0";
+        QTest::newRow("a text after the last parenthesis")
+            << "Dodaj intencje 30.12 i 31.12 o 18:00: za śp. Jana Kowala (Ewa Kowal) oraz w intencji rodziny Nowaków, "
+               "zamawia Anna Nowak"
+            << "draft" << 2 << "2026-12-30|18:00|za śp. Jana Kowala|Ewa Kowal|0.00|0"
+            << "2026-12-31|18:00|w intencji rodziny Nowaków|Anna Nowak|0.00|0";
+        QTest::newRow("two texts joined by oraz, the hour before them")
+            << "Dodaj intencje 30.12 i 31.12 o 18:20: za śp. Mariana Kowala oraz w intencji rodziny Nowaków, zamawia Anna Nowak"
+            << "draft" << 2 << "2026-12-30|18:20|za śp. Mariana Kowala|Anna Nowak|0.00|0"
+            << "2026-12-31|18:20|w intencji rodziny Nowaków|Anna Nowak|0.00|0";
         QTest::newRow("dates and texts without a verb")
             << "2.01 i 4.01 o 18:00, za śp. Jana Wójcika (Teresa Wójcik, 50 zł) oraz o zdrowie dla Marii (Maria Lis)"
             << "draft" << 2 << "2027-01-02|18:00|za śp. Jana Wójcika|Teresa Wójcik|50.00|0"

@@ -1,3 +1,4 @@
+#include "core/services/universal_import_handler.h"
 #include "core/utils/csv_import_report.h"
 #include "baptism_fixtures.h"
 #include "core/error/exceptions.h"
@@ -170,6 +171,42 @@ private Q_SLOTS:
         QCOMPARE(*BaptismCsvDataSource::parseCsvString(text, "p1").first().notes, QStringLiteral("PESEL: 24051200000"));
     }
 
+    // An office's file, its headers exact or to be mapped: the birth date is read, and a column
+    // with no field in the act is named in the summary, not dropped unseen.
+    void anOfficeFileKeepsTheBirthDate_data()
+    {
+        QTest::addColumn<QString>("numberHeader");
+        QTest::newRow("headers as the book's") << "Numer Chrztu";
+        QTest::newRow("headers mapped") << "Nr aktu";
+    }
+    void anOfficeFileKeepsTheBirthDate()
+    {
+        QFETCH(QString, numberHeader);
+        QStringList headers = BaptismCsvDataSource::columns();
+        headers[2] = numberHeader;
+        const QString text = headers.join(';') + ";data urodzenia;Zawód Ojca;Wiek Ojca;Wyznanie Matki\n" +
+                             row("12.05.2024", "0", "married", QLatin1Char(';')) + ";03.03.2024;stolarz;34;\n";
+        CsvImportReport report;
+        const auto read = BaptismCsvDataSource::importBaptismsFromCsv("p1", text, nullptr, &report);
+        QVERIFY(read && *read);
+        QCOMPARE((*read)->size(), 1);
+        const Baptism &b = (*read)->first();
+        QCOMPARE(b.baptismNumber, QStringLiteral("1/2024"));
+        QVERIFY(b.birthDate);
+        QCOMPARE(b.birthDate->toLocal().toIso8601().left(10), QStringLiteral("2024-03-03"));
+        QCOMPARE(b.father.age, std::optional<int>(34));
+        // The file names the column and leaves it empty: no religion is made up for it.
+        QCOMPARE(b.mother.religion, QString());
+        QCOMPARE(b.godfather.religion, QStringLiteral("Rzymskokatolicka"));
+        QCOMPARE(report.notTaken, QStringList{"Zawód Ojca"});
+        QVERIFY(report.warnings.isEmpty());
+        ImportOutcome outcome;
+        outcome.created = 1;
+        outcome.report = report;
+        QVERIFY(outcome.summaryText(QStringLiteral("chrztów"))
+                    .endsWith(QStringLiteral(" Kolumny pominięte (księga nie ma na nie pola): Zawód Ojca.")));
+    }
+
     void writingAndReadingBack()
     {
         Baptism b = act("a1", "12/2024");
@@ -179,7 +216,8 @@ private Q_SLOTS:
         Baptism noTitle = act("a2", "13/2024");
         noTitle.priest.title.reset();
         const QString text = BaptismCsvDataSource::buildCsvString({b, noTitle});
-        QVERIFY(text.startsWith(header() + "\r\n"));
+        QVERIFY(text.startsWith(BaptismCsvDataSource::exportColumns().join(QLatin1Char(',')) + "\r\n"));
+        QVERIFY(text.startsWith(header() + ","));
         QVERIFY(!text.endsWith("\r\n"));
         QVERIFY(text.contains(QStringLiteral("2024-05-12T00:00:00.000")));
         const QList<Baptism> read = BaptismCsvDataSource::parseCsvString(text, "other");

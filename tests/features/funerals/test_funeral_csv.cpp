@@ -145,8 +145,8 @@ private Q_SLOTS:
         const QList<Funeral> read = FuneralCsvDataSource::parseCsvString(text, QStringLiteral("ignored"));
         QCOMPARE(read.size(), 2);
         for (int i = 0; i < 2; ++i) {
+            // The online switches follow the book's columns and read back too.
             Funeral expected = i == 0 ? a : b;
-            expected.allowOnlineIntentions = true;
             expected.createdAt = read.at(i).createdAt;
             expected.updatedAt = read.at(i).updatedAt;
             QCOMPARE(read.at(i), expected);

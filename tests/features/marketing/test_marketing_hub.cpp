@@ -1,3 +1,4 @@
+#include "core/services/user_session_reset_service.h"
 #include "hub_fixture.h"
 
 #include "support/await_future.h"
@@ -207,6 +208,25 @@ private slots:
         f.hub().rebuild();
         f.loaded();
         QCOMPARE(f.emails(), QStringList{"p1@x.pl"});
+    }
+
+    // A sign-out builds the parish notifier anew; the next sign-in reads the caches it wrote.
+    void subscribersStayAfterSignOutAndIn()
+    {
+        HubFixture f;
+        marketing::registerMarketingSessionReset();
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral("ala@x.pl"), QStringLiteral("Ala"), QString());
+        QCOMPARE(f.emails(), QStringList{"ala@x.pl"});
+        UserSessionResetService::resetWithRef(f.c);
+        f.loaded();
+        QVERIFY(f.state().subscribers.isEmpty());
+        UserScopeController::instance().updateUserId(QStringLiteral("u1"));
+        f.selectParish(QStringLiteral("p1"));
+        f.loaded();
+        QCOMPARE(f.emails(), QStringList{"ala@x.pl"});
+        QVERIFY(f.prefs->getString(QStringLiteral("sorvia_marketing_subscribers_cache_v1_u1_p1")).has_value());
+        UserSessionResetService::unregisterStep(QStringLiteral("marketingHubProvider"));
     }
 
     // One unreadable entry: the sound one loads, and neither the syncs nor the saves of the

@@ -58,6 +58,16 @@ struct Found {
     QList<Span> spans; // where dates and hours stand in the text
 };
 
+// A date or an hour with the word that leads it ("o 18:00", "dnia 2.01", "w dniu …", "na …"):
+// the word is no part of an intention's text either.
+Span widened(const QString &text, qsizetype start, qsizetype end)
+{
+    static const QRegularExpression lead(
+        QStringLiteral("(?:^|(?<=[\\s:;,.(]))(?:o|godz\\.?|dnia|w\\s+dniu|na)\\s+$"), ci);
+    const QRegularExpressionMatch m = lead.match(text.left(start));
+    return {m.hasMatch() ? m.capturedStart() : start, end};
+}
+
 Found datesAndTimes(const QString &text, const QDate &today)
 {
     Found f;
@@ -79,7 +89,7 @@ Found datesAndTimes(const QString &text, const QDate &today)
         if (!d.isValid())
             continue;
         dates.append({m.capturedStart(), d});
-        f.spans.append({m.capturedStart(), m.capturedEnd()});
+        f.spans.append(widened(text, m.capturedStart(), m.capturedEnd()));
     }
     for (auto it = iso.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -87,7 +97,7 @@ Found datesAndTimes(const QString &text, const QDate &today)
         if (!d.isValid())
             continue;
         dates.append({m.capturedStart(), d});
-        f.spans.append({m.capturedStart(), m.capturedEnd()});
+        f.spans.append(widened(text, m.capturedStart(), m.capturedEnd()));
     }
     std::sort(dates.begin(), dates.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[at, d] : dates)
@@ -105,7 +115,7 @@ Found datesAndTimes(const QString &text, const QDate &today)
             if (m.capturedStart(1) <= at && at < m.capturedEnd())
                 return;
         times.append({m.capturedStart(1), QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0'))});
-        f.spans.append({m.capturedStart(), m.capturedEnd()});
+        f.spans.append(widened(text, m.capturedStart(), m.capturedEnd()));
     };
     for (auto it = clock.globalMatch(text); it.hasNext();)
         add(it.next());
@@ -121,7 +131,7 @@ Found datesAndTimes(const QString &text, const QDate &today)
 const QRegularExpression &opener()
 {
     static const QRegularExpression re(
-        QStringLiteral("(?:^|(?<=[\\s:;,.(]))(?:za\\s|w\\s+intencji|o\\s+(?=[^\\d\\s])|dziękczynn|błagaln|ku\\s+czci|"
+        QStringLiteral("(?:^|(?<=[\\s:;,.(]))(?:za\\s|w\\s+intencji|o\\s+(?=\\p{L})|dziękczynn|błagaln|ku\\s+czci|"
                        "w\\s+podziękowaniu|w\\s+\\d+\\.?\\s+rocznic|msza\\s)"),
         ci);
     return re;
@@ -132,7 +142,7 @@ const QRegularExpression &stopper()
 {
     static const QRegularExpression re(
         QStringLiteral("(?:,\\s*)?(?:zamawia|ofiarodawca|terminy|termin\\s+pasuje|ofiara|kwota|stypendium|\\(|"
-                       "\\d+(?:[.,]\\d{1,2})?\\s*(?:zł|pln))"),
+                       "(?:(?<!\\p{L})(?:każd[aey]\\s+)?po\\s+)?\\d+(?:[.,]\\d{1,2})?\\s*(?:zł|pln))"),
         ci);
     return re;
 }
@@ -159,6 +169,35 @@ QString withoutSpans(const QString &text, qsizetype offset, const QList<Span> &s
         const qsizetype b = std::min<qsizetype>(s.end - offset, out.size());
         for (qsizetype i = a; i < b; ++i)
             out[i] = QLatin1Char(' ');
+    }
+    return out;
+}
+
+QString descriptionIn(const QString &piece);
+
+// The intentions of a run of text: "oraz" before an opening word ("… oraz w intencji …")
+// begins the next one.
+QStringList intentionTexts(const QString &text)
+{
+    static const QRegularExpression joint(QStringLiteral("\\s+oraz\\s+"), ci);
+    QStringList pieces;
+    qsizetype from = 0;
+    for (auto it = joint.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QRegularExpressionMatch next = opener().match(text, m.capturedEnd());
+        if (!next.hasMatch() || next.capturedStart() != m.capturedEnd())
+            continue;
+        pieces << text.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+    }
+    pieces << text.mid(from);
+    QStringList out;
+    for (const QString &piece : std::as_const(pieces)) {
+        if (!opener().match(piece).hasMatch())
+            continue;
+        const QString description = descriptionIn(piece);
+        if (description.size() > 2)
+            out << description;
     }
     return out;
 }
@@ -247,6 +286,11 @@ QList<Item> parenthesisItems(const QString &query, const QString &outside, const
         if (item.description.size() > 2)
             items << item;
     }
+    // An intention written after the last parenthesis, with none of its own, is one as well.
+    const QString rest = withoutSpans(outside.mid(start), start, spans);
+    if (opener().match(rest).hasMatch())
+        for (const QString &text : intentionTexts(rest))
+            items << Item{text, {}, {}};
     return items;
 }
 
@@ -354,8 +398,7 @@ Request read(const QString &query, const QDate &today)
             for (int i = 0; shared.size() > 2 && i < n; ++i)
                 r.items << Item{QStringLiteral("%1 (%2/%3)").arg(shared).arg(i + 1).arg(n), {}, {}};
         } else if (opener().match(text).hasMatch()) {
-            const QString single = descriptionIn(text);
-            if (single.size() > 2)
+            for (const QString &single : intentionTexts(text))
                 r.items << Item{single, {}, {}};
         }
     }

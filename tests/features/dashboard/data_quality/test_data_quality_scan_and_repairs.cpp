@@ -263,6 +263,81 @@ private slots:
         QCOMPARE(f.outboxRows(), 0);
     }
 
+    // Look-alikes that are two people stay for the office to decide; the same act written twice
+    // goes. Each case stores an earlier act and a later one.
+    void repairRemovesOnlyTheSameActTwice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("two Anna Nowak confirmed one day, other birth dates, no numbers") << "confirmation" << false;
+        QTest::newRow("two Jan Wiśniewski at one First Communion, other birth dates and fathers") << "communion" << false;
+        QTest::newRow("two Józef Nowak died one day, born 1940 and 1975, no number") << "funeral" << false;
+        QTest::newRow("confirmations K-1 and k-1, all else alike") << "case" << false;
+        QTest::newRow("one confirmation written twice") << "twice" << true;
+        QTest::newRow("one First Communion written twice without number") << "communion twice" << true;
+    }
+    void repairRemovesOnlyTheSameActTwice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        DataQualityFixture f;
+        auto &d = f.database();
+        const auto later = db::DateTime::fromMSecs(2000000000000LL, true);
+        QString table = u"confirmations"_qs;
+        if (kind == u"communion" || kind == u"communion twice") {
+            table = u"first_communions"_qs;
+            auto a = communion("a", "");
+            a.firstName = "Jan";
+            a.lastName = "Wiśniewski";
+            a.birthDate = at(2014, 2, 3);
+            a.fatherName = "Piotr";
+            auto b = a;
+            b.id = "b";
+            b.createdAt = later;
+            if (kind == u"communion") {
+                b.birthDate = at(2014, 9, 20);
+                b.fatherName = "Marek";
+            }
+            f.put(d.firstCommunions(), a);
+            f.put(d.firstCommunions(), b);
+        } else if (kind == u"funeral") {
+            table = u"funerals"_qs;
+            auto a = funeral("a", "");
+            a.deceasedFirstName = "Józef";
+            a.deceasedLastName = "Nowak";
+            auto b = a;
+            b.id = "b";
+            b.birthDate = at(1975, 6, 1);
+            b.createdAt = later;
+            f.put(d.funerals(), a);
+            f.put(d.funerals(), b);
+        } else {
+            auto a = confirmation("a", kind == u"case" ? "K-1" : "");
+            a.firstName = "Anna";
+            a.lastName = "Nowak";
+            a.birthDate = at(2010, 3, 3);
+            auto b = a;
+            b.id = "b";
+            b.createdAt = later;
+            if (kind == u"case")
+                b.certificateNumber = "k-1";
+            if (kind == u"confirmation")
+                b.birthDate = at(2010, 11, 3);
+            f.put(d.confirmations(), a);
+            f.put(d.confirmations(), b);
+        }
+        auto &n = f.notifier();
+        const auto report = f.settledReport();
+        const auto pair = std::find_if(report.issues.begin(), report.issues.end(), [](const DataQualityIssue &i) {
+            return i.targetId == u"b" && i.category == DataQualityIssueCategory::duplicateCandidate;
+        });
+        QVERIFY2(pair != report.issues.end(), "the pair is a finding");
+        QCOMPARE(pair->autoFixable, removed);
+        awaitFuture(n.applyAllAutoFixes(report.issues));
+        QCOMPARE(f.row(table, "b").value("is_deleted").toBool(), removed);
+        QCOMPARE(f.row(table, "a").value("is_deleted").toBool(), false);
+    }
+
     // The same act written twice (one number, one child) is still removed by the batch, and the
     // removal is in the journal beside its outbox row. An issue of an older scan removes nothing
     // once its twin has gone.

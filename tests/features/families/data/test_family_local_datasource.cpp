@@ -204,6 +204,29 @@ private slots:
         Q_UNUSED(firstStamp);
     }
 
+    // Whatever dialog changes a member, and with or without a history note, the journal gets
+    // its row under the family's parish.
+    void everyMemberChangeIsJournaled()
+    {
+        FamilyDb f;
+        const Family family = FamilyDb::family("f1");
+        f.add(family);
+        FamilyMember m = FamilyDb::member("m1", "f1", "Jan", "Nowak");
+        QVERIFY(awaitFuture(f.repository->addMember(m)));
+        m.firstName = QStringLiteral("Janusz");
+        QVERIFY(awaitFuture(f.repository->updateMember(m)));
+        QVERIFY(awaitFuture(f.repository->deleteMember("m1")));
+        const QList<QVariantMap> rows =
+            f.rows("SELECT action, parish_id FROM audit_logs WHERE record_id = 'm1' AND affected_table = 'family_members' "
+                   "ORDER BY created_at, rowid");
+        QStringList actions;
+        for (const QVariantMap &r : rows) {
+            actions << r.value("action").toString();
+            QCOMPARE(r.value("parish_id").toString(), family.parishId);
+        }
+        QCOMPARE(actions, (QStringList{"create", "update", "delete"}));
+    }
+
     void failedWritesCarryTheirPrefix()
     {
         FamilyDb f;

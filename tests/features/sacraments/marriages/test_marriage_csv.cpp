@@ -45,7 +45,8 @@ private Q_SLOTS:
         b.wifeBirthPlace.reset();
         b.notes = QStringLiteral("-5 zł");
         const QString text = MarriageCsvDataSource::buildCsvString({a, b});
-        QVERIFY(text.startsWith(MarriageCsvDataSource::columns().join(QLatin1Char(',')) + QStringLiteral("\r\n")));
+        QVERIFY(text.startsWith(MarriageCsvDataSource::exportColumns().join(QLatin1Char(',')) + QStringLiteral("\r\n")));
+        QVERIFY(text.startsWith(MarriageCsvDataSource::columns().join(QLatin1Char(',')) + QLatin1Char(',')));
         QVERIFY(!text.endsWith(QStringLiteral("\r\n")));
         QVERIFY(text.contains(QStringLiteral("'-Kaplica")));
         QVERIFY(text.contains(QStringLiteral("\"'=SUMA(A1), \"\"uwaga\"\"\nlinia\"")));
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(r.priestPerforming, a.priestPerforming);
         QCOMPARE(r.wifeWitnessName, a.wifeWitnessName);
         QVERIFY(r.isSynced);
-        QVERIFY(!r.bannsPublishedDates);
+        QCOMPARE(r.bannsPublishedDates, a.bannsPublishedDates); // the banns follow the book's columns
         QCOMPARE(read.last().notes, b.notes);
         QVERIFY(!read.last().husbandReligion && !read.last().wifeBirthDate);
         QVERIFY(!read.last().isSynced);

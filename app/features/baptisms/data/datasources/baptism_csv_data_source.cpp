@@ -46,9 +46,45 @@ const QString colEntries = QStringLiteral("Wpisy");
 const QString colNotes = QStringLiteral("Notatki");
 const QString colSynced = QStringLiteral("Zesynchronizowane");
 
+// The fields the 24 columns leave out, written after them under the names the import knows.
+const QString colBirthDate = QStringLiteral("Data Urodzenia");
+const QString colFatherAge = QStringLiteral("Wiek Ojca");
+const QString colMotherAge = QStringLiteral("Wiek Matki");
+const QString colGodfatherAge = QStringLiteral("Wiek Chrzestnego");
+const QString colGodmotherAge = QStringLiteral("Wiek Chrzestnej");
+const QString colFatherAddress = QStringLiteral("Adres Ojca");
+const QString colMotherAddress = QStringLiteral("Adres Matki");
+const QString colGodfatherAddress = QStringLiteral("Adres Chrzestnego");
+const QString colGodmotherAddress = QStringLiteral("Adres Chrzestnej");
+const QString colFatherReligion = QStringLiteral("Wyznanie Ojca");
+const QString colMotherReligion = QStringLiteral("Wyznanie Matki");
+const QString colGodfatherReligion = QStringLiteral("Wyznanie Chrzestnego");
+const QString colGodmotherReligion = QStringLiteral("Wyznanie Chrzestnej");
+const QString colConnectionOther = QStringLiteral("parentsConnectionOther");
+
 const QString defaultReligion = QStringLiteral("Rzymskokatolicka");
 
-Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::DateTime &now)
+const QStringList &extraColumns()
+{
+    static const QStringList extra{colBirthDate,        colFatherAge,         colMotherAge,        colGodfatherAge,
+                                   colGodmotherAge,     colFatherAddress,     colMotherAddress,    colGodfatherAddress,
+                                   colGodmotherAddress, colFatherReligion,    colMotherReligion,   colGodfatherReligion,
+                                   colGodmotherReligion};
+    return extra;
+}
+
+// Known to offices' files, with no field in the act.
+const QStringList &columnsNotTaken()
+{
+    static const QStringList none{QStringLiteral("Zawód Ojca"), QStringLiteral("Zawód Matki"),
+                                  QStringLiteral("Zawód Chrzestnego"), QStringLiteral("Zawód Chrzestnej")};
+    return none;
+}
+
+// `fileHeaders`: the normalised headers of the file as the office gave it; a column the
+// mapper added for its own text is not one of them.
+Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::DateTime &now, QStringList &warnings,
+                const QStringList &fileHeaders)
 {
     Baptism b;
     const auto id = row.get(colId);
@@ -58,19 +94,30 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     b.baptizedFirstName = row.text(colFirst);
     b.baptizedLastName = row.text(colLast);
     b.baptismDate = CsvParserUtils::requiredDateCell(row.get(colDate), colDate);
+    if (const auto birth = CsvParserUtils::optionalDateCell(row.get(colBirthDate, {QStringLiteral("birthDate")}), colBirthDate,
+                                                            &warnings))
+        b.birthDate = db::DateTime(*birth);
     b.birthPlace = row.text(colPlace);
     b.birthCertificateNumber = row.text(colCertificate);
     b.priest = Priest{row.get(colPriestTitle), row.text(colPriestFirst),
                       row.text(colPriestLast)};
-    b.father = Parent{row.text(colFatherFirst), row.text(colFatherLast), std::nullopt, std::nullopt,
-                      defaultReligion, QString()};
+    // A file without the column (an office's own) gets the usual religion; an empty cell in an
+    // exported book stays empty.
+    auto religion = [&](const QString &column) {
+        return row.get(column).value_or(fileHeaders.contains(CsvDynamicMapper::normalize(column)) ? QString()
+                                                                                                   : defaultReligion);
+    };
+    auto age = [&](const QString &column) { return register_csv::ageCell(row.get(column), column, warnings); };
+    b.father = Parent{row.text(colFatherFirst), row.text(colFatherLast), std::nullopt, age(colFatherAge),
+                      religion(colFatherReligion), row.text(colFatherAddress)};
     b.mother = Parent{row.text(colMotherFirst), row.text(colMotherLast),
-                      row.get(colMaiden), std::nullopt, defaultReligion, QString()};
+                      row.get(colMaiden), age(colMotherAge), religion(colMotherReligion), row.text(colMotherAddress)};
     b.parentsConnection = parentsConnectionTypeFromName(row.text(colConnection));
-    b.godfather = Godparent{row.text(colGodfatherFirst), row.text(colGodfatherLast), std::nullopt,
-                            defaultReligion, QString()};
-    b.godmother = Godparent{row.text(colGodmotherFirst), row.text(colGodmotherLast), std::nullopt,
-                            defaultReligion, QString()};
+    b.parentsConnectionOther = row.get(colConnectionOther);
+    b.godfather = Godparent{row.text(colGodfatherFirst), row.text(colGodfatherLast), age(colGodfatherAge),
+                            religion(colGodfatherReligion), row.text(colGodfatherAddress)};
+    b.godmother = Godparent{row.text(colGodmotherFirst), row.text(colGodmotherLast), age(colGodmotherAge),
+                            religion(colGodmotherReligion), row.text(colGodmotherAddress)};
     b.priestEntries = row.get(colEntries);
     std::optional<QString> notes = row.get(colNotes);
     const auto pesel = row.get(QStringLiteral("PESEL"), {QStringLiteral("pesel"), QStringLiteral("Pesel")});
@@ -83,6 +130,8 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     b.updatedAt = now;
     return b;
 }
+
+QString ageText(const std::optional<int> &age) { return age ? QString::number(*age) : QString(); }
 
 QStringList writeRow(const Baptism &b, const BirthPlaceReader &birthPlace)
 {
@@ -109,7 +158,30 @@ QStringList writeRow(const Baptism &b, const BirthPlaceReader &birthPlace)
             b.godmother.lastName,
             b.priestEntries.value_or(QString()),
             b.notes.value_or(QString()),
-            b.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+            b.isSynced ? QStringLiteral("1") : QStringLiteral("0"),
+            b.birthDate ? b.birthDate->toLocal().toIso8601() : QString(),
+            ageText(b.father.age),
+            ageText(b.mother.age),
+            ageText(b.godfather.age),
+            ageText(b.godmother.age),
+            b.father.address,
+            b.mother.address,
+            b.godfather.address,
+            b.godmother.address,
+            b.father.religion,
+            b.mother.religion,
+            b.godfather.religion,
+            b.godmother.religion};
+}
+
+QList<Baptism> parseRows(const QString &csvText, const QString &parishId, CsvImportReport *report,
+                         const QStringList &fileHeaders)
+{
+    const db::DateTime now = db::DateTime::nowLocal();
+    return register_csv::parse<Baptism>(csvText, BaptismCsvDataSource::requiredColumns(), report,
+                                        [&](const RegisterCsvCells &row, QStringList &warnings) {
+                                            return readRow(row, parishId, now, warnings, fileHeaders);
+                                        });
 }
 
 } // namespace
@@ -121,6 +193,12 @@ const QStringList &BaptismCsvDataSource::columns()
                                  colPriestTitle, colFatherFirst,    colFatherLast,    colMotherFirst,  colMotherLast,
                                  colMaiden,      colConnection,     colGodfatherFirst, colGodfatherLast, colGodmotherFirst,
                                  colGodmotherLast, colEntries,      colNotes,         colSynced};
+    return all;
+}
+
+const QStringList &BaptismCsvDataSource::exportColumns()
+{
+    static const QStringList all = columns() + extraColumns();
     return all;
 }
 
@@ -156,31 +234,16 @@ Result<std::optional<QList<Baptism>>> BaptismCsvDataSource::importBaptismsFromCs
                                                                                   CsvMappingPrompt *prompt,
                                                                                   CsvImportReport *report)
 {
-    return register_csv::importMapped<Baptism>(prompt, csvText, columns(), optionalColumns(), [&](const QString &text) {
-        return parseCsvString(text, parishId, report);
-    });
+    const QStringList fileHeaders = register_csv::normalizedHeadersOf(csvText);
+    return register_csv::importMapped<Baptism>(
+        prompt, csvText, exportColumns(), optionalColumns(),
+        [&](const QString &text) { return parseRows(text, parishId, report, fileHeaders); }, columnsNotTaken(), report);
 }
 
 QList<Baptism> BaptismCsvDataSource::parseCsvString(const QString &csvText, const QString &parishId,
                                                     CsvImportReport *report)
 {
-    const CsvTable table = readCsvTable(csvText);
-    if (table.rows.size() < 2)
-        throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
-    const QStringList headers = CsvCodec::headers(table.rows.first());
-    QStringList missing;
-    for (const QString &column : requiredColumns())
-        if (!headers.contains(column))
-            missing << column;
-    if (!missing.isEmpty())
-        throw CsvFormatException(QStringLiteral("Brakujące wymagane nagłówki w pliku CSV: ") + missing.join(QStringLiteral(", ")));
-
-    const db::DateTime now = db::DateTime::nowLocal();
-    CsvCellReader reader(headers, true);
-    return readCsvRows<Baptism>(table, report, [&](const QStringList &cells, QStringList &) {
-        reader.setRow(&cells);
-        return readRow(reader, parishId, now);
-    });
+    return parseRows(csvText, parishId, report, register_csv::normalizedHeadersOf(csvText));
 }
 
 QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, const std::optional<QString> &parishName,
@@ -189,7 +252,7 @@ QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, con
     const BirthPlaceReader birthPlace(parishName.value_or(QString()), parishAddress);
     QList<QStringList> rows;
     rows.reserve(baptisms.size() + 1);
-    rows << columns();
+    rows << exportColumns();
     for (const Baptism &b : baptisms) {
         QStringList row = writeRow(b, birthPlace);
         for (QString &cell : row)

@@ -20,6 +20,9 @@ namespace baptisms {
 class BaptismCsvDataSource {
 public:
     static const QStringList &columns();
+    // What the export writes: the 24 columns, then the act's other fields (birth date, the
+    // parents' and godparents' ages, addresses and religions) under the names the import reads.
+    static const QStringList &exportColumns();
     // The 18 columns an import needs.
     static const QStringList &requiredColumns();
     // What the column mapper offers as optional (27 names).

@@ -87,26 +87,31 @@ struct DuplicateAct {
     bool numberDuplicate = false;
     bool personDuplicate = false;
     int earlier = -1;
-    // Only a true duplicate (the same act number and the same person) is repaired without a
-    // look: two acts with numbers of their own are the office's to decide.
+    // Only the same act written twice is repaired without a look: the two agree on the act
+    // number as written and on every identifying field stored in both. Any other pair of
+    // look-alikes (twins, namesakes, a number differing in case) is the office's to decide.
     bool trueDuplicate = false;
 };
 
 class DuplicateTracker {
 public:
-    // `personKey` is the names and key date joined by "_"; `emptyMark` the form of a key without names.
-    DuplicateAct check(int index, const QString &actNumber, const QString &personKey, const QString &emptyMark)
+    // `personKey` is the names and key date joined by "_"; `emptyMark` the form of a key without
+    // names. `identity`: the act's identifying fields in a fixed order, empty where not stored.
+    DuplicateAct check(int index, const QString &actNumber, const QString &personKey, const QString &emptyMark,
+                       QStringList identity)
     {
         m_personKeys.append(personKey);
+        m_written.append(N::trimmed(actNumber));
+        m_identities.append(std::move(identity));
         DuplicateAct result;
         const QString numberKey = lowerTrimmed(actNumber);
-        m_numberKeys.append(numberKey);
         if (!numberKey.isEmpty()) {
             auto it = m_numbers.constFind(numberKey);
             if (it != m_numbers.constEnd()) {
                 result.numberDuplicate = true;
                 result.earlier = it.value();
-                result.trueDuplicate = !personKey.startsWith(emptyMark) && m_personKeys.at(it.value()) == personKey;
+                result.trueDuplicate = !personKey.startsWith(emptyMark) && m_personKeys.at(it.value()) == personKey &&
+                                       sameAct(index, it.value());
                 return result;
             }
             m_numbers.insert(numberKey, index);
@@ -119,19 +124,48 @@ public:
         } else {
             result.personDuplicate = true;
             result.earlier = it.value();
-            // A number here differs from the earlier act's (an equal one is a number duplicate):
-            // only two acts without a number are the same act written twice.
-            result.trueDuplicate = numberKey.isEmpty() && m_numberKeys.at(it.value()).isEmpty();
+            result.trueDuplicate = sameAct(index, it.value());
         }
         return result;
     }
 
 private:
+    // The act number as written (letter case counts) and every identifying field stored in
+    // both agree; two empty numbers alone prove nothing, another field must agree as well.
+    bool sameAct(int a, int b) const
+    {
+        if (m_written.at(a) != m_written.at(b))
+            return false;
+        bool corroborated = !m_written.at(a).isEmpty();
+        const QStringList &x = m_identities.at(a);
+        const QStringList &y = m_identities.at(b);
+        for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i) {
+            if (x.at(i).isEmpty() || y.at(i).isEmpty())
+                continue;
+            if (x.at(i) != y.at(i))
+                return false;
+            corroborated = true;
+        }
+        return corroborated;
+    }
+
     QHash<QString, int> m_numbers;
     QHash<QString, int> m_persons;
     QStringList m_personKeys;
-    QStringList m_numberKeys;
+    QStringList m_written;
+    QList<QStringList> m_identities;
 };
+
+QString dayOrEmpty(const std::optional<db::DateTime> &value) { return value ? dateText(*value) : QString(); }
+
+// Names as written, spaces at the ends aside.
+QString nameOf(std::initializer_list<QString> parts)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        out << N::trimmed(p);
+    return out.join(u' ').trimmed();
+}
 
 QString personKey(std::initializer_list<QString> names, const db::DateTime &date)
 {
@@ -270,7 +304,12 @@ void scanBaptisms(const QList<db::Baptism> &rows, const BirthPlaceReader &birthP
         });
         const auto d = dups.check(i, b.baptismNumber,
                                   personKey({b.baptizedFirstName, b.baptizedLastName}, b.birthDate.value_or(b.baptismDate)),
-                                  u"__"_s);
+                                  u"__"_s,
+                                  {dayOrEmpty(b.birthDate), N::trimmed(b.birthCertificateNumber),
+                                   nameOf({b.fatherFirstName, b.fatherLastName}),
+                                   nameOf({b.motherFirstName, b.motherLastName}), N::trimmed(text(b.motherMaidenName)),
+                                   nameOf({b.godfatherFirstName, b.godfatherLastName}),
+                                   nameOf({b.godmotherFirstName, b.godmotherLastName})});
         if (d.earlier >= 0) {
             const QString names = b.baptizedFirstName + u' ' + b.baptizedLastName;
             const auto &e = rows[d.earlier];
@@ -322,7 +361,9 @@ void scanMarriages(const QList<db::Marriage> &rows, qint64 futureFrom, QList<Dat
         const auto d = dups.check(
             i, m.certificateNumber,
             personKey({m.husbandFirstName, m.husbandLastName, m.wifeFirstName, m.wifeLastName}, m.dateOfMarriage),
-            u"____"_s);
+            u"____"_s,
+            {dayOrEmpty(m.husbandBirthDate), dayOrEmpty(m.wifeBirthDate), N::trimmed(m.husbandWitness),
+             N::trimmed(m.wifeWitness)});
         if (d.earlier >= 0) {
             const auto &e = rows[d.earlier];
             addDuplicate(c, d, texts, m.certificateNumber, couple(),
@@ -355,8 +396,11 @@ void scanFunerals(const QList<db::FuneralRow> &rows, QList<DataQualityIssue> &ou
         Collector c(out, Target::funeral, f.id, [&] {
             return u"Akt Zgonu #"_s + f.funeralActNumber + u" ("_s + f.deceasedFirstName + u' ' + f.deceasedLastName + u")"_s;
         });
+        // 1 January 1900 is what an import writes when the birth date is not known.
+        const QString born = dateText(f.birthDate);
         const auto d = dups.check(i, f.funeralActNumber,
-                                  personKey({f.deceasedFirstName, f.deceasedLastName}, f.deathDate), u"__"_s);
+                                  personKey({f.deceasedFirstName, f.deceasedLastName}, f.deathDate), u"__"_s,
+                                  {born == u"1900-01-01"_s ? QString() : born});
         if (d.earlier >= 0) {
             const QString names = f.deceasedFirstName + u' ' + f.deceasedLastName;
             const auto &e = rows[d.earlier];
@@ -391,7 +435,8 @@ void scanConfirmations(const QList<db::Confirmation> &rows, QList<DataQualityIss
             return u"Akt Bierzmowania #"_s + r.certificateNumber + u" ("_s + r.firstName + u' ' + r.lastName + u")"_s;
         });
         const auto d =
-            dups.check(i, r.certificateNumber, personKey({r.firstName, r.lastName}, r.dateOfConfirmation), u"__"_s);
+            dups.check(i, r.certificateNumber, personKey({r.firstName, r.lastName}, r.dateOfConfirmation), u"__"_s,
+                       {dayOrEmpty(r.birthDate), N::trimmed(text(r.witness))});
         if (d.earlier >= 0) {
             const QString names = r.firstName + u' ' + r.lastName;
             const auto &e = rows[d.earlier];
@@ -422,7 +467,9 @@ void scanFirstCommunions(const QList<db::FirstCommunionEntry> &rows, QList<DataQ
                 QString::number(db::calendarDayOf(r.communionDate.toLocal()).year()).rightJustified(4, u'0');
             return u"I Komunia Święta ("_s + r.firstName + u' ' + r.lastName + u" - "_s + year + u")"_s;
         });
-        const auto d = dups.check(i, r.certificateNumber, personKey({r.firstName, r.lastName}, r.communionDate), u"__"_s);
+        const auto d = dups.check(i, r.certificateNumber, personKey({r.firstName, r.lastName}, r.communionDate), u"__"_s,
+                                  {dayOrEmpty(r.birthDate), N::trimmed(text(r.fatherName)), N::trimmed(text(r.motherName)),
+                                   N::trimmed(text(r.motherMaidenName)), N::trimmed(text(r.baptismActNumber))});
         if (d.earlier >= 0) {
             const QString names = r.firstName + u' ' + r.lastName;
             const auto &e = rows[d.earlier];

@@ -122,6 +122,16 @@ void writeFamilyUpdate(db::Connection &c, const AuditUser &user, const Family &f
     });
 }
 
+// The journal needs a parish: a member's is its family's, whichever screen made the change.
+std::optional<QString> memberParish(db::Connection &c, const FamilyMember &member, const std::optional<FamilyAuditNote> &note)
+{
+    if (note && !note->parishId.isEmpty())
+        return note->parishId;
+    if (const auto family = c.selectById(familiesRows(), member.familyId))
+        return FamilyMapper::toDomain(*family).parishId;
+    return std::nullopt;
+}
+
 void writeMemberUpdate(db::Connection &c, const AuditUser &user, const FamilyMember &member, const QString &action,
                        const std::optional<FamilyAuditNote> &note)
 {
@@ -129,7 +139,7 @@ void writeMemberUpdate(db::Connection &c, const AuditUser &user, const FamilyMem
         const auto stored = c.selectById(memberRows(), member.id);
         replaceRow(c, memberRows(), member.id, FamilyMemberMapper::toCompanion(member));
         const db::JsonObject payload = FamilyLocalDatasourceImpl::memberPayload(member);
-        AuditLogMixin::logAudit(c, user, membersTable, action, note ? std::optional<QString>(note->parishId) : std::nullopt,
+        AuditLogMixin::logAudit(c, user, membersTable, action, memberParish(c, member, note),
                                 member.id,
                                 stored ? jsonText(FamilyLocalDatasourceImpl::memberPayload(FamilyMemberMapper::toDomain(*stored)))
                                        : std::nullopt,
@@ -542,9 +552,8 @@ QFuture<void> FamilyLocalDatasourceImpl::addMember(const FamilyMember &member, c
         c.transaction([&] {
             c.insert(memberRows(), FamilyMemberMapper::toCompanion(member));
             const db::JsonObject payload = memberPayload(member);
-            AuditLogMixin::logAudit(c, user, membersTable, QStringLiteral("create"),
-                                    note ? std::optional<QString>(note->parishId) : std::nullopt, member.id, std::nullopt,
-                                    jsonText(payload));
+            AuditLogMixin::logAudit(c, user, membersTable, QStringLiteral("create"), memberParish(c, member, note),
+                                    member.id, std::nullopt, jsonText(payload));
             OutboxWriter::enqueueOutbox(c, payload, member.id, membersTable);
             writeNote(c, note);
         });

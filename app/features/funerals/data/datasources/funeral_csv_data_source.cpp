@@ -42,11 +42,15 @@ const QString colSynced = QStringLiteral("Zesynchronizowane");
 const QString colProvided = QStringLiteral("Zaopatrzony Sakramentami");
 const QString colSacraments = QStringLiteral("Sakramenty");
 const QString colPesel = QStringLiteral("PESEL");
+// The act's two switches, written after the 21 columns so that an exported book reads back whole.
+const QString colOnline = QStringLiteral("Kondolencje i Intencje Online");
+const QString colOnWeb = QStringLiteral("Publikacja na WWW");
 
 // The columns a row is read from, in the order of `Field`.
 enum Field {
     fId, fParish, fNumber, fFirst, fLast, fBirth, fBirthPlace, fDeathPlace, fCause, fTitle, fDiocese, fDeath,
-    fFuneral, fBurial, fCemetery, fPlot, fRosary, fCeremony, fPriest, fNotes, fSynced, fProvided, fSacraments, fPesel
+    fFuneral, fBurial, fCemetery, fPlot, fRosary, fCeremony, fPriest, fNotes, fSynced, fProvided, fSacraments, fPesel,
+    fOnline, fOnWeb
 };
 
 const QList<QStringList> &fieldNames()
@@ -55,7 +59,8 @@ const QList<QStringList> &fieldNames()
                                         {colBirth},    {colBirthPlace}, {colDeathPlace}, {colCause},    {colTitle},
                                         {colDiocese},  {colDeath},      {colFuneral},    {colBurial},   {colCemetery},
                                         {colPlot},     {colRosary},     {colCeremony},   {colPriest},   {colNotes},
-                                        {colSynced},   {colProvided},   {colSacraments}, {colPesel}};
+                                        {colSynced},   {colProvided},   {colSacraments}, {colPesel},
+                                        {colOnline},   {colOnWeb}};
     return all;
 }
 
@@ -129,8 +134,10 @@ Funeral fromRow(const Cells &row, const QString &parishId, const db::DateTime &n
 
     static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
     f.isSynced = yes.contains(row.text(fSynced).value_or(QString()).toLower());
-    f.allowOnlineIntentions = true;
-    f.isPublishedOnWeb = true;
+    // A file without the switches leaves them on, as a new act has them.
+    static const QStringList no{QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("nie")};
+    f.allowOnlineIntentions = !no.contains(row.text(fOnline).value_or(QString()).toLower());
+    f.isPublishedOnWeb = !no.contains(row.text(fOnWeb).value_or(QString()).toLower());
     f.isDeleted = false;
     f.createdAt = now;
     f.updatedAt = now;
@@ -149,6 +156,12 @@ const QStringList &FuneralCsvDataSource::columns()
     return all;
 }
 
+const QStringList &FuneralCsvDataSource::exportColumns()
+{
+    static const QStringList all = columns() + QStringList{colOnline, colOnWeb};
+    return all;
+}
+
 const QStringList &FuneralCsvDataSource::requiredColumns()
 {
     static const QStringList required{colNumber, colFirst, colLast, colDeath, colFuneral};
@@ -160,7 +173,7 @@ const QStringList &FuneralCsvDataSource::optionalColumns()
     static const QStringList optional{colId,       colParish, colBirth,  colBirthPlace, colDeathPlace, colCause,
                                       colTitle,    colDiocese, colBurial, colCemetery,  colPlot,       colRosary,
                                       colCeremony, colPriest, colProvided, colSacraments, colPesel,    colNotes,
-                                      colSynced};
+                                      colSynced,   colOnline, colOnWeb};
     return optional;
 }
 
@@ -178,7 +191,7 @@ Result<std::optional<QList<Funeral>>> FuneralCsvDataSource::importFuneralsFromCs
                                                                                   CsvMappingPrompt *prompt,
                                                                        CsvImportReport *report)
 {
-    return register_csv::importMapped<Funeral>(prompt, csvText, columns(), optionalColumns(),
+    return register_csv::importMapped<Funeral>(prompt, csvText, exportColumns(), optionalColumns(),
                                              [&](const QString &text) { return parseCsvString(text, parishId, report); });
 }
 
@@ -205,7 +218,8 @@ QString FuneralCsvDataSource::buildCsvString(const QList<Funeral> &funerals)
 {
     QList<QStringList> rows;
     rows.reserve(funerals.size() + 1);
-    rows << columns();
+    rows << exportColumns();
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     for (const Funeral &f : funerals) {
         QStringList row{f.id,
                         f.parishId,
@@ -227,7 +241,9 @@ QString FuneralCsvDataSource::buildCsvString(const QList<Funeral> &funerals)
                         optionalIso(f.churchCeremonyDateTime),
                         f.priestPerforming.value_or(QString()),
                         f.notes.value_or(QString()),
-                        f.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+                        flag(f.isSynced),
+                        flag(f.allowOnlineIntentions),
+                        flag(f.isPublishedOnWeb)};
         for (QString &c : row)
             c = CsvSanitizer::sanitizeText(c);
         rows << row;

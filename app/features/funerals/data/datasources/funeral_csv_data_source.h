@@ -21,6 +21,8 @@ namespace funerals {
 class FuneralCsvDataSource {
 public:
     static const QStringList &columns();
+    // What the export writes: the 21 columns, then the online switches.
+    static const QStringList &exportColumns();
     static const QStringList &requiredColumns();
     // What a file may lack: the 16 optional columns and three read into the notes.
     static const QStringList &optionalColumns();

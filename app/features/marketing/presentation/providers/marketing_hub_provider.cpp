@@ -73,12 +73,21 @@ QStringList activeRecipients(const QList<Subscriber> &subscribers)
 MarketingHubNotifier::MarketingHubNotifier(ProviderContainer &container, QObject *parent)
     : QObject(parent), m_container(container)
 {
-    CurrentParishNotifier &parish = currentParishProvider(container);
-    connect(&parish, &CurrentParishNotifier::stateChanged, this, [this] {
-        if (currentParishProvider(m_container).state() != m_parish)
+    connect(&UserScopeController::instance(), &UserScopeController::scopeChanged, this, [this] {
+        if (UserScopeController::instance().userId() != m_userId)
             rebuild();
     });
     rebuild();
+}
+
+void MarketingHubNotifier::followParish()
+{
+    CurrentParishNotifier &parish = currentParishProvider(m_container);
+    disconnect(m_parishConnection);
+    m_parishConnection = connect(&parish, &CurrentParishNotifier::stateChanged, this, [this] {
+        if (currentParishProvider(m_container).state() != m_parish)
+            rebuild();
+    });
 }
 
 MarketingHubNotifier::~MarketingHubNotifier() { flushSave(); }
@@ -90,7 +99,9 @@ void MarketingHubNotifier::rebuild()
     ++m_generation;
     m_syncsRunning = 0;
     m_journal.clear();
+    followParish();
     m_parish = currentParishProvider(m_container).state();
+    m_userId = UserScopeController::instance().userId();
 
     MarketingHubState s;
     if (m_parish && !m_parish->name.trimmed().isEmpty())
@@ -114,7 +125,7 @@ void MarketingHubNotifier::rebuild()
     const int listId = preferences.getString(marketingListIdKey(parishId)).value_or(QString()).trimmed().toInt(&ok);
     if (ok && !parishId.isEmpty())
         context.listId = listId;
-    context.cacheScope = QStringLiteral("_") + UserScopeController::instance().userId().value_or(QString())
+    context.cacheScope = QStringLiteral("_") + m_userId.value_or(QString())
         + QStringLiteral("_") + parishId;
     m_backend = std::make_shared<MarketingBackendService>(listmonkServiceProvider(m_container), preferences, context);
     // Until the load has taken them in, what is stored stays.

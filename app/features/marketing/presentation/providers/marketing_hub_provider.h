@@ -93,8 +93,14 @@ private:
     QFuture<void> loadAndSync(int generation);
     QFuture<void> syncLists(int generation, bool withCache);
     void beginSending(int delta);
+    // The container builds a new parish notifier after a sign-out: the hub listens to the one
+    // it holds now.
+    void followParish();
 
     ProviderContainer &m_container;
+    QMetaObject::Connection m_parishConnection;
+    // The user whose caches the hub holds.
+    std::optional<QString> m_userId;
     MarketingHubState m_state;
     std::shared_ptr<MarketingBackendService> m_backend;
     std::optional<ParishConfiguration> m_parish;

@@ -41,6 +41,15 @@ const QString colWifeFather = QStringLiteral("Ojciec Żony");
 const QString colWifeMother = QStringLiteral("Matka Żony");
 const QString colCivilAct = QStringLiteral("Akt USC");
 const QString colCivilCertificate = QStringLiteral("Zaświadczenie USC");
+// The banns' dates, written after the 20 columns so that an exported book reads back whole.
+const QString colBanns = QStringLiteral("Daty Zapowiedzi");
+
+// Known to offices' files, with no field in the act.
+const QStringList &columnsNotTaken()
+{
+    static const QStringList none{QStringLiteral("Parafia Męża"), QStringLiteral("Parafia Żony")};
+    return none;
+}
 
 using Cells = RegisterCsvCells;
 
@@ -111,6 +120,14 @@ Marriage readRow(const Cells &row, const QString &parishId, const db::DateTime &
     m.husbandWitnessName = row.get(colHusbandWitness);
     m.wifeWitnessName = row.get(colWifeWitness);
     m.notes = composedNotes(row);
+    if (const auto banns = row.get(colBanns)) {
+        QList<db::DateTime> dates;
+        for (const QString &part : banns->split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (const auto d = optionalDate(part.trimmed(), colBanns, warnings))
+                dates << *d;
+        if (!dates.isEmpty())
+            m.bannsPublishedDates = dates;
+    }
     static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
     m.isSynced = yes.contains(row.text(colSynced).toLower());
     return m;
@@ -132,6 +149,14 @@ Marriage readLegacyRow(const Cells &row, const QString &parishId, const db::Date
     m.wifeWitnessName = row.get(h[11]);
     m.notes = row.get(h[12]);
     return m;
+}
+
+QString bannsText(const std::optional<QList<db::DateTime>> &dates)
+{
+    QStringList out;
+    for (const db::DateTime &d : dates.value_or(QList<db::DateTime>{}))
+        out << d.toIso8601();
+    return out.join(QStringLiteral("; "));
 }
 
 QStringList writeRow(const Marriage &m)
@@ -156,7 +181,8 @@ QStringList writeRow(const Marriage &m)
             m.husbandWitnessName.value_or(QString()),
             m.wifeWitnessName.value_or(QString()),
             m.notes.value_or(QString()),
-            m.isSynced ? QStringLiteral("1") : QStringLiteral("0")};
+            m.isSynced ? QStringLiteral("1") : QStringLiteral("0"),
+            bannsText(m.bannsPublishedDates)};
 }
 
 } // namespace
@@ -168,6 +194,12 @@ const QStringList &MarriageCsvDataSource::columns()
                                  colWifeLast,    colWifeReligion,    colWifeBirthDate,   colWifeBirthPlace,
                                  colDate,        colPlace,           colNumber,          colPriest,
                                  colHusbandWitness, colWifeWitness,  colNotes,           colSynced};
+    return all;
+}
+
+const QStringList &MarriageCsvDataSource::exportColumns()
+{
+    static const QStringList all = columns() + QStringList{colBanns};
     return all;
 }
 
@@ -184,7 +216,7 @@ const QStringList &MarriageCsvDataSource::optionalColumns()
                                       colPlace,         colPriest,          colHusbandWitness,  colWifeWitness,
                                       colNotes,         colSynced,          colHusbandFather,   colHusbandMother,
                                       colWifeFather,    colWifeMother,      colCivilAct,        colCivilCertificate,
-                                      QStringLiteral("Parafia Męża"), QStringLiteral("Parafia Żony")};
+                                      QStringLiteral("Parafia Męża"), QStringLiteral("Parafia Żony"), colBanns};
     return optional;
 }
 
@@ -224,12 +256,14 @@ Result<std::optional<QList<Marriage>>> MarriageCsvDataSource::importMarriagesFro
         if (isLegacyHeader(CsvCodec::headers(table.first())))
             return std::optional<QList<Marriage>>(parseCsvString(text, parishId, report));
         const Result<std::optional<QString>> mapped =
-            CsvDynamicMapper::mapIfNeeded(prompt, text, columns(), optionalColumns());
+            CsvDynamicMapper::mapIfNeeded(prompt, text, exportColumns(), optionalColumns());
         if (!mapped)
             return fail(mapped.error());
         if (!mapped->has_value())
             return std::optional<QList<Marriage>>(QList<Marriage>{});
-        return std::optional<QList<Marriage>>(parseCsvString(**mapped, parishId, report));
+        QList<Marriage> read = parseCsvString(**mapped, parishId, report);
+        register_csv::noteColumnsNotTaken(text, columnsNotTaken(), report);
+        return std::optional<QList<Marriage>>(std::move(read));
     } catch (const SorviaException &e) {
         return fail(LocalFailure(e.message()));
     } catch (const std::exception &e) {
@@ -264,7 +298,7 @@ QString MarriageCsvDataSource::buildCsvString(const QList<Marriage> &marriages)
 {
     QList<QStringList> rows;
     rows.reserve(marriages.size() + 1);
-    rows << columns();
+    rows << exportColumns();
     for (const Marriage &m : marriages) {
         QStringList row = writeRow(m);
         for (QString &cell : row)

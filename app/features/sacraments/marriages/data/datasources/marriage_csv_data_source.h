@@ -21,6 +21,8 @@ namespace marriages {
 class MarriageCsvDataSource {
 public:
     static const QStringList &columns();
+    // What the export writes: the 20 columns, then the banns' dates ("; " between them).
+    static const QStringList &exportColumns();
     // The six columns an import needs.
     static const QStringList &requiredColumns();
     // What the column mapper offers as optional (22 names).
