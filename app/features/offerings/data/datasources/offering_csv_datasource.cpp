@@ -162,7 +162,7 @@ QList<OfferingEntity> OfferingCsvDatasource::importOfferingsFromCsv(const QStrin
         const QString dateText = value(QStringLiteral("Data")).value_or(QString());
         const std::optional<QDateTime> date = CsvParserUtils::parseDate(dateText);
         if (!date)
-            throw CsvFormatException(QStringLiteral("Nieprawidłowa data: \"%1\"").arg(dateText));
+            throw CsvFormatException(CsvParserUtils::invalidDateText(QStringLiteral("Data"), dateText));
         const QString amountText = value(QStringLiteral("Kwota")).value_or(QString());
         const AmountReading amount = readAmount(amountText);
         if (!amount.amount)
