@@ -19,6 +19,18 @@ QString UniversalImportHandler::errorTextOf(std::exception_ptr error)
     return QStringLiteral("Nieznany błąd importu");
 }
 
+std::optional<QString> UniversalImportHandler::fileRefusalOf(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const CsvFormatException &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 QString ImportOutcome::summaryText(const QString &label) const
 {
     QString text = QStringLiteral("Zaimportowano ") + label + QStringLiteral(": nowe ") + QString::number(created)

@@ -116,6 +116,9 @@ public:
         return QStringLiteral("Brak aktywnej parafii. Zaloguj się lub uzupełnij konfigurację parafii.");
     }
     static QString errorTextOf(std::exception_ptr error);
+    // The reason the CSV reader refused the whole file ("… nie jest plikiem CSV", "Wiersz 21:
+    // niezamknięty cudzysłów …"); nothing for any other failure.
+    static std::optional<QString> fileRefusalOf(std::exception_ptr error);
 };
 
 template <typename Item, typename ReadPart>
@@ -435,7 +438,7 @@ private:
     {
         if (duringStore && !m_quiet && m_host.isScreenShown())
             closeDialog();
-        showError(UniversalImportHandler::errorTextOf(error));
+        showError(UniversalImportHandler::errorTextOf(error), UniversalImportHandler::fileRefusalOf(error));
         // The batches stored before the failure stay: their undo is offered as well.
         if (duringStore && m_cb.onAfterImport && m_storedAny)
             m_cb.onAfterImport();
@@ -459,13 +462,17 @@ private:
         return o;
     }
 
-    void showError(const QString &text)
+    void showError(const QString &text, const std::optional<QString> &fileRefusal = std::nullopt)
     {
         if (m_quiet || !m_host.isScreenShown() || UniversalImportHandler::isCancellation(text))
             return;
-        m_host.showImportErrorDialog(
-            m_label, DatabaseErrorHandler::parse(text, QStringLiteral("Asystent importu: ") + m_label, m_label),
-            m_cb.templateDownload);
+        UserFriendlyDatabaseError e = DatabaseErrorHandler::parse(text, QStringLiteral("Asystent importu: ") + m_label, m_label);
+        if (fileRefusal) {
+            // The reader said what is wrong with the file: that is the dialog's first line.
+            e.title = QStringLiteral("Nie zaimportowano pliku");
+            e.message = *fileRefusal;
+        }
+        m_host.showImportErrorDialog(m_label, e, m_cb.templateDownload);
     }
 
     void closeDialog()

@@ -172,6 +172,12 @@ QString CsvParserUtils::missingDateText(const QString &column)
 
 QString CsvParserUtils::invalidDateText(const QString &column, const QString &value)
 {
+    // "31.02.2024" is written right and names a day the calendar does not have.
+    static const QRegularExpression dayForm(
+        QStringLiteral(R"(^(\d{1,2}[./-]\d{1,2}[./-]\d{4}|\d{4}[./-]\d{1,2}[./-]\d{1,2})(?:[ T].*)?$)"));
+    if (dayForm.match(value.trimmed()).hasMatch())
+        return QStringLiteral("Data \"%2\" w kolumnie \"%1\" nie istnieje: taki dzień nie występuje w kalendarzu.")
+            .arg(column, value);
     return QStringLiteral("Nieprawidłowy format daty w kolumnie \"%1\": \"%2\". Oczekiwano np. DD.MM.YYYY lub RRRR-MM-DD.")
         .arg(column, value);
 }

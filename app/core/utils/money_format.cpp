@@ -31,21 +31,104 @@ QString formatGroupedDecimal(double amount, int decimals)
 
 QString formatPln(double amount) { return formatGroupedDecimal(amount, 2) + QChar(0x00A0) + QStringLiteral("zł"); }
 
-std::optional<double> parseDecimalAmount(const QString &text)
+namespace {
+
+QString notAmountText(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !isRecordableAmount(v))
-        return std::nullopt;
-    return v;
+    return QStringLiteral("„%1” nie jest kwotą: wpisz np. 150,50 lub 1 234,50").arg(text);
 }
 
-bool isRecordableAmount(double amount)
+bool isBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == u'\t'; }
+
+// Digits in groups of three after the first group of one to three: "1", "12", "1 234", "12,345".
+bool isGrouped(const QStringList &groups)
 {
-    return std::isfinite(amount) && std::fabs(amount) * 100.0 <= 9007199254740992.0;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype n = groups.at(i).size();
+        if (n == 0 || (i == 0 ? n > 3 : n != 3))
+            return false;
+    }
+    return true;
 }
+
+} // namespace
+
+AmountReading readAmount(const QString &text)
+{
+    static const QRegularExpression currency(QStringLiteral("^(?:PLN)?\\s*(.*?)\\s*(?:zł|zl|PLN)?\\.?$"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::UseUnicodePropertiesOption);
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return {};
+    QString t = currency.match(shown).captured(1);
+    AmountReading none{std::nullopt, notAmountText(shown)};
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        negative = t.front() == u'-';
+        t.remove(0, 1);
+    }
+    const auto allowed = [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || isBlank(c); };
+    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), allowed))
+        return none;
+
+    const qsizetype lastDot = t.lastIndexOf(u'.');
+    const qsizetype lastComma = t.lastIndexOf(u',');
+    const bool blanks = std::any_of(t.cbegin(), t.cend(), isBlank);
+    // The decimal separator is the last of "." and ","; the other one, or blanks, group thousands.
+    QChar decimal;
+    QChar group = blanks ? QChar(u' ') : QChar();
+    if (lastDot >= 0 && lastComma >= 0) {
+        decimal = lastDot > lastComma ? QChar(u'.') : QChar(u',');
+        if (blanks)
+            return none;
+        group = decimal == u'.' ? QChar(u',') : QChar(u'.');
+    } else if (lastDot >= 0 || lastComma >= 0) {
+        const QChar sep = lastDot >= 0 ? QChar(u'.') : QChar(u',');
+        if (t.count(sep) == 1)
+            decimal = sep;
+        else if (!blanks)
+            group = sep; // "1.234.567"
+        else
+            return none;
+    }
+    QString whole = t;
+    QString fraction;
+    if (!decimal.isNull()) {
+        const qsizetype at = t.lastIndexOf(decimal);
+        whole = t.left(at);
+        fraction = t.mid(at + 1);
+        if (!std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return none;
+    }
+    if (!group.isNull()) {
+        QString unified = whole;
+        if (group == u' ')
+            for (QChar &c : unified)
+                if (isBlank(c))
+                    c = u' ';
+        if (!isGrouped(unified.split(group)))
+            return none;
+        unified.remove(group);
+        whole = unified;
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return none;
+    if (fraction.size() > 2)
+        return {std::nullopt, QStringLiteral("„%1”: kwota ma najwyżej dwie cyfry po przecinku (grosze)").arg(shown)};
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole.remove(0, 1);
+    const QString tooLarge = QStringLiteral("„%1”: kwota może wynosić najwyżej %2").arg(shown, formatPln(maxRecordableAmount));
+    if (whole.size() > 15)
+        return {std::nullopt, tooLarge};
+    // Counted in grosze, exactly; the number is made from them once.
+    const qint64 grosze = (whole.isEmpty() ? 0 : whole.toLongLong()) * 100 + fraction.leftJustified(2, u'0').toLongLong();
+    if (double(grosze) > maxRecordableAmount * 100)
+        return {std::nullopt, tooLarge};
+    const double amount = double(grosze) / 100.0;
+    return {negative ? -amount : amount, {}};
+}
+
+std::optional<double> parseDecimalAmount(const QString &text) { return readAmount(text).amount; }
+
+bool isRecordableAmount(double amount) { return std::isfinite(amount) && std::fabs(amount) <= maxRecordableAmount; }

@@ -10,11 +10,24 @@ QString formatPln(double amount);
 // The number part of the above at any count of decimals: "1 234,50", "12 345" (no-break spaces).
 QString formatGroupedDecimal(double amount, int decimals);
 
-// A decimal number typed by a user or read from a file: digits with one "." or "," as the
-// decimal separator, an optional sign, surrounding blanks ignored. "NaN", "Infinity", exponents
-// and grouped thousands are no number, nor is an amount beyond isRecordableAmount.
+// What a typed or imported amount reads as: the amount to the grosz, or why the text is none.
+struct AmountReading {
+    std::optional<double> amount;
+    QString error; // Polish, empty when read or when the text is blank
+    bool isBlank() const { return !amount && error.isEmpty(); }
+};
+
+// The one reader of amounts the office types or a file carries: an optional sign, digits with
+// "," or "." before at most two decimals, thousands grouped by blanks (no-break ones too) or,
+// beside the other decimal separator, by "." or "," ("1 234,50", "12,345.67", "1.234,50"), an
+// optional "zł" or "PLN". Exponents, "NaN", letters, three decimals ("1,234" may mean either)
+// and amounts beyond maxRecordableAmount are no amount and say why.
+AmountReading readAmount(const QString &text);
+
+// readAmount's amount; nothing for blank or unreadable text.
 std::optional<double> parseDecimalAmount(const QString &text);
 
-// At most 2^53 grosze either way: the amount keeps its two decimals exactly. Anything larger is
-// no amount a parish records (a typo of many digits), and is refused where amounts are typed or read.
+// The largest amount whose every grosz a stored number keeps: 2^46 zł. Above it the nearest
+// number to ",01" is nearer ",02", and an amount would change on its way in.
+constexpr double maxRecordableAmount = 70368744177664.0;
 bool isRecordableAmount(double amount);

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-// How much a text of the registers and the card file may hold: what the book's paper column
-// holds. The forms refuse a longer value with `tooLong`, the imports refuse its row with
-// `cellTooLong`; both read the limits here.
+// How much a text the office types may hold: what the book's paper column holds. The forms
+// refuse a longer value with `tooLong`, the imports refuse its row with `cellTooLong`; both read
+// the limits here, so a form and its import hold the same.
 namespace field_limits {
 
 enum class Kind {
@@ -18,12 +18,14 @@ enum class Kind {
     line,     // any other one-line text
     note,     // notes and remarks
     entries,  // several lines of annotations
+    document, // a newsletter's or an announcement's body
 };
 
 int maxLength(Kind kind);
 
-// The kind of an import's column, from the words of its header ("Imię Ojca", "Miejsce
-// Urodzenia", "Numer Chrztu", …).
+// The kind of an import's column: the fields the forms limit under their own column names, the
+// export's headers and the field keys alike ("Ulica", "addressStreet", "Ofiarodawca"), then
+// from the words of any other header ("Imię Ojca", "Miejsce Urodzenia", "Numer Chrztu", …).
 Kind kindOfColumn(const QString &header);
 
 // "<field> może mieć najwyżej N znaków (wpisano M)" when the text is longer than the limit.

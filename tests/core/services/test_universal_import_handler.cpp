@@ -192,6 +192,42 @@ private Q_SLOTS:
         QCOMPARE(host.error->suggestions, QStringList{QStringLiteral("Wiersz 4: Nieprawidłowy format daty")});
     }
 
+    // A file the reader refuses as a whole says why in the dialog's first lines, not only in
+    // its diagnostics; nothing is stored.
+    void aRefusedFileShowsItsReasonFirst_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+        png += QByteArray(200, '\0');
+        QTest::newRow("a PNG renamed .csv") << png << "nie jest plikiem CSV";
+        QByteArray quote("Data;Opis\n");
+        for (int line = 2; line <= 20; ++line)
+            quote += "01.03.2026;wpis\n";
+        quote += "01.03.2026;\"bez końca\n01.03.2026;dalej\n";
+        QTest::newRow("an unbalanced quote") << quote << "Wiersz 21: niezamknięty cudzysłów";
+    }
+    void aRefusedFileShowsItsReasonFirst()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        FakeHost host;
+        auto cb = callbacks(0);
+        cb.pickAndRead = nullptr;
+        cb.report = std::make_shared<CsvImportReport>();
+        cb.pickAndStream = [bytes, report = cb.report](ImportPartSink<int> sink) {
+            return onWorker([bytes, report, sink] {
+                UniversalImportHandler::readCsvInParts<int>(bytes, *report, sink,
+                                                            [](const QString &, CsvImportReport *) { return QList<int>{1}; });
+            });
+        };
+        awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("intencji"), cb));
+        QVERIFY(stored.isEmpty());
+        QVERIFY(host.error);
+        QVERIFY2(host.error->message.contains(reason), qPrintable(host.error->message));
+        QCOMPARE(host.error->title, QStringLiteral("Nie zaimportowano pliku"));
+    }
+
     void aRecordThatCannotBeMadeEndsTheImport()
     {
         FakeHost host;

@@ -140,6 +140,28 @@ private Q_SLOTS:
         QCOMPARE(d->timeSpec(), expected.timeSpec());
     }
 
+    // A date written right that the calendar has not is named as such, not as a format error.
+    void aDayThatDoesNotExistIsNamed_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("badForm");
+        QTest::newRow("31.02.2024") << "31.02.2024" << false;
+        QTest::newRow("2024-02-30") << "2024-02-30" << false;
+        QTest::newRow("29.02.2023 with a time") << "29.02.2023 10:00" << false;
+        QTest::newRow("month 13") << "01.13.2024" << false;
+        QTest::newRow("words") << "kiedyś" << true;
+        QTest::newRow("two parts") << "31.02" << true;
+    }
+    void aDayThatDoesNotExistIsNamed()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, badForm);
+        QVERIFY(!CsvParserUtils::parseDate(value));
+        const QString text = CsvParserUtils::invalidDateText(QStringLiteral("Data"), value);
+        QCOMPARE(text.contains(QStringLiteral("nie istnieje")), !badForm);
+        QCOMPARE(text.contains(QStringLiteral("format")), badForm);
+    }
+
     void requireDateFailsWithItsMessages()
     {
         const auto rows = CsvCodec::toRows(CsvCodec::parse(QStringLiteral("Data Chrztu,Inne\nkiedyś,\n")));

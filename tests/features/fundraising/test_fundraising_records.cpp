@@ -339,34 +339,6 @@ private slots:
 
     // ---- the appeal texts ----
 
-    void decimalReading_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("reads");
-        QTest::addColumn<double>("value");
-        QTest::newRow("whole") << "35000" << true << 35000.0;
-        QTest::newRow("blanks around") << " 12.5 " << true << 12.5;
-        QTest::newRow("negative") << "-3" << true << -3.0;
-        QTest::newRow("exponent") << "1e3" << true << 1000.0;
-        QTest::newRow("grouped") << "35 000" << false << 0.0;
-        QTest::newRow("comma") << "12,5" << false << 0.0;
-        QTest::newRow("blank") << "  " << false << 0.0;
-        QTest::newRow("NaN") << "NaN" << false << 0.0;
-        QTest::newRow("Infinity") << "Infinity" << false << 0.0;
-        QTest::newRow("too large") << "1e999" << false << 0.0;
-        QTest::newRow("hex") << "0x10" << false << 0.0;
-    }
-    void decimalReading()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, reads);
-        QFETCH(double, value);
-        const auto v = parseDecimal(text);
-        QCOMPARE(v.has_value(), reads);
-        if (reads)
-            QCOMPARE(*v, value);
-    }
-
     void tonesFillThePurposeAndTheHost_data()
     {
         QTest::addColumn<QString>("tone");
@@ -402,7 +374,8 @@ private slots:
         QTest::addColumn<QList<double>>("amounts");
         QTest::newRow("35000") << "35000" << QList<double>{8750, 17500, 35000};
         QTest::newRow("1001") << "1001" << QList<double>{250.25, 500.5, 1001};
-        QTest::newRow("grouped is unreadable") << "35 000" << QList<double>{2500, 5000, 10000};
+        QTest::newRow("grouped, decimal comma") << "35 000,00" << QList<double>{8750, 17500, 35000};
+        QTest::newRow("exponent is unreadable") << "1e5" << QList<double>{2500, 5000, 10000};
         QTest::newRow("empty") << "" << QList<double>{2500, 5000, 10000};
         QTest::newRow("NaN") << "NaN" << QList<double>{2500, 5000, 10000};
         QTest::newRow("zero") << "0" << QList<double>{0, 0, 0};

@@ -81,16 +81,25 @@ private slots:
                                               << "stripe" << "c1" << QDate(2024, 5, 3);
         QTest::newRow("negative taken as it is") << head + QStringLiteral("03.05.2024;Taca;-5;BLIK") << 1 << 0 << -5.0 << "blik"
                                                  << "c1" << QDate(2024, 5, 3);
-        QTest::newRow("unknown category: none") << head + QStringLiteral("03.05.2024;taca;5;") << 1 << 0 << 5.0 << "cash" << ""
-                                                << QDate(2024, 5, 3);
+        QTest::newRow("category in other letter case") << head + QStringLiteral("03.05.2024;taca;5;") << 1 << 0 << 5.0 << "cash"
+                                                       << "c1" << QDate(2024, 5, 3);
+        // Stored without it, the offering would be counted under another category.
+        QTest::newRow("unknown category is refused") << head + QStringLiteral("03.05.2024;Kolęda duszpasterska;5;\n03.05.2024;;6;")
+                                                     << 1 << 1 << 6.0 << "cash" << "" << QDate(2024, 5, 3);
+        QTest::newRow("overlong donor is refused")
+            << QStringLiteral("Data;Kategoria;Kwota;Ofiarodawca\n03.05.2024;Taca;5;") + QString(201, u'D')
+                   + QStringLiteral("\n03.05.2024;Taca;6;") + QString(200, u'D')
+            << 1 << 1 << 6.0 << "cash" << "c1" << QDate(2024, 5, 3);
         QTest::newRow("commas, other") << QStringLiteral("Data,Kategoria,Kwota,Metoda płatności\n03.05.2024,Taca,\"7,5\",Inna")
                                        << 1 << 0 << 7.5 << "other" << "c1" << QDate(2024, 5, 3);
-        QTest::newRow("grouped with a dot is no number") << head + QStringLiteral("03.05.2024;Taca;1.234,50;") << 0 << 1 << 0.0
-                                                         << "" << "" << QDate();
+        QTest::newRow("grouped with a dot") << head + QStringLiteral("03.05.2024;Taca;1.234,50;") << 1 << 0 << 1234.5
+                                            << "cash" << "c1" << QDate(2024, 5, 3);
+        QTest::newRow("three decimals are refused") << head + QStringLiteral("03.05.2024;Taca;1,234;") << 0 << 1 << 0.0 << ""
+                                                    << "" << QDate();
         QTest::newRow("NaN is no number") << head + QStringLiteral("03.05.2024;Taca;NaN;") << 0 << 1 << 0.0 << "" << "" << QDate();
-        QTest::newRow("2^53 grosze") << head + QStringLiteral("03.05.2024;Taca;90 071 992 547 409,92 zł;") << 1 << 0
-                                     << 90071992547409.92 << "cash" << "c1" << QDate(2024, 5, 3);
-        QTest::newRow("a grosz more is refused") << head + QStringLiteral("03.05.2024;Taca;90071992547409,93;") << 0 << 1 << 0.0
+        QTest::newRow("the bound") << head + QStringLiteral("03.05.2024;Taca;70 368 744 177 664,00 zł;") << 1 << 0
+                                   << 70368744177664.0 << "cash" << "c1" << QDate(2024, 5, 3);
+        QTest::newRow("a grosz more is refused") << head + QStringLiteral("03.05.2024;Taca;70368744177664,01;") << 0 << 1 << 0.0
                                                  << "" << "" << QDate();
         QTest::newRow("300 digits are refused") << head + QStringLiteral("03.05.2024;Taca;") + QString(300, QLatin1Char('9'))
                                                        + QStringLiteral(";\n03.05.2024;Taca;5;")

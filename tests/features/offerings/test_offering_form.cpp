@@ -83,9 +83,11 @@ private slots:
         QTest::newRow("NaN") << "NaN" << "Kwota musi być > 0" << 0.0;
         QTest::newRow("Infinity") << "Infinity" << "Kwota musi być > 0" << 0.0;
         QTest::newRow("exponent") << "1e3" << "Kwota musi być > 0" << 0.0;
-        // At most 2^53 grosze: a longer number would lose its grosze (or be 1e300).
-        QTest::newRow("2^53 grosze") << "90071992547409,92" << "" << 90071992547409.92;
-        QTest::newRow("a grosz more") << "90071992547409,93" << "Kwota musi być > 0" << 0.0;
+        QTest::newRow("grouped") << "1 234,50" << "" << 1234.5;
+        QTest::newRow("zł") << "50 zł" << "" << 50.0;
+        // At most 2^46 zł: a larger number would lose its grosze (or be 1e300).
+        QTest::newRow("the bound") << "70368744177664,00" << "" << 70368744177664.0;
+        QTest::newRow("a grosz more") << "70368744177664,01" << "Kwota musi być > 0" << 0.0;
         QTest::newRow("20 digits and grosze") << "99999999999999999999.99" << "Kwota musi być > 0" << 0.0;
         QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << "Kwota musi być > 0" << 0.0;
     }
@@ -268,6 +270,24 @@ private slots:
         QVERIFY(f.form->saveButton()->isEnabled());
         QCOMPARE(f.form->amountField()->text(), QStringLiteral("5"));
         QVERIFY(!p.history().state().canUndo());
+    }
+
+    // The form holds what its import holds: a donor one character over is refused and nothing
+    // is written; at the limit it is saved.
+    void anOverlongDonorIsRefused()
+    {
+        OfferingParish p;
+        ShownForm f(p);
+        f.pickCategory(1);
+        f.form->amountField()->setText(QStringLiteral("5"));
+        f.form->donorField()->setText(QString(201, u'D'));
+        awaitFuture(f.form->save());
+        QCOMPARE(p.value(QStringLiteral("SELECT count(*) FROM offerings")).toInt(), 0);
+        QVERIFY(f.form->saveErrorLabel()->isVisible());
+        QCOMPARE(f.form->saveErrorLabel()->text(), QStringLiteral("Ofiarodawca może mieć najwyżej 200 znaków (wpisano 201)"));
+        f.form->donorField()->setText(QString(200, u'D'));
+        awaitFuture(f.form->save());
+        QCOMPARE(p.value(QStringLiteral("SELECT length(donor_name) FROM offerings")).toInt(), 200);
     }
 
     void pageListsAndRefreshes()

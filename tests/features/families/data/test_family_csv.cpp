@@ -174,6 +174,47 @@ private Q_SLOTS:
                                      {4, QStringLiteral("Kolumna „Miejscowość” może mieć najwyżej 200 znaków (jest 201)")}}));
     }
 
+    // What the family form holds, its export and its template hold as well: a 1 000-character
+    // note and a 300-character street come back under the export's Polish headers and under the
+    // template's field keys alike; one character more refuses the row in both.
+    void theFormsLongestTextsComeBack_data()
+    {
+        QTest::addColumn<bool>("templateHeaders");
+        QTest::newRow("export headers") << false;
+        QTest::newRow("template field keys") << true;
+    }
+    void theFormsLongestTextsComeBack()
+    {
+        QFETCH(bool, templateHeaders);
+        Family f = sample();
+        f.notes = QString(1000, u'n');
+        f.attentionNotes = QString(1000, u'a');
+        f.financialNotes = QString(1000, u'f');
+        f.addressStreet = QString(300, u's');
+        f.addressPostalCode = QStringLiteral("30-001");
+        Family longer = f;
+        longer.id = QStringLiteral("f-2");
+        longer.notes = QString(1001, u'n');
+        QString csv = FamilyCsvDataSource::buildCsv({f, longer});
+        if (templateHeaders) {
+            const qsizetype end = csv.indexOf(QLatin1Char('\r'));
+            csv = FamilyCsvDataSource::fieldKeys().join(QLatin1Char(',')) + csv.mid(end);
+        }
+        CsvImportReport report;
+        const auto read = FamilyCsvDataSource::importFamiliesFromCsv(csv, QStringLiteral("p1"), &report);
+        QVERIFY(read);
+        QCOMPARE(read->size(), 1);
+        const Family &back = read->first();
+        QCOMPARE(back.notes, f.notes);
+        QCOMPARE(back.attentionNotes, f.attentionNotes);
+        QCOMPARE(back.financialNotes, f.financialNotes);
+        QCOMPARE(back.addressStreet, f.addressStreet);
+        QCOMPARE(report.refused.size(), 1);
+        QCOMPARE(report.refused.first().line, 3);
+        QVERIFY2(report.refused.first().text.contains(QStringLiteral("najwyżej 1000 znaków (jest 1001)")),
+                 qPrintable(report.refused.first().text));
+    }
+
     void unreadableFiles()
     {
         QVERIFY(!readError(QStringLiteral("ID,Rodzina\n")).isEmpty());

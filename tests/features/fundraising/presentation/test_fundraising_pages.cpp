@@ -256,8 +256,11 @@ private slots:
         QTest::newRow("NaN") << "NaN" << "Nieprawidłowa kwota";
         QTest::newRow("Infinity") << "Infinity" << "Nieprawidłowa kwota";
         QTest::newRow("words") << "dużo" << "Nieprawidłowa kwota";
-        QTest::newRow("2^53 grosze") << "90 071 992 547 409.92" << "";
-        QTest::newRow("a grosz more") << "90071992547409.93" << "Nieprawidłowa kwota";
+        QTest::newRow("decimal comma") << "150,50" << "";
+        QTest::newRow("a grosz") << "0,01" << "";
+        QTest::newRow("the bound") << "70 368 744 177 664.00" << "";
+        QTest::newRow("a grosz more") << "70368744177664,01" << "Nieprawidłowa kwota";
+        QTest::newRow("1e5") << "1e5" << "Nieprawidłowa kwota";
         QTest::newRow("1e300") << "1e300" << "Nieprawidłowa kwota";
         QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << "Nieprawidłowa kwota";
     }
@@ -321,7 +324,8 @@ private slots:
         QTest::addColumn<QString>("goal");
         QTest::addColumn<QString>("shown");
         QTest::newRow("whole") << "35000" << "35000";
-        QTest::newRow("grouped") << "35 000" << "";
+        QTest::newRow("grouped") << "35 000" << "35000";
+        QTest::newRow("exponent") << "1e5" << "";
         QTest::newRow("fraction rounds") << "12345.6" << "12346";
         QTest::newRow("zero") << "0" << "";
         QTest::newRow("negative") << "-5" << "";

@@ -159,29 +159,70 @@ private slots:
         QCOMPARE(IntentionCsv::amountText(amount), text);
     }
 
+    // Every amount reads as the office means it, or its line is refused with the reason: none
+    // becomes 0, an exponent or the grosz next to it.
     void importAmounts_data()
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<double>("amount");
-        QTest::newRow("blank thousands, comma, zł") << "\"1 500,00 zł\"" << 1500.0;
-        QTest::newRow("PLN") << "50 PLN" << 50.0;
-        QTest::newRow("dot thousands") << "\"1.500,00\"" << 0.0;
-        QTest::newRow("text") << "abc" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
-        // Beyond 2^53 grosze an amount would lose its grosze: read as no number.
-        QTest::newRow("2^53 grosze") << "\"90071992547409,92\"" << 90071992547409.92;
-        QTest::newRow("20 digits and grosze") << "99999999999999999999.99" << 0.0;
-        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << 0.0;
-        QTest::newRow("1e300") << "1e300" << 0.0;
-        QTest::newRow("infinity") << "inf" << 0.0;
+        QTest::addColumn<QString>("refusal"); // a part of the reason; empty when read
+        QTest::newRow("blank thousands, comma, zł") << "\"1 500,00 zł\"" << 1500.0 << "";
+        QTest::newRow("PLN") << "50 PLN" << 50.0 << "";
+        QTest::newRow("dot thousands") << "\"1.234,50\"" << 1234.5 << "";
+        QTest::newRow("comma thousands") << "\"12,345.67\"" << 12345.67 << "";
+        QTest::newRow("empty") << "" << 0.0 << "";
+        QTest::newRow("the bound") << "\"70368744177664,00\"" << 70368744177664.0 << "";
+        QTest::newRow("text") << "abc" << 0.0 << "nie jest kwotą";
+        QTest::newRow("exponent") << "1e5" << 0.0 << "nie jest kwotą";
+        QTest::newRow("infinity") << "inf" << 0.0 << "nie jest kwotą";
+        QTest::newRow("a grosz above the bound") << "\"70368744177664,01\"" << 0.0 << "najwyżej";
+        QTest::newRow("20 digits and grosze") << "99999999999999999999.99" << 0.0 << "najwyżej";
     }
     void importAmounts()
     {
         QFETCH(QString, cell);
         QFETCH(double, amount);
-        const auto list = IntentionCsv::importFromCsv(QStringLiteral("Opis,Kwota\nx,") + cell);
-        QCOMPARE(list.size(), 1);
-        QCOMPARE(list.first().amount, amount);
+        QFETCH(QString, refusal);
+        CsvImportReport report;
+        const auto list = IntentionCsv::importFromCsv(QStringLiteral("Opis,Kwota\nx,") + cell, &report);
+        if (refusal.isEmpty()) {
+            QCOMPARE(list.size(), 1);
+            QCOMPARE(list.first().amount, amount);
+            QVERIFY(report.refused.isEmpty());
+        } else {
+            QVERIFY(list.isEmpty());
+            QCOMPARE(report.refused.size(), 1);
+            QCOMPARE(report.refused.first().line, 2);
+            QVERIFY2(report.refused.first().text.contains(refusal), qPrintable(report.refused.first().text));
+        }
+    }
+
+    // A line is refused with its reason, and the lines around it are read.
+    void refusedLines_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a day that does not exist") << "31.02.2026,x,Anna" << "nie istnieje";
+        QTest::newRow("no date at all") << "jutro,x,Anna" << "Nieprawidłowy format daty";
+        QTest::newRow("5 000-character text") << "01.03.2026," + QString(5000, QLatin1Char('a')) + ",Anna"
+                                              << "„Opis” może mieć najwyżej 1000 znaków";
+        QTest::newRow("300-character orderer") << "01.03.2026,x," + QString(300, QLatin1Char('b'))
+                                               << "„Zamówiona Przez” może mieć najwyżej 200 znaków";
+    }
+    void refusedLines()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, reason);
+        CsvImportReport report;
+        const auto list = IntentionCsv::importFromCsv(
+            QStringLiteral("Data,Opis,Zamówiona Przez\n02.03.2026,przed,Jan\n") + row + QStringLiteral("\n03.03.2026,po,Ewa"), &report);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).description, QStringLiteral("przed"));
+        QCOMPARE(list.at(1).description, QStringLiteral("po"));
+        QCOMPARE(report.refused.size(), 1);
+        QCOMPARE(report.refused.first().line, 3);
+        QVERIFY2(report.refused.first().text.contains(reason), qPrintable(report.refused.first().text));
+        QCOMPARE(report.dataRows, 3);
     }
 
     void flagWords_data()

@@ -290,22 +290,50 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("amount");
-        QTest::newRow("comma") << "12,5" << 12.5;
-        QTest::newRow("point") << "40.25" << 40.25;
-        QTest::newRow("letters") << "abc" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
-        // Beyond 2^53 grosze an amount would lose its grosze: taken as no number.
-        QTest::newRow("2^53 grosze") << "90071992547409,92" << 90071992547409.92;
-        QTest::newRow("a grosz more") << "90071992547409,93" << 0.0;
-        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << 0.0;
-        QTest::newRow("1e300") << "1e300" << 0.0;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("comma") << "12,5" << 12.5 << false;
+        QTest::newRow("point") << "40.25" << 40.25 << false;
+        QTest::newRow("grouped") << "1 234,50" << 1234.5 << false;
+        QTest::newRow("whole, grouped") << "12 345" << 12345.0 << false;
+        QTest::newRow("zł") << "50 zł" << 50.0 << false;
+        QTest::newRow("empty") << "" << 0.0 << false;
+        QTest::newRow("letters") << "abc" << 0.0 << true;
+        QTest::newRow("exponent") << "1e5" << 0.0 << true;
+        // Beyond 2^46 zł an amount would lose its grosze.
+        QTest::newRow("the bound") << "70368744177664,00" << 70368744177664.0 << false;
+        QTest::newRow("a grosz more") << "70368744177664,01" << 0.0 << true;
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << 0.0 << true;
     }
     void amounts()
     {
         QFETCH(QString, text);
         QFETCH(double, amount);
+        QFETCH(bool, refused);
         IntentionParish f;
-        QCOMPARE(intentionFormStateNotifierProvider(f.c).updateAmount(text).amount, amount);
+        const IntentionFormState &s = intentionFormStateNotifierProvider(f.c).updateAmount(text);
+        QCOMPARE(s.amount, amount);
+        QCOMPARE(s.amountError.has_value(), refused);
+    }
+
+    // Text that is no amount saves nothing and says why, whatever else the form holds.
+    void anAmountThatIsNoAmountSavesNothing()
+    {
+        IntentionParish f;
+        const QDate day(2024, 5, 6);
+        auto &form = intentionFormStateNotifierProvider(f.c);
+        form.initialize(std::nullopt, QDateTime(day, QTime(0, 0)), QStringLiteral("18:00"));
+        form.updateDescription(QStringLiteral("Za parafian"));
+        form.updateOrderedBy(QStringLiteral("Rada"));
+        form.updateAmount(QStringLiteral("1e5"));
+        QCOMPARE(awaitFuture(form.undoableSave()), false);
+        QVERIFY2(form.state().errorMessage.value_or(QString()).contains(QStringLiteral("nie jest kwotą")),
+                 qPrintable(form.state().errorMessage.value_or(QString())));
+        QCOMPARE(f.rows(QStringLiteral("SELECT id FROM intentions")).size(), 0);
+        form.updateAmount(QStringLiteral("1 234,50"));
+        QCOMPARE(awaitFuture(form.undoableSave()), true);
+        const auto rows = f.rows(QStringLiteral("SELECT amount FROM intentions"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("amount")).toDouble(), 1234.5);
     }
 
     void refusals()

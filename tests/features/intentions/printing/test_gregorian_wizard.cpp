@@ -144,36 +144,44 @@ private slots:
         QVERIFY(queued.first()["payload_json"].toString().contains(QLatin1String("/30 Msza gregoria")));
     }
 
-    void anOfferingWithABlankReadsAsZero()
+    void aGroupedOfferingReadsAsTyped()
     {
         IntentionParish p;
         GregorianSeriesWizardDialog w(p.c, QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
         fill(w);
         awaitFuture(w.generate());
-        w.offeringField()->setText(QStringLiteral("1 500,00"));
+        w.offeringField()->setText(QStringLiteral("1 500,00 zł"));
         awaitFuture(w.save());
-        QCOMPARE(p.rows(QStringLiteral("SELECT MAX(amount) AS m FROM intentions")).value(0)["m"].toDouble(), 0.0);
+        QVERIFY(w.isSaved());
+        QCOMPARE(p.rows(QStringLiteral("SELECT SUM(amount) AS s FROM intentions")).value(0)["s"].toDouble(), 1500.0);
     }
 
-    // Beyond 2^53 grosze the total would lose its grosze (or be 1e300): read as no number.
-    void anOfferingBeyondTheBoundReadsAsZero_data()
+    // A total that is no amount, or beyond 2^46 zł where grosze are lost, saves nothing and says why.
+    void anOfferingThatIsNoAmountSavesNothing_data()
     {
         QTest::addColumn<QString>("offering");
-        QTest::newRow("20 digits and grosze") << "99999999999999999999,99";
-        QTest::newRow("300 digits") << QString(300, QLatin1Char('9'));
-        QTest::newRow("1e300") << "1e300";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("exponent") << "1e5" << "nie jest kwotą";
+        QTest::newRow("letters") << "tysiąc" << "nie jest kwotą";
+        QTest::newRow("a grosz above the bound") << "70368744177664,01" << "najwyżej";
+        QTest::newRow("20 digits and grosze") << "99999999999999999999,99" << "najwyżej";
+        QTest::newRow("300 digits") << QString(300, QLatin1Char('9')) << "najwyżej";
     }
-    void anOfferingBeyondTheBoundReadsAsZero()
+    void anOfferingThatIsNoAmountSavesNothing()
     {
         QFETCH(QString, offering);
+        QFETCH(QString, reason);
         IntentionParish p;
         GregorianSeriesWizardDialog w(p.c, QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
         fill(w);
         awaitFuture(w.generate());
         w.offeringField()->setText(offering);
         awaitFuture(w.save());
-        QVERIFY(w.isSaved());
-        QCOMPARE(p.rows(QStringLiteral("SELECT MAX(amount) AS m FROM intentions")).value(0)["m"].toDouble(), 0.0);
+        QVERIFY(!w.isSaved());
+        QCOMPARE(w.step(), 1);
+        QVERIFY2(w.lastMessage().startsWith(QStringLiteral("Suma ofiar: ")) && w.lastMessage().contains(reason),
+                 qPrintable(w.lastMessage()));
+        QCOMPARE(p.rows(QStringLiteral("SELECT id FROM intentions")).size(), 0);
     }
 
     void aFailedSaveStaysOnTheSchedule()

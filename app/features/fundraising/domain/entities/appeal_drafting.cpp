@@ -1,9 +1,8 @@
 #include "features/fundraising/domain/entities/appeal_drafting.h"
 
-#include <QRegularExpression>
-#include <QUrl>
+#include "core/utils/money_format.h"
 
-#include <cmath>
+#include <QUrl>
 
 namespace fundraising {
 
@@ -16,19 +15,6 @@ const QList<AppealTone> &appealTones()
         {QStringLiteral("youth_project"), QStringLiteral("Wspólnotowy (młodzież / Caritas / festyn)")},
     };
     return tones;
-}
-
-std::optional<double> parseDecimal(const QString &text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!decimal.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 QString productHost(const QString &address)
@@ -44,7 +30,7 @@ AppealProposal draftAppeal(const QString &toneKey, const QString &purposeText, c
     const QString p = purposeText.trimmed();
     AppealProposal out;
     out.titleSuggestion = title.trimmed().isEmpty() ? QStringLiteral("Zbiórka parafialna na ") + p : title.trimmed();
-    const double g = parseDecimal(goalText).value_or(10000);
+    const double g = parseDecimalAmount(goalText).value_or(10000);
 
     if (toneKey == QLatin1String("urgent_repair")) {
         out.announcementScript =

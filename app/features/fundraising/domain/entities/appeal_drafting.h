@@ -33,10 +33,6 @@ struct AppealTone {
 // "pastoral", "urgent_repair", "gratitude_focused", "youth_project", in the order offered.
 const QList<AppealTone> &appealTones();
 
-// A finite decimal number ("12", "-3.5", "1e3"); none for anything else: blanks inside,
-// grouping, "NaN", "Infinity", hexadecimal. Blanks around the text are allowed.
-std::optional<double> parseDecimal(const QString &text);
-
 // The host name of the product's public web address ("sorvia.pl").
 QString productHost(const QString &productWebAddress);
 

@@ -101,12 +101,7 @@ QString FundraisingWizardDialog::chipLabel(const QString &title)
 
 std::optional<double> FundraisingWizardDialog::goalOf(const QString &text)
 {
-    QString compact;
-    for (const QChar ch : text)
-        if (!ch.isSpace())
-            compact += ch;
-    const std::optional<double> goal = parseDecimal(compact);
-    return goal && isRecordableAmount(*goal) ? goal : std::nullopt;
+    return parseDecimalAmount(text);
 }
 
 QString FundraisingWizardDialog::goalError(const QString &text)
@@ -274,7 +269,7 @@ void FundraisingWizardDialog::openAssistant()
     const QString description = m_description->toPlainText();
     const QString purpose = description.isEmpty() ? m_title->text() : description;
     QPointer<FundraisingWizardDialog> self(this);
-    FundraisingAssistantDialog::show(this, m_container, parseDecimal(m_goal->text()), purpose, m_title->text(),
+    FundraisingAssistantDialog::show(this, m_container, parseDecimalAmount(m_goal->text()), purpose, m_title->text(),
                                      [self](const AppealProposal &proposal) {
                                          if (self)
                                              self->applyProposal(proposal);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error/failures.h"
+#include "core/utils/csv_import_report.h"
 #include "features/intentions/domain/entities/intention.h"
 
 #include <QList>
@@ -18,12 +19,11 @@ public:
     // The saved path; empty text when the user cancelled the save dialog.
     static Result<QString> exportIntentionsToCsv(const QList<Intention> &intentions,
                                                  const std::optional<QString> &label = std::nullopt);
-    // Picks one .csv file and reads its records. Throws SorviaException "Nie wybrano pliku CSV"
-    // when no file is chosen; an empty file, a gone screen or a cancelled column mapping give
-    // an empty list.
-    static QList<Intention> importIntentionsFromCsv(CsvMappingPrompt *prompt);
-    // The same for text already read (the bytes of the chosen file).
-    static QList<Intention> importFromBytes(const QByteArray &bytes, CsvMappingPrompt *prompt);
+    // A file's text (decoded, without byte-order mark) through the column mapper into records;
+    // refused rows go into `report`. Empty when the text is blank, the screen gone or the
+    // mapping cancelled; throws SorviaException with a Polish message otherwise.
+    static QList<Intention> importFromText(const QString &text, CsvMappingPrompt *prompt,
+                                           CsvImportReport *report = nullptr);
 };
 
 } // namespace intentions

@@ -7,12 +7,21 @@
 #include "data/local/app_database.h"
 
 #include <QFutureWatcher>
+#include <QUuid>
 
 namespace intentions {
 
 namespace {
 
 const QString intentionsTable = QStringLiteral("intentions");
+
+QFuture<Result<Unit>> unitOf(QFuture<Result<QString>> pending)
+{
+    const Result<QString> done = co_await pending;
+    if (!done)
+        co_return fail(done.error());
+    co_return Unit{};
+}
 
 const db::IntentionsTable &table()
 {
@@ -318,41 +327,55 @@ std::unique_ptr<MonthlyIntentionsWatch> IntentionRepositoryImpl::watchMonthlyInt
     return std::make_unique<LocalMonthWatch>(shared_from_this(), *m_database, year, month, m_collaborators.ensureRealtime);
 }
 
-QFuture<Result<Unit>> IntentionRepositoryImpl::write(Intention intention, Write kind)
+QFuture<Result<QString>> IntentionRepositoryImpl::write(Intention intention, Write kind)
 {
     auto self = shared_from_this();
-    const QString prefix = kind == Write::Add ? QStringLiteral("Failed to add intention: ")
-                                              : QStringLiteral("Failed to update intention: ");
+    const QString prefix = kind == Write::Update ? QStringLiteral("Failed to update intention: ")
+                                                 : QStringLiteral("Failed to add intention: ");
+    QString storedId;
     try {
         if (!m_database)
             throw std::runtime_error("database closed");
         intention.isSynced = false;
-        auto job = m_database->submit([intention, kind](db::Connection &c) {
+        auto job = m_database->submit([intention, kind](db::Connection &c) mutable {
             c.transaction([&] {
+                // Checked in the write's own transaction: no other write can take the id between.
+                if (kind == Write::Import && (intention.id.trimmed().isEmpty()
+                                              || c.queryValue(QStringLiteral("SELECT 1 FROM intentions WHERE id = ?"),
+                                                              {intention.id}).isValid()))
+                    intention.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 const db::IntentionsCompanion values = intention.toCompanion();
                 if (kind == Write::Add)
                     c.upsert(table(), values);
+                else if (kind == Write::Import)
+                    c.insert(table(), values);
                 else
                     c.updateById(table(), values, intention.id);
                 OutboxWriter::enqueueOutbox(c, intention.toOutboxPayload(), intention.id, intentionsTable);
             });
+            return intention.id;
         });
-        co_await job;
+        storedId = co_await job;
     } catch (...) {
         co_return fail(DatabaseFailure(prefix + describeException(std::current_exception())));
     }
     self->pushInBackground();
-    co_return Unit{};
+    co_return storedId;
 }
 
 QFuture<Result<Unit>> IntentionRepositoryImpl::addIntention(const Intention &intention)
 {
-    return write(intention, Write::Add);
+    return unitOf(write(intention, Write::Add));
+}
+
+QFuture<Result<QString>> IntentionRepositoryImpl::addImportedIntention(const Intention &intention)
+{
+    return write(intention, Write::Import);
 }
 
 QFuture<Result<Unit>> IntentionRepositoryImpl::updateIntention(const Intention &intention)
 {
-    return write(intention, Write::Update);
+    return unitOf(write(intention, Write::Update));
 }
 
 QFuture<Result<Unit>> IntentionRepositoryImpl::deleteIntention(const QString &id)

@@ -39,6 +39,7 @@ public:
     QFuture<Result<QList<Intention>>> getUpcomingIntentions(int limit) override;
     std::unique_ptr<MonthlyIntentionsWatch> watchMonthlyIntentions(int year, int month) override;
     QFuture<Result<Unit>> addIntention(const Intention &intention) override;
+    QFuture<Result<QString>> addImportedIntention(const Intention &intention) override;
     QFuture<Result<Unit>> updateIntention(const Intention &intention) override;
     QFuture<Result<Unit>> deleteIntention(const QString &id) override;
     QFuture<Result<Unit>> createCustomSeries(const QList<Intention> &intentions) override;
@@ -54,8 +55,8 @@ public:
     static QList<Intention> monthRows(db::Connection &c, const std::optional<QString> &parishId, int year, int month);
 
 private:
-    enum class Write { Add, Update };
-    QFuture<Result<Unit>> write(Intention intention, Write kind);
+    enum class Write { Add, Update, Import };
+    QFuture<Result<QString>> write(Intention intention, Write kind);
     QFuture<Result<QList<Intention>>> readList(QString failurePrefix, bool needsParish,
                                                std::function<QList<Intention>(db::Connection &, const QString &)> read);
     void pushInBackground();

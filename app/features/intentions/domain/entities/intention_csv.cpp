@@ -4,14 +4,13 @@
 #include "core/utils/csv_parser_utils.h"
 #include "core/utils/csv_sanitizer.h"
 #include "core/utils/money_format.h"
+#include "core/validation/field_limits.h"
 #include "data/local/date_time.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QUuid>
 
-#include <algorithm>
 
 namespace intentions {
 
@@ -97,53 +96,50 @@ bool IntentionCsv::parseBool(const std::optional<QString> &text)
     return yes.contains(text->toLower().trimmed());
 }
 
-double IntentionCsv::parseAmount(const QString &text)
+QList<Intention> IntentionCsv::importFromCsv(const QString &input, CsvImportReport *report)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    QString t = text;
-    t.remove(QStringLiteral("zł")).remove(QStringLiteral("PLN")).remove(blanks);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    return ok && isRecordableAmount(value) ? value : 0;
-}
-
-QList<Intention> IntentionCsv::importFromCsv(const QString &input)
-{
-    const QString text = CsvCodec::normalizeLineEnds(input);
-    const QList<QStringList> table = CsvCodec::parse(text, CsvCodec::detectSeparator(text));
-    if (table.size() < 2)
+    const CsvTable table = readCsvTable(input);
+    if (table.rows.size() < 2)
         throw CsvFormatException(QStringLiteral("Plik CSV jest pusty lub nieprawidłowy"));
 
     QHash<QString, int> index;
-    const QStringList head = CsvCodec::headers(table.first());
+    const QStringList head = CsvCodec::headers(table.rows.first());
     for (int i = 0; i < head.size(); ++i)
         index.insert(head[i], i); // a repeated header: the later column wins
+    const QDateTime now = QDateTime::currentDateTime();
 
-    QList<Intention> out;
-    for (qsizetype r = 1; r < table.size(); ++r) {
-        const QStringList &row = table[r];
-        if (std::all_of(row.begin(), row.end(), [](const QString &c) { return c.trimmed().isEmpty(); }))
-            continue;
+    return readCsvRows<Intention>(table, report, [&](const QStringList &row, QStringList &) {
+        // The header the value came from names it in a refusal and decides its length limit.
         auto cell = [&](const QString &name) -> std::optional<QString> {
             const auto at = index.constFind(name);
             if (at == index.constEnd() || *at >= row.size())
                 return std::nullopt;
             const QString v = row[*at].trimmed();
-            return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+            if (v.isEmpty())
+                return std::nullopt;
+            if (auto tooLong = field_limits::cellTooLong(name, v))
+                throw CsvFormatException(*tooLong);
+            return v;
         };
-        auto first = [&](std::initializer_list<const char16_t *> names) -> std::optional<QString> {
+        auto firstOf = [&](std::initializer_list<const char16_t *> names) -> std::pair<QString, std::optional<QString>> {
             for (const char16_t *n : names)
                 if (auto v = cell(QString::fromUtf16(n)))
-                    return v;
-            return std::nullopt;
+                    return {QString::fromUtf16(n), v};
+            return {QString(), std::nullopt};
         };
+        auto first = [&](std::initializer_list<const char16_t *> names) { return firstOf(names).second; };
 
         Intention i;
-        const auto date = CsvParserUtils::parseDate(first({u"Data", u"Data Intencji"}));
-        i.intentionDate = date ? *date : QDateTime::currentDateTime();
-        const auto amount = first({u"Ofiara (kwota)", u"Kwota"});
-        i.amount = amount ? parseAmount(*amount) : 0;
+        const auto [dateColumn, dateText] = firstOf({u"Data", u"Data Intencji"});
+        i.intentionDate = dateText ? CsvParserUtils::requiredDateCell(dateText, dateColumn) : now;
+        if (const auto amountText = first({u"Ofiara (kwota)", u"Kwota"})) {
+            const AmountReading amount = readAmount(*amountText);
+            if (!amount.amount)
+                throw CsvFormatException(QStringLiteral("Nieprawidłowa kwota: ") + amount.error);
+            i.amount = *amount.amount;
+        } else {
+            i.amount = 0;
+        }
         i.id = first({u"ID"}).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
         i.parishId = first({u"ID Parafii"}).value_or(QString());
         i.intentionTypeId = first({u"ID Typu Intencji", u"Typ intencji (ID)"});
@@ -155,13 +151,12 @@ QList<Intention> IntentionCsv::importFromCsv(const QString &input)
         const auto recorded = first({u"Wpisana"});
         i.isRecorded = parseBool(recorded ? recorded : first({u"Wpisana do księgi"}));
         i.notes = first({u"Notatki"});
-        i.createdAt = QDateTime::currentDateTime();
-        i.updatedAt = QDateTime::currentDateTime();
+        i.createdAt = now;
+        i.updatedAt = now;
         i.isSynced = parseBool(first({u"Zesynchronizowane"}));
         i.isDeleted = false;
-        out << i;
-    }
-    return out;
+        return i;
+    });
 }
 
 } // namespace intentions

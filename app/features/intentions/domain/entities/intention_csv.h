@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/csv_import_report.h"
 #include "features/intentions/domain/entities/intention.h"
 
 #include <QList>
@@ -23,14 +24,14 @@ public:
     static QString buildCsvString(const QList<Intention> &intentions);
     static QStringList toCsvRow(const Intention &intention);
     // Records in file order; nothing is stored. Throws CsvFormatException
-    // ("Plik CSV jest pusty lub nieprawidłowy") for a file without a data row.
-    static QList<Intention> importFromCsv(const QString &text);
+    // ("Plik CSV jest pusty lub nieprawidłowy") for a file without a data row. A row whose date
+    // does not exist, whose amount is no amount or beyond the bound, or whose text is longer
+    // than the form holds is refused into `report` with its line and reason.
+    static QList<Intention> importFromCsv(const QString &text, CsvImportReport *report = nullptr);
 
     static bool parseBool(const std::optional<QString> &text);
     // The shortest text that reads back as the same number, ".0" for whole amounts.
     static QString amountText(double amount);
-    // "1 500,00 zł" → 1500; unreadable → 0.
-    static double parseAmount(const QString &text);
 };
 
 } // namespace intentions

@@ -40,6 +40,10 @@ public:
     // Starts watching at once; the caller owns the watch.
     virtual std::unique_ptr<MonthlyIntentionsWatch> watchMonthlyIntentions(int year, int month) = 0;
     virtual QFuture<Result<Unit>> addIntention(const Intention &intention) = 0;
+    // A record read from a file, always as a new intention: when its id is already stored
+    // (deleted ones too) it gets a new one, so the file never replaces what the office keeps.
+    // Gives the id it was stored under.
+    virtual QFuture<Result<QString>> addImportedIntention(const Intention &intention) = 0;
     virtual QFuture<Result<Unit>> updateIntention(const Intention &intention) = 0;
     virtual QFuture<Result<Unit>> deleteIntention(const QString &id) = 0;
     virtual QFuture<Result<Unit>> createCustomSeries(const QList<Intention> &intentions) = 0;

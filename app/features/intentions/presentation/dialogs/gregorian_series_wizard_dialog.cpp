@@ -537,13 +537,14 @@ QFuture<void> GregorianSeriesWizardDialog::save()
     const std::optional<ParishConfiguration> &parish = currentParishProvider(m_c).state();
     if (!parish || m_busy || m_step != 1)
         return QtFuture::makeReadyFuture();
+    const AmountReading offering = readAmount(m_offering->text());
+    if (!offering.error.isEmpty()) {
+        // A total that is no amount saves nothing: thirty intentions at 0 zł are no series.
+        message(QStringLiteral("Suma ofiar: ") + offering.error, true);
+        return QtFuture::makeReadyFuture();
+    }
+    const double total = offering.amount.value_or(0);
     setBusy(true);
-    QString offering = m_offering->text();
-    offering.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    double total = offering.toDouble(&ok);
-    if (!ok || !isRecordableAmount(total))
-        total = 0;
     QFuture<QStringList> saving;
     try {
         saving = gregorianSeriesSchedulerProvider(m_c).saveGregorianSeries(m_deceased->text().trimmed(), m_paid->isChecked(), QString(),

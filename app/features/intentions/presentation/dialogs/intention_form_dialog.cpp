@@ -6,12 +6,14 @@
 #include "core/theme/icon_view.h"
 #include "core/utils/future_coroutine.h"
 #include "core/utils/polish_dates.h"
+#include "core/validation/field_limits.h"
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/form_fault_reveal.h"
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/validated_fields.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/mass_times.h"
 #include "features/intentions/domain/services/series_offering.h"
@@ -55,6 +57,17 @@ QLabel *heading(const QString &text)
 }
 
 QString dotted(const QDateTime &d) { return d.date().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The hidden line under a field that names its fault.
+QLabel *fieldErrorLine(const QString &name, const QColor &color)
+{
+    auto *line = new QLabel;
+    line->setObjectName(name);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    line->hide();
+    return line;
+}
 
 int seriesCount(FormSeriesType type) { return type == FormSeriesType::gregorian ? 30 : 7; }
 
@@ -159,11 +172,7 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(4);
     tl->addWidget(m_pickerMark);
-    m_timeError = new QLabel;
-    m_timeError->setObjectName(QStringLiteral("fieldError"));
-    m_timeError->setWordWrap(true);
-    m_timeError->setStyleSheet(QStringLiteral("color: %1;").arg(colors.error.name()));
-    m_timeError->hide();
+    m_timeError = fieldErrorLine(QStringLiteral("fieldError"), colors.error);
     tl->addWidget(m_timeError);
     fl->addWidget(timeField);
 
@@ -253,6 +262,10 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     ol->addWidget(new QLabel(QStringLiteral("Zamawiający *")));
     m_orderedBy = new QLineEdit;
     m_orderedBy->setObjectName(QStringLiteral("intentionOrderedBy"));
+    // The import of intentions holds the same.
+    validated_field::limitInput(m_orderedBy, QStringLiteral("Zamówiona przez"),
+                                field_limits::kindOfColumn(QStringLiteral("Zamówiona Przez")));
+    validated_field::limitInput(m_description, QStringLiteral("Treść intencji"), field_limits::kindOfColumn(QStringLiteral("Opis")));
     m_orderedBy->setPlaceholderText(QStringLiteral("Imię i nazwisko osoby zamawiającej"));
     ol->addWidget(m_orderedBy);
     m_orderedByMark = new AiFieldHighlight(orderRow);
@@ -271,6 +284,8 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     al->addWidget(m_amount);
+    m_amountError = fieldErrorLine(QStringLiteral("amountError"), colors.error);
+    al->addWidget(m_amountError);
     m_amountMark = new AiFieldHighlight(amountRow);
     fl->addWidget(m_amountMark);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -401,7 +416,10 @@ void IntentionFormDialog::render()
     m_priestMark->setHighlighted(m_dictation.isMarked(QStringLiteral("priest")));
 
     // The two refusals of the time belong to the time field; any other fault to the form's line.
-    const QString refusal = s.errorMessage.value_or(QString());
+    m_amountError->setText(s.amountError.value_or(QString()));
+    m_amountError->setVisible(s.amountError.has_value());
+    // The amount's refusal shows under the amount, not twice.
+    const QString refusal = s.errorMessage == s.amountError ? QString() : s.errorMessage.value_or(QString());
     const bool aboutTime = isTimeRefusal(refusal);
     m_timeError->setText(aboutTime ? refusal : QString());
     m_timeError->setVisible(aboutTime);
@@ -474,6 +492,18 @@ QFuture<void> IntentionFormDialog::save()
 {
     if (m_seriesSaving || m_form.state().isSaving || !m_form.state().isValid())
         co_return;
+    m_seriesError.clear();
+    if (auto tooLong = validated_field::refuseTooLong(this)) {
+        m_seriesError = *tooLong;
+        render();
+        co_return;
+    }
+    if (m_form.state().amountError) {
+        // Nothing is saved with an amount that is no amount; its reason shows under the field.
+        render();
+        revealFirstFault(this);
+        co_return;
+    }
     if (m_seriesType != FormSeriesType::single && !isEditing()) {
         co_await saveSeries();
         co_return;

@@ -75,6 +75,7 @@ public:
     QLabel *errorLine() const { return m_error; }
     // The refusal of the chosen time, under the time field.
     QLabel *timeErrorLine() const { return m_timeError; }
+    QLabel *amountErrorLine() const { return m_amountError; }
     static bool isTimeRefusal(const QString &message);
     MassTimeDropdown *massTimePicker() const { return m_picker; }
     const QSet<QString> &dictatedFields() const { return m_dictation.highlighted(); }
@@ -124,6 +125,7 @@ private:
     AiFieldHighlight *m_priestMark;
     QLabel *m_error;
     QLabel *m_timeError;
+    QLabel *m_amountError;
     QPushButton *m_save;
     bool m_filling = false;
 };

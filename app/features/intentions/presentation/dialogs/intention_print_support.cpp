@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include <cmath>
 
 namespace intentions {
 
@@ -50,17 +49,6 @@ QWidget *segmentedChoice(const QStringList &labels, QButtonGroup *group, QWidget
         layout->addWidget(b, 1);
     }
     return row;
-}
-
-std::optional<double> parseAmount(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (t.isEmpty() || !ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 } // namespace intentions

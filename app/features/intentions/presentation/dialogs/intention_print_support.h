@@ -22,7 +22,5 @@ void openPdfPreview(ProviderContainer &c);
 bool closeHostingDialog(QWidget *content, std::any result = {});
 // A row of exclusive, checkable buttons; the first is checked.
 QWidget *segmentedChoice(const QStringList &labels, QButtonGroup *group, QWidget *parent = nullptr);
-// A decimal number typed with a point or a comma; none when empty or not a number.
-std::optional<double> parseAmount(const QString &text);
 
 } // namespace intentions

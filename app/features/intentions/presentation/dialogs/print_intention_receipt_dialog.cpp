@@ -2,6 +2,7 @@
 
 #include "core/startup/error_guard.h"
 #include "core/ui/snack_bar.h"
+#include "core/utils/money_format.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/validated_form_fields.h"
@@ -184,7 +185,7 @@ QFuture<void> PrintIntentionReceiptDialog::generateAndPreview()
         setGenerating(false);
         return QtFuture::makeReadyFuture();
     }
-    const IntentionReceiptData data{seriesType(), content, donor, parseAmount(m_stipend->text()), generateDates()};
+    const IntentionReceiptData data{seriesType(), content, donor, parseDecimalAmount(m_stipend->text()), generateDates()};
     QFuture<QByteArray> making;
     try {
         making = m_generator(*parish, data, QStringLiteral("pl"));

@@ -12,7 +12,6 @@
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 
-#include <QLocale>
 #include <QUuid>
 
 namespace intentions {
@@ -91,11 +90,9 @@ const IntentionFormState &IntentionFormStateNotifier::updateDescription(const QS
 const IntentionFormState &IntentionFormStateNotifier::updateOrderedBy(const QString &text) { SORVIA_FORM_UPDATE(s.orderedBy = text) }
 const IntentionFormState &IntentionFormStateNotifier::updateAmount(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t.trimmed(), &ok);
-    SORVIA_FORM_UPDATE(s.amount = ok && isRecordableAmount(value) ? value : 0)
+    const AmountReading read = readAmount(text);
+    SORVIA_FORM_UPDATE(s.amount = read.amount.value_or(0);
+                       s.amountError = read.error.isEmpty() ? std::nullopt : std::optional<QString>(read.error))
 }
 const IntentionFormState &IntentionFormStateNotifier::updateIsPaid(bool paid) { SORVIA_FORM_UPDATE(s.isPaid = paid) }
 const IntentionFormState &IntentionFormStateNotifier::updateIsRecorded(std::optional<bool> recorded)
@@ -137,6 +134,10 @@ QFuture<bool> IntentionFormStateNotifier::save(std::optional<Intention> stored)
     const QString parishId = m_parishId;
     // An edit keeps the intention's own date: its day is the one checked, refreshed and shown.
     const QDateTime targetDate = stored ? stored->intentionDate : form.intentionDate;
+    if (form.amountError) {
+        refuse(*form.amountError);
+        co_return false;
+    }
     try {
         auto repository = intentionRepositoryProvider(c);
         QFuture<Result<QList<Intention>>> reading = repository->getIntentionsForDate(targetDate);

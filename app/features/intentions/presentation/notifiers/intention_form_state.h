@@ -18,6 +18,8 @@ struct IntentionFormState {
     QString description;
     QString orderedBy;
     double amount = 0;
+    // Why the typed amount is no amount; the save is refused with it.
+    std::optional<QString> amountError;
     bool isPaid = false;
     bool isRecorded = false;
     bool isSaving = false;
@@ -45,7 +47,7 @@ public:
     const IntentionFormState &updateDate(const QDateTime &date);
     const IntentionFormState &updateDescription(const QString &text);
     const IntentionFormState &updateOrderedBy(const QString &text);
-    // "12,5" → 12.5; not a number → 0.
+    // "12,5" → 12.5, blank → 0; text that is no amount keeps its reason in amountError.
     const IntentionFormState &updateAmount(const QString &text);
     const IntentionFormState &updateIsPaid(bool paid);
     const IntentionFormState &updateIsRecorded(std::optional<bool> recorded);

@@ -8,6 +8,7 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/services/future_utils.h"
 #include "core/services/universal_import_handler.h"
+#include "core/services/worker_future.h"
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
@@ -32,6 +33,7 @@
 #include "features/intentions/presentation/widgets/calendar_header_actions.h"
 #include "features/ocr/domain/services/parish_record_mapper.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
+#include "features/sacraments/common/presentation/register_list_page_base.h"
 #include "main.h"
 
 #include <QHBoxLayout>
@@ -101,20 +103,20 @@ QToolButton *navButton(const QString &icon, const QString &tooltip, const QColor
 
 bool quiet(ProviderContainer &c) { return testModeProvider(c) || isTestEnvImpl(); }
 
-// The import's batch: every record not marked deleted is created; a failed create counts as failed.
-QFuture<ImportStats> storeIntentions(CreateIntention create, QList<Intention> batch)
+// The import's batch: every record not marked deleted is created as a new intention (a file's
+// id already stored gets a new one); a failed create counts as failed.
+QFuture<ImportStats> storeIntentions(IntentionRepositoryPtr repository, QList<Intention> batch)
 {
     ImportStats stats;
     for (const Intention &i : batch) {
         if (i.isDeleted)
             continue;
-        try {
-            QFuture<void> creating = create(i);
-            co_await creating;
+        QFuture<Result<QString>> creating = repository->addImportedIntention(i);
+        const Result<QString> created = co_await creating;
+        if (created)
             ++stats.created;
-        } catch (...) {
+        else
             ++stats.failed;
-        }
     }
     co_return stats;
 }
@@ -535,17 +537,28 @@ QFuture<void> IntentionsCalendarHeader::importIntentionsFromCsv()
     auto host = std::make_shared<WidgetImportFlowHost>(m_container, this);
     QPointer<IntentionsCalendarHeader> self(this);
     ProviderContainer *c = &m_container;
+    auto report = std::make_shared<CsvImportReport>();
     ImportCallbacks<Intention, Intention, ImportStats> cb;
-    cb.pickAndRead = [self]() -> QFuture<QList<Intention>> {
-        CsvMappingPromptImpl prompt(self.data());
-        return QtFuture::makeReadyFuture(IntentionCsvDataSource::importIntentionsFromCsv(&prompt));
+    cb.report = report;
+    cb.pickAndStream = [self, report](ImportPartSink<Intention> sink) -> QFuture<void> {
+        const QString path = register_list_detail::pickCsvPath(); // throws when nothing is chosen
+        // Read as the registers read theirs: the encoding the file was saved in (Excel's
+        // Windows-1250 too), part by part on a worker, the refused lines kept for the summary.
+        return onWorker([path, report, sink, context = QPointer<QWidget>(self.data())] {
+            CsvMappingPromptImpl dialog(context);
+            RememberedMappingPrompt prompt(dialog);
+            UniversalImportHandler::readCsvInParts<Intention>(
+                register_list_detail::readCsvBytes(path), *report, sink, [&](const QString &text, CsvImportReport *part) {
+                    return IntentionCsvDataSource::importFromText(text, &prompt, part);
+                });
+        });
     };
     cb.templateDownload = [self] {
         if (self)
             self->downloadIntentionTemplateCsv();
     };
     cb.toRecord = [](const Intention &i, const QString &parishId) { return i.copyWith({.parishId = parishId}); };
-    cb.storeBatch = [c](const QList<Intention> &batch) { return storeIntentions(createIntentionProvider(*c), batch); };
+    cb.storeBatch = [c](const QList<Intention> &batch) { return storeIntentions(intentionRepositoryProvider(*c), batch); };
     return finishedHere(UniversalImportHandler::importData(*host, QStringLiteral("intencji"), cb)).then(this, [host, self, c] {
         if (self && self->isVisible())
             (void)intentionCalendarStateProvider(*c).refreshData();

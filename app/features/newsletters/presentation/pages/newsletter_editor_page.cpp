@@ -4,6 +4,7 @@
 #include "core/theme/icon_view.h"
 #include "core/ui/responsive.h"
 #include "core/ui/snack_bar.h"
+#include "core/validation/field_limits.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/glass_container.h"
 #include "core/widgets/liquid_hover_expand_button.h"
@@ -413,6 +414,14 @@ void NewsletterEditorPage::sendNewsletter()
     if (m_editor.state().isEmpty()) {
         snackBarMessengerProvider(m_container).show(QStringLiteral("Dodaj przynajmniej jeden blok treści przed wysyłką."));
         return;
+    }
+    for (const NewsletterBlock &block : m_editor.state()) {
+        const auto *t = std::get_if<TextBlock>(&block);
+        if (auto tooLong = t ? field_limits::tooLong(QStringLiteral("Blok tekstu"), t->content, field_limits::Kind::document)
+                             : std::nullopt) {
+            snackBarMessengerProvider(m_container).show(*tooLong);
+            return;
+        }
     }
     auto *content = new QWidget;
     auto *v = new QVBoxLayout(content);

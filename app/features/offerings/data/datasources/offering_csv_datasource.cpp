@@ -9,7 +9,9 @@
 #include "core/utils/file_names.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/utils/money_format.h"
+#include "core/validation/field_limits.h"
 
+#include <QSet>
 #include <QUuid>
 
 namespace offerings {
@@ -99,10 +101,7 @@ Result<QString> OfferingCsvDatasource::exportSummaryToCsv(const Totals &byCatego
 
 std::optional<double> OfferingCsvDatasource::parseImportAmount(const QString &text)
 {
-    QString t = text;
-    t.remove(QStringLiteral("zł")).remove(QStringLiteral("PLN"));
-    t.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
-    return parseDecimalAmount(t);
+    return parseDecimalAmount(text);
 }
 
 PaymentMethod OfferingCsvDatasource::parseImportMethod(const QString &text)
@@ -137,31 +136,54 @@ QList<OfferingEntity> OfferingCsvDatasource::importOfferingsFromCsv(const QStrin
     for (qsizetype i = 0; i < head.size(); ++i)
         column.insert(head.at(i), i); // a repeated header: the later one
     const QDateTime now = QDateTime::currentDateTime();
+    // "taca" finds "Taca"; a name two categories share regardless of case finds neither.
+    QHash<QString, QString> foldedCategories;
+    QSet<QString> sharedNames;
+    for (auto it = categoryIds.cbegin(); it != categoryIds.cend(); ++it) {
+        const QString key = it.key().toCaseFolded();
+        if (foldedCategories.contains(key))
+            sharedNames.insert(key);
+        foldedCategories.insert(key, it.value());
+    }
+    for (const QString &name : std::as_const(sharedNames))
+        foldedCategories.remove(name);
 
     return readCsvRows<OfferingEntity>(table, report, [&](const QStringList &cells, QStringList &) {
         auto value = [&](const QString &header) -> std::optional<QString> {
             const auto at = column.find(header);
             if (at == column.end() || *at >= cells.size())
                 return std::nullopt;
-            return CsvSanitizer::unsanitizeText(cells.at(*at).trimmed());
+            const QString v = CsvSanitizer::unsanitizeText(cells.at(*at).trimmed());
+            // The form's limits: a longer donor or description refuses the row.
+            if (auto tooLong = field_limits::cellTooLong(header, v))
+                throw CsvFormatException(*tooLong);
+            return v;
         };
         const QString dateText = value(QStringLiteral("Data")).value_or(QString());
         const std::optional<QDateTime> date = CsvParserUtils::parseDate(dateText);
         if (!date)
-            throw CsvFormatException(QStringLiteral("Nieprawidłowa data: \"%1\"").arg(dateText));
+            throw CsvFormatException(CsvParserUtils::invalidDateText(QStringLiteral("Data"), dateText));
         const QString amountText = value(QStringLiteral("Kwota")).value_or(QString());
-        const std::optional<double> amount = parseImportAmount(amountText);
-        if (!amount)
-            throw CsvFormatException(QStringLiteral("Nieprawidłowa kwota: \"%1\"").arg(amountText));
+        const AmountReading amount = readAmount(amountText);
+        if (!amount.amount)
+            throw CsvFormatException(amount.error.isEmpty() ? QStringLiteral("Nieprawidłowa kwota: \"%1\"").arg(amountText)
+                                                            : QStringLiteral("Nieprawidłowa kwota: ") + amount.error);
 
         OfferingEntity o;
         o.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         o.parishId = parishId;
         o.offeringDate = *date;
-        const QString categoryName = value(QStringLiteral("Kategoria")).value_or(QStringLiteral("Ogólna"));
+        const QString named = value(QStringLiteral("Kategoria")).value_or(QString());
+        const QString categoryName = named.isEmpty() ? QStringLiteral("Ogólna") : named;
         if (const auto id = categoryIds.find(categoryName); id != categoryIds.end())
             o.categoryId = *id;
-        o.amount = *amount;
+        else if (const auto folded = foldedCategories.find(categoryName.toCaseFolded()); folded != foldedCategories.end())
+            o.categoryId = *folded;
+        else if (!named.isEmpty())
+            // Stored without its category the offering would be counted under another one.
+            throw CsvFormatException(
+                QStringLiteral("Nieznana kategoria „%1”: dodaj ją w kategoriach ofiar albo popraw nazwę w pliku").arg(named));
+        o.amount = *amount.amount;
         o.paymentMethod = parseImportMethod(value(QStringLiteral("Metoda płatności")).value_or(QStringLiteral("Gotówka")));
         o.currency = value(QStringLiteral("Waluta")).value_or(QStringLiteral("PLN"));
         // An empty cell is an empty text; only a missing column or a short row gives none.

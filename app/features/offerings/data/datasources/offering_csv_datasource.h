@@ -30,8 +30,9 @@ public:
                                               double total);
 
     // The offerings of a file's text (decoded, without byte-order mark), stored nowhere. A row
-    // whose amount or date cannot be read is refused into `report`; a category not in
-    // `categoryIds` (name → id) gives no category. Empty when the user cancelled the column
+    // whose amount or date cannot be read, or whose category is none of `categoryIds` (name →
+    // id, letter case aside), is refused into `report`; a row without a category gets "Ogólna"
+    // when there is one. Empty when the user cancelled the column
     // mapping; throws with a Polish message for a file without data rows.
     static QList<OfferingEntity> importOfferingsFromCsv(const QString &parishId, const QString &text,
                                                         const QHash<QString, QString> &categoryIds,

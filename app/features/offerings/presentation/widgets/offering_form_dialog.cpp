@@ -7,8 +7,10 @@
 #include "core/utils/fixed_decimal.h"
 #include "core/utils/future_coroutine.h"
 #include "core/utils/money_format.h"
+#include "core/validation/field_limits.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/validated_fields.h"
 #include "core/widgets/validated_form_fields.h"
 #include "data/local/app_database.h"
 
@@ -158,6 +160,9 @@ OfferingFormDialog::OfferingFormDialog(ProviderContainer &container, std::option
     m_donor = new QLineEdit(edit ? m_offering->donorName.value_or(QString()) : QString());
     m_donor->setObjectName(QStringLiteral("donorField"));
     l->addWidget(m_donor);
+    // The import of offerings holds the same.
+    validated_field::limitInput(m_description, QStringLiteral("Opis"), field_limits::kindOfColumn(QStringLiteral("Opis")));
+    validated_field::limitInput(m_donor, QStringLiteral("Ofiarodawca"), field_limits::kindOfColumn(QStringLiteral("Ofiarodawca")));
 
     m_saveError = errorLabel();
     m_saveError->setObjectName(QStringLiteral("saveError"));
@@ -245,7 +250,10 @@ bool OfferingFormDialog::validate()
     const std::optional<QString> amount = amountError(m_amount->text());
     m_amountError->setText(amount.value_or(QString()));
     m_amountError->setVisible(amount.has_value());
-    return categoryOk && !amount;
+    const std::optional<QString> tooLong = categoryOk && !amount ? validated_field::refuseTooLong(this) : std::nullopt;
+    m_saveError->setText(tooLong.value_or(QString()));
+    m_saveError->setVisible(tooLong.has_value());
+    return categoryOk && !amount && !tooLong;
 }
 
 OfferingEntity OfferingFormDialog::buildOffering() const
