@@ -50,14 +50,16 @@ inline double writtenMb()
     return 0;
 }
 
-// The size of the files under a folder (the database, its journal and log), in MB.
-inline double folderMb(const QString &path)
+// The size of the files under a folder (the database, its journal and log), in MB; of them,
+// those whose name ends with `suffix` only, when given.
+inline double folderMb(const QString &path, const QString &suffix = {})
 {
     double bytes = 0;
     QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        bytes += double(it.fileInfo().size());
+        if (suffix.isEmpty() || it.fileName().endsWith(suffix))
+            bytes += double(it.fileInfo().size());
     }
     return bytes / (1024.0 * 1024.0);
 }
