@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOptions options)
@@ -122,8 +123,9 @@ namespace {
 // milliseconds. Null where the store keeps no image of its own.
 QImage shownPixels(QWidget *window)
 {
+    // A window not on screen may hold pixels it was never asked to paint.
     QBackingStore *store = window->backingStore();
-    if (!store)
+    if (!store || !window->windowHandle() || !window->windowHandle()->isExposed())
         return {};
     // What is still waiting to be painted is painted first (only that), as the next frame would.
     QEvent paintPending(QEvent::UpdateRequest);
