@@ -6,7 +6,6 @@
 #include "core/widgets/widget_kit.h"
 
 #include <QAbstractButton>
-#include <QBackingStore>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,7 +13,6 @@
 #include <QPainter>
 #include <QPromise>
 #include <QVariantAnimation>
-#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 ModalDialogHost::ModalDialogHost(QWidget *context, QWidget *content, ModalOptions options)
@@ -116,36 +114,6 @@ void ModalDialogHost::coverWindow()
     resize(m_content->sizeHint().expandedTo(QSize(320, 200)) + QSize(48, 48));
 }
 
-namespace {
-
-// The window as it shows now, from the pixels its backing store already holds: a grab paints
-// the whole window again on the UI thread, which over a list of 100 000 rows takes tens of
-// milliseconds. Null where the store keeps no image of its own.
-QImage shownPixels(QWidget *window)
-{
-    // A window not on screen may hold pixels it was never asked to paint.
-    QBackingStore *store = window->backingStore();
-    if (!store || !window->windowHandle() || !window->windowHandle()->isExposed())
-        return {};
-    // What is still waiting to be painted is painted first (only that), as the next frame would.
-    QEvent paintPending(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(window, &paintPending);
-    QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return {};
-    const auto *image = static_cast<const QImage *>(device);
-    const qreal ratio = window->devicePixelRatioF();
-    const QSize size = window->size() * ratio;
-    if (image->isNull() || image->width() < size.width() || image->height() < size.height()
-        || !qFuzzyCompare(image->devicePixelRatio(), ratio))
-        return {};
-    QImage out = image->copy(QRect(QPoint(0, 0), size));
-    out.setDevicePixelRatio(ratio);
-    return out;
-}
-
-} // namespace
-
 void ModalDialogHost::takeSnapshot()
 {
     m_snapshot = {};
@@ -153,9 +121,7 @@ void ModalDialogHost::takeSnapshot()
     const quint64 taken = ++m_snapshotsTaken;
     if (!m_window || !m_window->isVisible())
         return;
-    m_snapshot = shownPixels(m_window);
-    if (m_snapshot.isNull())
-        m_snapshot = m_window->grab().toImage();
+    m_snapshot = m_window->grab().toImage();
     if (!(widget_kit::animationsEnabled() || m_options.blurWithoutAnimations) || m_options.blurRadius <= 0.5)
         return;
     // A window's worth of pixels takes as long to blur as to grab: on a worker, while the
