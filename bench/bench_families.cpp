@@ -25,6 +25,8 @@
 #include "main.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QProcess>
 #include <QAbstractTableModel>
 #include <QPushButton>
 #include <QApplication>
@@ -37,6 +39,9 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <memory>
 
@@ -59,10 +64,23 @@ struct Store {
     std::unique_ptr<families::FamilyLocalDatasourceImpl> source;
     sqlite3 *raw = nullptr;
 
+    // A first-card child process opens the file its parent filled rather than filling its own.
+    const QString given = qEnvironmentVariable("BENCH_FAMILIES_DOCUMENTS");
+
+    QString folder() const { return given.isEmpty() ? documents.path() : given; }
+
     Store()
     {
-        db::setDocumentsDirectoryOverride(documents.path());
+        db::setDocumentsDirectoryOverride(folder());
         database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
+        if (given.isEmpty())
+            fill();
+        source = std::make_unique<families::FamilyLocalDatasourceImpl>(*database);
+        const QString path = QDir(folder()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    }
+    void fill()
+    {
         database->run([](db::Connection &c) {
             static const db::FamiliesTable families;
             static const db::FamilyMembersTable members;
@@ -92,9 +110,6 @@ struct Store {
                 }
             });
         });
-        source = std::make_unique<families::FamilyLocalDatasourceImpl>(*database);
-        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     }
     ~Store()
     {
@@ -264,22 +279,27 @@ int nextFamily()
 
 // One family's card from its id, as the route opens it: the page, the family, its members and
 // its pastoral visits read through the data sources, the card sheet built and painted.
+families::FamilyDetailsPage *openCard(PageHost &host, const QString &id)
+{
+    auto *page = new families::FamilyDetailsPage(host.container, nullptr, id);
+    host.window.layout()->addWidget(page);
+    waitFor([&] {
+        if (page->bodyKey() != QLatin1String("card"))
+            return false;
+        const auto members = families::familyMembersProvider(host.container, id).value();
+        const auto versions = families::familyCardVersionsProvider(host.container, id).value();
+        return members && !members->isEmpty() && versions;
+    });
+    host.window.repaint();
+    return page;
+}
+
 void BM_FamilyCard_Page(benchmark::State &state)
 {
     Store::get();
     PageHost host;
     for (auto _ : state) {
-        const QString id = QStringLiteral("fam-%1").arg(nextFamily());
-        auto *page = new families::FamilyDetailsPage(host.container, nullptr, id);
-        host.window.layout()->addWidget(page);
-        waitFor([&] {
-            if (page->bodyKey() != QLatin1String("card"))
-                return false;
-            const auto members = families::familyMembersProvider(host.container, id).value();
-            const auto versions = families::familyCardVersionsProvider(host.container, id).value();
-            return members && !members->isEmpty() && versions;
-        });
-        host.window.repaint();
+        auto *page = openCard(host, QStringLiteral("fam-%1").arg(nextFamily()));
         state.PauseTiming();
         delete page;
         QApplication::processEvents();
@@ -325,7 +345,43 @@ const CardTexts &cardTexts()
 }
 
 // The floor: the family's row, its members and visits read with bare SQLite calls, and a bare
-// widget showing as many labels and buttons, with the card's texts, painted.
+// widget showing as many labels and buttons, with the card's texts, painted. It leaves out the
+// theme, the card's own row widgets and anything beyond one label or button per text.
+QWidget *bareCard(Store &s, const CardTexts &texts, QWidget &window, const QByteArray &id)
+{
+    const QList<Family> family = rawFamilies(s.raw, "SELECT " FAMILY_COLUMNS " FROM families WHERE id = ?", {id});
+    QStringList lines{family.value(0).familyName.value_or(QString()),
+                      family.value(0).addressStreet.value_or(QString()) + QStringLiteral(" ")
+                          + family.value(0).addressHouseNumber.value_or(QString())};
+    for (const char *sql : {"SELECT * FROM family_members WHERE is_deleted = 0 AND family_id = ? ORDER BY last_name, first_name",
+                            "SELECT * FROM family_card_versions WHERE is_deleted = 0 AND family_id = ?"}) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(s.raw, sql, -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            lines << values.mid(2, 3).join(QLatin1Char(' '));
+        }
+        sqlite3_finalize(stmt);
+    }
+    auto *card = new QWidget;
+    auto *column = new QVBoxLayout(card);
+    // The rows read stand first; the card's other texts after them.
+    for (qsizetype i = 0; i < texts.labels.size(); ++i)
+        column->addWidget(new QLabel(i < lines.size() ? lines[i] : texts.labels[i]));
+    for (const QString &text : texts.buttons)
+        column->addWidget(new QPushButton(text));
+    window.layout()->addWidget(card);
+    // A widget added to a shown window is shown from the event loop: shown and laid out
+    // here, the repaint styles, measures and paints the card's texts as the page's does.
+    card->show();
+    window.layout()->activate();
+    window.repaint();
+    return card;
+}
+
 void BM_FamilyCard_Floor(benchmark::State &state)
 {
     Store &s = Store::get();
@@ -333,47 +389,102 @@ void BM_FamilyCard_Floor(benchmark::State &state)
     state.counters["labels"] = double(texts.labels.size());
     state.counters["buttons"] = double(texts.buttons.size());
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
+    new QVBoxLayout(&window);
     window.resize(1280, 800);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        const QByteArray id = QStringLiteral("fam-%1").arg(nextFamily()).toUtf8();
-        const QList<Family> family = rawFamilies(s.raw, "SELECT " FAMILY_COLUMNS " FROM families WHERE id = ?", {id});
-        QStringList lines{family.value(0).familyName.value_or(QString()),
-                          family.value(0).addressStreet.value_or(QString()) + QStringLiteral(" ")
-                              + family.value(0).addressHouseNumber.value_or(QString())};
-        for (const char *sql : {"SELECT * FROM family_members WHERE is_deleted = 0 AND family_id = ? ORDER BY last_name, first_name",
-                                "SELECT * FROM family_card_versions WHERE is_deleted = 0 AND family_id = ?"}) {
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(s.raw, sql, -1, &stmt, nullptr);
-            sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                QStringList values;
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                    values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
-                lines << values.mid(2, 3).join(QLatin1Char(' '));
-            }
-            sqlite3_finalize(stmt);
-        }
-        auto *card = new QWidget;
-        auto *column = new QVBoxLayout(card);
-        // The rows read stand first; the card's other texts after them.
-        for (qsizetype i = 0; i < texts.labels.size(); ++i)
-            column->addWidget(new QLabel(i < lines.size() ? lines[i] : texts.labels[i]));
-        for (const QString &text : texts.buttons)
-            column->addWidget(new QPushButton(text));
-        layout->addWidget(card);
-        // A widget added to a shown window is shown from the event loop: shown and laid out
-        // here, the repaint styles, measures and paints the card's texts as the page's does.
-        card->show();
-        layout->activate();
-        window.repaint();
+        QWidget *card = bareCard(s, texts, window, QStringLiteral("fam-%1").arg(nextFamily()).toUtf8());
         state.PauseTiming();
         delete card;
         QApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+// ---- the first card in a process ----
+// The card and the floor above are timed warm: the fonts, styles and measures they need are made
+// by the cards before. An office opens its first card in a fresh process, so each round here
+// starts one (the same program with --first-card) that opens the bench's file, shows its window,
+// then times one card, the program's or the bare one, and prints the milliseconds. The cold floor
+// is the bare card of the warm floor with as many labels and buttons, the first in its process.
+
+const char *firstCardFlag = "--first-card=";
+QString &selfPath()
+{
+    static QString path;
+    return path;
+}
+
+// In the child: one card timed, its milliseconds on the standard output.
+int firstCardChild(const QString &mode)
+{
+    Store &s = Store::get();
+    QElapsedTimer timer;
+    if (mode == QLatin1String("page")) {
+        PageHost host;
+        timer.start();
+        openCard(host, QStringLiteral("fam-%1").arg(nextFamily()));
+    } else {
+        // The texts come from the parent: made here, they would open a card first.
+        QFile file(mode);
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        const QList<QByteArray> parts = file.readAll().split('\x1e');
+        CardTexts texts;
+        texts.labels = QString::fromUtf8(parts.value(0)).split(QChar(0x1f), Qt::SkipEmptyParts);
+        texts.buttons = QString::fromUtf8(parts.value(1)).split(QChar(0x1f), Qt::SkipEmptyParts);
+        QWidget window;
+        new QVBoxLayout(&window);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+        timer.start();
+        bareCard(s, texts, window, QStringLiteral("fam-%1").arg(nextFamily()).toUtf8());
+    }
+    std::printf("first_card_ns=%lld\n", static_cast<long long>(timer.nsecsElapsed()));
+    std::fflush(stdout);
+    Store::holder().reset();
+    return 0;
+}
+
+// In the parent: one child per round, its own figure as the round's time.
+void timeFirstCards(benchmark::State &state, const QString &mode)
+{
+    Store &s = Store::get();
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BENCH_FAMILIES_DOCUMENTS"), s.folder());
+        child.setProcessEnvironment(env);
+        child.start(selfPath(), {QLatin1String(firstCardFlag) + mode});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            state.SkipWithError("the first-card child failed");
+            return;
+        }
+        const QByteArray out = child.readAllStandardOutput();
+        const qsizetype at = out.indexOf("first_card_ns=");
+        state.SetIterationTime(out.mid(at + 14).trimmed().toLongLong() / 1e9);
+    }
+}
+
+void BM_FirstFamilyCard_Page(benchmark::State &state) { timeFirstCards(state, QStringLiteral("page")); }
+
+void BM_FirstFamilyCard_Floor(benchmark::State &state)
+{
+    const CardTexts &texts = cardTexts();
+    state.counters["labels"] = double(texts.labels.size());
+    state.counters["buttons"] = double(texts.buttons.size());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texts"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("no file for the card's texts");
+        return;
+    }
+    file.write(texts.labels.join(QChar(0x1f)).toUtf8() + '\x1e' + texts.buttons.join(QChar(0x1f)).toUtf8());
+    file.close();
+    timeFirstCards(state, path);
 }
 
 // A search cleared on the families list: from the empty text handed in until the whole list
@@ -458,6 +569,8 @@ BENCHMARK(BM_Search_Layer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRe
 BENCHMARK(BM_Search_Raw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_FamilyCard_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_FamilyCard_Page)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_FirstFamilyCard_Floor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstFamilyCard_Page)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ClearSearch_Floor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_ClearSearch_Page)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
@@ -468,10 +581,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strncmp(argv[1], firstCardFlag, std::strlen(firstCardFlag)) == 0)
+        return firstCardChild(QString::fromLocal8Bit(argv[1] + std::strlen(firstCardFlag)));
+    selfPath() = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_WatchFirstList_Layer/iterations:10/real_time", "BM_WatchFirstList_Raw/iterations:10/real_time"},
                             {"BM_Search_Layer/iterations:10/real_time", "BM_Search_Raw/iterations:10/real_time"},
                             {"BM_FamilyCard_Page/iterations:20/real_time", "BM_FamilyCard_Floor/iterations:20/real_time"},
+                            {"BM_FirstFamilyCard_Page/iterations:3/manual_time", "BM_FirstFamilyCard_Floor/iterations:3/manual_time"},
+                            {"BM_FirstFamilyCard_Page/iterations:3/manual_time", "BM_FamilyCard_Page/iterations:20/real_time"},
                             {"BM_ClearSearch_Page/iterations:10/real_time", "BM_ClearSearch_Floor/iterations:10/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

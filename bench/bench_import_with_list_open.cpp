@@ -172,11 +172,21 @@ struct OpenPage : BookStore {
     }
 };
 
+// What the import had written to the disk (the process's write_bytes, the journal and its
+// checkpoints included) beside what it left stored: the database's files after it.
+void reportWrites(benchmark::State &state, double written, double kept, double log)
+{
+    state.counters["written_mb"] = written;
+    state.counters["stored_mb"] = kept;
+    state.counters["stored_wal_mb"] = log; // of it, the write-ahead log
+    state.counters["written_per_stored"] = kept > 0 ? written / kept : 0;
+}
+
 void BM_ImportWithListOpen(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0, fileBefore = 0, fileAfter = 0;
+    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0, fileBefore = 0, fileAfter = 0, written = 0, kept = 0, log = 0;
     int deliveries = 0, stored = 0;
     qint64 longestWait = 0;
     for (auto _ : state) {
@@ -187,6 +197,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
         before = bench::rssMb();
         fileBefore = bench::statusMb("RssFile:");
         bench::resetPeakRss();
+        const double writtenBefore = bench::writtenMb();
         state.ResumeTiming();
 
         int delivered = 0;
@@ -219,6 +230,9 @@ void BM_ImportWithListOpen(benchmark::State &state)
         stored = storedCount(*open->database);
         if (stored != n)
             state.SkipWithError("not every row stored");
+        written = bench::writtenMb() - writtenBefore;
+        kept = bench::folderMb(open->dir.path());
+        log = bench::folderMb(open->dir.path(), QStringLiteral("-wal"));
         open.reset();
         state.ResumeTiming();
     }
@@ -232,6 +246,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
     state.counters["trim_ms"] = trimMs; // what one such trim costs the thread that calls it
     state.counters["list_deliveries"] = double(deliveries);
     state.counters["longest_wait_ms"] = double(longestWait);
+    reportWrites(state, written, kept, log);
 }
 BENCHMARK(BM_ImportWithListOpen)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -408,7 +423,7 @@ void BM_ImportFloor(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0;
+    double before = 0, peak = 0, written = 0, kept = 0, log = 0;
     qint64 longestWait = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -418,6 +433,7 @@ void BM_ImportFloor(benchmark::State &state)
         malloc_trim(0);
         before = bench::rssMb();
         bench::resetPeakRss();
+        const double writtenBefore = bench::writtenMb();
         state.ResumeTiming();
 
         QElapsedTimer beat;
@@ -437,6 +453,9 @@ void BM_ImportFloor(benchmark::State &state)
         peak = bench::peakRssMb();
         if (shown != n || storedCount(*database) != n)
             state.SkipWithError("not every row stored");
+        written = bench::writtenMb() - writtenBefore;
+        kept = bench::folderMb(store->dir.path());
+        log = bench::folderMb(store->dir.path(), QStringLiteral("-wal"));
         read = {};
         store.reset();
         state.ResumeTiming();
@@ -444,6 +463,7 @@ void BM_ImportFloor(benchmark::State &state)
     state.counters["rss_before_mb"] = before;
     state.counters["peak_added_mb"] = peak - before;
     state.counters["longest_wait_ms"] = double(longestWait);
+    reportWrites(state, written, kept, log);
 }
 BENCHMARK(BM_ImportFloor)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -35,6 +35,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 using intentions::Intention;
 
 namespace {
@@ -384,8 +387,19 @@ public:
     }
 };
 
-// The floor: a month's rows read with bare SQLite calls and counted per day, the grid and the
-// selected day's intentions (time and text, one label each) shown and painted.
+// A month's row as the floor holds it: its texts, and its dates as the integers stored.
+struct BareIntention {
+    QString time, description, id, parishId, orderedBy, notes, typeId, priestId;
+    qint64 date = 0, createdAt = 0, updatedAt = 0;
+    double amount = 0;
+    bool paid = false, recorded = false, synced = false;
+};
+
+// The floor: a month's rows read with bare SQLite calls, every column, the dates kept as the
+// stored seconds; counted per day against the month's local midnights (made once a month, so the
+// zone is asked some thirty times, never per row); the grid and the selected day's intentions
+// (time and text, one label each) shown and painted. It leaves out records with date objects,
+// any per-row zone conversion, and the cards' extra widgets.
 struct CalendarFloor {
     QWidget window;
     BareMonth *month = new BareMonth;
@@ -400,24 +414,54 @@ struct CalendarFloor {
         window.show();
         QApplication::processEvents();
     }
+    static QList<BareIntention> read(sqlite3 *raw, qint64 from, qint64 to)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "SELECT time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
+                           "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced "
+                           "FROM intentions WHERE is_deleted = 0 AND intention_date BETWEEN ? AND ? AND parish_id = 'p1'",
+                           -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, from);
+        sqlite3_bind_int64(stmt, 2, to);
+        auto text = [&](int col) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col));
+        };
+        QList<BareIntention> out;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out << BareIntention{text(0), text(1), text(2), text(3), text(5), text(9), text(10), text(11),
+                                 sqlite3_column_int64(stmt, 4), sqlite3_column_int64(stmt, 12), sqlite3_column_int64(stmt, 13),
+                                 sqlite3_column_double(stmt, 6), sqlite3_column_int(stmt, 7) != 0,
+                                 sqlite3_column_int(stmt, 8) != 0, sqlite3_column_int(stmt, 14) != 0};
+        sqlite3_finalize(stmt);
+        return out;
+    }
     void show(sqlite3 *raw, const QDate &selected)
     {
         const QDate first(selected.year(), selected.month(), 1);
-        const QList<Intention> list = rawRange(raw, QDateTime(first, QTime(0, 0)),
-                                               QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)),
-                                               "time, description, id, parish_id, intention_date, ordered_by, amount, is_paid, "
-                                               "is_recorded, notes, intention_type_id, priest_id, created_at, updated_at, is_synced");
+        const int days = first.daysInMonth();
+        // The stored seconds at which each day of the month begins, and the month's end.
+        std::vector<qint64> starts;
+        starts.reserve(size_t(days + 1));
+        for (int d = 0; d <= days; ++d)
+            starts.push_back(first.addDays(d).startOfDay().toSecsSinceEpoch());
+        const QList<BareIntention> list = read(raw, starts.front(), starts.back() - 1);
         month->first = first;
         month->counts.clear();
+        std::vector<int> perDay(size_t(days), 0);
         delete day;
         day = new QWidget;
         auto *column = new QVBoxLayout(day);
-        for (const Intention &i : list) {
-            const QDate d = i.intentionDate.date();
-            ++month->counts[d];
-            if (d == selected)
-                column->addWidget(new QLabel(i.time.value_or(QString()) + QLatin1Char(' ') + i.description));
+        const int selectedIndex = selected.day() - 1;
+        for (const BareIntention &i : list) {
+            const auto at = std::upper_bound(starts.cbegin(), starts.cend(), i.date) - starts.cbegin() - 1;
+            ++perDay[size_t(at)];
+            if (at == selectedIndex)
+                column->addWidget(new QLabel(i.time + QLatin1Char(' ') + i.description));
         }
+        for (int d = 0; d < days; ++d)
+            if (perDay[size_t(d)])
+                month->counts.insert(first.addDays(d), perDay[size_t(d)]);
         window.layout()->addWidget(day);
         window.repaint();
     }

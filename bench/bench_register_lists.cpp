@@ -421,6 +421,10 @@ struct Floor {
         }
     };
     QList<T> rows;
+    // Each act's searched columns (the register's search fields, nothing else), made once as the
+    // book is read: a search compares them as they are, without lowering anything.
+    std::vector<QStringList> searched;
+    std::vector<qsizetype> listOrder;
     Model model;
     QTableView view;
 
@@ -444,13 +448,22 @@ struct Floor {
         view.repaint();
         QApplication::processEvents();
     }
+    void prepareSearch()
+    {
+        listOrder = model.order;
+        searched.clear();
+        searched.reserve(listOrder.size());
+        for (const qsizetype i : listOrder)
+            searched.push_back(R::descriptor().searchFields(rows.at(i)));
+    }
+    // A case-insensitive contains over the searched columns, in list order; the kept rows shown.
     void search(const QString &text)
     {
         std::vector<qsizetype> kept;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QStringList fields = R::descriptor().searchFields(rows.at(i));
-            if (std::any_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return f.toLower().contains(text); }))
-                kept.push_back(i);
+        for (size_t i = 0; i < searched.size(); ++i) {
+            const QStringList &fields = searched[i];
+            if (std::any_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return f.contains(text, Qt::CaseInsensitive); }))
+                kept.push_back(listOrder[i]);
         }
         model.reset(std::move(kept));
         view.repaint();
@@ -603,11 +616,15 @@ void BM_FirstSearch(benchmark::State &state)
     }
 }
 
+// The floor of a search: the book open and its searched columns at hand (made once, untimed),
+// a case-insensitive contains over exactly those columns and the kept rows painted. It leaves
+// out what a search need not do: lowering the texts, joining them, copying the acts.
 template <typename R>
 void BM_SearchFloor(benchmark::State &state)
 {
     Floor<R> f;
     f.open();
+    f.prepareSearch();
     for (auto _ : state)
         f.search(QStringLiteral("kowalski1"));
 }
@@ -664,6 +681,7 @@ void BM_ClearFloor(benchmark::State &state)
 {
     Floor<R> f;
     f.open();
+    f.prepareSearch();
     std::vector<qsizetype> all = f.model.order;
     for (auto _ : state) {
         state.PauseTiming();

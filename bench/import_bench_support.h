@@ -5,6 +5,7 @@
 
 #include "core/services/universal_import_handler.h"
 
+#include <QDirIterator>
 #include <QFile>
 
 namespace bench {
@@ -36,6 +37,32 @@ inline double statusMb(const char *field)
 }
 inline double peakRssMb() { return statusMb("VmHWM:"); }
 inline double rssMb() { return statusMb("VmRSS:"); }
+
+// Bytes this process has had written to the disk so far ("write_bytes" of /proc/self/io), in MB.
+inline double writtenMb()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("write_bytes:"))
+            return line.mid(12).trimmed().toDouble() / (1024.0 * 1024.0);
+    return 0;
+}
+
+// The size of the files under a folder (the database, its journal and log), in MB; of them,
+// those whose name ends with `suffix` only, when given.
+inline double folderMb(const QString &path, const QString &suffix = {})
+{
+    double bytes = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (suffix.isEmpty() || it.fileName().endsWith(suffix))
+            bytes += double(it.fileInfo().size());
+    }
+    return bytes / (1024.0 * 1024.0);
+}
 
 // The peak from here on: what was freed before does not count.
 inline void resetPeakRss()

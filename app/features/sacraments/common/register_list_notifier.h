@@ -196,8 +196,10 @@ private:
     static void lowerEntry(const RegisterDescriptor<T, Row> &d, const T &record, Entry &e);
     // Whether one of the joined fields holds the text (lower case, not empty).
     static bool holds(const QString &joined, const QStringList &fieldsIfNeeded, const QString &text);
+    // Sorted (unless held in act order) and, if asked, lowered; a lowering that `superseded`
+    // stops leaves the entries as they were.
     static std::shared_ptr<const Prepared> prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort,
-                                                   bool lower);
+                                                   bool lower, const std::function<bool()> &superseded = {});
     // The prepared list with its entries lowered (itself when they are, or when `superseded`
     // says so before the end).
     static std::shared_ptr<const Prepared> loweredForm(const RegisterDescriptor<T, Row> &d,

@@ -513,7 +513,8 @@ void RegisterListNotifier<T, Row>::lowerOnce()
 
 template <typename T, typename Row>
 std::shared_ptr<const typename RegisterListNotifier<T, Row>::Prepared>
-RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort, bool lower)
+RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const RegisterItems<T> &records, bool sort, bool lower,
+                                      const std::function<bool()> &superseded)
 {
     auto out = std::make_shared<Prepared>();
     if (sort) {
@@ -523,11 +524,16 @@ RegisterListNotifier<T, Row>::prepare(const RegisterDescriptor<T, Row> &d, const
         out->entries.resize(size_t(out->sorted.size()));
         out->sorted.forEachStored([&](qsizetype i, const T &record) { out->entries[size_t(i)].date = d.dateOf(record); });
     }
-    // In list order: a search scans the texts in that order, so they are laid out in it.
-    if (lower)
-        for (qsizetype i = 0; i < out->sorted.size(); ++i)
-            lowerEntry(d, out->sorted.at(i), out->entries[size_t(i)]);
-    out->lowered = lower;
+    if (lower) {
+        LoweredTexts texts = loweredTexts(d, out->sorted, superseded);
+        if (texts.size() == out->entries.size()) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                out->entries[i].search = std::move(texts[i].first);
+                out->entries[i].officiants = std::move(texts[i].second);
+            }
+            out->lowered = true;
+        }
+    }
     return out;
 }
 
@@ -698,15 +704,20 @@ void RegisterListNotifier<T, Row>::narrowInBackground()
     // A lowering of this very list under way is waited for rather than done twice.
     const bool awaitLowering = prepared && m_loweringPrepared == prepared;
     const QFuture<std::shared_ptr<const Prepared>> lowering = m_preparedLowering;
+    // A delivered book is lowered here, before it is shown: a search typed as the list appears
+    // finds its texts made. An import's lists come one after another and are not.
+    const bool lowerDelivered = !prepared && !m_importRun;
+    auto superseded = supersededSince(version);
     auto probe = m_in.onWorker;
     QPointer<QObject> guard(this);
     // The worker gets copies only (the list is shared until someone writes to it).
-    finishedHere(QtConcurrent::run([d, records, sort, prepared, awaitLowering, lowering, search, filter, probe] {
+    finishedHere(QtConcurrent::run([d, records, sort, prepared, awaitLowering, lowering, search, filter, probe, lowerDelivered,
+                                    superseded] {
         if (probe)
             probe();
         BackgroundResult out;
         const bool lower = looksForText(search, filter);
-        out.prepared = prepared ? prepared : prepare(*d, records, sort, lower);
+        out.prepared = prepared ? prepared : prepare(*d, records, sort, lower || lowerDelivered, superseded);
         if (lower && awaitLowering)
             out.prepared = lowering.result();
         // (A lowering given up for a later list leaves this one as it was.)

@@ -194,6 +194,7 @@ void IntentionDayView::release()
     m_emptyHours = nullptr;
     m_slot = nullptr;
     m_content = nullptr;
+    m_measuredOf = nullptr;
     delete m_scroll->widget();
 }
 
@@ -269,6 +270,7 @@ void IntentionDayView::rebuild()
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
     m_content = l;
+    m_measuredOf = nullptr;
     if (m_masses.isEmpty() && m_intentions.isEmpty()) {
         l->addWidget(emptyState(), 1);
         m_scroll->setWidget(content);
@@ -357,20 +359,34 @@ void IntentionDayView::fillViewSoon()
     });
 }
 
-int IntentionDayView::madeHeight() const
+int IntentionDayView::madeHeight()
 {
     // Item by item: a card added to a Mass's slot before the day is shown leaves the slot's
     // cached size in the day's layout as it was, so the layout's own answer would be short.
     const int width = m_scroll->viewport()->width();
-    int height = 0;
-    for (int i = 0; i < m_content->count(); ++i) {
-        QLayoutItem *item = m_content->itemAt(i);
+    auto heightOf = [&](QLayoutItem *item) {
+        int h = m_content->spacing();
         if (QWidget *w = item->widget())
-            height += w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+            h += w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
         else if (!item->spacerItem())
-            height += item->sizeHint().height();
-        height += m_content->spacing();
+            h += item->sizeHint().height();
+        return h;
+    };
+    if (m_measuredOf != m_content || m_measuredWidth != width) {
+        m_measuredOf = m_content;
+        m_measuredWidth = width;
+        m_measuredItems = 0;
+        m_measuredHeight = 0;
     }
+    // New items go in before the closing stretch, and cards only into the last of them (the
+    // latest Mass's slot): everything before that stays as measured, else a day of many cards
+    // would be measured again in full before each batch.
+    const int settled = std::max(0, m_content->count() - 2);
+    for (; m_measuredItems < settled; ++m_measuredItems)
+        m_measuredHeight += heightOf(m_content->itemAt(m_measuredItems));
+    int height = m_measuredHeight;
+    for (int i = m_measuredItems; i < m_content->count(); ++i)
+        height += heightOf(m_content->itemAt(i));
     return height;
 }
 

@@ -59,7 +59,7 @@ private:
     // Makes the next `count` cards of the day (with the headings between them).
     void buildCards(int count);
     // The height of what is made of the day, at the view's width.
-    int madeHeight() const;
+    int madeHeight();
     // Makes cards until what is made reaches `bottom` pixels.
     void buildCardsDownTo(int bottom);
     void fillView();
@@ -83,6 +83,11 @@ private:
     // What is still to be made of the day, in order; a step tells whether it made a card.
     std::deque<std::function<bool()>> m_pending;
     bool m_fillQueued = false;
+    // The heights of the day's first items, which no later card changes: measured once each.
+    const QVBoxLayout *m_measuredOf = nullptr;
+    int m_measuredWidth = -1;
+    int m_measuredItems = 0;
+    int m_measuredHeight = 0;
 };
 
 // The intentions calendar: the month with its badges beside the selected day (two tabs on a
