@@ -19,6 +19,13 @@ ParishConfiguration synced(ParishConfiguration c, bool flag)
     return c;
 }
 
+// The backend's short name; the local one where the backend row has none (rows pushed before
+// the short name went up carry none).
+std::optional<QString> shortNameOf(const ParishConfiguration &remote, const ParishConfiguration &local)
+{
+    return remote.shortName && !remote.shortName->isEmpty() ? remote.shortName : local.shortName;
+}
+
 // Which side wins depends only on whether the backend has a configuration, on the local
 // sync flag and on the module rule; timestamps are not compared. Whatever the backend must
 // learn goes through a local save and its outbox row.
@@ -43,13 +50,13 @@ QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfigurati
         if (!remoteHasModules && localHasModules) {
             ParishConfiguration merged = *r;
             merged.modulesEnabled = l.modulesEnabled;
-            merged.shortName = l.shortName;
+            merged.shortName = shortNameOf(*r, l);
             merged.updatedAt = db::DateTime::nowUtc();
             co_await local->saveParishConfiguration(synced(merged, false));
             co_return;
         }
         ParishConfiguration taken = synced(*r, true);
-        taken.shortName = l.shortName;
+        taken.shortName = shortNameOf(*r, l);
         // Saving an unchanged copy would queue it again, and its push would come back as a
         // change of the backend row: a loop between the devices.
         if (ParishConfigurationRepositoryImpl::sameContent(taken, l))
