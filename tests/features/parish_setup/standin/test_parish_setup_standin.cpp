@@ -18,7 +18,10 @@
 #include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
 #include "features/parish_setup/presentation/widgets/steps/masses_step.h"
 #include "features/parish_setup/support/signed_in_client.h"
+#include "features/parish_setup/domain/entities/error_text.h"
 #include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/presentation/providers/app_health_provider.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "standin_fixture.h"
 #include "wiring/production_wiring.h"
 #include "support/await_future.h"
@@ -272,6 +275,44 @@ private Q_SLOTS:
         QCOMPARE(second->rows(QStringLiteral("SELECT short_name, logo_mime FROM parish_configurations")).value(0),
                  (QVariantMap{{"short_name", "NSPJ"}, {"logo_mime", "image/png"}}));
         sameAsSaved();
+    }
+
+    // A viewer of a parish saving its configuration: the backend refuses it for want of rights,
+    // and the save and the sync status say so in Polish; the backend keeps its row.
+    void refusedConfigurationSaveGivesThePermissionText()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account owner = http.signUp(QStringLiteral("wlasciciel-odmowa"));
+        const Account viewer = http.signUp(QStringLiteral("podglad"));
+        const QString parish = http.createParish(owner, QStringLiteral("Parafia pw. św. Marka"));
+        http.grant(owner, parish, viewer, QStringLiteral("viewer"));
+        auto device = std::make_unique<Device>(QStringLiteral("device-h"), viewer);
+        QVERIFY(device->loaded());
+
+        ParishConfiguration changed;
+        changed.id = parish;
+        changed.userId = owner.id;
+        changed.name = QStringLiteral("Parafia zmieniona bez uprawnień");
+        changed.addressCountry = QStringLiteral("Polska");
+        changed.createdAt = db::DateTime::nowUtc();
+        changed.updatedAt = changed.createdAt;
+        QString failure;
+        try {
+            settledFuture(parishConfigurationRepositoryProvider(device->c)->updateParishConfiguration(changed), 30000)
+                .waitForFinished();
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        const QString permission = QStringLiteral("Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji.");
+        QCOMPARE(failure, permission);
+        const SyncStatus &status = syncStatusProvider(device->c).state();
+        QCOMPARE(status.pushRefusals, (QList<QPair<QString, QString>>{{QStringLiteral("parish_configurations"), permission}}));
+        const AppHealth health = computeAppHealth(status, std::nullopt);
+        QCOMPARE(health.modules.first().message, permission);
+        QCOMPARE(health.modules.first().level, HealthLevel::error);
+        QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {parish.toUtf8()}),
+                 QStringLiteral("Parafia pw. św. Marka"));
     }
 
     void claimCheckOfARegisteredParish()

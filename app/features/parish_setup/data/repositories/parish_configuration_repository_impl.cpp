@@ -108,8 +108,10 @@ QFuture<std::optional<ParishConfiguration>> readLocalFirst(Local local, Remote r
 
 // The local save queues the configuration; the caller goes on once the engine has pushed it
 // (another computer, the claim check and the permissions read it from the backend) or the
-// push gave up, which leaves it queued.
-QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs,
+// push gave up, which leaves it queued. A push the backend refused for want of rights fails
+// the save with the office's text: the change stays here only.
+QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::PushOutbox push,
+                              ParishConfigurationRepositoryImpl::PushRefusal refusal, int timeoutMs,
                               ParishConfiguration configuration, QString localMessage)
 {
     try {
@@ -118,6 +120,9 @@ QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::Pu
         throw CacheException(localMessage + errorTextForm(e));
     }
     co_await pushQueued(push, timeoutMs);
+    if (refusal)
+        if (const std::optional<QString> text = refusal())
+            throw ServerException(*text);
 }
 
 QFuture<bool> pushUnsynced(Local local, ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs)
@@ -137,8 +142,9 @@ QFuture<bool> pushUnsynced(Local local, ParishConfigurationRepositoryImpl::PushO
 } // namespace
 
 ParishConfigurationRepositoryImpl::ParishConfigurationRepositoryImpl(Local local, Remote remote, PushOutbox push,
-                                                                     int pushTimeoutMs)
-    : m_local(std::move(local)), m_remote(std::move(remote)), m_push(std::move(push)), m_pushTimeoutMs(pushTimeoutMs)
+                                                                     int pushTimeoutMs, PushRefusal refusal)
+    : m_local(std::move(local)), m_remote(std::move(remote)), m_push(std::move(push)), m_pushTimeoutMs(pushTimeoutMs),
+      m_refusal(std::move(refusal))
 {
 }
 
@@ -153,12 +159,14 @@ QFuture<std::optional<ParishConfiguration>> ParishConfigurationRepositoryImpl::g
 
 QFuture<void> ParishConfigurationRepositoryImpl::createParishConfiguration(const ParishConfiguration &configuration)
 {
-    return storeAndPublish(m_local, m_push, m_pushTimeoutMs, configuration, QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
+    return storeAndPublish(m_local, m_push, m_refusal, m_pushTimeoutMs, configuration,
+                           QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
 }
 
 QFuture<void> ParishConfigurationRepositoryImpl::updateParishConfiguration(const ParishConfiguration &configuration)
 {
-    return storeAndPublish(m_local, m_push, m_pushTimeoutMs, configuration, QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
+    return storeAndPublish(m_local, m_push, m_refusal, m_pushTimeoutMs, configuration,
+                           QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
 }
 
 QFuture<bool> ParishConfigurationRepositoryImpl::pushUnsyncedConfiguration()
