@@ -156,6 +156,10 @@ class EngineOutboxPusher final : public OutboxPusher {
 public:
     explicit EngineOutboxPusher(ProviderContainer &c) : m_container(c) {}
     QFuture<void> pushNow() override { return discardResult(improvedSyncServiceProvider(m_container).processOutbox()); }
+    std::optional<QString> refusalOf(const QString &table) const override
+    {
+        return syncStatusProvider(m_container).pushRefusalOf(table);
+    }
 
 private:
     ProviderContainer &m_container;

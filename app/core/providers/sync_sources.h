@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The synchronisation engine as the shell sees it: whether a pull runs, and a full run.
 // The program's wiring hands in the engine's; the defaults stand still and count.
@@ -48,6 +49,8 @@ class OutboxPusher {
 public:
     virtual ~OutboxPusher() = default;
     virtual QFuture<void> pushNow() = 0;
+    // The office's text when the backend refused the last push of `table` for want of rights.
+    virtual std::optional<QString> refusalOf(const QString &table) const = 0;
 };
 
 // Starts a push that nobody waits for: errors and the time limit leave the change in the outbox.
@@ -57,6 +60,7 @@ void pushOutboxInBackground(const std::function<QFuture<void>()> &push, int time
 class CountingOutboxPusher : public OutboxPusher {
 public:
     QFuture<void> pushNow() override;
+    std::optional<QString> refusalOf(const QString &) const override { return std::nullopt; }
     int pushes() const { return m_pushes; }
 
 private:

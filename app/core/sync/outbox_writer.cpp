@@ -4,6 +4,7 @@
 
 #include "core/utils/key_case.h"
 #include "data/local/app_database.h"
+#include "data/local/migration.h"
 #include "data/local/sql_functions.h"
 
 #include <QCoreApplication>
@@ -495,23 +496,100 @@ SORVIA_BACKFILL_ROW(FamilyCardChild)
 SORVIA_BACKFILL_ROW(FamilyCardOtherResident)
 #undef SORVIA_BACKFILL_ROW
 
-int runOutboxBackfill(Connection &c)
+namespace {
+
+// For the upgrade's back-fill, which runs before later steps add their columns (and before
+// the baptisms' minister columns take their priest names): while it lives, the table's name
+// stands for a temporary view of it as today's schema has it (temporary objects come first in
+// name lookup), so the typed read sees today's columns. A column the file lacks is read from
+// its older name, else takes the value the step that adds it gives the file's rows.
+class TableAsToday {
+public:
+    TableAsToday(Connection &c, const TableDef &def, const QHash<QString, QString> &olderNames)
+        : m_connection(c), m_name(QString::fromLatin1(def.sqlName))
+    {
+        QSet<QString> present;
+        for (const QVariantMap &column : c.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {m_name}))
+            present.insert(column.value(QStringLiteral("name")).toString());
+        if (present.isEmpty())
+            throw DatabaseException(QStringLiteral("no such table: ") + m_name);
+        QStringList columns;
+        bool complete = true;
+        for (const ColumnDef &column : def.columns) {
+            const QString name = QString::fromLatin1(column.sqlName);
+            if (present.contains(name)) {
+                columns << quoteIdentifier(name);
+                continue;
+            }
+            complete = false;
+            const QString older = olderNames.value(name);
+            const QString value = present.contains(older) ? quoteIdentifier(older)
+                                  : column.nullable && column.defaultValue.kind == DefaultKind::None
+                                      ? QStringLiteral("NULL")
+                                      : SchemaMigrator::fallbackValue(column);
+            columns << value + QStringLiteral(" AS ") + quoteIdentifier(name);
+        }
+        if (complete)
+            return;
+        c.execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM main.%1")
+                      .arg(quoteIdentifier(m_name), columns.join(QStringLiteral(", "))));
+        m_view = true;
+    }
+    ~TableAsToday()
+    {
+        if (!m_view)
+            return;
+        try {
+            m_connection.execute(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdentifier(m_name));
+        } catch (...) {
+        }
+    }
+    TableAsToday(const TableAsToday &) = delete;
+    TableAsToday &operator=(const TableAsToday &) = delete;
+
+private:
+    Connection &m_connection;
+    QString m_name;
+    bool m_view = false;
+};
+
+template <typename Row>
+void backfillAsStored(Connection &c, const OlderColumnNames &olderNames, const BackfillSkipped &skipped, int &added)
 {
+    const TableDef &def = TableTraits<Row>::def;
+    const QString name = QString::fromLatin1(def.sqlName);
+    try {
+        const TableAsToday asToday(c, def, olderNames.value(name));
+        added += backfillOutboxTable<Row>(c);
+    } catch (const DatabaseException &e) {
+        if (skipped)
+            skipped(name, e.message());
+    }
+}
+
+} // namespace
+
+int runOutboxBackfill(Connection &c, const OlderColumnNames &olderNames, const BackfillSkipped &skipped)
+{
+    // Without the outbox (a file older than the step that makes it) nothing can be queued: the
+    // engine queues the rows at its first run.
+    if (!c.queryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sync_outbox'")).isValid())
+        throw DatabaseException(QStringLiteral("no such table: sync_outbox"));
     int added = 0;
-    added += backfillOutboxTable<Baptism>(c);
-    added += backfillOutboxTable<Confirmation>(c);
-    added += backfillOutboxTable<Marriage>(c);
-    added += backfillOutboxTable<FuneralRow>(c);
-    added += backfillOutboxTable<Intention>(c);
-    added += backfillOutboxTable<Mass>(c);
-    added += backfillOutboxTable<PriestRow>(c);
-    added += backfillOutboxTable<Family>(c);
-    added += backfillOutboxTable<FamilyMember>(c);
-    added += backfillOutboxTable<ParishConfigurationRow>(c);
-    added += backfillOutboxTable<IntentionType>(c);
-    added += backfillOutboxTable<OfferingRow>(c);
-    added += backfillOutboxTable<OfferingCategory>(c);
-    added += backfillOutboxTable<MassSchedule>(c);
+    backfillAsStored<Baptism>(c, olderNames, skipped, added);
+    backfillAsStored<Confirmation>(c, olderNames, skipped, added);
+    backfillAsStored<Marriage>(c, olderNames, skipped, added);
+    backfillAsStored<FuneralRow>(c, olderNames, skipped, added);
+    backfillAsStored<Intention>(c, olderNames, skipped, added);
+    backfillAsStored<Mass>(c, olderNames, skipped, added);
+    backfillAsStored<PriestRow>(c, olderNames, skipped, added);
+    backfillAsStored<Family>(c, olderNames, skipped, added);
+    backfillAsStored<FamilyMember>(c, olderNames, skipped, added);
+    backfillAsStored<ParishConfigurationRow>(c, olderNames, skipped, added);
+    backfillAsStored<IntentionType>(c, olderNames, skipped, added);
+    backfillAsStored<OfferingRow>(c, olderNames, skipped, added);
+    backfillAsStored<OfferingCategory>(c, olderNames, skipped, added);
+    backfillAsStored<MassSchedule>(c, olderNames, skipped, added);
     return added;
 }
 

@@ -4,6 +4,7 @@
 #include "data/local/table.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -173,9 +174,18 @@ int cleanOldSentOutboxEntries(db::Connection &connection);
 template <typename Row>
 int backfillOutboxTable(db::Connection &connection);
 
-// The same for the fourteen register, parish and family tables of the upgrade that introduced
-// the outbox. Stops at the first failure (rows added before stay).
-int runOutboxBackfill(db::Connection &connection);
+// Per table: the name an older file still gives a column of today's table.
+using OlderColumnNames = QHash<QString, QHash<QString, QString>>;
+// A table the back-fill could not read, and why.
+using BackfillSkipped = std::function<void(const QString &table, const QString &reason)>;
+
+// The same for the fourteen register, parish and family tables, at the upgrade step that
+// introduced the outbox: each table is read by the columns the file has (an older name where
+// `olderNames` gives one; a column added by a later step as that step fills it), and a table
+// that cannot be read is reported to `skipped` while the others go on. Throws when the file has
+// no outbox yet.
+int runOutboxBackfill(db::Connection &connection, const OlderColumnNames &olderNames = {},
+                      const BackfillSkipped &skipped = {});
 
 // The outgoing form of a row: its JSON form without "rowid", "id" set to the record id, the
 // keys in snake_case. A field stored under another column name than its own (a marriage's

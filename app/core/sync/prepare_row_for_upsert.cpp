@@ -261,7 +261,7 @@ void prepareParishConfiguration(JsonObject &row)
     if (modules.isObject())
         row.insert(QStringLiteral("modules_enabled_json"), QString::fromUtf8(modules.toJson()));
     // The parish's payment-provider keys never leave the computer this way.
-    removeKeys(row, {"short_name", "stripe_publishable_key", "stripe_secret_key", "stripe_webhook_secret",
+    removeKeys(row, {"stripe_publishable_key", "stripe_secret_key", "stripe_webhook_secret",
                      "stripe_account_id", "stripe_connected_at", "stripe_charges_enabled", "stripe_payouts_enabled",
                      "stripe_details_submitted", "stripe_currency", "stripe_default_currency", "stripe_country"});
     moveInlineImage(row, QStringLiteral("logo_path"), QStringLiteral("logo_data"), QStringLiteral("logo_mime"));

@@ -156,7 +156,14 @@ void steps40To60Head(Ladder &l)
     }
     if (l.step(53, QStringLiteral("DATABASE MIGRATION: v53 – backfill syncOutbox for existing records"))) {
         try {
-            const int added = runOutboxBackfill(l.c);
+            // Step 45, later in the ladder, gives the baptisms' minister columns their priest names.
+            OlderColumnNames olderNames;
+            for (const char *part : {"title", "first_name", "last_name", "entries"})
+                olderNames[QStringLiteral("baptisms")].insert(QStringLiteral("priest_") + QLatin1StringView(part),
+                                                              QStringLiteral("minister_") + QLatin1StringView(part));
+            const int added = runOutboxBackfill(l.c, olderNames, [](const QString &table, const QString &reason) {
+                Ladder::log(QStringLiteral("DATABASE MIGRATION: v53 – backfill of %1 skipped: %2").arg(table, reason));
+            });
             Ladder::log(QStringLiteral("DATABASE MIGRATION: v53 – backfill complete, added %1 outbox entries").arg(added));
         } catch (const DatabaseException &e) {
             Ladder::log(QStringLiteral("DATABASE MIGRATION: v53 – backfill error: ") + e.message());

@@ -80,9 +80,9 @@ private Q_SLOTS:
             << "parish_configurations"
             << QByteArray(R"({"id":"p1","short_name":"P","stripe_secret_key":"sk","stripe_account_id":"a",
                              "modules_enabled":{"baptisms":true},"logo_path":"data:image/png;base64,iVBORw0KGgo="})")
-            << QByteArray("{\"modules_enabled_json\":\"{\\\"baptisms\\\":true}\",\"logo_mime\":\"image/png\","
-                          "\"logo_data\":\"iVBORw0KGgo=\",\"logo_path\":null}")
-            << QStringList{"short_name", "stripe_secret_key", "stripe_account_id", "modules_enabled"};
+            << QByteArray("{\"short_name\":\"P\",\"modules_enabled_json\":\"{\\\"baptisms\\\":true}\","
+                          "\"logo_mime\":\"image/png\",\"logo_data\":\"iVBORw0KGgo=\",\"logo_path\":null}")
+            << QStringList{"stripe_secret_key", "stripe_account_id", "modules_enabled"};
         QTest::newRow("signature already inline")
             << "parish_configurations" << QByteArray(R"({"id":"p1","signature_path":"signatures/s.png",
                                                     "signature_data":"data:image/jpeg;base64,/9j/"})")

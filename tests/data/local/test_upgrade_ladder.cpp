@@ -4,6 +4,8 @@
 #include "support/registry.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -223,7 +225,12 @@ void verifyRaisedFile(TestDatabase &t, const Rows &before, const QStringList &dr
             QVERIFY2(actual == expected, qPrintable(name + ": " + actual.join(",")));
         }
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            QCOMPARE(c.queryValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(it.key())).toInt(), it.value().size());
+            const int count = c.queryValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(it.key())).toInt();
+            // The outbox also holds what the back-fill queued.
+            if (it.key() == u"sync_outbox")
+                QVERIFY(count >= it.value().size());
+            else
+                QCOMPARE(count, it.value().size());
             const TableDef &def = *schemaTable(it.key());
             const QString key = QString::fromLatin1(def.columns[def.primaryKeyColumn].sqlName);
             for (const QVariantMap &row : it.value()) {
@@ -297,9 +304,7 @@ const QStringList headOfLadderFrom44 = {
     "v52 – create family_roles and family_audit_logs tables",
     "v52 – tables created",
     "v53 – backfill syncOutbox for existing records",
-    // The baptisms still have their minister columns here (step 45 comes later); the sync
-    // engine's own backfill queues the unsynced rows before its first push.
-    "v53 – backfill error: no such column: priest_title",
+    "v53 – backfill",
     "v54 – add short_name and parish_code to parish_configurations",
     "v55 – add auth_user_id to priests",
     "v56 – add witness_origin_parish to confirmations",
@@ -308,6 +313,14 @@ const QStringList headOfLadderFrom44 = {
     "v46 – add banns_published_dates to Marriages",
     "v45 – rename minister columns to priest columns in Baptisms",
 };
+
+// The ladder's head from 44 with the back-fill's own line in its place.
+QStringList headOfLadderFrom44With(const QString &backfill)
+{
+    QStringList head = headOfLadderFrom44;
+    head.replace(head.indexOf(QStringLiteral("v53 – backfill")), backfill);
+    return head;
+}
 
 const QStringList tailOfLadder = {
     "v44 – scope certificate/act numbers by parish and soft-delete",
@@ -339,7 +352,10 @@ private Q_SLOTS:
         OldFile file(t.filePath());
         buildVersion44(file);
         verifyRaisedFile(t, file.rows, {});
-        QStringList expected = QStringList{"Upgrading from v44 to v63"} + headOfLadderFrom44;
+        // One unsynced row in each of the twelve back-filled tables the file has; the baptisms
+        // are read through their minister columns, which step 45 renames later.
+        QStringList expected = QStringList{"Upgrading from v44 to v63"}
+                               + headOfLadderFrom44With("v53 – backfill complete, added 12 outbox entries");
         expected.removeOne("v45 – rename minister columns to priest columns in Baptisms");
         expected << "v45 – rename minister columns to priest columns in Baptisms"
                  << "v49 - Fix Intentions/Masses link"
@@ -363,6 +379,67 @@ private Q_SLOTS:
         });
     }
 
+    // A file at version 52 lacks the columns of steps 54 to 57: the back-fill reads what it has
+    // and queues every unsynced row of the fourteen tables, a later step's column as that step
+    // fills it.
+    void version52FileQueuesEveryRow()
+    {
+        LogCapture log;
+        TestDatabase t;
+        OldFile file(t.filePath());
+        const QHash<QString, QStringList> later{
+            {"parish_configurations", {"short_name", "parish_code"}},
+            {"priests", {"auth_user_id"}},
+            {"confirmations", {"witness_origin_parish"}},
+            {"funerals",
+             {"rosary_date_time", "church_ceremony_date_time", "cemetery_name", "cemetery_plot", "allow_online_intentions",
+              "is_published_on_web"}},
+            {"sync_timestamps", {"cursor_at", "cursor_id"}},
+        };
+        const QStringList backfilled{"baptisms",       "confirmations", "marriages",          "funerals",     "intentions",
+                                     "masses",         "priests",       "families",           "family_members",
+                                     "parish_configurations",           "intention_types",    "offerings",
+                                     "offering_categories",             "mass_schedules"};
+        for (const TableDef *def : schemaTables()) {
+            const QString name = QString::fromLatin1(def->sqlName);
+            if (QStringList{"first_communions", "fundraising_campaigns", "newsletter_campaigns"}.contains(name))
+                continue; // step 59
+            file.add({def->sqlName, later.value(name)});
+            if (backfilled.contains(name))
+                file.exec(QStringLiteral("UPDATE %1 SET is_synced = 0").arg(name));
+        }
+        file.exec(QStringLiteral("PRAGMA user_version = 52"));
+        file.close();
+
+        t->run([&](Connection &c) {
+            for (const QString &table : backfilled)
+                QVERIFY2(c.queryValue(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE table_name = ? AND status = "
+                                                     "'queued'"),
+                                      {table})
+                                 .toInt()
+                             == 2,
+                         qPrintable(table));
+            auto payload = [&](const QString &table) {
+                return QJsonDocument::fromJson(c.queryValue(QStringLiteral("SELECT payload_json FROM sync_outbox WHERE "
+                                                                           "table_name = ? AND record_id = ?"),
+                                                            {table, table + QStringLiteral("-1")})
+                                                   .toString()
+                                                   .toUtf8())
+                    .object();
+            };
+            const QJsonObject confirmation = payload(QStringLiteral("confirmations"));
+            QVERIFY(confirmation.contains("witness_origin_parish") && confirmation.value("witness_origin_parish").isNull());
+            QCOMPARE(confirmation.value("first_name").toString(), QStringLiteral("confirmations.first_name #1 – zażółć"));
+            QCOMPARE(payload(QStringLiteral("funerals")).value("allow_online_intentions"), QJsonValue(true));
+            QVERIFY(payload(QStringLiteral("parish_configurations")).value("short_name").isNull());
+            // The view the back-fill read through is gone.
+            QVERIFY(!c.queryValue(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'view'")).isValid());
+        });
+        const QStringList lines = migrationLines(log.lines());
+        QVERIFY2(lines.contains("DATABASE MIGRATION: v53 – backfill complete, added 28 outbox entries"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.filter("skipped").isEmpty());
+    }
+
     void version26FileKeepsEveryRowAndValue()
     {
         LogCapture log;
@@ -371,7 +448,9 @@ private Q_SLOTS:
         buildVersion44(file, true);
         verifyRaisedFile(t, file.rows,
                          {"marriages.book_number", "marriages.entry_number_in_book", "marriages.page_number"});
-        const QStringList expected = QStringList{"Upgrading from v26 to v63"} + headOfLadderFrom44 + QStringList{
+        // The outbox comes with step 34, later in the ladder: the engine queues the rows.
+        const QStringList expected = QStringList{"Upgrading from v26 to v63"}
+                                     + headOfLadderFrom44With("v53 – backfill error: no such table: sync_outbox") + QStringList{
             "v40 – add family_name/priest_id to families and extra fields to members",
             "v41 – remove book_number/page_number/entry_number_in_book from Marriages",
             "v42 – enforce non-null spouse names in Marriages",

@@ -112,12 +112,15 @@ private Q_SLOTS:
         QCOMPARE(read.createdAt.msecsSinceEpoch(), 1600000000000);
         QCOMPARE(read.updatedAt.storedSeconds(), c.updatedAt.storedSeconds());
 
-        // The payload: no country when the record had none, instants in UTC, no short name.
+        // The payload: no country when the record had none, instants in UTC, the short name
+        // and the stored logo's type.
         const QJsonObject payload = f.lastPayload(QStringLiteral("p1"));
         QVERIFY(payload.value(QStringLiteral("address_country")).isNull());
         QCOMPARE(payload.value(QStringLiteral("created_at")).toString(), QStringLiteral("2020-09-13T12:26:40.789Z"));
         QVERIFY(payload.value(QStringLiteral("updated_at")).toString().endsWith(QLatin1Char('Z')));
-        QVERIFY(!payload.contains(QStringLiteral("short_name")));
+        QCOMPARE(payload.value(QStringLiteral("short_name")).toString(), QStringLiteral("Św. Jan"));
+        QCOMPARE(payload.value(QStringLiteral("logo_mime")).toString(), QStringLiteral("image/png"));
+        QVERIFY(payload.value(QStringLiteral("signature_mime")).isNull());
         QVERIFY(!payload.contains(QStringLiteral("finance_access_level")));
         QCOMPARE(payload.value(QStringLiteral("_op")).toString(), QStringLiteral("upsert"));
         QCOMPARE(payload.value(QStringLiteral("modules_enabled_json")).toObject().size(), 6);
@@ -151,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("is_synced")).toInt(), 0);
         const QJsonObject payload = f.lastPayload(QStringLiteral("p1"));
         QCOMPARE(payload.value(QStringLiteral("logo_data")).toString(), path.startsWith("data:") ? path : QString());
-        QVERIFY(payload.value(QStringLiteral("logo_mime")).isNull());
+        // An inline image's type is set from its URI on the way out.
+        QCOMPARE(payload.value(QStringLiteral("logo_mime")).toString(), path.startsWith("data:") ? QString() : mime);
         QCOMPARE(awaitFuture(f.store->getLogoPath()), std::optional<QString>(path));
     }
 

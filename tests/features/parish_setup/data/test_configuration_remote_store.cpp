@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, logo);
         QFETCH(int, modules);
         row.insert("id", "p1");
-        row.insert("short_name", "ignored");
+        row.insert("short_name", "Św. Anna");
         row.insert("parish_code", 1234);
         const ParishConfiguration c = ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfiguration(row);
         QCOMPARE(c.logoPath.value_or(QString()), logo);
@@ -78,7 +78,7 @@ private Q_SLOTS:
             QCOMPARE(c.modulesEnabled->value(QStringLiteral("baptisms")), std::optional<bool>(true));
             QCOMPARE(c.modulesEnabled->value(QStringLiteral("funerals")), std::optional<bool>(false));
         }
-        QVERIFY(!c.shortName);
+        QCOMPARE(c.shortName, std::optional<QString>(QStringLiteral("Św. Anna")));
         QCOMPARE(c.parishCode, std::optional<QString>(QStringLiteral("1234")));
         QVERIFY(c.isSynced);
     }

@@ -61,18 +61,29 @@ private Q_SLOTS:
         QVERIFY(!f.local->stored->isSynced);
     }
 
-    void syncedLocalTakesTheBackendRowWithItsOwnShortName()
+    // The backend's short name wins; a row pushed before the short name went up has none,
+    // and the local one stays.
+    void syncedLocalTakesTheBackendRow_data()
     {
+        QTest::addColumn<QString>("backendShortName");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("backend without one") << QString() << "Św. Jan";
+        QTest::newRow("backend's own") << "Św. Anna" << "Św. Anna";
+    }
+    void syncedLocalTakesTheBackendRow()
+    {
+        QFETCH(QString, backendShortName);
+        QFETCH(QString, kept);
         Fixture f;
         f.local->stored = configuration(QStringLiteral("Lokalna"), true);
         ParishConfiguration older = configuration(QStringLiteral("Zdalna"), true);
-        older.shortName.reset();
+        older.shortName = backendShortName.isEmpty() ? std::nullopt : std::optional(backendShortName);
         older.updatedAt = db::DateTime::fromMSecs(1600000000000, true);
         f.remote->row = older;
 
         f.readAndReconcile();
         QCOMPARE(f.local->stored->name, QStringLiteral("Zdalna"));
-        QCOMPARE(f.local->stored->shortName, QStringLiteral("Św. Jan"));
+        QCOMPARE(f.local->stored->shortName, kept);
         QVERIFY(f.local->stored->isSynced);
     }
 

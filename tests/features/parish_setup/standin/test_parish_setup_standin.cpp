@@ -15,9 +15,13 @@
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_configuration_feed.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
+#include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
 #include "features/parish_setup/presentation/widgets/steps/masses_step.h"
 #include "features/parish_setup/support/signed_in_client.h"
+#include "features/parish_setup/domain/entities/error_text.h"
 #include "features/sync/data/services/improved_sync_service.h"
+#include "features/sync/presentation/providers/app_health_provider.h"
+#include "features/sync/presentation/providers/sync_status_provider.h"
 #include "standin_fixture.h"
 #include "wiring/production_wiring.h"
 #include "support/await_future.h"
@@ -204,6 +208,111 @@ private Q_SLOTS:
             const auto &streamed = parishConfigStreamProvider(second->c).state();
             return streamed && streamed->name == QStringLiteral("Parafia pw. św. Wojciecha Biskupa");
         }, 10000));
+    }
+
+    // Every column of the configuration saved on one computer, the short name among them, is on
+    // the backend and on a second computer: at its first read and after a later change.
+    void everyColumnReachesASecondComputer()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account account = http.signUp(QStringLiteral("kolumny"));
+        auto first = std::make_unique<Device>(QStringLiteral("device-f"), account);
+        QVERIFY(first->loaded());
+        ParishConfiguration saved = *first->setup().parishConfiguration();
+        saved.userId = account.id;
+        saved.name = QStringLiteral("Parafia pw. Najświętszego Serca Pana Jezusa");
+        saved.shortName = QStringLiteral("NSPJ Gdynia");
+        saved.parishCode = QStringLiteral("GD-017");
+        saved.diocese = QStringLiteral("Archidiecezja Gdańska");
+        saved.deanery = QStringLiteral("Gdynia-Śródmieście");
+        saved.addressStreet = QStringLiteral("ul. Świętojańska 72");
+        saved.addressCity = QStringLiteral("Gdynia");
+        saved.addressPostalCode = QStringLiteral("81-389");
+        saved.addressCountry = QStringLiteral("Polska");
+        saved.phoneNumber = QStringLiteral("+48 58 620 00 00");
+        saved.email = QStringLiteral("kancelaria@nspj.pl");
+        saved.website = QStringLiteral("https://nspj.pl");
+        saved.accountNumber = QStringLiteral("PL61109010140000071219812874");
+        saved.pdfStylePreference = QStringLiteral("modern");
+        db::ModulesEnabledMap modules = allModulesEnabled();
+        modules.insert(QStringLiteral("funerals"), false);
+        saved.modulesEnabled = modules;
+        saved.logoPath = QStringLiteral("logos/nspj.png");
+        saved.signaturePath = QStringLiteral("signatures/nspj.jpg");
+        auto &firstConfigurations = parishConfigurationRepositoryProvider(first->c);
+        awaitFuture(firstConfigurations->updateParishConfiguration(saved), 30000);
+        const QByteArray id = saved.id.toUtf8();
+        QVERIFY(QTest::qWaitFor([&] { return first->rows(QStringLiteral("SELECT id FROM parish_configurations WHERE is_synced = 0")).isEmpty(); },
+                                30000));
+        QCOMPARE(sql.scalar("SELECT short_name FROM public.parish_configurations WHERE id = $1", {id}),
+                 QStringLiteral("NSPJ Gdynia"));
+        QCOMPARE(sql.scalar("SELECT signature_mime FROM public.parish_configurations WHERE id = $1", {id}),
+                 QStringLiteral("image/jpeg"));
+
+        auto second = std::make_unique<Device>(QStringLiteral("device-g"), account);
+        QVERIFY(second->loaded());
+        auto &secondConfigurations = parishConfigurationRepositoryProvider(second->c);
+        auto sameAsSaved = [&] {
+            const std::optional<ParishConfiguration> read = awaitFuture(secondConfigurations->getParishConfiguration());
+            QVERIFY(read);
+            QVERIFY2(ParishConfigurationRepositoryImpl::sameContent(*read, saved),
+                     qPrintable(read->toString() + QStringLiteral("\n") + saved.toString()));
+        };
+        sameAsSaved();
+        if (QTest::currentTestFailed())
+            return;
+
+        // A later change comes with the second computer's engine run.
+        saved.shortName = QStringLiteral("NSPJ");
+        saved.website = QStringLiteral("https://nspj.gdynia.pl");
+        saved.updatedAt = db::DateTime::nowUtc();
+        awaitFuture(firstConfigurations->updateParishConfiguration(saved), 30000);
+        QVERIFY(QTest::qWaitFor([&] { return first->rows(QStringLiteral("SELECT id FROM parish_configurations WHERE is_synced = 0")).isEmpty(); },
+                                30000));
+        const SyncResult pulled = awaitFuture(improvedSyncServiceProvider(second->c).synchronizeAll(), 60000);
+        QVERIFY2(pulled.success, qPrintable(pulled.message.value_or(QString())));
+        QCOMPARE(second->rows(QStringLiteral("SELECT short_name, logo_mime FROM parish_configurations")).value(0),
+                 (QVariantMap{{"short_name", "NSPJ"}, {"logo_mime", "image/png"}}));
+        sameAsSaved();
+    }
+
+    // A viewer of a parish saving its configuration: the backend refuses it for want of rights,
+    // and the save and the sync status say so in Polish; the backend keeps its row.
+    void refusedConfigurationSaveGivesThePermissionText()
+    {
+        StandinHttp http;
+        StandinSql sql;
+        const Account owner = http.signUp(QStringLiteral("wlasciciel-odmowa"));
+        const Account viewer = http.signUp(QStringLiteral("podglad"));
+        const QString parish = http.createParish(owner, QStringLiteral("Parafia pw. św. Marka"));
+        http.grant(owner, parish, viewer, QStringLiteral("viewer"));
+        auto device = std::make_unique<Device>(QStringLiteral("device-h"), viewer);
+        QVERIFY(device->loaded());
+
+        ParishConfiguration changed;
+        changed.id = parish;
+        changed.userId = owner.id;
+        changed.name = QStringLiteral("Parafia zmieniona bez uprawnień");
+        changed.addressCountry = QStringLiteral("Polska");
+        changed.createdAt = db::DateTime::nowUtc();
+        changed.updatedAt = changed.createdAt;
+        QString failure;
+        try {
+            settledFuture(parishConfigurationRepositoryProvider(device->c)->updateParishConfiguration(changed), 30000)
+                .waitForFinished();
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        const QString permission = QStringLiteral("Błąd uprawnień: Użytkownik nie ma prawa do modyfikacji konfiguracji.");
+        QCOMPARE(failure, permission);
+        const SyncStatus &status = syncStatusProvider(device->c).state();
+        QCOMPARE(status.pushRefusals, (QList<QPair<QString, QString>>{{QStringLiteral("parish_configurations"), permission}}));
+        const AppHealth health = computeAppHealth(status, std::nullopt);
+        QCOMPARE(health.modules.first().message, permission);
+        QCOMPARE(health.modules.first().level, HealthLevel::error);
+        QCOMPARE(sql.scalar("SELECT name FROM public.parish_configurations WHERE id = $1", {parish.toUtf8()}),
+                 QStringLiteral("Parafia pw. św. Marka"));
     }
 
     void claimCheckOfARegisteredParish()

@@ -16,6 +16,7 @@
 #include "support/log_capture.h"
 #include "support/registry.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +275,39 @@ private Q_SLOTS:
         QTRY_COMPARE(f.linesOf("end").size(), 1);
         f.change("realtime:parish:p1", "baptisms", "UPDATE", row);
         QTRY_COMPARE_WITH_TIMEOUT(f.runs(), 2, 5000);
+    }
+
+    // A notice every 150 ms for 20 s (on the controller's clock, a quarter of real time) keeps
+    // restarting the debounce; a run still starts within 2 s of the previous one's end (a run's
+    // own length is real time, not scaled).
+    void steadyNoticesStillGiveARunEveryTwoSeconds()
+    {
+        RealtimeFixture f;
+        ParishRealtimeController controller(*f.container);
+        startFor(f, controller);
+        constexpr double scale = 0.25;
+        controller.setTimeScale(scale);
+        const QJsonObject row{{"id", "b"}, {"parish_id", "p1"}};
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> starts, ends{0};
+        while (clock.elapsed() < qint64(20000 * scale)) {
+            f.change("realtime:parish:p1", "baptisms", "UPDATE", row);
+            QTest::qWait(int(150 * scale));
+            for (const auto &[times, event] : {std::pair{&starts, "start"}, std::pair{&ends, "end"}})
+                while (times->size() < f.linesOf(event).size() + (times == &ends ? 1 : 0))
+                    times->append(clock.elapsed());
+        }
+        if (ends.size() == starts.size() + 1)
+            starts << clock.elapsed();
+        QVERIFY(starts.size() >= 2);
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            // 2 s, and a quarter of it for a loaded machine's timers.
+            QVERIFY2(starts[i] - ends[i] <= qint64(2500 * scale),
+                     qPrintable(QStringLiteral("no run for %1 ms (controller time) after %2 ms")
+                                    .arg((starts[i] - ends[i]) / scale)
+                                    .arg(ends[i] / scale)));
+        }
     }
 
     void failingChannelIsRetriedThenRebuilt()

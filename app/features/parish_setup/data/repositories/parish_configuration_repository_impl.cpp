@@ -19,6 +19,13 @@ ParishConfiguration synced(ParishConfiguration c, bool flag)
     return c;
 }
 
+// The backend's short name; the local one where the backend row has none (rows pushed before
+// the short name went up carry none).
+std::optional<QString> shortNameOf(const ParishConfiguration &remote, const ParishConfiguration &local)
+{
+    return remote.shortName && !remote.shortName->isEmpty() ? remote.shortName : local.shortName;
+}
+
 // Which side wins depends only on whether the backend has a configuration, on the local
 // sync flag and on the module rule; timestamps are not compared. Whatever the backend must
 // learn goes through a local save and its outbox row.
@@ -43,13 +50,13 @@ QFuture<void> backgroundRemoteSync(Local local, Remote remote, ParishConfigurati
         if (!remoteHasModules && localHasModules) {
             ParishConfiguration merged = *r;
             merged.modulesEnabled = l.modulesEnabled;
-            merged.shortName = l.shortName;
+            merged.shortName = shortNameOf(*r, l);
             merged.updatedAt = db::DateTime::nowUtc();
             co_await local->saveParishConfiguration(synced(merged, false));
             co_return;
         }
         ParishConfiguration taken = synced(*r, true);
-        taken.shortName = l.shortName;
+        taken.shortName = shortNameOf(*r, l);
         // Saving an unchanged copy would queue it again, and its push would come back as a
         // change of the backend row: a loop between the devices.
         if (ParishConfigurationRepositoryImpl::sameContent(taken, l))
@@ -101,8 +108,10 @@ QFuture<std::optional<ParishConfiguration>> readLocalFirst(Local local, Remote r
 
 // The local save queues the configuration; the caller goes on once the engine has pushed it
 // (another computer, the claim check and the permissions read it from the backend) or the
-// push gave up, which leaves it queued.
-QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs,
+// push gave up, which leaves it queued. A push the backend refused for want of rights fails
+// the save with the office's text: the change stays here only.
+QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::PushOutbox push,
+                              ParishConfigurationRepositoryImpl::PushRefusal refusal, int timeoutMs,
                               ParishConfiguration configuration, QString localMessage)
 {
     try {
@@ -111,6 +120,9 @@ QFuture<void> storeAndPublish(Local local, ParishConfigurationRepositoryImpl::Pu
         throw CacheException(localMessage + errorTextForm(e));
     }
     co_await pushQueued(push, timeoutMs);
+    if (refusal)
+        if (const std::optional<QString> text = refusal())
+            throw ServerException(*text);
 }
 
 QFuture<bool> pushUnsynced(Local local, ParishConfigurationRepositoryImpl::PushOutbox push, int timeoutMs)
@@ -130,8 +142,9 @@ QFuture<bool> pushUnsynced(Local local, ParishConfigurationRepositoryImpl::PushO
 } // namespace
 
 ParishConfigurationRepositoryImpl::ParishConfigurationRepositoryImpl(Local local, Remote remote, PushOutbox push,
-                                                                     int pushTimeoutMs)
-    : m_local(std::move(local)), m_remote(std::move(remote)), m_push(std::move(push)), m_pushTimeoutMs(pushTimeoutMs)
+                                                                     int pushTimeoutMs, PushRefusal refusal)
+    : m_local(std::move(local)), m_remote(std::move(remote)), m_push(std::move(push)), m_pushTimeoutMs(pushTimeoutMs),
+      m_refusal(std::move(refusal))
 {
 }
 
@@ -146,12 +159,14 @@ QFuture<std::optional<ParishConfiguration>> ParishConfigurationRepositoryImpl::g
 
 QFuture<void> ParishConfigurationRepositoryImpl::createParishConfiguration(const ParishConfiguration &configuration)
 {
-    return storeAndPublish(m_local, m_push, m_pushTimeoutMs, configuration, QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
+    return storeAndPublish(m_local, m_push, m_refusal, m_pushTimeoutMs, configuration,
+                           QStringLiteral("Błąd podczas lokalnego zapisu konfiguracji: "));
 }
 
 QFuture<void> ParishConfigurationRepositoryImpl::updateParishConfiguration(const ParishConfiguration &configuration)
 {
-    return storeAndPublish(m_local, m_push, m_pushTimeoutMs, configuration, QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
+    return storeAndPublish(m_local, m_push, m_refusal, m_pushTimeoutMs, configuration,
+                           QStringLiteral("Błąd zapisu do lokalnej bazy danych: "));
 }
 
 QFuture<bool> ParishConfigurationRepositoryImpl::pushUnsyncedConfiguration()

@@ -14,11 +14,13 @@ class ParishConfigurationRepositoryImpl : public ParishConfigurationRepository {
 public:
     // The engine's push of the queued outbox rows, started at once.
     using PushOutbox = std::function<QFuture<void>()>;
+    // The office's text when the backend refused the configuration's last push for want of rights.
+    using PushRefusal = std::function<std::optional<QString>()>;
     static constexpr int defaultPushTimeoutMs = 10000;
 
     ParishConfigurationRepositoryImpl(std::shared_ptr<ParishConfigurationLocalDataSource> local,
                                       std::shared_ptr<ParishConfigurationRemoteDataSource> remote, PushOutbox push = {},
-                                      int pushTimeoutMs = defaultPushTimeoutMs);
+                                      int pushTimeoutMs = defaultPushTimeoutMs, PushRefusal refusal = {});
 
     QFuture<std::optional<ParishConfiguration>> getParishConfiguration() override;
     QFuture<void> createParishConfiguration(const ParishConfiguration &configuration) override;
@@ -38,5 +40,6 @@ private:
     std::shared_ptr<ParishConfigurationRemoteDataSource> m_remote;
     PushOutbox m_push;
     int m_pushTimeoutMs;
+    PushRefusal m_refusal;
     QFuture<void> m_lastReconcile;
 };

@@ -58,9 +58,14 @@ const Provider<Shared<ParishConfigurationRepository>> parishConfigurationReposit
                 return p->pushNow();
             return async::ready();
         };
+        auto refusal = [pusher]() -> std::optional<QString> {
+            if (const auto p = pusher.lock())
+                return p->refusalOf(QStringLiteral("parish_configurations"));
+            return std::nullopt;
+        };
         return hold<ParishConfigurationRepository>(std::make_shared<ParishConfigurationRepositoryImpl>(
             c.watch(parishConfigurationLocalDataSourceProvider), c.watch(parishConfigurationRemoteDataSourceProvider),
-            std::move(push)));
+            std::move(push), ParishConfigurationRepositoryImpl::defaultPushTimeoutMs, std::move(refusal)));
     }};
 
 const Provider<GetParishConfiguration> getParishConfigurationProvider{

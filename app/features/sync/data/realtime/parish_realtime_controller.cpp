@@ -55,6 +55,7 @@ ParishRealtimeController::ParishRealtimeController(ProviderContainer &container,
             // Waiting local changes: a full run, past the in-flight and spacing rules.
             if (!m_container)
                 return;
+            m_waitingSince.invalidate();
             auto &service = improvedSyncServiceProvider(*m_container);
             const bool joinsRunningRun = service.isRunning();
             const QFuture<SyncResult> run = service.synchronizeAll();
@@ -64,7 +65,7 @@ ParishRealtimeController::ParishRealtimeController(ProviderContainer &container,
                 whenFinished(run, this, [this](QFuture<SyncResult>) {
                     if (m_container && outboxQueuedCountProvider(*m_container).state().value_or(0) > 0) {
                         m_debounceAction = Pending::outbox;
-                        m_debounce.start(scaled(outboxDebounceMs));
+                        armDebounce(scaled(outboxDebounceMs));
                     }
                 });
             return;
@@ -216,7 +217,21 @@ void ParishRealtimeController::handleRow(const QString &table, const QJsonObject
 void ParishRealtimeController::scheduleSync()
 {
     m_debounceAction = Pending::events;
-    m_debounce.start(scaled(eventDebounceMs));
+    armDebounce(scaled(eventDebounceMs));
+}
+
+void ParishRealtimeController::armDebounce(int debounceMs)
+{
+    if (!m_waitingSince.isValid())
+        m_waitingSince.start();
+    qint64 wait = std::clamp<qint64>(scaled(longestWaitMs) - m_waitingSince.elapsed(), 0, debounceMs);
+    // A notice's run waits for the spacing anyway: the timer is set for its end rather than
+    // fired early only to be set again.
+    if (m_debounceAction == Pending::events && m_lastSyncStart) {
+        const qint64 spacingMs = qint64(minimumSpacingMicros * m_timeScale) / 1000;
+        wait = std::max(wait, spacingMs - m_lastSyncStart->msecsTo(QDateTime::currentDateTime()));
+    }
+    m_debounce.start(int(wait));
 }
 
 void ParishRealtimeController::outboxCountChanged()
@@ -229,7 +244,7 @@ void ParishRealtimeController::outboxCountChanged()
     syncStatusProvider(*m_container).recordOutboxSnapshot(*count);
     if (*count > 0) {
         m_debounceAction = Pending::outbox;
-        m_debounce.start(scaled(outboxDebounceMs));
+        armDebounce(scaled(outboxDebounceMs));
     }
 }
 
@@ -253,6 +268,7 @@ void ParishRealtimeController::debouncedRun()
     }
     m_syncInFlight = true;
     m_lastSyncStart = now;
+    m_waitingSince.invalidate();
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
     // A run started elsewhere (a timer, a write) may have pulled before the change: the

@@ -18,15 +18,19 @@ enum class RealtimeSubscribeStatus;
 
 // The per-parish channel "realtime:parish:<id>" and the runs it starts: row events of the
 // current parish written by other computers lead to a full run 200 ms after the last one (runs
-// at least 2 s apart); waiting outbox rows lead to a run after 300 ms; a failing channel is
-// retried after 1, 2 and 4 s and then rebuilt. Lives as long as the signed-in shell shows its
-// RealtimeActivator.
+// at least 2 s apart); waiting outbox rows lead to a run after 300 ms. Neither wait is pushed
+// back past 1.8 s from the first change it holds, so steady notices still bring a run every
+// 2 s. A failing channel is retried after 1, 2 and 4 s and then rebuilt. Lives as long as the
+// signed-in shell shows its RealtimeActivator.
 class ParishRealtimeController : public QObject {
     Q_OBJECT
 public:
     static constexpr int eventDebounceMs = 200;
     static constexpr int outboxDebounceMs = 300;
     static constexpr qint64 minimumSpacingMicros = 2000000;
+    // The longest a change waits for its run while others keep restarting the debounce: a
+    // notice that comes within 200 ms of a run's start still has the next run at the spacing.
+    static constexpr int longestWaitMs = 1800;
     static constexpr int latencyWarningMs = 1200;
     static inline const QString channelPrefix = QStringLiteral("realtime:parish:");
 
@@ -59,6 +63,8 @@ private:
     void resubscribeFresh();
     void clearChannels();
     void scheduleSync();
+    // Starts the debounce, never past the longest wait of the first change it holds.
+    void armDebounce(int debounceMs);
     void debouncedRun();
     void outboxCountChanged();
     int scaled(int ms) const { return int(ms * m_timeScale); }
@@ -67,6 +73,8 @@ private:
     QList<QPointer<RealtimeChannel>> m_channels;
     QTimer m_debounce;
     enum class Pending { events, outbox } m_debounceAction = Pending::events;
+    // Since the first change the debounce holds; invalid while it holds none.
+    QElapsedTimer m_waitingSince;
     QTimer m_reconnectTimer;
     QTimer m_freshRun;
     std::optional<QString> m_deviceId;

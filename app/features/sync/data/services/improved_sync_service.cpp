@@ -10,6 +10,7 @@
 #include "core/sync/json_line.h"
 #include "core/sync/outbox_writer.h"
 #include "core/sync/postgrest_api.h"
+#include "core/sync/push_refusal.h"
 #include "core/sync/supabase_exception.h"
 #include "core/utils/freed_memory.h"
 #include "core/utils/test_env.h"
@@ -919,6 +920,7 @@ Async<ImprovedSyncService::PushedGroup> ImprovedSyncService::pushGroup(QString t
     } catch (...) {
     }
     status().recordOutboxError(int(leftRows));
+    status().recordPushRefusal(table, push_refusal::permissionText(table, failure));
     QVariantMap extras;
     extras.insert(QStringLiteral("table"), table);
     extras.insert(QStringLiteral("items_count"), leftRows);
@@ -1010,6 +1012,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
                 else if (holdMissingNeeds && isMissingNeed(table, outcome.failures.at(i)))
                     held.insert(outcome.failedIds.at(i));
             }
+            status().recordPushRefusal(table, push_refusal::permissionText(table, outcome.failures));
             QList<PushedOutboxRow> marked;
             for (const PushedOutboxRow &row : rows)
                 if (!held.contains(row.recordId))

@@ -62,6 +62,11 @@ FullSyncPage::FullSyncPage(ProviderContainer &container, QWidget *parent) : QWid
 
     m_outbox = new QLabel(this);
     layout->addWidget(m_outbox);
+    m_pushRefusals = new QLabel(this);
+    m_pushRefusals->setObjectName(QStringLiteral("pushRefusals"));
+    m_pushRefusals->setWordWrap(true);
+    m_pushRefusals->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+    layout->addWidget(m_pushRefusals);
     m_conflicts = new QLabel(this);
     m_conflicts->setObjectName(QStringLiteral("pullConflicts"));
     m_conflicts->setWordWrap(true);
@@ -161,6 +166,11 @@ void FullSyncPage::refresh()
                           .arg(status.outboxQueued)
                           .arg(status.outboxProcessed)
                           .arg(status.outboxErrors));
+    QStringList refusedPushes;
+    for (const auto &[table, reason] : status.pushRefusals)
+        refusedPushes << QStringLiteral("• %1: %2").arg(table, reason);
+    m_pushRefusals->setVisible(!refusedPushes.isEmpty());
+    m_pushRefusals->setText(QStringLiteral("Serwer odrzucił wysłanie zmian:\n") + refusedPushes.join(QLatin1Char('\n')));
     QStringList conflicts;
     for (const PulledRowRefusal &r : status.pullRefusals)
         conflicts << QStringLiteral("• %1: %2").arg(r.table, r.reason);

@@ -53,6 +53,7 @@ private:
     QCheckBox *m_descending;
     QCheckBox *m_onlyChanged;
     QLabel *m_outbox;
+    QLabel *m_pushRefusals;
     QLabel *m_conflicts;
     QLabel *m_empty;
     QListView *m_tables;

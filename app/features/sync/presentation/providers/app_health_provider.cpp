@@ -5,6 +5,8 @@
 #include "core/services/future_utils.h"
 #include "data/local/app_database.h"
 
+#include <algorithm>
+
 namespace {
 
 struct ModuleDef {
@@ -41,7 +43,14 @@ AppHealth computeAppHealth(const SyncStatus &s, std::optional<ConnectionStatus> 
 
     for (const ModuleDef &def : moduleDefs()) {
         ModuleHealthStatus line{QString::fromUtf8(def.label), QString::fromLatin1(def.icon), HealthLevel::ok, {}};
-        if (QLatin1String(def.id) == QLatin1String("database")) {
+        const auto refusedPush = std::find_if(s.pushRefusals.cbegin(), s.pushRefusals.cend(),
+                                              [&](const auto &r) { return def.tables.contains(r.first); });
+        if (refusedPush != s.pushRefusals.cend()) {
+            // The backend will keep refusing it: the reason stays shown, online or not.
+            line.level = HealthLevel::error;
+            line.message = refusedPush->second;
+            ++erroredModules;
+        } else if (QLatin1String(def.id) == QLatin1String("database")) {
             if (!online) {
                 line.level = HealthLevel::warning;
                 line.message = QStringLiteral("Brak połączenia z internetem. Aplikacja pracuje offline.");

@@ -55,6 +55,7 @@ SyncStatus SyncStatus::copyWith(const Patch &p) const
     if (p.outboxQueued) s.outboxQueued = *p.outboxQueued;
     if (p.outboxProcessed) s.outboxProcessed = *p.outboxProcessed;
     if (p.outboxErrors) s.outboxErrors = *p.outboxErrors;
+    if (p.pushRefusals) s.pushRefusals = *p.pushRefusals;
     return s;
 }
 
@@ -133,6 +134,26 @@ QList<QPair<QString, int>> SyncStatusNotifier::refusedByTable() const
             ++it->second;
     }
     return counts;
+}
+
+void SyncStatusNotifier::recordPushRefusal(const QString &table, const std::optional<QString> &reason)
+{
+    QList<QPair<QString, QString>> all;
+    for (const auto &refusal : m_state.pushRefusals)
+        if (refusal.first != table)
+            all << refusal;
+    if (reason)
+        all.append({table, *reason});
+    if (all != m_state.pushRefusals)
+        apply({.pushRefusals = all});
+}
+
+std::optional<QString> SyncStatusNotifier::pushRefusalOf(const QString &table) const
+{
+    for (const auto &refusal : m_state.pushRefusals)
+        if (refusal.first == table)
+            return refusal.second;
+    return std::nullopt;
 }
 
 void SyncStatusNotifier::clearAllErrors() { apply({.errorsByTable = TableCounts(), .outboxErrors = 0}); }

@@ -38,6 +38,8 @@ struct SyncStatus {
     int outboxErrors = 0;
     // Pulled rows the last pull of their table could not write (conflicts and refused rows).
     QList<PulledRowRefusal> pullRefusals = {};
+    // Tables whose last push the backend refused for want of rights, with the office's text.
+    QList<QPair<QString, QString>> pushRefusals = {};
 
     // Every field given keeps its value; none can be set back to nothing this way.
     struct Patch {
@@ -61,6 +63,7 @@ struct SyncStatus {
         std::optional<int> outboxProcessed = std::nullopt;
         std::optional<int> outboxErrors = std::nullopt;
         std::optional<QList<PulledRowRefusal>> pullRefusals = std::nullopt;
+        std::optional<QList<QPair<QString, QString>>> pushRefusals = std::nullopt;
     };
     SyncStatus copyWith(const Patch &patch) const;
 
@@ -94,6 +97,9 @@ public:
     void recordPullRefusals(const QString &table, const QList<PulledRowRefusal> &refusals);
     // How many rows of each table were refused, in the order the tables were reported.
     QList<QPair<QString, int>> refusedByTable() const;
+    // The refusal of `table`'s last push (none: it was not refused for want of rights).
+    void recordPushRefusal(const QString &table, const std::optional<QString> &reason);
+    std::optional<QString> pushRefusalOf(const QString &table) const;
     void recordOutboxSnapshot(int queued, int errors = 0);
     void recordOutboxError(int count);
     // After a pushed group of rows: processed up, queued down (not below 0).

@@ -397,6 +397,7 @@ db::JsonObject ParishConfigurationLocalDataSourceImpl::outboxPayload(const Paris
     p.insert(QStringLiteral("id"), c.id);
     p.insert(QStringLiteral("user_id"), text(c.userId));
     p.insert(QStringLiteral("name"), c.name);
+    p.insert(QStringLiteral("short_name"), text(c.shortName));
     for (const auto &[key, field] : parish_configuration_columns::contactColumns)
         p.insert(QString::fromLatin1(key), text(c.*field));
     p.insert(QStringLiteral("modules_enabled_json"), modules);
@@ -406,8 +407,13 @@ db::JsonObject ParishConfigurationLocalDataSourceImpl::outboxPayload(const Paris
     p.insert(QStringLiteral("signature_path"), text(signature));
     p.insert(QStringLiteral("logo_data"), inline_(logo));
     p.insert(QStringLiteral("signature_data"), inline_(signature));
-    p.insert(QStringLiteral("logo_mime"), db::JsonValue());
-    p.insert(QStringLiteral("signature_mime"), db::JsonValue());
+    // An inline image's type is set from its URI on the way out.
+    auto mime = [](const std::optional<QString> &path) {
+        return path && !image_reference::isDataUri(*path) ? db::JsonValue(image_reference::mimeTypeOf(*path))
+                                                          : db::JsonValue();
+    };
+    p.insert(QStringLiteral("logo_mime"), mime(logo));
+    p.insert(QStringLiteral("signature_mime"), mime(signature));
     // The backend takes instants in UTC with "Z" only.
     p.insert(QStringLiteral("created_at"), c.createdAt.toUtc().toIso8601());
     p.insert(QStringLiteral("updated_at"), c.updatedAt.toUtc().toIso8601());

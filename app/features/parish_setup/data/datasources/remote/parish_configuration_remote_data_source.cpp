@@ -134,6 +134,7 @@ ParishConfiguration ParishConfigurationRemoteDataSourceImpl::mapRowToParishConfi
     c.id = textOf(row, "id").value_or(QString());
     c.userId = textOf(row, "user_id");
     c.name = textOf(row, "name").value_or(QString());
+    c.shortName = textOf(row, "short_name");
     c.parishCode = textOf(row, "parish_code");
     for (const auto &[key, field] : parish_configuration_columns::contactColumns)
         c.*field = textOf(row, key);
