@@ -56,6 +56,8 @@
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -324,7 +326,26 @@ QStringList readabilityFaults(const QString &where, QWidget *root, QWidget *scop
     return faults;
 }
 
+// Scrolls the page until the widget shows, as the office would before using it.
+void scrollIntoView(QWidget *widget)
+{
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(widget, 0, 0);
+}
+
 void keepShot(QWidget *window, QSize size, bool dark, const QString &name);
+
+// Where a pop-up runs past the screen it opens on (a list may reach below its window, not
+// past the screen's edge), or empty.
+QString offScreen(const QRect &shown)
+{
+    QScreen *screen = QGuiApplication::screenAt(shown.center());
+    const QRect available = screen ? screen->availableGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    if (available.contains(shown))
+        return {};
+    return QStringLiteral("at %1,%2 %3×%4 past the screen's edge").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+}
 
 // Opens the button's menu and judges it: inside the window, its entries readable and whole.
 QStringList menuFaults(FitFixture &f, const QString &where, QAbstractButton *button, QSize size, bool dark)
@@ -340,10 +361,8 @@ QStringList menuFaults(FitFixture &f, const QString &where, QAbstractButton *but
         poll.stop();
         judged = true;
         const QRect shown = menu->frameGeometry();
-        const QRect window(f.window->mapToGlobal(QPoint(0, 0)), f.window->size());
-        if (!window.contains(shown))
-            faults << where + QStringLiteral(": at %1,%2 %3×%4 outside the window")
-                                  .arg(shown.x() - window.x()).arg(shown.y() - window.y()).arg(shown.width()).arg(shown.height());
+        if (const QString outside = offScreen(shown); !outside.isEmpty())
+            faults << where + QStringLiteral(": ") + outside;
         // Entries hidden behind the menu's scroll arrows are not read.
         if (menu->sizeHint().height() > shown.height() + 1)
             faults << where + QStringLiteral(": needs %1 px, shows %2").arg(menu->sizeHint().height()).arg(shown.height());
@@ -352,6 +371,7 @@ QStringList menuFaults(FitFixture &f, const QString &where, QAbstractButton *but
         menu->close();
     });
     poll.start();
+    scrollIntoView(button);
     if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->menu())
         tool->showMenu(); // runs until the poll closes it
     else
@@ -369,6 +389,8 @@ QStringList menuFaults(FitFixture &f, const QString &where, QAbstractButton *but
 QStringList comboFaults(FitFixture &f, const QString &where, QComboBox *combo, QSize size, bool dark)
 {
     QStringList faults;
+    scrollIntoView(combo);
+    f.settle();
     combo->showPopup();
     f.settle();
     QAbstractItemView *view = combo->view();
@@ -377,11 +399,8 @@ QStringList comboFaults(FitFixture &f, const QString &where, QComboBox *combo, Q
         combo->hidePopup();
         return {where + QStringLiteral(": no list opened")};
     }
-    const QRect shown = popup->frameGeometry();
-    const QRect window(f.window->mapToGlobal(QPoint(0, 0)), f.window->size());
-    if (!window.contains(shown))
-        faults << where + QStringLiteral(": at %1,%2 %3×%4 outside the window")
-                              .arg(shown.x() - window.x()).arg(shown.y() - window.y()).arg(shown.width()).arg(shown.height());
+    if (const QString outside = offScreen(popup->frameGeometry()); !outside.isEmpty())
+        faults << where + QStringLiteral(": ") + outside;
     const int wanted = qMin(combo->count(), combo->maxVisibleItems());
     int rows = 0;
     for (int i = 0; i < combo->count(); ++i) {
@@ -585,6 +604,14 @@ QList<std::pair<QString, std::function<void()>>> otherTabs(QWidget *root)
                                     bar->setCurrentIndex(i);
                             }});
     }
+    // The statistics' topics rebuild the page when chosen: each is found again by its name.
+    for (QWidget *bar : root->findChildren<QWidget *>(QStringLiteral("analyticsTabBar")))
+        for (QPushButton *tab : bar->findChildren<QPushButton *>())
+            if (tab->isVisibleTo(root) && tab->isCheckable() && !tab->isChecked())
+                out.append({tab->text(), [root = QPointer<QWidget>(root), name = tab->objectName()] {
+                                if (QPushButton *shown = root ? root->findChild<QPushButton *>(name) : nullptr)
+                                    shown->click();
+                            }});
     for (QPushButton *segment : root->findChildren<QPushButton *>(QStringLiteral("hubSegment")))
         if (segment->isVisibleTo(root))
             out.append({segment->property("label").toString(), [segment = QPointer<QPushButton>(segment)] {

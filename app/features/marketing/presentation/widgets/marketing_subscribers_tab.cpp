@@ -3,7 +3,6 @@
 #include "core/platform/clipboard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/empty_state_view.h"
@@ -243,10 +242,9 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
     v->addLayout(figures);
 
     // The search takes the room the buttons leave, and goes above them where the window is narrow.
-    auto *toolbarBox = new QWidget;
-    auto *toolbar = new FlowLayout(toolbarBox);
+    auto *toolbar = new WrapRow(8, 8, Qt::AlignLeft);
     m_search = new QLineEdit;
-    m_search->setMinimumWidth(260);
+    m_search->setFixedWidth(320);
     m_search->setObjectName(QStringLiteral("subscriberSearch"));
     m_search->setPlaceholderText(QStringLiteral("Szukaj odbiorcy po nazwisku, e-mailu lub grupie..."));
     m_search->setClearButtonEnabled(true);
@@ -268,10 +266,9 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
     add->setObjectName(QStringLiteral("addSubscriber"));
     connect(add, &QPushButton::clicked, this, &MarketingSubscribersTab::showAddSubscriberDialog);
     toolbar->addWidget(new TapScale(add, {}, 0.97));
-    v->addWidget(toolbarBox);
+    v->addWidget(toolbar);
 
-    auto *chipBox = new QWidget;
-    auto *chipRow = new FlowLayout(chipBox);
+    auto *chipRow = new WrapRow(8, 8, Qt::AlignLeft);
     for (const QString &group : groupFilters()) {
         QPushButton *chip = ui::chip(group, group == m_group);
         chip->setObjectName(QStringLiteral("groupChip"));
@@ -279,7 +276,7 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
         chipRow->addWidget(chip);
         m_chips << chip;
     }
-    v->addWidget(chipBox);
+    v->addWidget(chipRow);
 
     m_model = new SubscriberListModel(this);
     m_list = new QListView;
