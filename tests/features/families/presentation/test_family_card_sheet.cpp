@@ -147,18 +147,20 @@ private slots:
                 f.sheet->addNewMember(QStringLiteral("Dziecko"), QStringLiteral("child"));
             else
                 f.sheet->editMember(fresh);
+            // The dialog of the open host (the previous one may still be on its way out).
             families::FamilyMemberEditDialog *dialog = nullptr;
             QVERIFY(QTest::qWaitFor([&] {
                 for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *d = top->findChild<families::FamilyMemberEditDialog *>(); d && top->isVisible())
-                        dialog = d;
+                    if (auto *host = qobject_cast<ModalDialogHost *>(top); host && host->isVisible() && !host->isClosing())
+                        if (auto *d = host->findChild<families::FamilyMemberEditDialog *>())
+                            dialog = d;
                 return dialog != nullptr;
             }, 5000));
             QCOMPARE(dialog->titleLabel()->text(),
                      adding ? QStringLiteral("Dodaj członka rodziny") : QStringLiteral("Edytuj członka rodziny"));
-            const QPointer<QWidget> shown(dialog);
-            ModalDialogHost::of(dialog)->dismiss();
-            QVERIFY(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 5000));
+            const QPointer<ModalDialogHost> host(ModalDialogHost::of(dialog));
+            host->dismiss();
+            QVERIFY(QTest::qWaitFor([&] { return !host || !host->isVisible(); }, 5000));
             f.settle();
         }
         FamilyMember child = fresh;
