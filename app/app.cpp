@@ -11,6 +11,7 @@
 #include "core/ui/shell_dialogs.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/secure_logger.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/wheel_guard.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "l10n/app_localizations.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QShortcut>
@@ -58,10 +60,11 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     auto assistant = [this] { shellDialogsProvider(m_container).showAgentSheet(window()); };
     auto undo = [this] { commandHistoryProvider(m_container).undo(); };
     auto redo = [this] { commandHistoryProvider(m_container).redo(); };
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), spotlight);
-    addShortcut(QKeySequence(Qt::META | Qt::Key_K), spotlight);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), assistant);
-    addShortcut(QKeySequence(Qt::META | Qt::Key_J), assistant);
+    m_windowWide = {{Qt::CTRL | Qt::Key_K, spotlight},
+                    {Qt::META | Qt::Key_K, spotlight},
+                    {Qt::CTRL | Qt::Key_J, assistant},
+                    {Qt::META | Qt::Key_J, assistant}};
+    qApp->installEventFilter(this);
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), undo);
     addShortcut(QKeySequence(Qt::META | Qt::Key_Z), undo);
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redo);
@@ -83,6 +86,40 @@ void SorviaApp::addShortcut(const QKeySequence &keys, std::function<void()> acti
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setAutoRepeat(true);
     connect(shortcut, &QShortcut::activated, this, std::move(action));
+}
+
+const std::function<void()> *SorviaApp::windowWideAction(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return nullptr;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return nullptr;
+    // A dialog on its way out (the palette after a jump) still holds the keys for a moment.
+    QWidget *top = widget->window();
+    if (auto *host = qobject_cast<ModalDialogHost *>(top); host && host->isClosing() && host->parentWidget())
+        top = host->parentWidget()->window();
+    if (top != window())
+        return nullptr;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    for (const auto &[keys, action] : m_windowWide)
+        if (keys == pressed)
+            return &action;
+    return nullptr;
+}
+
+bool SorviaApp::eventFilter(QObject *watched, QEvent *event)
+{
+    const std::function<void()> *action = windowWideAction(watched, event);
+    if (!action)
+        return QWidget::eventFilter(watched, event);
+    // Taking the override keeps the focused field from acting on the key; the press that
+    // follows is the binding's.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        (*action)();
+    return true;
 }
 
 void SorviaApp::applyTheme(bool animated)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QList>
 #include <QPointer>
+
+#include <functional>
 #include <QWidget>
 
 class ProviderContainer;
@@ -25,8 +29,14 @@ private:
     void applyLocale();
     void addShortcut(const QKeySequence &keys, std::function<void()> action);
     void showWindowOnce();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The binding of a window-wide key pressed in `watched`, or none.
+    const std::function<void()> *windowWideAction(QObject *watched, QEvent *event) const;
 
     ProviderContainer &m_container;
+    // The palette and the assistant open whatever has the focus: a text field that takes
+    // the key for itself (Ctrl+K deletes to the line's end) must not swallow it.
+    QList<std::pair<QKeyCombination, std::function<void()>>> m_windowWide;
     bool m_dark = false;
     bool m_themed = false;
 };

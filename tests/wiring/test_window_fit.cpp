@@ -6,10 +6,21 @@
 #include "core/ui/shell_dialogs.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/premium_dialog.h"
 #include "core/widgets/validated_form_fields.h"
 #include "core/widgets/widget_kit.h"
 #include "data/local/app_database.h"
+#include "features/analytics/presentation/widgets/analytics_export_dialog.h"
 #include "features/auth/presentation/notifiers/auth_notifier.h"
+#include "features/auth/presentation/widgets/forgot_password_dialog.h"
+#include "features/dictation/presentation/review_corrections.h"
+#include "features/families/presentation/widgets/family_bulk_edit_dialog.h"
+#include "features/families/presentation/widgets/family_card_history_dialog.h"
+#include "features/families/presentation/widgets/family_card_sheet_view.h"
+#include "features/sacraments/common/presentation/register_filter_dialog.h"
+#include "features/settings/presentation/dialogs/biometric_account_setup_dialog.h"
+#include "features/settings/presentation/dialogs/parish_image_dialogs.h"
+#include "features/settings/presentation/dialogs/priests_management_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
@@ -21,6 +32,7 @@
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
 #include "features/fundraising/data/datasources/fundraising_local_datasource.h"
 #include "features/fundraising/presentation/providers/fundraising_providers.h"
+#include "features/fundraising/presentation/widgets/fundraising_wizard_dialog.h"
 #include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
 #include "features/funerals/presentation/widgets/funeral_form_dialog.h"
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
@@ -42,9 +54,21 @@
 #include "wiring/app_routes.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 
@@ -302,6 +326,97 @@ QStringList readabilityFaults(const QString &where, QWidget *root, QWidget *scop
     return faults;
 }
 
+// Scrolls the page until the widget shows, as the office would before using it.
+void scrollIntoView(QWidget *widget)
+{
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(widget, 0, 0);
+}
+
+void keepShot(QWidget *window, QSize size, bool dark, const QString &name);
+
+// Where a pop-up runs past the screen it opens on (a list may reach below its window, not
+// past the screen's edge), or empty.
+QString offScreen(const QRect &shown)
+{
+    QScreen *screen = QGuiApplication::screenAt(shown.center());
+    const QRect available = screen ? screen->availableGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    if (available.contains(shown))
+        return {};
+    return QStringLiteral("at %1,%2 %3×%4 past the screen's edge").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+}
+
+// Opens the button's menu and judges it: inside the window, its entries readable and whole.
+QStringList menuFaults(FitFixture &f, const QString &where, QAbstractButton *button, QSize size, bool dark)
+{
+    QStringList faults;
+    bool judged = false;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        judged = true;
+        const QRect shown = menu->frameGeometry();
+        if (const QString outside = offScreen(shown); !outside.isEmpty())
+            faults << where + QStringLiteral(": ") + outside;
+        // Entries hidden behind the menu's scroll arrows are not read.
+        if (menu->sizeHint().height() > shown.height() + 1)
+            faults << where + QStringLiteral(": needs %1 px, shows %2").arg(menu->sizeHint().height()).arg(shown.height());
+        faults << readabilityFaults(where, menu);
+        keepShot(menu, size, dark, where);
+        menu->close();
+    });
+    poll.start();
+    scrollIntoView(button);
+    if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->menu())
+        tool->showMenu(); // runs until the poll closes it
+    else
+        button->click();
+    if (!QTest::qWaitFor([&] { return judged; }, 3000)) {
+        poll.stop();
+        faults << where + QStringLiteral(": no menu opened");
+    }
+    f.settle();
+    return faults;
+}
+
+// Opens the drop-down list and judges it: inside the window, its rows readable, and as many
+// shown as it has (up to its most) rather than a row and a half behind a scroll.
+QStringList comboFaults(FitFixture &f, const QString &where, QComboBox *combo, QSize size, bool dark)
+{
+    QStringList faults;
+    scrollIntoView(combo);
+    f.settle();
+    combo->showPopup();
+    f.settle();
+    QAbstractItemView *view = combo->view();
+    QWidget *popup = view->window();
+    if (!popup->isVisible()) {
+        combo->hidePopup();
+        return {where + QStringLiteral(": no list opened")};
+    }
+    if (const QString outside = offScreen(popup->frameGeometry()); !outside.isEmpty())
+        faults << where + QStringLiteral(": ") + outside;
+    const int wanted = qMin(combo->count(), combo->maxVisibleItems());
+    int rows = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QRect r = view->visualRect(combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex()));
+        if (r.isValid() && r.top() >= 0 && r.bottom() < view->viewport()->height())
+            ++rows;
+    }
+    if (rows < wanted)
+        faults << where + QStringLiteral(": needs %1 rows, shows %2 whole").arg(wanted).arg(rows);
+    faults << readabilityFaults(where, popup);
+    keepShot(popup, size, dark, where);
+    combo->hidePopup();
+    f.settle();
+    return faults;
+}
+
 // With SORVIA_FIT_SHOTS naming a folder, each picture judged is kept there to be looked at.
 void keepShot(QWidget *window, QSize size, bool dark, const QString &name)
 {
@@ -394,7 +509,140 @@ QList<std::pair<QString, Opener>> dialogs()
              (void)ConfirmRestoreTenantDialog::show(w, QStringLiteral("Parafia św. Jana"), snapshot,
                                                     [] { return QtFuture::makeReadyFuture(); });
          }},
+        {"forgotten password",
+         [](ProviderContainer &, QWidget *w) { (void)showModal(w, new ForgotPasswordDialog([](const QString &) {})); }},
+        {"register filter",
+         [](ProviderContainer &, QWidget *w) {
+             (void)RegisterFilterDialog::open(w, std::nullopt, QStringLiteral("Zakres dat chrztu:"));
+         }},
+        {"biometric sign-in", [](ProviderContainer &c, QWidget *w) { (void)showBiometricAccountSetupDialog(c, w); }},
+        {"priests", [](ProviderContainer &c, QWidget *w) { (void)showPriestsManagementDialog(c, w); }},
+        {"parish logo", [](ProviderContainer &c, QWidget *w) { (void)showParishLogoDialog(c, w); }},
+        {"parish signature", [](ProviderContainer &c, QWidget *w) { (void)showParishSignatureDialog(c, w); }},
+        {"dictated record",
+         [](ProviderContainer &, QWidget *w) {
+             ParishRecordDto entry;
+             entry.firstName = QStringLiteral("Jan");
+             entry.lastName = QStringLiteral("Kowalski");
+             (void)InlineEditRecordDialog::open(w, entry);
+         }},
+        {"dictated formula", [](ProviderContainer &, QWidget *w) { (void)BulkFormulaDialog::open(w, 3, QStringLiteral("baptism")); }},
+        {"family header",
+         [](ProviderContainer &, QWidget *w) {
+             families::Family family = families::Family::initial(parishId);
+             family.familyName = QStringLiteral("Kowalscy");
+             (void)showPremiumDialog<bool>(w, new families::FamilyHeaderDialog(family, [](const families::FamilyHeaderValues &) {
+                 return QtFuture::makeReadyFuture(false);
+             }));
+         }},
+        {"pastoral visit",
+         [](ProviderContainer &, QWidget *w) {
+             (void)showPremiumDialog<bool>(w, new families::KoledaVisitDialog([](const QString &, const std::optional<db::DateTime> &,
+                                                                                   const QString &) {
+                 return QtFuture::makeReadyFuture(false);
+             }));
+         }},
+        {"families bulk edit",
+         [](ProviderContainer &, QWidget *w) {
+             families::Family family = families::Family::initial(parishId);
+             family.familyName = QStringLiteral("Kowalscy");
+             (void)families::showFamilyBulkEditDialog(w, {family});
+         }},
+        {"campaign",
+         [](ProviderContainer &c, QWidget *w) {
+             (void)fundraising::FundraisingWizardDialog::show(w, c, parishId, [](const fundraising::FundraisingCampaign &) {});
+         }},
+        {"analytics export", [](ProviderContainer &c, QWidget *w) { (void)showAnalyticsExportDialog(w, c); }},
+        {"family card history",
+         [](ProviderContainer &c, QWidget *w) { (void)families::FamilyCardHistoryDialog::show(c, w, QStringLiteral("fam-1")); }},
     };
+}
+
+// The dialog classes of the program: every class of app/ declared as an AppDialog or a QDialog.
+QStringList dialogClassesInSources()
+{
+    static const QRegularExpression declared(
+        QStringLiteral("\\bclass\\s+(\\w+)(?:\\s+final)?\\s*:\\s*public\\s+(?:\\w+::)*(?:AppDialog|QDialog)\\b"));
+    QStringList out;
+    QDirIterator files(qEnvironmentVariable("SORVIA_SOURCE_DIR") + QStringLiteral("/app"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = declared.globalMatch(text); m.hasNext();)
+            out << m.next().captured(1);
+    }
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+// The classes a shown dialog is made of, its bases too (without their namespaces).
+void collectClasses(QWidget *root, QSet<QString> &seen)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : std::as_const(widgets))
+        for (const QMetaObject *m = w->metaObject(); m; m = m->superClass())
+            seen << QString::fromLatin1(m->className()).section(QStringLiteral("::"), -1);
+}
+
+// The tabs of what shows besides the current ones: every tab bar's and the hub's segments,
+// each with its name and a way to show it.
+QList<std::pair<QString, std::function<void()>>> otherTabs(QWidget *root)
+{
+    QList<std::pair<QString, std::function<void()>>> out;
+    for (QTabBar *bar : root->findChildren<QTabBar *>()) {
+        if (!bar->isVisibleTo(root))
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (i != bar->currentIndex() && bar->isTabEnabled(i) && bar->isTabVisible(i))
+                out.append({bar->tabText(i), [bar = QPointer<QTabBar>(bar), i] {
+                                if (bar)
+                                    bar->setCurrentIndex(i);
+                            }});
+    }
+    // The statistics' topics rebuild the page when chosen: each is found again by its name.
+    for (QWidget *bar : root->findChildren<QWidget *>(QStringLiteral("analyticsTabBar")))
+        for (QPushButton *tab : bar->findChildren<QPushButton *>())
+            if (tab->isVisibleTo(root) && tab->isCheckable() && !tab->isChecked())
+                out.append({tab->text(), [root = QPointer<QWidget>(root), name = tab->objectName()] {
+                                if (QPushButton *shown = root ? root->findChild<QPushButton *>(name) : nullptr)
+                                    shown->click();
+                            }});
+    for (QPushButton *segment : root->findChildren<QPushButton *>(QStringLiteral("hubSegment")))
+        if (segment->isVisibleTo(root))
+            out.append({segment->property("label").toString(), [segment = QPointer<QPushButton>(segment)] {
+                            if (segment)
+                                segment->click();
+                        }});
+    return out;
+}
+
+// The buttons of a page that open a pop-up menu: those that carry one, and those that build
+// theirs when pressed (by name, per page).
+const std::pair<const char *, const char *> menuButtons[] = {
+    {"/offerings", "exportImportButton"}, {"/intentions", "paidFilterButton"}, {"/intentions", "printMenuButton"},
+    {"/families", "sortButton"},
+};
+QList<QAbstractButton *> menuButtonsOn(QWidget *root, const QString &location)
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(root) || !b->isEnabled())
+            continue;
+        const auto *tool = qobject_cast<QToolButton *>(b);
+        const auto *push = qobject_cast<QPushButton *>(b);
+        const bool carries = (tool && tool->menu()) || (push && push->menu());
+        const bool named = std::any_of(std::begin(menuButtons), std::end(menuButtons), [&](const auto &m) {
+            return location == QLatin1String(m.first) && b->objectName() == QLatin1String(m.second);
+        });
+        if (carries || named)
+            out << b;
+    }
+    return out;
 }
 
 } // namespace
@@ -464,10 +712,34 @@ private Q_SLOTS:
                 f.settle();
                 return;
             }
-            if (const QString overflow = overflowIn(f.window); !overflow.isEmpty())
-                faults << location + QStringLiteral(": ") + overflow;
-            faults << readabilityFaults(location, f.window);
-            keepShot(f.window, size, dark, location);
+            const auto judgeShown = [&](const QString &where) {
+                if (const QString overflow = overflowIn(f.window); !overflow.isEmpty())
+                    faults << where + QStringLiteral(": ") + overflow;
+                faults << readabilityFaults(where, f.window);
+                keepShot(f.window, size, dark, where);
+            };
+            judgeShown(location);
+            for (const auto &[tab, show] : otherTabs(f.window)) {
+                const QString where = location + QStringLiteral(" [") + tab + QLatin1Char(']');
+                names << where;
+                show();
+                f.settle();
+                judgeShown(where);
+            }
+            for (QAbstractButton *button : menuButtonsOn(f.window, location)) {
+                const QString where = location + QStringLiteral(" menu of ") +
+                                      (button->objectName().isEmpty() ? button->text() : button->objectName());
+                names << where;
+                faults << menuFaults(f, where, button, size, dark);
+            }
+            for (QComboBox *combo : f.window->findChildren<QComboBox *>()) {
+                if (!combo->isVisibleTo(f.window) || !combo->isEnabled() || combo->count() == 0)
+                    continue;
+                const QString where = location + QStringLiteral(" list of ") +
+                                      (combo->objectName().isEmpty() ? combo->currentText() : combo->objectName());
+                names << where;
+                faults << comboFaults(f, where, combo, size, dark);
+            }
         };
         for (const char *location : locations)
             judge(QString::fromLatin1(location));
@@ -498,6 +770,7 @@ private Q_SLOTS:
         f.settle();
         QStringList faults;
         QStringList names;
+        QSet<QString> opened;
         for (const auto &[name, open] : dialogs()) {
             names << name;
             open(f.c(), f.window);
@@ -507,14 +780,36 @@ private Q_SLOTS:
                 continue;
             }
             f.settle();
-            QWidget *dialog = host->content();
-            if (const QString overflow = overflowIn(dialog); !overflow.isEmpty())
-                faults << name + QStringLiteral(": ") + overflow;
-            const QRect box(dialog->mapTo(host, QPoint(0, 0)), dialog->size());
-            if (!QRect(QPoint(0, 0), f.window->size()).contains(box))
-                faults << name + QStringLiteral(": at %1,%2 %3×%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
-            faults << readabilityFaults(name, host, dialog);
-            keepShot(host, size, dark, name);
+            collectClasses(host, opened);
+            const auto judgeShown = [&](const QString &where) {
+                QWidget *dialog = host->content();
+                if (const QString overflow = overflowIn(dialog); !overflow.isEmpty())
+                    faults << where + QStringLiteral(": ") + overflow;
+                const QRect box(dialog->mapTo(host, QPoint(0, 0)), dialog->size());
+                if (!QRect(QPoint(0, 0), f.window->size()).contains(box))
+                    faults << where + QStringLiteral(": at %1,%2 %3×%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+                faults << readabilityFaults(where, host, dialog);
+                keepShot(host, size, dark, where);
+            };
+            judgeShown(name);
+            for (const auto &[tab, show] : otherTabs(host->content())) {
+                const QString where = name + QStringLiteral(" [") + tab + QLatin1Char(']');
+                names << where;
+                show();
+                f.settle();
+                judgeShown(where);
+            }
+            // Saved as it opened (blank): a form that refuses shows its reasons, and must
+            // still fit and read with them.
+            if (QAbstractButton *save = host->mainAction(); save && save->isEnabled()) {
+                save->click();
+                f.settle();
+                if (f.shownHost() == host) {
+                    const QString where = name + QStringLiteral(" after a refused save");
+                    names << where;
+                    judgeShown(where);
+                }
+            }
             // Dialogs opened from this one (a confirmation) close with it.
             while (ModalDialogHost *top = f.shownHost()) {
                 top->dismiss();
@@ -530,6 +825,12 @@ private Q_SLOTS:
         faults << readabilityFaults(QStringLiteral("file dialog"), files);
         keepShot(files, size, dark, QStringLiteral("file dialog"));
         files->close();
+        // A dialog class the list above does not open goes unjudged.
+        const QStringList classes = dialogClassesInSources();
+        QVERIFY2(classes.size() > 10, "the sources name no dialog classes: is SORVIA_SOURCE_DIR set?");
+        for (const QString &name : classes)
+            if (!opened.contains(name))
+                faults << name + QStringLiteral(": not opened by the walk");
         for (const QString &fault : std::as_const(faults))
             qInfo().noquote() << "fault:" << fault;
         const QStringList wrong = unexpected(faults, size, dark, knownHere(size, dark, names));

@@ -280,8 +280,13 @@ void ModalDialogHost::complete()
     if (m_done)
         return;
     m_done = true;
+    const bool hadKeys = isActiveWindow();
     QDialog::done(QDialog::Accepted);
     hide();
+    // The keys go back to the window beneath: without a window manager handing them back,
+    // a shortcut pressed next would reach nothing until the window is clicked.
+    if (hadKeys && m_window && m_window->isVisible())
+        m_window->activateWindow();
     auto callback = std::move(m_onClosed);
     m_onClosed = nullptr;
     if (callback)

@@ -33,7 +33,13 @@ void popupMenu(QMenu *menu, const QPoint &globalPos)
     // The theme's padding and the widget entries count only once the menu is polished.
     menu->ensurePolished();
     menu->adjustSize();
-    menu->popup(popupPositionInside(globalPos, menu->sizeHint(), availableScreenAt(globalPos)));
+    const QRect available = availableScreenAt(globalPos);
+    menu->popup(popupPositionInside(globalPos, menu->sizeHint(), available));
+    // Entries added as widgets take the theme's padding only as the menu shows, which widens
+    // it: placed by its first measure it ran past the screen's right edge.
+    const QPoint placed = popupPositionInside(globalPos, menu->frameGeometry().size(), available);
+    if (placed != menu->pos())
+        menu->move(placed);
 }
 
 void showPopupAt(QWidget *popup, const QPoint &globalPos)

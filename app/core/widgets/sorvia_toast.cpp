@@ -97,12 +97,16 @@ SorviaToastBar::SorviaToastBar(const Content &content, int width, QWidget *windo
     window->installEventFilter(this);
     place();
 
-    if (!isPersistent()) {
-        m_timer = new QTimer(this);
-        m_timer->setSingleShot(true);
-        connect(m_timer, &QTimer::timeout, this, &SorviaToastBar::close);
-        m_timer->start(content.duration);
+    // An undo left standing would be pressed minutes later on another page, undoing what the
+    // office no longer sees: it goes with its page, and after its time like any other.
+    if (belongsToPage()) {
+        m_content.page->installEventFilter(this);
+        connect(m_content.page, &QObject::destroyed, this, &SorviaToastBar::removeNow);
     }
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SorviaToastBar::close);
+    m_timer->start(content.duration);
 }
 
 QString SorviaToastBar::shownMessage() const { return m_message->text(); }
@@ -122,6 +126,8 @@ void SorviaToastBar::removeNow()
 {
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
+    if (m_content.page)
+        m_content.page->removeEventFilter(this);
     setObjectName(QString::fromLatin1(closingName));
     hide();
     deleteLater();
@@ -186,6 +192,11 @@ void SorviaToastBar::mouseReleaseEvent(QMouseEvent *)
 
 bool SorviaToastBar::eventFilter(QObject *watched, QEvent *event)
 {
+    // Left for another page (a minimised window hides it too, spontaneously: that is no leave).
+    if (watched == m_content.page && watched != parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        removeNow();
+        return false;
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         const int width = SorviaToast::responsiveWidth(parentWidget()->width());
         if (width != m_width) {
@@ -214,7 +225,9 @@ void SorviaToast::show(QWidget *context, const QString &message, SorviaToastType
             bar->removeNow();
     // Above an open dialog: a toast under it would go unseen.
     QWidget *window = ModalDialogHost::topmostOver(root);
-    SorviaToastBar::Content content{message, type, duration, actionLabel, customIcon, std::move(onAction)};
+    // A window as context names no page: the toast then stays its time only.
+    SorviaToastBar::Content content{message, type, duration, actionLabel, customIcon, std::move(onAction),
+                                    context->isWindow() ? nullptr : context};
     auto *bar = new SorviaToastBar(content, responsiveWidth(window->width()), window);
     if (widget_kit::animationsEnabled()) {
         auto *effect = new QGraphicsOpacityEffect(bar);

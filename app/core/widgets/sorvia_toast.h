@@ -25,6 +25,8 @@ public:
         QString actionLabel; // empty: no action
         QString customIcon;  // empty: the kind's icon
         std::function<void()> onAction;
+        // The page the toast speaks of: a toast with an action leaves once that page is left.
+        QPointer<QWidget> page = {};
     };
 
     SorviaToastBar(const Content &content, int width, QWidget *window);
@@ -35,8 +37,8 @@ public:
     // The message as shown: at most three lines, the last cut with an ellipsis.
     QString shownMessage() const;
     QPushButton *actionButton() const { return m_action; }
-    // A toast with an action stays until it is acted on, swiped away or replaced.
-    bool isPersistent() const { return m_action != nullptr; }
+    // A toast with an action also leaves when its page is left; every toast after its time.
+    bool belongsToPage() const { return m_action != nullptr && m_content.page; }
     QString iconName() const { return m_iconName; }
 
     // Hides the toast at once and releases it.
@@ -81,7 +83,7 @@ public:
                      std::chrono::milliseconds duration = std::chrono::seconds(3));
     static void error(QWidget *context, const QString &message);
     static void warning(QWidget *context, const QString &message);
-    // Stays until "Cofnij" is pressed (which closes it, then runs the callback).
+    // "Cofnij" closes it, then runs the callback; it goes after its time or when the page is left.
     static void undo(QWidget *context, const QString &message, std::function<void()> onUndo);
 
     static int responsiveWidth(QWidget *context);

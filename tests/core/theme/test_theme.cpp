@@ -3,12 +3,16 @@
 #include "core/theme/sorvia_tokens.h"
 #include "core/theme/theme_notifier.h"
 #include "core/ui/shell_dialogs.h"
+#include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/widget_kit.h"
 #include "support/log_capture.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QTest>
 
 class ThemeTest : public QObject {
@@ -134,6 +138,39 @@ private Q_SLOTS:
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : app.get();
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(shellDialogsProvider(f.c).requests(), requests);
+        app.reset();
+    }
+
+    // The palette opens whatever has the focus: a text editor that binds Ctrl+K for itself
+    // keeps its text, and the window beneath a dialog just closed takes the keys at once.
+    void thePaletteKeyReachesPastTheFocusedField()
+    {
+        ShellFixture f;
+        auto app = std::make_unique<SorviaApp>(f.c);
+        app->resize(1000, 700);
+        auto *editor = new QTextEdit(app.get());
+        editor->setPlainText(QStringLiteral("Zapraszamy na rekolekcje"));
+        app->show();
+        app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::Start);
+        QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(shellDialogsProvider(f.c).requests(), QStringList{QStringLiteral("spotlight")});
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Zapraszamy na rekolekcje"));
+
+        widget_kit::forceAnimations(false);
+        auto *field = new QLineEdit;
+        auto *host = new ModalDialogHost(app.get(), field);
+        (void)host->present();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        field->setFocus();
+        host->dismiss();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : app.get();
+        QTest::keyClick(target, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(shellDialogsProvider(f.c).requests().size(), 2);
+        widget_kit::forceAnimations(std::nullopt);
         app.reset();
     }
 };

@@ -87,7 +87,7 @@ private Q_SLOTS:
             QCOMPARE(bar->content().type, c.type);
             QCOMPARE(bar->content().duration, c.duration);
             QCOMPARE(bar->iconName(), c.icon);
-            QVERIFY(!bar->isPersistent());
+            QVERIFY(!bar->actionButton());
         }
         QCOMPARE(SorviaToast::accentColor(SorviaToastType::success), QColor(0x34, 0xD3, 0x99));
         QCOMPARE(SorviaToast::accentColor(SorviaToastType::undo), QColor(0xFB, 0xBF, 0x24));
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!SorviaToast::current(w.get()), 2000);
     }
 
-    void undoStaysUntilPressedAndClosesBeforeTheCallback()
+    void undoClosesBeforeTheCallback()
     {
         UiKitWindow w(1200, 700);
         w.showEmpty();
@@ -113,13 +113,40 @@ private Q_SLOTS:
             toastGoneWhenCalled = SorviaToast::current(w.get()) == nullptr;
         });
         SorviaToastBar *bar = SorviaToast::current(w.get());
-        QVERIFY(bar->isPersistent());
+        QCOMPARE(bar->content().duration, 4s);
         QCOMPARE(bar->actionButton()->text(), QStringLiteral("Cofnij"));
-        QTest::qWait(80);
-        QVERIFY(SorviaToast::current(w.get())); // no timer closes it
         QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
         QCOMPARE(calls, 1);
         QVERIFY(toastGoneWhenCalled);
+    }
+
+    // An undo bar goes after its time and with the page it speaks of: left standing, it
+    // would follow the office to other pages and undo what is no longer in view.
+    void anActionToastLeavesAfterItsTimeAndWithItsPage()
+    {
+        UiKitWindow w(1200, 700);
+        auto *page = new QWidget;
+        w.show(page);
+        SorviaToast::show(page, QStringLiteral("Usunięto wpis chrztu (Jan)."), SorviaToastType::undo, 50ms,
+                          QStringLiteral("Cofnij"), {}, [] {});
+        QVERIFY(SorviaToast::current(w.get())->actionButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!SorviaToast::current(w.get()), 2000);
+
+        SorviaToast::undo(page, QStringLiteral("Intencja usunięta."), [] {});
+        QVERIFY(SorviaToast::current(w.get()));
+        page->hide(); // the router shows another page
+        QVERIFY(!SorviaToast::current(w.get()));
+
+        // A plain message is not the page's: it stays its time on the next page.
+        page->show();
+        SorviaToast::success(page, QStringLiteral("Zapisano"));
+        page->hide();
+        QVERIFY(SorviaToast::current(w.get()));
+        auto *other = new QWidget;
+        w.show(other);
+        SorviaToast::undo(other, QStringLiteral("Usunięto wpis"), [] {});
+        delete other;
+        QVERIFY(!SorviaToast::current(w.get()));
     }
 
     void anErrorActionIsDrawnInLightRed()

@@ -84,7 +84,7 @@ private slots:
         Palette p;
         SpotlightDialog &d = p.open();
         QCOMPARE(d.stateName(), QStringLiteral("results"));
-        QCOMPARE(d.items().size(), 25);
+        QCOMPARE(d.items().size(), 26);
         QCOMPARE(d.selectedIndex(), 0);
         QCOMPARE(d.selectedChipLabel(), QStringLiteral("Wszystko"));
         QCOMPARE(d.searchField()->objectName(), QStringLiteral("SpotlightSearchField"));
@@ -96,18 +96,18 @@ private slots:
         SpotlightDialog &d = p.open();
         p.key(Qt::Key_Up);
         QCOMPARE(d.selectedIndex(), 0);
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 26; ++i)
             p.key(Qt::Key_Down);
-        QCOMPARE(d.selectedIndex(), 24);
+        QCOMPARE(d.selectedIndex(), 25);
         // A held key repeats: only the first press moves.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(d.searchField(), &repeat);
-        QCOMPARE(d.selectedIndex(), 24);
+        QCOMPARE(d.selectedIndex(), 25);
         std::optional<SpotlightItem> ran;
         d.setOnClose([&](std::optional<SpotlightItem> item) { ran = item; });
         p.key(Qt::Key_Return);
         QVERIFY(ran);
-        QCOMPARE(ran->id, QStringLiteral("nav_explore_parishes"));
+        QCOMPARE(ran->id, QStringLiteral("nav_prayer_wall"));
     }
 
     void typingOrAChipSelectsTheFirstRow()

@@ -55,11 +55,11 @@ private slots:
         SpotlightSearchService service(*f);
         f.database->close().waitForFinished(); // a read would fail now
         const auto items = awaitFuture(service.search(QStringLiteral("  "), std::nullopt, "P"));
-        QCOMPARE(items.size(), 25);
+        QCOMPARE(items.size(), 26);
         QCOMPARE(items.first().id, QStringLiteral("action_new_baptism"));
         QCOMPARE(items.at(9).id, QStringLiteral("nav_dashboard"));
         QVERIFY(awaitFuture(service.search("", SpotlightCategory::baptisms, "P")).isEmpty());
-        QCOMPARE(awaitFuture(service.search("", SpotlightCategory::navigation, "P")).size(), 25);
+        QCOMPARE(awaitFuture(service.search("", SpotlightCategory::navigation, "P")).size(), 26);
     }
 
     void catalogueFilter_data()
@@ -68,7 +68,11 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
         QTest::newRow("badge") << "formularz" << 7 << "Nowy Chrzest";
-        QTest::newRow("navigation badge") << "nawigacja" << 16 << "Pulpit Główny";
+        QTest::newRow("navigation badge") << "nawigacja" << 17 << "Pulpit Główny";
+        // The pages the side menu does not list are found by their titles, help by its name too.
+        QTest::newRow("help") << "pomoc" << 1 << "Wsparcie IT";
+        QTest::newRow("parish directory") << "parafie w polsce" << 1 << "Eksploruj Parafie w Polsce";
+        QTest::newRow("prayer wall") << "modlitwy" << 1 << "Ściana Modlitwy Wspólnoty";
         QTest::newRow("title word") << "kopia" << 1 << "Ustawienia Parafii i Kopia Zapasowa";
         QTest::newRow("Polish capital folds") << "śLUB" << 2 << "Nowy Ślub";
         QTest::newRow("no match") << "qqq" << 0 << "";

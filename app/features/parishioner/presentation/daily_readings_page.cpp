@@ -136,11 +136,12 @@ QWidget *DailyReadingsPage::prayerBookTab()
         head->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         head->setIcon(QIcon(sorviaIcon(QStringLiteral("favorite_border"), primary(), 20, 2.0)));
-        head->setText(p.title);
         head->setFont(widget_kit::font(15, QFont::Bold));
+        // A button does not wrap: a long title is broken into lines that fit a narrow window.
+        head->setText(widget_kit::elideLines(p.title, head->font(), 420, 3));
         box->addWidget(head);
         box->addWidget(text(QStringLiteral("Kategoria: ") + p.category + QStringLiteral(" • ") + p.source, 12,
-                            QFont::Normal, muted()));
+                            QFont::Normal, muted(), true));
         auto *body = new QWidget;
         body->setObjectName(QStringLiteral("prayerBody"));
         auto *bodyColumn = new QVBoxLayout(body);

@@ -80,10 +80,12 @@ QList<SpotlightItem> navigationItems()
              "mail", "newsletterEditor"),
         item("nav_settings", "Ustawienia Parafii i Kopia Zapasowa", "Konfiguracja, dane parafii i zabezpieczenia",
              "settings", "settings"),
-        item("nav_help", "Wsparcie IT", "Zgłoszenia do zespołu wsparcia i najczęstsze pytania", "support_agent",
-             "helpAndSupport"),
+        item("nav_help", "Wsparcie IT", "Pomoc: zgłoszenia do zespołu wsparcia i najczęstsze pytania",
+             "support_agent", "helpAndSupport"),
         item("nav_explore_parishes", "Eksploruj Parafie w Polsce", "Katalog parafii w Polsce z podziałem na diecezje",
              "church", "exploreParishes"),
+        item("nav_prayer_wall", "Ściana Modlitwy Wspólnoty", "Prośby i podziękowania wspólnoty parafialnej",
+             "favorite_border", "communityPrayerWall"),
     };
 }
 

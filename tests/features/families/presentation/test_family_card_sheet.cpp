@@ -1,7 +1,12 @@
 #include "families_ui_fixture.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "features/families/presentation/widgets/family_card_sheet_view.h"
+#include "features/families/presentation/widgets/family_member_edit_dialog.h"
 #include "support/registry.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -136,6 +141,28 @@ private slots:
         const FamilyMember fresh = f.sheet->newMember(QStringLiteral("Dziecko"), QStringLiteral("child"));
         QCOMPARE(fresh.lastName, QStringLiteral("Nowakowie"));
         QCOMPARE(fresh.memberRole, QStringLiteral("child"));
+        // Adding and editing a member each say which it is.
+        for (const bool adding : {true, false}) {
+            if (adding)
+                f.sheet->addNewMember(QStringLiteral("Dziecko"), QStringLiteral("child"));
+            else
+                f.sheet->editMember(fresh);
+            // The dialog of the open host (the previous one may still be on its way out).
+            families::FamilyMemberEditDialog *dialog = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *host = qobject_cast<ModalDialogHost *>(top); host && host->isVisible() && !host->isClosing())
+                        if (auto *d = host->findChild<families::FamilyMemberEditDialog *>())
+                            dialog = d;
+                return dialog != nullptr;
+            }, 5000));
+            QCOMPARE(dialog->titleLabel()->text(),
+                     adding ? QStringLiteral("Dodaj członka rodziny") : QStringLiteral("Edytuj członka rodziny"));
+            const QPointer<ModalDialogHost> host(ModalDialogHost::of(dialog));
+            host->dismiss();
+            QVERIFY(QTest::qWaitFor([&] { return !host || !host->isVisible(); }, 5000));
+            f.settle();
+        }
         FamilyMember child = fresh;
         child.firstName = QStringLiteral("Ola");
         QVERIFY(awaitFuture(f.sheet->saveNewMember(child)));

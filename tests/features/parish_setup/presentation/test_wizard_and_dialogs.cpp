@@ -546,12 +546,55 @@ private Q_SLOTS:
         QVERIFY(guard.wizardSettled());
     }
 
+    // Sign-up names the new parish from what it took: the wizard is offered all the same, prefilled,
+    // until its Mass hours and priests are in; closed before that, the office skipped it.
+    void guardOffersTheWizardUntilMassesAndPriestsAreIn_data()
+    {
+        QTest::addColumn<bool>("masses");
+        QTest::addColumn<bool>("priest");
+        QTest::addColumn<int>("openings");
+        QTest::newRow("just signed up") << false << false << 1;
+        QTest::newRow("Masses, no priest") << true << false << 1;
+        QTest::newRow("a priest, no Masses") << false << true << 1;
+        QTest::newRow("Masses and a priest") << true << true << 0;
+    }
+    void guardOffersTheWizardUntilMassesAndPriestsAreIn()
+    {
+        QFETCH(bool, masses);
+        QFETCH(bool, priest);
+        QFETCH(int, openings);
+        SetupFixture f;
+        f.name(QStringLiteral("Parafia św. Anny"), false);
+        awaitFuture(f.setup().saveParishConfiguration());
+        addSteps(f, masses, priest);
+        QWidget shell;
+        shell.show();
+        QString shownName;
+        ParishGuard::Options options;
+        options.wizardDelayMs = 20;
+        options.openWizard = [&](ProviderContainer &c, QWidget *) {
+            shownName = parishSetupNotifierProvider(c).parishConfiguration()->name;
+            return async::ready();
+        };
+        ParishGuard guard(f.c, &shell, options);
+        QVERIFY(QTest::qWaitFor([&] { return guard.wizardSettled() && !guard.wizardOpen(); }, 30000));
+        QCOMPARE(guard.wizardOpenings(), openings);
+        if (openings == 0)
+            return;
+        QCOMPARE(shownName, QStringLiteral("Parafia św. Anny"));
+        QVERIFY(f.prefs->getBool(QStringLiteral("parish_setup_skipped_u1")).value_or(false));
+        // The next sign-in leaves it alone.
+        ParishGuard next(f.c, &shell, options);
+        QTest::qWait(300);
+        QCOMPARE(next.wizardOpenings(), 0);
+    }
+
     void guardLeavesDoneSetupsAlone_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("completedFlag");
         QTest::addColumn<bool>("parishioner");
-        QTest::newRow("named") << "Parafia św. Anny" << false << false;
+        QTest::newRow("named, with its Masses and priest") << "Parafia św. Anny" << false << false;
         QTest::newRow("completed on this computer") << "" << true << false;
         QTest::newRow("parishioner") << "" << false << true;
     }
@@ -565,6 +608,8 @@ private Q_SLOTS:
             f.name(name, false);
         if (completedFlag)
             f.prefs->setBool(QStringLiteral("parish_setup_completed_u1"), true);
+        if (!parishioner)
+            addSteps(f, true, true);
         sessionStateProvider(f.c).setParishioner(parishioner);
         QWidget shell;
         shell.show();
@@ -578,6 +623,23 @@ private Q_SLOTS:
         ParishGuard guard(f.c, &shell, options);
         QTest::qWait(300);
         QCOMPARE(opened, 0);
+    }
+
+private:
+    // The Mass hours and the priest of the parish being set up, as their steps store them.
+    static void addSteps(SetupFixture &f, bool masses, bool priest)
+    {
+        const QString parishId = f.configuration().id;
+        f.database().run([&](db::Connection &conn) {
+            if (masses)
+                conn.insert(f.database().massSchedules(),
+                            db::MassSchedulesCompanion::insert(parishId, QStringLiteral("18:00"), QStringLiteral("[6]"),
+                                                               db::DateTime::nowUtc()));
+            if (priest)
+                conn.insert(f.database().priests(),
+                            db::PriestsCompanion::insert(parishId, QStringLiteral("Jan"), QStringLiteral("Nowak")));
+            return 0;
+        });
     }
 };
 

@@ -61,7 +61,8 @@ QChartView *chartView(QChart *chart, int durationMs, QEasingCurve::Type easing)
 {
     chart->legend()->setVisible(false);
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 4, 4, 0));
+    // The last month's label is centred on the plot's right edge: room for its half.
+    chart->setMargins(QMargins(0, 4, 18, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(durationMs);

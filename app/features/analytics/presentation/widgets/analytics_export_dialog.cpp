@@ -2,7 +2,10 @@
 
 #include "core/platform/clipboard.h"
 #include "core/providers/current_parish_provider.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_color.h"
 #include "core/widgets/premium_dialog.h"
+#include "core/widgets/widget_kit.h"
 #include "features/analytics/data/analytics_export_service.h"
 #include "features/analytics/presentation/providers/analytics_providers.h"
 
@@ -26,13 +29,16 @@ AnalyticsExportDialog::AnalyticsExportDialog(ProviderContainer &container, QWidg
     setMinimumWidth(560);
     // A card of its own over the dimmed page.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"QWidget#analyticsExportDialog { background: #FFFDF8; border: 1px solid rgba(16,44,87,30); border-radius: 18px; }"_s);
+    // The theme's dialog colours: a fixed cream card kept the dark theme's light text on it.
+    const SorviaColors colors = themeOf(this).colors;
+    setStyleSheet(QStringLiteral("QWidget#analyticsExportDialog { background: %1; border: 1px solid %2; border-radius: 18px; }")
+                      .arg(cssColor(colors.dialog), cssColor(colors.divider)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     auto *title = new QLabel(u"Eksport i druk raportu analitycznego"_s);
     title->setStyleSheet(u"font-size: 21px; font-weight: 700;"_s);
     auto *subtitle = new QLabel(u"Zestawienia A4 dla kurii diecezjalnej, arkusze kalkulacyjne oraz podsumowanie"_s);
-    subtitle->setStyleSheet(u"color: #64748B; font-size: 12.5px;"_s);
+    subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 12.5px;").arg(cssColor(colors.muted)));
     layout->addWidget(title);
     layout->addWidget(subtitle);
     m_body = new QVBoxLayout;
@@ -77,7 +83,11 @@ void AnalyticsExportDialog::rebuild()
     m_body->addWidget(new QLabel(u"Wybierz format eksportu sprawozdania dla roku "_s
                                  + QString::number(value.value()->filter.selectedYear) + u":"_s));
     const auto option = [&](const QString &name, const QString &title, const QString &description, const QColor &colour) {
-        auto *button = new QPushButton(title + u"\n"_s + description);
+        // A button does not wrap its text: the description is broken into lines that fit the
+        // narrowest dialog, or the dialog grows past a small window.
+        auto *button = new QPushButton;
+        button->ensurePolished();
+        button->setText(title + u"\n"_s + widget_kit::elideLines(description, button->font(), 440, 4));
         button->setObjectName(name);
         button->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; padding: 12px; border: 1px solid %1; border-radius: 12px; }").arg(colour.name()));
@@ -108,11 +118,15 @@ void AnalyticsExportDialog::setStatus(const QString &message, bool success, bool
     m_isSuccess = success;
     m_isNeutral = neutral;
     m_status->setText(message);
-    m_status->setStyleSheet(neutral     ? u"padding: 10px; border-radius: 10px; border: 1px solid #CBD5E1; color: #475569;"_s
-                            : success   ? u"padding: 10px; border-radius: 10px; background: rgba(16,185,129,30); "
-                                          u"border: 1px solid rgba(16,185,129,77); color: #047857; font-weight: 600;"_s
-                                        : u"padding: 10px; border-radius: 10px; background: rgba(220,38,38,40); "
-                                          u"border: 1px solid rgba(220,38,38,77); color: #DC2626; font-weight: 600;"_s);
+    const SorviaColors colors = themeOf(this).colors;
+    m_status->setStyleSheet(neutral     ? QStringLiteral("padding: 10px; border-radius: 10px; border: 1px solid %1; color: %2;")
+                                              .arg(cssColor(colors.divider), cssColor(colors.body))
+                            : success   ? QStringLiteral("padding: 10px; border-radius: 10px; background: rgba(16,185,129,30); "
+                                                         "border: 1px solid rgba(16,185,129,77); color: %1; font-weight: 600;")
+                                              .arg(cssColor(readableOn(QColor(0x04, 0x78, 0x57), colors.dialog)))
+                                        : QStringLiteral("padding: 10px; border-radius: 10px; background: rgba(220,38,38,40); "
+                                                         "border: 1px solid rgba(220,38,38,77); color: %1; font-weight: 600;")
+                                              .arg(cssColor(readableOn(QColor(0xDC, 0x26, 0x26), colors.dialog))));
     m_status->setVisible(!message.isEmpty());
 }
 

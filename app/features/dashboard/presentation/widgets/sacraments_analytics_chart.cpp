@@ -54,6 +54,7 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     header->addWidget(title, 1);
     m_chip = new QToolButton(this);
+    m_chip->setObjectName(QStringLiteral("yearChip"));
     m_chip->setCursor(Qt::PointingHandCursor);
     m_chip->setToolTip(QStringLiteral("Wybierz rocznik"));
     // The gold as far as it reads on the theme's card: as it stands it is lost on the light one.

@@ -152,6 +152,7 @@ FamiliesSortButton::FamiliesSortButton(FamiliesSort sort, std::function<void(Fam
                                                     widget_kit::popupMenu(menu, mapToGlobal(QPoint(0, 42)));
                                                 },
                                             .tooltip = QStringLiteral("Sortowanie rodzin")});
+    m_button->setObjectName(QStringLiteral("sortButton"));
     layout->addWidget(m_button);
 }
 

@@ -793,7 +793,7 @@ void FamilyCardSheetView::addNewMember(const QString &function, const QString &r
     FamilyMemberEditDialog::open(m_container, this, m_family.id, newMember(function, role), [self](const FamilyMember &m) {
         if (self)
             self->saveNewMember(m);
-    });
+    }, FamilyMemberEditDialog::Purpose::add);
 }
 
 void FamilyCardSheetView::editMember(const FamilyMember &member)

@@ -246,14 +246,21 @@ FamilyMemberEditDialog::Parts FamilyMemberEditDialog::makeParts(const FamilyMemb
 }
 
 FamilyMemberEditDialog::FamilyMemberEditDialog(ProviderContainer &container, const QString &familyId,
-                                               const FamilyMember &member, OnSave onSave, QWidget *parent)
-    : FamilyMemberEditDialog(container, familyId, member, std::move(onSave), makeParts(member), parent)
+                                               const FamilyMember &member, OnSave onSave, QWidget *parent,
+                                               Purpose purpose)
+    : FamilyMemberEditDialog(container, familyId, member, std::move(onSave), makeParts(member), parent, purpose)
 {
 }
 
+QString FamilyMemberEditDialog::titleFor(Purpose purpose)
+{
+    return purpose == Purpose::add ? QStringLiteral("Dodaj członka rodziny") : QStringLiteral("Edytuj członka rodziny");
+}
+
 FamilyMemberEditDialog::FamilyMemberEditDialog(ProviderContainer &container, const QString &familyId,
-                                               const FamilyMember &member, OnSave onSave, Parts p, QWidget *parent)
-    : AppDialog(QStringLiteral("Edytuj członka rodziny"), p.content, {p.cancel, p.save}, 620, std::nullopt, parent),
+                                               const FamilyMember &member, OnSave onSave, Parts p, QWidget *parent,
+                                               Purpose purpose)
+    : AppDialog(titleFor(purpose), p.content, {p.cancel, p.save}, 620, std::nullopt, parent),
       m_familyId(familyId), m_member(member), m_onSave(std::move(onSave)), m_firstName(p.firstName),
       m_lastName(p.lastName), m_function(p.function), m_placeOfBirth(p.placeOfBirth), m_contact(p.contact),
       m_group(p.group), m_deceased(p.deceased), m_deceasedSubtitle(p.deceasedSubtitle), m_birth(p.birth),
@@ -286,9 +293,9 @@ FamilyMemberEditDialog::FamilyMemberEditDialog(ProviderContainer &container, con
 FamilyMemberEditDialog::~FamilyMemberEditDialog() = default;
 
 QFuture<void> FamilyMemberEditDialog::open(ProviderContainer &container, QWidget *context, const QString &familyId,
-                                           const FamilyMember &member, OnSave onSave)
+                                           const FamilyMember &member, OnSave onSave, Purpose purpose)
 {
-    auto *dialog = new FamilyMemberEditDialog(container, familyId, member, std::move(onSave));
+    auto *dialog = new FamilyMemberEditDialog(container, familyId, member, std::move(onSave), nullptr, purpose);
     return showPremiumDialog<bool>(context, dialog).then([](const std::optional<bool> &) {});
 }
 

@@ -61,13 +61,16 @@ class FamilyMemberEditDialog : public AppDialog {
     Q_OBJECT
 public:
     using OnSave = std::function<void(const FamilyMember &)>;
+    // A member not stored yet is added under its own title.
+    enum class Purpose { edit, add };
 
     FamilyMemberEditDialog(ProviderContainer &container, const QString &familyId, const FamilyMember &member, OnSave onSave,
-                           QWidget *parent = nullptr);
+                           QWidget *parent = nullptr, Purpose purpose = Purpose::edit);
     ~FamilyMemberEditDialog() override;
 
     static QFuture<void> open(ProviderContainer &container, QWidget *context, const QString &familyId,
-                              const FamilyMember &member, OnSave onSave);
+                              const FamilyMember &member, OnSave onSave, Purpose purpose = Purpose::edit);
+    static QString titleFor(Purpose purpose);
 
     // The group's label of the list "Grupa" and its default function.
     static QString groupLabel(const QString &role);
@@ -104,7 +107,7 @@ public:
 private:
     struct Parts;
     FamilyMemberEditDialog(ProviderContainer &container, const QString &familyId, const FamilyMember &member, OnSave onSave,
-                           Parts parts, QWidget *parent);
+                           Parts parts, QWidget *parent, Purpose purpose);
     static Parts makeParts(const FamilyMember &member);
     void refreshHighlights();
     void refreshDeceased();

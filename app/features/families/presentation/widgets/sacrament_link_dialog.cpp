@@ -41,7 +41,7 @@ constexpr Book books[] = {
      "Osoba może być ochrzczona w innej parafii lub akt nie został jeszcze wprowadzony do księgi."},
     {"Bierzmowanie", "🔥", "#C5A059", "Brak aktu bierzmowania w księdze parafialnej",
      "Sakrament mógł zostać przyjęty w innej parafii lub oczekuje na wpis."},
-    {"Ślub", "♡", "#1E3E6D", "Brak aktu ślubu w księdze małżeństw",
+    {"Ślub", "♥", "#1E3E6D", "Brak aktu ślubu w księdze małżeństw",
      "Ślub kościelny mógł zostać zawarty w innej parafii lub osoba jest stanu wolnego."},
     {"Zgon / Pogrzeb", "⛪", "#334155", "Osoba żyjąca", "Brak aktu zgonu w księdze zmarłych parafii."},
 };

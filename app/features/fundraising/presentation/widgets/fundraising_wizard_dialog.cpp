@@ -2,10 +2,12 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/utils/money_format.h"
 #include "core/widgets/glass_container.h"
 #include "core/widgets/kit_buttons.h"
 #include "core/widgets/liquid_hover_expand_button.h"
+#include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/app_dialog.h"
 #include "features/fundraising/presentation/widgets/fundraising_ai_dialog.h"
@@ -36,7 +38,9 @@ QLabel *plain(const QString &text, bool bold = false, int pixelSize = 0)
 QLabel *errorLabel()
 {
     QLabel *label = plain({});
-    label->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    // The theme's error red, darkened as far as it needs to read on the form's tinted glass.
+    const SorviaColors colors = themeOf(nullptr).colors;
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(readableOn(colors.error, colors.dialog.darker(112)))));
     label->hide();
     return label;
 }
@@ -228,6 +232,7 @@ FundraisingWizardDialog::FundraisingWizardDialog(ProviderContainer &container, c
     auto *save = new LiquidHoverExpandButton({.icon = QStringLiteral("cloud_upload"), .label = QStringLiteral("Zapisz zbiórkę"),
                                               .onPressed = [this] { submit(); }, .filled = true});
     save->setObjectName(QStringLiteral("saveCampaign"));
+    ModalDialogHost::setMainAction(save);
     buttons->addWidget(save);
     // Enter in a one-line field saves, as in the program's other forms.
     for (QLineEdit *field : {m_title, m_goal})

@@ -285,6 +285,7 @@ QWidget *IntentionsCalendarHeader::buildWide()
 
     auto *print = new LiquidHoverExpandButton({QStringLiteral("print"), QStringLiteral("Wydruki"), {},
                                                QStringLiteral("Wydruki intencji")});
+    print->setObjectName(QStringLiteral("printMenuButton"));
     print->setAction([this, print] { widget_kit::popupMenu(buildPrintMenu(), print->mapToGlobal(QPoint(0, print->height()))); });
     tools->addWidget(print);
 

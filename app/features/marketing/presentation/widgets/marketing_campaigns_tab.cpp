@@ -84,7 +84,7 @@ QWidget *sectionHeader(const QString &icon, const QColor &color, const QString &
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(ui::icon(icon, 20, color));
-    h->addWidget(ui::plain(title, 15, QFont::Bold, {}, false), 1);
+    h->addWidget(ui::plain(title, 15, QFont::Bold, {}, true), 1); // wraps in a narrow window
     if (end)
         h->addWidget(end);
     return row;
@@ -111,7 +111,7 @@ MarketingCampaignsTab::MarketingCampaignsTab(ProviderContainer &container, QWidg
     v->addLayout(m_goals);
     auto *goalsEmpty = new QFrame;
     goalsEmpty->setObjectName(QStringLiteral("goalsEmpty"));
-    goalsEmpty->setStyleSheet(QStringLiteral("#goalsEmpty { background: white; border: 1px dashed #CBD5E1; border-radius: 14px; }"));
+    goalsEmpty->setStyleSheet(QStringLiteral("#goalsEmpty { background: palette(button); border: 1px dashed palette(mid); border-radius: 14px; }"));
     auto *ge = new QVBoxLayout(goalsEmpty);
     ge->addWidget(ui::icon(QStringLiteral("handshake"), 28, QColor(0xFF94A3B8)), 0, Qt::AlignHCenter);
     QLabel *noGoals = ui::plain(QStringLiteral("Brak aktywnych zbiórek celowych."), 13, QFont::DemiBold);
@@ -141,7 +141,7 @@ MarketingCampaignsTab::MarketingCampaignsTab(ProviderContainer &container, QWidg
                                QStringLiteral("Historia Wysłanych Kampanii i Statystyki Otwieralności"), end));
     auto *historyPanel = new QFrame;
     historyPanel->setObjectName(QStringLiteral("historyPanel"));
-    historyPanel->setStyleSheet(QStringLiteral("#historyPanel { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    historyPanel->setStyleSheet(QStringLiteral("#historyPanel { background: palette(button); border: 1px solid palette(mid); border-radius: 14px; }"));
     m_history = new QVBoxLayout(historyPanel);
     m_history->setContentsMargins(0, 0, 0, 0);
     m_history->setSpacing(0);
@@ -170,7 +170,7 @@ QWidget *MarketingCampaignsTab::goalCard(const MarketingCampaign &c)
     const GoalFigures f = goalFigures(c);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("goalCard"));
-    card->setStyleSheet(QStringLiteral("#goalCard { background: white; border: 1px solid #E9D8FD; border-radius: 14px; }"));
+    card->setStyleSheet(QStringLiteral("#goalCard { background: palette(button); border: 1px solid #E9D8FD; border-radius: 14px; }"));
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(16, 12, 16, 12);
     auto *top = new QHBoxLayout;
@@ -321,7 +321,7 @@ void MarketingCampaignsTab::showCampaignDetailsDialog(const MarketingCampaign &c
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(ui::plain(QStringLiteral("Temat: \"") + c.subject + QStringLiteral("\""), 13, QFont::Bold));
     auto *box = new QFrame;
-    box->setStyleSheet(QStringLiteral("background: #F7FAFC; border-radius: 10px;"));
+    box->setStyleSheet(QStringLiteral("background: palette(window); border-radius: 10px;"));
     auto *bv = new QVBoxLayout(box);
     auto line = [bv](const QString &label, const QString &value, const QColor &color) {
         auto *h = new QHBoxLayout;

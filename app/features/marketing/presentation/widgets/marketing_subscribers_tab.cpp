@@ -183,7 +183,7 @@ QWidget *statCard(const QColor &color, const QString &icon, const QString &label
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("statCard"));
-    card->setStyleSheet(QStringLiteral("#statCard { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    card->setStyleSheet(QStringLiteral("#statCard { background: palette(button); border: 1px solid palette(mid); border-radius: 14px; }"));
     auto *h = new QHBoxLayout(card);
     h->setContentsMargins(14, 12, 14, 12);
     auto *box = new QFrame;
@@ -198,7 +198,8 @@ QWidget *statCard(const QColor &color, const QString &icon, const QString &label
     *value = ui::plain({}, 22, QFont::Black, {}, false);
     (*value)->setObjectName(QStringLiteral("statValue"));
     v->addWidget(*value);
-    QLabel *caption = ui::plain(label, 11, QFont::Normal, QColor(0xFF64748B), false);
+    // A narrow window gives the three cards little room: the caption wraps rather than being cut.
+    QLabel *caption = ui::plain(label, 11, QFont::Normal, themeOf(nullptr).colors.muted, true);
     caption->setMinimumWidth(20);
     v->addWidget(caption);
     h->addLayout(v, 1);
@@ -240,8 +241,10 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
     m_figures = {all, imported, consents};
     v->addLayout(figures);
 
-    auto *toolbar = new QHBoxLayout;
+    // The search takes the room the buttons leave, and goes above them where the window is narrow.
+    auto *toolbar = new WrapRow(8, 8, Qt::AlignLeft);
     m_search = new QLineEdit;
+    m_search->setFixedWidth(320);
     m_search->setObjectName(QStringLiteral("subscriberSearch"));
     m_search->setPlaceholderText(QStringLiteral("Szukaj odbiorcy po nazwisku, e-mailu lub grupie..."));
     m_search->setClearButtonEnabled(true);
@@ -250,7 +253,7 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
         m_query = text;
         refresh();
     });
-    toolbar->addWidget(m_search, 1);
+    toolbar->addWidget(m_search);
     QPushButton *exportButton = ui::button(QStringLiteral("Eksport CSV"), QStringLiteral("download"), false);
     exportButton->setObjectName(QStringLiteral("exportCsv"));
     connect(exportButton, &QPushButton::clicked, this, &MarketingSubscribersTab::exportCsv);
@@ -263,10 +266,9 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
     add->setObjectName(QStringLiteral("addSubscriber"));
     connect(add, &QPushButton::clicked, this, &MarketingSubscribersTab::showAddSubscriberDialog);
     toolbar->addWidget(new TapScale(add, {}, 0.97));
-    v->addLayout(toolbar);
+    v->addWidget(toolbar);
 
-    auto *chipRow = new QHBoxLayout;
-    chipRow->setSpacing(8);
+    auto *chipRow = new WrapRow(8, 8, Qt::AlignLeft);
     for (const QString &group : groupFilters()) {
         QPushButton *chip = ui::chip(group, group == m_group);
         chip->setObjectName(QStringLiteral("groupChip"));
@@ -274,8 +276,7 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
         chipRow->addWidget(chip);
         m_chips << chip;
     }
-    chipRow->addStretch();
-    v->addLayout(chipRow);
+    v->addWidget(chipRow);
 
     m_model = new SubscriberListModel(this);
     m_list = new QListView;
@@ -284,7 +285,7 @@ MarketingSubscribersTab::MarketingSubscribersTab(ProviderContainer &container, Q
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: palette(button); border: 1px solid palette(mid); border-radius: 14px; }"));
     auto *delegate = new SubscriberRowDelegate(m_list);
     m_list->setItemDelegate(delegate);
     connect(delegate, &SubscriberRowDelegate::actionTriggered, this, &MarketingSubscribersTab::runRowAction);
@@ -442,7 +443,7 @@ void MarketingSubscribersTab::showEditSubscriberDialog(const QVariantMap &subscr
     v->setContentsMargins(0, 0, 0, 0);
     QLabel *address = ui::plain(QStringLiteral("✉ ") + stored, 13, QFont::DemiBold);
     address->setObjectName(QStringLiteral("editSubscriberEmail"));
-    address->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 8px; padding: 8px;"));
+    address->setStyleSheet(QStringLiteral("background: palette(window); border-radius: 8px; padding: 8px;"));
     v->addWidget(address);
     QLineEdit *name = dialogField(v, QStringLiteral("Imię i nazwisko"), subscriber.value(QStringLiteral("name")).toString());
     name->setObjectName(QStringLiteral("subscriberName"));

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
+#include "core/theme/readable_color.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -70,13 +71,16 @@ QPushButton *button(const QString &text, const QString &icon, bool filled, const
     auto *b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("iconName", icon);
-    const SorviaTheme theme = lightTheme();
-    const QColor base = fill.isValid() ? fill : theme.colors.primary;
+    const SorviaTheme theme = themeOf(nullptr);
+    const QColor base = fill.isValid() ? fill : lightTheme().colors.primary;
+    // An outlined button's ink on the page as the theme has it: the light theme's navy was
+    // lost on the dark one.
+    const QColor ink = readableOn(base, theme.colors.surface);
     b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; padding: 8px 14px; font-weight: 600; }"
                                              "QPushButton:disabled { background: %2; }")
                                   .arg(cssColor(base), cssColor(base.lighter(160)))
                             : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 10px; padding: 8px 14px; font-weight: 600; }")
-                                  .arg(cssColor(base), cssColor(base.lighter(150))));
+                                  .arg(cssColor(ink), cssColor(theme.dark ? ink.darker(150) : base.lighter(150))));
     return b;
 }
 

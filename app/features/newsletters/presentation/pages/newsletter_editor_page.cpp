@@ -87,7 +87,7 @@ QListWidget *plainList(const QString &name)
     list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFrameShape(QFrame::NoFrame);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { border-bottom: 1px solid #E2E8F0; }"));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { border-bottom: 1px solid palette(mid); }"));
     return list;
 }
 
@@ -135,7 +135,7 @@ QWidget *NewsletterEditorPage::buildEditorTab()
     auto *v = new QVBoxLayout(tab);
     auto *header = new QFrame;
     header->setObjectName(QStringLiteral("editorHeader"));
-    header->setStyleSheet(QStringLiteral("#editorHeader { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    header->setStyleSheet(QStringLiteral("#editorHeader { background: palette(button); border: 1px solid palette(mid); border-radius: 14px; }"));
     auto *h = new QHBoxLayout(header);
     auto field = [](const QString &caption, const QString &text, const QString &name) {
         auto *f = new QLineEdit(text);
@@ -231,7 +231,7 @@ QWidget *NewsletterEditorPage::buildToolbox()
         b->setObjectName(QStringLiteral("toolboxEntry"));
         b->setIcon(QIcon(sorviaIcon(e.icon, QColor(0xFF475569), 20, 2.0)));
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px; border: 1px solid #E2E8F0; border-radius: 12px; background: white; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px; border: 1px solid palette(mid); border-radius: 12px; background: palette(button); }"));
         connect(b, &QPushButton::clicked, this, e.action);
         v->addWidget(b);
         m_entries << b;
@@ -477,7 +477,7 @@ QWidget *NewsletterEditorPage::buildSubscribersTab()
     m_recipientStack->addWidget(m_recipientList);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("recipientsCard"));
-    card->setStyleSheet(QStringLiteral("#recipientsCard { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    card->setStyleSheet(QStringLiteral("#recipientsCard { background: palette(button); border: 1px solid palette(mid); border-radius: 14px; }"));
     auto *cv = new QVBoxLayout(card);
     cv->addWidget(m_recipientStack);
     v->addWidget(card, 1);
@@ -513,7 +513,7 @@ void NewsletterEditorPage::refreshRecipients()
         h->addLayout(texts, 1);
         QLabel *chip = label(group, 10, QFont::DemiBold);
         chip->setWordWrap(false);
-        chip->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 8px; padding: 2px 8px;"));
+        chip->setStyleSheet(QStringLiteral("background: palette(window); border-radius: 8px; padding: 2px 8px;"));
         h->addWidget(chip);
         auto *remove = new QPushButton;
         remove->setObjectName(QStringLiteral("removeRecipient"));
@@ -585,7 +585,7 @@ QWidget *NewsletterEditorPage::buildHistoryTab()
     m_historyStack->addWidget(m_historyList);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("historyCard"));
-    card->setStyleSheet(QStringLiteral("#historyCard { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    card->setStyleSheet(QStringLiteral("#historyCard { background: palette(button); border: 1px solid palette(mid); border-radius: 14px; }"));
     auto *cv = new QVBoxLayout(card);
     cv->addWidget(m_historyStack);
     v->addWidget(card, 1);

@@ -13,9 +13,9 @@
 
 struct ParishSetupState;
 
-// Watches over the signed-in shell (its child): for parish staff whose parish has
-// no usable name yet, opens the setup wizard once, after checking that the setup was not done
-// already (on this computer, or a named configuration of the user locally or on the backend).
+// Watches over the signed-in shell (its child): for parish staff whose parish has no usable
+// name yet, or no Mass hours or priests yet (a parish just signed up for is named by sign-up),
+// opens the setup wizard once, unless the office skipped it: closed it before those were in.
 // Once per guard it also asks the backend to provision the account, runs a first full
 // synchronisation and repairs a configuration that lacks its owner or its module switches.
 class ParishGuard : public QObject {
@@ -62,6 +62,9 @@ private:
     QFuture<void> runBootstrap();
     void runBootstrapHealthCheck();
     std::optional<QString> sessionUserId() const;
+    bool isStaff() const;
+    // Whether the parish has its Mass hours and priests (locally, else on the backend).
+    QFuture<bool> stepsDone(QString parishId);
     void settle();
     void markCompleted(const QString &userId);
 

@@ -234,14 +234,24 @@ void PrintoutCard::paintEvent(QPaintEvent *)
     const QFontMetricsF tm(titleFont);
     const QFontMetricsF bm(badgeFont);
     const qreal badgeWidth = bm.horizontalAdvance(m_item.formatLabel) + 12;
-    const QString title = tm.elidedText(m_item.title, Qt::ElideRight, std::max(30.0, right - left - badgeWidth - 8));
+    // A title too long for its line beside the badge takes two lines (the description one)
+    // rather than losing its end: "Świadectwo chrze…" did not say which certificate it was.
+    const qreal width = right - left;
+    const bool oneLine = tm.horizontalAdvance(m_item.title) <= width - badgeWidth - 8;
+    const QStringList titleLines = oneLine ? QStringList{m_item.title}
+                                           : widget_kit::elideLines(m_item.title, titleFont, int(width - badgeWidth - 8), 2)
+                                                 .split(QLatin1Char('\n'));
+    const int descriptionLines = titleLines.size() > 1 ? 1 : 2;
     const qreal lineHeight = 1.25 * QFontMetricsF(bodyFont).height();
-    const qreal blockHeight = tm.height() + 6 + 2 * lineHeight;
+    const qreal blockHeight = titleLines.size() * tm.height() + 6 + descriptionLines * lineHeight;
     const qreal top = box.center().y() - blockHeight / 2;
     p.setFont(titleFont);
     p.setPen(t >= 0.5 ? gold : theme.colors.heading);
-    const QRectF titleBox(left, top, tm.horizontalAdvance(title) + 1, tm.height());
-    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, title);
+    QRectF titleBox;
+    for (int i = 0; i < titleLines.size(); ++i) {
+        titleBox = QRectF(left, top + i * tm.height(), tm.horizontalAdvance(titleLines[i]) + 1, tm.height());
+        p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleLines[i]);
+    }
     const QRectF badge(titleBox.right() + 8, titleBox.center().y() - bm.height() / 2 - 2, badgeWidth, bm.height() + 4);
     p.setPen(Qt::NoPen);
     p.setBrush(widget_kit::withAlpha(gold, 0.14));
@@ -251,9 +261,9 @@ void PrintoutCard::paintEvent(QPaintEvent *)
     p.drawText(badge, Qt::AlignCenter, m_item.formatLabel);
     p.setFont(bodyFont);
     p.setPen(theme.colors.muted);
-    const QString description = widget_kit::elideLines(m_item.description, bodyFont, int(right - left), 2);
-    p.drawText(QRectF(left, titleBox.bottom() + 6, right - left, 2 * lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               description);
+    const QString description = widget_kit::elideLines(m_item.description, bodyFont, int(width), descriptionLines);
+    p.drawText(QRectF(left, titleBox.bottom() + 6, width, descriptionLines * lineHeight),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, description);
     const qreal shift = 14 * 0.15 * t;
     p.drawPixmap(QPointF(box.right() - 28 + shift, box.center().y() - 7),
                  sorviaIcon(QStringLiteral("chevron_right"), t >= 0.5 ? gold : theme.colors.muted, 14, devicePixelRatioF()));

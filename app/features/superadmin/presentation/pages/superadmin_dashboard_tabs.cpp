@@ -6,6 +6,7 @@
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/product_info.h"
+#include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/widget_kit.h"
 #include "features/superadmin/presentation/dialogs/assign_parishes_dialog.h"
@@ -275,8 +276,10 @@ QWidget *SuperadminDashboardPage::buildParishesTab()
         m_state.parishQuery = text;
         scheduleRefresh();
     });
-    top->addWidget(m_parishSearch, 2);
+    top->addWidget(m_parishSearch, 1);
     m_parishDioceseBox = new QComboBox;
+    // As wide as its longest diocese: squeezed beside the search it showed a cut name.
+    m_parishDioceseBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_parishDioceseBox->addItem(QStringLiteral("Wszystkie diecezje (41)"), QStringLiteral("all"));
     for (const QString &d : polishDioceses())
         m_parishDioceseBox->addItem(d, d);
@@ -284,7 +287,7 @@ QWidget *SuperadminDashboardPage::buildParishesTab()
         m_state.parishDioceseFilter = m_parishDioceseBox->itemData(index).toString();
         scheduleRefresh();
     });
-    top->addWidget(m_parishDioceseBox, 1);
+    top->addWidget(m_parishDioceseBox);
     filterColumn->addLayout(top);
     auto *chips = new QHBoxLayout;
     for (const char *value : {"all", "active", "onboarding"}) {
@@ -400,14 +403,19 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
     address += QStringLiteral(" • ") + p.diocese.value_or(QStringLiteral("Brak diecezji"));
     if (p.deanery)
         address += QStringLiteral(" (dekanat ") + *p.deanery + QLatin1Char(')');
-    desc->addWidget(colouredLabel(address, grey, 12));
+    // The address and the contacts wrap: at full length they pushed the row's buttons out.
+    QLabel *addressLine = colouredLabel(address, grey, 12);
+    addressLine->setWordWrap(true);
+    desc->addWidget(addressLine);
     QStringList contacts;
     if (!orEmpty(p.priestName).isEmpty())
         contacts << QStringLiteral("👤 ") + *p.priestName;
     if (!orEmpty(p.phone).isEmpty())
         contacts << QStringLiteral("📞 ") + *p.phone;
     contacts << QStringLiteral("@ ") + p.userEmail;
-    desc->addWidget(colouredLabel(contacts.join(QStringLiteral("   ")), grey, 12));
+    QLabel *contactLine = colouredLabel(contacts.join(QStringLiteral("   ")), grey, 12);
+    contactLine->setWordWrap(true);
+    desc->addWidget(contactLine);
     row->addLayout(desc, 4);
 
     auto *progress = new QVBoxLayout;
@@ -435,12 +443,15 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
     row->addLayout(progress, 3);
 
     const SuperadminParishOverview parish = p;
-    row->addWidget(button(QStringLiteral("info_outline"), QStringLiteral("Szczegóły"), QStringLiteral("Szczegóły parafii"),
-                          [this, parish] { showParishDetails(parish); }));
-    row->addWidget(button(QStringLiteral("cloud_download"), QStringLiteral("Transfer"), QStringLiteral("Eksport / import danych"),
-                          [this, parish] { ParishDataTransferDialog::show(this, m_container, parish); }, gold));
-    row->addWidget(button(QStringLiteral("refresh"), QStringLiteral("Kopie 7D"), QStringLiteral("Kopie 7D"),
-                          [this, id = p.parishId] { openParish(id); }, std::nullopt, true));
+    // The actions go under one another where the row is short of room, rather than off its end.
+    auto *actions = new WrapRow(6, 6, Qt::AlignRight);
+    actions->addWidget(button(QStringLiteral("info_outline"), QStringLiteral("Szczegóły"), QStringLiteral("Szczegóły parafii"),
+                              [this, parish] { showParishDetails(parish); }));
+    actions->addWidget(button(QStringLiteral("cloud_download"), QStringLiteral("Transfer"), QStringLiteral("Eksport / import danych"),
+                              [this, parish] { ParishDataTransferDialog::show(this, m_container, parish); }, gold));
+    actions->addWidget(button(QStringLiteral("refresh"), QStringLiteral("Kopie 7D"), QStringLiteral("Kopie 7D"),
+                              [this, id = p.parishId] { openParish(id); }, std::nullopt, true));
+    row->addWidget(actions, 2);
     return new GlassCard(inner, 14);
 }
 

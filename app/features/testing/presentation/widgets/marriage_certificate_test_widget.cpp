@@ -110,6 +110,7 @@ MarriageCertificateTestWidget::MarriageCertificateTestWidget(ProviderContainer &
     auto *title = new QLabel(QStringLiteral("Test numeru świadectwa małżeństwa"), this);
     title->setFont(theme.font(TextRole::titleLarge));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.colors.primary)));
+    title->setWordWrap(true); // a narrow window has no room for it on one line
     column->addWidget(title);
     auto *intro = new QLabel(
         QStringLiteral("Wprowadź testowe dane i sprawdź czy numer świadectwa jest poprawnie zapisywany w bazie danych."), this);
