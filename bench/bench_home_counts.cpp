@@ -196,12 +196,12 @@ void BM_HomeCounts_HandCountsSplit(benchmark::State &state) { handCountsBench(st
 void BM_HomeCounts_HandCountsFirst(benchmark::State &state) { handCountsBench(state, orFilter, true); }
 void BM_HomeCounts_HandCountsSplitFirst(benchmark::State &state) { handCountsBench(state, splitFilter, true); }
 
-BENCHMARK(BM_HomeCounts_Program)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_HomeCounts_HandCounts)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_HomeCounts_ProgramFirst)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_HomeCounts_HandCountsFirst)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_HomeCounts_HandCountsSplit)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_HomeCounts_HandCountsSplitFirst)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_HomeCounts_Program)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BM_HomeCounts_HandCounts)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BM_HomeCounts_ProgramFirst)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BM_HomeCounts_HandCountsFirst)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BM_HomeCounts_HandCountsSplit)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BM_HomeCounts_HandCountsSplitFirst)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
 } // namespace
 
@@ -210,10 +210,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_HomeCounts_Program/iterations:20/real_time", "BM_HomeCounts_HandCounts/iterations:20/real_time"},
-        {"BM_HomeCounts_ProgramFirst/iterations:20/real_time", "BM_HomeCounts_HandCountsFirst/iterations:20/real_time"},
-        {"BM_HomeCounts_Program/iterations:20/real_time", "BM_HomeCounts_HandCountsSplit/iterations:20/real_time"},
-        {"BM_HomeCounts_ProgramFirst/iterations:20/real_time", "BM_HomeCounts_HandCountsSplitFirst/iterations:20/real_time"}});
+        {"BM_HomeCounts_Program/iterations:50/real_time", "BM_HomeCounts_HandCounts/iterations:50/real_time"},
+        {"BM_HomeCounts_ProgramFirst/iterations:50/real_time", "BM_HomeCounts_HandCountsFirst/iterations:50/real_time"},
+        {"BM_HomeCounts_Program/iterations:50/real_time", "BM_HomeCounts_HandCountsSplit/iterations:50/real_time"},
+        {"BM_HomeCounts_ProgramFirst/iterations:50/real_time", "BM_HomeCounts_HandCountsSplitFirst/iterations:50/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     Store::holder().reset();
