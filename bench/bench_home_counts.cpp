@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -129,7 +130,9 @@ void BM_HomeCounts_Program(benchmark::State &state)
         programCounts(repository, state);
 }
 
-// The page's first call: a repository that has yet to look up the parish, as after start-up.
+// The page's first call: a repository that has yet to look up the parish (and mirror it into
+// parishes), as after start-up. The connection stays open and warm: the program opens and reads
+// its database before the home page asks.
 void BM_HomeCounts_ProgramFirst(benchmark::State &state)
 {
     Store &s = Store::get();
