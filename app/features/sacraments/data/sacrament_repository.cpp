@@ -95,11 +95,21 @@ int SacramentRepositoryImpl::countIn(db::Connection &c, SacramentType type, cons
                                      const db::DateTime &to, const std::optional<QString> &parishId)
 {
     const RegisterTable t = tableOf(type);
+    const QString table = QLatin1String(t.table), date = QLatin1String(t.dateColumn);
     QVariantList args{QVariant(from.storedSeconds()), QVariant(to.storedSeconds())};
-    const QString filter = parishFilter(parishId, args);
-    const QVariant n = c.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 <= ? AND %3")
-                                        .arg(QLatin1String(t.table), QLatin1String(t.dateColumn), filter),
-                                    args);
+    QString sql;
+    if (!parishId || parishId->isEmpty()) {
+        sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ?1 AND %2 <= ?2 AND is_deleted = 0").arg(table, date);
+    } else {
+        // The parish's rows and those of none, counted apart: an OR over parish_id keeps SQLite off
+        // the (parish_id, date) index, and a book without a date index would be read whole.
+        args << *parishId;
+        sql = QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE %2 >= ?1 AND %2 <= ?2 AND is_deleted = 0 "
+                             "AND parish_id IN (?3, '')) + (SELECT count(*) FROM %1 WHERE %2 >= ?1 AND %2 <= ?2 "
+                             "AND is_deleted = 0 AND parish_id IS NULL)")
+                  .arg(table, date);
+    }
+    const QVariant n = c.queryValue(sql, args);
     return n.isValid() ? n.toInt() : 0;
 }
 
