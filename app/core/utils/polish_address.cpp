@@ -48,7 +48,8 @@ QString street(const QString &text)
 
 QString streetLine(const QString &streetText, const QString &house, const QString &apartment)
 {
-    const QString number = joined({house, apartment}, QStringLiteral("/"));
+    // A flat without its house number says nothing of where it is.
+    const QString number = house.trimmed().isEmpty() ? QString() : joined({house, apartment}, QStringLiteral("/"));
     return joined({street(streetText), number}, QStringLiteral(" "));
 }
 

@@ -11,7 +11,7 @@ namespace polish_address {
 // "ul. " before a street that names no kind of its own (al., pl., os., Rynek …); a street the
 // office wrote with its "ul." keeps one.
 QString street(const QString &street);
-// The street, then the house number and "/apartment".
+// The street, then the house number and "/apartment" (no flat without a house number).
 QString streetLine(const QString &street, const QString &house = {}, const QString &apartment = {});
 // "90-001 Łódź".
 QString townLine(const QString &postalCode, const QString &city);

@@ -27,6 +27,7 @@ private Q_SLOTS:
         QTest::newRow("Ulanowska is a street") << QStringList{"Ulanowska", "4", "", "", ""} << "ul. Ulanowska 4";
         QTest::newRow("village: number only") << QStringList{"", "12", "", "26-001", "Zalesie"} << "12, 26-001 Zalesie";
         QTest::newRow("only the town") << QStringList{"", "", "", "", "Kraków"} << "Kraków";
+        QTest::newRow("a flat without its house") << QStringList{"Polna", "", "3", "", "Kraków"} << "ul. Polna, Kraków";
         QTest::newRow("blanks trimmed") << QStringList{"  Lipowa ", " 7 ", " ", " 00-001 ", " Kraków "}
                                         << "ul. Lipowa 7, 00-001 Kraków";
         QTest::newRow("nothing") << QStringList{"", "", "", "", ""} << "";
