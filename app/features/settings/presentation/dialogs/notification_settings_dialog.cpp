@@ -226,13 +226,14 @@ NotificationSettingsDialog::NotificationSettingsDialog(ProviderContainer &contai
     m_save = settings_widgets::button(QStringLiteral("Zapisz ustawienia"), QStringLiteral("filled"), QStringLiteral("done"),
                                       QStringLiteral("saveSettingsButton"));
     actions->addWidget(m_test);
-    m_testResult = settings_widgets::label(QString(), colors.muted, 12, false, QStringLiteral("testResult"));
-    m_testResult->setVisible(false);
-    actions->addWidget(m_testResult, 1);
     actions->addStretch(1);
     actions->addWidget(m_close);
     actions->addWidget(m_save);
     column->addLayout(actions);
+    // The test's answer on a line of its own under the buttons.
+    m_testResult = settings_widgets::label(QString(), colors.muted, 12, false, QStringLiteral("testResult"));
+    m_testResult->setVisible(false);
+    column->addWidget(m_testResult);
     connect(m_test, &QPushButton::clicked, this, [this] { testConnection(); });
     connect(m_close, &QPushButton::clicked, this, &NotificationSettingsDialog::close);
     connect(m_save, &QPushButton::clicked, this, [this] { saveSettings(); });
