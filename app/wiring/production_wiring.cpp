@@ -222,8 +222,10 @@ public:
     explicit HolderListPdf(ProviderContainer &container) : m_container(container) {}
     QFuture<void> generateSacramentListPdfGeneric(const Request &request) override
     {
-        return pdfGeneratorNotifierProvider(m_container)
-            .generateSacramentListPdfGeneric(request.rows, request.headers, request.title, request.subtitle);
+        // The list opens in the preview, which offers printing and saving: no save dialog first.
+        PdfGeneratorNotifier &holder = pdfGeneratorNotifierProvider(m_container);
+        holder.enablePreviewMode();
+        return holder.generateSacramentListPdfGeneric(request.rows, request.headers, request.title, request.subtitle);
     }
 
 private:
@@ -401,8 +403,7 @@ void installProductionWiring(ProviderContainer &container)
         };
         hooks->printSacristySheet = [container](QWidget *context, const QList<intentions::Intention> &list,
                                                 const QString &parishName) -> QFuture<void> {
-            return intentions::ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(context, *container, list, parishName)
-                .then([](bool) {});
+            return intentions::ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(context, *container, list, parishName);
         };
         return hooks;
     });

@@ -245,12 +245,14 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<AnalyticsPdfGeneratorService *>(&analyticsPdfGeneratorProvider(w.c())));
         // The lists print through the holder, no longer kept by the stand-in.
         QVERIFY(!dynamic_cast<HeldListPdfRequest *>(&listPdfGeneratorProvider(w.c())));
-        pdfGeneratorNotifierProvider(w.c()).enablePreviewMode();
+        // The list goes to the preview (its print and save) with no save dialog before it.
+        pdfGeneratorNotifierProvider(w.c()).disablePreviewMode();
         awaitFuture(listPdfGeneratorProvider(w.c()).generateSacramentListPdfGeneric(
                         {{{"1", "Nowakowie"}}, {"Lp", "Rodzina"}, QStringLiteral("Kartoteka rodzin"), std::nullopt}),
                     30000);
         QCOMPARE(pdfGeneratorNotifierProvider(w.c()).state().subtitle, QStringLiteral("Podgląd Kartoteka rodzin"));
         QVERIFY(pdfGeneratorNotifierProvider(w.c()).state().pdfBytes->startsWith("%PDF"));
+        QVERIFY(!pdfGeneratorNotifierProvider(w.c()).state().generatedFilePath);
         QVERIFY(dynamic_cast<ScanReviewCorrectionDialogs *>(&scanReviewCorrectionsProvider(w.c())));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::baptism)));
         QVERIFY(!dynamic_cast<EmptyActNumberRepository *>(&actNumberRepositoryProvider(w.c(), SacramentType::firstCommunion)));

@@ -1,5 +1,7 @@
 #include "core/domain/parish_place.h"
 
+#include "core/utils/polish_address.h"
+
 #include <QStringList>
 
 namespace {
@@ -20,9 +22,8 @@ QString comparable(const QString &s) { return s.simplified().toCaseFolded(); }
 QString parishPlaceText(const std::optional<QString> &name, const std::optional<QString> &street,
                         const std::optional<QString> &postalCode, const std::optional<QString> &city)
 {
-    const auto t = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
-    const QString town = joined({t(postalCode), t(city)}, QStringLiteral(" "));
-    return joined({t(name), joined({t(street), town}, QStringLiteral(", "))}, QStringLiteral(", "));
+    return joined({name.value_or(QString()).trimmed(), polish_address::full(street, {}, {}, postalCode, city)},
+                  QStringLiteral(", "));
 }
 
 QString parishPlaceText(const ParishConfiguration &c)
@@ -42,6 +43,11 @@ BirthPlaceReader::BirthPlaceReader(const std::optional<ParishConfiguration> &par
     m_name = comparable(parish->name);
     m_address = comparable(
         parishPlaceText(std::nullopt, parish->addressStreet, parish->addressPostalCode, parish->addressCity));
+    // Records written before the street took its "ul." hold the street as the office typed it.
+    const auto t = [](const std::optional<QString> &v) { return v.value_or(QString()).trimmed(); };
+    m_typedAddress = comparable(joined(
+        {t(parish->addressStreet), polish_address::townLine(t(parish->addressPostalCode), t(parish->addressCity))},
+        QStringLiteral(", ")));
 }
 
 bool BirthPlaceReader::isParish(const QString &stored) const
@@ -52,7 +58,7 @@ bool BirthPlaceReader::isParish(const QString &stored) const
     if (value.isEmpty())
         return false;
     return (!m_name.isEmpty() && (value == m_name || value.startsWith(m_name + QStringLiteral(", "))))
-           || (!m_address.isEmpty() && value == m_address);
+           || (!m_address.isEmpty() && value == m_address) || (!m_typedAddress.isEmpty() && value == m_typedAddress);
 }
 
 QString BirthPlaceReader::operator()(const QString &stored) const

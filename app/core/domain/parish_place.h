@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The parish as a place written into a record: "name, street, postal code city", the parts
+// The parish as a place written into a record: "name, ul. street, postal code city", the parts
 // that are set, trimmed.
 QString parishPlaceText(const std::optional<QString> &name, const std::optional<QString> &street,
                         const std::optional<QString> &postalCode, const std::optional<QString> &city);
@@ -29,6 +29,7 @@ public:
 private:
     QString m_name;
     QString m_address;
+    QString m_typedAddress;
 };
 
 QString birthPlaceOf(const QString &stored, const QString &parishName, const QString &parishAddress = {});

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -52,3 +53,14 @@ private:
 
 // The recording service until the program installs the dialog.
 extern const Provider<PrintService> printServiceProvider;
+
+// How every print button ends, whatever the document. Without a printer the snack bar says
+// "Nie znaleziono drukarki" and offers "Zapisz PDF": `save` where the page saves its own way,
+// else the save dialog with `documentName`; the future then completes. Any other failure fails
+// the future for the caller to report (reportPrintFailure says it as "Błąd drukowania: …").
+QFuture<void> printOrOfferSave(ProviderContainer &container, QWidget *context, const QByteArray &pdf,
+                               const QString &documentName, std::function<void()> save = {});
+// The failure of a print already under way, said as printOrOfferSave says it.
+void reportPrintFailure(ProviderContainer &container, const std::exception &error, std::function<void()> save);
+// The save dialog for a finished PDF, its outcome in the snack bar ("Zapisano: " and the path).
+void savePdfWithDialog(ProviderContainer &container, const QByteArray &pdf, const QString &fileName);

@@ -1,5 +1,6 @@
 #include "core/utils/audit_field_translator.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 
@@ -106,6 +107,92 @@ const LabelGroup labelGroups[] = {
     {u"Uwagi duszpasterskie", {u"attentionNotes", u"attention_notes"}},
     {u"Informacje finansowe", {u"financialNotes", u"financial_notes"}},
     {u"Uwagi / Notatki", {u"notes"}},
+    {u"Numer konta", {u"accountNumber", u"account_number"}},
+    {u"Kraj", {u"addressCountry", u"address_country"}},
+    {u"Konto użytkownika (ID)", {u"authUserId", u"auth_user_id"}},
+    {u"Daty ogłoszeń przedślubnych", {u"bannsPublishedDates", u"banns_published_dates"}},
+    {u"Nr aktu chrztu (świadectwo)", {u"baptismActNumber", u"baptism_act_number"}},
+    {u"Parafia chrztu", {u"baptismParish", u"baptism_parish"}},
+    {u"Zbiórka (ID)", {u"campaignId", u"campaign_id"}},
+    {u"Kategoria (ID)", {u"categoryId", u"category_id"}},
+    {u"Celebrans", {u"celebrantName", u"celebrant_name"}},
+    {u"Klasa", {u"className", u"class_name"}},
+    {u"Data I Komunii", {u"communionDate", u"communion_date"}},
+    {u"Kontakt", {u"contactInfo", u"contact_info"}},
+    {u"Waluta", {u"currency"}},
+    {u"Data urodzenia", {u"dateOfBirth", u"date_of_birth"}},
+    {u"Data zgonu", {u"dateOfDeath", u"date_of_death"}},
+    {u"Dni tygodnia", {u"daysOfWeek", u"days_of_week"}},
+    {u"Dekanat", {u"deanery"}},
+    {u"Ofiarodawca", {u"donorName", u"donor_name"}},
+    {u"E-mail", {u"email"}},
+    {u"Rodzina (ID)", {u"familyId", u"family_id"}},
+    {u"Wiek ojca", {u"fatherAge", u"father_age"}},
+    {u"Ojciec (ID członka)", {u"fatherMemberId", u"father_member_id"}},
+    {u"Ojciec", {u"fatherName", u"father_name"}},
+    {u"Zawód ojca", {u"fatherOccupation", u"father_occupation"}},
+    {u"Dostęp do finansów", {u"financeAccessLevel", u"finance_access_level"}},
+    {u"Funkcja w rodzinie", {u"function"}},
+    {u"Wiek chrzestnego", {u"godfatherAge", u"godfather_age"}},
+    {u"Zawód chrzestnego", {u"godfatherOccupation", u"godfather_occupation"}},
+    {u"Wiek chrzestnej", {u"godmotherAge", u"godmother_age"}},
+    {u"Zawód chrzestnej", {u"godmotherOccupation", u"godmother_occupation"}},
+    {u"Intencja (ID)", {u"intentionId", u"intention_id"}},
+    {u"Zmarły", {u"isDeceased", u"is_deceased"}},
+    {u"Włączony", {u"isEnabled", u"is_enabled"}},
+    {u"Główny", {u"isMain", u"is_main"}},
+    {u"Typ pliku logo", {u"logoMime", u"logo_mime"}},
+    {u"Logo", {u"logoPath", u"logo_path"}},
+    {u"Rodzaj małżeństwa", {u"marriageType", u"marriage_type"}},
+    {u"Data Mszy", {u"massDate", u"mass_date"}},
+    {u"Godzina Mszy", {u"massTime", u"mass_time"}},
+    {u"Rodzaj Mszy", {u"massType", u"mass_type"}},
+    {u"Rola w rodzinie", {u"memberRole", u"member_role"}},
+    {u"Włączone moduły", {u"modulesEnabledJson", u"modules_enabled_json"}},
+    {u"Wiek matki", {u"motherAge", u"mother_age"}},
+    {u"Nazwisko panieńskie matki", {u"motherMaidenName", u"mother_maiden_name"}},
+    {u"Matka (ID członka)", {u"motherMemberId", u"mother_member_id"}},
+    {u"Matka", {u"motherName", u"mother_name"}},
+    {u"Zawód matki", {u"motherOccupation", u"mother_occupation"}},
+    {u"Nazwa", {u"name"}},
+    {u"Data ofiary", {u"offeringDate", u"offering_date"}},
+    {u"Kod parafii", {u"parishCode", u"parish_code"}},
+    {u"Forma płatności", {u"paymentMethod", u"payment_method"}},
+    {u"Numer transakcji", {u"paymentReference", u"payment_reference"}},
+    {u"Styl wydruków", {u"pdfStylePreference", u"pdf_style_preference"}},
+    {u"Telefon", {u"phoneNumber", u"phone_number"}},
+    {u"Miejsce urodzenia", {u"placeOfBirth", u"place_of_birth"}},
+    {u"Miejsce I Komunii", {u"placeOfCommunion", u"place_of_communion"}},
+    {u"Miejsce ślubu", {u"placeOfMarriage", u"place_of_marriage"}},
+    {u"Wpisy kapłanów", {u"priestEntries", u"priest_entries"}},
+    {u"Kapłan (ID)", {u"priestId", u"priest_id"}},
+    {u"Zapisane przez", {u"recordedBy", u"recorded_by"}},
+    {u"Szkoła", {u"schoolName", u"school_name"}},
+    {u"Nazwa skrócona", {u"shortName", u"short_name"}},
+    {u"Typ pliku podpisu", {u"signatureMime", u"signature_mime"}},
+    {u"Podpis", {u"signaturePath", u"signature_path"}},
+    {u"Małżonek (ID członka)", {u"spouseMemberId", u"spouse_member_id"}},
+    {u"Klucz publiczny Stripe", {u"stripePublishableKey", u"stripe_publishable_key"}},
+    {u"Klucz tajny Stripe", {u"stripeSecretKey", u"stripe_secret_key"}},
+    {u"Sekret webhooka Stripe", {u"stripeWebhookSecret", u"stripe_webhook_secret"}},
+    {u"Tytuł", {u"title"}},
+    {u"Użytkownik (ID)", {u"userId", u"user_id"}},
+    {u"Ważne od", {u"validFrom", u"valid_from"}},
+    {u"Ważne do", {u"validTo", u"valid_to"}},
+    {u"Strona WWW", {u"website"}},
+    {u"Data ślubu", {u"weddingDate", u"wedding_date"}},
+    {u"Rodzaj intencji (ID)", {u"intentionTypeId", u"intention_type_id"}},
+    {u"Data intencji", {u"intentionDate", u"intention_date"}},
+    {u"Wpisano do księgi", {u"isRecorded", u"is_recorded"}},
+    {u"Msza (ID)", {u"massId", u"mass_id"}},
+    {u"Rewizja", {u"revision"}},
+    {u"Zmienione przez", {u"updatedBy", u"updated_by"}},
+    {u"Data usunięcia", {u"deletedAt", u"deleted_at"}},
+    {u"Telefon", {u"phone"}},
+    {u"Grupa", {u"group"}},
+    {u"Źródło", {u"source"}},
+    {u"Status", {u"status"}},
+    {u"Zgoda RODO", {u"rodoConsent", u"rodo_consent"}},
     {u"ID rekordu", {u"id"}},
     {u"ID Parafii", {u"parishId", u"parish_id"}},
     {u"Usunięty (soft-delete)", {u"isDeleted", u"is_deleted"}},
@@ -134,7 +221,48 @@ QString numberText(double d)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
+// A field that holds a date or a moment, by its name in either case style.
+bool isDateField(const QString &name, bool *moment)
+{
+    const QString lower = name.toLower();
+    *moment = name.endsWith(QLatin1String("At")) || lower.endsWith(QLatin1String("_at"))
+              || lower.contains(QLatin1String("datetime")) || lower.contains(QLatin1String("date_time"));
+    return *moment || lower.contains(QLatin1String("date")) || lower == QLatin1String("valid_from")
+           || lower == QLatin1String("validfrom") || lower == QLatin1String("valid_to") || lower == QLatin1String("validto");
+}
+
+std::optional<QDateTime> dateOf(const db::JsonValue &value)
+{
+    if (value.type() == db::JsonValue::Type::Integer || value.type() == db::JsonValue::Type::Double) {
+        const double n = value.type() == db::JsonValue::Type::Integer ? double(value.toInteger()) : value.toDouble();
+        // Before 1973 a number is rather a count than seconds since 1970.
+        if (!std::isfinite(n) || std::fabs(n) < 1e8)
+            return std::nullopt;
+        const qint64 ms = std::fabs(n) >= 1e11 ? qint64(n) : qint64(n * 1000);
+        return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+    }
+    if (value.type() == db::JsonValue::Type::String) {
+        const QString text = value.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid())
+            return std::nullopt;
+        return dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QString AuditFieldTranslator::formatField(const QString &fieldName, const db::JsonValue &value)
+{
+    bool moment = false;
+    if (isDateField(fieldName, &moment))
+        if (const std::optional<QDateTime> dt = dateOf(value))
+            return dt->toString(moment ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
+    return formatValue(value);
+}
 
 QString AuditFieldTranslator::translate(const QString &fieldName)
 {

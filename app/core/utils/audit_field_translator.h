@@ -12,4 +12,8 @@ public:
     static QString translate(const QString &fieldName);
     // "—" for none, null or a blank text; "Tak"/"Nie"; a text unchanged; numbers plainly.
     static QString formatValue(const db::JsonValue &value);
+    // formatValue, except that a date field ("birthDate", "created_at" …) written as a number
+    // (milliseconds or seconds since 1970) or as ISO text reads as a Polish date:
+    // "dd.MM.yyyy", with " HH:mm" for a moment ("…At", "…DateTime").
+    static QString formatField(const QString &fieldName, const db::JsonValue &value);
 };

@@ -4,7 +4,8 @@
 #include <QString>
 #include <optional>
 
-// Lower-case a–z, 0–9, "_" and "-" only; runs of white space become "_".
+// Lower-case a–z, 0–9, "_" and "-" only, Polish letters transliterated first (ś → s, ł → l …);
+// runs of white space become "_".
 QString safeSlug(const std::optional<QString> &text);
 
 // base_parishslug_YYYYMMDD-HHMM.extension, the time in local time; no parish part when the

@@ -17,8 +17,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("slug drops polish letters and points") << "slug" << "  Parafia św. Anny " << "parafia_w_anny";
-        QTest::newRow("slug keeps _ and -") << "slug" << "Św. Jan_Chrzciciel - Kraków" << "w_jan_chrzciciel_-_krakw";
+        QTest::newRow("slug transliterates and drops points") << "slug" << "  Parafia św. Anny " << "parafia_sw_anny";
+        QTest::newRow("slug keeps _ and -") << "slug" << "Św. Jan_Chrzciciel - Kraków" << "sw_jan_chrzciciel_-_krakow";
+        QTest::newRow("slug every polish letter") << "slug" << "ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż" << "acelnoszz_acelnoszz";
+        QTest::newRow("slug jadwiga") << "slug" << "Parafia pw. Świętej Jadwigi" << "parafia_pw_swietej_jadwigi";
+        QTest::newRow("slug drops other letters") << "slug" << "Café Noël" << "caf_nol";
         QTest::newRow("slug of blank") << "slug" << "   " << "";
         QTest::newRow("file name dots and slash") << "file" << "raport..2025/03" << "raport.2025_03";
         QTest::newRow("file name control and backslash") << "file" << "a\tb\\c\x7f" << "a_b_c_";

@@ -619,7 +619,12 @@ private slots:
         QTest::addColumn<QList<Run>>("runs");
         QTest::newRow("bold then plain") << "**a** b" << QList<Run>{{"a", true, false}, {" b", false, false}};
         QTest::newRow("italic") << "*a*" << QList<Run>{{"a", false, true}};
-        QTest::newRow("single stars stay") << "x *a* y" << QList<Run>{{"x *a* y", false, false}};
+        QTest::newRow("emphasis inside a run") << "zgodnie z *§ 2* statutu"
+                                               << QList<Run>{{"zgodnie z ", false, false}, {"§ 2", false, true}, {" statutu", false, false}};
+        QTest::newRow("emphasis inside bold") << "**a *b* c**"
+                                              << QList<Run>{{"a ", true, false}, {"b", true, true}, {" c", true, false}};
+        QTest::newRow("stars of arithmetic stay") << "2 * 3 * 4" << QList<Run>{{"2 * 3 * 4", false, false}};
+        QTest::newRow("stars inside a word stay") << "a*b*c" << QList<Run>{{"a*b*c", false, false}};
         QTest::newRow("unpaired") << "x **y" << QList<Run>{{"x ", false, false}, {"y", true, false}};
         QTest::newRow("triple") << "***x***" << QList<Run>{{"*x", true, false}, {"", false, true}};
         QTest::newRow("no stars") << "zwykły tekst" << QList<Run>{{"zwykły tekst", false, false}};

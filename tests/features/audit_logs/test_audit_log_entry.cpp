@@ -50,7 +50,10 @@ private slots:
         QTest::addColumn<QString>("tableLabel");
         QTest::addColumn<QString>("actionLabel");
         QTest::newRow("capitals") << "Baptisms" << "UPDATE" << QStringLiteral("Księga Chrztów") << QStringLiteral("Zmodyfikowano");
-        QTest::newRow("unknown kept") << "First_Communions" << "duplicate" << QStringLiteral("First_Communions") << QStringLiteral("duplicate");
+        QTest::newRow("unknown kept") << "Mass_Stipends" << "merge" << QStringLiteral("Mass_Stipends") << QStringLiteral("merge");
+        QTest::newRow("import words") << "first_communions" << "duplicate" << QStringLiteral("Księga I Komunii")
+                                      << QStringLiteral("Pominięto duplikat (import)");
+        QTest::newRow("upsert") << "offerings" << "upsert" << QStringLiteral("Ofiary / Finanse") << QStringLiteral("Zapisano");
         QTest::newRow("intentions") << "intentions" << "rollback" << QStringLiteral("Księga Intencji Mszalnych")
                                     << QStringLiteral("Przywrócono wersję (Cofnięto)");
         QTest::newRow("sync") << "parish_configurations" << "sync_update" << QStringLiteral("Ustawienia Parafii")

@@ -107,15 +107,17 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto text = [&](int row, int column) { return page.model().index(row, column).data().toString(); };
         using M = audit::AuditLogTableModel;
-        QCOMPARE(text(0, M::ActionColumn), QStringLiteral("Rollback"));
+        QCOMPARE(text(0, M::ActionColumn), QStringLiteral("Cofnięto zmianę"));
         QCOMPARE(text(0, M::RecordColumn), QStringLiteral("123456789012"));
         QCOMPARE(text(0, M::UserColumn), QStringLiteral("u1"));
         QCOMPARE(text(0, M::DateColumn), QStringLiteral("03.03.2024 08:00:00"));
         QCOMPARE(text(1, M::RecordColumn), QStringLiteral("12345678..."));
         QCOMPARE(text(1, M::UserColumn), QStringLiteral("k@p.pl"));
         QCOMPARE(text(1, M::TableColumn), QStringLiteral("Kartoteka Rodzin"));
-        QCOMPARE(text(1, M::ActionColumn), QStringLiteral("sync_insert"));
-        QCOMPARE(text(2, M::ActionColumn), QStringLiteral("Duplicate"));
+        // Every action word in Polish.
+        QCOMPARE(text(1, M::ActionColumn), QStringLiteral("Pobrano (Sync)"));
+        QCOMPARE(text(2, M::ActionColumn), QStringLiteral("Pominięto duplikat (import)"));
+        QCOMPARE(audit::AuditActionBadge::of("upsert").text, QStringLiteral("Zapisano"));
         QCOMPARE(text(2, M::RecordColumn), QStringLiteral("-"));
         QCOMPARE(audit::AuditActionBadge::of("DELETE").text, QStringLiteral("Usunięto"));
         // No history without a record id.

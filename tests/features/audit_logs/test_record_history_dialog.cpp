@@ -61,8 +61,27 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->tileTitles(), QStringList{"Wersja #1 Bieżąca"});
         QCOMPARE(d->effectiveSelection()->id, QStringLiteral("a1"));
-        // What the restore writes: the old values.
-        QCOMPARE(d->detailRows(), (QList<std::pair<QString, QString>>{{"Nr aktu chrztu", "1/2020"}}));
+        // The current version is the record as it is now: the change's new values.
+        QCOMPARE(d->detailRows(), (QList<std::pair<QString, QString>>{{"Nr aktu chrztu", "2/2020"}}));
+    }
+
+    // "warszawa" corrected to "Warszawa": the current version shows "Warszawa", the older one
+    // what its restore writes, and the journal's dates read as dates.
+    void theCurrentVersionShowsTheRecordAsItIs()
+    {
+        HistoryFixture f;
+        const qint64 at = QDateTime(QDate(2027, 1, 1), QTime(14, 5)).toMSecsSinceEpoch();
+        f.db.log("a1", "P", "baptisms", "create", localAt(1, 8), "rec", {}, R"({"birthPlace":"warszawa"})");
+        f.db.log("a2", "P", "baptisms", "update", localAt(2, 8), "rec",
+                 QStringLiteral(R"({"birthPlace":"warszawa","updated_at":%1})").arg(at - 60000),
+                 QStringLiteral(R"({"birthPlace":"Warszawa","updated_at":%1})").arg(at));
+        RecordHistoryDialog *d = f.open();
+        QVERIFY(d);
+        QCOMPARE(d->tileTitles(), (QStringList{"Wersja #2 Bieżąca", "Wersja #1"}));
+        QCOMPARE(d->detailRows(), (QList<std::pair<QString, QString>>{{"Miejsce urodzenia", "Warszawa"},
+                                                                      {"Data modyfikacji", "01.01.2027 14:05"}}));
+        d->selectEntry("a1");
+        QCOMPARE(d->detailRows(), (QList<std::pair<QString, QString>>{{"Miejsce urodzenia", "warszawa"}}));
     }
 
     void tenNewestNumberedDown()

@@ -327,6 +327,13 @@ private slots:
         backend.saveLocalCache({c}, {sub("a@b.pl", "Ala")});
         const QString stored = *f.preferences.getString("sorvia_marketing_campaigns_cache_v1_u1_p1");
         QCOMPARE(QJsonDocument::fromJson(stored.toUtf8()).array().first().toObject().size(), 16);
+        // Written in the campaign's own order, not sorted.
+        const auto first = db::JsonValue::parse(stored.toUtf8());
+        QVERIFY(first && first->isArray());
+        QCOMPARE(first->toArray().first().toObject().keys(),
+                 (QStringList{"id", "title", "subject", "content", "type", "status", "targetGoalName", "goalAmount",
+                              "currentAmount", "donorsCount", "recipientsCount", "openRatePercent", "clickRatePercent",
+                              "createdAt", "sentAt", "bannerImageUrl"}));
         const std::optional<MarketingCache> cache = backend.loadLocalCache();
         QVERIFY(cache && cache->campaigns && cache->subscribers);
         QCOMPARE(cache->campaigns->first(), c);

@@ -100,6 +100,32 @@ private slots:
         QVERIFY(f.prefs->contains(QStringLiteral("sorvia_marketing_campaigns_cache_v1_u1_p1")));
     }
 
+    // A subscriber's changes go into the parish's journal.
+    void subscriberChangesAreJournalled()
+    {
+        HubFixture f;
+        f.database();
+        f.loaded();
+        f.hub().addSubscriber(QStringLiteral("ola@x.pl"), QStringLiteral("Ola"), QString());
+        f.hub().updateSubscriber(QStringLiteral("ola@x.pl"), QStringLiteral("Schola"), QString());
+        f.hub().removeSubscriber(QStringLiteral("OLA@x.pl"));
+        QList<QVariantMap> rows;
+        QVERIFY(QTest::qWaitFor([&] {
+            rows = f.rows(QStringLiteral("SELECT action, record_id, parish_id, old_values, new_values FROM audit_logs "
+                                         "WHERE affected_table = 'newsletter_subscribers' ORDER BY rowid"));
+            return rows.size() == 3;
+        }, 5000));
+        QCOMPARE(rows[0].value("action").toString(), QStringLiteral("create"));
+        QCOMPARE(rows[1].value("action").toString(), QStringLiteral("update"));
+        QCOMPARE(rows[2].value("action").toString(), QStringLiteral("delete"));
+        for (const QVariantMap &r : rows) {
+            QCOMPARE(r.value("record_id").toString(), QStringLiteral("ola@x.pl"));
+            QCOMPARE(r.value("parish_id").toString(), QStringLiteral("p1"));
+        }
+        QVERIFY(rows[1].value("new_values").toString().contains(QStringLiteral("Schola")));
+        QVERIFY(rows[2].value("new_values").isNull());
+    }
+
     void importFromFamilyNotes()
     {
         HubFixture f;

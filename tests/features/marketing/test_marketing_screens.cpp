@@ -319,6 +319,19 @@ private slots:
         QCOMPARE(tab->model()->index(0).data(SubscriberListModel::PendingRole).toBool(), true);
     }
 
+    // The gateway badge says what is so: active only where the parish's payment gateway is set.
+    void campaignsTabGatewayAsItIs()
+    {
+        ScreenFixture f;
+        auto *tab = f.show<MarketingCampaignsTab>();
+        QCOMPARE(tab->gatewayBadge()->text(), QStringLiteral("Bramka BLIK nieskonfigurowana"));
+        QCOMPARE(tab->goalsEmptyTitle()->text(), QStringLiteral("Brak aktywnych zbiórek celowych."));
+        ParishConfiguration p = *currentParishProvider(f.c).state();
+        p.stripePublishableKey = QStringLiteral("pk_test_123");
+        currentParishProvider(f.c).selectParish(p);
+        QVERIFY(QTest::qWaitFor([&] { return tab->gatewayBadge()->text() == QStringLiteral("⚡ Bramka BLIK Aktywna"); }, 5000));
+    }
+
     void campaignsTabGoalCardsShortcodeAndSyncMessage()
     {
         ScreenFixture f(true);

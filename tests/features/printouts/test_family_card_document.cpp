@@ -83,19 +83,20 @@ private Q_SLOTS:
         const QVariantMap data = families::FamilyDetailsPage::familyCardData(
             f,
             {father, member(QStringLiteral("Anna"), QStringLiteral("Matka")), member(QStringLiteral("Piotr"), QStringLiteral("Syn"), QDate(2010, 1, 5)),
-             member(QStringLiteral("Zofia"), QStringLiteral("Babcia"))},
-            QDateTime(QDate(2026, 1, 6), QTime(16, 0)));
+             member(QStringLiteral("Zofia"), QStringLiteral("Babcia"))});
         const QByteArray bytes = awaitFuture(FamilyCardGenerator().generateFamilyCard(data, PdfStyle::modern()));
         dumpPrintout(QStringLiteral("family_card"), bytes);
         // Narrow header cells wrap their titles: compare without blanks.
         const QString text = pdf_tools::withoutSpaces(pdf_tools::text(bytes));
         for (const QString &line : {QStringLiteral("KARTOTEKA PARAFIALNA"), QStringLiteral("nazwisko"), QStringLiteral("ślub (rok)"),
-                                    QStringLiteral("Nowakowie"), QStringLiteral("Lipowa, 7, Kraków"), QStringLiteral("2005"),
+                                    QStringLiteral("Nowakowie"), QStringLiteral("ul. Lipowa 7, Kraków"), QStringLiteral("2005"),
                                     QStringLiteral("Jan Nowak"), QStringLiteral("1980"), QStringLiteral("Anna Nowak"),
                                     QStringLiteral("Piotr Nowak"), QStringLiteral("2010"), QStringLiteral("Zofia Nowak"),
-                                    QStringLiteral("Kolęda po 17:00"), QStringLiteral("Data wizyty: 06.01.2026"),
+                                    QStringLiteral("Kolęda po 17:00"), QStringLiteral("Strona 1 z 1"),
                                     QStringLiteral("I Komunii"), QStringLiteral("Inni mieszkańcy")})
             QVERIFY2(text.contains(pdf_tools::withoutSpaces(line)), qPrintable(line + QStringLiteral(" in ") + text));
+        // No Kolęda recorded: the visit date stays blank, not the day of printing.
+        QVERIFY(laidOut(data).lines().contains(QStringLiteral("Data wizyty:")));
         const QList<QSizeF> sizes = pdf_tools::pageSizes(bytes);
         QCOMPARE(sizes.size(), 1);
         QVERIFY(qAbs(sizes[0].width() - 595.28) < 1 && qAbs(sizes[0].height() - 841.89) < 1);
@@ -130,7 +131,7 @@ private Q_SLOTS:
         extras.lastVisit = families::FamilyDetailsPage::lastVisit({older, last});
         extras.baptized = {baptized.id};
         const QVariantMap data = families::FamilyDetailsPage::familyCardData(
-            f, {father, baptized, other}, QDateTime(QDate(2026, 1, 6), QTime(9, 0)), extras);
+            f, {father, baptized, other}, extras);
         const QByteArray bytes = awaitFuture(FamilyCardGenerator().generateFamilyCard(data, PdfStyle::modern()));
         dumpPrintout(QStringLiteral("family_card_whole"), bytes);
         const QString text = pdf_tools::withoutSpaces(pdf_tools::text(bytes));
@@ -156,11 +157,12 @@ private Q_SLOTS:
     void anEmptyHousehold()
     {
         families::Family f = families::Family::initial(QStringLiteral("parish-1"));
-        const QVariantMap data = families::FamilyDetailsPage::familyCardData(f, {}, QDateTime(QDate(2026, 1, 6), QTime(9, 0)));
+        const QVariantMap data = families::FamilyDetailsPage::familyCardData(f, {});
         const pdf::DisplayList list = laidOut(data, PdfStyle::classic());
         QCOMPARE(list.pages.size(), 1);
         const QStringList lines = list.lines();
-        QVERIFY(lines.contains(QStringLiteral("Data wizyty: 06.01.2026")));
+        QVERIFY(lines.contains(QStringLiteral("Data wizyty:")));
+        QVERIFY(lines.contains(QStringLiteral("Strona 1 z 1")));
         // The blank card keeps its six children's lines and two residents' lines, numbered.
         for (const QString &n : {"1", "2", "3", "4", "5", "6"})
             QVERIFY2(lines.count(n) >= 1, qPrintable(n));
@@ -180,7 +182,8 @@ private Q_SLOTS:
                                     << QStringList{"Jan Kowalski"};
         QVariantMap two = base;
         two.insert("couples", QVariantList{couple(QDate(2001, 5, 12)), couple(QStringLiteral("1999-07-01"))});
-        QTest::newRow("two couples, two pages") << two << 2 << QStringList{"2001", "1999", "Ewa", "1978", "Jan Kowalski"}
+        QTest::newRow("two couples, two pages") << two << 2 << QStringList{"2001", "1999", "Ewa", "1978", "Jan Kowalski",
+                                                                           "Strona 1 z 2", "Strona 2 z 2"}
                                                 << QStringList{};
         QVariantMap fallback = base;
         fallback.remove("surname");

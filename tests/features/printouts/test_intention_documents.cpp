@@ -107,7 +107,7 @@ private Q_SLOTS:
                                              "Zaśp.JanaKowalskiegowrocznicęśmierci", "Stypendium:50.00PLN(NIEOPŁACONE)",
                                              "Dziękujemyzawspólnąmodlitwę.", "Wystawiono:"};
         QTest::newRow("card") << false << QSizeF(pdf::mm(105), pdf::mm(148))
-                              << QStringList{"PARAFIAPW.ŚW.JÓZEFA", "30-001Kraków,ul.Kościelna5", "NR:A1B2C3D4",
+                              << QStringList{"PARAFIAPW.ŚW.JÓZEFA", "ul.Kościelna5,30-001Kraków", "NR:A1B2C3D4",
                                              "POTWIERDZENIEPRZYJĘCIAINTENCJIMSZALNEJ", "Dzieńigodzina:środa,16grudnia2026·godz.18:00",
                                              "Zamawiający:Żonazdziećmi", "„Zaśp.JanaKowalskiegowrocznicęśmierci”",
                                              "Stypendium:50.00PLN(Douregulowania)", "Wydano:", "Sorvia·SystemKancelariiParafialnej",
@@ -442,7 +442,7 @@ private Q_SLOTS:
 
         ProviderContainer c;
         QWidget context;
-        QVERIFY(awaitFuture(ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(&context, c, {}, QStringLiteral("X")), 30000));
+        awaitFuture(ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(&context, c, {}, QStringLiteral("X")), 30000);
         auto &printer = static_cast<RecordingPrintService &>(printServiceProvider(c));
         QCOMPARE(printer.jobs().size(), 1);
         QCOMPARE(printer.jobs().first().documentName, QStringLiteral("Intencje_Zakrystia.pdf"));

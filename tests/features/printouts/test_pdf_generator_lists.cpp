@@ -178,7 +178,7 @@ private Q_SLOTS:
             << QStringList{"Parafia pw. św. Józefa", "PARAFIA", "podpis proboszcza"};
         QTest::newRow("classic parish")
             << "klasyczny"
-            << QStringList{"Parafia pw. św. Józefa", "Diecezja: krakowska", "ul. Kościelna 5 Kraków 30-001", "Tel: 12 111 22 33",
+            << QStringList{"Parafia pw. św. Józefa", "Diecezja: krakowska", "ul. Kościelna 5, 30-001 Kraków", "Tel: 12 111 22 33",
                            "E-mail: kancelaria@parafia.pl", "Lista małżeństw", "Rok 2024", "podpis proboszcza"}
             << QStringList{};
         QTest::newRow("minimalist: table, signature and footer only")

@@ -169,7 +169,7 @@ private Q_SLOTS:
         const QStringList first = pageLines(l, 0);
         QVERIFY(first.contains(QStringLiteral("O: Adam Kowalski, rzymskokatolickie")));
         QVERIFY(first.contains(QStringLiteral("M: Anna Kowalska (Wiśniewska),"))); // the religion wraps
-        QVERIFY(first.contains(QStringLiteral("M: Anna Kowalska (), rzymskokatolickie"))); // no maiden name
+        QVERIFY(first.contains(QStringLiteral("M: Anna Kowalska, rzymskokatolickie"))); // no maiden name, no "()"
         QVERIFY(first.contains(QStringLiteral("Zam: ul. Długa 1")));
         QVERIFY(first.contains(QStringLiteral("Marek Zieliński, katolickie")));
         QVERIFY(first.contains(QStringLiteral("05.03.2024")));

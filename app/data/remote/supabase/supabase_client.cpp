@@ -84,6 +84,14 @@ QFuture<PostgrestResult> SupabaseClient::rpc(const QString &function, const QJso
     return b.execute();
 }
 
+QFuture<PostgrestResult> SupabaseClient::rpcWithBody(const QString &function, const QByteArray &argsJson)
+{
+    PostgrestFilterBuilder b(this, QStringList{QStringLiteral("rpc"), function}, "POST");
+    b.m_rawBody = argsJson;
+    b.m_isRpc = true;
+    return b.execute();
+}
+
 RealtimeChannel *SupabaseClient::channel(const QString &name, const RealtimeChannelConfig &config)
 {
     return m_realtime->channel(name, config);

@@ -59,6 +59,9 @@ public:
 
     PostgrestQueryBuilder from(const QString &table);
     QFuture<PostgrestResult> rpc(const QString &function, const QJsonObject &args = {});
+    // The same with the arguments as JSON text written already (their members in the writer's
+    // order, which a QJsonObject would sort).
+    QFuture<PostgrestResult> rpcWithBody(const QString &function, const QByteArray &argsJson);
     SupabaseAuth &auth() { return *m_auth; }
     SupabaseStorage storage() { return SupabaseStorage(this); }
     SupabaseFunctions functions() { return SupabaseFunctions(this); }

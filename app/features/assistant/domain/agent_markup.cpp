@@ -19,9 +19,21 @@ QList<Run> parseSpans(const QString &text, bool boldOverride)
             QString inner = piece;
             inner.remove(QLatin1Char('*'));
             runs << Run{inner, bold, true};
-        } else {
-            runs << Run{piece, bold, false};
+            continue;
         }
+        // Emphasis inside a run ("zgodnie z *§ 2* statutu") is italic, not shown with its stars.
+        static const QRegularExpression emphasis(QStringLiteral("(?<![\\w*])\\*(?=\\S)([^*]+?)(?<=\\S)\\*(?![\\w*])"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+        qsizetype at = 0;
+        for (auto it = emphasis.globalMatch(piece); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedStart() > at)
+                runs << Run{piece.mid(at, m.capturedStart() - at), bold, false};
+            runs << Run{m.captured(1), bold, true};
+            at = m.capturedEnd();
+        }
+        if (at < piece.size())
+            runs << Run{piece.mid(at), bold, false};
     }
     return runs;
 }

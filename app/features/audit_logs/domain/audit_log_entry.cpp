@@ -68,6 +68,9 @@ QString AuditLogEntry::tableLabel() const
         {QStringLiteral("mass_schedules"), QStringLiteral("Szablony Mszy")},
         {QStringLiteral("priests"), QStringLiteral("Duszpasterze")},
         {QStringLiteral("offerings"), QStringLiteral("Ofiary / Finanse")},
+        {QStringLiteral("first_communions"), QStringLiteral("Księga I Komunii")},
+        {QStringLiteral("fundraising_campaigns"), QStringLiteral("Zbiórki")},
+        {QStringLiteral("newsletter_subscribers"), QStringLiteral("Subskrybenci newslettera")},
         {QStringLiteral("parish_configurations"), QStringLiteral("Ustawienia Parafii")},
     };
     return labels.value(affectedTable.toLower(), affectedTable);
@@ -85,6 +88,9 @@ QString AuditLogEntry::actionLabel() const
         {QStringLiteral("import"), QStringLiteral("Zaimportowano")},
         {QStringLiteral("sync_insert"), QStringLiteral("Pobrano (Sync)")},
         {QStringLiteral("sync_update"), QStringLiteral("Zaktualizowano (Sync)")},
+        {QStringLiteral("upsert"), QStringLiteral("Zapisano")},
+        {QStringLiteral("duplicate"), QStringLiteral("Pominięto duplikat (import)")},
+        {QStringLiteral("update_import"), QStringLiteral("Zaktualizowano (import)")},
     };
     return labels.value(action.toLower(), action);
 }

@@ -1,5 +1,6 @@
 #include "features/families/parishioners/registered_parishioners.h"
 
+#include "core/utils/polish_address.h"
 #include "core/utils/report_csv.h"
 
 #include <QHash>
@@ -10,18 +11,9 @@ namespace families {
 
 QString parishionerAddress(const Family &family)
 {
-    QStringList parts;
-    const QString street = family.addressStreet.value_or(QString());
-    const QString house = family.addressHouseNumber.value_or(QString());
-    if (!street.isEmpty() || !house.isEmpty()) {
-        QString first = street + QLatin1Char(' ') + house;
-        if (family.addressApartmentNumber && !family.addressApartmentNumber->isEmpty())
-            first += QLatin1Char('/') + *family.addressApartmentNumber;
-        parts << first.trimmed();
-    }
-    if (family.addressCity && !family.addressCity->isEmpty())
-        parts << *family.addressCity;
-    return parts.isEmpty() ? QStringLiteral("Brak podanego adresu") : parts.join(QStringLiteral(", "));
+    const QString address = polish_address::full(family.addressStreet, family.addressHouseNumber,
+                                                 family.addressApartmentNumber, std::nullopt, family.addressCity);
+    return address.isEmpty() ? QStringLiteral("Brak podanego adresu") : address;
 }
 
 QList<RegisteredParishionerModel> buildRegisteredParishioners(const QList<Family> &families,

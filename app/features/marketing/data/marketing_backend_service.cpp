@@ -303,10 +303,11 @@ void MarketingBackendService::saveLocalCache(const QList<MarketingCampaign> &cam
                                              const QList<Subscriber> &subscribers, MarketingCacheEntries which)
 {
     if (which.campaigns) {
-        QJsonArray c;
+        // Each campaign's members in their written order (QJsonObject would sort them).
+        db::JsonArray c;
         for (const MarketingCampaign &campaign : campaigns)
-            c.append(campaign.toJson());
-        m_preferences.setString(key(campaignsCacheKey()), QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact)));
+            c.append(campaign.toOrderedJson());
+        m_preferences.setString(key(campaignsCacheKey()), QString::fromUtf8(db::JsonValue(c).toJson()));
     }
     if (which.subscribers) {
         QJsonArray s;

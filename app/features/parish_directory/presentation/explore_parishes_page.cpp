@@ -5,6 +5,7 @@
 #include "core/theme/icon_view.h"
 #include "core/ui/shell_dialogs.h"
 #include "core/ui/snack_bar.h"
+#include "core/utils/polish_address.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/page_parts.h"
@@ -194,7 +195,7 @@ QWidget *ExploreParishesPage::homeCard()
     row->addLayout(names, 1);
     row->addWidget(badge(QStringLiteral("✓ Połączona z kancelarią"), success()), 0, Qt::AlignTop);
     column->addLayout(row);
-    column->addWidget(text(m_home.address + QStringLiteral(", ") + m_home.postalCode + QStringLiteral(" ") + m_home.city +
+    column->addWidget(text(polish_address::full(m_home.address, {}, {}, m_home.postalCode, m_home.city) +
                                QStringLiteral(" • ") + m_home.diocese,
                            12, QFont::Normal, muted()));
     auto *buttons = new QHBoxLayout;
@@ -231,7 +232,7 @@ QWidget *ExploreParishesPage::resultCard(const PolishParishDirectoryEntry &entry
         row->addWidget(mark);
     }
     column->addLayout(row);
-    column->addWidget(text(entry.address + QStringLiteral(", ") + entry.postalCode + QStringLiteral(" ") + entry.city +
+    column->addWidget(text(polish_address::full(entry.address, {}, {}, entry.postalCode, entry.city) +
                                QStringLiteral(" • ") + entry.diocese,
                            12, QFont::Normal, muted()));
     QHBoxLayout *strip = iconRow(QStringLiteral("access_time"), 16, muted());

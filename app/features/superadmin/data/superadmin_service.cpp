@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
 
@@ -662,8 +663,14 @@ struct SuperadminRoutes {
     // A procedure that answers as done: its failure is logged and the built map stands in.
     static Async<QJsonObject> doneCall(S *s, QString procedure, QJsonObject args, QString logWords, QJsonObject done)
     {
+        co_return co_await doneCallWithBody(s, procedure, QJsonDocument(args).toJson(QJsonDocument::Compact), logWords, done);
+    }
+
+    // The same with the arguments written already, in their own order.
+    static Async<QJsonObject> doneCallWithBody(S *s, QString procedure, QByteArray args, QString logWords, QJsonObject done)
+    {
         s->ensureAuthorized();
-        auto call = s->client().rpc(procedure, args);
+        auto call = s->client().rpcWithBody(procedure, args);
         PostgrestResult r = co_await call;
         if (!r) {
             s->log(QStringLiteral("SuperadminService: ") + logWords + errorText(r.error()));
@@ -913,21 +920,23 @@ QFuture<QJsonObject> SuperadminService::assignParishesToDiocese(QString diocese,
 }
 
 QFuture<QJsonObject> SuperadminService::createManualAccount(QString email, QString password, QString role,
-                                                            QString name, QJsonObject metadata)
+                                                            QString name, db::JsonObject metadata)
 {
     // The password goes out as the procedure's parameter only; no log line or result carries it.
-    QJsonObject args = with(QJsonObject(), "p_email", email.trimmed().toLower());
-    args.insert("p_password", password);
-    args.insert("p_role", role);
-    args.insert("p_name", name);
-    args.insert("p_metadata", metadata);
+    // The metadata keeps the order the dialog wrote it in.
+    const db::JsonObject args{{QStringLiteral("p_email"), email.trimmed().toLower()},
+                              {QStringLiteral("p_password"), password},
+                              {QStringLiteral("p_role"), role},
+                              {QStringLiteral("p_name"), name},
+                              {QStringLiteral("p_metadata"), metadata}};
     const QJsonObject done =
         doneMap({{"status", "success"},
                  {"email", email},
                  {"role", role},
                  {"name", name},
                  {"message", QStringLiteral("Konto zostało pomyślnie utworzone w rejestrze platformy.")}});
-    return SuperadminRoutes::doneCall(this, "admin_create_account", args, "admin_create_account RPC error: ", done);
+    return SuperadminRoutes::doneCallWithBody(this, "admin_create_account", args.toJson(),
+                                              "admin_create_account RPC error: ", done);
 }
 
 QFuture<QJsonObject> SuperadminService::importParishData(QString parishId, QJsonObject dump)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/local/ordered_json.h"
 #include "features/superadmin/domain/superadmin_records.h"
 
 #include <QDateTime>
@@ -68,8 +69,9 @@ public:
     virtual QFuture<QJsonObject> transferParishOwnership(QString parishId, QString newOwnerEmail);
     virtual QFuture<QJsonObject> updateParishDetails(QString parishId, QString name, ParishDetailsEdit fields);
     virtual QFuture<QJsonObject> assignParishesToDiocese(QString diocese, QStringList parishIds);
+    // `metadata` goes out with its members in their order.
     virtual QFuture<QJsonObject> createManualAccount(QString email, QString password, QString role, QString name,
-                                                     QJsonObject metadata);
+                                                     db::JsonObject metadata);
     virtual QFuture<QJsonObject> importParishData(QString parishId, QJsonObject dump);
     virtual QFuture<QJsonObject> exportParishData(QString parishId);
 

@@ -92,7 +92,7 @@ private slots:
         f.addressStreet = QStringLiteral("Lipowa");
         f.addressHouseNumber = QStringLiteral("12A");
         f.addressPostalCode = QStringLiteral("30-001");
-        QCOMPARE(families::cardAddressLine(f), QStringLiteral("Lipowa, 12A/3, 30-001 Kraków"));
+        QCOMPARE(families::cardAddressLine(f), QStringLiteral("ul. Lipowa 12A/3, 30-001 Kraków"));
     }
 };
 

@@ -115,11 +115,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("parts"); // street, house, flat, city ("-" for absent)
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole") << QStringList{"Polna", "12", "3", "Kraków"} << QString::fromUtf8("Polna 12/3, Kraków");
+        QTest::newRow("whole") << QStringList{"Polna", "12", "3", "Kraków"} << QString::fromUtf8("ul. Polna 12/3, Kraków");
         QTest::newRow("nothing") << QStringList{"-", "-", "-", "-"} << "Brak podanego adresu";
         QTest::newRow("city only, flat ignored") << QStringList{"", "", "3", "Kraków"} << QString::fromUtf8("Kraków");
         QTest::newRow("house only") << QStringList{"-", "12", "", ""} << "12";
-        QTest::newRow("street, empty flat") << QStringList{"Polna", "-", "", "-"} << "Polna";
+        QTest::newRow("street, empty flat") << QStringList{"Polna", "-", "", "-"} << "ul. Polna";
     }
     void address()
     {

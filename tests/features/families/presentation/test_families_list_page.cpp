@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("parts"); // street, house, apartment, postal code, city
         QTest::addColumn<QString>("line");
-        QTest::newRow("all") << QStringList{" Lipowa ", "7", "3", "00-001", "Kraków"} << "Lipowa, 7/3, 00-001 Kraków";
+        QTest::newRow("all") << QStringList{" Lipowa ", "7", "3", "00-001", "Kraków"} << "ul. Lipowa 7/3, 00-001 Kraków";
         QTest::newRow("blank apartment, no street") << QStringList{"", "12", "  ", "", ""} << "12";
         QTest::newRow("only a city") << QStringList{"", "", "", "", "Kraków"} << "Kraków";
         QTest::newRow("nothing") << QStringList{"", "", "", "", ""} << "";

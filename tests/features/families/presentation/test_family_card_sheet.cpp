@@ -99,7 +99,7 @@ private slots:
         QVERIFY(f.waitFor("childRow", 1));
 
         QCOMPARE(textIn(f.sheet, "familyNameLabel"), QStringLiteral("NOWAKOWIE"));
-        QCOMPARE(textIn(f.sheet, "addressLabel"), QStringLiteral("Lipowa, 12, Kraków"));
+        QCOMPARE(textIn(f.sheet, "addressLabel"), QStringLiteral("ul. Lipowa 12, Kraków"));
         // Only the mother: her row is filled, the husband's offers its buttons.
         QCOMPARE(f.sheet->findChildren<QWidget *>("wifeRow").size(), 1);
         QCOMPARE(f.sheet->findChildren<QWidget *>("emptyHusbandRow").size(), 1);

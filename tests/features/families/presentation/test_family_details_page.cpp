@@ -98,12 +98,12 @@ private Q_SLOTS:
         f.addressApartmentNumber = QStringLiteral("3");
         f.addressPostalCode = QStringLiteral("00-001");
         f.addressCity = QStringLiteral("Kraków");
-        const QDateTime now(QDate(2025, 1, 6), QTime(10, 0));
-        const QVariantMap data = FamilyDetailsPage::familyCardData(f, nowakHousehold(members), now);
+        const QVariantMap data = FamilyDetailsPage::familyCardData(f, nowakHousehold(members));
         QCOMPARE(data.keys(), (QStringList{"address", "couples", "notes", "otherResidents", "phone", "surname", "visitDate"}));
-        QCOMPARE(data.value("address").toString(), QStringLiteral("Lipowa, 7/3, 00-001 Kraków"));
+        QCOMPARE(data.value("address").toString(), QStringLiteral("ul. Lipowa 7/3, 00-001 Kraków"));
         QCOMPARE(data.value("phone").toString(), QString());
-        QCOMPARE(data.value("visitDate").toDateTime(), now);
+        // No Kolęda recorded: no visit date, not the time of printing.
+        QVERIFY(data.value("visitDate").isNull());
         QCOMPARE(data.value("couples").toList().size(), 1);
         const QVariantMap couple = data.value("couples").toList().first().toMap();
         QCOMPARE(nameIn(couple.value("husband")), husband);
@@ -120,9 +120,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no apartment") << QStringList{"Lipowa", "7", "", "00-001", "Kraków"} << "Lipowa, 7, 00-001 Kraków";
+        QTest::newRow("no apartment") << QStringList{"Lipowa", "7", "", "00-001", "Kraków"} << "ul. Lipowa 7, 00-001 Kraków";
         QTest::newRow("only the city") << QStringList{"", "", "", "", "Kraków"} << "Kraków";
-        QTest::newRow("stored untrimmed") << QStringList{" Lipowa", "", "", "", ""} << " Lipowa";
+        QTest::newRow("stored untrimmed") << QStringList{" Lipowa", "", "", "", ""} << "ul. Lipowa";
     }
     void addressLine()
     {

@@ -202,8 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("street");
         QTest::addColumn<QString>("place");
-        QTest::newRow("all") << QStringList{"A", "12", "4", "80-100", "B"} << "A, 12/4, 80-100 B" << "A 12/4" << "80-100 B";
-        QTest::newRow("house only") << QStringList{"Lipowa", "7", "", "", "Kraków"} << "Lipowa, 7, Kraków" << "Lipowa 7"
+        QTest::newRow("all") << QStringList{"A", "12", "4", "80-100", "B"} << "ul. A 12/4, 80-100 B" << "ul. A 12/4" << "80-100 B";
+        QTest::newRow("house only") << QStringList{"Lipowa", "7", "", "", "Kraków"} << "ul. Lipowa 7, Kraków" << "ul. Lipowa 7"
                                     << "Kraków";
         QTest::newRow("nothing") << QStringList{"", "", "", "", ""} << "—" << "" << "";
     }

@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(childText(page, "collected"), QStringLiteral("1234.50 PLN"));
         QCOMPARE(childText(page, "percentPill"), QStringLiteral("24.7% celu"));
         QCOMPARE(childText(page, "goal"), QStringLiteral("Cel: 5000 PLN"));
-        QCOMPARE(childText(page, "style"), QStringLiteral("Styl: liquid_progress"));
+        QCOMPARE(childText(page, "style"), QStringLiteral("Styl: Elegancki Pasek Liquid Glass (Zalecany)"));
         QCOMPARE(childText(page, "wallHeading"), QStringLiteral("Ściana Darczyńców i Intencji (3)"));
         QCOMPARE(texts(page, "donorName"),
                  (QStringList{"Anonimowy Darczyńca", "Parafianin", "<b>Ewa</b>"}));

@@ -108,6 +108,31 @@ private slots:
         QVERIFY(!awaitFuture(f.repository->getIntention(QStringLiteral("a")))->has_value());
     }
 
+    // Every write of an intention goes into the journal with the record before and after.
+    void writesAreJournalled()
+    {
+        IntentionDb f;
+        intentions::Intention a = IntentionDb::intention(QStringLiteral("a"), QDate(2024, 5, 1));
+        QVERIFY(awaitFuture(f.repository->addIntention(a)));
+        a.description = QStringLiteral("Za śp. Jana");
+        QVERIFY(awaitFuture(f.repository->updateIntention(a)));
+        QVERIFY(awaitFuture(f.repository->deleteIntention(QStringLiteral("a"))));
+        const QList<QVariantMap> rows = f.rows(QStringLiteral(
+            "SELECT action, affected_table, parish_id, old_values, new_values FROM audit_logs WHERE record_id = 'a' ORDER BY rowid"));
+        QCOMPARE(rows.size(), 3);
+        QStringList actions;
+        for (const QVariantMap &r : rows) {
+            actions << r.value("action").toString();
+            QCOMPARE(r.value("affected_table").toString(), QStringLiteral("intentions"));
+            QCOMPARE(r.value("parish_id").toString(), a.parishId);
+        }
+        QCOMPARE(actions, (QStringList{"create", "update", "delete"}));
+        QVERIFY(rows[0].value("old_values").isNull());
+        QVERIFY(rows[1].value("new_values").toString().contains(QStringLiteral("Za śp. Jana")));
+        QVERIFY(!rows[1].value("old_values").toString().contains(QStringLiteral("Za śp. Jana")));
+        QVERIFY(rows[2].value("old_values").toString().contains(QStringLiteral("Za śp. Jana")));
+    }
+
     void parishFilters()
     {
         IntentionDb f;

@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("empty name in e-mail") << sample() << unnamed << "email" << "Duszpasterze Parafia\n" << true;
         QTest::newRow("empty name in sms") << sample() << unnamed << "sms" << " w Parafii zostanie" << true;
         QTest::newRow("empty name in messenger") << sample() << unnamed << "messenger" << " w *Parafii* zostanie" << true;
-        QTest::newRow("place") << sample() << parish() << "messenger" << "📍 *Miejsce:* 30-001 Kraków, ul. Długa 1\n\nSerdecznie" << true;
+        QTest::newRow("place") << sample() << parish() << "messenger" << "📍 *Miejsce:* ul. Długa 1, 30-001 Kraków\n\nSerdecznie" << true;
         QTest::newRow("no city") << sample() << noCity << "messenger" << "_Za śp. Jana_\n\n\nSerdecznie" << true;
         QTest::newRow("contact") << sample() << parish() << "messenger" << "📞 Kontakt do kancelarii: 12 345 67 89\n" << true;
     }

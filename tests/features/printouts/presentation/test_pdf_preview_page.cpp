@@ -76,10 +76,10 @@ private Q_SLOTS:
         QVERIFY(s.page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == s.page);
         s.keys(Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(s.f.printer().jobs().size(), 1);
-        QCOMPARE(s.f.printer().jobs()[0].documentName, QStringLiteral("jan_nowak_parafia_w_anny_20261219-1015.pdf"));
+        QCOMPARE(s.f.printer().jobs()[0].documentName, QStringLiteral("jan_nowak_parafia_sw_anny_20261219-1015.pdf"));
         QCOMPARE(s.f.printer().jobs()[0].pdf, pdf);
         s.keys(Qt::Key_S, Qt::ControlModifier);
-        const QString path = s.f.folder.filePath(QStringLiteral("jan_nowak_parafia_w_anny_20261219-1015.pdf"));
+        const QString path = s.f.folder.filePath(QStringLiteral("jan_nowak_parafia_sw_anny_20261219-1015.pdf"));
         QCOMPARE(s.f.snack(), std::optional(QStringLiteral("Zapisano: ") + path));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         // A cancelled save writes nothing and says nothing.
         s.page->downloadPdf();
-        QCOMPARE(s.f.saveDialog->lastSuggestedName(), QStringLiteral("jan_nowak_parafia_w_anny_20261219-1015.pdf"));
+        QCOMPARE(s.f.saveDialog->lastSuggestedName(), QStringLiteral("jan_nowak_parafia_sw_anny_20261219-1015.pdf"));
         QVERIFY(!s.f.snack());
         QVERIFY(QDir(s.f.folder.path()).isEmpty());
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(s.f.sharing->requests.size(), 1);
         const Sharing::Request shared = s.f.sharing->requests[0];
         QCOMPARE(shared.bytes, pdf);
-        QCOMPARE(shared.fileName, QStringLiteral("jan_nowak_parafia_w_anny_20261219-1015.pdf"));
+        QCOMPARE(shared.fileName, QStringLiteral("jan_nowak_parafia_sw_anny_20261219-1015.pdf"));
         QCOMPARE(shared.subject, QStringLiteral("Świadectwo Chrztu"));
         QCOMPARE(shared.body, QStringLiteral("Załączam wygenerowany dokument PDF (Jan Nowak)."));
         QVERIFY(shared.anchor.isValid());
@@ -231,10 +231,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtitle"); // null: none
         QTest::addColumn<QString>("parish");   // null: no current parish
         QTest::addColumn<QString>("expected");
-        QTest::newRow("example") << "Świadectwo chrztu" << "Parafia św. Anny" << "wiadectwo_chrztu_parafia_w_anny_20261219-1015.pdf";
+        QTest::newRow("example") << "Świadectwo chrztu" << "Parafia św. Anny" << "swiadectwo_chrztu_parafia_sw_anny_20261219-1015.pdf";
         QTest::newRow("nothing") << QString() << QString() << "dokument_20261219-1015.pdf";
         QTest::newRow("no parish") << "Jan Nowak" << QString() << "jan_nowak_20261219-1015.pdf";
-        QTest::newRow("only dropped letters") << "ŚĆŻ" << "Parafia św. Anny" << "_parafia_w_anny_20261219-1015.pdf";
+        QTest::newRow("only dropped signs") << "§„”" << "Parafia św. Anny" << "_parafia_sw_anny_20261219-1015.pdf";
         QTest::newRow("runs of spaces") << "Chrzest:  Jan   Nowak" << "Parafia" << "chrzest_jan_nowak_parafia_20261219-1015.pdf";
     }
     void suggestedFileName()

@@ -154,7 +154,7 @@ private Q_SLOTS:
         const BaptismsListData &data = *f.books->baptisms;
         QCOMPARE(ids(*data.baptisms), (QStringList{"10/2024", "2/2024", "1/2023"}));
         QCOMPARE(data.parishName, QStringLiteral("Parafia św. Anny"));
-        QCOMPARE(data.parishAddress, QStringLiteral(",  "));
+        QCOMPARE(data.parishAddress, QString()); // no address, no stray separators
         QCOMPARE(data.diocese, QStringLiteral("Tarnowska"));
         QCOMPARE(data.parishPhone, QStringLiteral("14 000 00 00"));
         QVERIFY(!data.fromDate && !data.toDate && !data.searchQuery);

@@ -321,8 +321,30 @@ private slots:
         const auto &shown = snackBarMessengerProvider(f.c).current();
         QVERIFY(shown && shown->kind == SnackBarMessenger::Kind::Warning);
         QVERIFY(shown->text.startsWith("Wewnętrzny silnik e-mail Sorvia nie odpowiada"));
+        // No fallback set up: none is claimed, and the answer stands in the dialog.
+        QCOMPARE(dialog->testResult()->text(),
+                 QStringLiteral("Wewnętrzny silnik e-mail Sorvia nie odpowiada, a zapasowa wysyłka (Resend API) nie jest skonfigurowana."));
+        QVERIFY(dialog->testResult()->isVisibleTo(dialog));
         dialog->brandingSwitch()->setChecked(false);
         QVERIFY(!notificationDeliverySettingsProvider(f.c).state().includeSorviaBranding);
+        delete dialog;
+    }
+
+    // Nothing configured: the cloud card promises nothing it cannot keep and the test says so.
+    void noMailingServerIsSaidSo()
+    {
+        DialogFixture f;
+        f.c.overrideWithValue<ListmonkService>(listmonkServiceProvider, std::make_shared<ListmonkService>(ListmonkConfig{}));
+        auto *dialog = new NotificationSettingsDialog(f.c, &f.window);
+        const QString cloud =
+            dialog->optionCard(NotificationDispatchMode::sorviaCloud)->findChild<QLabel *>("optionDescription")->text();
+        QVERIFY2(!cloud.contains("Gwarancja 100") && !cloud.contains("działa od razu"), qPrintable(cloud));
+        QVERIFY(cloud.contains("nie jest skonfigurowany"));
+        awaitFuture(dialog->testConnection());
+        QCOMPARE(dialog->testResult()->text(),
+                 QStringLiteral("Serwer mailingowy Sorvia nie jest skonfigurowany w tej instalacji – nie ma czego testować."));
+        QVERIFY(dialog->testResult()->isVisibleTo(dialog));
+        QCOMPARE(f.mail.requestsTo("/health").size(), 0);
         delete dialog;
     }
 

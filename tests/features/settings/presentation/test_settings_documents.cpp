@@ -191,7 +191,7 @@ private Q_SLOTS:
             << QStringList{"Parafia św. Anny", "Kraków", "12 345 67 89"};
         QTest::newRow("address, no contact")
             << std::optional(parish("Parafia", "ul. Długa 1", "00-001", "Kraków", std::nullopt, ""))
-            << QStringList{"Parafia", "ul. Długa 1, 00-001, Kraków", ""};
+            << QStringList{"Parafia", "ul. Długa 1, 00-001 Kraków", ""};
     }
     void copiedNoticeKeepsEmptyLinesForMissingParts()
     {

@@ -113,9 +113,9 @@ public:
     {
         return map("assignParishesToDiocese", {diocese, ids});
     }
-    QJsonObject lastMetadata;
+    db::JsonObject lastMetadata;
     QFuture<QJsonObject> createManualAccount(QString email, QString password, QString role, QString name,
-                                             QJsonObject metadata) override
+                                             db::JsonObject metadata) override
     {
         lastMetadata = metadata;
         return map("createManualAccount", {email, password, role, name});

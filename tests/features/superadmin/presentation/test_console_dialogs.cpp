@@ -120,14 +120,15 @@ private Q_SLOTS:
         QCOMPARE(resultOf(result), std::optional<std::optional<bool>>(true));
         QCOMPARE(f.fake->args["createManualAccount"],
                  (QVariantList{"Jan@Parafia.PL", " tajne hasło ", "parishioner", "Jan Kowalski"}));
-        const QJsonObject m = f.fake->lastMetadata;
-        QCOMPARE(m.keys(), (QStringList{"created_at", "created_by", "diocese", "institution_name", "parish_id", "phone"}));
-        QCOMPARE(m["institution_name"].toString(), QString("Parafia św. Anny"));
-        QCOMPARE(m["diocese"].toString(), QString("Diecezja Opolska"));
-        QCOMPARE(m["phone"].toString(), QString("600 100 200"));
-        QCOMPARE(m["created_by"].toString(), QString("superadmin"));
-        QCOMPARE(m["parish_id"].toString(), QString("p1"));
-        QVERIFY(QDateTime::fromString(m["created_at"].toString(), Qt::ISODateWithMs).isValid());
+        const db::JsonObject m = f.fake->lastMetadata;
+        // In the order the form gives them, not sorted.
+        QCOMPARE(m.keys(), (QStringList{"institution_name", "diocese", "phone", "created_by", "created_at", "parish_id"}));
+        QCOMPARE(m.value("institution_name").toString(), QString("Parafia św. Anny"));
+        QCOMPARE(m.value("diocese").toString(), QString("Diecezja Opolska"));
+        QCOMPARE(m.value("phone").toString(), QString("600 100 200"));
+        QCOMPARE(m.value("created_by").toString(), QString("superadmin"));
+        QCOMPARE(m.value("parish_id").toString(), QString("p1"));
+        QVERIFY(QDateTime::fromString(m.value("created_at").toString(), Qt::ISODateWithMs).isValid());
     }
 
     void passwordOfBlanksIsRefusedAndFailuresStayInside()

@@ -255,15 +255,22 @@ private Q_SLOTS:
         p.totalRecords = 12345;
         p.backupCount7d = 3;
         p.deanery = QStringLiteral("Opole");
-        f.fake->parishes = {p, parish("p2", "Parafia bez statusu", "archived")};
+        // A street and a deanery stored with their own words are not doubled.
+        auto lodz = parish("p3", "Parafia Łódzka", "active", QStringLiteral("Archidiecezja Łódzka"));
+        lodz.street = QStringLiteral("ul. Piotrkowska 12");
+        lodz.postalCode = QStringLiteral("90-001");
+        lodz.city = QStringLiteral("Łódź");
+        lodz.deanery = QStringLiteral("Dekanat Łódź-Śródmieście");
+        f.fake->parishes = {p, parish("p2", "Parafia bez statusu", "archived"), lodz};
         auto *page = f.open<SuperadminDashboardPage>("/admin/core?tab=2");
         QWidget *tab = page->tabPage(2);
         QVERIFY(hasText(tab, "Wdrożenie: 45%"));
         QVERIFY(hasText(tab, "KPK 535: 79%"));
         QVERIFY(hasText(tab, QString("12") + QChar(0x00A0) + "345 rekordów • Kopie: 3/7 dni"));
-        QVERIFY(hasText(tab, "  • Diecezja Opolska (dekanat Opole)")); // no postal code, no city
+        QVERIFY(hasText(tab, "Diecezja Opolska (dekanat Opole)")); // no postal code, no city: no stray separators
         QVERIFY(hasText(tab, "archived")); // an unknown status shows itself
-        QVERIFY(chipIn(tab, "Wszystkie (2)") && chipIn(tab, "Aktywne (0)") && chipIn(tab, "Wdrażanie (1)"));
+        QVERIFY(hasText(tab, "ul. Piotrkowska 12, 90-001 Łódź • Archidiecezja Łódzka (dekanat Łódź-Śródmieście)"));
+        QVERIFY(chipIn(tab, "Wszystkie (3)") && chipIn(tab, "Aktywne (1)") && chipIn(tab, "Wdrażanie (1)"));
     }
 
     void detailsSheetCopiesAndFallbacks()
@@ -411,8 +418,8 @@ private Q_SLOTS:
         f.fake->parishes = fiveParishes();
         f.fake->finances = {1234.5, 10, 2};
         auto *page = f.open<SuperadminDashboardPage>("/admin/core?tab=4");
-        QVERIFY(kpis(page->tabPage(4)).contains(QString("Wolumen Stripe=1") + QChar(0x00A0) +
-                                                "234,50 PLN|Ofiary na intencje mszalne i tace online"));
+        QVERIFY(kpis(page->tabPage(4)).contains(QString("Wolumen ofiar=1") + QChar(0x00A0) +
+                                                "234,50 PLN|Ofiary zapisane w parafiach i wpłaty online"));
         QVERIFY(kpis(page->tabPage(4)).contains("Stripe Connect=2 / 5|Aktywne subkonta wypłat bankowych"));
     }
 

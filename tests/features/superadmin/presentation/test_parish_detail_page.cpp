@@ -124,6 +124,11 @@ private Q_SLOTS:
         auto *dialog = waitShown<ConfirmRestoreTenantDialog>();
         QVERIFY(dialog);
         dialog->confirmationField()->setText(" parafia św. łukasza ");
+        // The restore adds a safety copy and an incident: the tabs count them without a forced refresh.
+        auto after = known();
+        after.backupCount7d = 3;
+        after.openIncidentsCount = 2;
+        f.fake->parishes = {after};
         dialog->restoreButton()->click();
         ConsoleFixture::settle();
         QVERIFY(QTest::qWaitFor([&] { return !shownDialog<ConfirmRestoreTenantDialog>(); }, 10000));
@@ -132,6 +137,9 @@ private Q_SLOTS:
         QCOMPARE(f.message(), QString("Baza parafii Parafia św. Łukasza została pomyślnie przywrócona ze snapshotu z dnia "
                                       "06.05.2024! Utworzono kopię ratunkową pre_restore."));
         QCOMPARE(f.fake->count("getParishBackups"), reads + 2);
+        QVERIFY(f.fake->calls.contains("clearParishesCache"));
+        QVERIFY(QTest::qWaitFor([&] { return page->tabs()->tabText(0) == QString("Kopie 7D (3)"); }, 5000));
+        QCOMPARE(page->tabs()->tabText(2), QString("Incydenty (2)"));
     }
 
     void cancelledRestoreChangesNothing()

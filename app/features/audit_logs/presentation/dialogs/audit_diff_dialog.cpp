@@ -44,8 +44,8 @@ QList<AuditDiffView::Row> AuditDiffView::rows(const AuditLogEntry &entry)
     for (const QString &key : keys) {
         const db::JsonValue before = oldMap.value(key);
         const db::JsonValue after = newMap.value(key);
-        rows << Row{key, AuditFieldTranslator::translate(key), AuditFieldTranslator::formatValue(before),
-                    AuditFieldTranslator::formatValue(after), differs(before, after)};
+        rows << Row{key, AuditFieldTranslator::translate(key), AuditFieldTranslator::formatField(key, before),
+                    AuditFieldTranslator::formatField(key, after), differs(before, after)};
     }
     return rows;
 }

@@ -160,12 +160,22 @@ RecordHistoryDialog::RecordHistoryDialog(ProviderContainer &container, const QSt
 
 QString RecordHistoryDialog::noValuesText() { return QStringLiteral("Brak zapisanych wartości – nie do przywrócenia"); }
 
-db::JsonObject RecordHistoryDialog::shownValues(const AuditLogEntry &entry)
+db::JsonObject RecordHistoryDialog::shownValues(const AuditLogEntry &entry, bool current)
 {
-    // Old values first, as the restore takes them, so the confirmation matches what is written.
+    // The current version is the record as it is now: the newest entry's new values. An older
+    // version shows its old values first, as the restore takes them, so the confirmation
+    // matches what is written.
+    if (current && entry.newValues)
+        return *entry.newValues;
     if (entry.oldValues)
         return *entry.oldValues;
     return entry.newValues.value_or(db::JsonObject());
+}
+
+bool RecordHistoryDialog::isCurrent(const AuditLogEntry &entry) const
+{
+    auto *h = historyOf(m_history.data());
+    return h && h->value() && !h->value()->isEmpty() && h->value()->first().id == entry.id;
 }
 
 QString RecordHistoryDialog::bodyState() const
@@ -207,8 +217,8 @@ QList<std::pair<QString, QString>> RecordHistoryDialog::detailRows() const
     const auto selected = effectiveSelection();
     if (!selected)
         return rows;
-    for (const auto &[key, value] : shownValues(*selected))
-        rows << std::pair{AuditFieldTranslator::translate(key), AuditFieldTranslator::formatValue(value)};
+    for (const auto &[key, value] : shownValues(*selected, isCurrent(*selected)))
+        rows << std::pair{AuditFieldTranslator::translate(key), AuditFieldTranslator::formatField(key, value)};
     return rows;
 }
 
@@ -336,9 +346,13 @@ QFuture<void> RecordHistoryDialog::confirmRollback()
         return QtFuture::makeReadyFuture();
     QPointer<RecordHistoryDialog> self(this);
     ProviderContainer *c = &m_container;
-    const QString message = QStringLiteral("Czy na pewno chcesz przywrócić stan rekordu z dnia ")
+    QString message = QStringLiteral("Czy na pewno chcesz przywrócić stan rekordu z dnia ")
         + entry->createdAt.toQDateTime().toString(dateTimeFormat)
         + QStringLiteral("?\n\nObecny stan zostanie zarchiwizowany i nadpisany danymi z wybranej wersji.");
+    // The current version shows the record as it is; its restore takes back its change.
+    if (isCurrent(*entry))
+        message += QStringLiteral("\n\nWybrana jest wersja bieżąca: przywrócenie cofnie jej zmianę i rekord wróci do stanu "
+                                  "sprzed niej.");
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     showCustomConfirmDialog(this, QStringLiteral("Potwierdzenie przywrócenia wersji"), message,

@@ -43,8 +43,11 @@ public:
     QPushButton *restoreButton() const { return m_restore; }
     bool isRestoring() const { return m_restoring; }
 
-    // The values the details panel shows: what a restore of that version writes.
-    static db::JsonObject shownValues(const AuditLogEntry &entry);
+    // The values the details panel shows: the record's values for the current version, what a
+    // restore of that version writes for an older one.
+    static db::JsonObject shownValues(const AuditLogEntry &entry, bool current = false);
+    // The entry is the newest one, the version marked "Bieżąca".
+    bool isCurrent(const AuditLogEntry &entry) const;
 
     // The record's revision when its history was shown; a restore over a newer one asks first.
     std::optional<qint64> shownRevision() const { return m_shownRevision; }

@@ -50,7 +50,8 @@ const QList<std::pair<QString, QString>> actionOptions{
     {"update", "Edycja / Zmiana"},
     {"delete", "Usunięcie"},
     {"bulk_delete", "Masowe usunięcie"},
-    {"rollback", "Przywrócenie wersji (Rollback)"},
+    {"rollback", "Przywrócenie wersji (cofnięcie zmiany)"},
+    {"upsert", "Zapis (dodanie lub zmiana)"},
     {"restore", "Przywrócenie z kosza"},
     {"import", "Import danych"},
     {"sync_insert", "Synchronizacja pobrania"},
@@ -124,12 +125,17 @@ AuditActionBadge AuditActionBadge::of(const QString &action)
     if (a == QLatin1String("bulk_delete"))
         return {QStringLiteral("Masowe usunięcie"), QColor("#F4511E")};
     if (a == QLatin1String("rollback"))
-        return {QStringLiteral("Rollback"), QColor("#FB8C00")};
+        return {QStringLiteral("Cofnięto zmianę"), QColor("#FB8C00")};
     if (a == QLatin1String("restore"))
         return {QStringLiteral("Przywrócono"), QColor("#00897B")};
     if (a == QLatin1String("import"))
         return {QStringLiteral("Import"), QColor("#3949AB")};
-    return {action, QColor("#757575")};
+    if (a == QLatin1String("upsert"))
+        return {QStringLiteral("Zapisano"), QColor("#1E88E5")};
+    // Any other word in the journal's Polish, as the entry names it.
+    AuditLogEntry entry;
+    entry.action = action;
+    return {entry.actionLabel(), QColor("#757575")};
 }
 
 void AuditLogTableModel::setEntries(QList<AuditLogEntry> entries)

@@ -1,5 +1,7 @@
 #include "features/families/domain/services/household_roles.h"
 
+#include "core/utils/polish_address.h"
+
 #include <QStringList>
 
 namespace families {
@@ -83,18 +85,8 @@ QString cardDate(const std::optional<db::DateTime> &date)
 
 QString cardAddressLine(const Family &f)
 {
-    QStringList parts;
-    const QString street = f.addressStreet.value_or(QString());
-    if (!street.isEmpty())
-        parts << street;
-    const QString house = f.addressHouseNumber.value_or(QString());
-    const QString apartment = f.addressApartmentNumber.value_or(QString());
-    if (!house.isEmpty())
-        parts << (apartment.isEmpty() ? house : house + QLatin1Char('/') + apartment);
-    const QString town = (f.addressPostalCode.value_or(QString()) + QLatin1Char(' ') + f.addressCity.value_or(QString())).trimmed();
-    if (!town.isEmpty())
-        parts << town;
-    return parts.join(QStringLiteral(", "));
+    return polish_address::full(f.addressStreet, f.addressHouseNumber, f.addressApartmentNumber, f.addressPostalCode,
+                                f.addressCity);
 }
 
 } // namespace families

@@ -1,5 +1,6 @@
 #include "features/families/presentation/pages/family_details_page.h"
 
+#include "core/utils/polish_address.h"
 #include "core/router/router.h"
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
 #include "features/families/presentation/providers/family_card_providers.h"
@@ -280,20 +281,8 @@ bool FamilyDetailsPage::householdRead() const
 
 QString FamilyDetailsPage::formatAddress(const Family &f)
 {
-    QStringList parts;
-    const auto joined = [](const QList<std::optional<QString>> &values, const QString &separator) {
-        QStringList kept;
-        for (const auto &v : values)
-            if (v && !v->isEmpty())
-                kept << *v;
-        return kept.join(separator);
-    };
-    for (const QString &part : {f.addressStreet.value_or(QString()),
-                                joined({f.addressHouseNumber, f.addressApartmentNumber}, QStringLiteral("/")),
-                                joined({f.addressPostalCode, f.addressCity}, QStringLiteral(" "))})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.join(QStringLiteral(", "));
+    return polish_address::full(f.addressStreet, f.addressHouseNumber, f.addressApartmentNumber, f.addressPostalCode,
+                                f.addressCity);
 }
 
 QVariantMap FamilyDetailsPage::memberToMap(const FamilyMember &m)
@@ -304,7 +293,7 @@ QVariantMap FamilyDetailsPage::memberToMap(const FamilyMember &m)
             {QStringLiteral("function"), m.function}};
 }
 
-QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now,
+QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<FamilyMember> &members,
                                               const FamilyCardExtras &extras)
 {
     // The card sheet's roles: one member never fills both rows of the couple.
@@ -328,7 +317,7 @@ QVariantMap FamilyDetailsPage::familyCardData(const Family &family, const QList<
     QVariantMap data{{QStringLiteral("surname"), family.familyName.value_or(QString())},
                      {QStringLiteral("address"), formatAddress(family)},
                      {QStringLiteral("phone"), QString()},
-                     {QStringLiteral("visitDate"), now},
+                     {QStringLiteral("visitDate"), QVariant()},
                      {QStringLiteral("notes"), family.notes.value_or(QString())},
                      {QStringLiteral("couples"), QVariantList{couple}},
                      {QStringLiteral("otherResidents"), others}};
@@ -392,7 +381,7 @@ QFuture<void> FamilyDetailsPage::printFamilyCard(const Family &familyAsked)
         if (!self)
             co_return;
     }
-    const QVariantMap data = familyCardData(family, members, QDateTime::currentDateTime(), extras);
+    const QVariantMap data = familyCardData(family, members, extras);
     PdfGeneratorNotifier *pdf = &pdfGeneratorNotifierProvider(m_container);
     ProviderContainer *container = &m_container;
     const auto generate = [container, data, pdf]() -> QFuture<QByteArray> {

@@ -38,13 +38,13 @@ public:
         std::optional<db::FamilyCardVersion> lastVisit; // the Kolęda note and its date
         QSet<QString> baptized; // members whose baptism the parish's register holds
     };
-    // What the printed card is made of, with the members in list order and `now` as the visit
-    // unless the card versions hold one.
-    static QVariantMap familyCardData(const Family &family, const QList<FamilyMember> &members, const QDateTime &now,
+    // What the printed card is made of, with the members in list order; the visit date is the
+    // last recorded Kolęda's, none (null) when no visit was recorded.
+    static QVariantMap familyCardData(const Family &family, const QList<FamilyMember> &members,
                                       const FamilyCardExtras &extras = {});
     // The version of the latest year, deleted ones left out.
     static std::optional<db::FamilyCardVersion> lastVisit(const QList<db::FamilyCardVersion> &versions);
-    // Street; house "/" apartment; postal code and city — the non-empty ones, as stored.
+    // The family's address as a Polish letter writes it: "ul. Lipowa 7/3, 00-001 Kraków".
     static QString formatAddress(const Family &family);
     static QVariantMap memberToMap(const FamilyMember &member);
 

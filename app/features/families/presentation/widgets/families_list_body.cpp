@@ -1,5 +1,6 @@
 #include "features/families/presentation/widgets/families_list_body.h"
 
+#include "core/utils/polish_address.h"
 #include "core/providers/parish_hydration_provider.h"
 #include "core/ui/responsive.h"
 #include "core/widgets/empty_state_view.h"
@@ -24,12 +25,6 @@ QString sortKey(const std::optional<QString> &text) { return text.value_or(QStri
 
 // QString::compare without a locale compares UTF-16 code units.
 int byText(const std::optional<QString> &a, const std::optional<QString> &b) { return sortKey(a).compare(sortKey(b)); }
-
-QString kept(const std::optional<QString> &text)
-{
-    const QString t = text.value_or(QString());
-    return t.trimmed().isEmpty() ? QString() : t;
-}
 
 } // namespace
 
@@ -104,23 +99,8 @@ QList<Family> sortedFamilies(QList<Family> families, FamiliesSort sort)
 
 QString familiesListAddress(const Family &f)
 {
-    QStringList parts;
-    const QString street = f.addressStreet.value_or(QString()).trimmed();
-    if (!street.isEmpty())
-        parts << street;
-    QStringList house;
-    for (const auto &v : {f.addressHouseNumber, f.addressApartmentNumber})
-        if (const QString t = kept(v); !t.isEmpty())
-            house << t;
-    if (!house.isEmpty())
-        parts << house.join(QLatin1Char('/'));
-    QStringList town;
-    for (const auto &v : {f.addressPostalCode, f.addressCity})
-        if (const QString t = kept(v); !t.isEmpty())
-            town << t;
-    if (!town.isEmpty())
-        parts << town.join(QLatin1Char(' '));
-    return parts.join(QStringLiteral(", "));
+    return polish_address::full(f.addressStreet, f.addressHouseNumber, f.addressApartmentNumber, f.addressPostalCode,
+                                f.addressCity);
 }
 
 const CustomPresets<Family> &familyPresets()

@@ -1,5 +1,6 @@
 #include "features/families/presentation/widgets/family_preview_dialog.h"
 
+#include "core/utils/polish_address.h"
 #include "core/widgets/premium_dialog.h"
 #include "core/widgets/record_preview_modal.h"
 #include "features/families/presentation/providers/family_providers.h"
@@ -21,20 +22,6 @@ const QColor green{0x10, 0xB9, 0x81};
 const QColor amber{0xF5, 0x9E, 0x0B};
 
 QString present(const std::optional<QString> &v) { return v.value_or(QString()); }
-
-QString joined(const QStringList &parts, const QString &separator)
-{
-    QStringList kept;
-    for (const QString &p : parts)
-        if (!p.isEmpty())
-            kept << p;
-    return kept.join(separator);
-}
-
-QString houseAndApartment(const Family &f)
-{
-    return joined({present(f.addressHouseNumber), present(f.addressApartmentNumber)}, QStringLiteral("/"));
-}
 
 QString day(const db::DateTime &dt) { return dt.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -156,18 +143,20 @@ private:
 
 QString FamilyPreviewDialog::fullAddress(const Family &f)
 {
-    const QString line = joined({present(f.addressStreet), houseAndApartment(f), place(f)}, QStringLiteral(", "));
+    const QString line = polish_address::full(f.addressStreet, f.addressHouseNumber, f.addressApartmentNumber,
+                                              f.addressPostalCode, f.addressCity);
     return line.isEmpty() ? QStringLiteral("—") : line;
 }
 
 QString FamilyPreviewDialog::streetAndNumber(const Family &f)
 {
-    return joined({present(f.addressStreet), houseAndApartment(f)}, QStringLiteral(" "));
+    return polish_address::streetLine(f.addressStreet.value_or(QString()), f.addressHouseNumber.value_or(QString()),
+                                      f.addressApartmentNumber.value_or(QString()));
 }
 
 QString FamilyPreviewDialog::place(const Family &f)
 {
-    return joined({present(f.addressPostalCode), present(f.addressCity)}, QStringLiteral(" "));
+    return polish_address::townLine(present(f.addressPostalCode), present(f.addressCity));
 }
 
 QString FamilyPreviewDialog::memberIconKind(const QString &function)

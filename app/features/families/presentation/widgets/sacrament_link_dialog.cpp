@@ -1,5 +1,6 @@
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"
 
+#include "core/domain/parish_place.h"
 #include "core/services/future_utils.h"
 #include "core/startup/error_guard.h"
 #include "core/theme/app_theme.h"
@@ -83,6 +84,28 @@ QList<QVariantMap> liveRows(db::Connection &c, const QString &table, const QStri
 
 QString normalised(const QString &s) { return s.trimmed().toLower(); }
 
+// The baptism form keeps its place of baptism (the parish) in the birth-place column: that is
+// no birth place.
+BirthPlaceReader birthPlaceReader(db::Connection &c, const QString &parishId)
+{
+    const QList<QVariantMap> rows = c.query(
+        QStringLiteral("SELECT name, address_street, address_postal_code, address_city FROM parish_configurations "
+                       "WHERE is_deleted = 0 ORDER BY (id = ?) DESC, updated_at DESC LIMIT 1"),
+        {parishId});
+    if (rows.isEmpty())
+        return {};
+    const auto optional = [&](const char *column) {
+        const QVariant v = rows.first().value(QString::fromLatin1(column));
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+    };
+    ParishConfiguration parish;
+    parish.name = text(rows.first(), "name");
+    parish.addressStreet = optional("address_street");
+    parish.addressPostalCode = optional("address_postal_code");
+    parish.addressCity = optional("address_city");
+    return BirthPlaceReader(parish);
+}
+
 } // namespace
 
 const Provider<SacramentRegisterOpeners> sacramentRegisterOpenersProvider{
@@ -98,14 +121,15 @@ QList<SacramentEntry> SacramentLinkDialog::query(db::Connection &c, SacramentTyp
 {
     QList<SacramentEntry> out;
     switch (type) {
-    case SacramentType::baptism:
+    case SacramentType::baptism: {
+        const BirthPlaceReader birthPlace = birthPlaceReader(c, parishId);
         for (const QVariantMap &r : liveRows(c, QStringLiteral("baptisms"), parishId,
                                              QStringLiteral("baptized_first_name = ? AND baptized_last_name = ?"),
                                              {m.firstName, m.lastName})) {
             SacramentEntry e{text(r, "id"), QStringLiteral("Akt chrztu nr: ") + text(r, "baptism_number"),
                              QStringLiteral("Data chrztu: ") + dateText(date(r, "baptism_date")), {}};
             e.details << QStringLiteral("• Data urodzenia: ") + dateText(date(r, "birth_date"));
-            addWhenSet(e.details, "• Miejsce urodzenia: ", text(r, "birth_place"));
+            addWhenSet(e.details, "• Miejsce urodzenia: ", birthPlace(text(r, "birth_place")));
             if (!text(r, "father_first_name").isEmpty() || !text(r, "mother_first_name").isEmpty())
                 e.details << QStringLiteral("• Rodzice: ") + text(r, "father_first_name") + QLatin1Char(' ')
                                  + text(r, "father_last_name") + QStringLiteral(" i ") + text(r, "mother_first_name")
@@ -114,6 +138,7 @@ QList<SacramentEntry> SacramentLinkDialog::query(db::Connection &c, SacramentTyp
             out << e;
         }
         break;
+    }
     case SacramentType::confirmation:
         for (const QVariantMap &r : liveRows(c, QStringLiteral("confirmations"), parishId,
                                              QStringLiteral("first_name = ? AND last_name = ?"), {m.firstName, m.lastName})) {
@@ -317,8 +342,11 @@ void SacramentLinkDialog::showEntries(SacramentType type, const QList<SacramentE
         headRow->addWidget(head, 1);
         headRow->addWidget(new QLabel(e.dateLine + QStringLiteral("  →")));
         lines->addLayout(headRow);
-        for (const QString &detail : e.details)
-            lines->addWidget(new QLabel(detail));
+        for (const QString &detail : e.details) {
+            auto *line = new QLabel(detail);
+            line->setWordWrap(true);
+            lines->addWidget(line);
+        }
         card->setMinimumHeight(lines->sizeHint().height() + 8);
         const QString id = e.id;
         connect(card, &QPushButton::clicked, this, [this, type, id] { openEntry(type, id); });

@@ -225,4 +225,22 @@ size_t qHash(const FundraisingCampaign &c, size_t seed)
     return hashDateTime(c.updatedAt, hashDateTime(c.createdAt, seed));
 }
 
+const QList<std::pair<QString, QString>> &visualStyles()
+{
+    static const QList<std::pair<QString, QString>> all = {
+        {QStringLiteral("liquid_progress"), QStringLiteral("Elegancki Pasek Liquid Glass (Zalecany)")},
+        {QStringLiteral("classic_meter"), QStringLiteral("Klasyczny Dostojny Miernik Kwotowy")},
+        {QStringLiteral("clean_minimal"), QStringLiteral("Minimalistyczny Pasek Prosty")},
+    };
+    return all;
+}
+
+QString visualStyleName(const QString &code)
+{
+    for (const auto &[key, name] : visualStyles())
+        if (key == code)
+            return name;
+    return code;
+}
+
 } // namespace fundraising

@@ -101,4 +101,9 @@ std::optional<db::DateTime> optionalDateTime(const db::JsonObject &o, const QStr
 db::JsonValue orNull(const std::optional<QString> &text);
 } // namespace json
 
+// The campaign's visual styles, code and Polish name, in the order the wizard offers them.
+const QList<std::pair<QString, QString>> &visualStyles();
+// The style's Polish name; an unknown code as it is.
+QString visualStyleName(const QString &code);
+
 } // namespace fundraising

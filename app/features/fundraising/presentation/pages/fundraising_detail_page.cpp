@@ -137,7 +137,7 @@ FundraisingDetailPage::FundraisingDetailPage(ProviderContainer &container, Fundr
         QLabel *goal = plainLabel(QStringLiteral("Cel: ") + wholeAmount(c.goalAmount) + QStringLiteral(" PLN"));
         goal->setObjectName(QStringLiteral("goal"));
         bottom->addWidget(goal, 1);
-        QLabel *style = plainLabel(QStringLiteral("Styl: ") + c.visualStyle);
+        QLabel *style = plainLabel(QStringLiteral("Styl: ") + visualStyleName(c.visualStyle));
         style->setObjectName(QStringLiteral("style"));
         // A short line of its own: the goal beside it gives way, it does not wrap.
         style->setWordWrap(false);

@@ -64,16 +64,6 @@ void showError(QLabel *label, const QString &text)
     label->setVisible(!text.isEmpty());
 }
 
-const QList<std::pair<QString, QString>> &styles()
-{
-    static const QList<std::pair<QString, QString>> all = {
-        {QStringLiteral("liquid_progress"), QStringLiteral("Elegancki Pasek Liquid Glass (Zalecany)")},
-        {QStringLiteral("classic_meter"), QStringLiteral("Klasyczny Dostojny Miernik Kwotowy")},
-        {QStringLiteral("clean_minimal"), QStringLiteral("Minimalistyczny Pasek Prosty")},
-    };
-    return all;
-}
-
 } // namespace
 
 const QList<CampaignPreset> &FundraisingWizardDialog::presets()
@@ -207,7 +197,7 @@ FundraisingWizardDialog::FundraisingWizardDialog(ProviderContainer &container, c
     column->addWidget(
         labelled(QStringLiteral("Treść ogłoszenia duszpasterskiego / podziękowania z ambony"), m_announcement));
 
-    for (const auto &[key, label] : styles())
+    for (const auto &[key, label] : visualStyles())
         m_style->addItem(label, key);
     m_payments->setChecked(true);
     m_payments->setText(QStringLiteral("Aktywuj polski BLIK i karty Stripe"));

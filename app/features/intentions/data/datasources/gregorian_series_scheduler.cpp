@@ -1,5 +1,6 @@
 #include "features/intentions/data/datasources/gregorian_series_scheduler.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/intention_types.h"
@@ -144,6 +145,7 @@ QFuture<QStringList> GregorianSeriesScheduler::saveGregorianSeries(const QString
     QString notes = QStringLiteral("Seria gregoriańska: ") + seriesId;
     if (!extraNotes.isEmpty())
         notes += QStringLiteral(" | ") + extraNotes;
+    const AuditUser user = AuditUser::current();
     return m_database->submit([=](db::Connection &c) {
         return c.transaction([&] {
             const QString typeId = chooseType(c, parishId);
@@ -179,6 +181,9 @@ QFuture<QStringList> GregorianSeriesScheduler::saveGregorianSeries(const QString
                 if (const auto stored = c.selectById(intentionsTable(), id))
                     payloads.append({id, Intention::fromRow(*stored).toOutboxPayload()});
             OutboxWriter::enqueueOutboxMany(c, payloads, QStringLiteral("intentions"));
+            for (const auto &[id, payload] : std::as_const(payloads))
+                AuditLogMixin::logAudit(c, user, QStringLiteral("intentions"), QStringLiteral("create"), parishId, id,
+                                        std::nullopt, QString::fromUtf8(payload.toJson()));
             return ids;
         });
     });

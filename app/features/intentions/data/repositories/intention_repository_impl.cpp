@@ -1,5 +1,6 @@
 #include "features/intentions/data/repositories/intention_repository_impl.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "core/providers/sync_sources.h"
 #include "core/startup/error_guard.h"
 #include "core/sync/outbox_writer.h"
@@ -27,6 +28,15 @@ const db::IntentionsTable &table()
 {
     static const db::IntentionsTable t;
     return t;
+}
+
+// The stored record as the journal keeps it (the outgoing form), none when there is no row yet.
+std::optional<QString> storedValues(db::Connection &c, const QString &id)
+{
+    const auto row = c.selectOne(table(), {QStringLiteral("id = ?"), {id}});
+    if (!row)
+        return std::nullopt;
+    return QString::fromUtf8(rowToSnakeMap(*row).toJson());
 }
 
 QList<Intention> toRecords(const QList<db::Intention> &rows)
@@ -337,13 +347,15 @@ QFuture<Result<QString>> IntentionRepositoryImpl::write(Intention intention, Wri
         if (!m_database)
             throw std::runtime_error("database closed");
         intention.isSynced = false;
-        auto job = m_database->submit([intention, kind](db::Connection &c) mutable {
+        const AuditUser user = AuditUser::current();
+        auto job = m_database->submit([intention, kind, user](db::Connection &c) mutable {
             c.transaction([&] {
                 // Checked in the write's own transaction: no other write can take the id between.
                 if (kind == Write::Import && (intention.id.trimmed().isEmpty()
                                               || c.queryValue(QStringLiteral("SELECT 1 FROM intentions WHERE id = ?"),
                                                               {intention.id}).isValid()))
                     intention.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                const std::optional<QString> before = storedValues(c, intention.id);
                 const db::IntentionsCompanion values = intention.toCompanion();
                 if (kind == Write::Add)
                     c.upsert(table(), values);
@@ -351,7 +363,11 @@ QFuture<Result<QString>> IntentionRepositoryImpl::write(Intention intention, Wri
                     c.insert(table(), values);
                 else
                     c.updateById(table(), values, intention.id);
-                OutboxWriter::enqueueOutbox(c, intention.toOutboxPayload(), intention.id, intentionsTable);
+                const db::JsonObject payload = intention.toOutboxPayload();
+                OutboxWriter::enqueueOutbox(c, payload, intention.id, intentionsTable);
+                AuditLogMixin::logAudit(c, user, intentionsTable,
+                                        before ? QStringLiteral("update") : QStringLiteral("create"), intention.parishId,
+                                        intention.id, before, QString::fromUtf8(payload.toJson()));
             });
             return intention.id;
         });
@@ -384,8 +400,10 @@ QFuture<Result<Unit>> IntentionRepositoryImpl::deleteIntention(const QString &id
     try {
         if (!m_database)
             throw std::runtime_error("database closed");
-        auto job = m_database->submit([id](db::Connection &c) {
+        const AuditUser user = AuditUser::current();
+        auto job = m_database->submit([id, user](db::Connection &c) {
             c.transaction([&] {
+                const std::optional<db::Intention> found = c.selectOne(table(), {QStringLiteral("id = ?"), {id}});
                 db::IntentionsCompanion values;
                 values.isDeleted = true;
                 values.isSynced = false;
@@ -395,6 +413,9 @@ QFuture<Result<Unit>> IntentionRepositoryImpl::deleteIntention(const QString &id
                 payload.insert(QStringLiteral("is_deleted"), true);
                 payload.insert(QStringLiteral("is_synced"), false);
                 OutboxWriter::enqueueOutbox(c, payload, id, intentionsTable, OutboxWriter::deleteOperation);
+                if (found)
+                    AuditLogMixin::logAudit(c, user, intentionsTable, QStringLiteral("delete"), found->parishId, id,
+                                            QString::fromUtf8(rowToSnakeMap(*found).toJson()));
             });
         });
         co_await job;

@@ -349,10 +349,12 @@ QFuture<void> IntentionNotificationDialog::printReceipt()
     try {
         QFuture<QByteArray> making = IntentionReceiptPdfGenerator::generate(m_intention, m_thermal->isChecked(), *parish, m_series);
         const QByteArray bytes = co_await making;
-        QFuture<bool> printing = printServiceProvider(*c).printPdf(self, bytes, QStringLiteral("Potwierdzenie_intencji.pdf"));
-        (void)co_await printing;
+        QFuture<void> printing = printOrOfferSave(*c, self, bytes, QStringLiteral("Potwierdzenie_intencji.pdf"));
+        co_await printing;
+    } catch (const std::exception &e) {
+        // The dialog stays as it is; the failure is said, not swallowed.
+        reportPrintFailure(*c, e, {});
     } catch (...) {
-        // A receipt that cannot be made ends the action; the dialog stays as it is.
     }
 }
 

@@ -160,7 +160,10 @@ QFuture<void> PrintIntentionsDialog::print()
             for (const Intention &i : *read)
                 data.items << IntentionItemData::from(i);
             data.generatedAt = QDateTime::currentDateTime();
-            QFuture<void> building = IntentionsListPdfGenerator::generateIntentionsListPdf(pdfGeneratorNotifierProvider(*c), parish, data);
+            // The list opens in the preview, which offers printing and saving: no save dialog first.
+            PdfGeneratorNotifier &holder = pdfGeneratorNotifierProvider(*c);
+            holder.enablePreviewMode();
+            QFuture<void> building = IntentionsListPdfGenerator::generateIntentionsListPdf(holder, parish, data);
             co_await building;
             if (self) {
                 self->m_closed = true;

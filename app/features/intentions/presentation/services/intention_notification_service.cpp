@@ -3,6 +3,7 @@
 #include "core/config/environment.h"
 #include "core/platform/platform_facilities.h"
 #include "core/platform/url_launcher.h"
+#include "core/utils/polish_address.h"
 #include "core/utils/product_info.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 
@@ -130,8 +131,8 @@ QString IntentionNotificationService::generateWhatsAppMessage(const Intention &i
         QString(),
     };
     if (!value(parish.addressCity).isEmpty())
-        lines << QStringLiteral("📍 *Miejsce:* ") + value(parish.addressPostalCode) + QLatin1Char(' ') + value(parish.addressCity) +
-                     QStringLiteral(", ") + value(parish.addressStreet);
+        lines << QStringLiteral("📍 *Miejsce:* ")
+                     + polish_address::full(parish.addressStreet, {}, {}, parish.addressPostalCode, parish.addressCity);
     lines << QString() << QStringLiteral("Serdecznie zapraszamy do wspólnej modlitwy i przyjęcia Komunii Świętej w tej intencji.");
     if (!value(parish.phoneNumber).isEmpty())
         lines << QStringLiteral("📞 Kontakt do kancelarii: ") + *parish.phoneNumber;

@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/services/intention_receipt_pdf_generator.h"
 
+#include "core/utils/polish_address.h"
 #include "core/pdf/pdf_text.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
@@ -244,8 +245,8 @@ QFuture<QByteArray> IntentionReceiptPdfGenerator::generate(const Intention &inte
     v.parishName = parish.name;
     const QString city = orEmpty(parish.addressCity);
     if (!city.isEmpty()) {
-        v.cityLine = orEmpty(parish.addressPostalCode) + QLatin1Char(' ') + city;
-        v.addressLine = v.cityLine + QStringLiteral(", ") + orEmpty(parish.addressStreet);
+        v.cityLine = polish_address::townLine(orEmpty(parish.addressPostalCode), city);
+        v.addressLine = polish_address::full(parish.addressStreet, {}, {}, parish.addressPostalCode, parish.addressCity);
     }
     v.number = receiptNumber(intention);
     const QDate day = intention.intentionDate.toLocalTime().date();

@@ -108,16 +108,19 @@ QFuture<QByteArray> ZakrystiaIntentionsPdfGenerator::generatePdf(const QList<Int
     return QtConcurrent::run([=] { return sheet(groups, parishName, printedAt, web, regular, bold).toPdf(QStringLiteral("Intencje_Zakrystia")); });
 }
 
-QFuture<bool> ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(QWidget *context, ProviderContainer &container,
+QFuture<void> ZakrystiaIntentionsPdfGenerator::printZakrystiaSheet(QWidget *context, ProviderContainer &container,
                                                                     const QList<Intention> &intentions, const QString &parishName)
 {
     QPointer<QWidget> guard(context);
     ProviderContainer *c = &container;
     QFuture<QByteArray> making = generatePdf(intentions, parishName);
     const QByteArray bytes = co_await making;
-    QFuture<bool> printing = printServiceProvider(*c).printPdf(guard, bytes, documentName());
-    const bool printed = co_await printing;
-    co_return printed;
+    QFuture<void> printing = printOrOfferSave(*c, guard, bytes, documentName());
+    try {
+        co_await printing;
+    } catch (const std::exception &e) {
+        reportPrintFailure(*c, e, {});
+    }
 }
 
 } // namespace intentions

@@ -16,9 +16,9 @@ namespace intentions {
 class ZakrystiaIntentionsPdfGenerator {
 public:
     static QFuture<QByteArray> generatePdf(const QList<Intention> &intentions, const QString &parishName);
-    // The sheet through the system's print dialog; completes when the dialog is done (true when
-    // printed). Errors of making or printing fail the future for the caller to report.
-    static QFuture<bool> printZakrystiaSheet(QWidget *context, ProviderContainer &container, const QList<Intention> &intentions,
+    // The sheet through the system's print dialog (without a printer, the save offered; a
+    // failed print said); completes when the dialog is done. An error of making fails the future.
+    static QFuture<void> printZakrystiaSheet(QWidget *context, ProviderContainer &container, const QList<Intention> &intentions,
                                              const QString &parishName);
 
     static QString documentName() { return QStringLiteral("Intencje_Zakrystia.pdf"); }

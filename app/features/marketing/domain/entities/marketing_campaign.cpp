@@ -129,22 +129,28 @@ MarketingCampaign MarketingCampaign::copyWith(const Patch &p) const
 
 QJsonObject MarketingCampaign::toJson() const
 {
-    return QJsonObject{{"id", id},
-                       {"title", title},
-                       {"subject", subject},
-                       {"content", content},
-                       {"type", campaignTypeName(type)},
-                       {"status", marketingCampaignStatusName(status)},
-                       {"targetGoalName", orNull(targetGoalName)},
-                       {"goalAmount", orNull(goalAmount)},
-                       {"currentAmount", orNull(currentAmount)},
-                       {"donorsCount", orNull(donorsCount)},
-                       {"recipientsCount", recipientsCount},
-                       {"openRatePercent", openRatePercent},
-                       {"clickRatePercent", clickRatePercent},
-                       {"createdAt", localIsoText(createdAt)},
-                       {"sentAt", sentAt ? QJsonValue(localIsoText(*sentAt)) : QJsonValue(QJsonValue::Null)},
-                       {"bannerImageUrl", orNull(bannerImageUrl)}};
+    return toOrderedJson().toQJsonObject();
+}
+
+db::JsonObject MarketingCampaign::toOrderedJson() const
+{
+    const auto v = [](const QJsonValue &value) { return db::JsonValue::fromQJsonValue(value); };
+    return db::JsonObject{{QStringLiteral("id"), id},
+                          {QStringLiteral("title"), title},
+                          {QStringLiteral("subject"), subject},
+                          {QStringLiteral("content"), content},
+                          {QStringLiteral("type"), campaignTypeName(type)},
+                          {QStringLiteral("status"), marketingCampaignStatusName(status)},
+                          {QStringLiteral("targetGoalName"), v(orNull(targetGoalName))},
+                          {QStringLiteral("goalAmount"), v(orNull(goalAmount))},
+                          {QStringLiteral("currentAmount"), v(orNull(currentAmount))},
+                          {QStringLiteral("donorsCount"), v(orNull(donorsCount))},
+                          {QStringLiteral("recipientsCount"), recipientsCount},
+                          {QStringLiteral("openRatePercent"), openRatePercent},
+                          {QStringLiteral("clickRatePercent"), clickRatePercent},
+                          {QStringLiteral("createdAt"), localIsoText(createdAt)},
+                          {QStringLiteral("sentAt"), sentAt ? db::JsonValue(localIsoText(*sentAt)) : db::JsonValue()},
+                          {QStringLiteral("bannerImageUrl"), v(orNull(bannerImageUrl))}};
 }
 
 MarketingCampaign MarketingCampaign::fromJson(const QJsonObject &json)

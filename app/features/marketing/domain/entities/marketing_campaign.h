@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/marketing_hub.h"
+#include "data/local/ordered_json.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -62,6 +63,9 @@ struct MarketingCampaign {
     MarketingCampaign copyWith(const Patch &patch) const;
 
     QJsonObject toJson() const;
+    // The same members in their written order (id, title, subject … bannerImageUrl), as the
+    // cache stores them.
+    db::JsonObject toOrderedJson() const;
     // Throws std::runtime_error on a member of the wrong JSON kind.
     static MarketingCampaign fromJson(const QJsonObject &json);
 };

@@ -1,5 +1,6 @@
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"
 
+#include "core/data/mixins/audit_log_mixin.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/services/listmonk_service.h"
@@ -9,9 +10,12 @@
 #include "core/utils/future_coroutine.h"
 #include "core/utils/product_info.h"
 #include "features/marketing/domain/entities/marketing_assistant_rules.h"
+#include "data/local/app_database.h"
 #include "features/marketing/domain/entities/subscriber_list.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 
@@ -48,6 +52,35 @@ MarketingCampaign initialDraft()
     d.donorsCount = 0;
     d.createdAt = QDateTime::currentDateTime();
     return d;
+}
+
+std::optional<Subscriber> subscriberOf(const QList<Subscriber> &list, const QString &email)
+{
+    for (const Subscriber &s : list)
+        if (s.value(QStringLiteral("email")).toString().trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0)
+            return s;
+    return std::nullopt;
+}
+
+// A subscriber's change goes into the parish's journal as the registers' changes do: one row,
+// the record before and after. A journal that cannot be written never stops the change.
+void journalSubscriber(ProviderContainer &c, const std::optional<ParishConfiguration> &parish, const QString &action,
+                       const QString &email, const std::optional<Subscriber> &before,
+                       const std::optional<Subscriber> &after)
+{
+    if (!parish || parish->id.isEmpty() || !c.exists(appDatabaseProvider))
+        return;
+    const auto text = [](const std::optional<Subscriber> &s) -> std::optional<QString> {
+        if (!s)
+            return std::nullopt;
+        return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(*s)).toJson(QJsonDocument::Compact));
+    };
+    const AuditUser user = AuditUser::current();
+    const QString parishId = parish->id;
+    (void)appDatabaseProvider(c).submit([=](db::Connection &connection) {
+        AuditLogMixin::logAudit(connection, user, QStringLiteral("newsletter_subscribers"), action, parishId,
+                                email.trimmed().toLower(), text(before), text(after));
+    });
 }
 
 } // namespace
@@ -386,6 +419,7 @@ void MarketingHubNotifier::addSubscriber(const QString &email, const QString &na
                             {"rodoConsent", true}};
     mutate(List::subscribers,
            [record](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) { subscribers.prepend(record); });
+    journalSubscriber(m_container, m_parish, QStringLiteral("create"), e, std::nullopt, record);
 }
 
 void MarketingHubNotifier::updateSubscriber(const QString &email, const QString &group, const QString &name,
@@ -393,6 +427,7 @@ void MarketingHubNotifier::updateSubscriber(const QString &email, const QString 
 {
     const QString n = name.trimmed();
     const QString g = group.trimmed();
+    const std::optional<Subscriber> before = subscriberOf(m_state.subscribers, email);
     mutate(List::subscribers, [email, n, g, confirmConsent](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
         for (Subscriber &s : subscribers) {
             if (s.value(QStringLiteral("email")).toString() != email)
@@ -417,6 +452,9 @@ void MarketingHubNotifier::updateSubscriber(const QString &email, const QString 
                            {"rodoConsent", consented}};
         }
     });
+    if (before)
+        journalSubscriber(m_container, m_parish, QStringLiteral("update"), email, before,
+                          subscriberOf(m_state.subscribers, email));
 }
 
 void MarketingHubNotifier::removeSubscriber(const QString &email)
@@ -424,11 +462,14 @@ void MarketingHubNotifier::removeSubscriber(const QString &email)
     // Every record of the address goes, whatever its letter case: a send counts and mails an
     // address once (activeRecipients), so a record left behind would still be mailed.
     const QString address = email.trimmed().toLower();
+    const std::optional<Subscriber> before = subscriberOf(m_state.subscribers, address);
     mutate(List::subscribers, [address](QList<MarketingCampaign> &, QList<Subscriber> &subscribers) {
         subscribers.removeIf([&](const Subscriber &s) {
             return s.value(QStringLiteral("email")).toString().trimmed().toLower() == address;
         });
     });
+    if (before)
+        journalSubscriber(m_container, m_parish, QStringLiteral("delete"), address, before, std::nullopt);
 }
 
 int MarketingHubNotifier::importFromParishioners(const QList<families::Family> &families)

@@ -9,6 +9,9 @@
 #include "core/widgets/empty_state_view.h"
 #include "core/widgets/tap_scale.h"
 #include "core/widgets/widget_kit.h"
+#include "core/providers/current_parish_provider.h"
+#include "data/local/app_database.h"
+#include "features/fundraising/presentation/providers/fundraising_providers.h"
 #include "features/marketing/data/marketing_backend_service.h"
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"
 #include "features/marketing/presentation/widgets/marketing_ui.h"
@@ -90,6 +93,26 @@ QWidget *sectionHeader(const QString &icon, const QColor &color, const QString &
     return row;
 }
 
+// The parish's payment gateway is set up when its configuration holds the gateway's key.
+bool paymentGatewaySet(ProviderContainer &c)
+{
+    const auto &parish = currentParishProvider(c).state();
+    return parish && !parish->stripePublishableKey.value_or(QString()).trimmed().isEmpty();
+}
+
+// The parish's collections running now, as the fundraising pages keep them (none while those
+// were never opened and the local database is not there).
+qsizetype activeParishCollections(ProviderContainer &c)
+{
+    if (!c.exists(fundraising::parishCampaignsProvider))
+        return 0;
+    qsizetype n = 0;
+    for (const fundraising::FundraisingCampaign &campaign : fundraising::parishCampaignsProvider(c).campaigns())
+        if (campaign.status == fundraising::CampaignStatus::active)
+            ++n;
+    return n;
+}
+
 } // namespace
 
 MarketingCampaignsTab::MarketingCampaignsTab(ProviderContainer &container, QWidget *parent)
@@ -103,9 +126,9 @@ MarketingCampaignsTab::MarketingCampaignsTab(ProviderContainer &container, QWidg
     v->setContentsMargins(0, 12, 0, 12);
     v->setSpacing(12);
 
-    QLabel *gateway = ui::plain(QStringLiteral("⚡ Bramka BLIK Aktywna"), 11, QFont::Bold, ui::darkGreen(), false);
-    gateway->setStyleSheet(QStringLiteral("color: #047857; background: #D1FAE5; border-radius: 10px; padding: 3px 10px;"));
-    v->addWidget(sectionHeader(QStringLiteral("handshake"), ui::violet(), QStringLiteral("Aktywne Cele Finansowe i Zbiórki Online"), gateway));
+    m_gateway = ui::plain(QString(), 11, QFont::Bold, ui::darkGreen(), false);
+    m_gateway->setObjectName(QStringLiteral("gatewayBadge"));
+    v->addWidget(sectionHeader(QStringLiteral("handshake"), ui::violet(), QStringLiteral("Aktywne Cele Finansowe i Zbiórki Online"), m_gateway));
     m_goals = new QVBoxLayout;
     m_goals->setSpacing(10);
     v->addLayout(m_goals);
@@ -114,12 +137,13 @@ MarketingCampaignsTab::MarketingCampaignsTab(ProviderContainer &container, QWidg
     goalsEmpty->setStyleSheet(QStringLiteral("#goalsEmpty { background: palette(button); border: 1px dashed palette(mid); border-radius: 14px; }"));
     auto *ge = new QVBoxLayout(goalsEmpty);
     ge->addWidget(ui::icon(QStringLiteral("handshake"), 28, QColor(0xFF94A3B8)), 0, Qt::AlignHCenter);
-    QLabel *noGoals = ui::plain(QStringLiteral("Brak aktywnych zbiórek celowych."), 13, QFont::DemiBold);
-    noGoals->setAlignment(Qt::AlignCenter);
-    ge->addWidget(noGoals);
-    QLabel *hint = ui::plain(QStringLiteral("Uruchom cel lub zbiórkę celową w generatorze biuletynów."), 11, QFont::Normal, QColor(0xFF64748B));
-    hint->setAlignment(Qt::AlignCenter);
-    ge->addWidget(hint);
+    m_noGoals = ui::plain(QStringLiteral("Brak aktywnych zbiórek celowych."), 13, QFont::DemiBold);
+    m_noGoals->setAlignment(Qt::AlignCenter);
+    ge->addWidget(m_noGoals);
+    m_noGoalsHint = ui::plain(QStringLiteral("Uruchom cel lub zbiórkę celową w generatorze biuletynów."), 11, QFont::Normal, QColor(0xFF64748B));
+    m_noGoalsHint->setAlignment(Qt::AlignCenter);
+    m_noGoalsHint->setWordWrap(true);
+    ge->addWidget(m_noGoalsHint);
     m_goalsEmpty = goalsEmpty;
     v->addWidget(goalsEmpty);
 
@@ -162,6 +186,15 @@ MarketingCampaignsTab::MarketingCampaignsTab(ProviderContainer &container, QWidg
     outer->addWidget(scroll);
 
     connect(&m_hub, &MarketingHubNotifier::stateChanged, this, &MarketingCampaignsTab::refresh);
+    connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &MarketingCampaignsTab::refresh);
+    // The parish's own collections, read where the program keeps its local database.
+    if (container.exists(fundraising::parishCampaignsProvider) || container.exists(appDatabaseProvider)) {
+        const bool unread = !container.exists(fundraising::parishCampaignsProvider);
+        fundraising::ParishCampaigns &collections = fundraising::parishCampaignsProvider(container);
+        connect(&collections, &fundraising::ParishCampaigns::changed, this, &MarketingCampaignsTab::refresh);
+        if (unread)
+            collections.refresh();
+    }
     refresh();
 }
 
@@ -273,6 +306,17 @@ void MarketingCampaignsTab::refresh()
             m_goalCards << card;
         }
     m_goalsEmpty->setVisible(m_goalCards.isEmpty());
+    // Said as it is: an active parish collection is not "none", and an unset gateway is not active.
+    const qsizetype activeCollections = activeParishCollections(m_container);
+    m_noGoals->setText(activeCollections > 0 ? QStringLiteral("Brak zbiórek celowych wysłanych w biuletynach.")
+                                             : QStringLiteral("Brak aktywnych zbiórek celowych."));
+    m_noGoalsHint->setText(activeCollections > 0
+                               ? QStringLiteral("Aktywne zbiórki parafii: %1 – zobacz stronę „Zbiórki”.").arg(activeCollections)
+                               : QStringLiteral("Uruchom cel lub zbiórkę celową w generatorze biuletynów."));
+    const bool gateway = paymentGatewaySet(m_container);
+    m_gateway->setText(gateway ? QStringLiteral("⚡ Bramka BLIK Aktywna") : QStringLiteral("Bramka BLIK nieskonfigurowana"));
+    m_gateway->setStyleSheet(gateway ? QStringLiteral("color: #047857; background: #D1FAE5; border-radius: 10px; padding: 3px 10px;")
+                                     : QStringLiteral("color: #475569; background: #E2E8F0; border-radius: 10px; padding: 3px 10px;"));
     for (qsizetype i = 0; i < s.sentCampaigns.size(); ++i) {
         if (i > 0) {
             auto *line = new QFrame;

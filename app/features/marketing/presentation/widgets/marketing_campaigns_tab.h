@@ -9,6 +9,8 @@
 class QToolButton;
 class QVBoxLayout;
 
+class QLabel;
+
 namespace marketing {
 
 class MarketingHubNotifier;
@@ -36,6 +38,9 @@ public:
     QWidget *syncIndicator() const { return m_spinner; }
     QWidget *goalsEmpty() const { return m_goalsEmpty; }
     QWidget *historyEmpty() const { return m_historyEmpty; }
+    QLabel *gatewayBadge() const { return m_gateway; }
+    QLabel *goalsEmptyTitle() const { return m_noGoals; }
+    QLabel *goalsEmptyHint() const { return m_noGoalsHint; }
 
     void refreshStatistics();
     void copyShortcode(const MarketingCampaign &campaign);
@@ -55,6 +60,9 @@ private:
     QList<QWidget *> m_goalCards;
     QList<QWidget *> m_rows;
     QWidget *m_goalsEmpty;
+    QLabel *m_gateway;
+    QLabel *m_noGoals;
+    QLabel *m_noGoalsHint;
     QWidget *m_historyEmpty;
     QToolButton *m_refresh;
     QWidget *m_spinner;

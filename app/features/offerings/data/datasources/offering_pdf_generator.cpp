@@ -3,6 +3,7 @@
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/services/print_service.h"
+#include "core/utils/file_names.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/utils/money_format.h"
 #include "core/utils/product_info.h"
@@ -147,9 +148,15 @@ QByteArray OfferingPdfGenerator::generateReport(const OfferingReportInput &input
     return d.toPdf();
 }
 
-QFuture<bool> OfferingPdfGenerator::previewReport(PrintService &printer, QWidget *context, const OfferingReportInput &input)
+QString OfferingPdfGenerator::reportFileName(const OfferingReportInput &input, const QDateTime &now)
 {
-    return printer.printPdf(context, generateReport(input), QString());
+    return suggestedFileName(QStringLiteral("raport_ofiar"), input.parishName, now, QStringLiteral("pdf"));
+}
+
+QFuture<void> OfferingPdfGenerator::previewReport(ProviderContainer &container, QWidget *context,
+                                                  const OfferingReportInput &input)
+{
+    return printOrOfferSave(container, context, generateReport(input), reportFileName(input));
 }
 
 } // namespace offerings

@@ -3,10 +3,11 @@
 #include "features/offerings/domain/repositories/offering_repository.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 
-class PrintService;
+class ProviderContainer;
 class QWidget;
 
 namespace offerings {
@@ -28,8 +29,11 @@ public:
     static constexpr int rowsPerPage = 25;
 
     static QByteArray generateReport(const OfferingReportInput &input);
-    // Hands the report to the print dialog; completes when the dialog is closed.
-    static QFuture<bool> previewReport(PrintService &printer, QWidget *context, const OfferingReportInput &input);
+    // Hands the report to the print dialog (without a printer, the save offered); completes when
+    // the dialog is closed.
+    static QFuture<void> previewReport(ProviderContainer &container, QWidget *context, const OfferingReportInput &input);
+    // raport_ofiar_parishslug_YYYYMMDD-HHMM.pdf
+    static QString reportFileName(const OfferingReportInput &input, const QDateTime &now = QDateTime::currentDateTime());
 };
 
 } // namespace offerings

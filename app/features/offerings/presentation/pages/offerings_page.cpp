@@ -562,8 +562,23 @@ QFuture<void> OfferingsPage::handleExport(QString key)
     const QString label = QStringLiteral("ofiar");
     try {
         if (key == QLatin1String("pdf")) {
-            QFuture<bool> printing = OfferingPdfGenerator::previewReport(printServiceProvider(*c), self, in);
-            co_await printing;
+            std::exception_ptr failure;
+            try {
+                QFuture<void> printing = OfferingPdfGenerator::previewReport(*c, self, in);
+                co_await printing;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // A print that failed says why, as every print button does.
+            if (failure && self) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception &e) {
+                    reportPrintFailure(*c, e, {});
+                } catch (...) {
+                    showExportError(self, *c, label, describeException(failure));
+                }
+            }
             co_return;
         }
         const bool summary = key == QLatin1String("csv_summary");

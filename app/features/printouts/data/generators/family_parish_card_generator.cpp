@@ -198,8 +198,17 @@ std::optional<ParishConfiguration> parishOf(const QVariantMap &family)
     return c;
 }
 
+// The product line and the page's number, as the other documents end their pages.
+NodePtr pageFooter(const Fonts &f, const PageInfo &page)
+{
+    const TextStyle small{f.regular, 7, footerGrey, 0.3};
+    return row({expanded(pdf::text(PrintoutFooterStyles::productLine(), small, TextOptions{TextAlign::center})),
+                pdf::text(QStringLiteral("Strona %1 z %2").arg(page.number).arg(page.count), small)},
+               CrossAlign::end);
+}
+
 NodePtr buildPage(const Fonts &f, const QVariantMap &couple, const QVariantMap &family, const QVariantList &others,
-                  const QColor &colour)
+                  const QColor &colour, const PageInfo &page)
 {
     QList<NodePtr> head;
     // The parish header of the other documents: whose card file this page is.
@@ -212,9 +221,8 @@ NodePtr buildPage(const Fonts &f, const QVariantMap &couple, const QVariantMap &
                    row({expanded(peopleTable(f, QStringLiteral("Dzieci (imiona)"), couple.value(QStringLiteral("children")).toList(), 6, true), 3),
                         gap(10), expanded(notesBox(f, family), 2)},
                        CrossAlign::start),
-                   gap(10), peopleTable(f, QStringLiteral("Inni mieszkańcy"), others, 2, false), gap(8),
-                   center(pdf::text(PrintoutFooterStyles::productLine(),
-                                    TextStyle{f.regular, 7, footerGrey, 0.3}, TextOptions{TextAlign::center}))},
+                   gap(10), peopleTable(f, QStringLiteral("Inni mieszkańcy"), others, 2, false), gap(8), spacer(),
+                   pageFooter(f, page)},
                   CrossAlign::stretch);
 }
 
@@ -254,7 +262,9 @@ Document FamilyParishCardGenerator::document(const QVariantMap &family, const Pd
     const Insets margins = Insets::only(style.marginLeft, style.marginTop, style.marginRight, style.marginBottom);
     Document doc;
     for (const QVariant &couple : couples)
-        doc.addPage(PageFormat::a4(), margins, buildPage(f, couple.toMap(), family, others, colour));
+        doc.addPage(FixedPage{PageFormat::a4(), margins, [f, couple = couple.toMap(), family, others, colour](const PageInfo &page) {
+                                  return buildPage(f, couple, family, others, colour, page);
+                              }});
     return doc;
 }
 

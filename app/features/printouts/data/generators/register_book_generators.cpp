@@ -155,10 +155,13 @@ QByteArray BaptismsBookGenerator::generateInIsolate(const BaptismsListData &data
                               QStringLiteral("Adnotacje / Uwagi")};
     const auto cellsOf = [parishName = data.parishName, parishAddress = data.parishAddress](const WorkerCells &c,
                                                                                           const baptisms::Baptism &b) {
+        // A mother with no maiden name written gets no empty brackets.
+        const QString maiden = textOf(b.mother.maidenName).trimmed();
         const QString parents = QStringLiteral("O: ") + b.father.firstName + QLatin1Char(' ') + b.father.lastName +
                                 QStringLiteral(", ") + b.father.religion + QStringLiteral("\nM: ") + b.mother.firstName +
-                                QLatin1Char(' ') + b.mother.lastName + QStringLiteral(" (") + textOf(b.mother.maidenName) +
-                                QStringLiteral("), ") + b.mother.religion + QStringLiteral("\nZam: ") + b.mother.address;
+                                QLatin1Char(' ') + b.mother.lastName +
+                                (maiden.isEmpty() ? QString() : QStringLiteral(" (") + maiden + QLatin1Char(')')) +
+                                QStringLiteral(", ") + b.mother.religion + QStringLiteral("\nZam: ") + b.mother.address;
         const QString godparents = b.godfather.firstName + QLatin1Char(' ') + b.godfather.lastName + QStringLiteral(", ") +
                                    b.godfather.religion + QLatin1Char('\n') + b.godmother.firstName + QLatin1Char(' ') +
                                    b.godmother.lastName + QStringLiteral(", ") + b.godmother.religion;

@@ -1,7 +1,6 @@
 #include "features/printouts/presentation/dialogs/pdf_preview_dialog.h"
 
 #include "core/services/print_service.h"
-#include "features/printouts/presentation/print/print_failure_report.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
 #include "core/widgets/app_dialog.h"

@@ -1,6 +1,7 @@
 // The register books that the PDF holder lays out itself: funerals, marriages and
 // confirmations as small A5 landscape tables, and the baptism book through the baptisms list.
 
+#include "core/utils/polish_address.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 
 #include "core/pdf/pdf_document.h"
@@ -125,12 +126,9 @@ NodePtr parishHeader(const Theme &t, const std::optional<ParishConfiguration> &c
         lines << text(c.name, TextStyle{t.bold, 16});
         if (!c.diocese.value_or(QString()).isEmpty())
             lines << gap(4) << text(QStringLiteral("Diecezja: ") + *c.diocese, TextStyle{t.regular, 11});
-        const QString street = c.addressStreet.value_or(QString());
-        const QString city = c.addressCity.value_or(QString());
-        if (!street.isEmpty() || !city.isEmpty())
-            lines << gap(4)
-                  << text(street + QLatin1Char(' ') + city + QLatin1Char(' ') + c.addressPostalCode.value_or(QString()),
-                          TextStyle{t.regular, 10});
+        if (const QString address = polish_address::full(c.addressStreet, {}, {}, c.addressPostalCode, c.addressCity);
+            !address.isEmpty())
+            lines << gap(4) << text(address, TextStyle{t.regular, 10});
         if (!c.phoneNumber.value_or(QString()).isEmpty())
             lines << gap(2) << text(QStringLiteral("Tel: ") + *c.phoneNumber, TextStyle{t.regular, 10});
         if (!c.email.value_or(QString()).isEmpty())
@@ -413,11 +411,7 @@ QFuture<void> startTableBook(PdfGeneratorNotifier &notifier, const RegisterBookS
 
 QString parishAddressLine(const ParishConfiguration &c)
 {
-    const QString cityLine = (c.addressPostalCode.value_or(QString()) + QLatin1Char(' ') + c.addressCity.value_or(QString())).trimmed();
-    const QString street = c.addressStreet.value_or(QString());
-    if (street.isEmpty())
-        return cityLine;
-    return cityLine.isEmpty() ? street : street + QStringLiteral(", ") + cityLine;
+    return polish_address::full(c.addressStreet, {}, {}, c.addressPostalCode, c.addressCity);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/utils/asset_paths.h"
 #include "core/utils/future_coroutine.h"
+#include "core/utils/polish_address.h"
 #include "features/printouts/domain/baptisms_list_data.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier_list_builders.h"
 #include "core/pdf/pdf_text.h"
@@ -74,7 +75,9 @@ std::optional<QImage> imageFromPath(const QString &path)
 }
 
 // The slanted mark: turned 0.5 rad clockwise about its own centre at 10 % opacity, without
-// changing the space it takes (none when it is layered over the body).
+// changing the space it takes (none when it is layered over the body). Layered, it is centred
+// across the body and lowered so that its slanted ends stay below the body's top: above it
+// they crossed the page header.
 class WatermarkNode : public Node {
 public:
     WatermarkNode(NodePtr text, bool layered, QPointF offset) : m_text(std::move(text)), m_layered(layered), m_offset(offset) {}
@@ -86,11 +89,15 @@ public:
     }
     void paint(Painter &p, QPointF at) const override
     {
-        const QPointF origin = m_layered ? at + m_offset : at + QPointF((m_size.width() - m_textSize.width()) / 2, 0);
+        const qreal angle = 0.5;
+        const qreal reach = m_textSize.width() / 2 * std::sin(angle) + m_textSize.height() / 2 * std::cos(angle);
+        const QPointF origin = m_layered
+                                   ? at + m_offset + QPointF((m_size.width() - m_textSize.width()) / 2, reach - m_textSize.height() / 2)
+                                   : at + QPointF((m_size.width() - m_textSize.width()) / 2, 0);
         const QPointF centre = origin + QPointF(m_textSize.width() / 2, m_textSize.height() / 2);
         QTransform t;
         t.translate(centre.x(), centre.y());
-        t.rotate(qRadiansToDegrees(0.5));
+        t.rotate(qRadiansToDegrees(angle));
         t.translate(-centre.x(), -centre.y());
         const QTransform transformBefore = p.transform;
         const qreal opacityBefore = p.opacity;
@@ -160,8 +167,7 @@ NodePtr Builders::buildHeader(const Theme &theme, const std::optional<ParishConf
             lines << gap(4) << text(QStringLiteral("Diecezja: ") + *c.diocese, TextStyle{theme.regular, 11});
         if (set(c.addressStreet) || set(c.addressCity))
             lines << gap(4)
-                  << text(c.addressStreet.value_or(QString()) + QLatin1Char(' ') + c.addressCity.value_or(QString())
-                              + QLatin1Char(' ') + c.addressPostalCode.value_or(QString()),
+                  << text(polish_address::full(c.addressStreet, {}, {}, c.addressPostalCode, c.addressCity),
                           TextStyle{theme.regular, 10});
         if (set(c.phoneNumber))
             lines << gap(2) << text(QStringLiteral("Tel: ") + *c.phoneNumber, TextStyle{theme.regular, 10});
@@ -286,12 +292,13 @@ Document Builders::genericList(const Theme &theme, const PdfStyle &style, const 
             if (subtitle)
                 parts << gap(8)
                       << text(*subtitle, TextStyle{theme.regular, style.titleFontSize - 2, subtitleGrey}, TextOptions{TextAlign::center});
-            parts << gap(16) << buildWatermark(theme);
             if (style.showDivider)
-                parts << band(16, 2);
+                parts << gap(16) << band(16, 2);
             return column(parts, CrossAlign::center);
         };
     flow.footer = [=](const PageInfo &page) { return buildSimpleFooter(theme, page.number, at); };
+    if (style.showHeader)
+        flow.blocks << buildWatermark(theme, true);
     flow.blocks << buildDataTable(theme, headers, rows);
     if (signature)
         flow.blocks << space(24) << buildSignature(theme, *signature);

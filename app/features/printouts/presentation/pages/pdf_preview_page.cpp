@@ -13,7 +13,6 @@
 #include "core/widgets/liquid_hover_expand_button.h"
 #include "core/widgets/widget_kit.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
-#include "features/printouts/presentation/print/print_failure_report.h"
 #include "features/printouts/presentation/widgets/pdf_document_pane.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"
 

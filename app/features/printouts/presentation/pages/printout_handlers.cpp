@@ -26,6 +26,7 @@
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/polish_address.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "core/widgets/widget_kit.h"
 
@@ -398,8 +399,7 @@ QList<funerals::Funeral> PrintoutHandlers::bookOrder(QList<funerals::Funeral> re
 
 QString PrintoutHandlers::bookAddress(const ParishConfiguration &c)
 {
-    return c.addressStreet.value_or(QString()) + QStringLiteral(", ") + c.addressPostalCode.value_or(QString())
-           + QLatin1Char(' ') + c.addressCity.value_or(QString());
+    return polish_address::full(c.addressStreet, {}, {}, c.addressPostalCode, c.addressCity);
 }
 
 QList<MemorialEntry> PrintoutHandlers::memorialEntries(const QList<intentions::Intention> &coming)

@@ -1,5 +1,6 @@
 #include "features/printouts/presentation/utils/printout_layout_standards.h"
 
+#include "core/utils/polish_address.h"
 #include "core/pdf/pdf_text.h"
 #include "core/utils/product_info.h"
 
@@ -39,20 +40,7 @@ std::function<QDate()> PrintoutFormatter::today = [] { return QDate::currentDate
 
 QString PrintoutFormatter::formatParishAddress(const ParishConfiguration &c)
 {
-    const QString street = trimmedOf(c.addressStreet);
-    const QString code = trimmedOf(c.addressPostalCode);
-    const QString city = trimmedOf(c.addressCity);
-    QStringList cityLine;
-    if (!code.isEmpty())
-        cityLine << code;
-    if (!city.isEmpty())
-        cityLine << city;
-    QStringList parts;
-    if (!street.isEmpty())
-        parts << street;
-    if (!cityLine.isEmpty())
-        parts << cityLine.join(QLatin1Char(' '));
-    return parts.join(QStringLiteral(", "));
+    return polish_address::full(c.addressStreet, {}, {}, c.addressPostalCode, c.addressCity);
 }
 
 QString PrintoutFormatter::formatParishContacts(const ParishConfiguration &c)

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
 #include "core/utils/future_coroutine.h"
+#include "core/utils/polish_address.h"
 #include "core/utils/product_info.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -85,7 +86,7 @@ QString KiodoInfoContent::addressLineOf(const std::optional<ParishConfiguration>
 {
     if (!parish)
         return {};
-    return joinNonEmpty({parish->addressStreet, joinNonEmpty({parish->addressPostalCode, parish->addressCity}),
+    return joinNonEmpty({polish_address::full(parish->addressStreet, {}, {}, parish->addressPostalCode, parish->addressCity),
                          parish->addressCountry});
 }
 

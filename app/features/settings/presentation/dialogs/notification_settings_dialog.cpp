@@ -78,6 +78,17 @@ QWidget *labelled(const QString &label, QLineEdit *edit)
     return box;
 }
 
+// What the Sorvia cloud card says when this installation has no mailing server to send with.
+const char *const cloudNotConfigured =
+    "Wysyłka w tle z serwera mailingowego Sorvia. W tej instalacji serwer mailingowy nie jest skonfigurowany: "
+    "powiadomienia tym kanałem nie zostaną wysłane, dopóki administrator go nie skonfiguruje.";
+
+bool resendConfigured(const ListmonkConfig &config)
+{
+    const ResendSettings resend = config.resend ? config.resend() : ResendSettings{};
+    return !resend.apiKey.isEmpty() && !resend.baseUrl.isEmpty();
+}
+
 QString productDomain()
 {
     const QString host = QUrl(AuthLinks::productSite()).host();
@@ -142,7 +153,10 @@ NotificationSettingsDialog::NotificationSettingsDialog(ProviderContainer &contai
         }
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
-        texts->addWidget(settings_widgets::label(QString::fromUtf8(o.description), colors.muted, 12));
+        // The cloud's promise holds only where its mailing server is set up.
+        const bool cloudMissing = o.mode == NotificationDispatchMode::sorviaCloud && !listmonkServiceProvider(container).isConfigured();
+        texts->addWidget(settings_widgets::label(QString::fromUtf8(cloudMissing ? cloudNotConfigured : o.description),
+                                                 colors.muted, 12, false, QStringLiteral("optionDescription")));
         row->addLayout(texts, 1);
         for (QWidget *child : card->findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -216,6 +230,10 @@ NotificationSettingsDialog::NotificationSettingsDialog(ProviderContainer &contai
     actions->addWidget(m_close);
     actions->addWidget(m_save);
     column->addLayout(actions);
+    // The test's answer on a line of its own under the buttons.
+    m_testResult = settings_widgets::label(QString(), colors.muted, 12, false, QStringLiteral("testResult"));
+    m_testResult->setVisible(false);
+    column->addWidget(m_testResult);
     connect(m_test, &QPushButton::clicked, this, [this] { testConnection(); });
     connect(m_close, &QPushButton::clicked, this, &NotificationSettingsDialog::close);
     connect(m_save, &QPushButton::clicked, this, [this] { saveSettings(); });
@@ -301,16 +319,38 @@ QFuture<void> NotificationSettingsDialog::testConnection()
 {
     QPointer<NotificationSettingsDialog> self(this);
     ProviderContainer &c = m_container;
-    auto checking = listmonkServiceProvider(c).checkHealth();
+    ListmonkService &mail = listmonkServiceProvider(c);
+    // The answer stands in the dialog: a snack bar under the dialog is easily missed.
+    const auto answer = [self](const QString &text, const QColor &colour) {
+        self->m_testResult->setText(text);
+        self->m_testResult->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
+        self->m_testResult->setVisible(true);
+        self->m_test->setEnabled(true);
+    };
+    if (!mail.isConfigured()) {
+        answer(QStringLiteral("Serwer mailingowy Sorvia nie jest skonfigurowany w tej instalacji – nie ma czego testować."),
+               QColor(0xE6, 0x51, 0x00));
+        co_return;
+    }
+    m_test->setEnabled(false);
+    m_testResult->setText(QStringLiteral("Sprawdzanie połączenia…"));
+    m_testResult->setVisible(true);
+    auto checking = mail.checkHealth();
     const bool healthy = co_await checking;
     if (!self)
         co_return;
-    if (healthy)
-        showInfoSuccess(self, c, QStringLiteral("Połączenie z serwerem mailingowym Sorvia aktywne i w 100% sprawne ✓"));
-    else
-        snackBarMessengerProvider(c).show(SnackBarMessenger::Message{
-            QStringLiteral("Wewnętrzny silnik e-mail Sorvia nie odpowiada bezpośrednio – aktywny automatyczny tryb failover (Resend API)."),
-            std::chrono::milliseconds(4000), SnackBarMessenger::Kind::Warning});
+    if (healthy) {
+        const QString text = QStringLiteral("Połączenie z serwerem mailingowym Sorvia aktywne i w 100% sprawne ✓");
+        answer(text, QColor(0x2E, 0x7D, 0x32));
+        showInfoSuccess(self, c, text);
+    } else {
+        const QString text =
+            resendConfigured(mail.config())
+                ? QStringLiteral("Wewnętrzny silnik e-mail Sorvia nie odpowiada bezpośrednio – aktywny automatyczny tryb failover (Resend API).")
+                : QStringLiteral("Wewnętrzny silnik e-mail Sorvia nie odpowiada, a zapasowa wysyłka (Resend API) nie jest skonfigurowana.");
+        answer(text, QColor(0xE6, 0x51, 0x00));
+        snackBarMessengerProvider(c).show(SnackBarMessenger::Message{text, std::chrono::milliseconds(4000), SnackBarMessenger::Kind::Warning});
+    }
 }
 
 void showNotificationSettingsDialog(ProviderContainer &container, QWidget *context)

@@ -30,6 +30,8 @@ public:
     QCheckBox *brandingSwitch() const { return m_branding; }
     QLabel *brandingSubtitle() const { return m_brandingSubtitle; }
     QPushButton *testButton() const { return m_test; }
+    // The test's answer, shown in the dialog itself.
+    QLabel *testResult() const { return m_testResult; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *closeButton() const { return m_close; }
 
@@ -55,6 +57,7 @@ private:
     QCheckBox *m_branding;
     QLabel *m_brandingSubtitle;
     QPushButton *m_test;
+    QLabel *m_testResult;
     QPushButton *m_save;
     QPushButton *m_close;
 };

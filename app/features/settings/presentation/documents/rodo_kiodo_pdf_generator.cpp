@@ -116,5 +116,5 @@ QFuture<void> RodoKiodoPdfGenerator::printDeclaration(ProviderContainer &contain
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    return finishedHere(printServiceProvider(container).printPdf(context, bytes, documentName(parishName))).then([](bool) {});
+    return printOrOfferSave(container, context, bytes, documentName(parishName));
 }

@@ -162,5 +162,5 @@ QFuture<void> ShortcutsPdfGenerator::printShortcutsSheet(ProviderContainer &cont
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    return finishedHere(printServiceProvider(container).printPdf(context, bytes, documentName)).then([](bool) {});
+    return printOrOfferSave(container, context, bytes, documentName);
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
+#include "core/utils/polish_address.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "features/superadmin/presentation/widgets/console_parts.h"
 
@@ -178,8 +179,8 @@ void AssignParishesToDioceseDialog::refresh()
         auto *texts = new QVBoxLayout;
         texts->addWidget(label(p.parishName, 13, m_selected.contains(p.parishId)));
         auto *sub = new QHBoxLayout;
-        if (!p.deanery.value_or(QString()).isEmpty())
-            sub->addWidget(colouredLabel(QStringLiteral("Dekanat: ") + *p.deanery, grey, 11));
+        if (const QString deanery = polish_address::deaneryName(p.deanery.value_or(QString())); !deanery.isEmpty())
+            sub->addWidget(colouredLabel(QStringLiteral("Dekanat: ") + deanery, grey, 11));
         sub->addWidget(colouredLabel(p.userEmail, grey, 11));
         if (belongs(p))
             sub->addWidget(pill(QStringLiteral("Aktualna diecezja"), green));

@@ -231,7 +231,7 @@ void ManualAccountCreationDialog::submit()
     m_submit->setBusy(true);
     m_submit->setEnabled(false);
     m_cancel->setEnabled(false);
-    QJsonObject metadata{
+    db::JsonObject metadata{
         {QStringLiteral("institution_name"), m_institution->text().trimmed()},
         {QStringLiteral("diocese"), m_diocese.value_or(QString())},
         {QStringLiteral("phone"), m_phone->text().trimmed()},

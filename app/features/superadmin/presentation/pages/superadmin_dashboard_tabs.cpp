@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icon_view.h"
 #include "core/ui/snack_bar.h"
+#include "core/utils/polish_address.h"
 #include "core/utils/product_info.h"
 #include "core/widgets/app_dialog.h"
 #include "core/widgets/modal_dialog_host.h"
@@ -397,12 +398,10 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
     nameRow->addWidget(label(p.parishName, 15, true), 1);
     nameRow->addWidget(pill(rowStatusLabel(p), statusColour(p.registrationStatus)));
     desc->addLayout(nameRow);
-    QString address = orEmpty(p.postalCode) + QLatin1Char(' ') + orEmpty(p.city);
-    if (!orEmpty(p.street).isEmpty())
-        address += QStringLiteral(", ul. ") + *p.street;
-    address += QStringLiteral(" • ") + p.diocese.value_or(QStringLiteral("Brak diecezji"));
-    if (p.deanery)
-        address += QStringLiteral(" (dekanat ") + *p.deanery + QLatin1Char(')');
+    QString address = polish_address::full(p.street, {}, {}, p.postalCode, p.city);
+    address += (address.isEmpty() ? QString() : QStringLiteral(" • ")) + p.diocese.value_or(QStringLiteral("Brak diecezji"));
+    if (const QString deanery = polish_address::deanery(orEmpty(p.deanery)); !deanery.isEmpty())
+        address += QStringLiteral(" (") + deanery + QLatin1Char(')');
     // The address and the contacts wrap: at full length they pushed the row's buttons out.
     QLabel *addressLine = colouredLabel(address, grey, 12);
     addressLine->setWordWrap(true);
@@ -474,8 +473,8 @@ void SuperadminDashboardPage::showParishDetails(const SuperadminParishOverview &
     titles->addWidget(label(p.parishName, 17, true));
     QString where = p.city.value_or(QStringLiteral("Miejscowość")) + QStringLiteral(" • ") +
                     p.diocese.value_or(QStringLiteral("Brak diecezji"));
-    if (p.deanery)
-        where += QStringLiteral(" (dekanat ") + *p.deanery + QLatin1Char(')');
+    if (const QString deanery = polish_address::deanery(orEmpty(p.deanery)); !deanery.isEmpty())
+        where += QStringLiteral(" (") + deanery + QLatin1Char(')');
     titles->addWidget(colouredLabel(where, grey, 12));
     head->addLayout(titles, 1);
     head->addWidget(pill(sheetPill, statusColour(p.registrationStatus)));
@@ -505,12 +504,10 @@ void SuperadminDashboardPage::showParishDetails(const SuperadminParishOverview &
         }
         column->addLayout(row);
     };
-    QString address = orEmpty(p.postalCode) + QLatin1Char(' ') + orEmpty(p.city);
-    if (!orEmpty(p.street).isEmpty())
-        address += QStringLiteral(", ul. ") + *p.street;
+    const QString address = polish_address::full(p.street, {}, {}, p.postalCode, p.city);
     QString jurisdiction = p.diocese.value_or(QStringLiteral("Brak diecezji"));
-    if (p.deanery)
-        jurisdiction += QStringLiteral(", Dekanat ") + *p.deanery;
+    if (const QString deanery = polish_address::deanery(orEmpty(p.deanery)); !deanery.isEmpty())
+        jurisdiction += QStringLiteral(", ") + deanery;
     const QString priest = orEmpty(p.priestName), phone = orEmpty(p.phone), account = orEmpty(p.accountNumber);
     detail(QStringLiteral("location_on"), QStringLiteral("Adres"), address, false);
     detail(QStringLiteral("account_balance"), QStringLiteral("Jurysdykcja"), jurisdiction, false);
@@ -775,7 +772,7 @@ QWidget *SuperadminDashboardPage::buildFinancesTab()
     auto *column = tabColumn(page);
     m_financeFigures = refreshedPart(column);
     column->addWidget(noteCard(QStringLiteral("Rozliczenia i bezpieczeństwo płatności"),
-                               QStringLiteral("Wszystkie ofiary wiernych trafiają bezpośrednio na subkonta Stripe Connect "
+                               QStringLiteral("Ofiary wpłacane online trafiają bezpośrednio na subkonta Stripe Connect "
                                               "poszczególnych parafii z zachowaniem zgodności z prawem kanonicznym i "
                                               "polskim prawem skarbowym. Platforma nie przetrzymuje środków ofiarodawców.")));
     column->addStretch(1);
@@ -790,11 +787,13 @@ void SuperadminDashboardPage::refreshFinances(const QList<SuperadminParishOvervi
     clearLayout(m_financeFigures);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new KpiCard(QStringLiteral("credit_card"), green, QStringLiteral("Ofiary na intencje mszalne i tace online"),
-                               QStringLiteral("Wolumen Stripe"), money(summary.totalVolume)),
+    // The sum holds every offering the parishes recorded (cash and transfers too), not card payments alone.
+    row->addWidget(new KpiCard(QStringLiteral("credit_card"), green,
+                               QStringLiteral("Ofiary zapisane w parafiach i wpłaty online"),
+                               QStringLiteral("Wolumen ofiar"), money(summary.totalVolume)),
                    1);
     row->addWidget(new KpiCard(QStringLiteral("fact_check"), dark ? lightGold : navy,
-                               QStringLiteral("Płatności kartą, BLIK, Apple Pay"), QStringLiteral("Średnia ofiara"),
+                               QStringLiteral("Gotówka, przelew, karta, BLIK"), QStringLiteral("Średnia ofiara"),
                                money(summary.averageAmount)),
                    1);
     row->addWidget(new KpiCard(QStringLiteral("account_balance"), gold, QStringLiteral("Aktywne subkonta wypłat bankowych"),

@@ -358,8 +358,12 @@ void SuperadminParishDetailPage::triggerRestore(const ParishBackupSnapshot &snap
         [this, name, snapshot](const std::optional<bool> &restored) {
             if (restored != true)
                 return;
+            // The restore wrote a safety copy and an incident: the cached overview counts neither.
+            superadminServiceProvider(m_container).clearParishesCache();
             m_container.invalidate(parishBackupsProvider, m_parishId);
             m_container.invalidate(parishIncidentsProvider, m_parishId);
+            m_container.invalidate(parishIncidentsProvider, QString());
+            m_container.invalidate(parishAuditLogsProvider, m_parishId);
             m_container.invalidate(superadminParishesOverviewProvider);
             snackBarMessengerProvider(m_container)
                 .showSuccess(QStringLiteral("Baza parafii ") + name +
