@@ -107,8 +107,9 @@ void prepareMarriage(JsonObject &row)
         fill(row, QStringLiteral("place_of_marriage"), {"marriage_place"});
         row.remove(QStringLiteral("marriage_place"));
     }
+    // The banns dates have no backend pair: they go up under their own name.
     removeKeys(row, {"certificate_number", "husband_witness_name", "wife_witness_name", "priest_performing",
-                     "banns_published_dates", "bannsPublishedDates", "banns_published_dates_end"});
+                     "bannsPublishedDates", "banns_published_dates_end"});
 }
 
 void prepareBaptism(JsonObject &row)

@@ -66,10 +66,12 @@ private Q_SLOTS:
                              "book_number":"1"})")
             << QStringList{"certificate_number", "given_by"};
         QTest::newRow("marriage date from its local date")
-            << "marriages" << QByteArray(R"({"id":"m1","date_of_marriage":"2024-06-01T00:00:00.000Z","given_by":"ks"})")
+            << "marriages" << QByteArray(R"({"id":"m1","date_of_marriage":"2024-06-01T00:00:00.000Z","given_by":"ks",
+                                         "banns_published_dates":["2024-04-21T00:00:00.000Z"],"bannsPublishedDates":[]})")
             << QByteArray(R"({"marriage_date":"2024-06-01T00:00:00.000Z","series_number":"","minister":"ks",
-                             "document_number":"","groom_witness":"","bride_witness":""})")
-            << QStringList{"banns_published_dates"};
+                             "document_number":"","groom_witness":"","bride_witness":"",
+                             "banns_published_dates":["2024-04-21T00:00:00.000Z"]})")
+            << QStringList{"bannsPublishedDates"};
         QTest::newRow("marriage date from epoch milliseconds")
             << "marriages" << QByteArray(R"({"id":"m1","date_of_marriage":1717200000000})")
             << QByteArray(R"({"marriage_date":"2024-06-01T00:00:00.000Z"})") << QStringList{};

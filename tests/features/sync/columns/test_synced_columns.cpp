@@ -113,8 +113,7 @@ private Q_SLOTS:
                                                       {"bishop_performing", "minister"},
                                                       {"witness_name", "witness1"},
                                                       {"date_of_confirmation", "confirmation_date"}};
-        // The banns are a list locally and a text on the backend: not carried yet.
-        QTest::newRow("marriages") << QStringLiteral("marriages") << QStringList{"banns_published_dates"}
+        QTest::newRow("marriages") << QStringLiteral("marriages") << QStringList{}
                                    << QVariantMap{{"certificate_number", "document_number"},
                                                   {"given_by", "minister"},
                                                   {"husband_witness_name", "groom_witness"},
