@@ -87,6 +87,20 @@ const QSet<QString> stampColumns{"is_synced", "revision", "updated_by", "created
 class SyncedColumnsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A pushed table joins the table below, or says here why no computer writes it.
+    void everyPushedTableIsChecked()
+    {
+        static const QSet<QString> notWrittenHere{
+            "parishes",               // the parish's row is narrowed to its name by design
+            "parish_configurations",  // checked with the parish's setup
+            "masses", "intention_types", "offering_categories", "family_roles", "two_factor_auth",
+            "family_card_other_residents",
+            "family_audit_logs",      // the change history stays on its computer
+        };
+        for (const OutboxTable &t : OutboxTable::values())
+            QVERIFY2(payloads().contains(t.dbName()) || notWrittenHere.contains(t.dbName()), qPrintable(t.dbName()));
+    }
+
     void everySharedColumnGoesUpAndComesDown_data()
     {
         QTest::addColumn<QString>("table");
