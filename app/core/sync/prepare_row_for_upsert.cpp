@@ -107,16 +107,21 @@ void prepareMarriage(JsonObject &row)
         fill(row, QStringLiteral("place_of_marriage"), {"marriage_place"});
         row.remove(QStringLiteral("marriage_place"));
     }
+    // The banns dates have no backend pair: they go up under their own name.
     removeKeys(row, {"certificate_number", "husband_witness_name", "wife_witness_name", "priest_performing",
-                     "banns_published_dates", "bannsPublishedDates", "banns_published_dates_end"});
+                     "bannsPublishedDates", "banns_published_dates_end"});
 }
 
 void prepareBaptism(JsonObject &row)
 {
-    fill(row, QStringLiteral("minister_title"), {"priest_title"});
-    fill(row, QStringLiteral("minister_entries"), {"priest_entries"});
-    fill(row, QStringLiteral("minister_first_name"), {"priest_first_name"});
-    fill(row, QStringLiteral("minister_last_name"), {"priest_last_name"});
+    // A priest's field the row carries empty goes up empty: the backend's older value would
+    // else come back down over the cleared one.
+    for (const auto &[remote, local] : {std::pair{"minister_title", "priest_title"}, {"minister_entries", "priest_entries"},
+                                        {"minister_first_name", "priest_first_name"},
+                                        {"minister_last_name", "priest_last_name"}}) {
+        const bool carried = row.contains(QLatin1String(local));
+        fill(row, QLatin1String(remote), {local}, carried ? std::optional(JsonValue(nullptr)) : std::nullopt);
+    }
     fill(row, QStringLiteral("place_of_baptism"), {"birth_place"}, JsonValue(""));
     if (isEmpty(row, QStringLiteral("minister")))
         row.insert(QStringLiteral("minister"), joinedName(row, "minister_first_name", "minister_last_name"));
@@ -136,8 +141,8 @@ void prepareConfirmation(JsonObject &row)
     fill(row, QStringLiteral("document_number"), {"certificate_number"}, JsonValue(""));
     fill(row, QStringLiteral("witness1"), {"witness_name", "witness"}, JsonValue(""));
     fill(row, QStringLiteral("witness2"), {}, JsonValue(""));
-    removeKeys(row, {"certificate_number", "book_number", "page_number", "entry_number_in_book", "bishop_performing",
-                     "given_by", "witness_name", "witness"});
+    // The place in the paper book has no backend pair: it goes up under its own names.
+    removeKeys(row, {"certificate_number", "bishop_performing", "given_by", "witness_name", "witness"});
 }
 
 // Each backend column is derived only from a key the row carries: a partial row (a deletion
@@ -157,7 +162,8 @@ void prepareFuneral(JsonObject &row)
         fill(row, QStringLiteral("document_number"), {"funeral_act_number"}, JsonValue(""), true);
     if ((carried("deceased_first_name") || carried("deceased_last_name")) && isEmpty(row, QStringLiteral("deceased_name")))
         row.insert(QStringLiteral("deceased_name"), joinedName(row, "deceased_first_name", "deceased_last_name"));
-    removeKeys(row, {"burial_place", "priest_performing", "priest_title", "minister_title", "funeral_act_number"});
+    // The priest's title has no backend pair: it goes up under its own name.
+    removeKeys(row, {"burial_place", "priest_performing", "minister_title", "funeral_act_number"});
 }
 
 // The calendar day of a date value: ISO text in its own zone, epoch milliseconds in local time.

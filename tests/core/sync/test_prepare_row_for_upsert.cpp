@@ -42,14 +42,19 @@ private Q_SLOTS:
                              "document_number":"1/2024","place_of_baptism":"Kraków","updated_by":"dev-1"})")
             << QStringList{"priest_first_name", "priest_last_name", "priest_title", "baptism_number", "_op", "_req_id",
                            "_queued_at", "is_synced", "revision"};
+        QTest::newRow("baptism cleared title goes up cleared")
+            << "baptisms" << QByteArray(R"({"id":"b1","priest_title":null,"priest_entries":null,"priest_first_name":"Jan"})")
+            << QByteArray(R"({"minister_title":null,"minister_entries":null,"minister_first_name":"Jan"})")
+            << QStringList{"priest_title", "priest_entries", "minister_last_name"};
         QTest::newRow("baptism keeps its own minister")
             << "baptisms" << QByteArray(R"({"id":"b1","minister":"ks. Adam","priest_first_name":"Jan","priest_last_name":"Nowak"})")
             << QByteArray(R"({"minister":"ks. Adam","place_of_baptism":"","document_number":""})") << QStringList{};
         QTest::newRow("funeral burial place from the local column")
             << "funerals" << QByteArray(R"({"id":"f1","burial_place":null,"deceased_first_name":"Anna","deceased_last_name":null,
-                                        "funeral_act_number":7,"priest_performing":"ks. X","funeral_date":"2024-05-18"})")
+                                        "funeral_act_number":7,"priest_performing":"ks. X","funeral_date":"2024-05-18",
+                                        "priest_title":"ks."})")
             << QByteArray(R"({"place_of_burial":"","place_of_funeral":"","document_number":"7","minister":"ks. X",
-                             "deceased_name":"Anna"})")
+                             "deceased_name":"Anna","priest_title":"ks."})")
             << QStringList{"burial_place", "funeral_act_number", "priest_performing"};
         QTest::newRow("funeral partial row derives only what it carries")
             << "funerals" << QByteArray(R"({"id":"f1","parish_id":"p1","is_deleted":false,"deceased_first_name":"Anna"})")
@@ -57,13 +62,16 @@ private Q_SLOTS:
             << QStringList{"place_of_burial", "place_of_funeral", "document_number", "minister"};
         QTest::newRow("confirmation without witnesses")
             << "confirmations" << QByteArray(R"({"id":"c1","certificate_number":"3","book_number":"1","given_by":"bp"})")
-            << QByteArray(R"({"witness1":"","witness2":"","series_number":"N/A","document_number":"3","minister":"bp"})")
-            << QStringList{"certificate_number", "book_number", "given_by"};
+            << QByteArray(R"({"witness1":"","witness2":"","series_number":"N/A","document_number":"3","minister":"bp",
+                             "book_number":"1"})")
+            << QStringList{"certificate_number", "given_by"};
         QTest::newRow("marriage date from its local date")
-            << "marriages" << QByteArray(R"({"id":"m1","date_of_marriage":"2024-06-01T00:00:00.000Z","given_by":"ks"})")
+            << "marriages" << QByteArray(R"({"id":"m1","date_of_marriage":"2024-06-01T00:00:00.000Z","given_by":"ks",
+                                         "banns_published_dates":["2024-04-21T00:00:00.000Z"],"bannsPublishedDates":[]})")
             << QByteArray(R"({"marriage_date":"2024-06-01T00:00:00.000Z","series_number":"","minister":"ks",
-                             "document_number":"","groom_witness":"","bride_witness":""})")
-            << QStringList{"banns_published_dates"};
+                             "document_number":"","groom_witness":"","bride_witness":"",
+                             "banns_published_dates":["2024-04-21T00:00:00.000Z"]})")
+            << QStringList{"bannsPublishedDates"};
         QTest::newRow("marriage date from epoch milliseconds")
             << "marriages" << QByteArray(R"({"id":"m1","date_of_marriage":1717200000000})")
             << QByteArray(R"({"marriage_date":"2024-06-01T00:00:00.000Z"})") << QStringList{};

@@ -70,13 +70,16 @@ private Q_SLOTS:
         QVERIFY(rowOf(*lab.a, x.id).value(QStringLiteral("is_synced")).toBool());
         QCOMPARE(rowOf(*lab.a, x.id).value(QStringLiteral("revision")).toInt(), 0); // written once
 
-        // B receives number, witness and bishop.
+        // B receives number, witness, bishop and the place in the book.
         QVERIFY(lab.b->sync().success);
         QVERIFY(watchUntil(*lab.rb, lab.parish, [&] { return !rowOf(*lab.b, x.id).isEmpty(); }));
         QVariantMap onB = rowOf(*lab.b, x.id);
         QCOMPARE(onB.value(QStringLiteral("certificate_number")).toString(), QStringLiteral("5/2024"));
         QCOMPARE(onB.value(QStringLiteral("witness_name")).toString(), QStringLiteral("Marek Zieliński"));
         QCOMPARE(onB.value(QStringLiteral("bishop_performing")).toString(), QStringLiteral("bp Jan Nowak"));
+        QCOMPARE(onB.value(QStringLiteral("book_number")).toString(), QStringLiteral("IV"));
+        QCOMPARE(onB.value(QStringLiteral("page_number")).toString(), QStringLiteral("12"));
+        QCOMPARE(onB.value(QStringLiteral("entry_number_in_book")).toString(), QStringLiteral("7"));
 
         // A's own watch leaves its book place alone.
         {

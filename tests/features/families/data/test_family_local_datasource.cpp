@@ -112,6 +112,7 @@ private slots:
         f.add(family);
         QCOMPARE(f.outboxKeys("f1"), (QStringList{"id", "parish_id", "family_name", "address_street", "address_house_number",
                                                   "address_apartment_number", "address_postal_code", "address_city",
+                                                  "attention_required", "attention_notes", "financial_notes",
                                                   "priest_id", "notes", "is_deleted", "is_synced"}));
         const QJsonObject familyPayload = f.outbox("f1").constLast();
         QCOMPARE(familyPayload.value("_op").toString(), QStringLiteral("upsert"));

@@ -1,6 +1,7 @@
 #include "computer_fixture.h"
 #include "features/families/data/datasources/family_card_local_datasource.h"
 #include "features/families/data/datasources/family_local_datasource.h"
+#include "features/families/data/repositories/family_repository_impl.h"
 #include "features/families/data/services/family_audit_service.h"
 #include "support/registry.h"
 
@@ -122,6 +123,48 @@ private Q_SLOTS:
         // The change history stays where it was written.
         QCOMPARE(lab.a->value("SELECT count(*) FROM family_audit_logs").toInt(), 1);
         QCOMPARE(lab.b->value("SELECT count(*) FROM family_audit_logs").toInt(), 0);
+    }
+
+    // The flag and the notes of a family that needs attention go up and come down, and the
+    // computer that wrote them keeps them when its own row comes back; B's later change of
+    // them reaches A the same way.
+    void attentionAndNotesReachTheOtherComputerWhole()
+    {
+        Lab lab;
+        FamilyRepositoryImpl onA(std::make_shared<FamilyLocalDatasourceImpl>(*lab.a->database));
+        FamilyRepositoryImpl onB(std::make_shared<FamilyLocalDatasourceImpl>(*lab.b->database));
+        Family family = Family::initial(lab.parish);
+        family.familyName = QStringLiteral("Wiśniewscy");
+        family.attentionRequired = true;
+        family.attentionNotes = QStringLiteral("Choroba w rodzinie");
+        family.financialNotes = QStringLiteral("Zwolnieni z ofiary");
+        family.notes = QStringLiteral("kolęda rano");
+        QVERIFY(done(onA.addFamily(family)));
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->pendingOutbox(), 0);
+        QVERIFY(lab.b->sync().success);
+
+        for (Computer *c : {lab.a.get(), lab.b.get()}) {
+            const QVariantMap row = rowOf(*c, "families", family.id);
+            QVERIFY2(!row.isEmpty(), qPrintable(c->name));
+            QCOMPARE(row.value("attention_required").toInt(), 1);
+            QCOMPARE(row.value("attention_notes").toString(), QStringLiteral("Choroba w rodzinie"));
+            QCOMPARE(row.value("financial_notes").toString(), QStringLiteral("Zwolnieni z ofiary"));
+            QCOMPARE(row.value("notes").toString(), QStringLiteral("kolęda rano"));
+        }
+
+        Family edited = done(onB.getFamily(family.id)).value();
+        edited.attentionRequired = false;
+        edited.attentionNotes = QStringLiteral("Sprawa zamknięta");
+        edited.financialNotes = QStringLiteral("Ofiara co miesiąc");
+        QVERIFY(done(onB.updateFamily(edited)));
+        QVERIFY(lab.b->sync().success);
+        QVERIFY(lab.a->sync().success);
+        const QVariantMap onAAfter = rowOf(*lab.a, "families", family.id);
+        QCOMPARE(onAAfter.value("attention_required").toInt(), 0);
+        QCOMPARE(onAAfter.value("attention_notes").toString(), QStringLiteral("Sprawa zamknięta"));
+        QCOMPARE(onAAfter.value("financial_notes").toString(), QStringLiteral("Ofiara co miesiąc"));
+        QCOMPARE(comparable(onAAfter), comparable(rowOf(*lab.b, "families", family.id)));
     }
 };
 

@@ -77,9 +77,9 @@ private Q_SLOTS:
         QCOMPARE(onB.value(QStringLiteral("priest_performing")).toString(), QStringLiteral("ks. Piotr Nowak"));
         QCOMPARE(onB.value(QStringLiteral("burial_place")).toString(), QStringLiteral("Cmentarz parafialny"));
         QCOMPARE(onB.value(QStringLiteral("notes")).toString(), QStringLiteral("Zaopatrzony sakramentami"));
+        QCOMPARE(onB.value(QStringLiteral("priest_title")).toString(), QStringLiteral("ks."));
 
-        // A's own watch brings the backend's row back: the title (which the backend does not
-        // keep) and the notes stay.
+        // A's own watch brings the backend's row back: the title and the notes stay.
         QList<int> sizes;
         auto watch = lab.ra->repository->watch(lab.parish, [&](const Result<QList<Funeral>> &r) { sizes << int(r ? r->size() : -1); });
         QTRY_VERIFY_WITH_TIMEOUT(!sizes.isEmpty(), 15000);

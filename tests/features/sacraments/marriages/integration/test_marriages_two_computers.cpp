@@ -61,6 +61,7 @@ private Q_SLOTS:
         QCOMPARE(onB->husbandWitnessName, x.husbandWitnessName);
         QCOMPARE(onB->wifeWitnessName, x.wifeWitnessName);
         QCOMPARE(onB->marriageDate, x.marriageDate);
+        QCOMPARE(onB->bannsPublishedDates, x.bannsPublishedDates);
 
         // A watches its list (engine runs on opening and on each realtime notice); B edits the act.
         auto watch = lab.ra->repository->watch(lab.parish, [](const Result<QList<Marriage>> &) {});
@@ -75,7 +76,7 @@ private Q_SLOTS:
                  x.createdAt.storedSeconds());
         QCOMPARE(sql.scalar("SELECT updated_by FROM public.marriages WHERE id = $1", key), QString("device-B"));
         QTRY_COMPARE_WITH_TIMEOUT(read(*lab.ra, x.id)->notes, edited.notes, 15000);
-        // Banns dates never leave A, and nothing read back clears them.
+        // Nothing read back clears A's banns dates.
         QCOMPARE(read(*lab.ra, x.id)->bannsPublishedDates, x.bannsPublishedDates);
         QCOMPARE(read(*lab.ra, x.id)->priestPerforming, x.priestPerforming);
     }

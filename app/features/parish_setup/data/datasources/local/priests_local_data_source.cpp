@@ -43,6 +43,11 @@ db::PriestsCompanion editedColumns(const Priest &p)
 
 } // namespace
 
+db::JsonObject PriestsLocalDataSourceImpl::outboxPayload(const Priest &priest, bool isDeleted)
+{
+    return payload(priest, isDeleted);
+}
+
 PriestsLocalDataSourceImpl::PriestsLocalDataSourceImpl(db::AppDatabase &database, UuidGenerator uuidGenerator)
     : m_database(&database), m_uuid(std::move(uuidGenerator))
 {
@@ -78,7 +83,7 @@ QFuture<void> PriestsLocalDataSourceImpl::addPriest(const Priest &priest)
         row.updatedAt = priest.updatedAt;
         c.transaction([&] {
             c.upsert(table(), row);
-            OutboxWriter::enqueueOutbox(c, payload(priest, false), priest.id, priestsTable);
+            OutboxWriter::enqueueOutbox(c, PriestsLocalDataSourceImpl::outboxPayload(priest, false), priest.id, priestsTable);
         });
     });
 }
@@ -90,7 +95,7 @@ QFuture<void> PriestsLocalDataSourceImpl::updatePriest(const Priest &priest)
         row.updatedAt = db::DateTime::nowUtc();
         c.transaction([&] {
             c.updateById(table(), row, priest.id);
-            OutboxWriter::enqueueOutbox(c, payload(priest, priest.isDeleted), priest.id, priestsTable);
+            OutboxWriter::enqueueOutbox(c, PriestsLocalDataSourceImpl::outboxPayload(priest, priest.isDeleted), priest.id, priestsTable);
         });
     });
 }

@@ -37,6 +37,9 @@ public:
     QFuture<void> updatePriest(const Priest &priest) override;
     QFuture<void> deletePriest(const QString &id) override;
 
+    // The outbox payload of a priest write.
+    static db::JsonObject outboxPayload(const Priest &priest, bool isDeleted);
+
 private:
     template <typename F>
     auto submit(F &&work);
