@@ -162,13 +162,13 @@ private slots:
         QCOMPARE(row.value("is_synced").toInt(), 0);
         QCOMPARE(row.value("is_deleted").toInt(), 0);
 
-        // The outbox carries the restored row of its own parish, as every local write does.
+        // The outbox carries the restored row of its own parish, as a restore by name.
         QCOMPARE(outbox, 1);
         const QVariantMap queued = f.rows("SELECT * FROM sync_outbox").value(0);
         QCOMPARE(queued.value("table_name").toString(), lower);
         QCOMPARE(queued.value("record_id").toString(), QStringLiteral("r1"));
         const QJsonObject payload = QJsonDocument::fromJson(queued.value("payload_json").toByteArray()).object();
-        QCOMPARE(payload.value("_op").toString(), QStringLiteral("upsert"));
+        QCOMPARE(payload.value("_op").toString(), QStringLiteral("restore"));
         QCOMPARE(payload.value("parish_id").toString(), QStringLiteral("P"));
         QCOMPARE(payload.value("revision").toInt(), 4);
         QCOMPARE(payload.value("is_deleted").toBool(), false);

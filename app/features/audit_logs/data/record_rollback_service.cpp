@@ -333,7 +333,8 @@ QFuture<RecordRollbackService::RollbackAnswer> RecordRollbackService::rollbackIf
             if (c.execute(sql, args) == 0)
                 throw RecordMissing();
             const db::JsonObject payload = readRestoredRow(c, table, recordId);
-            OutboxWriter::enqueueOutbox(c, payload, recordId, table, OutboxWriter::upsertOperation);
+            // A restore by name: the backend takes it even where the record's delete went up.
+            OutboxWriter::enqueueOutbox(c, payload, recordId, table, OutboxWriter::restoreOperation);
             const QString parish = payload.value(QStringLiteral("parish_id")).isString()
                 ? payload.value(QStringLiteral("parish_id")).toString()
                 : entry.parishId;

@@ -672,12 +672,15 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const
                     c.transaction([&] {
                         const T record = d->withSynced(incoming, false);
                         const auto stored = c.selectById(table(), d->idOf(record));
+                        // A restore: the backend takes it even where the record's delete went up already.
                         if (!stored) {
                             writeAdd(*d, c, user, record);
+                            OutboxWriter::markRestore(c, d->table, d->idOf(record));
                             return;
                         }
                         if (!stored->isDeleted) {
                             writeUpdate(*d, c, user, record);
+                            OutboxWriter::markRestore(c, d->table, d->idOf(record));
                             return;
                         }
                         // Still stored as deleted: brought back as it was stored.
@@ -697,7 +700,7 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const
                         AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("update"), d->parishIdOf(after),
                                                 d->idOf(after), d->auditValues(before), d->auditValues(after));
                         OutboxWriter::enqueueOutbox(c, d->outboxPayload(after, db::DateTime::nowUtc()), d->idOf(after),
-                                                    d->table);
+                                                    d->table, OutboxWriter::restoreOperation);
                     });
                 } catch (...) {
                     if (!firstError)
