@@ -1,3 +1,4 @@
+#include "features/audit_logs/presentation/providers/audit_log_providers.h"
 #include "features/baptisms/baptism_fixtures.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/families/presentation/providers/family_providers.h"
@@ -157,6 +158,18 @@ Kind kindOf(const QString &name)
             [](Parish &, Computer &c, const QString &id) { ok(intentions::intentionRepositoryProvider(*c.container)->deleteIntention(id)); }};
 }
 
+// The journal entry of the record's first edit: it holds the version before it.
+audit::AuditLogEntry firstEdit(Computer &c, const QString &id)
+{
+    const QList<audit::AuditLogEntry> history =
+        awaitFuture(audit::auditLogRepositoryProvider(*c.container)->getRecordHistory(id, QStringLiteral("baptisms")));
+    audit::AuditLogEntry found;
+    for (const audit::AuditLogEntry &e : history)
+        if (e.action == QStringLiteral("update"))
+            found = e; // newest first: the last one met is the first edit
+    return found;
+}
+
 } // namespace
 
 class DeletesStayDeletedTest : public QObject {
@@ -232,7 +245,120 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("7/2026"));
     }
+    // A restore from the journal of an act whose delete has synced (the row is gone here) stores
+    // it again, from the backend's whole row with the version's values, and it comes back on
+    // the backend and the other computer.
+    void aRestoreOfASyncedDeleteInsertsTheActAgain()
+    {
+        Parish p;
+        const QString id = p.id(QStringLiteral("restored"));
+        baptisms::BaptismRepository &onA = *baptisms::baptismRepositoryProvider(*p.a->container);
+        baptisms::Baptism act = baptism_test::act(id, QStringLiteral("5/2026"), p.parish);
+        ok(onA.add(act));
+        act.baptizedFirstName = QStringLiteral("Janusz");
+        ok(onA.update(act));
+        QVERIFY(p.a->sync().success);
+        QVERIFY(p.b->sync().success);
+        ok(onA.remove(id));
+        QVERIFY(p.a->sync().success);
+        QVERIFY(p.b->sync().success);
+        QCOMPARE(p.stored(*p.a, QStringLiteral("baptisms"), id), 0);
+        QCOMPARE(p.stored(*p.b, QStringLiteral("baptisms"), id), 0);
 
+        const auto answer = awaitFuture(
+            audit::recordRollbackServiceProvider(*p.a->container)->rollbackIfUnchanged(firstEdit(*p.a, id), std::nullopt),
+            30000);
+        QVERIFY2(answer.result, answer.result ? "" : qPrintable(answer.result.error().message()));
+        const QVariantMap local = p.a->query(QStringLiteral("SELECT * FROM baptisms WHERE id = ?"), {id}).value(0);
+        QCOMPARE(local.value("baptized_first_name").toString(), QStringLiteral("Jan"));
+        QCOMPARE(local.value("birth_place").toString(), QStringLiteral("Kraków")); // the backend's row, whole
+        QCOMPARE(local.value("is_deleted").toInt(), 0);
+        QCOMPARE(p.a->value(QStringLiteral("SELECT json_extract(payload_json, '$._op') FROM sync_outbox WHERE record_id = ? "
+                                           "AND status = 'queued'"),
+                            {id})
+                     .toString(),
+                 OutboxWriter::restoreOperation);
+        QCOMPARE(p.a->value(QStringLiteral("SELECT count(*) FROM audit_logs WHERE record_id = ? AND action = 'rollback'"), {id})
+                     .toInt(),
+                 1);
+
+        QVERIFY(p.a->sync().success);
+        StandinSql sql;
+        QCOMPARE(sql.scalar("SELECT is_deleted::text || ' ' || baptized_first_name FROM public.baptisms WHERE id = $1",
+                            {id.toUtf8()}),
+                 QStringLiteral("false Jan"));
+        QVERIFY(p.b->sync().success);
+        QCOMPARE(p.b->value(QStringLiteral("SELECT baptized_first_name FROM baptisms WHERE id = ? AND is_deleted = 0"), {id})
+                     .toString(),
+                 QStringLiteral("Jan"));
+    }
+
+    // A number another act took since the delete refuses the restore, with the register's reason.
+    void aRestoreOverATakenNumberIsRefused()
+    {
+        Parish p;
+        const QString id = p.id(QStringLiteral("first"));
+        baptisms::BaptismRepository &onA = *baptisms::baptismRepositoryProvider(*p.a->container);
+        baptisms::Baptism act = baptism_test::act(id, QStringLiteral("6/2026"), p.parish);
+        ok(onA.add(act));
+        act.baptizedFirstName = QStringLiteral("Janusz");
+        ok(onA.update(act));
+        ok(onA.remove(id));
+        QVERIFY(p.a->sync().success);
+        ok(onA.add(baptism_test::act(p.id(QStringLiteral("second")), QStringLiteral("6/2026"), p.parish)));
+        QVERIFY(p.a->sync().success);
+
+        const auto answer = awaitFuture(
+            audit::recordRollbackServiceProvider(*p.a->container)->rollbackIfUnchanged(firstEdit(*p.a, id), std::nullopt),
+            30000);
+        QVERIFY(!answer.result);
+        QVERIFY2(answer.result.error().message().contains(QStringLiteral("Numer aktu chrztu już istnieje")),
+                 qPrintable(answer.result.error().message()));
+        QCOMPARE(p.stored(*p.a, QStringLiteral("baptisms"), id), 0);
+        QCOMPARE(p.pending(*p.a, id), 0);
+    }
+
+    // B pushed an edit that A has not pulled: A's restore asks first, naming the other computer,
+    // and writes only after a yes; then the restore reaches the backend and B.
+    void aRestoreOverAnotherComputersPushedEditAsksFirst()
+    {
+        Parish p;
+        const QString id = p.id(QStringLiteral("asked"));
+        baptisms::BaptismRepository &onA = *baptisms::baptismRepositoryProvider(*p.a->container);
+        baptisms::Baptism act = baptism_test::act(id, QStringLiteral("8/2026"), p.parish);
+        ok(onA.add(act));
+        act.baptizedFirstName = QStringLiteral("Janusz");
+        ok(onA.update(act));
+        QVERIFY(p.a->sync().success);
+        QVERIFY(p.b->sync().success);
+        audit::RecordRollbackService &service = *audit::recordRollbackServiceProvider(*p.a->container);
+        const auto shown = awaitFuture(service.currentRevision(QStringLiteral("baptisms"), id));
+        QVERIFY(shown);
+
+        // Versions are told apart by the second of their write: B's comes a second after A's.
+        QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() > shown->updatedAt.toQDateTime().toSecsSinceEpoch(); }, 3000));
+        act.baptizedFirstName = QStringLiteral("Jerzy");
+        ok(baptisms::baptismRepositoryProvider(*p.b->container)->update(act));
+        QVERIFY(p.b->sync().success);
+
+        const audit::AuditLogEntry entry = firstEdit(*p.a, id);
+        const auto asked = awaitFuture(service.rollbackIfUnchanged(entry, shown->revision), 30000);
+        QVERIFY(asked.result);
+        QVERIFY(asked.newer && asked.newer->onBackend);
+        QCOMPARE(p.a->value(QStringLiteral("SELECT baptized_first_name FROM baptisms WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("Janusz"));
+        QCOMPARE(p.pending(*p.a, id), 0);
+
+        const auto done = awaitFuture(service.rollbackIfUnchanged(entry, shown->revision, false), 30000);
+        QVERIFY(done.result && !done.newer && !done.unchecked);
+        QVERIFY(p.a->sync().success);
+        QVERIFY(p.b->sync().success);
+        StandinSql sql;
+        QCOMPARE(sql.scalar("SELECT baptized_first_name FROM public.baptisms WHERE id = $1", {id.toUtf8()}),
+                 QStringLiteral("Jan"));
+        QCOMPARE(p.b->value(QStringLiteral("SELECT baptized_first_name FROM baptisms WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("Jan"));
+    }
 };
 
 SORVIA_TEST(DeletesStayDeletedTest)
