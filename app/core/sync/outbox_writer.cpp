@@ -289,8 +289,9 @@ void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const
             outbox,
             {QStringLiteral("table_name = ? AND record_id = ? AND status IN ('queued', 'error')"), {tableName, recordId}});
         if (pending) {
-            // An edit of a restored record not yet pushed still brings it back.
-            if (operation == upsertOperation && pendingIsRestore(pending->payloadJson))
+            // An edit of a restored record not yet pushed still brings it back; a delete does not.
+            if (operation == upsertOperation && !payload.value(QStringLiteral("is_deleted")).toBool()
+                && pendingIsRestore(pending->payloadJson))
                 json = QString::fromUtf8(payloadText(payload, restoreOperation, requestId, now));
             // The pending row keeps its id, request id, status and retries: only the payload moves on.
             SyncOutboxCompanion change;
@@ -380,7 +381,8 @@ void OutboxWriter::enqueuePrepared(Connection &c, const QList<PreparedRow> &rows
                 c.update(outbox, change, Where{QStringLiteral("rowid = ?"), {*pending}});
                 if (restored.contains(prepared.recordId))
                     c.execute(QStringLiteral("UPDATE sync_outbox SET payload_json = json_set(payload_json, '$._op', ?) "
-                                             "WHERE rowid = ? AND json_extract(payload_json, '$._op') = ?"),
+                                             "WHERE rowid = ? AND json_extract(payload_json, '$._op') = ? AND "
+                                             "coalesce(json_extract(payload_json, '$.is_deleted'), 0) NOT IN (1, 'true')"),
                               {restoreOperation, *pending, upsertOperation});
                 continue;
             }

@@ -437,7 +437,10 @@ void RegisterLocalStore<T, Row>::writeAdd(const Descriptor &m_d, db::Connection 
     }
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
                             std::nullopt, m_d.auditValues(record));
-    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+    // A new act is the office's own: made under the id of a deleted one (ids may be made of the
+    // parish and the number), it brings that id back on the backend too.
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table,
+                                OutboxWriter::restoreOperation);
 }
 
 template <typename T, typename Row>
@@ -457,7 +460,10 @@ void RegisterLocalStore<T, Row>::reviveAsNew(const Descriptor &m_d, db::Connecti
     c.update(table(), values, db::Where{QStringLiteral("id = ?"), {m_d.idOf(record)}});
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
                             std::nullopt, m_d.auditValues(record));
-    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+    // A new act is the office's own: made under the id of a deleted one (ids may be made of the
+    // parish and the number), it brings that id back on the backend too.
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table,
+                                OutboxWriter::restoreOperation);
 }
 
 template <typename T, typename Row>
