@@ -33,6 +33,13 @@ int statusFor(const QByteArray &sqlstate)
         return 503;
     if (sqlstate.startsWith("53") || sqlstate.startsWith("58") || sqlstate.startsWith("XX"))
         return 500;
+    // "PTxyz" raised by SQL answers with the status xyz.
+    if (sqlstate.size() == 5 && sqlstate.startsWith("PT")) {
+        bool ok = false;
+        const int status = sqlstate.mid(2).toInt(&ok);
+        if (ok && status >= 400 && status < 600)
+            return status;
+    }
     return 400;
 }
 
@@ -127,6 +134,8 @@ RestService::Prefer RestService::preferOf(const HttpRequestData &request)
             prefer.ignoreDuplicates = true;
         else if (token == "count=exact")
             prefer.countExact = true;
+        else if (token == "restore=explicit")
+            prefer.restore = true;
     }
     return prefer;
 }
@@ -918,6 +927,10 @@ std::optional<HttpReply> RestService::writeRows(const Caller &caller, const Tabl
     auto tx = begin(caller);
     if (!tx)
         return tx.error();
+    // The synced tables' trigger lets a deleted row come back only inside a named restore.
+    if (prefer.restore)
+        if (auto flagged = tx->exec("SELECT set_config('app.restore', 'on', true)"); !flagged)
+            return fromPg(flagged.error());
     QSet<QString> existing;
     if (upsert) {
         // Found by a definer lookup that ignores row security; writability is decided per row below.

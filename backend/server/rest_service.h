@@ -43,6 +43,8 @@ private:
         bool mergeDuplicates = false;
         bool ignoreDuplicates = false;
         bool countExact = false;
+        // "restore=explicit": the written rows may bring deleted records back.
+        bool restore = false;
     };
     struct ReadPlan {
         QString selectList;

@@ -36,9 +36,24 @@ BEGIN
     END IF;
   ELSE
     NEW.created_at := OLD.created_at;
+    -- A delete stays deleted: a client's write brings the row back only as a named restore
+    -- (Prefer: restore=explicit). An edit made elsewhere before that computer saw the delete is
+    -- refused, so it learns of the delete instead of undoing it. The parish's own rows come
+    -- back through its setup and the operators' procedures.
+    IF coalesce(OLD.is_deleted, false) AND NOT coalesce(NEW.is_deleted, false)
+       AND TG_TABLE_NAME NOT IN ('parishes', 'parish_configurations')
+       AND app.is_client_statement()
+       AND coalesce(current_setting('app.restore', true), '') <> 'on' THEN
+      RAISE EXCEPTION 'record "%" of table "%" was deleted; only a restore brings it back', OLD.id, TG_TABLE_NAME
+        USING ERRCODE = 'PT410', DETAIL = 'Key (id)=(' || OLD.id || ') is deleted.',
+              HINT = 'Send the row again with Prefer: restore=explicit to restore it.';
+    END IF;
     IF NEW.is_deleted AND NOT coalesce(OLD.is_deleted, false)
        AND NEW.deleted_at IS NOT DISTINCT FROM OLD.deleted_at THEN
       NEW.deleted_at := NEW.updated_at;
+    END IF;
+    IF NOT coalesce(NEW.is_deleted, false) AND coalesce(OLD.is_deleted, false) THEN
+      NEW.deleted_at := NULL;
     END IF;
   END IF;
   RETURN NEW;

@@ -331,6 +331,53 @@ private Q_SLOTS:
         QCOMPARE(r.status, 201);
     }
 
+    // A deleted row comes back only through a named restore: an ordinary upsert or PATCH that
+    // would make it live is refused with PT410 and changes nothing; a restore clears the delete.
+    void aDeleteStaysDeletedUntilARestore_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("prefer");
+        QTest::addColumn<int>("status");
+        QTest::newRow("upsert") << QByteArray("POST") << QByteArray("resolution=merge-duplicates") << 410;
+        QTest::newRow("patch") << QByteArray("PATCH") << QByteArray() << 410;
+        QTest::newRow("patch named a restore") << QByteArray("PATCH") << QByteArray("restore=explicit") << 410;
+        QTest::newRow("restore") << QByteArray("POST") << QByteArray("resolution=merge-duplicates,restore=explicit") << 201;
+    }
+    void aDeleteStaysDeletedUntilARestore()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, prefer);
+        QFETCH(int, status);
+        const QString id = uniqueId();
+        QCOMPARE(http.json("POST", "/rest/v1/baptisms", QJsonArray{baptism(id, "")}, owner.accessToken).status, 201);
+        QCOMPARE(http.json("PATCH", "/rest/v1/baptisms?id=eq." + id, QJsonObject{{"is_deleted", true}}, owner.accessToken).status,
+                 204);
+        QJsonObject edit = baptism(id, "");
+        edit.insert("is_deleted", false);
+        edit.insert("notes", "edycja");
+        StandinHttp::Headers headers;
+        if (!prefer.isEmpty())
+            headers.append({"Prefer", prefer});
+        const HttpResult r = method == "POST"
+                                 ? http.json("POST", "/rest/v1/baptisms", QJsonArray{edit}, owner.accessToken, headers)
+                                 : http.json("PATCH", "/rest/v1/baptisms?id=eq." + id, edit, owner.accessToken, headers);
+        QCOMPARE(r.status, status);
+        const QJsonObject back = http.send("GET", "/rest/v1/baptisms?select=is_deleted,deleted_at,notes&id=eq." + id, {},
+                                           owner.accessToken)
+                                     .array()
+                                     .first()
+                                     .toObject();
+        if (status == 410) {
+            QCOMPARE(r.code(), QStringLiteral("PT410"));
+            QCOMPARE(back.value("is_deleted"), QJsonValue(true));
+            QVERIFY(back.value("notes").isNull());
+        } else {
+            QCOMPARE(back.value("is_deleted"), QJsonValue(false));
+            QVERIFY(back.value("deleted_at").isNull());
+            QCOMPARE(back.value("notes").toString(), QStringLiteral("edycja"));
+        }
+    }
+
     void errorCodes_data()
     {
         QTest::addColumn<QByteArray>("method");

@@ -265,13 +265,22 @@ QByteArray OutboxWriter::payloadText(const JsonObject &payload, const QString &o
     return copy.toJson();
 }
 
+namespace {
+bool pendingIsRestore(const QString &payloadJson)
+{
+    const auto parsed = db::JsonValue::parse(payloadJson.toUtf8());
+    return parsed && parsed->isObject()
+           && parsed->toObject().value(QStringLiteral("_op")).toString() == OutboxWriter::restoreOperation;
+}
+} // namespace
+
 void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const QString &recordId,
                                  const QString &tableName, const QString &operation)
 {
     static const SyncOutboxTable outbox;
     const DateTime now = DateTime::nowLocal();
     const QString requestId = newRequestId();
-    const QString json = QString::fromUtf8(payloadText(payload, operation, requestId, now));
+    QString json = QString::fromUtf8(payloadText(payload, operation, requestId, now));
     const qint64 priority = OutboxTable::priorityOf(tableName);
 
     // One transaction (a savepoint inside the caller's): a failure half-way never leaves the
@@ -281,6 +290,10 @@ void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const
             outbox,
             {QStringLiteral("table_name = ? AND record_id = ? AND status IN ('queued', 'error')"), {tableName, recordId}});
         if (pending) {
+            // An edit of a restored record not yet pushed still brings it back; a delete does not.
+            if (operation == upsertOperation && !payload.value(QStringLiteral("is_deleted")).toBool()
+                && pendingIsRestore(pending->payloadJson))
+                json = QString::fromUtf8(payloadText(payload, restoreOperation, requestId, now));
             // The pending row keeps its id, request id, status and retries: only the payload moves on.
             SyncOutboxCompanion change;
             change.payloadJson = json;
@@ -297,6 +310,14 @@ void OutboxWriter::enqueueOutbox(Connection &c, const JsonObject &payload, const
         }
     });
     onOutboxChanged();
+}
+
+void OutboxWriter::markRestore(Connection &c, const QString &tableName, const QString &recordId)
+{
+    c.execute(QStringLiteral("UPDATE sync_outbox SET payload_json = json_set(payload_json, '$._op', ?) WHERE "
+                             "table_name = ? AND record_id = ? AND status IN ('queued', 'error') AND "
+                             "json_extract(payload_json, '$._op') = ?"),
+              {restoreOperation, tableName, recordId, upsertOperation});
 }
 
 OutboxWriter::PreparedRow OutboxWriter::prepareRow(const JsonObject &payload, const QString &recordId,
@@ -330,6 +351,8 @@ void OutboxWriter::enqueuePrepared(Connection &c, const QList<PreparedRow> &rows
     c.transaction([&] {
         // record id -> its pending outbox row's row number: updated by that, not by its random id
         QHash<QString, qint64> pendingRow;
+        // Of those, the restores: an edit before their push keeps them restores.
+        QSet<QString> restored;
         for (qsizetype start = 0; start < rows.size(); start += chunk) {
             const qsizetype n = std::min(chunk, rows.size() - start);
             QVariantList args{tableName};
@@ -337,10 +360,15 @@ void OutboxWriter::enqueuePrepared(Connection &c, const QList<PreparedRow> &rows
                 args << rows[i].recordId;
             const QString marks = QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
             for (const QVariantMap &row :
-                 c.query(QStringLiteral("SELECT rowid AS n, record_id FROM sync_outbox WHERE table_name = ? AND record_id IN (")
+                 c.query(QStringLiteral("SELECT rowid AS n, record_id, json_extract(payload_json, '$._op') = ? AS "
+                                        "restore FROM sync_outbox WHERE table_name = ? AND record_id IN (")
                              + marks + QStringLiteral(") AND status IN ('queued', 'error')"),
-                         args))
-                pendingRow.insert(row.value(QStringLiteral("record_id")).toString(), row.value(QStringLiteral("n")).toLongLong());
+                         QVariantList{restoreOperation} + args)) {
+                const QString record = row.value(QStringLiteral("record_id")).toString();
+                pendingRow.insert(record, row.value(QStringLiteral("n")).toLongLong());
+                if (row.value(QStringLiteral("restore")).toLongLong() == 1)
+                    restored.insert(record);
+            }
             c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE table_name = ? AND record_id IN (") + marks
                           + QStringLiteral(") AND status = 'sent'"),
                       args);
@@ -352,6 +380,11 @@ void OutboxWriter::enqueuePrepared(Connection &c, const QList<PreparedRow> &rows
                 change.priority = priority;
                 change.createdAt = queuedAt;
                 c.update(outbox, change, Where{QStringLiteral("rowid = ?"), {*pending}});
+                if (restored.contains(prepared.recordId))
+                    c.execute(QStringLiteral("UPDATE sync_outbox SET payload_json = json_set(payload_json, '$._op', ?) "
+                                             "WHERE rowid = ? AND json_extract(payload_json, '$._op') = ? AND "
+                                             "coalesce(json_extract(payload_json, '$.is_deleted'), 0) NOT IN (1, 'true')"),
+                              {restoreOperation, *pending, upsertOperation});
                 continue;
             }
             auto row = SyncOutboxCompanion::insert(prepared.requestId, tableName, prepared.recordId, prepared.payloadJson,

@@ -114,6 +114,9 @@ class OutboxWriter {
 public:
     static inline const QString upsertOperation = QStringLiteral("upsert");
     static inline const QString deleteOperation = QStringLiteral("delete");
+    // A record brought back by the office (its journal's restore): the backend takes it even
+    // over its deletion. A later edit before the push keeps the row a restore.
+    static inline const QString restoreOperation = QStringLiteral("restore");
     // Sent rows older than this are removed by cleanOldSentOutboxEntries().
     static constexpr qint64 sentRetentionSeconds = 7 * 24 * 3600;
 
@@ -157,6 +160,9 @@ public:
     // the rows enqueueOutbox would give it. Calls the hook once.
     static void enqueueOutboxFrom(db::Connection &connection, const QString &source, const QString &tableName,
                                   const QString &operation = upsertOperation);
+
+    // Makes the record's pending row a restore (see restoreOperation); a pending deletion stays.
+    static void markRestore(db::Connection &connection, const QString &tableName, const QString &recordId);
 
     // The payload text of an outbox row: the caller's entries in order, then "_op", "_req_id",
     // ("_backfilled"), "_queued_at"; a caller's entry with a marker key keeps its place.

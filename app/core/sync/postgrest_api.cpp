@@ -26,7 +26,8 @@ QString nowUtcIso() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODat
 // rows of the chunk go through.
 bool isRowLevelError(const SupabaseError &e)
 {
-    return e.code.startsWith(QLatin1String("23")) || e.code.startsWith(QLatin1String("22")) || e.isPermissionDenied();
+    return e.code.startsWith(QLatin1String("23")) || e.code.startsWith(QLatin1String("22")) || e.isPermissionDenied()
+           || e.code == PostgrestApi::deletedRecordCode;
 }
 
 bool isRowHitTwice(const SupabaseError &e)
@@ -559,8 +560,14 @@ QFuture<PostgrestUpsertOutcome> SupabasePostgrestApi::upsert(QString table, QLis
         [this, table, rows, onConflict] { return upsertOnce(table, rows, onConflict).future(); });
 }
 
+QFuture<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertRestored(QString table, QList<db::JsonObject> rows)
+{
+    return withAuthRetry<PostgrestUpsertOutcome>(
+        [this, table, rows] { return upsertOnce(table, rows, QString(), true).future(); });
+}
+
 Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QList<db::JsonObject> rows,
-                                                               QString onConflict)
+                                                               QString onConflict, bool restore)
 {
     const std::weak_ptr<const bool> alive = m_alive;
     PostgrestUpsertOutcome outcome;
@@ -592,10 +599,10 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
 
         bool oneByOne = false;
         for (int attempt = 1;; ++attempt) {
-            const PostgrestResult r = co_await m_client->from(table)
-                                          .upsertJson(chunk.body, onConflict)
-                                          .timeout(m_timeoutMs)
-                                          .execute();
+            PostgrestFilterBuilder request = m_client->from(table).upsertJson(chunk.body, onConflict);
+            if (restore)
+                request.asRestore();
+            const PostgrestResult r = co_await request.timeout(m_timeoutMs).execute();
             stopIfGone(alive);
             if (r)
                 break;
@@ -637,10 +644,11 @@ Async<PostgrestUpsertOutcome> SupabasePostgrestApi::upsertOnce(QString table, QL
             PostgrestResult r;
             std::optional<SupabaseError> failure;
             try {
-                r = co_await m_client->from(table)
-                        .upsert(toJsonArray(QList<db::JsonObject>() << row), onConflict)
-                        .timeout(m_timeoutMs)
-                        .execute();
+                PostgrestFilterBuilder request =
+                    m_client->from(table).upsert(toJsonArray(QList<db::JsonObject>() << row), onConflict);
+                if (restore)
+                    request.asRestore();
+                r = co_await request.timeout(m_timeoutMs).execute();
                 if (!r) {
                     const SupabaseError err = r.error();
                     logUpsertError(table, err.isPostgrest() ? std::optional(err) : std::nullopt, err.toString());

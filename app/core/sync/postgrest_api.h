@@ -87,6 +87,15 @@ public:
     virtual QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows,
                                                    QString onConflict = {}) = 0;
     virtual QFuture<void> deleteByIds(QString table, QStringList ids) = 0;
+    // The same as upsert, as a restore of the records: a record deleted on the backend comes
+    // back (an ordinary upsert over it is refused with deletedRecordCode). A backend without
+    // that rule takes it as an upsert.
+    virtual QFuture<PostgrestUpsertOutcome> upsertRestored(QString table, QList<db::JsonObject> rows)
+    {
+        return upsert(std::move(table), std::move(rows));
+    }
+    // The code of a write refused because its record was deleted on the backend.
+    static inline const QString deletedRecordCode = QStringLiteral("PT410");
     // The name this gateway's writes carry in updated_by (this computer's); empty when it
     // stamps none.
     virtual QString deviceId() { return {}; }
@@ -108,6 +117,7 @@ public:
                                        PageSink sink = {}) override;
     QFuture<PostgrestUpsertOutcome> upsert(QString table, QList<db::JsonObject> rows, QString onConflict = {}) override;
     QFuture<void> deleteByIds(QString table, QStringList ids) override;
+    QFuture<PostgrestUpsertOutcome> upsertRestored(QString table, QList<db::JsonObject> rows) override;
     QString deviceId() override;
 
     // 15 s per request, 1 s under the test runner.
@@ -124,7 +134,8 @@ public:
 
 private:
     async::Async<QList<QJsonObject>> selectOnce(QString table, PostgrestSelectOptions options, PageSink sink);
-    async::Async<PostgrestUpsertOutcome> upsertOnce(QString table, QList<db::JsonObject> rows, QString onConflict);
+    async::Async<PostgrestUpsertOutcome> upsertOnce(QString table, QList<db::JsonObject> rows, QString onConflict,
+                                                    bool restore = false);
     async::Async<void> deleteOnce(QString table, QStringList ids);
     template <typename T>
     async::Async<T> withAuthRetry(std::function<QFuture<T>()> operation);

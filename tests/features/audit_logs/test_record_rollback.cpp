@@ -162,13 +162,13 @@ private slots:
         QCOMPARE(row.value("is_synced").toInt(), 0);
         QCOMPARE(row.value("is_deleted").toInt(), 0);
 
-        // The outbox carries the restored row of its own parish, as every local write does.
+        // The outbox carries the restored row of its own parish, as a restore by name.
         QCOMPARE(outbox, 1);
         const QVariantMap queued = f.rows("SELECT * FROM sync_outbox").value(0);
         QCOMPARE(queued.value("table_name").toString(), lower);
         QCOMPARE(queued.value("record_id").toString(), QStringLiteral("r1"));
         const QJsonObject payload = QJsonDocument::fromJson(queued.value("payload_json").toByteArray()).object();
-        QCOMPARE(payload.value("_op").toString(), QStringLiteral("upsert"));
+        QCOMPARE(payload.value("_op").toString(), QStringLiteral("restore"));
         QCOMPARE(payload.value("parish_id").toString(), QStringLiteral("P"));
         QCOMPARE(payload.value("revision").toInt(), 4);
         QCOMPARE(payload.value("is_deleted").toBool(), false);
@@ -253,6 +253,33 @@ private slots:
         const auto done = awaitFuture(service.rollbackIfUnchanged(entryOf("baptisms", R"({"baptismNumber":"9"})"), 8));
         QVERIFY(done.result && !done.newer);
         QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("9"));
+    }
+
+    // Without the backend: a restore of the revision shown asks first (nothing written) and goes
+    // on only when told; a record gone here cannot be stored again without the backend's row.
+    void withoutTheBackendARestoreAsksOrRefuses()
+    {
+        AuditDb f;
+        seedRecords(f);
+        RecordRollbackService service(*f, std::make_shared<audit::AuditLogRepositoryImpl>(*f), {},
+                                      [](const QString &, const QString &) {
+                                          return QtFuture::makeExceptionalFuture<RecordRollbackService::BackendRow>(
+                                              std::make_exception_ptr(std::runtime_error("offline")));
+                                      });
+        const AuditLogEntry entry = entryOf("baptisms", R"({"baptismNumber":"9"})");
+        const auto asked = awaitFuture(service.rollbackIfUnchanged(entry, 3));
+        QVERIFY(asked.result && asked.unchecked && !asked.newer);
+        QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("1/2001"));
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox").toInt(), 0);
+        const auto told = awaitFuture(service.rollbackIfUnchanged(entry, 3, false));
+        QVERIFY(told.result && !told.unchecked);
+        QCOMPARE(rowOf(f, "baptisms").value("baptism_number").toString(), QStringLiteral("9"));
+
+        const auto gone = awaitFuture(service.rollbackToVersion(entryOf("baptisms", R"({"baptismNumber":"9"})",
+                                                                        std::nullopt, QStringLiteral("gone"))));
+        QVERIFY(!gone);
+        QVERIFY2(gone.error().message().contains(QStringLiteral("bez połączenia")), qPrintable(gone.error().message()));
+        QCOMPARE(f.value("SELECT count(*) FROM baptisms WHERE id = 'gone'").toInt(), 0);
     }
 
     void failingJournalUndoesTheRestore()

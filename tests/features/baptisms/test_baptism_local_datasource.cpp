@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!row.value(QStringLiteral("is_deleted")).toBool());
         QVERIFY(row.value(QStringLiteral("deleted_at")).isNull());
         QCOMPARE(row.value(QStringLiteral("revision")).toInt(), 1);
-        QCOMPARE(payloadOf(s.outbox().first()).value(QStringLiteral("_op")).toString(), QStringLiteral("upsert"));
+        QCOMPARE(payloadOf(s.outbox().first()).value(QStringLiteral("_op")).toString(), QStringLiteral("restore"));
         QCOMPARE(s.audit().at(2).value(QStringLiteral("action")).toString(), QStringLiteral("update"));
         QVERIFY(!s.row(QStringLiteral("new")).isEmpty());
         QCOMPARE(awaitFuture(s.local.fetchAll(QStringLiteral("p1"))).size(), 2);

@@ -168,6 +168,53 @@ private Q_SLOTS:
         QVERIFY(f.status().state().pullRefusals.isEmpty());
     }
 
+    void aPulledDeleteTakesAPendingEdit_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("stays");  // the record and its pending row stay here
+        QTest::addColumn<bool>("notice"); // the edit is held aside
+        QTest::newRow("edit") << OutboxWriter::upsertOperation << false << true;
+        QTest::newRow("restore") << OutboxWriter::restoreOperation << true << false;
+        QTest::newRow("local delete") << OutboxWriter::deleteOperation << false << false;
+    }
+    // A pending change that did not get through meets the record's delete in a pull: an edit
+    // gives way to it (the record and its outbox row go, the edit is held aside and the run is
+    // clean), a restore of the office does not.
+    void aPulledDeleteTakesAPendingEdit()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, stays);
+        QFETCH(bool, notice);
+        SyncFixture f;
+        f.configureParish();
+        const bool deletedHere = operation == OutboxWriter::deleteOperation;
+        f.insertRow("baptisms", {{"id", "b1"}, {"parish_id", "p1"}, {"baptism_number", "1/2024"},
+                                 {"baptized_last_name", "Lokalny"}, {"is_synced", 0}, {"is_deleted", deletedHere ? 1 : 0}});
+        f.database->run([&](db::Connection &c) {
+            OutboxWriter::enqueueOutbox(c, db::JsonObject{{"id", "b1"}, {"baptism_number", "1/2024"}, {"baptized_last_name", "Lokalny"}},
+                                        "b1", "baptisms", operation);
+        });
+        f.remote->onUpsert = [](const QString &, const QList<db::JsonObject> &) -> PostgrestUpsertOutcome {
+            throw std::runtime_error("no answer");
+        };
+        QJsonObject deleted = baptism("b1", "1/2024");
+        deleted.insert("is_deleted", true);
+        f.remote->put("baptisms", deleted);
+
+        const SyncResult run = await(f.engine().synchronizeAll());
+        QCOMPARE(f.value("SELECT count(*) FROM baptisms WHERE id = 'b1'").toInt(), stays ? 1 : 0);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_outbox WHERE record_id = 'b1' AND status IN ('queued', 'error')").toInt(),
+                 stays ? 1 : 0);
+        const auto held = f.status().state().pullRefusals;
+        QCOMPARE(held.size(), notice ? 1 : 0);
+        QCOMPARE(f.value("SELECT count(*) FROM sync_pull_conflicts").toInt(), notice ? 1 : 0);
+        if (notice) {
+            QVERIFY(held[0].deletedElsewhere);
+            QVERIFY2(held[0].reason.contains("Księga chrztów, akt nr 1/2024"), qPrintable(held[0].reason));
+            QVERIFY(run.refusedByTable.isEmpty());
+        }
+    }
+
     // Each commit carries the watermark of its last page: a pull cut off after a
     // commit goes on from there, and rows pulled again unchanged write nothing.
     void interruptedPullResumesAfterItsLastCommit()

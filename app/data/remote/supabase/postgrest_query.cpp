@@ -353,6 +353,13 @@ PostgrestFilterBuilder PostgrestQueryBuilder::upsert(const QJsonValue &rows, con
     return b;
 }
 
+PostgrestFilterBuilder &PostgrestFilterBuilder::asRestore()
+{
+    if (!m_prefer.contains(QStringLiteral("restore=explicit")))
+        m_prefer << QStringLiteral("restore=explicit");
+    return *this;
+}
+
 PostgrestFilterBuilder PostgrestQueryBuilder::upsertJson(const QByteArray &body, const QString &onConflict,
                                                          bool ignoreDuplicates) const
 {

@@ -60,6 +60,9 @@ public:
     // At most one row: null for none, the object for one, error PGRST116 for several.
     PostgrestFilterBuilder &maybeSingle();
     PostgrestFilterBuilder &timeout(int ms);
+    // On upsert: the rows are a restore of their records, which may bring deleted ones back
+    // (Prefer: restore=explicit); an ordinary write over a deleted record is refused.
+    PostgrestFilterBuilder &asRestore();
 
     // The request as it would go out, without the credentials headers.
     HttpRequest request() const;

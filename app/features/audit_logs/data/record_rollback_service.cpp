@@ -4,8 +4,10 @@
 #include "core/sync/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "core/utils/database_error_handler.h"
+#include "data/local/schema.h"
 #include "features/audit_logs/data/audit_log_repository_impl.h"
 
+#include <QJsonDocument>
 #include <QLocale>
 
 #include <stdexcept>
@@ -94,6 +96,18 @@ public:
     RecordMissing() : std::runtime_error("record missing") {}
 };
 
+// The record is not stored here and the backend, which holds its whole row, cannot be asked.
+class RecordUnreachable : public std::runtime_error {
+public:
+    RecordUnreachable() : std::runtime_error("record unreachable") {}
+};
+
+// The backend could not be asked whether the record moved on: nothing is written.
+class BackendUnchecked : public std::runtime_error {
+public:
+    BackendUnchecked() : std::runtime_error("backend unchecked") {}
+};
+
 // The record was changed after the user chose the version: nothing is written.
 class RecordMovedOn : public std::runtime_error {
 public:
@@ -159,6 +173,79 @@ db::JsonObject readRestoredRow(db::Connection &c, const QString &table, const QS
 
 Result<Unit> failure(const QString &message) { return fail(DatabaseFailure(message)); }
 
+// A backend value in the local column's form; none for a value the column cannot take.
+std::optional<QVariant> localValue(const db::ColumnDef &column, const QJsonValue &v)
+{
+    switch (column.type) {
+    case db::ValueType::DateTime:
+        if (const auto parsed = v.isString() ? db::DateTime::parseIso8601(v.toString()) : std::nullopt)
+            return QVariant::fromValue(*parsed);
+        return std::nullopt;
+    case db::ValueType::Boolean:
+        if (v.isBool())
+            return QVariant(v.toBool() ? 1 : 0);
+        return std::nullopt;
+    case db::ValueType::Integer:
+        if (v.isDouble())
+            return QVariant(v.toInteger());
+        return std::nullopt;
+    case db::ValueType::Real:
+        if (v.isDouble())
+            return QVariant(v.toDouble());
+        return std::nullopt;
+    case db::ValueType::Text:
+        break;
+    }
+    if (v.isString())
+        return QVariant(v.toString());
+    if (v.isDouble())
+        return QVariant(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+    if (v.isBool())
+        return QVariant(QString::fromLatin1(v.toBool() ? "true" : "false"));
+    if (v.isObject() || v.isArray())
+        return QVariant(QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
+                                                       : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)));
+    return std::nullopt;
+}
+
+// A record whose delete went up (this computer removed its row) stored again, live and unsynced:
+// the backend's row where it has one, else only the id and parish; the restore's values follow.
+void insertAgain(db::Connection &c, const QString &table, const QString &id, const QString &parishId,
+                 const std::optional<QJsonObject> &backendRow)
+{
+    const db::TableDef *def = db::schemaTable(table);
+    if (!def)
+        throw RecordMissing();
+    QVariantMap values;
+    if (backendRow)
+        for (const db::ColumnDef &column : def->columns) {
+            const QJsonValue v = backendRow->value(QLatin1String(column.sqlName));
+            if (v.isNull() || v.isUndefined())
+                continue;
+            if (const std::optional<QVariant> local = localValue(column, v))
+                values.insert(QString::fromLatin1(column.sqlName), *local);
+        }
+    values.insert(QStringLiteral("id"), id);
+    if (!values.contains(QStringLiteral("parish_id")))
+        values.insert(QStringLiteral("parish_id"), parishId);
+    values.insert(QStringLiteral("is_deleted"), 0);
+    values.insert(QStringLiteral("deleted_at"), QVariant());
+    values.insert(QStringLiteral("is_synced"), 0);
+    for (const db::ColumnDef &column : def->columns) {
+        const QString name = QString::fromLatin1(column.sqlName);
+        if (!column.requiredOnInsert() || values.contains(name))
+            continue;
+        switch (column.type) {
+        case db::ValueType::Text: values.insert(name, QString()); break;
+        case db::ValueType::DateTime: values.insert(name, QVariant::fromValue(db::DateTime::nowUtc())); break;
+        case db::ValueType::Real: values.insert(name, 0.0); break;
+        case db::ValueType::Integer:
+        case db::ValueType::Boolean: values.insert(name, 0); break;
+        }
+    }
+    c.insert(db::TableInfo(*def, nullptr, {}), values);
+}
+
 // The registers journal a person as one text ("Jan Maria Kowalski"): the surname is taken as
 // the last word, the first names as the rest, so that a restore puts the names back too. A
 // single word is not split: nothing is guessed.
@@ -189,9 +276,10 @@ db::JsonObject withNamesOfFullName(const QString &table, db::JsonObject snapshot
 } // namespace
 
 RecordRollbackService::RecordRollbackService(db::AppDatabase &database, std::shared_ptr<AuditLogRepository> repository,
-                                             UserReader currentUser)
+                                             UserReader currentUser, BackendReader backend)
     : m_database(database), m_repository(std::move(repository)),
-      m_currentUser(currentUser ? std::move(currentUser) : UserReader(&AuditLogRepositoryImpl::customEventUser))
+      m_currentUser(currentUser ? std::move(currentUser) : UserReader(&AuditLogRepositoryImpl::customEventUser)),
+      m_backend(std::move(backend))
 {
 }
 
@@ -279,7 +367,7 @@ QFuture<Result<Unit>> RecordRollbackService::rollbackToVersion(const AuditLogEnt
 }
 
 QFuture<RecordRollbackService::RollbackAnswer> RecordRollbackService::rollbackIfUnchanged(
-    const AuditLogEntry &entry, std::optional<qint64> shownRevision)
+    const AuditLogEntry &entry, std::optional<qint64> shownRevision, bool askBackend)
 {
     auto answer = [](Result<Unit> result) { return QtFuture::makeReadyFuture(RollbackAnswer{std::move(result), {}}); };
     const std::optional<db::JsonObject> snapshot = snapshotOf(entry);
@@ -322,30 +410,78 @@ QFuture<RecordRollbackService::RollbackAnswer> RecordRollbackService::rollbackIf
     QVariantList args = assignments.values;
     args << QVariant::fromValue(now) << recordId;
 
-    QFuture<void> work = m_database.submit([=](db::Connection &c) {
-        c.transaction([&] {
-            // A newer edit (another computer's, say) is never overwritten without the user's word.
-            if (shownRevision) {
+    // What the backend holds (none: it was not asked, or could not be reached).
+    using Backend = std::optional<BackendRow>;
+    db::AppDatabase *database = &m_database;
+    const bool hasBackend = bool(m_backend);
+    auto write = [=](const Backend &backend) {
+        const bool asked = hasBackend && !(backend && backend->none);
+        return database->submit([=](db::Connection &c) {
+            c.transaction([&] {
+                // A newer edit (another computer's, say) is never overwritten without the user's word.
                 const std::optional<RecordRevision> stored = revisionOf(c, table, recordId);
-                if (stored && stored->revision != *shownRevision)
-                    throw RecordMovedOn(*stored);
-            }
-            if (c.execute(sql, args) == 0)
-                throw RecordMissing();
-            const db::JsonObject payload = readRestoredRow(c, table, recordId);
-            OutboxWriter::enqueueOutbox(c, payload, recordId, table, OutboxWriter::upsertOperation);
-            const QString parish = payload.value(QStringLiteral("parish_id")).isString()
-                ? payload.value(QStringLiteral("parish_id")).toString()
-                : entry.parishId;
-            AuditLogRepositoryImpl::insertCustomEvent(c, user, QStringLiteral("rollback"), table, metadata, restored,
-                                                      parish, recordId);
+                if (shownRevision) {
+                    if (stored && stored->revision != *shownRevision)
+                        throw RecordMovedOn(*stored);
+                    if (stored && askBackend && asked) {
+                        if (!backend)
+                            throw BackendUnchecked();
+                        // The backend moved past what this computer holds: another computer's write.
+                        const QJsonObject row = backend->row.value_or(QJsonObject());
+                        const auto at = db::DateTime::parseIso8601(row.value(QLatin1String("updated_at")).toString());
+                        if (!backend->ownWrite && at
+                            && at->toQDateTime().toSecsSinceEpoch() > stored->updatedAt.toQDateTime().toSecsSinceEpoch())
+                            throw RecordMovedOn(RecordRevision{stored->revision, *at, true});
+                    }
+                }
+                if (!stored) {
+                    // Its delete went up and took the row here: stored again from the backend's.
+                    if (!asked)
+                        throw RecordMissing();
+                    if (!backend)
+                        throw RecordUnreachable();
+                    insertAgain(c, table, recordId, entry.parishId, backend->row);
+                }
+                if (c.execute(sql, args) == 0)
+                    throw RecordMissing();
+                const db::JsonObject payload = readRestoredRow(c, table, recordId);
+                // A restore by name: the backend takes it even where the record's delete went up.
+                OutboxWriter::enqueueOutbox(c, payload, recordId, table, OutboxWriter::restoreOperation);
+                const QString parish = payload.value(QStringLiteral("parish_id")).isString()
+                    ? payload.value(QStringLiteral("parish_id")).toString()
+                    : entry.parishId;
+                AuditLogRepositoryImpl::insertCustomEvent(c, user, QStringLiteral("rollback"), table, metadata, restored,
+                                                          parish, recordId);
+            });
         });
-    });
+    };
+    QFuture<void> work;
+    if (!m_backend) {
+        work = write(std::nullopt);
+    } else {
+        QFuture<BackendRow> asked;
+        try {
+            asked = m_backend(table, recordId);
+        } catch (...) {
+            asked = QtFuture::makeExceptionalFuture<BackendRow>(std::current_exception());
+        }
+        work = finishedHere(asked)
+                   .then([write](const BackendRow &row) { return write(Backend(row)); })
+                   .onFailed([write] { return write(std::nullopt); })
+                   .unwrap();
+    }
     return finishedHere(work)
         .then([]() { return RollbackAnswer{}; })
         .onFailed([](const RecordMovedOn &moved) { return RollbackAnswer{Unit{}, moved.revision}; })
+        .onFailed([](const BackendUnchecked &) { return RollbackAnswer{Unit{}, std::nullopt, true}; })
         .onFailed([](const RecordMissing &) {
             return RollbackAnswer{failure(QStringLiteral("Nie znaleziono rekordu do przywrócenia.")), {}};
+        })
+        .onFailed([](const RecordUnreachable &) {
+            return RollbackAnswer{failure(QStringLiteral("Rekord usunięto także na serwerze, a bez połączenia z nim nie "
+                                                         "można odczytać jego pełnych danych. Przywróć wersję po "
+                                                         "połączeniu z internetem.")),
+                                  {}};
         })
         .onFailed([](const std::exception &e) {
             // The database's refusal (a number taken by another act meanwhile) in Polish.

@@ -4,6 +4,7 @@
 #include "core/error/failures.h"
 #include "features/audit_logs/domain/audit_log_repository.h"
 
+#include <QJsonObject>
 #include <QVariantList>
 
 #include <functional>
@@ -20,14 +21,26 @@ namespace audit {
 class RecordRollbackService {
 public:
     using UserReader = std::function<AuditUser()>;
+    // The record's row as the backend holds it now (deleted or not; none when it has none), read
+    // before a restore. Fails when the backend cannot be reached.
+    struct BackendRow {
+        std::optional<QJsonObject> row;
+        // Written last by this computer (its own push): never a newer version of another.
+        bool ownWrite = false;
+        // The program has no backend: there is nothing to ask.
+        bool none = false;
+    };
+    using BackendReader = std::function<QFuture<BackendRow>(const QString &table, const QString &id)>;
 
     RecordRollbackService(db::AppDatabase &database, std::shared_ptr<AuditLogRepository> repository,
-                          UserReader currentUser = {});
+                          UserReader currentUser = {}, BackendReader backend = {});
 
     // The record's revision as stored now; none when it is not stored here.
     struct RecordRevision {
         qint64 revision = 0;
         db::DateTime updatedAt;
+        // The newer version is the backend's (another computer's edit not pulled here yet).
+        bool onBackend = false;
     };
     QFuture<std::optional<RecordRevision>> currentRevision(const QString &table, const QString &recordId);
 
@@ -35,9 +48,15 @@ public:
         Result<Unit> result = Unit{};
         // Set when nothing was written: the record moved on past the revision the user saw.
         std::optional<RecordRevision> newer;
+        // Set when nothing was written: the backend could not be asked for a newer version.
+        bool unchecked = false;
     };
-    // Restores only while the record still has `shownRevision` (none: whatever it has).
-    QFuture<RollbackAnswer> rollbackIfUnchanged(const AuditLogEntry &entry, std::optional<qint64> shownRevision);
+    // Restores only while the record still has `shownRevision` (none: whatever it has) here and
+    // on the backend (askBackend false: the user chose to restore over what the backend holds,
+    // or without knowing it). A record whose delete went up is inserted again, from the
+    // backend's row where it has one.
+    QFuture<RollbackAnswer> rollbackIfUnchanged(const AuditLogEntry &entry, std::optional<qint64> shownRevision,
+                                                bool askBackend = true);
     QFuture<Result<Unit>> rollbackToVersion(const AuditLogEntry &entry);
     QFuture<QList<AuditLogEntry>> getHistory(const QString &table, const QString &recordId);
 
@@ -59,6 +78,7 @@ private:
     db::AppDatabase &m_database;
     std::shared_ptr<AuditLogRepository> m_repository;
     UserReader m_currentUser;
+    BackendReader m_backend;
 };
 
 } // namespace audit

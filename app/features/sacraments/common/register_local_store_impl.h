@@ -437,7 +437,10 @@ void RegisterLocalStore<T, Row>::writeAdd(const Descriptor &m_d, db::Connection 
     }
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
                             std::nullopt, m_d.auditValues(record));
-    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+    // A new act is the office's own: made under the id of a deleted one (ids may be made of the
+    // parish and the number), it brings that id back on the backend too.
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table,
+                                OutboxWriter::restoreOperation);
 }
 
 template <typename T, typename Row>
@@ -457,7 +460,10 @@ void RegisterLocalStore<T, Row>::reviveAsNew(const Descriptor &m_d, db::Connecti
     c.update(table(), values, db::Where{QStringLiteral("id = ?"), {m_d.idOf(record)}});
     AuditLogMixin::logAudit(c, user, m_d.table, QStringLiteral("create"), m_d.parishIdOf(record), m_d.idOf(record),
                             std::nullopt, m_d.auditValues(record));
-    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table);
+    // A new act is the office's own: made under the id of a deleted one (ids may be made of the
+    // parish and the number), it brings that id back on the backend too.
+    OutboxWriter::enqueueOutbox(c, m_d.outboxPayload(record, db::DateTime::nowUtc()), m_d.idOf(record), m_d.table,
+                                OutboxWriter::restoreOperation);
 }
 
 template <typename T, typename Row>
@@ -672,12 +678,15 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const
                     c.transaction([&] {
                         const T record = d->withSynced(incoming, false);
                         const auto stored = c.selectById(table(), d->idOf(record));
+                        // A restore: the backend takes it even where the record's delete went up already.
                         if (!stored) {
                             writeAdd(*d, c, user, record);
+                            OutboxWriter::markRestore(c, d->table, d->idOf(record));
                             return;
                         }
                         if (!stored->isDeleted) {
                             writeUpdate(*d, c, user, record);
+                            OutboxWriter::markRestore(c, d->table, d->idOf(record));
                             return;
                         }
                         // Still stored as deleted: brought back as it was stored.
@@ -697,7 +706,7 @@ QFuture<void> RegisterLocalStore<T, Row>::restore(const QList<T> &records, const
                         AuditLogMixin::logAudit(c, user, d->table, QStringLiteral("update"), d->parishIdOf(after),
                                                 d->idOf(after), d->auditValues(before), d->auditValues(after));
                         OutboxWriter::enqueueOutbox(c, d->outboxPayload(after, db::DateTime::nowUtc()), d->idOf(after),
-                                                    d->table);
+                                                    d->table, OutboxWriter::restoreOperation);
                     });
                 } catch (...) {
                     if (!firstError)

@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND is_deleted = 1"), 1);
         awaitFuture(f.history.undo());
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND is_deleted = 0 AND is_synced = 0"), 1);
-        QCOMPARE(f.pendingOp("a"), QStringLiteral("upsert"));
+        QCOMPARE(f.pendingOp("a"), QStringLiteral("restore"));
         QCOMPARE(f.outbox("a").constLast().value("is_deleted").toBool(true), false);
         QVERIFY(QTest::qWaitFor([&] { return f.shown().contains("a"); }, 30000));
         awaitFuture(f.history.redo());
@@ -240,8 +240,8 @@ private slots:
         QCOMPARE(f.pendingOp("b"), QStringLiteral("delete"));
         awaitFuture(f.history.undo());
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE is_deleted = 0"), 3);
-        QCOMPARE(f.pendingOp("b"), QStringLiteral("upsert"));
-        QCOMPARE(f.pendingOp("c"), QStringLiteral("upsert"));
+        QCOMPARE(f.pendingOp("b"), QStringLiteral("restore"));
+        QCOMPARE(f.pendingOp("c"), QStringLiteral("restore"));
         QCOMPARE(f.count("SELECT count(*) FROM sync_outbox WHERE record_id = 'b' AND status = 'queued'"), 1);
         QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 3; }, 30000));
 
@@ -278,7 +278,7 @@ private slots:
         awaitFuture(f.history.redo());
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE is_deleted = 0 AND is_synced = 0"), 5);
         for (const Family &x : imported)
-            QCOMPARE(f.pendingOp(x.id), QStringLiteral("upsert"));
+            QCOMPARE(f.pendingOp(x.id), QStringLiteral("restore"));
         QVERIFY(QTest::qWaitFor([&] { return f.shown().size() == 5; }, 30000));
     }
 
@@ -301,7 +301,7 @@ private slots:
         const int auditRows = f.count("SELECT count(*) FROM audit_logs WHERE record_id = 'a'");
         awaitFuture(f.history.redo());
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'b' AND is_deleted = 0 AND family_name = 'Lisowie'"), 1);
-        QCOMPARE(f.pendingOp("b"), QStringLiteral("upsert"));
+        QCOMPARE(f.pendingOp("b"), QStringLiteral("restore"));
         QCOMPARE(f.count("SELECT count(*) FROM families WHERE id = 'a' AND family_name = 'Nowakowie'"), 1);
         QCOMPARE(f.count("SELECT count(*) FROM audit_logs WHERE record_id = 'a'"), auditRows);
         // The import can be undone again from the list's menu.

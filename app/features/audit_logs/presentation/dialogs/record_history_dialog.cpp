@@ -368,7 +368,7 @@ QFuture<void> RecordHistoryDialog::confirmRollback()
 }
 
 void RecordHistoryDialog::restore(const AuditLogEntry &entry, std::optional<qint64> shown,
-                                  std::shared_ptr<QPromise<void>> promise)
+                                  std::shared_ptr<QPromise<void>> promise, bool askBackend)
 {
     m_restoring = true;
     m_restore->setEnabled(false);
@@ -376,7 +376,7 @@ void RecordHistoryDialog::restore(const AuditLogEntry &entry, std::optional<qint
     ProviderContainer *c = &m_container;
     const std::shared_ptr<RecordRollbackService> service = recordRollbackServiceProvider(*c);
     SnackBarMessenger *messenger = &snackBarMessengerProvider(*c);
-    service->rollbackIfUnchanged(entry, shown)
+    service->rollbackIfUnchanged(entry, shown, askBackend)
         .then(QCoreApplication::instance(), [self, c, messenger, promise, entry, shown](
                                                 const RecordRollbackService::RollbackAnswer &answer) {
             // A restore that ends after the dialog closed says nothing.
@@ -385,27 +385,45 @@ void RecordHistoryDialog::restore(const AuditLogEntry &entry, std::optional<qint
                 return;
             }
             self->m_restoring = false;
-            if (answer.newer) {
-                // Edited again since the history was shown (on another computer, say): nothing
-                // was written, the user decides knowing which version would be overwritten.
+            if (answer.newer || answer.unchecked) {
+                // Edited again since the history was shown (on another computer, say), or the
+                // backend could not tell: nothing was written, the user decides knowing which
+                // version would be overwritten.
                 self->m_restore->setEnabled(true);
-                const RecordRollbackService::RecordRevision newer = *answer.newer;
-                const QString question =
-                    QStringLiteral("Od otwarcia historii rekord został zmieniony: obecnie zapisana jest jego nowsza "
-                                   "wersja (rewizja %1 z dnia %2)%3.\n\nPrzywrócenie wybranej wersji nadpisze tę "
-                                   "nowszą wersję. Czy mimo to przywrócić?")
-                        .arg(newer.revision)
-                        .arg(newer.updatedAt.toQDateTime().toLocalTime().toString(dateTimeFormat))
-                        .arg(shown ? QStringLiteral(", a wyświetlana była rewizja %1").arg(*shown) : QString());
-                showCustomConfirmDialog(self.data(), QStringLiteral("Rekord ma nowszą wersję"), question,
-                                        QStringLiteral("Przywróć mimo to"), true)
-                    .then(self.data(), [self, promise, entry, newer](const std::optional<bool> &yes) {
+                const std::optional<RecordRollbackService::RecordRevision> newer = answer.newer;
+                QString title = QStringLiteral("Rekord ma nowszą wersję");
+                QString question;
+                if (!newer) {
+                    title = QStringLiteral("Nie sprawdzono nowszej wersji");
+                    question = QStringLiteral("Nie udało się sprawdzić na serwerze, czy rekord nie ma nowszej wersji "
+                                              "zapisanej na innym komputerze (brak połączenia).\n\nPrzywrócenie "
+                                              "wybranej wersji może nadpisać taką nowszą wersję. Czy mimo to "
+                                              "przywrócić?");
+                } else {
+                    // Revisions count the edits of one computer: a pulled version has the
+                    // backend's, which may be lower. Only a higher one is named.
+                    const bool counted = !newer->onBackend && shown && newer->revision > *shown;
+                    question = QStringLiteral("Od otwarcia historii rekord został zmieniony%1: obecnie zapisana jest "
+                                              "jego nowsza wersja (%2z dnia %3)%4.\n\nPrzywrócenie wybranej wersji "
+                                              "nadpisze tę nowszą wersję. Czy mimo to przywrócić?")
+                                   .arg(newer->onBackend ? QStringLiteral(" na innym komputerze") : QString(),
+                                        counted ? QStringLiteral("rewizja %1 ").arg(newer->revision) : QString(),
+                                        newer->updatedAt.toQDateTime().toLocalTime().toString(dateTimeFormat),
+                                        counted ? QStringLiteral(", a wyświetlana była rewizja %1").arg(*shown)
+                                                : QString());
+                }
+                showCustomConfirmDialog(self.data(), title, question, QStringLiteral("Przywróć mimo to"), true)
+                    .then(self.data(), [self, promise, entry, newer, shown](const std::optional<bool> &yes) {
                         if (!self || yes != std::optional<bool>(true)) {
                             promise->finish();
                             return;
                         }
-                        self->m_shownRevision = newer.revision;
-                        self->restore(entry, newer.revision, promise);
+                        // A newer local version is the one shown from now on (the backend is
+                        // still asked); over the backend's, or unchecked, as the user chose.
+                        const bool local = newer && !newer->onBackend;
+                        if (local)
+                            self->m_shownRevision = newer->revision;
+                        self->restore(entry, local ? std::optional(newer->revision) : shown, promise, local);
                     });
                 return;
             }

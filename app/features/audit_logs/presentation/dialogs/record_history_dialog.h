@@ -57,7 +57,9 @@ public:
 private:
     void rebuild();
     void closeDialog();
-    void restore(const AuditLogEntry &entry, std::optional<qint64> shown, std::shared_ptr<QPromise<void>> promise);
+    // askBackend false: the user chose to restore whatever the backend holds.
+    void restore(const AuditLogEntry &entry, std::optional<qint64> shown, std::shared_ptr<QPromise<void>> promise,
+                 bool askBackend = true);
 
     ProviderContainer &m_container;
     QString m_recordId;

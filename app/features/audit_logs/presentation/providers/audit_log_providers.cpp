@@ -1,8 +1,15 @@
 #include "features/audit_logs/presentation/providers/audit_log_providers.h"
 
 #include "core/providers/current_parish_provider.h"
+#include "core/services/device_id_service.h"
+#include "core/sync/postgrest_api.h"
+#include "data/remote/supabase_client.h"
 #include "data/local/app_database.h"
 #include "features/audit_logs/data/audit_log_repository_impl.h"
+
+#include <QPointer>
+
+#include <stdexcept>
 
 namespace audit {
 
@@ -82,8 +89,33 @@ const Provider<std::shared_ptr<RecordRollbackService>> recordRollbackServiceProv
     "recordRollbackServiceProvider", [](ProviderContainer &c) {
         auto &database = c.watch(appDatabaseProvider);
         auto repository = c.watch(auditLogRepositoryProvider);
+        // The record's row on the backend, read as the engine reads (deleted rows included).
+        QPointer<ProviderContainer> container(&c);
+        RecordRollbackService::BackendReader backend = [container](const QString &table, const QString &id) {
+            if (!container)
+                throw std::runtime_error("the program is closing");
+            if (supabaseProvider(*container).isPlaceholder())
+                return QtFuture::makeReadyFuture(RecordRollbackService::BackendRow{.none = true});
+            PostgrestSelectOptions options;
+            options.id = id;
+            options.includeDeleted = true;
+            std::optional<QString> device;
+            if (const Result<QString> named = deviceIdServiceProvider(*container).getDeviceId(); named && !named->isEmpty())
+                device = *named;
+            return postgrestApiProvider(*container)
+                .select(table, options)
+                .then([device](const QList<QJsonObject> &rows) {
+                    RecordRollbackService::BackendRow out;
+                    if (!rows.isEmpty()) {
+                        out.row = rows.first();
+                        out.ownWrite = device && rows.first().value(QStringLiteral("updated_by")).toString() == *device;
+                    }
+                    return out;
+                });
+        };
         return std::make_shared<std::shared_ptr<RecordRollbackService>>(
-            std::make_shared<RecordRollbackService>(database, repository));
+            std::make_shared<RecordRollbackService>(database, repository, RecordRollbackService::UserReader(),
+                                                    std::move(backend)));
     }};
 
 const Provider<AuditLogFilters> auditLogFiltersProvider{

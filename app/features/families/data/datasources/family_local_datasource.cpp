@@ -278,7 +278,8 @@ void writeFamiliesRestore(db::Connection &c, const AuditUser &user, const QList<
         const db::JsonObject payload = FamilyLocalDatasourceImpl::familyPayload(family);
         AuditLogMixin::logAudit(c, user, familiesTable, stored ? QStringLiteral("update") : QStringLiteral("create"),
                                 family.parishId, family.id, std::nullopt, jsonText(payload));
-        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable);
+        // A restore: the backend takes it even where the family's delete went up already.
+        OutboxWriter::enqueueOutbox(c, payload, family.id, familiesTable, OutboxWriter::restoreOperation);
     }
 }
 

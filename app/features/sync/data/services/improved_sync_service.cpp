@@ -996,26 +996,44 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
     std::exception_ptr lastError;
     QStringList synced;
     QList<PushedOutboxRow> heldRows;
+    // Restores go in a request of their own: only they may bring a deleted record back.
+    QList<db::JsonObject> ordinary, restores;
+    for (const db::JsonObject &payload : payloads)
+        (payload.value(QStringLiteral("_op")).toString() == OutboxWriter::restoreOperation ? restores : ordinary)
+            << payload;
     for (int attempt = 1; attempt <= pushAttempts; ++attempt) {
         bool done = false;
         int written = 0;
         try {
-            const PostgrestUpsertOutcome outcome = co_await api().upsert(table, payloads);
+            PostgrestUpsertOutcome outcome;
+            if (!ordinary.isEmpty())
+                outcome = co_await api().upsert(table, ordinary);
+            if (!restores.isEmpty()) {
+                const PostgrestUpsertOutcome restored = co_await api().upsertRestored(table, restores);
+                outcome.failedIds << restored.failedIds;
+                outcome.failures << restored.failures;
+            }
             const QSet<QString> failed(outcome.failedIds.begin(), outcome.failedIds.end());
             QSet<QString> clashed;
             // Refused for want of a row they need (row security): they wait, untouched, for
             // the run's second try.
             QSet<QString> held;
+            // Refused because another computer deleted the record: the delete is taken here.
+            QSet<QString> deletedElsewhere;
             for (qsizetype i = 0; i < outcome.failedIds.size() && i < outcome.failures.size(); ++i) {
-                if (isActNumberClash(table, outcome.failures.at(i)))
+                if (outcome.failures.at(i).code == PostgrestApi::deletedRecordCode)
+                    deletedElsewhere.insert(outcome.failedIds.at(i));
+                else if (isActNumberClash(table, outcome.failures.at(i)))
                     clashed.insert(outcome.failedIds.at(i));
                 else if (holdMissingNeeds && isMissingNeed(table, outcome.failures.at(i)))
                     held.insert(outcome.failedIds.at(i));
             }
             status().recordPushRefusal(table, push_refusal::permissionText(table, outcome.failures));
+            if (!deletedElsewhere.isEmpty())
+                co_await takeDeletes(table, deletedElsewhere, payloads, records);
             QList<PushedOutboxRow> marked;
             for (const PushedOutboxRow &row : rows)
-                if (!held.contains(row.recordId))
+                if (!held.contains(row.recordId) && !deletedElsewhere.contains(row.recordId))
                     marked << row;
             heldRows.clear();
             for (const PushedOutboxRow &row : light)
@@ -1053,7 +1071,7 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
             if (failedRows > 0) {
                 QStringList refusedIds;
                 for (const QString &id : outcome.failedIds)
-                    if (!clashed.contains(id) && !held.contains(id))
+                    if (!clashed.contains(id) && !held.contains(id) && !deletedElsewhere.contains(id))
                         refusedIds << id;
                 reportRefused(table, failedRows, refusedIds);
             }
@@ -1070,6 +1088,43 @@ Async<ImprovedSyncService::PushedChunk> ImprovedSyncService::pushChunk(QString t
         }
     }
     co_return PushedChunk{0, lastError, {}, {}};
+}
+
+Async<void> ImprovedSyncService::takeDeletes(QString table, QSet<QString> ids, QList<db::JsonObject> payloads,
+                                             QStringList records)
+{
+    QList<std::pair<QString, QJsonObject>> edits;
+    for (qsizetype i = 0; i < records.size() && i < payloads.size(); ++i)
+        if (ids.contains(records[i]))
+            edits.append({records[i], payloads[i].toQJsonObject()});
+    QList<PulledRowRefusal> notices;
+    try {
+        auto job = database().submit([table, edits](db::Connection &c) {
+            QList<PulledRowRefusal> out;
+            for (const auto &[id, edit] : edits)
+                if (const TakenDelete taken = takeRemoteDelete(c, table, id, edit); taken.notice)
+                    out << *taken.notice;
+            return out;
+        });
+        notices = co_await job;
+    } catch (...) {
+        // The rows stay pending: the next push is refused again and takes the delete then.
+        co_return;
+    }
+    logSync(syncLine(QStringLiteral("push_record_deleted_elsewhere"))
+                .add(QStringLiteral("table"), table)
+                .add(QStringLiteral("count"), qint64(edits.size())));
+    if (notices.isEmpty())
+        co_return;
+    try {
+        QList<PulledRowRefusal> shown;
+        for (const PulledRowRefusal &r : status().state().pullRefusals)
+            if (r.table == table && !std::any_of(notices.cbegin(), notices.cend(),
+                                                 [&](const PulledRowRefusal &n) { return n.recordId == r.recordId; }))
+                shown << r;
+        status().recordPullRefusals(table, shown + notices);
+    } catch (...) {
+    }
 }
 
 Async<PushResult> ImprovedSyncService::pushAllLocalChanges(std::optional<QSet<QString>> tables)
@@ -1571,20 +1626,23 @@ Async<int> ImprovedSyncService::pullTable(QString table, std::shared_ptr<QElapse
                 status().recordPullRefusals(table, progress->refused);
             } catch (...) {
             }
-            if (!progress->refused.isEmpty()) {
-                m_runRefusals.append({table, int(progress->refused.size())});
+            // An edit given up for a delete made elsewhere is shown, but the pull wrote all it had to.
+            const auto refusedRows = int(std::count_if(progress->refused.cbegin(), progress->refused.cend(),
+                                                       [](const PulledRowRefusal &r) { return !r.deletedElsewhere; }));
+            if (refusedRows > 0) {
+                m_runRefusals.append({table, refusedRows});
                 logSync(syncLine(QStringLiteral("pull_refused"))
                             .add(QStringLiteral("table"), table)
-                            .add(QStringLiteral("count"), qint64(progress->refused.size())));
+                            .add(QStringLiteral("count"), qint64(refusedRows)));
             }
             if (progress->rows == 0) {
                 status().recordTableDuration(table, int(stopwatch->elapsed()));
-                if (progress->refused.isEmpty())
+                if (refusedRows == 0)
                     status().clearErrorTable(table);
             } else {
                 try {
                     status().recordPullTable(table, progress->rows);
-                    if (progress->refused.isEmpty())
+                    if (refusedRows == 0)
                         status().clearErrorTable(table);
                 } catch (...) {
                 }

@@ -109,6 +109,9 @@ private:
         QList<PushedOutboxRow> held;
     };
     async::Async<PushedChunk> pushChunk(QString table, QList<PushedOutboxRow> rows, bool holdMissingNeeds);
+    // Pushed records that another computer deleted: the delete is taken and the edits shown.
+    async::Async<void> takeDeletes(QString table, QSet<QString> ids, QList<db::JsonObject> payloads,
+                                   QStringList records);
     // Held rows whose needs did not go up in this run: refused, as a refusal by the backend.
     async::Async<void> refuseHeld(QString table, QList<PushedOutboxRow> rows);
     void reportRefused(const QString &table, int rows, const QStringList &ids);

@@ -2,6 +2,7 @@
 
 #include "core/sync/developer_log.h"
 #include "core/sync/json_line.h"
+#include "core/sync/outbox_writer.h"
 #include "data/local/connection.h"
 #include "data/local/date_time.h"
 #include "data/local/schema.h"
@@ -22,6 +23,10 @@
 namespace {
 
 const QString logName = QStringLiteral("ImprovedSyncService");
+
+// Marks a held-aside entry that is an edit given up for a delete made elsewhere: never a row
+// to write again.
+QString deletedElsewhereKey() { return QStringLiteral("_deleted_elsewhere"); }
 
 // The table objects of the tables written besides the pulled one, made once.
 const db::TableInfo &auditTable()
@@ -613,8 +618,10 @@ std::optional<QString> PulledRowApplier::actNumberOf(const QJsonObject &row) con
 struct PulledRowApplier::Batch {
     // Records with a pending local change keep their local state (the conflict rule).
     QSet<QString> pending;
-    // Ids of rows kept back by earlier pulls of this table.
+    // Ids of rows kept back by earlier pulls of this table, and of those the edits given up for
+    // a delete made elsewhere (which the delete itself, pulled again, leaves in place).
     QSet<QString> kept;
+    QSet<QString> notices;
     Existing existing;
     // The audit rows' time, once per call.
     qint64 auditTime = 0;
@@ -741,12 +748,19 @@ PulledRowsOutcome PulledRowApplier::applyKept(db::Connection &c) const
                                                 "ORDER BY seen_at, record_id"),
                                  {m_tableName})) {
         const QJsonDocument doc = QJsonDocument::fromJson(r.value(QStringLiteral("row_json")).toString().toUtf8());
-        if (doc.isObject())
+        if (doc.isObject() && !doc.object().contains(deletedElsewhereKey()))
             rows << doc.object();
     }
+    // The edits given up for a delete stay shown with the table's refusals.
+    PulledRowsOutcome notices;
+    for (const PulledRowRefusal &r : keptPulledRows(c))
+        if (r.deletedElsewhere && r.table == m_tableName)
+            notices.refused << r;
     if (rows.isEmpty())
-        return {};
-    return applyRows(c, prepare(rows), true);
+        return notices;
+    PulledRowsOutcome outcome = applyRows(c, prepare(rows), true);
+    outcome.refused = notices.refused + outcome.refused;
+    return outcome;
 }
 
 PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const PulledRows &rows, bool fromStore) const
@@ -760,9 +774,14 @@ PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const PulledRow
                                                     "AND status IN ('queued', 'error')"),
                                      {m_tableName}))
             batch.pending.insert(r.value(QStringLiteral("record_id")).toString());
-        for (const auto &r :
-             c.query(QStringLiteral("SELECT record_id FROM sync_pull_conflicts WHERE table_name = ?"), {m_tableName}))
-            batch.kept.insert(r.value(QStringLiteral("record_id")).toString());
+        for (const auto &r : c.query(QStringLiteral("SELECT record_id, json_extract(row_json, '$.") + deletedElsewhereKey()
+                                         + QStringLiteral("') AS notice FROM sync_pull_conflicts WHERE table_name = ?"),
+                                     {m_tableName})) {
+            const QString id = r.value(QStringLiteral("record_id")).toString();
+            batch.kept.insert(id);
+            if (r.value(QStringLiteral("notice")).toLongLong() == 1)
+                batch.notices.insert(id);
+        }
         batch.existing = loadExisting(c, rows);
         batch.auditTime = db::DateTime::nowLocal().storedSeconds();
         bool written = false;
@@ -773,13 +792,17 @@ PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const PulledRow
                     written = true;
                     ++outcome.written;
                 }
-                // Whatever became of it, a newer row of the record replaces one kept back.
-                if (batch.kept.remove(id))
+                // Whatever became of it, a newer row of the record replaces one kept back; an edit
+                // given up for the record's delete stays shown until the record comes back.
+                if (!(row.markedDeleted && batch.notices.contains(id)) && batch.kept.remove(id))
                     c.execute(QStringLiteral("DELETE FROM sync_pull_conflicts WHERE table_name = ? AND record_id = ?"),
                               {m_tableName, id});
             } catch (const PulledRowRefusal &refused) {
                 outcome.refused << refused;
-                if (refused.kept) {
+                if (refused.deletedElsewhere) {
+                    batch.kept.insert(id);
+                    batch.notices.insert(id);
+                } else if (refused.kept) {
                     keep(c, row.json, refused);
                     batch.kept.insert(id);
                 } else if (batch.kept.remove(id)) {
@@ -803,8 +826,10 @@ PulledRowsOutcome PulledRowApplier::applyRows(db::Connection &c, const PulledRow
 QList<PulledRowRefusal> keptPulledRows(db::Connection &c)
 {
     QList<PulledRowRefusal> out;
-    for (const QVariantMap &r : c.query(QStringLiteral("SELECT table_name, record_id, reason, act_number FROM "
-                                                       "sync_pull_conflicts ORDER BY table_name, seen_at, record_id"))) {
+    for (const QVariantMap &r : c.query(QStringLiteral("SELECT table_name, record_id, reason, act_number, "
+                                                       "json_extract(row_json, '$.") + deletedElsewhereKey()
+                                        + QStringLiteral("') AS notice FROM sync_pull_conflicts ORDER BY table_name, "
+                                                         "seen_at, record_id"))) {
         PulledRowRefusal refusal;
         refusal.table = r.value(QStringLiteral("table_name")).toString();
         refusal.recordId = r.value(QStringLiteral("record_id")).toString();
@@ -812,8 +837,89 @@ QList<PulledRowRefusal> keptPulledRows(db::Connection &c)
         if (const QVariant number = r.value(QStringLiteral("act_number")); number.isValid() && !number.isNull())
             refusal.actNumber = number.toString();
         refusal.kept = true;
+        refusal.deletedElsewhere = r.value(QStringLiteral("notice")).toLongLong() == 1;
         out << refusal;
     }
+    return out;
+}
+
+namespace {
+
+// The record an edit was of, in words: a register's book, act number and person; else the
+// first field that names it.
+QString editSummary(const QString &table, const QJsonObject &edit)
+{
+    if (const std::optional<RegisterNames> names = registerNames(table)) {
+        QString text = QString::fromUtf8(names->book);
+        if (const char *column = registerActNumberColumn(table))
+            if (const QString number = edit.value(QLatin1String(column)).toString().trimmed(); !number.isEmpty())
+                text += QStringLiteral(", akt nr ") + number;
+        return text + QStringLiteral(": ") + personOf(*names, edit);
+    }
+    const QString person = (edit.value(QLatin1String("first_name")).toString() + QLatin1Char(' ')
+                            + edit.value(QLatin1String("last_name")).toString())
+                               .simplified();
+    for (const QString &text : {edit.value(QLatin1String("family_name")).toString(), person,
+                                edit.value(QLatin1String("name")).toString(), edit.value(QLatin1String("title")).toString(),
+                                edit.value(QLatin1String("content")).toString(),
+                                edit.value(QLatin1String("description")).toString()})
+        if (!text.trimmed().isEmpty())
+            return shortText(text.simplified());
+    return QStringLiteral("wpis ") + edit.value(QLatin1String("id")).toString();
+}
+
+} // namespace
+
+TakenDelete takeRemoteDelete(db::Connection &c, const QString &table, const QString &id, const QJsonObject &pushed)
+{
+    TakenDelete out;
+    const db::TableDef *def = db::schemaTable(table);
+    if (!def)
+        return out;
+    QJsonObject edit = pushed;
+    QString operation = edit.value(QLatin1String("_op")).toString();
+    const QVariant pending = c.queryValue(QStringLiteral("SELECT payload_json FROM sync_outbox WHERE table_name = ? AND "
+                                                         "record_id = ? AND status IN ('queued', 'error') "
+                                                         "ORDER BY rowid DESC LIMIT 1"),
+                                          {table, id});
+    if (pending.isValid()) {
+        edit = QJsonDocument::fromJson(pending.toString().toUtf8()).object();
+        operation = edit.value(QLatin1String("_op")).toString();
+    }
+    // The office brought the record back here: its restore goes up and wins.
+    if (operation == OutboxWriter::restoreOperation)
+        return out;
+    c.transaction([&] {
+        const db::TableInfo info(*def, nullptr, {});
+        const bool deletedHere = operation == OutboxWriter::deleteOperation
+                                 || c.queryValue(QStringLiteral("SELECT 1 FROM %1 WHERE id = ? AND is_deleted = 1")
+                                                     .arg(db::quoteIdentifier(table)),
+                                                 {id})
+                                        .isValid();
+        c.deleteWhere(info, {QStringLiteral("id = ?"), {id}});
+        c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE table_name = ? AND record_id = ? AND status IN "
+                                 "('queued', 'error')"),
+                  {table, id});
+        out.taken = true;
+        if (deletedHere || edit.isEmpty())
+            return;
+        for (auto it = edit.begin(); it != edit.end();)
+            it = it.key().startsWith(QLatin1Char('_')) ? edit.erase(it) : std::next(it);
+        PulledRowRefusal notice{table, id,
+                                QStringLiteral("Rekord usunięto na innym komputerze. Nie zapisano zmiany wprowadzonej "
+                                               "na tym komputerze (%1).")
+                                    .arg(editSummary(table, edit)),
+                                std::nullopt, true};
+        notice.deletedElsewhere = true;
+        const QJsonObject stored{{deletedElsewhereKey(), true}, {QStringLiteral("edit"), edit}};
+        c.execute(QStringLiteral("INSERT INTO sync_pull_conflicts (table_name, record_id, row_json, reason, act_number, "
+                                 "seen_at) VALUES (?, ?, ?, ?, NULL, ?) ON CONFLICT (table_name, record_id) DO UPDATE "
+                                 "SET row_json = excluded.row_json, reason = excluded.reason, act_number = NULL, "
+                                 "seen_at = excluded.seen_at"),
+                  {table, id, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)), notice.reason,
+                   db::DateTime::nowUtc().storedSeconds()});
+        out.notice = notice;
+    });
     return out;
 }
 
@@ -839,8 +945,19 @@ bool PulledRowApplier::applyOne(db::Connection &c, PreparedPulledRow &row, Batch
     if (m_parishScoped && exists && known->contains(parishText) && !known->value(parishText).isNull()
         && known->value(parishText).toString() != *m_parishId)
         throw refusal(m_tableName, id, QStringLiteral("Identyfikator należy do rekordu innej parafii; pominięto."));
-    if (batch.pending.contains(id))
+    if (batch.pending.contains(id)) {
+        // A delete stays deleted: a pending edit gives way to it (a pending restore does not).
+        if (!row.markedDeleted)
+            return false;
+        const TakenDelete taken = takeRemoteDelete(c, m_tableName, id);
+        if (taken.taken) {
+            batch.pending.remove(id);
+            batch.existing.remove(id);
+        }
+        if (taken.notice)
+            throw *taken.notice;
         return false;
+    }
     if (row.valueRefused)
         throw *row.valueRefused;
     if (row.markedDeleted) {

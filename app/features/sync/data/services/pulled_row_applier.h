@@ -125,8 +125,21 @@ private:
 };
 
 // The pulled rows held aside by earlier pulls (kept until they fit), as the refusals that
-// those pulls reported.
+// those pulls reported, and the edits given up for a delete made elsewhere.
 QList<PulledRowRefusal> keptPulledRows(db::Connection &c);
+
+// This computer held a pending change of a record that another computer deleted (the backend
+// refused the edit as the record's deletion, or a pull brought the deletion): the delete is
+// taken. The record and its pending outbox rows go, and an edit is held aside with the notice
+// "Rekord usunięto na innym komputerze" saying what it was, until the record comes back. A
+// pending restore wins instead (nothing changes); a pending deletion goes without a notice.
+// `pushed`: the edit as pushed, when no pending row is left. On the database worker.
+struct TakenDelete {
+    bool taken = false;
+    std::optional<PulledRowRefusal> notice = std::nullopt;
+};
+TakenDelete takeRemoteDelete(db::Connection &c, const QString &table, const QString &id,
+                             const QJsonObject &pushed = {});
 
 // Rewrites the local parishes table from the configurations (one row per non-deleted
 // configuration). Never throws; logs what it did.

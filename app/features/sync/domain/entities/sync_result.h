@@ -17,6 +17,9 @@ struct PulledRowRefusal {
     // The local database refused the write (an act number held by a local act): the row is kept
     // and written again by later pulls until it fits. Rows that can never be right are not.
     bool kept = false;
+    // Not a refusal: the record was deleted on another computer while this one held an edit of
+    // it; the delete was taken and the edit is shown here, for the office to see what it lost.
+    bool deletedElsewhere = false;
 
     bool operator==(const PulledRowRefusal &) const = default;
 };
