@@ -33,6 +33,8 @@ const SettingsLocalizations &SettingsLocalizations::polish()
         .pushSubtitle = QStringLiteral("Otrzymuj informacje o nowych ofiarach i intencjach."),
         .deliveryTitle = QStringLiteral("Powiadomienia"),
         .deliverySorviaCloud = QStringLiteral("Aktywna: Chmura Sorvia (Zalecane – wysyłka w tle bez konfiguracji)"),
+        .deliverySorviaCloudNotConfigured =
+            QStringLiteral("Chmura Sorvia: serwer mailingowy nie jest skonfigurowany – powiadomienia nie są wysyłane"),
         .deliveryDeviceNative = QStringLiteral("Aktywna: Aplikacje na urządzeniu (Program pocztowy / SMS / WhatsApp)"),
         .deliveryCustomServer = QStringLiteral("Aktywna: Własny serwer SMTP i bramka SMS API"),
         .backupsTitle = QStringLiteral("Kopie zapasowe"),
@@ -94,6 +96,8 @@ const SettingsLocalizations &SettingsLocalizations::english()
         .pushSubtitle = QStringLiteral("Receive updates on new offerings and intentions."),
         .deliveryTitle = QStringLiteral("Notifications"),
         .deliverySorviaCloud = QStringLiteral("Active: Sorvia Cloud (Recommended – background delivery without setup)"),
+        .deliverySorviaCloudNotConfigured =
+            QStringLiteral("Sorvia Cloud: the mailing server is not configured – notifications are not sent"),
         .deliveryDeviceNative = QStringLiteral("Active: Device Native Apps (Mail client / SMS / WhatsApp)"),
         .deliveryCustomServer = QStringLiteral("Active: Custom SMTP Server and SMS API Gateway"),
         .backupsTitle = QStringLiteral("Backups"),
@@ -156,6 +160,8 @@ const SettingsLocalizations &SettingsLocalizations::italian()
         .deliveryTitle = QStringLiteral("Notifiche"),
         .deliverySorviaCloud =
             QStringLiteral("Attivo: Sorvia Cloud (Consigliato – invio in background senza configurazione)"),
+        .deliverySorviaCloudNotConfigured =
+            QStringLiteral("Sorvia Cloud: il server di posta non è configurato – le notifiche non vengono inviate"),
         .deliveryDeviceNative = QStringLiteral("Attivo: App native del dispositivo (Client email / SMS / WhatsApp)"),
         .deliveryCustomServer = QStringLiteral("Attivo: Server SMTP personalizzato e gateway SMS API"),
         .backupsTitle = QStringLiteral("Copie di backup"),

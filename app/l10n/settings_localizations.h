@@ -40,6 +40,7 @@ struct SettingsLocalizations {
     QString pushSubtitle;
     QString deliveryTitle;
     QString deliverySorviaCloud;
+    QString deliverySorviaCloudNotConfigured;
     QString deliveryDeviceNative;
     QString deliveryCustomServer;
     QString backupsTitle;

@@ -1,5 +1,6 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/router/router_provider.h"
+#include "core/services/listmonk_service.h"
 #include "core/services/print_service.h"
 #include "core/theme/theme_notifier.h"
 #include "core/ui/snack_bar.h"
@@ -37,9 +38,10 @@ struct PageFixture : ParishContainer {
     std::shared_ptr<RecordingPrintService> printer = std::make_shared<RecordingPrintService>();
     std::unique_ptr<QWidget> window;
 
-    explicit PageFixture(const QString &language = QStringLiteral("pl"))
+    explicit PageFixture(const QString &language = QStringLiteral("pl"), const ListmonkConfig &mail = {})
     {
         c.overrideWithValue(emergencyModeProvider, std::make_shared<bool>(false));
+        c.overrideWithValue<ListmonkService>(listmonkServiceProvider, std::make_shared<ListmonkService>(mail));
         installAppRoutes(c);
         c.overrideWithValue<PrintService>(printServiceProvider, printer);
         window = std::make_unique<QWidget>();
@@ -167,11 +169,28 @@ private Q_SLOTS:
         QCOMPARE(labels(f.page()->languageOptions()), languages);
     }
 
+    void deliveryRowFollowsTheSavedMode_data()
+    {
+        QTest::addColumn<bool>("mailConfigured");
+        QTest::addColumn<QString>("cloud");
+        QTest::newRow("mailing server set") << true
+                                            << "Aktywna: Chmura Sorvia (Zalecane – wysyłka w tle bez konfiguracji)";
+        QTest::newRow("nothing set") << false
+                                     << "Chmura Sorvia: serwer mailingowy nie jest skonfigurowany – powiadomienia nie "
+                                        "są wysyłane";
+    }
     void deliveryRowFollowsTheSavedMode()
     {
-        PageFixture f;
-        QCOMPARE(f.row("deliveryRow")->subtitle(),
-                 QStringLiteral("Aktywna: Chmura Sorvia (Zalecane – wysyłka w tle bez konfiguracji)"));
+        QFETCH(bool, mailConfigured);
+        QFETCH(QString, cloud);
+        ListmonkConfig mail;
+        if (mailConfigured) {
+            mail.baseUrl = QStringLiteral("http://127.0.0.1:9");
+            mail.username = QStringLiteral("api");
+            mail.password = QStringLiteral("secret");
+        }
+        PageFixture f(QStringLiteral("pl"), mail);
+        QCOMPARE(f.row("deliveryRow")->subtitle(), cloud);
         awaitFuture(notificationDeliverySettingsProvider(f.c).setDispatchMode(NotificationDispatchMode::customServer));
         QCOMPARE(f.row("deliveryRow")->subtitle(), QStringLiteral("Aktywna: Własny serwer SMTP i bramka SMS API"));
     }

@@ -95,7 +95,7 @@ const Provider<std::shared_ptr<RecordRollbackService>> recordRollbackServiceProv
             if (!container)
                 throw std::runtime_error("the program is closing");
             if (supabaseProvider(*container).isPlaceholder())
-                return QtFuture::makeReadyFuture(RecordRollbackService::BackendRow{.none = true});
+                return QtFuture::makeReadyFuture(RecordRollbackService::BackendRow{.row = std::nullopt, .ownWrite = false, .none = true});
             PostgrestSelectOptions options;
             options.id = id;
             options.includeDeleted = true;

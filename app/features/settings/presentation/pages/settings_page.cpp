@@ -1,6 +1,7 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
 #include "core/providers/current_parish_provider.h"
+#include "core/services/listmonk_service.h"
 #include "features/settings/presentation/providers/notification_settings_provider.h"
 #include "core/router/router.h"
 #include "core/theme/app_theme.h"
@@ -516,7 +517,9 @@ QString SettingsPage::deliverySubtitle() const
     case NotificationDispatchMode::sorviaCloud:
         break;
     }
-    return t.deliverySorviaCloud;
+    // The cloud channel is only as real as the mailing server behind it.
+    return listmonkServiceProvider(m_container).isConfigured() ? t.deliverySorviaCloud
+                                                               : t.deliverySorviaCloudNotConfigured;
 }
 
 void SettingsPage::refreshWatched()
