@@ -11,6 +11,7 @@
 #include "core/sync/async_task.h"
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
+#include "core/utils/csv_codec.h"
 #include "core/utils/cross_platform_file_saver.h"
 #include "core/widgets/custom_confirm_dialog.h"
 #include "core/widgets/empty_state_view.h"
@@ -496,8 +497,9 @@ QFuture<void> FamiliesListPage::importCsv()
             UniversalImportHandler::readCsvInParts<Family>(
                 register_list_detail::readCsvBytes(path), *report, sink, [&](const QString &text, CsvImportReport *part) {
                     const auto read = FamilyCsvDataSource::importFamiliesFromCsv(text, parish, part);
+                    // Every failure here is the file's: its reason is the dialog's first line.
                     if (!read)
-                        throw std::runtime_error(read.error().message().toStdString());
+                        throw CsvFormatException(read.error().message());
                     return *read;
                 });
         });
