@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
         png += QByteArray(200, '\0');
         QTest::newRow("a PNG renamed .csv") << png << "nie jest plikiem CSV";
         QByteArray quote("Data;Opis\n");
