@@ -1,5 +1,5 @@
 // The whole statistics bundle of a parish with 100 000 records across the tables it reads,
-// beside a raw SQLite read of the same rows and columns in one run. Prints the ratio at the end.
+// beside the least raw SQLite reading that gives its figures, in one run. Prints the ratio at the end.
 
 #include "database_fixture.h"
 #include "ratio_reporter.h"
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -120,55 +122,99 @@ void BM_Bundle_Layer(benchmark::State &state)
     state.counters["baptisms"] = baptisms;
 }
 
-// The same rows read as the bundle reads them (the year, the year before and the compared years),
-// through raw SQLite into plain values, without counting anything.
+// The least reading that gives the bundle's figures, through raw SQLite into plain values:
+// the years each table holds (its date column, each stored instant placed among the local New
+// Year midnights of its span), the selected year's rows with the columns the figures come
+// from, the year before and the other compared years counted in SQL (their offerings' amounts read
+// to be summed), the families and their members. Dates stay the stored integers; each range's
+// ends are found once. Left out: the classifying of each row, the sums, the lookups of the
+// (here empty) priests, types and categories, and the hop to the database thread.
 void BM_Bundle_RawRead(benchmark::State &state)
 {
     Store &s = Store::get();
     struct Read {
-        const char *sql;
-        int texts;
+        const char *table;
+        const char *date;
+        const char *columns; // the selected year's
     };
     static const Read reads[] = {
-        {"SELECT baptism_date, baptized_first_name, birth_date FROM baptisms WHERE parish_id = ?1 AND is_deleted = 0 AND baptism_date >= ?2 AND baptism_date <= ?3", 1},
-        {"SELECT date_of_confirmation FROM confirmations WHERE parish_id = ?1 AND is_deleted = 0 AND date_of_confirmation >= ?2 AND date_of_confirmation <= ?3", 0},
-        {"SELECT date_of_marriage, notes, place_of_marriage, husband_birth_date, wife_birth_date FROM marriages WHERE parish_id = ?1 AND is_deleted = 0 AND date_of_marriage >= ?2 AND date_of_marriage <= ?3", 2},
-        {"SELECT funeral_date, birth_date, death_date, cause_of_death, priest_performing, notes FROM funerals WHERE parish_id = ?1 AND is_deleted = 0 AND funeral_date >= ?2 AND funeral_date <= ?3", 3},
-        {"SELECT intention_date, intention_type_id, priest_id, description, amount FROM intentions WHERE parish_id = ?1 AND is_deleted = 0 AND intention_date >= ?2 AND intention_date <= ?3", 3},
-        {"SELECT offering_date, amount, category_id, description, intention_id, campaign_id, payment_method FROM offerings WHERE parish_id = ?1 AND is_deleted = 0 AND offering_date >= ?2 AND offering_date <= ?3", 4},
+        {"baptisms", "baptism_date", "baptized_first_name, birth_date"},
+        {"confirmations", "date_of_confirmation", ""},
+        {"marriages", "date_of_marriage", "notes, place_of_marriage, husband_birth_date, wife_birth_date"},
+        {"funerals", "funeral_date", "birth_date, death_date, cause_of_death, priest_performing, notes"},
+        {"intentions", "intention_date", "intention_type_id, priest_id, description, amount"},
+        {"offerings", "offering_date", "amount, category_id, description, intention_id, campaign_id, payment_method"},
     };
     const QByteArray parish("p1");
+    const auto run = [&](const QByteArray &sql, std::optional<std::pair<qint64, qint64>> range, auto &&row) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(s.raw, sql.constData(), int(sql.size()), &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, parish.constData(), int(parish.size()), SQLITE_TRANSIENT);
+        if (range) {
+            sqlite3_bind_int64(stmt, 2, range->first);
+            sqlite3_bind_int64(stmt, 3, range->second);
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            row(stmt);
+        sqlite3_finalize(stmt);
+    };
+    const auto yearRange = [](int y) {
+        return std::pair{QDateTime(QDate(y, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
+                         QDateTime(QDate(y, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch()};
+    };
+    // The program's parish condition: entries written without a parish count for every parish.
+    const QByteArray live(" WHERE (parish_id = ?1 OR parish_id = '' OR parish_id IS NULL) AND is_deleted = 0");
+    const QByteArray within(" >= ?2 AND ");
     qsizetype rows = 0;
     for (auto _ : state) {
         std::vector<QString> texts;
         std::vector<qint64> numbers;
-        // The selected year and the compared years, each with the year before.
-        for (int y : {year, year - 1, year - 2, year - 3}) {
-            const qint64 from = QDateTime(QDate(y, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
-            const qint64 to = QDateTime(QDate(y, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch();
+        std::vector<bool> years;
+        const auto readRow = [&](sqlite3_stmt *stmt) {
+            for (int col = 0; col < sqlite3_column_count(stmt); ++col) {
+                if (sqlite3_column_type(stmt, col) == SQLITE_TEXT)
+                    texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                                      sqlite3_column_bytes(stmt, col)));
+                else
+                    numbers.push_back(sqlite3_column_int64(stmt, col));
+            }
+            ++rows;
+        };
+        for (const Read &read : reads) {
+            std::vector<qint64> instants;
+            run(QByteArray("SELECT ") + read.date + " FROM " + read.table + live + " AND " + read.date + " IS NOT NULL",
+                std::nullopt, [&](sqlite3_stmt *stmt) { instants.push_back(sqlite3_column_int64(stmt, 0)); });
+            if (instants.empty())
+                continue;
+            const auto [low, high] = std::minmax_element(instants.cbegin(), instants.cend());
+            const int first = QDateTime::fromSecsSinceEpoch(*low).date().year();
+            std::vector<qint64> newYears;
+            for (int y = first + 1; y <= QDateTime::fromSecsSinceEpoch(*high).date().year(); ++y)
+                newYears.push_back(QDateTime(QDate(y, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+            years.assign(newYears.size() + 1, false);
+            for (const qint64 at : instants)
+                years[std::size_t(std::upper_bound(newYears.cbegin(), newYears.cend(), at) - newYears.cbegin())] = true;
+        }
+        const auto inRange = [&](const Read &read) { return live + " AND " + read.date + within + read.date + " <= ?3"; };
+        for (const Read &read : reads) {
+            const QByteArray columns = QByteArray(read.date) + (*read.columns ? ", " : "") + read.columns;
+            run("SELECT " + columns + " FROM " + read.table + inRange(read), yearRange(year), readRow);
+        }
+        // The year before and the other compared years (the selected year's totals are its rows').
+        for (int y : {year - 1, year - 2}) {
             for (const Read &read : reads) {
-                sqlite3_stmt *stmt = nullptr;
-                sqlite3_prepare_v2(s.raw, read.sql, -1, &stmt, nullptr);
-                sqlite3_bind_text(stmt, 1, parish.constData(), int(parish.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(stmt, 2, from);
-                sqlite3_bind_int64(stmt, 3, to);
-                const int columns = sqlite3_column_count(stmt);
-                while (sqlite3_step(stmt) == SQLITE_ROW) {
-                    numbers.push_back(sqlite3_column_int64(stmt, 0));
-                    for (int col = 1; col < columns; ++col) {
-                        if (sqlite3_column_type(stmt, col) == SQLITE_TEXT)
-                            texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
-                                                              sqlite3_column_bytes(stmt, col)));
-                        else
-                            numbers.push_back(sqlite3_column_int64(stmt, col));
-                    }
-                    ++rows;
-                }
-                sqlite3_finalize(stmt);
+                const bool sum = QByteArray(read.table) == "offerings";
+                run(QByteArray(sum ? "SELECT amount FROM " : "SELECT COUNT(*) FROM ") + read.table + inRange(read),
+                    yearRange(y), readRow);
             }
         }
+        run("SELECT id, address_street, attention_required FROM families" + live, std::nullopt, readRow);
+        run("SELECT family_id, function, member_role, date_of_birth, is_deceased FROM family_members WHERE is_deleted = 0 "
+            "AND family_id IN (SELECT id FROM families" + live + ")",
+            std::nullopt, readRow);
         benchmark::DoNotOptimize(texts.data());
         benchmark::DoNotOptimize(numbers.data());
+        benchmark::DoNotOptimize(years.size());
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -188,22 +189,38 @@ QString memberRole(const QString &function, const QString &role)
     return QStringLiteral("Inny domownik");
 }
 
-QString ageGroup(const std::optional<QDate> &birth, const QDate &today)
-{
-    if (!birth)
-        return QStringLiteral("Nieznany");
-    int age = today.year() - birth->year();
-    if (today.month() < birth->month() || (today.month() == birth->month() && today.day() < birth->day()))
-        --age;
-    age = std::max(age, 0);
-    if (age <= 18)
-        return QStringLiteral("0-18");
-    if (age <= 35)
-        return QStringLiteral("19-35");
-    if (age > 60)
-        return QStringLiteral("60+");
-    return QStringLiteral("36-60");
-}
+// The age groups by a stored birth instant, against the local midnights after which a person
+// born then is still younger than 19, 36 and 61 on `today`: three zone conversions, none per row.
+class AgeGroups {
+public:
+    explicit AgeGroups(const QDate &today)
+        : m_under19(firstDayYounger(today, 19)), m_under36(firstDayYounger(today, 36)), m_under61(firstDayYounger(today, 61))
+    {
+    }
+    QString of(std::optional<qint64> birth) const
+    {
+        if (!birth)
+            return QStringLiteral("Nieznany");
+        if (*birth >= m_under19)
+            return QStringLiteral("0-18");
+        if (*birth >= m_under36)
+            return QStringLiteral("19-35");
+        if (*birth < m_under61)
+            return QStringLiteral("60+");
+        return QStringLiteral("36-60");
+    }
+
+private:
+    // Born on or before the same day `years` earlier (a 29 February not in that year: the
+    // 28th), a person is at least `years` old; the midnight of the day after that is the edge.
+    static qint64 firstDayYounger(const QDate &today, int years)
+    {
+        const int year = today.year() - years;
+        const QDate same(year, today.month(), std::min(today.day(), QDate(year, today.month(), 1).daysInMonth()));
+        return QDateTime(same.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+    }
+    qint64 m_under19, m_under36, m_under61;
+};
 
 QString householdBucket(int members)
 {
@@ -474,6 +491,7 @@ FamilyDemographicAnalyticsData AnalyticsCalculatorService::demographicStats(db::
         QString street;
         int members = 0;
     };
+    const AgeGroups ages(today);
     QHash<QString, int> familyIndex;
     QList<Family> families;
     const Query familiesQuery = liveRows(parishId, "families", "id, address_street, attention_required");
@@ -503,9 +521,7 @@ FamilyDemographicAnalyticsData AnalyticsCalculatorService::demographicStats(db::
                 ++s.deceasedMembers;
             else
                 ++s.livingMembers;
-            const std::optional<QDate> birth =
-                rows.isNull(3) ? std::nullopt : std::optional(QDateTime::fromSecsSinceEpoch(rows.integer(3)).date());
-            addTo(s.ageGroups, ageGroup(birth, today), 1);
+            addTo(s.ageGroups, ages.of(rows.isNull(3) ? std::nullopt : std::optional(rows.integer(3))), 1);
             addTo(s.memberRoles, memberRole(rows.lower(1), rows.lower(2)), 1);
         }
     }
@@ -586,12 +602,20 @@ ComparativeAnalyticsData AnalyticsCalculatorService::multiYearComparison(db::Con
     ComparativeAnalyticsData data;
     data.years = years;
     data.baseYear = years.isEmpty() ? now.date().year() : years.first();
+    // Only the totals are compared: counted, not classified row by row.
     for (int year : std::as_const(years)) {
-        const SacramentAnalyticsData sacraments = sacramentStats(c, parishId, year, AnalyticsPeriodType::fullYear);
-        const IntentionAnalyticsData intentions = intentionStats(c, parishId, year, AnalyticsPeriodType::fullYear, now);
-        const OfferingAnalyticsData offerings = offeringStats(c, parishId, year, AnalyticsPeriodType::fullYear);
-        data.snapshots.append({year, sacraments.totalBaptisms, sacraments.totalMarriages, sacraments.totalFunerals,
-                               sacraments.totalConfirmations, intentions.totalIntentions, offerings.totalAmount});
+        const AnalyticsDateRange range = resolveDateRange(year, AnalyticsPeriodType::fullYear);
+        const auto count = [&](const char *table, const char *dateColumn) {
+            return int(countRows(c, liveRows(parishId, table, "1", dateColumn, &range)));
+        };
+        double offeringsTotal = 0;
+        const Query amounts = liveRows(parishId, "offerings", "amount", "offering_date", &range);
+        Rows rows(c, amounts.sql, amounts.args);
+        while (rows.next())
+            offeringsTotal += rows.real(0);
+        data.snapshots.append({year, count("baptisms", "baptism_date"), count("marriages", "date_of_marriage"),
+                               count("funerals", "funeral_date"), count("confirmations", "date_of_confirmation"),
+                               count("intentions", "intention_date"), offeringsTotal});
     }
     YearMetricSnapshot base{data.baseYear, 0, 0, 0, 0, 0, 0};
     if (!data.snapshots.isEmpty())
@@ -624,15 +648,25 @@ QList<int> AnalyticsCalculatorService::availableYears(db::Connection &c, const Q
         {"baptisms", "baptism_date"},  {"marriages", "date_of_marriage"}, {"funerals", "funeral_date"},
         {"confirmations", "date_of_confirmation"}, {"offerings", "offering_date"}, {"intentions", "intention_date"},
     };
+    // The local year of each stored instant, found among the local New Year midnights of the
+    // years the table spans rather than by a time-zone conversion per row.
     try {
         for (const auto &[table, column] : sources) {
-            const QByteArray expression =
-                QByteArray("DISTINCT CAST(strftime('%Y', ") + column + ", 'unixepoch', 'localtime') AS INTEGER)";
-            const Query q = liveRows(parishId, table, expression.constData());
-            Rows rows(c, q.sql, q.args);
+            std::vector<qint64> instants;
+            const Query q = liveRows(parishId, table, column);
+            Rows rows(c, q.sql + QStringLiteral(" AND %1 IS NOT NULL").arg(QLatin1String(column)), q.args);
             while (rows.next())
-                if (!rows.isNull(0))
-                    years.insert(int(rows.integer(0)));
+                instants.push_back(rows.integer(0));
+            if (instants.empty())
+                continue;
+            const auto [low, high] = std::minmax_element(instants.cbegin(), instants.cend());
+            const int first = QDateTime::fromSecsSinceEpoch(*low).date().year();
+            const int last = QDateTime::fromSecsSinceEpoch(*high).date().year();
+            std::vector<qint64> newYears; // midnight of 1 January of first + 1 … last
+            for (int y = first + 1; y <= last; ++y)
+                newYears.push_back(QDateTime(QDate(y, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+            for (const qint64 at : instants)
+                years.insert(first + int(std::upper_bound(newYears.cbegin(), newYears.cend(), at) - newYears.cbegin()));
         }
     } catch (...) {
         // What was found before the failure still stands.
