@@ -10,6 +10,9 @@
 
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QJsonDocument>
+
+#include <functional>
 
 namespace {
 
@@ -129,8 +132,8 @@ struct Raw {
             sqlite3_bind_text(s, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
     }
-    // Every row's columns as texts (the entries a page shows).
-    int rows(const QString &sql, const QStringList &args)
+    // Every row's columns as texts (the entries a page shows), each row handed to `use`.
+    int rows(const QString &sql, const QStringList &args, const std::function<void(const QStringList &)> &use = {})
     {
         sqlite3_stmt *s = prepare(sql);
         bindAll(s, args);
@@ -141,6 +144,8 @@ struct Raw {
             for (int c = 0; c < columns; ++c)
                 values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                             sqlite3_column_bytes(s, c));
+            if (use)
+                use(values);
             ++n;
         }
         sqlite3_finalize(s);
@@ -179,13 +184,30 @@ void BM_AuditPage_Layer(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(await(l.repository.getLogs(filter(), 50, 500)).size());
 }
+// The page's SQL into texts, and its entries' old and new values parsed as JSON objects (the
+// page shows them field by field). Left out: the local time of each entry, the hop to the
+// database thread.
 void BM_AuditPage_Raw(benchmark::State &state)
 {
     Raw &r = raw();
+    const QString sql = QStringLiteral("SELECT old_values, new_values, * FROM audit_logs WHERE ") + auditWhere
+                        + QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT 50 OFFSET 500");
+    for (auto _ : state) {
+        int objects = 0;
+        benchmark::DoNotOptimize(r.rows(sql, {QString::fromLatin1(parish)}, [&](const QStringList &values) {
+            for (int c : {0, 1})
+                objects += QJsonDocument::fromJson(values.at(c).toUtf8()).isObject() ? 1 : 0;
+        }));
+        benchmark::DoNotOptimize(objects);
+    }
+}
+// What every layer figure here pays before any SQL: a call handed to the database thread and
+// its answer awaited on this one.
+void BM_DatabaseHop(benchmark::State &state)
+{
+    Layer &l = layer();
     for (auto _ : state)
-        benchmark::DoNotOptimize(r.rows(QStringLiteral("SELECT * FROM audit_logs WHERE ") + auditWhere
-                                            + QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT 50 OFFSET 500"),
-                                        {QString::fromLatin1(parish)}));
+        benchmark::DoNotOptimize(await(l.base.database->submit([](Connection &) { return 0; })));
 }
 void BM_AuditCount_Layer(benchmark::State &state)
 {
@@ -266,6 +288,7 @@ void BM_PaletteSearch_Raw(benchmark::State &state)
 
 BENCHMARK(BM_AuditPage_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AuditPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseHop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AuditCount_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AuditCount_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AuditSearch_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
