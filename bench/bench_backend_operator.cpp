@@ -1,5 +1,6 @@
 // The operators' heavy procedures on a parish of 100 000 records: a snapshot and a restore,
-// an export and an import into another parish, each beside a plain SQL copy of the same rows.
+// an export and an import into another parish, each beside the least plain SQL that leaves the
+// same rows and documents.
 // Run as the gateway runs them (an operator's claims, the signed-in role, one transaction each),
 // straight on the database: a dump of this size is beyond the gateway's request body limit.
 #include "pg_client.h"
@@ -100,6 +101,11 @@ void snapshotThenRestore(benchmark::State &state)
     }
 }
 
+// The least SQL that leaves what a snapshot and a restore leave: the live rows as one JSON
+// document (in the order of their ids, so its checksum is the same for the same rows) with its
+// checksum and size, stored twice (the snapshot, then the one taken before the
+// restore), and every row written again from the stored document. Left out: the operator's
+// checks, the tombstoning of rows the snapshot lacks (none here), the incident and audit rows.
 void plainCopyOutAndBack(benchmark::State &state)
 {
     auto conn = connect(state);
@@ -108,11 +114,15 @@ void plainCopyOutAndBack(benchmark::State &state)
     for (auto _ : state) {
         if (!clearEarlierRuns(*conn, state))
             break;
-        const auto done = conn->command("BEGIN; CREATE TEMP TABLE copied ON COMMIT DROP AS SELECT * FROM public.baptisms "
-                                        "WHERE parish_id = 'bench-parish'; "
-                                        "UPDATE public.baptisms b SET notes = c.notes, revision = b.revision + 1 "
-                                        "FROM copied c WHERE b.id = c.id; COMMIT")
-                              ; 
+        const auto done = conn->command(
+            "BEGIN; CREATE TEMP TABLE snaps (rows jsonb, size bigint, sum text) ON COMMIT DROP; "
+            "INSERT INTO snaps SELECT j, octet_length(j::text), md5(j::text) FROM (SELECT jsonb_agg(to_jsonb(t) ORDER BY t.id) AS j "
+            "FROM public.baptisms t WHERE parish_id = 'bench-parish' AND NOT is_deleted) d; "
+            "INSERT INTO snaps SELECT j, octet_length(j::text), md5(j::text) FROM (SELECT jsonb_agg(to_jsonb(t) ORDER BY t.id) AS j "
+            "FROM public.baptisms t WHERE parish_id = 'bench-parish' AND NOT is_deleted) d; "
+            "UPDATE public.baptisms b SET notes = r.notes, revision = b.revision + 1 "
+            "FROM (SELECT rows FROM snaps LIMIT 1) s, jsonb_populate_recordset(NULL::public.baptisms, s.rows) r "
+            "WHERE b.id = r.id; COMMIT");
         if (!done) {
             std::fprintf(stderr, "%s\n", qPrintable(done.error().message));
             state.SkipWithError("plain copy failed");
