@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -206,11 +207,17 @@ void BM_CsvImport_Raw(benchmark::State &state)
                            "donor_name, offering_date, created_at, updated_at) VALUES (?, 'p1', 'c1', ?, 'PLN', ?, ?, ?, ?, ?, ?)",
                            -1, &stmt, nullptr);
         int i = 0;
+        QHash<QString, qint64> midnights;
         for (const QString &line : s.csv.split(QStringLiteral("\r\n")).mid(1)) {
             const QStringList cells = line.split(QLatin1Char(';'));
             const QByteArray id = QStringLiteral("raw-%1").arg(i++).toUtf8();
             const QByteArray method = cells.value(4).toUtf8(), description = cells.value(5).toUtf8(), donor = cells.value(6).toUtf8();
-            const qint64 date = QDateTime(QDate::fromString(cells.value(0), QStringLiteral("dd.MM.yyyy")), QTime(0, 0)).toSecsSinceEpoch();
+            // A day's local midnight is found once: a book repeats its days, and each finding reads the zone.
+            auto known = midnights.constFind(cells.value(0));
+            if (known == midnights.constEnd())
+                known = midnights.insert(cells.value(0), QDateTime(QDate::fromString(cells.value(0), QStringLiteral("dd.MM.yyyy")),
+                                                                   QTime(0, 0)).toSecsSinceEpoch());
+            const qint64 date = *known;
             sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(stmt, 2, cells.value(2).toDouble());
             sqlite3_bind_text(stmt, 3, method.constData(), int(method.size()), SQLITE_TRANSIENT);
