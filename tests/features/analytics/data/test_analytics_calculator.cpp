@@ -414,6 +414,33 @@ private Q_SLOTS:
         QVERIFY(empty.rows.at(0).valuesByYear.isEmpty());
     }
 
+    // A birthday on a 29 February, or "today" on one, moves the age at its edge.
+    void ageGroupsAroundLeapDays_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("born");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("19 on 29 Feb, born 28 Feb") << QDate(2024, 2, 29) << QDate(2005, 2, 28) << u"19-35"_s;
+        QTest::newRow("18 on 29 Feb, born 1 Mar") << QDate(2024, 2, 29) << QDate(2005, 3, 1) << u"0-18"_s;
+        QTest::newRow("born 29 Feb, 60 on 28 Feb") << QDate(2025, 2, 28) << QDate(1964, 2, 29) << u"36-60"_s;
+        QTest::newRow("born 29 Feb, 61 on 1 Mar") << QDate(2025, 3, 1) << QDate(1964, 2, 29) << u"60+"_s;
+        QTest::newRow("36 today") << QDate(2025, 3, 1) << QDate(1989, 3, 1) << u"36-60"_s;
+        QTest::newRow("born tomorrow") << QDate(2025, 3, 1) << QDate(2025, 3, 2) << u"0-18"_s;
+    }
+    void ageGroupsAroundLeapDays()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, born);
+        QFETCH(QString, group);
+        Calc c;
+        const QString family = c.r.insert(c.r.t->families(), {{QStringLiteral("address_street"), u"Polna"_s}});
+        c.r.insert(c.r.t->familyMembers(), {{QStringLiteral("family_id"), family}, {QStringLiteral("function"), u"Syn"_s},
+                                            {QStringLiteral("date_of_birth"), at(born.year(), born.month(), born.day())}});
+        AnalyticsCalculatorService service(*c.r.t, [today] { return QDateTime(today, QTime(10, 0)); });
+        const FamilyDemographicAnalyticsData s = awaitFuture(service.calculateDemographicStats(parish));
+        for (const auto &[name, count] : s.ageGroups)
+            QCOMPARE(count, name == group ? 1 : 0);
+    }
     void availableYearsNewestFirst()
     {
         Calc c;
