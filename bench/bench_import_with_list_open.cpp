@@ -172,21 +172,41 @@ struct OpenPage : BookStore {
     }
 };
 
-// What the import had written to the disk (the process's write_bytes, the journal and its
-// checkpoints included) beside what it left stored: the database's files after it.
-void reportWrites(benchmark::State &state, double written, double kept, double log)
-{
-    state.counters["written_mb"] = written;
-    state.counters["stored_mb"] = kept;
-    state.counters["stored_wal_mb"] = log; // of it, the write-ahead log
-    state.counters["written_per_stored"] = kept > 0 ? written / kept : 0;
-}
+// What the import had written to the disk (the process's write_bytes, the log and its
+// checkpoints included, the last one carried out here) beside its floor: what it left stored,
+// the database's pages (page_count * page_size) once the log is carried into the file, the
+// records, outbox, audit and import journal together. Each stored page is written at least
+// twice, to the log and to the file.
+struct Writes {
+    double before = 0;
+    double written = 0;
+    double storedPages = 0;
+    void measure(db::AppDatabase &database)
+    {
+        const qint64 bytes = database
+                                 .submit([](db::Connection &c) {
+                                     c.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                                     return c.queryValue(QStringLiteral("PRAGMA page_count")).toLongLong()
+                                            * c.queryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+                                 })
+                                 .result();
+        written = bench::writtenMb() - before;
+        storedPages = double(bytes) / (1024.0 * 1024.0);
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["written_mb"] = written;
+        state.counters["stored_pages_mb"] = storedPages;
+        state.counters["written_per_stored_pages"] = storedPages > 0 ? written / storedPages : 0;
+    }
+};
 
 void BM_ImportWithListOpen(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0, fileBefore = 0, fileAfter = 0, written = 0, kept = 0, log = 0;
+    double before = 0, peak = 0, after = 0, trimmed = 0, trimMs = 0, fileBefore = 0, fileAfter = 0;
+    Writes writes;
     int deliveries = 0, stored = 0;
     qint64 longestWait = 0;
     for (auto _ : state) {
@@ -197,7 +217,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
         before = bench::rssMb();
         fileBefore = bench::statusMb("RssFile:");
         bench::resetPeakRss();
-        const double writtenBefore = bench::writtenMb();
+        writes.before = bench::writtenMb();
         state.ResumeTiming();
 
         int delivered = 0;
@@ -230,9 +250,7 @@ void BM_ImportWithListOpen(benchmark::State &state)
         stored = storedCount(*open->database);
         if (stored != n)
             state.SkipWithError("not every row stored");
-        written = bench::writtenMb() - writtenBefore;
-        kept = bench::folderMb(open->dir.path());
-        log = bench::folderMb(open->dir.path(), QStringLiteral("-wal"));
+        writes.measure(*open->database);
         open.reset();
         state.ResumeTiming();
     }
@@ -246,9 +264,9 @@ void BM_ImportWithListOpen(benchmark::State &state)
     state.counters["trim_ms"] = trimMs; // what one such trim costs the thread that calls it
     state.counters["list_deliveries"] = double(deliveries);
     state.counters["longest_wait_ms"] = double(longestWait);
-    reportWrites(state, written, kept, log);
+    writes.report(state);
 }
-BENCHMARK(BM_ImportWithListOpen)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportWithListOpen)->Arg(20'000)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The file into the repository's book through the shared flow, as the page's import runs it but
 // with no list open.
@@ -258,6 +276,7 @@ QFuture<void> importIntoBook(const std::shared_ptr<baptisms::BaptismRepositoryIm
     ImportCallbacks<Baptism, Baptism, ImportStats> cb;
     cb.report = std::make_shared<CsvImportReport>();
     cb.pickAndStream = streamOf(bytes);
+    cb.storeRows = BaptismsListPage::importStoreRows;
     cb.toRecord = [](const Baptism &b, const QString &) { return b; };
     const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
     cb.storeBatch = [repository, run](const QList<Baptism> &batch) {
@@ -423,7 +442,8 @@ void BM_ImportFloor(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = fileOf(n);
-    double before = 0, peak = 0, written = 0, kept = 0, log = 0;
+    double before = 0, peak = 0;
+    Writes writes;
     qint64 longestWait = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -433,7 +453,7 @@ void BM_ImportFloor(benchmark::State &state)
         malloc_trim(0);
         before = bench::rssMb();
         bench::resetPeakRss();
-        const double writtenBefore = bench::writtenMb();
+        writes.before = bench::writtenMb();
         state.ResumeTiming();
 
         QElapsedTimer beat;
@@ -453,9 +473,7 @@ void BM_ImportFloor(benchmark::State &state)
         peak = bench::peakRssMb();
         if (shown != n || storedCount(*database) != n)
             state.SkipWithError("not every row stored");
-        written = bench::writtenMb() - writtenBefore;
-        kept = bench::folderMb(store->dir.path());
-        log = bench::folderMb(store->dir.path(), QStringLiteral("-wal"));
+        writes.measure(*database);
         read = {};
         store.reset();
         state.ResumeTiming();
@@ -463,9 +481,9 @@ void BM_ImportFloor(benchmark::State &state)
     state.counters["rss_before_mb"] = before;
     state.counters["peak_added_mb"] = peak - before;
     state.counters["longest_wait_ms"] = double(longestWait);
-    reportWrites(state, written, kept, log);
+    writes.report(state);
 }
-BENCHMARK(BM_ImportFloor)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportFloor)->Arg(20'000)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The progress dialog of the page's import opening over the list, animated as in the program.
 void BM_ProgressDialogOpens(benchmark::State &state)

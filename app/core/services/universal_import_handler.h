@@ -84,6 +84,9 @@ struct ImportCallbacks {
     std::function<void()> onAfterImport;
     // Filled while the file is read; with it the end shows the whole account of its rows.
     std::shared_ptr<CsvImportReport> report;
+    // Records one storeBatch takes at most, parts joined up to it; 0 keeps one part a batch.
+    // A store whose every commit rewrites its indexes' pages wants few, large commits.
+    int storeRows = 0;
 };
 
 // The one CSV import flow of every register: parish check, snapshot, progress, batches of 250,
@@ -142,13 +145,15 @@ namespace import_detail {
 
 // Between the reading worker and the flow: the parts read ahead, and the word to stop.
 struct PartChannel {
-    QSemaphore free{UniversalImportHandler::partsAhead};
+    explicit PartChannel(int places = UniversalImportHandler::partsAhead) : places(places), free(places) {}
+    const int places;
+    QSemaphore free;
     std::atomic_bool stopped = false;
     std::atomic_int handed = 0; // parts sent to the flow
     void stop()
     {
         if (!stopped.exchange(true))
-            free.release(UniversalImportHandler::partsAhead + 1);
+            free.release(places + 1);
     }
 };
 
@@ -157,7 +162,7 @@ class ImportRun : public std::enable_shared_from_this<ImportRun<Item, Record, St
 public:
     ImportRun(ImportFlowHost &host, QString label, ImportCallbacks<Item, Record, Stats> callbacks)
         : m_host(host), m_label(std::move(label)), m_cb(std::move(callbacks)), m_quiet(host.isQuietMode()),
-          m_progress(std::make_shared<ImportProgress>()), m_channel(std::make_shared<PartChannel>())
+          m_progress(std::make_shared<ImportProgress>()), m_channel(std::make_shared<PartChannel>(placesFor(m_cb.storeRows)))
     {
         m_done.start();
     }
@@ -189,10 +194,17 @@ public:
     }
 
 private:
+    // Large batches: the next one is read while the store writes the one before.
+    static int placesFor(int storeRows)
+    {
+        const int partsPerBatch = (storeRows + UniversalImportHandler::batchSize - 1) / UniversalImportHandler::batchSize;
+        return std::max(UniversalImportHandler::partsAhead, partsPerBatch + UniversalImportHandler::partsAhead);
+    }
+
     struct Part {
         QList<Item> items;
         int rows = 0;
-        bool counted = false; // holds one of the channel's places
+        int places = 0; // of the channel's places, those it holds
     };
 
     ImportPartSink<Item> sink()
@@ -230,7 +242,7 @@ private:
         for (qsizetype at = 0; at < items.size(); at += UniversalImportHandler::batchSize) {
             QList<Item> batch = items.mid(at, UniversalImportHandler::batchSize);
             const int rows = int(batch.size());
-            m_parts.push_back({std::move(batch), rows, false});
+            m_parts.push_back({std::move(batch), rows, 0});
         }
         readingEnded(nullptr);
     }
@@ -249,7 +261,7 @@ private:
             m_rowsDone += part.rows;
             return afterRead();
         }
-        m_parts.push_back({std::move(part.items), part.rows, true});
+        m_parts.push_back({std::move(part.items), part.rows, 1});
         if (!m_begun)
             return begin();
         pump();
@@ -280,11 +292,12 @@ private:
             return;
         m_readDone = true;
         if (error) {
-            // Before the first batch nothing is stored; after it, the stored batches stay.
+            // Before the first batch nothing is stored; after it, the stored batches stay, and
+            // the parts read before the break are stored first.
             if (!m_begun)
                 return failed(error, false);
-            if (!m_storeError)
-                m_storeError = error;
+            if (!m_readError)
+                m_readError = error;
             m_channel->stop();
         }
         afterRead();
@@ -336,8 +349,9 @@ private:
         if (m_finished || !m_storing)
             return;
         while (!m_storeError && m_inFlight < UniversalImportHandler::batchesAhead && !m_parts.empty()) {
-            Part part = std::move(m_parts.front());
-            m_parts.pop_front();
+            if (!batchReady())
+                break;
+            Part part = takeBatch();
             if (part.items.isEmpty()) {
                 settled(part);
                 m_rowsDone += part.rows;
@@ -360,7 +374,7 @@ private:
             ++m_inFlight;
             auto self = this->shared_from_this();
             whenFinished(stored, m_progress.get(),
-                         [self, batch = std::move(batch), rows = part.rows, counted = part.counted](QFuture<Stats> f) mutable {
+                         [self, batch = std::move(batch), rows = part.rows, counted = part.places](QFuture<Stats> f) mutable {
                              self->answered(f, std::move(batch), rows, counted);
                          });
         }
@@ -368,15 +382,45 @@ private:
             return;
         if (m_storeError)
             return failed(m_storeError, true);
-        if (allArrived() && m_parts.empty())
+        if (allArrived() && m_parts.empty()) {
+            if (m_readError)
+                return failed(m_readError, true);
             completed();
+        }
     }
 
-    void answered(QFuture<Stats> &f, QList<Record> batch, int rows, bool counted)
+    // One part a batch, or, with storeRows, the parts waiting while they hold fewer records and
+    // once they hold enough or the file is read.
+    bool batchReady() const
+    {
+        if (m_cb.storeRows <= 0 || allArrived())
+            return true;
+        int waiting = 0;
+        for (const Part &p : m_parts)
+            waiting += int(p.items.size());
+        return waiting >= m_cb.storeRows;
+    }
+
+    Part takeBatch()
+    {
+        Part batch = std::move(m_parts.front());
+        m_parts.pop_front();
+        while (m_cb.storeRows > 0 && !m_parts.empty()
+               && batch.items.size() + m_parts.front().items.size() <= m_cb.storeRows) {
+            Part next = std::move(m_parts.front());
+            m_parts.pop_front();
+            batch.items += std::move(next.items);
+            batch.rows += next.rows;
+            batch.places += next.places;
+        }
+        return batch;
+    }
+
+    void answered(QFuture<Stats> &f, QList<Record> batch, int rows, int counted)
     {
         --m_inFlight;
-        if (counted)
-            m_channel->free.release();
+        if (counted > 0)
+            m_channel->free.release(counted);
         if (auto error = errorOf(f)) {
             stopWith(error);
         } else {
@@ -406,8 +450,8 @@ private:
 
     void settled(const Part &part)
     {
-        if (part.counted)
-            m_channel->free.release();
+        if (part.places > 0)
+            m_channel->free.release(part.places);
     }
 
     void publishProgress() { m_progress->publish({m_rowsDone, m_total, std::nullopt}); }
@@ -503,6 +547,7 @@ private:
     QString m_parishId;
     Stats m_totals{};
     std::exception_ptr m_storeError;
+    std::exception_ptr m_readError; // the reading broke after the first part
     int m_total = 0;
     int m_rowsDone = 0;
     int m_inFlight = 0;

@@ -5,13 +5,13 @@
 #include "core/utils/key_case.h"
 #include "data/local/app_database.h"
 #include "data/local/migration.h"
+#include "data/local/ordered_id.h"
 #include "data/local/sql_functions.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QThread>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +201,8 @@ namespace {
 
 const QString queuedStatus = QStringLiteral("queued");
 
-QString newRequestId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+// The outbox row's id as well: in order, so a large import appends to its id index.
+QString newRequestId() { return newOrderedId(); }
 
 // JSON has no form for NaN or infinity.
 bool hasJsonForm(const JsonValue &v)

@@ -367,6 +367,44 @@ private Q_SLOTS:
         QCOMPARE(host.events.last(), QStringLiteral("error:chrztów"));
     }
 
+    // With storeRows the parts are joined into batches of at most that many records, in the
+    // file's order, the last one shorter; a failing batch keeps the ones committed before it.
+    void streamedPartsJoinIntoLargerBatches_data()
+    {
+        QTest::addColumn<int>("failOnBatch");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("all stored") << -1 << QList<int>{1000, 1000, 250};
+        QTest::newRow("the second fails") << 2 << QList<int>{1000};
+    }
+    void streamedPartsJoinIntoLargerBatches()
+    {
+        QFETCH(int, failOnBatch);
+        QFETCH(QList<int>, sizes);
+        FakeHost host;
+        Reader reader;
+        reader.parts = 9;
+        auto cb = callbacks(0, failOnBatch, QStringLiteral("database is locked"));
+        cb.pickAndRead = {};
+        cb.pickAndStream = reader.stream();
+        cb.storeRows = 1000;
+        awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb));
+        QList<int> storedSizes;
+        QList<QString> committed;
+        for (const QList<QString> &batch : std::as_const(stored)) {
+            storedSizes << int(batch.size());
+            committed << batch;
+        }
+        QCOMPARE(storedSizes, sizes);
+        for (qsizetype i = 0; i < committed.size(); ++i)
+            QCOMPARE(committed.at(i), QStringLiteral("parafia-1/%1").arg(i));
+        QCOMPARE(afterImport, committed);
+        QList<int> processed;
+        for (const ImportProgressState &p : std::as_const(host.progress))
+            if (!p.message)
+                processed << p.processed;
+        QCOMPARE(processed, failOnBatch < 0 ? (QList<int>{0, 1000, 2000, 2250}) : (QList<int>{0, 1000}));
+    }
+
     // Parts whose rows were all refused move the progress and store nothing.
     void streamedPartsWithoutItemsStoreNothing()
     {

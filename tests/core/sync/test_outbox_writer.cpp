@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTRY_COMPARE(hook.calls, 1);
 
         const SyncOutboxRow row = onlyRow(t);
-        QVERIFY(isUuidV4(row.id));
+        QVERIFY(isOrderedUuid(row.id));
         QCOMPARE(row.requestId, row.id);
         QCOMPARE(row.tableNameColumn, QStringLiteral("baptisms"));
         QCOMPARE(row.recordId, QStringLiteral("b1"));
@@ -241,7 +241,7 @@ private Q_SLOTS:
                            .arg(row.retries)
                            .arg(row.priority)
                            .arg(kept ? "kept" : freshId ? "fresh" : "other")
-                           .arg(isUuidV4(row.id))
+                           .arg(isUuid(row.id))
                            .arg(text);
             }
             out.sort();

@@ -38,6 +38,17 @@ inline bool isUuidV4(const QString &id)
     return re.match(id).hasMatch();
 }
 
+// The ids the outbox and audit writers make one by one: in time order (version 7).
+inline bool isOrderedUuid(const QString &id)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    return re.match(id).hasMatch();
+}
+
+// Either: the set-based writers make random ones.
+inline bool isUuid(const QString &id) { return isUuidV4(id) || isOrderedUuid(id); }
+
 // Raw column values for every column that an insert requires: "x" for texts, 1 for the rest.
 inline QVariantMap requiredValues(const db::TableInfo &table)
 {

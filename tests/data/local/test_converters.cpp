@@ -1,10 +1,12 @@
 #include "data/local/converters.h"
 #include "data/local/date_time.h"
+#include "data/local/ordered_id.h"
 #include "data/local/ordered_json.h"
 #include "support/registry.h"
 
 #include <QTest>
 #include <QTimeZone>
+#include <QUuid>
 
 using namespace db;
 
@@ -176,6 +178,23 @@ private Q_SLOTS:
         QCOMPARE(back->toObject(), o);
         QVERIFY(!JsonValue::parse("{\"a\":}"));
         QVERIFY(!JsonValue::parse("[1] x"));
+    }
+
+    // Ordered ids are UUIDs in QUuid's text form and sort in the order they were made, also
+    // many in one millisecond (past its counter's end).
+    void orderedIdsSortAsMade()
+    {
+        QString previous = newOrderedId();
+        for (int i = 0; i < 20000; ++i) {
+            const QString id = newOrderedId();
+            QVERIFY2(id > previous, qPrintable(previous + QStringLiteral(" ") + id));
+            previous = id;
+        }
+        const QUuid uuid = QUuid::fromString(previous);
+        QVERIFY(!uuid.isNull());
+        QCOMPARE(uuid.toString(QUuid::WithoutBraces), previous);
+        QCOMPARE(previous.at(14), QLatin1Char('7')); // the version
+        QCOMPARE(uuid.variant(), QUuid::DCE);
     }
 };
 

@@ -129,7 +129,7 @@ private slots:
         QVERIFY(row.value("old_values").isNull());
         QCOMPARE(row.value("new_values").toString(), QStringLiteral(R"({"baptismNumber":"12/2024"})"));
         QCOMPARE(row.value("metadata").toString(), QStringLiteral(R"({"rolled_back_from_audit_id":"a1"})"));
-        QVERIFY(isUuidV4(row.value("id").toString()));
+        QVERIFY(isUuid(row.value("id").toString()));
 
         // Without a backend client the writer is the local user.
         AuditLogRepositoryImpl local(*f);

@@ -2,10 +2,10 @@
 
 #include "core/services/future_utils.h"
 #include "data/local/app_database.h"
+#include "data/local/ordered_id.h"
 #include "data/local/sql_functions.h"
 #include "data/remote/supabase_client.h"
 
-#include <QUuid>
 
 using namespace db;
 
@@ -45,7 +45,7 @@ std::optional<AuditLogsCompanion> AuditLogMixin::auditRow(const AuditUser &user,
 {
     if (!parishId)
         return std::nullopt; // the journal needs a parish
-    auto row = AuditLogsCompanion::insert(QUuid::createUuid().toString(QUuid::WithoutBraces), *parishId, user.id, action,
+    auto row = AuditLogsCompanion::insert(newOrderedId(), *parishId, user.id, action,
                                           affectedTable, DateTime::nowLocal());
     row.userEmail = user.email;
     row.recordId = std::optional<QString>(recordId);

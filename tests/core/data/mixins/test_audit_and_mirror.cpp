@@ -25,7 +25,7 @@ private Q_SLOTS:
         const auto rows = auditRows(t);
         QCOMPARE(rows.size(), 1);
         const AuditLogData &row = rows.first();
-        QVERIFY(isUuidV4(row.id));
+        QVERIFY(isOrderedUuid(row.id));
         QCOMPARE(row.parishId, QStringLiteral("p1"));
         QCOMPARE(row.action, QStringLiteral("update"));
         QCOMPARE(row.affectedTable, QStringLiteral("baptisms"));
@@ -49,7 +49,7 @@ private Q_SLOTS:
             QStringList out;
             for (const AuditLogData &row : auditRows(t)) {
                 const bool now = qAbs(row.createdAt.storedSeconds() - DateTime::nowUtc().storedSeconds()) <= 2;
-                out << QStringList{isUuidV4(row.id) ? "uuid" : row.id, now ? "now" : "then", row.parishId, row.userId, row.userEmail.value_or("-"), row.action, row.affectedTable,
+                out << QStringList{isUuid(row.id) ? "uuid" : row.id, now ? "now" : "then", row.parishId, row.userId, row.userEmail.value_or("-"), row.action, row.affectedTable,
                                    row.recordId.value_or("-"), row.oldValues.value_or("-"), row.newValues.value_or("-"),
                                    row.ipAddress.value_or("-"), row.userAgent.value_or("-"), row.metadata.value_or("-")}
                            .join('|');

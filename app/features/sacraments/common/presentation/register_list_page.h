@@ -1138,6 +1138,9 @@ private:
     }
 
 public:
+    // The acts one commit of a file import takes at most.
+    static constexpr int importStoreRows = 10000;
+
     // The register's import of a file read part by part by `stream` (`report` filled as it
     // reads), through the shared flow on `host`, into the list's store. The live list is
     // held while it runs: it shows the book as the import leaves it, read once.
@@ -1153,6 +1156,10 @@ public:
                 self->downloadTemplate();
         };
         cb.toRecord = [withParish = m_cfg.withParish](const T &r, const QString &parish) { return withParish(r, parish); };
+        // Each commit writes every index page its acts touched (ids at random places) to the log
+        // and later to the file: few large commits write each page far fewer times. The list is
+        // held meanwhile, so it misses none of them.
+        cb.storeRows = importStoreRows;
         cb.storeBatch = [self](const QList<T> &batch) -> QFuture<ImportStats> {
             if (!self)
                 return QtFuture::makeReadyFuture(ImportStats{});
