@@ -391,13 +391,13 @@ void BM_Insert(benchmark::State &state)
 
 // Runs the registered benchmarks and prints, for each pair, the time of the first over the
 // time of the second.
-inline int runWithRatios(int argc, char **argv, std::initializer_list<std::pair<const char *, const char *>> ratios)
+inline int runWithRatios(int argc, char **argv, std::vector<std::pair<std::string, std::string>> ratios)
 {
     // The allocator as the program sets it up.
     limitAllocatorArenas();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>(ratios.begin(), ratios.end()));
+    RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

@@ -3,11 +3,8 @@
 // register's list open over the local database beside a plain read of the table; and the
 // reading of a 20 000-row funeral CSV into records beside the bare splitting of its cells.
 
-#include "ratio_reporter.h"
+#include "register_bench.h"
 
-#include "core/commands/command_history.h"
-#include "core/data/mixins/parish_mirror_mixin.h"
-#include "data/local/app_database.h"
 #include "core/utils/csv_import_report.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
 #include "features/funerals/data/funeral_descriptor.h"
@@ -15,20 +12,13 @@
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QThreadPool>
-#include <QUuid>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
 using funerals::Funeral;
 
-constexpr int rowCount = 100'000;
-const QString parish = QStringLiteral("6f1c2a4e-8a7b-4c55-9d0e-1f2a3b4c5d6e");
+using bench::rowCount;
+const QString &parish = bench::registerParish;
 
 const QList<Funeral> &sample()
 {
@@ -61,14 +51,6 @@ const QList<Funeral> &sample()
     return rows;
 }
 
-void pump(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // The store as the list sees it: every watch delivers the whole register at once.
 class HeldRepository : public funerals::FuneralRepository {
 public:
@@ -92,64 +74,36 @@ private:
     static QFuture<Result<Unit>> ok() { return async::ready(Result<Unit>(Unit{})); }
 };
 
-struct OpenList {
-    std::shared_ptr<funerals::FuneralRepository> repository;
-    funerals::FuneralSearchQueryNotifier search;
-    funerals::FuneralFilterNotifier filter;
-    CommandHistoryNotifier history;
-    std::unique_ptr<funerals::FuneralNotifier> notifier;
+struct Funerals {
+    using Entry = Funeral;
+    using Repository = funerals::FuneralRepository;
+    using RepositoryImpl = funerals::FuneralRepositoryImpl;
+    using Local = funerals::FuneralLocalDatasource;
+    using Notifier = funerals::FuneralNotifier;
 
-    void open()
+    static const auto &descriptor() { return funerals::funeralDescriptor(); }
+    static void configure(Notifier::Inputs &in)
     {
-        funerals::FuneralNotifier::Inputs in;
-        in.descriptor = &funerals::funeralDescriptor();
-        in.repository = [this] { return repository; };
-        in.parishId = [] { return std::optional<QString>(parish); };
-        in.search = &search;
-        in.filter = &filter;
-        in.history = &history;
-        in.immediate = true;
         in.background = true;
-        in.hasMoreFrom = funerals::FuneralNotifier::pageSize;
-        notifier = std::make_unique<funerals::FuneralNotifier>(in);
-        pump([this] { return notifier->state().status == RegisterListStatus::loaded; });
+        in.hasMoreFrom = Notifier::pageSize;
+    }
+    static void fill(db::Connection &c, db::AppDatabase &)
+    {
+        ParishMirrorMixin::ensureParishExists(c, parish);
+        const db::Table<db::FuneralRow> table(nullptr, {});
+        for (const Funeral &f : sample())
+            c.insert(table, funerals::FuneralMapper::toRow(f));
     }
 };
 
-struct FilledDatabase {
-    QTemporaryDir dir;
-    std::unique_ptr<db::AppDatabase> database;
-    FilledDatabase()
-    {
-        db::setDocumentsDirectoryOverride(dir.path());
-        database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
-        database->run([](db::Connection &c) {
-            ParishMirrorMixin::ensureParishExists(c, parish);
-            const db::Table<db::FuneralRow> table(nullptr, {});
-            c.transaction([&] {
-                for (const Funeral &f : sample())
-                    c.insert(table, funerals::FuneralMapper::toRow(f));
-            });
-        });
-    }
-    ~FilledDatabase() { database->close().waitForFinished(); }
-};
+using Bench = bench::RegisterBench<Funerals>;
 
 void BM_EmissionToShown_Register(benchmark::State &state)
 {
     // The sample is made before the clock runs: the store holds its acts before any emission.
     sample();
-    OpenList list;
-    list.repository = std::make_shared<HeldRepository>();
-    for (auto _ : state) {
-        list.open();
-        if (list.notifier->state().items.size() != rowCount)
-            state.SkipWithError("wrong row count");
-        state.PauseTiming();
-        list.notifier.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        state.ResumeTiming();
-    }
+    Bench::OpenList list(std::make_shared<HeldRepository>());
+    Bench::listOpen(state, list);
 }
 
 void BM_EmissionToShown_Bare(benchmark::State &state)
@@ -161,26 +115,11 @@ void BM_EmissionToShown_Bare(benchmark::State &state)
     }
 }
 
-void BM_ListOpen_Register(benchmark::State &state)
-{
-    FilledDatabase filled;
-    OpenList list;
-    list.repository = std::make_shared<funerals::FuneralRepositoryImpl>(
-        std::make_shared<funerals::FuneralLocalDatasource>(*filled.database), nullptr, false);
-    for (auto _ : state) {
-        list.open();
-        if (list.notifier->state().items.size() != rowCount)
-            state.SkipWithError("wrong row count");
-        state.PauseTiming();
-        list.notifier.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        state.ResumeTiming();
-    }
-}
+void BM_ListOpen_Register(benchmark::State &state) { Bench::BM_ListOpen_Register(state); }
 
 void BM_ListOpen_Baseline(benchmark::State &state)
 {
-    FilledDatabase filled;
+    Bench::FilledDatabase filled;
     for (auto _ : state) {
         QList<db::FuneralRow> rows = filled.database->run([](db::Connection &c) {
             return c.select(db::Table<db::FuneralRow>(nullptr, {}));

@@ -303,22 +303,7 @@ const BaptismDescriptor &baptismDescriptor()
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("Baptisms");
 
-        d.idOf = [](const Baptism &b) { return b.id; };
-        d.parishIdOf = [](const Baptism &b) { return b.parishId; };
-        d.actNumberOf = [](const Baptism &b) { return b.baptismNumber; };
-        d.dateOf = [](const Baptism &b) { return b.baptismDate; };
-        d.isSyncedOf = [](const Baptism &b) { return b.isSynced; };
-        d.isDeletedOf = [](const Baptism &b) { return b.isDeleted; };
-        d.withSynced = [](const Baptism &b, bool synced) {
-            Baptism copy = b;
-            copy.isSynced = synced;
-            return copy;
-        };
-        d.withId = [](const Baptism &b, const QString &id) {
-            Baptism copy = b;
-            copy.id = id;
-            return copy;
-        };
+        setRegisterRecordFields(d, &Baptism::baptismNumber, &Baptism::baptismDate);
         d.newId = baptismV5Id;
 
         d.actNumberColumn = QStringLiteral("baptism_number");

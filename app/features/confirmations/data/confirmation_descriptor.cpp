@@ -1,7 +1,5 @@
 #include "features/confirmations/data/confirmation_descriptor.h"
 
-#include <QUuid>
-
 namespace confirmations {
 
 namespace {
@@ -126,26 +124,7 @@ const ConfirmationDescriptor &confirmationDescriptor()
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("Confirmations");
 
-        d.idOf = [](const Confirmation &c) { return c.id; };
-        d.parishIdOf = [](const Confirmation &c) { return c.parishId; };
-        d.actNumberOf = [](const Confirmation &c) { return c.certificateNumber; };
-        d.dateOf = [](const Confirmation &c) { return c.confirmationDate; };
-        d.isSyncedOf = [](const Confirmation &c) { return c.isSynced; };
-        d.isDeletedOf = [](const Confirmation &c) { return c.isDeleted; };
-        d.withSynced = [](const Confirmation &c, bool synced) {
-            Confirmation copy = c;
-            copy.isSynced = synced;
-            return copy;
-        };
-        d.withId = [](const Confirmation &c, const QString &id) {
-            Confirmation copy = c;
-            copy.id = id;
-            return copy;
-        };
-        // New acts get random ids.
-        d.newId = [](const QString &, const QString &, const QString &) {
-            return QUuid::createUuid().toString(QUuid::WithoutBraces);
-        };
+        setRegisterRecordFields(d, &Confirmation::certificateNumber, &Confirmation::confirmationDate);
 
         d.actNumberColumn = QStringLiteral("certificate_number");
         d.dateColumn = QStringLiteral("date_of_confirmation");

@@ -1,7 +1,5 @@
 #include "features/first_communions/data/first_communion_descriptor.h"
 
-#include <QUuid>
-
 namespace first_communions {
 
 namespace {
@@ -178,22 +176,7 @@ const FirstCommunionDescriptor &firstCommunionDescriptor()
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("FirstCommunions");
 
-        d.idOf = [](const FirstCommunion &c) { return c.id; };
-        d.parishIdOf = [](const FirstCommunion &c) { return c.parishId; };
-        d.actNumberOf = [](const FirstCommunion &c) { return c.certificateNumber; };
-        d.dateOf = [](const FirstCommunion &c) { return c.communionDate; };
-        d.isSyncedOf = [](const FirstCommunion &c) { return c.isSynced; };
-        d.isDeletedOf = [](const FirstCommunion &c) { return c.isDeleted; };
-        d.withSynced = [](const FirstCommunion &c, bool synced) { return c.copyWith({.isSynced = synced}); };
-        d.withId = [](const FirstCommunion &c, const QString &id) {
-            FirstCommunion copy = c;
-            copy.id = id;
-            return copy;
-        };
-        // New entries take a random id, whatever their number.
-        d.newId = [](const QString &, const QString &, const QString &) {
-            return QUuid::createUuid().toString(QUuid::WithoutBraces);
-        };
+        setRegisterRecordFields(d, &FirstCommunion::certificateNumber, &FirstCommunion::communionDate);
 
         d.actNumberColumn = QStringLiteral("certificate_number");
         d.dateColumn = QStringLiteral("communion_date");

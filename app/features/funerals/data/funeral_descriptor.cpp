@@ -3,8 +3,6 @@
 #include "core/utils/secure_logger.h"
 #include "features/funerals/data/models/funeral_mapper.h"
 
-#include <QUuid>
-
 namespace funerals {
 
 namespace {
@@ -87,26 +85,7 @@ const FuneralDescriptor &funeralDescriptor()
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("Funerals");
 
-        d.idOf = [](const Funeral &f) { return f.id; };
-        d.parishIdOf = [](const Funeral &f) { return f.parishId; };
-        d.actNumberOf = [](const Funeral &f) { return f.funeralActNumber; };
-        d.dateOf = [](const Funeral &f) { return f.funeralDate; };
-        d.isSyncedOf = [](const Funeral &f) { return f.isSynced; };
-        d.isDeletedOf = [](const Funeral &f) { return f.isDeleted; };
-        d.withSynced = [](const Funeral &f, bool synced) {
-            Funeral copy = f;
-            copy.isSynced = synced;
-            return copy;
-        };
-        d.withId = [](const Funeral &f, const QString &id) {
-            Funeral copy = f;
-            copy.id = id;
-            return copy;
-        };
-        // Acts of this register take random ids.
-        d.newId = [](const QString &, const QString &, const QString &) {
-            return QUuid::createUuid().toString(QUuid::WithoutBraces);
-        };
+        setRegisterRecordFields(d, &Funeral::funeralActNumber, &Funeral::funeralDate);
 
         d.actNumberColumn = QStringLiteral("funeral_act_number");
         d.dateColumn = QStringLiteral("funeral_date");

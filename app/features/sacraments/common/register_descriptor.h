@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -140,3 +141,34 @@ struct RegisterDescriptor {
     // criterion. Unset: a register without such criteria.
     std::function<std::optional<QString>(const T &, const QString &criterion)> criterionText;
 };
+
+// A new record's id: random (the form's add), whatever its parish and number.
+inline QString randomRegisterId(const QString &, const QString &, const QString &)
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The record accessors of a register whose records keep id, parishId, isSynced and isDeleted
+// under those names, with the act number and the date in the given fields; new records get
+// random ids (a register with ids of its own sets newId after).
+template <typename T, typename Row>
+void setRegisterRecordFields(RegisterDescriptor<T, Row> &d, QString T::*actNumber, db::DateTime T::*date)
+{
+    d.idOf = [](const T &r) { return r.id; };
+    d.parishIdOf = [](const T &r) { return r.parishId; };
+    d.actNumberOf = [actNumber](const T &r) { return r.*actNumber; };
+    d.dateOf = [date](const T &r) { return r.*date; };
+    d.isSyncedOf = [](const T &r) { return r.isSynced; };
+    d.isDeletedOf = [](const T &r) { return r.isDeleted; };
+    d.withSynced = [](const T &r, bool synced) {
+        T copy = r;
+        copy.isSynced = synced;
+        return copy;
+    };
+    d.withId = [](const T &r, const QString &id) {
+        T copy = r;
+        copy.id = id;
+        return copy;
+    };
+    d.newId = randomRegisterId;
+}

@@ -144,30 +144,14 @@ BaptismFormDialog::BaptismFormDialog(ProviderContainer &container, const std::op
     connect(&errors, &FormErrorNotifier::stateChanged, this,
             [this] { m_save->setEnabled(!formErrorProvider(m_container).state().isLoading); });
 
-    if (isTestModeOrEnv(container)) {
-        startUp();
-    } else {
-        QPointer<BaptismFormDialog> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->startUp();
-        });
-    }
+    startRegisterForm(this, container, &BaptismFormDialog::startUp);
     refresh();
 }
 
 BaptismFormDialog::~BaptismFormDialog()
 {
     m_closed = true;
-    // Presence, listeners and the lock go back, whatever the way of closing; not awaited.
-    if (m_session)
-        m_session->close();
-    try {
-        FormErrorNotifier &errors = formErrorProvider(m_container);
-        errors.clearAllErrors();
-        errors.clearSuccess();
-    } catch (...) {
-    }
+    releaseRegisterForm(m_container, m_session);
 }
 
 QFuture<bool> BaptismFormDialog::open(ProviderContainer &container, QWidget *context, const std::optional<Baptism> &act)
@@ -177,17 +161,7 @@ QFuture<bool> BaptismFormDialog::open(ProviderContainer &container, QWidget *con
 
 // ---------------------------------------------------------------- building
 
-QWidget *BaptismFormDialog::section(const QString &title)
-{
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("formSectionHeader"));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    label->setFont(f);
-    label->setContentsMargins(0, 12, 0, 2);
-    return label;
-}
+QWidget *BaptismFormDialog::section(const QString &title) { return registerFormSection(title); }
 
 QWidget *BaptismFormDialog::keyed(const QString &key, QWidget *widget, std::function<QString()> get,
                                   std::function<void(const QString &)> set, bool highlightable)

@@ -11,6 +11,7 @@
 #include "core/widgets/inline_dictation_button.h"
 #include "core/widgets/modal_dialog_host.h"
 #include "features/sacraments/common/presentation/register_form_fields.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 #include "core/widgets/validated_fields.h"
 #include "data/remote/supabase_client.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"
@@ -98,24 +99,12 @@ ConfirmationEditDialog::ConfirmationEditDialog(ProviderContainer &container, con
 ConfirmationEditDialog::~ConfirmationEditDialog()
 {
     m_closed = true;
-    // Presence, listeners and the lock go back, whatever the way of closing; not awaited.
-    if (m_session)
-        m_session->close();
-    try {
-        FormErrorNotifier &errors = formErrorProvider(m_container);
-        errors.clearAllErrors();
-        errors.clearSuccess();
-    } catch (...) {
-    }
+    releaseRegisterForm(m_container, m_session);
 }
 
 QFuture<bool> ConfirmationEditDialog::open(ProviderContainer &container, QWidget *context, const Confirmation &act)
 {
-    auto *dialog = new ConfirmationEditDialog(container, act);
-    return showModal(context, dialog).then([](const std::any &result) {
-        const bool *saved = std::any_cast<bool>(&result);
-        return saved && *saved;
-    });
+    return showRegisterForm(context, new ConfirmationEditDialog(container, act));
 }
 
 QWidget *ConfirmationEditDialog::buildContent()

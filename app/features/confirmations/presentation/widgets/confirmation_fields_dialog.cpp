@@ -5,6 +5,7 @@
 #include "core/widgets/text_controller.h"
 #include "core/widgets/validated_fields.h"
 #include "core/widgets/validated_form_fields.h"
+#include "features/sacraments/common/presentation/register_form_parts.h"
 
 #include <QLabel>
 
@@ -80,32 +81,11 @@ QWidget *ConfirmationFieldsDialog::addDate(const QString &name, const QString &f
     return wrap(highlightKey, field);
 }
 
-QWidget *ConfirmationFieldsDialog::section(const QString &title)
-{
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("formSectionHeader"));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    label->setFont(f);
-    label->setContentsMargins(0, 12, 0, 2);
-    return label;
-}
+QWidget *ConfirmationFieldsDialog::section(const QString &title) { return registerFormSection(title); }
 
 InlineDictationButton *ConfirmationFieldsDialog::makeDictationButton()
 {
-    QPointer<ConfirmationFieldsDialog> self(this);
-    m_dictation = new InlineDictationButton(
-        m_container, QStringLiteral("confirmation"),
-        [self](const DictationFieldMap &fields) {
-            if (self)
-                self->applyDictatedFields(fields);
-        },
-        [self] {
-            if (self)
-                self->undoDictation();
-        },
-        QStringLiteral("Dyktuj treść aktu bierzmowania"));
+    m_dictation = inlineDictationFor(m_container, QStringLiteral("confirmation"), this, QStringLiteral("Dyktuj treść aktu bierzmowania"));
     return m_dictation;
 }
 

@@ -61,11 +61,7 @@ ConfirmationFormDialog::~ConfirmationFormDialog() { m_closed = true; }
 QFuture<bool> ConfirmationFormDialog::open(ProviderContainer &container, QWidget *context,
                                            const std::optional<QString> &parishId)
 {
-    auto *dialog = new ConfirmationFormDialog(container, parishId);
-    return showModal(context, dialog).then([](const std::any &result) {
-        const bool *saved = std::any_cast<bool>(&result);
-        return saved && *saved;
-    });
+    return showRegisterForm(context, new ConfirmationFormDialog(container, parishId));
 }
 
 QWidget *ConfirmationFormDialog::buildContent()

@@ -47,29 +47,6 @@ std::optional<db::DateTime> strictDay(const QString &text, const QRegularExpress
     return date.isValid() ? std::optional<db::DateTime>(db::DateTime(date.startOfDay())) : std::nullopt;
 }
 
-QWidget *sectionHeader(const QString &title)
-{
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("formSectionHeader"));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    label->setFont(f);
-    label->setContentsMargins(0, 12, 0, 2);
-    return label;
-}
-
-// Fields side by side, each with its share of the width.
-QWidget *row(const QList<std::pair<QWidget *, int>> &parts)
-{
-    auto *box = new QWidget;
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    for (const auto &[widget, stretch] : parts)
-        layout->addWidget(widget, stretch);
-    return box;
-}
 
 } // namespace
 
@@ -142,11 +119,7 @@ FirstCommunionFormDialog::FirstCommunionFormDialog(ProviderContainer &container,
 QFuture<bool> FirstCommunionFormDialog::open(ProviderContainer &container, QWidget *context,
                                              const std::optional<FirstCommunion> &record, const QString &parishId)
 {
-    auto *dialog = new FirstCommunionFormDialog(container, record, parishId);
-    return showModal(context, dialog).then([](const std::any &result) {
-        const bool *saved = std::any_cast<bool>(&result);
-        return saved && *saved;
-    });
+    return showRegisterForm(context, new FirstCommunionFormDialog(container, record, parishId));
 }
 
 // ---------------------------------------------------------------- building
@@ -159,11 +132,7 @@ QWidget *FirstCommunionFormDialog::textField(const QString &key, const QString &
 
 QWidget *FirstCommunionFormDialog::nameField(const QString &key, const QString &label)
 {
-    auto *f = new ValidatedNameField(m_container, key, label, true);
-    return m_fields.add(key, f,
-                 {.get = [f] { return f->text(); },
-                  .set = [f](const QString &t) { f->setText(t); },
-                  .validate = [f] { return f->validate(); }});
+    return m_fields.addChecked(key, new ValidatedNameField(m_container, key, label, true));
 }
 
 QWidget *FirstCommunionFormDialog::dateField(const QString &key, const QString &label, bool required)
@@ -176,89 +145,67 @@ QWidget *FirstCommunionFormDialog::dateField(const QString &key, const QString &
                 return label + QStringLiteral(" jest wymagane");
             return std::nullopt;
         };
-    auto *f = new ValidatedDateField(m_container, key, label, controller, validator);
-    return m_fields.add(key, f,
-                 {.get = [controller] { return controller->text(); },
-                  .set = [controller](const QString &t) { controller->setText(t); },
-                  .validate = [f] { return f->validate(); }});
+    return m_fields.addControlled(key, new ValidatedDateField(m_container, key, label, controller, validator), controller);
 }
 
 QWidget *FirstCommunionFormDialog::buildContent()
 {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(10);
+    auto *column = registerFormColumn(body);
     ProviderContainer &c = m_container;
 
     column->addWidget(new FormErrorDisplay(c, std::nullopt));
     column->addWidget(new FormLoadingIndicator(c, nullptr, QStringLiteral("Zapisywanie...")));
-    QPointer<FirstCommunionFormDialog> self(this);
-    m_dictationButton = new InlineDictationButton(
-        c, QStringLiteral("first_communion"),
-        [self](const DictationFieldMap &fields) {
-            if (self)
-                self->applyDictatedFields(fields);
-        },
-        [self] {
-            if (self)
-                self->undoDictation();
-        },
-        QStringLiteral("Dyktuj treść aktu I Komunii Świętej"));
+    m_dictationButton =
+        inlineDictationFor(c, QStringLiteral("first_communion"), this, QStringLiteral("Dyktuj treść aktu I Komunii Świętej"));
     column->addWidget(m_dictationButton);
 
-    column->addWidget(sectionHeader(QStringLiteral("Dziecko")));
-    column->addWidget(row({{nameField(QStringLiteral("firstName"), QStringLiteral("Imię dziecka")), 1},
+    column->addWidget(registerFormSection(QStringLiteral("Dziecko")));
+    column->addWidget(registerFormRow({{nameField(QStringLiteral("firstName"), QStringLiteral("Imię dziecka")), 1},
                            {nameField(QStringLiteral("lastName"), QStringLiteral("Nazwisko dziecka")), 1}}));
-    column->addWidget(row({{dateField(QStringLiteral("birthDate"), QStringLiteral("Data urodzenia"), false), 1},
+    column->addWidget(registerFormRow({{dateField(QStringLiteral("birthDate"), QStringLiteral("Data urodzenia"), false), 1},
                            {textField(QStringLiteral("birthPlace"), QStringLiteral("Miejsce urodzenia"),
                                       QStringLiteral("np. Warszawa")),
                             1}}));
-    column->addWidget(row({{textField(QStringLiteral("schoolName"), QStringLiteral("Szkoła podstawowa"),
+    column->addWidget(registerFormRow({{textField(QStringLiteral("schoolName"), QStringLiteral("Szkoła podstawowa"),
                                       QStringLiteral("np. SP nr 3 w Warszawie")),
                             2},
                            {textField(QStringLiteral("className"), QStringLiteral("Klasa"), QStringLiteral("np. 3A")), 1}}));
 
-    column->addWidget(sectionHeader(QStringLiteral("I Komunia Święta")));
+    column->addWidget(registerFormSection(QStringLiteral("I Komunia Święta")));
     column->addWidget(dateField(QStringLiteral("communionDate"), QStringLiteral("Data I Komunii Świętej"), true));
     column->addWidget(textField(QStringLiteral("placeOfCommunion"), QStringLiteral("Miejsce uroczystości"),
                                 QStringLiteral("np. Kościół parafialny")));
     column->addWidget(textField(QStringLiteral("celebrantName"), QStringLiteral("Szafarz / Celebrans"),
                                 QStringLiteral("np. ks. Jan Kowalski, proboszcz")));
 
-    column->addWidget(sectionHeader(QStringLiteral("Dane w księdze")));
+    column->addWidget(registerFormSection(QStringLiteral("Dane w księdze")));
     auto *number = new ValidatedSacramentNumberField(c, QStringLiteral("certificateNumber"), QStringLiteral("zaświadczenia"), true);
-    column->addWidget(m_fields.add(QStringLiteral("certificateNumber"), number,
-                            {.get = [number] { return number->text(); },
-                             .set = [number](const QString &t) { number->setText(t); },
-                             .validate = [number] { return number->validate(); }}));
-    column->addWidget(row({{textField(QStringLiteral("bookNumber"), QStringLiteral("Numer księgi"), QStringLiteral("np. 1")), 1},
+    column->addWidget(m_fields.addChecked(QStringLiteral("certificateNumber"), number));
+    column->addWidget(registerFormRow({{textField(QStringLiteral("bookNumber"), QStringLiteral("Numer księgi"), QStringLiteral("np. 1")), 1},
                            {textField(QStringLiteral("pageNumber"), QStringLiteral("Numer strony"), QStringLiteral("np. 15")), 1},
                            {textField(QStringLiteral("entryNumberInBook"), QStringLiteral("Numer wpisu w księdze"),
                                       QStringLiteral("np. 34")),
                             1}}));
 
-    column->addWidget(sectionHeader(QStringLiteral("Rodzice")));
+    column->addWidget(registerFormSection(QStringLiteral("Rodzice")));
     column->addWidget(textField(QStringLiteral("fatherName"), QStringLiteral("Imię i nazwisko ojca"), QString()));
-    column->addWidget(row({{textField(QStringLiteral("motherName"), QStringLiteral("Imię matki"), QString()), 1},
+    column->addWidget(registerFormRow({{textField(QStringLiteral("motherName"), QStringLiteral("Imię matki"), QString()), 1},
                            {textField(QStringLiteral("motherMaidenName"), QStringLiteral("Nazwisko panieńskie matki"),
                                       QString()),
                             1}}));
 
-    column->addWidget(sectionHeader(QStringLiteral("Weryfikacja Chrztu Świętego")));
-    column->addWidget(row({{dateField(QStringLiteral("baptismDate"), QStringLiteral("Data chrztu"), false), 1},
+    column->addWidget(registerFormSection(QStringLiteral("Weryfikacja Chrztu Świętego")));
+    column->addWidget(registerFormRow({{dateField(QStringLiteral("baptismDate"), QStringLiteral("Data chrztu"), false), 1},
                            {textField(QStringLiteral("baptismActNumber"), QStringLiteral("Nr aktu chrztu"),
                                       QStringLiteral("np. 45/2017")),
                             1}}));
     column->addWidget(textField(QStringLiteral("baptismParish"), QStringLiteral("Parafia chrztu"),
                                 QStringLiteral("np. Parafia św. Jana Chrzciciela w Radomiu")));
 
-    column->addWidget(sectionHeader(QStringLiteral("Uwagi")));
+    column->addWidget(registerFormSection(QStringLiteral("Uwagi")));
     auto *notes = new ValidatedNotesField(c, QStringLiteral("Uwagi / adnotacje kanoniczne"));
-    column->addWidget(m_fields.add(QStringLiteral("notes"), notes,
-                            {.get = [notes] { return notes->text(); },
-                             .set = [notes](const QString &t) { notes->setText(t); },
-                             .validate = [notes] { return notes->validate(); }}));
+    column->addWidget(m_fields.addChecked(QStringLiteral("notes"), notes));
     column->addStretch(1);
     return body;
 }

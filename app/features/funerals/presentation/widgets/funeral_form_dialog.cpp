@@ -61,28 +61,7 @@ std::optional<ParishConfiguration> defaultsParish(ProviderContainer &c)
     return std::nullopt;
 }
 
-QWidget *sectionTitle(const QString &title)
-{
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("formSectionHeader"));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    label->setFont(f);
-    label->setContentsMargins(0, 12, 0, 2);
-    return label;
-}
-
-QWidget *beside(QWidget *left, QWidget *right)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(left, 1);
-    layout->addWidget(right, 1);
-    return row;
-}
+QWidget *beside(QWidget *left, QWidget *right) { return registerFormRow({{left, 1}, {right, 1}}); }
 
 } // namespace
 
@@ -170,31 +149,13 @@ FuneralFormDialog::FuneralFormDialog(ProviderContainer &container, const std::op
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_scan, &QPushButton::clicked, this, [this] { openOcrSheet(); });
 
-    // The opening work runs once the dialog is up; in test mode at once.
-    if (isTestModeOrEnv(container)) {
-        startUp();
-    } else {
-        QPointer<FuneralFormDialog> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->startUp();
-        });
-    }
+    startRegisterForm(this, container, &FuneralFormDialog::startUp);
 }
 
 FuneralFormDialog::~FuneralFormDialog()
 {
     m_closed = true;
-    // Presence, listeners, the lock and its refresh go back whatever the way of closing, also
-    // while the set-up is still waiting for the backend.
-    if (m_session)
-        m_session->close();
-    try {
-        FormErrorNotifier &errors = formErrorProvider(m_container);
-        errors.clearAllErrors();
-        errors.clearSuccess();
-    } catch (...) {
-    }
+    releaseRegisterForm(m_container, m_session);
 }
 
 QFuture<bool> FuneralFormDialog::open(ProviderContainer &container, QWidget *context, const std::optional<Funeral> &act)
@@ -206,11 +167,7 @@ QFuture<bool> FuneralFormDialog::open(ProviderContainer &container, QWidget *con
 
 QWidget *FuneralFormDialog::textField(const QString &key, const QString &label, const QString &hint, int lines)
 {
-    auto *f = new ValidatedTextField(m_container, {.fieldKey = key, .label = label, .lines = lines, .hint = hint});
-    return m_fields.add(key, f,
-                 {.get = [f] { return f->text(); },
-                  .set = [f](const QString &t) { f->setText(t); },
-                  .validate = [f] { return f->validate(); }});
+    return m_fields.addChecked(key, new ValidatedTextField(m_container, {.fieldKey = key, .label = label, .lines = lines, .hint = hint}));
 }
 
 QWidget *FuneralFormDialog::dateField(const QString &key, const QString &label, const QString &wrongMessage)
@@ -231,10 +188,7 @@ QWidget *FuneralFormDialog::dateField(const QString &key, const QString &label, 
                                                  controller->setText(day.toString(dayFormat) + QLatin1Char(' ') +
                                                                      self->m_time->time().toString(QStringLiteral("HH:mm")));
                                          });
-    QWidget *shown = m_fields.add(key, field,
-                           {.get = [controller] { return controller->text(); },
-                            .set = [controller](const QString &t) { controller->setText(t); },
-                            .validate = [field] { return field->validate(); }});
+    QWidget *shown = m_fields.addControlled(key, field, controller);
     if (!withTime)
         return shown;
     m_time = new TimeField;
@@ -265,35 +219,17 @@ QWidget *FuneralFormDialog::dateField(const QString &key, const QString &label, 
 QWidget *FuneralFormDialog::buildContent()
 {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(10);
+    auto *column = registerFormColumn(body);
     ProviderContainer &c = m_container;
 
     column->addWidget(new FormErrorDisplay(c, std::nullopt));
     column->addWidget(new FormLoadingIndicator(c, nullptr, QStringLiteral("Zapisywanie...")));
-    QPointer<FuneralFormDialog> self(this);
-    m_dictationButton = new InlineDictationButton(
-        c, QStringLiteral("funeral"),
-        [self](const DictationFieldMap &fields) {
-            if (self)
-                self->applyDictatedFields(fields);
-        },
-        [self] {
-            if (self)
-                self->undoDictation();
-        },
-        QStringLiteral("Dyktuj treść aktu zgonu / pogrzebu"));
+    m_dictationButton = inlineDictationFor(c, QStringLiteral("funeral"), this, QStringLiteral("Dyktuj treść aktu zgonu / pogrzebu"));
     column->addWidget(m_dictationButton);
 
-    auto validated = [this](const QString &key, ValidatedTextField *f) {
-        return m_fields.add(key, f,
-                     {.get = [f] { return f->text(); },
-                      .set = [f](const QString &t) { f->setText(t); },
-                      .validate = [f] { return f->validate(); }});
-    };
+    auto validated = [this](const QString &key, ValidatedTextField *f) { return m_fields.addChecked(key, f); };
 
-    column->addWidget(sectionTitle(QStringLiteral("Dane osoby zmarłej")));
+    column->addWidget(registerFormSection(QStringLiteral("Dane osoby zmarłej")));
     column->addWidget(validated(QStringLiteral("funeralActNumber"),
                                 new ValidatedSacramentNumberField(c, QStringLiteral("funeralActNumber"),
                                                                   QStringLiteral("aktu zgonu"), true)));
@@ -314,7 +250,7 @@ QWidget *FuneralFormDialog::buildContent()
     column->addWidget(textField(QStringLiteral("causeOfDeath"), QStringLiteral("Przyczyna zgonu (opcjonalnie)"),
                                 QStringLiteral("np. ze starości, niewydolność krążenia")));
 
-    column->addWidget(sectionTitle(QStringLiteral("Liturgia pogrzebowa")));
+    column->addWidget(registerFormSection(QStringLiteral("Liturgia pogrzebowa")));
     const QString priestLabel = QStringLiteral("Kapłan / Celebrans (z tytułem)");
     auto *priest = new ValidatedTextField(
         c, {.fieldKey = QStringLiteral("priestPerforming"),
@@ -334,7 +270,7 @@ QWidget *FuneralFormDialog::buildContent()
                              textField(QStringLiteral("rosaryDateTime"), QStringLiteral("Modlitwa różańcowa (data/godzina)"),
                                        QStringLiteral("np. 18.05.2024 17:30"))));
 
-    column->addWidget(sectionTitle(QStringLiteral("Cmentarz i miejsce pochówku")));
+    column->addWidget(registerFormSection(QStringLiteral("Cmentarz i miejsce pochówku")));
     column->addWidget(textField(QStringLiteral("burialPlace"), QStringLiteral("Miejsce pochówku (ogólne)"),
                                 QStringLiteral("np. Cmentarz parafialny w Pucku")));
     column->addWidget(beside(textField(QStringLiteral("cemeteryName"), QStringLiteral("Nazwa cmentarza"),
@@ -342,7 +278,7 @@ QWidget *FuneralFormDialog::buildContent()
                              textField(QStringLiteral("cemeteryPlot"), QStringLiteral("Kwatera / Rząd / Grób"),
                                        QStringLiteral("np. Kwatera B, rząd 2, grób 15"))));
 
-    column->addWidget(sectionTitle(QStringLiteral("Publikacja internetowa i uwagi")));
+    column->addWidget(registerFormSection(QStringLiteral("Publikacja internetowa i uwagi")));
     auto addSwitch = [column](const QString &name, const QString &label, const QString &subtitle) {
         auto *box = new QCheckBox(label);
         box->setObjectName(name);
@@ -635,12 +571,7 @@ void FuneralFormDialog::undoDictation()
 int FuneralFormDialog::fillFromScan(const ParishRecordDto &entry)
 {
     int filled = 0;
-    auto fill = [&](const QString &key, const std::optional<QString> &value) {
-        if (value && !value->isEmpty()) {
-            setText(key, *value);
-            ++filled;
-        }
-    };
+    auto fill = [&](const QString &key, const std::optional<QString> &value) { m_fields.fillScanned(key, value, filled); };
     fill(QStringLiteral("deceasedFirstName"), entry.firstName);
     fill(QStringLiteral("deceasedLastName"), entry.lastName);
     fill(QStringLiteral("deathDate"), entry.dateOfSacrament);

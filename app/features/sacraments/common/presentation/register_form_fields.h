@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/validation/form_error_notifier.h"
 #include "core/widgets/ai_field_highlight.h"
 #include "core/widgets/modal_dialog_host.h"
+#include "core/widgets/text_controller.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
 #include "features/sacraments/common/presentation/record_edit_session.h"
 
@@ -33,6 +35,35 @@ public:
         field.highlight = new AiFieldHighlight(widget, false, QStringLiteral("Uzupełniono z dyktowania"), 12);
         m_fields.insert(key, field);
         return field.highlight;
+    }
+
+    // A field that holds its own text and check (text(), setText(), validate()).
+    template <typename Checked>
+    QWidget *addChecked(const QString &key, Checked *f)
+    {
+        return add(key, f,
+                   {.get = [f] { return f->text(); },
+                    .set = [f](const QString &t) { f->setText(t); },
+                    .validate = [f] { return f->validate(); }});
+    }
+
+    // A field whose text its controller holds (the date fields).
+    template <typename Checked>
+    QWidget *addControlled(const QString &key, Checked *f, TextController *controller)
+    {
+        return add(key, f,
+                   {.get = [controller] { return controller->text(); },
+                    .set = [controller](const QString &t) { controller->setText(t); },
+                    .validate = [f] { return f->validate(); }});
+    }
+
+    // Writes a scanned value into its field when the scan gave one; counts what it wrote.
+    void fillScanned(const QString &key, const std::optional<QString> &value, int &filled) const
+    {
+        if (value && !value->isEmpty()) {
+            setText(key, *value);
+            ++filled;
+        }
     }
 
     // A field with no widget of its own (a value the form holds elsewhere).
@@ -89,5 +120,20 @@ inline void closeRegisterForm(QWidget *form, bool &closed, const std::shared_ptr
             host->finish(true);
         else
             host->dismiss();
+    }
+}
+
+// What a register's form gives back as it goes, whatever the way of closing, also while its
+// set-up still waits for the backend: presence, listeners and the lock (not awaited), and the
+// form's errors and success.
+inline void releaseRegisterForm(ProviderContainer &container, const std::shared_ptr<RecordEditSession> &session)
+{
+    if (session)
+        session->close();
+    try {
+        FormErrorNotifier &errors = formErrorProvider(container);
+        errors.clearAllErrors();
+        errors.clearSuccess();
+    } catch (...) {
     }
 }

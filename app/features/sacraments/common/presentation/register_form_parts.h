@@ -1,16 +1,23 @@
 #pragma once
 
 #include "core/capture/scan_ports.h"
+#include "core/providers/test_switch.h"
 #include "core/theme/icon_view.h"
 #include "core/widgets/modal_dialog_host.h"
 
 #include <QFuture>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <any>
 #include <functional>
+#include <utility>
 
 // The three actions of a register's form: "Z metryki (OCR)", "Anuluj" and "Dodaj" (a new
 // act) or "Zapisz".
@@ -69,4 +76,53 @@ inline QFuture<void> scanIntoRegisterForm(QWidget *form, ProviderContainer &cont
 inline QString scanFilledText(int filled, const QString &what)
 {
     return QStringLiteral("Odczyt skanu: Wypełniono ") + QString::number(filled) + QStringLiteral(" pól ") + what;
+}
+
+// The column of a form's body, under the scroll area's bar.
+inline QVBoxLayout *registerFormColumn(QWidget *body)
+{
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(10);
+    return column;
+}
+
+// A section's title in a register's form.
+inline QLabel *registerFormSection(const QString &title)
+{
+    auto *label = new QLabel(title);
+    label->setObjectName(QStringLiteral("formSectionHeader"));
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.1);
+    label->setFont(f);
+    label->setContentsMargins(0, 12, 0, 2);
+    return label;
+}
+
+// Fields side by side, each with its share of the width.
+inline QWidget *registerFormRow(const QList<std::pair<QWidget *, int>> &parts)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (const auto &[widget, stretch] : parts)
+        layout->addWidget(widget, stretch);
+    return box;
+}
+
+// Runs a form's opening work once it is up; in test mode at once.
+template <typename Form>
+void startRegisterForm(Form *form, ProviderContainer &container, void (Form::*startUp)())
+{
+    if (isTestModeOrEnv(container)) {
+        (form->*startUp)();
+        return;
+    }
+    QPointer<Form> self(form);
+    QTimer::singleShot(0, form, [self, startUp] {
+        if (self)
+            (self.data()->*startUp)();
+    });
 }

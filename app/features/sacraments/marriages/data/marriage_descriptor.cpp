@@ -2,8 +2,6 @@
 
 #include "features/sacraments/marriages/data/models/marriage_model.h"
 
-#include <QUuid>
-
 namespace marriages {
 
 namespace {
@@ -172,26 +170,7 @@ const MarriageDescriptor &marriageDescriptor()
         d.texts.importUndoSuffix = QStringLiteral(" rekordów)");
         d.texts.logTag = QStringLiteral("MarriageDebug");
 
-        d.idOf = [](const Marriage &m) { return m.id; };
-        d.parishIdOf = [](const Marriage &m) { return m.parishId; };
-        d.actNumberOf = [](const Marriage &m) { return m.certificateNumber; };
-        d.dateOf = [](const Marriage &m) { return m.marriageDate; };
-        d.isSyncedOf = [](const Marriage &m) { return m.isSynced; };
-        d.isDeletedOf = [](const Marriage &m) { return m.isDeleted; };
-        d.withSynced = [](const Marriage &m, bool synced) {
-            Marriage copy = m;
-            copy.isSynced = synced;
-            return copy;
-        };
-        d.withId = [](const Marriage &m, const QString &id) {
-            Marriage copy = m;
-            copy.id = id;
-            return copy;
-        };
-        // New acts get random ids: two computers never meet on one.
-        d.newId = [](const QString &, const QString &, const QString &) {
-            return QUuid::createUuid().toString(QUuid::WithoutBraces);
-        };
+        setRegisterRecordFields(d, &Marriage::certificateNumber, &Marriage::marriageDate);
 
         d.actNumberColumn = QStringLiteral("certificate_number");
         d.dateColumn = QStringLiteral("date_of_marriage");

@@ -123,10 +123,7 @@ MarriageEditDialog::~MarriageEditDialog()
 
 QFuture<bool> MarriageEditDialog::open(ProviderContainer &container, QWidget *context, const std::optional<Marriage> &act)
 {
-    return showModal(context, new MarriageEditDialog(container, act)).then([](const std::any &result) {
-        const bool *saved = std::any_cast<bool>(&result);
-        return saved && *saved;
-    });
+    return showRegisterForm(context, new MarriageEditDialog(container, act));
 }
 
 // ---------------------------------------------------------------- display texts
@@ -246,20 +243,16 @@ QString MarriageEditDialog::parishText() const
 QWidget *MarriageEditDialog::textField(const QString &key, const QString &fieldKey, const QString &label,
                                        Validator validator, int lines, const QString &hint)
 {
-    auto *f = new ValidatedTextField(m_container, {.fieldKey = fieldKey,
-                                                   .label = label,
-                                                   .validator = std::move(validator),
-                                                   .lines = lines,
-                                                   .hint = hint});
-    return m_fields.add(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); },
-                          .validate = [f] { return f->validate(); }});
+    return m_fields.addChecked(key, new ValidatedTextField(m_container, {.fieldKey = fieldKey,
+                                                                         .label = label,
+                                                                         .validator = std::move(validator),
+                                                                         .lines = lines,
+                                                                         .hint = hint}));
 }
 
 QWidget *MarriageEditDialog::nameField(const QString &key, const QString &label)
 {
-    auto *f = new ValidatedNameField(m_container, key, label, true);
-    return m_fields.add(key, f, {.get = [f] { return f->text(); }, .set = [f](const QString &t) { f->setText(t); },
-                          .validate = [f] { return f->validate(); }});
+    return m_fields.addChecked(key, new ValidatedNameField(m_container, key, label, true));
 }
 
 QWidget *MarriageEditDialog::dateField(const QString &key, const QString &fieldKey, const QString &label, bool required)
@@ -267,9 +260,7 @@ QWidget *MarriageEditDialog::dateField(const QString &key, const QString &fieldK
     auto *controller = new TextController(QString(), this);
     auto *f = new ValidatedDateField(m_container, fieldKey, label, controller,
                                      required ? FormValidators::required(label) : Validator{});
-    return m_fields.add(key, f, {.get = [controller] { return controller->text(); },
-                          .set = [controller](const QString &t) { controller->setText(t); },
-                          .validate = [f] { return f->validate(); }});
+    return m_fields.addControlled(key, f, controller);
 }
 
 QWidget *MarriageEditDialog::religionField(const QString &key, const QString &label)
@@ -291,34 +282,12 @@ QWidget *MarriageEditDialog::religionField(const QString &key, const QString &la
 QWidget *MarriageEditDialog::buildContent()
 {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(10);
+    auto *column = registerFormColumn(body);
     ProviderContainer &c = m_container;
-    auto section = [column](const QString &title) {
-        auto *label = new QLabel(title);
-        label->setObjectName(QStringLiteral("formSectionHeader"));
-        QFont f = label->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.1);
-        label->setFont(f);
-        label->setContentsMargins(0, 12, 0, 2);
-        column->addWidget(label);
-    };
+    auto section = [column](const QString &title) { column->addWidget(registerFormSection(title)); };
 
     column->addWidget(new FormErrorDisplay(c, std::nullopt));
-    QPointer<MarriageEditDialog> self(this);
-    m_dictationButton = new InlineDictationButton(
-        c, QStringLiteral("marriage"),
-        [self](const DictationFieldMap &fields) {
-            if (self)
-                self->applyDictatedFields(fields);
-        },
-        [self] {
-            if (self)
-                self->undoDictation();
-        },
-        QStringLiteral("Dyktuj treść aktu małżeństwa"));
+    m_dictationButton = inlineDictationFor(c, QStringLiteral("marriage"), this, QStringLiteral("Dyktuj treść aktu małżeństwa"));
     column->addWidget(m_dictationButton);
 
     section(QStringLiteral("Dane w księdze"));
@@ -385,10 +354,7 @@ QWidget *MarriageEditDialog::buildContent()
 
     section(QStringLiteral("Uwagi"));
     auto *notes = new ValidatedNotesField(c, QStringLiteral("Notatki"));
-    column->addWidget(m_fields.add(QStringLiteral("notes"), notes,
-                            {.get = [notes] { return notes->text(); },
-                             .set = [notes](const QString &t) { notes->setText(t); },
-                             .validate = [notes] { return notes->validate(); }}));
+    column->addWidget(m_fields.addChecked(QStringLiteral("notes"), notes));
     m_inlineError = new QLabel;
     m_inlineError->setObjectName(QStringLiteral("inlineError"));
     m_inlineError->setWordWrap(true);
@@ -809,12 +775,7 @@ void MarriageEditDialog::undoDictation()
 int MarriageEditDialog::fillFromScan(const ParishRecordDto &entry)
 {
     int filled = 0;
-    auto put = [&](const QString &key, const std::optional<QString> &value) {
-        if (value && !value->isEmpty()) {
-            setText(key, *value);
-            ++filled;
-        }
-    };
+    auto put = [&](const QString &key, const std::optional<QString> &value) { m_fields.fillScanned(key, value, filled); };
     put(QStringLiteral("husbandName"), entry.firstName);
     put(QStringLiteral("wifeName"), entry.motherName);
     put(QStringLiteral("date"), entry.dateOfSacrament);
