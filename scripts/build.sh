@@ -24,11 +24,13 @@ jobs() {
 }
 JOBS=${JOBS:-$(jobs)}
 
+# SORVIA_WERROR=ON|OFF turns warnings into errors or back; unset, the build folder keeps its choice.
+WERROR_ARG=${SORVIA_WERROR:+-DSORVIA_WERROR=$SORVIA_WERROR}
 # Configure every time: new source files are picked up before moc runs.
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA_ARGS:-} $WERROR_ARG >/dev/null
 else
-  cmake -S . -B "$BUILD_DIR" >/dev/null
+  cmake -S . -B "$BUILD_DIR" $WERROR_ARG >/dev/null
 fi
 # Ninja's moc step only tracks files it already knew: make it look again (its parse cache keeps this cheap).
 find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true

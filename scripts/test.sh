@@ -4,10 +4,11 @@
 # build-asan/), so that a memory error fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A compiler warning fails the run (SORVIA_WERROR=OFF builds and tests despite one).
+export SORVIA_WERROR="${SORVIA_WERROR:-ON}"
 bash scripts/setup.sh
 bash scripts/build.sh
-# A test that fails is run once more before it counts: a timing-sensitive test on a busy machine
-# then does not sink the whole run (its first failure stays in the output).
+# Every test counts on its first try: one that passes only when run again is a fault to find.
 # The failed checks are repeated at the very end, where a shortened log still shows them.
 failed_checks() {
   grep -h -A4 -E '^(FAIL!|XPASS|QFATAL)|Received signal' "$1"/Testing/Temporary/LastTest*.log 2>/dev/null | head -120 || true
@@ -15,7 +16,7 @@ failed_checks() {
 status=0
 # This pass runs under the office's own locale (a test that holds only under C is a fault); the
 # sanitizer pass below keeps the caller's.
-(cd "${BUILD_DIR:-build}" && LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@") ||
+(cd "${BUILD_DIR:-build}" && LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@") ||
   status=$?
 if [ "$status" -ne 0 ]; then
   echo "Failed checks:" >&2
@@ -34,14 +35,14 @@ parallel=$(( mem_kb / (1024 * 1024) ))
 [ "$parallel" -lt 1 ] && parallel=1
 [ "$parallel" -gt "$(nproc)" ] && parallel=$(nproc)
 cd "$SANITIZE_DIR"
-# Reports go to files, shown at the end: a finding fails the run even when a second try of the
-# test passed, and a finding in the stand-in (a process of its own) counts too.
+# Reports go to files, shown at the end: a finding fails the run even when the test passed, and a
+# finding in the stand-in (a process of its own) counts too.
 reports="$PWD/sanitizer-reports"
 rm -rf "$reports" && mkdir -p "$reports"
 # Leaks at exit are not what this run looks for; every other finding ends the process.
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:log_path=$reports/asan:log_exe_name=1:${ASAN_OPTIONS:-}" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1:${UBSAN_OPTIONS:-}" \
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 --parallel "$parallel" "$@" || status=$?
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$parallel" "$@" || status=$?
 [ "$status" -eq 0 ] || { echo "Failed checks:" >&2; failed_checks . >&2; }
 if grep -l -E 'ERROR: AddressSanitizer|runtime error:' "$reports"/* >/dev/null 2>&1; then
   cat "$reports"/*

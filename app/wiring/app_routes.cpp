@@ -5,7 +5,6 @@
 #include "core/router/router_provider.h"
 #include "core/router/shell_frame.h"
 #include "core/ui/not_found_page.h"
-#include "core/ui/placeholder_page.h"
 #include "features/audit_logs/presentation/pages/audit_logs_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/baptisms/presentation/baptism_register_ui.h"
@@ -53,12 +52,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-// A page of a feature that has not arrived yet.
-PageBuilder placeholder(const QString &title)
-{
-    return [title](const RouteMatch &, RouteContext &) -> QWidget * { return new PlaceholderPage(title); };
-}
 
 // The Mass schedule form as a page: a new Mass hour, or the one of the path's id.
 PageBuilder massFormPage(bool withId)

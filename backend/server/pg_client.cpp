@@ -288,8 +288,8 @@ std::expected<PgResult, PgError> PgTransaction::exec(const QByteArray &sql, cons
 
 PgTransaction::PgTransaction(PgTransaction &&other) noexcept
     : m_lease(std::move(other.m_lease)), m_open(std::exchange(other.m_open, false)),
-      m_sessionEnded(other.m_sessionEnded), m_pending(std::move(other.m_pending)),
-      m_checksSession(other.m_checksSession)
+      m_pending(std::move(other.m_pending)), m_checksSession(other.m_checksSession),
+      m_sessionEnded(other.m_sessionEnded)
 {
 }
 

@@ -328,6 +328,7 @@ StandinSocket::StandinSocket(const QByteArray &apiKey) : m_socket(std::make_uniq
     QString url = StandinEnv::get().url;
     url.replace(QLatin1String("http://"), QLatin1String("ws://"));
     m_socket->open(QUrl(url + "/realtime/v1/websocket?apikey=" + QString::fromUtf8(apiKey) + "&vsn=1.0.0"));
+    // A socket that never opens is the caller's to judge, through connected().
     (void)QTest::qWaitFor([this] { return m_open || m_socket->state() == QAbstractSocket::UnconnectedState; }, 30000);
 }
 
@@ -356,6 +357,7 @@ QJsonObject StandinSocket::join(const QString &name, const QJsonObject &config, 
 QJsonObject StandinSocket::waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
 {
     QJsonObject found;
+    // No such message gives the empty object, which the caller judges.
     (void)QTest::qWaitFor([&] {
         for (qsizetype i = 0; i < m_messages.size(); ++i) {
             if (match(m_messages[i])) {

@@ -20,8 +20,8 @@ private Q_SLOTS:
         QTest::newRow("polish") << std::u16string(u"Zażółć gęślą jaźń") << std::string("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84");
         QTest::newRow("three bytes") << std::u16string(u"\u20AC") << std::string("\xE2\x82\xAC");
         QTest::newRow("surrogate pair") << std::u16string(u"\U0001F64F") << std::string("\xF0\x9F\x99\x8F");
-        QTest::newRow("lone high surrogate") << std::u16string(u"a") + char16_t(0xD83D) + u"b" << std::string();
-        QTest::newRow("high surrogate at the end") << std::u16string(u"ab") + char16_t(0xD83D) << std::string();
+        QTest::newRow("lone high surrogate") << std::u16string{u'a', char16_t(0xD83D), u'b'} << std::string();
+        QTest::newRow("high surrogate at the end") << std::u16string{u'a', u'b', char16_t(0xD83D)} << std::string();
         QTest::newRow("lone low surrogate") << char16_t(0xDE4F) + std::u16string(u"ab") << std::string();
         QTest::newRow("pair in reverse") << std::u16string{char16_t(0xDE4F), char16_t(0xD83D)} << std::string();
     }

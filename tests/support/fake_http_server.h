@@ -20,7 +20,7 @@ struct FakeHttpRequest {
 
 struct FakeHttpResponse {
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     QByteArray contentType = "application/json";
     bool silent = false; // never answer: the client runs into its time-out
     int delayMs = 0;     // answer this much later (slow services, out-of-order answers)

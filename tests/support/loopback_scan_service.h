@@ -46,7 +46,8 @@ struct LoopbackScanService {
     {
         run = page->bookAction(RecordsDataMenuAction::scanOcr);
         BatchOcrReviewDialog *shown = nullptr;
-        QTest::qWaitFor([&] { return (shown = shownDialog<BatchOcrReviewDialog>()) != nullptr; }, 30000);
+        if (!QTest::qWaitFor([&] { return (shown = shownDialog<BatchOcrReviewDialog>()) != nullptr; }, 30000))
+            QTest::qFail("the scan's review did not open", __FILE__, __LINE__);
         return shown;
     }
 

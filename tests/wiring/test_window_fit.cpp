@@ -185,7 +185,7 @@ struct FitFixture : WiredContainer {
         }
         settleEvents(10);
         // An animation that does not ask whether animations are on still has to end first.
-        QTest::qWaitFor([] { return !finiteAnimationRunning(); }, 5000);
+        QVERIFY(QTest::qWaitFor([] { return !finiteAnimationRunning(); }, 5000));
         settleEvents(3);
     }
     static bool finiteAnimationRunning()
@@ -482,10 +482,10 @@ QList<std::pair<QString, Opener>> dialogs()
          [](ProviderContainer &c, QWidget *w) {
              // Judged as the office reads it between runs: on a slow run a sync of the walk's
              // own changes may still be going, and the dialog rebuilds with each of its steps.
-             QTest::qWaitFor([&c] {
+             QVERIFY(QTest::qWaitFor([&c] {
                  const SyncStatus &s = syncStatusProvider(c).state();
                  return !s.isPushing && !s.isPulling;
-             }, 20000);
+             }, 20000));
              showAppHealthStatusDialog(w, c);
          }},
         {"assistant", [](ProviderContainer &c, QWidget *w) { shellDialogsProvider(c).showAgentSheet(w); }},
@@ -694,7 +694,10 @@ private Q_SLOTS:
                 // for the parish setup): it is judged loaded, as the office sees it, not on
                 // whichever side of that end the walk lands.
                 if (location == QLatin1String("/")) {
-                    QTest::qWaitFor([&] { return bool(dashboardInitProvider(f.c()).value()); }, 15000);
+                    if (!QTest::qWaitFor([&] { return bool(dashboardInitProvider(f.c()).value()); }, 15000)) {
+                        faults << location + QStringLiteral(": did not finish loading");
+                        return;
+                    }
                     f.settle();
                 }
             } catch (const std::exception &e) {
@@ -813,7 +816,10 @@ private Q_SLOTS:
             // Dialogs opened from this one (a confirmation) close with it.
             while (ModalDialogHost *top = f.shownHost()) {
                 top->dismiss();
-                QTest::qWaitFor([&] { return f.shownHost() != top; }, 5000);
+                if (!QTest::qWaitFor([&] { return f.shownHost() != top; }, 5000)) {
+                    faults << name + QStringLiteral(": did not close");
+                    break;
+                }
             }
         }
         names << QStringLiteral("file dialog");

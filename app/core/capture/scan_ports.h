@@ -15,18 +15,18 @@ class QWidget;
 // One register entry recognised on a scanned page.
 struct ParishRecordDto {
     QString sacramentType = QStringLiteral("chrzest"); // register word: "chrzest", "bierzmowanie", …
-    std::optional<QString> actNumber;
-    std::optional<QString> dateOfSacrament;
-    std::optional<QString> dateOfBirth;
-    std::optional<QString> firstName;
-    std::optional<QString> lastName;
-    std::optional<QString> fatherName;
-    std::optional<QString> motherName;
-    QStringList godparentsOrWitnesses;
-    std::optional<QString> placeOrParish;
-    std::optional<QString> notes;
+    std::optional<QString> actNumber{};
+    std::optional<QString> dateOfSacrament{};
+    std::optional<QString> dateOfBirth{};
+    std::optional<QString> firstName{};
+    std::optional<QString> lastName{};
+    std::optional<QString> fatherName{};
+    std::optional<QString> motherName{};
+    QStringList godparentsOrWitnesses{};
+    std::optional<QString> placeOrParish{};
+    std::optional<QString> notes{};
     double confidence = 0.9;
-    QStringList validationWarnings;
+    QStringList validationWarnings{};
 
     bool operator==(const ParishRecordDto &) const = default;
 };

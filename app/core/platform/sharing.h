@@ -11,12 +11,12 @@ public:
     static constexpr const char *facilityName = "sharing";
 
     struct Request {
-        QByteArray bytes;
-        QString fileName;
-        QString subject;
-        QString body;
+        QByteArray bytes{};
+        QString fileName{};
+        QString subject{};
+        QString body{};
         // Where the share sheet points from, in global coordinates; empty when unknown.
-        QRect anchor;
+        QRect anchor{};
     };
 
     virtual ~Sharing() = default;

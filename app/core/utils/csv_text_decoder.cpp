@@ -46,7 +46,7 @@ QString CsvTextDecoder::decodeWindows1250(QByteArrayView bytes)
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
         const char16_t mapped = u < 0x80 ? char16_t(u) : cp1250High[u - 0x80];
-        *to++ = QChar(mapped == 0 && u >= 0x80 ? QChar::ReplacementCharacter : mapped);
+        *to++ = mapped == 0 && u >= 0x80 ? QChar(QChar::ReplacementCharacter) : QChar(mapped);
     }
     return out;
 }

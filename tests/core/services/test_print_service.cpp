@@ -44,12 +44,13 @@ QString pdfTitle(const QByteArray &bytes)
 QPrintDialog *openPrintDialog()
 {
     QPrintDialog *found = nullptr;
-    QTest::qWaitFor([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QPrintDialog *>(w); d && d->isVisible())
-                found = d;
-        return found != nullptr;
-    });
+    if (!QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QPrintDialog *>(w); d && d->isVisible())
+                    found = d;
+            return found != nullptr;
+        }))
+        QTest::qFail("the print dialog did not open", __FILE__, __LINE__);
     return found;
 }
 

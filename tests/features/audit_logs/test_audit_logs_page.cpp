@@ -47,9 +47,9 @@ struct PageFixture {
     }
     void settle()
     {
-        QTest::qWaitFor([&] {
+        QVERIFY(QTest::qWaitFor([&] {
             return !audit::filteredAuditLogsProvider(c).isLoading() && !audit::auditLogsTotalCountProvider(c).isLoading();
-        });
+        }));
         QCoreApplication::processEvents();
     }
 };

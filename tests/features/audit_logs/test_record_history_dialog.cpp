@@ -40,9 +40,10 @@ struct HistoryFixture {
     {
         (void)RecordHistoryDialog::show(c, &window, "rec", "Księga Chrztów • rec", table);
         RecordHistoryDialog *d = nullptr;
-        QTest::qWaitFor([&] { return (d = shownDialog<RecordHistoryDialog>()) != nullptr; });
-        if (d)
-            QTest::qWaitFor([&] { return d->bodyState() != QLatin1String("loading"); });
+        if (!QTest::qWaitFor([&] { return (d = shownDialog<RecordHistoryDialog>()) != nullptr; }))
+            QTest::qFail("the history dialog did not open", __FILE__, __LINE__);
+        else if (!QTest::qWaitFor([&] { return d->bodyState() != QLatin1String("loading"); }))
+            QTest::qFail("the history did not load", __FILE__, __LINE__);
         return d;
     }
 };
@@ -149,7 +150,7 @@ private slots:
                  R"({"baptismNumber":"2/2020"})");
         auto &list = audit::filteredAuditLogsProvider(f.c);
         auto &count = audit::auditLogsTotalCountProvider(f.c);
-        QTest::qWaitFor([&] { return !list.isLoading() && !count.isLoading(); });
+        QVERIFY(QTest::qWaitFor([&] { return !list.isLoading() && !count.isLoading(); }));
         QCOMPARE(list.value()->size(), 1);
         RecordHistoryDialog *d = f.open();
         QFuture<void> done = d->confirmRollback();
@@ -158,7 +159,7 @@ private slots:
         QCOMPARE(snackBarMessengerProvider(f.c).current()->text, QStringLiteral("Pomyślnie przywrócono wybraną wersję rekordu!"));
         QCOMPARE(f.db.value("SELECT baptism_number FROM baptisms").toString(), QStringLiteral("1/2020"));
         QVERIFY(QTest::qWaitFor([] { return shownDialog<RecordHistoryDialog>() == nullptr; }));
-        QTest::qWaitFor([&] { return !list.isLoading() && !count.isLoading(); });
+        QVERIFY(QTest::qWaitFor([&] { return !list.isLoading() && !count.isLoading(); }));
         QCOMPARE(list.value()->size(), 2);
         QCOMPARE(list.value()->first().action, QStringLiteral("rollback"));
         QCOMPARE(*count.value(), 2); // the count under the list agrees with it

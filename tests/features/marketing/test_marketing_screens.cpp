@@ -68,11 +68,14 @@ QPushButton *buttonNamed(QWidget *root, const QString &name)
 AppDialog *dialogNamed(const QString &name)
 {
     AppDialog *found = nullptr;
-    QTest::qWaitFor([&] {
-        found = shownDialog<AppDialog>();
-        return found && found->objectName() == name;
-    }, 10000);
-    return found && found->objectName() == name ? found : nullptr;
+    if (!QTest::qWaitFor([&] {
+            found = shownDialog<AppDialog>();
+            return found && found->objectName() == name;
+        }, 10000)) {
+        QTest::qFail(qPrintable(name + QStringLiteral(" did not open")), __FILE__, __LINE__);
+        return nullptr;
+    }
+    return found;
 }
 
 } // namespace

@@ -36,11 +36,14 @@ QStringList ids(const QList<NewsletterBlock> &blocks)
 AppDialog *dialogNamed(const QString &name)
 {
     AppDialog *found = nullptr;
-    QTest::qWaitFor([&] {
-        found = shownDialog<AppDialog>();
-        return found && found->objectName() == name;
-    }, 10000);
-    return found && found->objectName() == name ? found : nullptr;
+    if (!QTest::qWaitFor([&] {
+            found = shownDialog<AppDialog>();
+            return found && found->objectName() == name;
+        }, 10000)) {
+        QTest::qFail(qPrintable(name + QStringLiteral(" did not open")), __FILE__, __LINE__);
+        return nullptr;
+    }
+    return found;
 }
 
 const QString sampleNotes = QStringLiteral(
@@ -270,7 +273,7 @@ private slots:
             if (QString::fromUtf8(name).trimmed().isEmpty())
                 add->closeDialog();
             settleEvents(20);
-            QTest::qWaitFor([] { return !shownDialog<AppDialog>(); }, 5000);
+            QVERIFY(QTest::qWaitFor([] { return !shownDialog<AppDialog>(); }, 5000));
         }
         QCOMPARE(page->recipients().size(), 2);
         QCOMPARE(page->recipients().first().value("name").toString(), QStringLiteral("Anna Nowak"));
@@ -292,7 +295,7 @@ private slots:
             QVERIFY(texts.contains(QStringLiteral("Czy na pewno chcesz wysłać newsletter do 2 aktywnych subskrybentów?")));
             confirm->findChild<QPushButton *>(QStringLiteral("confirmSend"))->click();
             settleEvents(20);
-            QTest::qWaitFor([] { return !shownDialog<AppDialog>(); }, 5000);
+            QVERIFY(QTest::qWaitFor([] { return !shownDialog<AppDialog>(); }, 5000));
         }
         QCOMPARE(page->history().size(), 2);
         const QVariantMap entry = page->history().first();

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Data wizyty:")));
         QVERIFY(lines.contains(QStringLiteral("Strona 1 z 1")));
         // The blank card keeps its six children's lines and two residents' lines, numbered.
-        for (const QString &n : {"1", "2", "3", "4", "5", "6"})
+        for (const QString n : {"1", "2", "3", "4", "5", "6"})
             QVERIFY2(lines.count(n) >= 1, qPrintable(n));
         QCOMPARE(lines.count(QStringLiteral("1")), 2);
     }

@@ -56,11 +56,11 @@ struct Palette {
     {
         dialog = std::make_unique<SpotlightDialog>(container);
         dialog->show();
-        QTest::qWaitFor([&] { return dialog->stateName() != QLatin1String("loading"); });
+        settle();
         return *dialog;
     }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(dialog->searchField(), Qt::Key(k), m); }
-    void settle() { QTest::qWaitFor([&] { return dialog->stateName() != QLatin1String("loading"); }); }
+    void settle() { QVERIFY(QTest::qWaitFor([&] { return dialog->stateName() != QLatin1String("loading"); })); }
 };
 
 // The palette the program opened over the window, once it shows its results.
@@ -70,7 +70,8 @@ SpotlightDialog *shownPalette(QWidget &window)
     if (!QTest::qWaitFor([&] { return (d = window.findChild<SpotlightDialog *>()) != nullptr
                                       || (d = qApp->activeWindow() ? qApp->activeWindow()->findChild<SpotlightDialog *>() : nullptr); }))
         return nullptr;
-    QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results"); });
+    if (!QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results"); }))
+        QTest::qFail("the palette showed no results", __FILE__, __LINE__);
     return d;
 }
 
@@ -272,7 +273,7 @@ private slots:
         SpotlightDialog *d = shownPalette(window);
         QVERIFY(d);
         QTest::keyClicks(d->searchField(), "nowa rodzina");
-        QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results") && d->items().size() == 1; });
+        QVERIFY(QTest::qWaitFor([&] { return d->stateName() == QLatin1String("results") && d->items().size() == 1; }));
         QTest::keyClick(d->searchField(), Qt::Key_Return);
         awaitFuture(closed);
         QCOMPARE(check->opened, QStringList{"form:5:test_parish"});

@@ -103,7 +103,7 @@ int runAndKill(const QString &child, const QString &folder, QRandomGenerator &rn
     if (!process.waitForStarted(10000))
         qFatal("the writer did not start");
     QByteArray out;
-    // Until it writes, then a random moment more.
+    // Until it writes, then a random moment more: one that never acknowledges is killed all the same.
     (void)QTest::qWaitFor([&] {
         out += process.readAllStandardOutput();
         return out.contains("ACK ");

@@ -25,16 +25,16 @@ struct AuditLogEntry {
     db::DateTime createdAt;
 
     struct DbFields {
-        QString action;
-        QString affectedTable;
-        db::DateTime createdAt;
-        QString id;
-        std::optional<QString> newValues;
-        std::optional<QString> oldValues;
-        QString parishId;
-        std::optional<QString> recordId;
-        std::optional<QString> userEmail;
-        QString userId;
+        QString action{};
+        QString affectedTable{};
+        db::DateTime createdAt{};
+        QString id{};
+        std::optional<QString> newValues{};
+        std::optional<QString> oldValues{};
+        QString parishId{};
+        std::optional<QString> recordId{};
+        std::optional<QString> userEmail{};
+        QString userId{};
     };
 
     // Never fails: a value text that is not a JSON object gives none, its text is kept.

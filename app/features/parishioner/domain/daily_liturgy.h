@@ -20,8 +20,8 @@ struct DailyLiturgyContent {
     QString psalmRefrain;
     QString psalmText;
     // Both set (Sunday) or both absent.
-    std::optional<QString> secondReadingReference;
-    std::optional<QString> secondReadingText;
+    std::optional<QString> secondReadingReference{};
+    std::optional<QString> secondReadingText{};
     QString gospelReference;
     QString gospelText;
     QString patronTitle;

@@ -37,9 +37,9 @@ struct RecordedRequest {
 
 struct FakeResponse {
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     QByteArray contentType = "application/json";
-    QList<QPair<QByteArray, QByteArray>> headers;
+    QList<QPair<QByteArray, QByteArray>> headers{};
     bool hang = false; // never answer
 
     static FakeResponse json(int status, const QJsonValue &value);

@@ -12,7 +12,7 @@ struct Figures {
     int baptisms = 0;
     int funerals = 0;
     int withSacraments = 0;
-    QList<QPair<int, int>> marriagesByMonth; // month, count
+    QList<QPair<int, int>> marriagesByMonth{}; // month, count
     int campaigns = 0;
     int recipients = 0;
     double openRate = 0;

@@ -17,7 +17,8 @@ T firstDelivery(const std::function<families::LiveSubscription(families::LiveSin
         if (!got)
             got = r;
     });
-    QTest::qWaitFor([&] { return got.has_value(); }, 30000);
+    if (!QTest::qWaitFor([&] { return got.has_value(); }, 30000))
+        QTest::qFail("the subscription delivered nothing", __FILE__, __LINE__);
     if (!got || !*got)
         return T{};
     return **got;

@@ -233,7 +233,7 @@ class TestPastoralVisitsPage : public QObject {
             awaitFuture(f.repository()->addFamily(family("g1", "Inna", "Akacjowa", "1")));
             page = new PastoralVisitsPage(f.c, nullptr);
             holder = SetupFixture::themed(page, QSize(1100, 900));
-            QTest::qWaitFor([&] { return familyNotifierProvider(f.c).state().families.size() == 7; }, 30000);
+            QVERIFY(QTest::qWaitFor([&] { return familyNotifierProvider(f.c).state().families.size() == 7; }, 30000));
         }
         ~Page() { delete holder; }
         QString figure(int i) const { return page->figures()->card(i)->value(); }

@@ -55,7 +55,8 @@ struct DetailsFixture : FamiliesUiFixture {
     FamilyDetailsPage *open(const QString &id)
     {
         auto *page = window.show(new FamilyDetailsPage(c, nullptr, id));
-        QTest::qWaitFor([&] { return page->bodyKey() != QLatin1String("loading"); }, 30000);
+        if (!QTest::qWaitFor([&] { return page->bodyKey() != QLatin1String("loading"); }, 30000))
+            QTest::qFail("the family did not load", __FILE__, __LINE__);
         settleEvents(5);
         return page;
     }

@@ -65,10 +65,10 @@ struct PageFixture : FirstCommunionUiFixture {
     void catchUp()
     {
         FirstCommunionUiFixture::catchUp();
-        QTest::qWaitFor([&] {
+        QVERIFY(QTest::qWaitFor([&] {
             const auto &state = list().state();
             return state.status != RegisterListStatus::loading && !state.isRefreshing;
-        }, 30000);
+        }, 30000));
         settleEvents(3);
     }
     QStringList shownIds() const

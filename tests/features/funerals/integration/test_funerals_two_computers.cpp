@@ -40,7 +40,10 @@ struct Lab : RegisterLab<Register> {
         all.includeDeleted = true;
         all.updatedAfter = QDateTime::fromMSecsSinceEpoch(1000);
         const QFuture<QList<QJsonObject>> f = postgrestApiProvider(*a->container).select(QStringLiteral("funerals"), all);
-        QTest::qWaitFor([&] { return f.isFinished(); }, 30000);
+        if (!QTest::qWaitFor([&] { return f.isFinished(); }, 30000)) {
+            QTest::qFail("the backend did not answer", __FILE__, __LINE__);
+            return {};
+        }
         for (const QJsonObject &row : f.result())
             if (row.value(QStringLiteral("id")).toString() == id)
                 return row;

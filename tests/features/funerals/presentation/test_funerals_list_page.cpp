@@ -70,7 +70,7 @@ struct PageFixture : SetupFixture {
         auto &list = funerals::funeralNotifierProvider(c);
         list.getFunerals(QStringLiteral("test_parish"));
         // Shown once the new subscription's first list has been narrowed on the worker.
-        QTest::qWaitFor([&] { return list.state().status == RegisterListStatus::loaded && !list.state().isRefreshing; }, 30000);
+        QVERIFY(QTest::qWaitFor([&] { return list.state().status == RegisterListStatus::loaded && !list.state().isRefreshing; }, 30000));
         QThreadPool::globalInstance()->waitForDone(5000);
         settleEvents(10);
     }

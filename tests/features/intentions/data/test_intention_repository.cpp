@@ -238,7 +238,7 @@ private slots:
         // The use case throws the failure itself.
         intentions::CreateIntention create{f.repository};
         auto thrown = create(IntentionDb::intention("b", QDate(2024, 5, 2)));
-        QTest::qWaitFor([&] { return thrown.isFinished(); });
+        QVERIFY(QTest::qWaitFor([&] { return thrown.isFinished(); }));
         try {
             thrown.waitForFinished();
             QFAIL("expected the failure");

@@ -53,7 +53,7 @@ struct OpenForm {
         : holder(SetupFixture::themed(new QWidget, window))
     {
         result = showIntentionFormDialog(f.c, holder.get(), day, preset, edited);
-        QTest::qWaitFor([&] { return (dialog = shownDialog<IntentionFormDialog>()) && dialog->isInitialised(); }, 10000);
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownDialog<IntentionFormDialog>()) && dialog->isInitialised(); }, 10000));
     }
 };
 

@@ -58,7 +58,7 @@ struct CalendarPage {
     void select(const QDate &d)
     {
         notifier().onDaySelected(QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(0, 0)));
-        QTest::qWaitFor([&] { return notifier().state().selectedDay.date() == d && page->dayView()->day() == d; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return notifier().state().selectedDay.date() == d && page->dayView()->day() == d; }, 5000));
     }
     QString message() { return intentionsTestMessageProvider(c).state().value_or(QString()); }
     IntentionCard *card(const QString &id)

@@ -38,7 +38,8 @@ FirstCommunionDialog *open(ProviderContainer &c, QWidget *window, QFuture<std::o
 {
     *result = FirstCommunionDialog::show(c, window);
     FirstCommunionDialog *d = nullptr;
-    QTest::qWaitFor([&] { return (d = shownDialog<FirstCommunionDialog>()) != nullptr; }, 10000);
+    if (!QTest::qWaitFor([&] { return (d = shownDialog<FirstCommunionDialog>()) != nullptr; }, 10000))
+        QTest::qFail("the dialog did not open", __FILE__, __LINE__);
     return d;
 }
 

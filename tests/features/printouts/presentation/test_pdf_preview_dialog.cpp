@@ -68,19 +68,21 @@ struct DialogOnScreen {
     PdfPreviewDialog *open()
     {
         closed = PdfPreviewDialog::show(f.c, f.window.get());
-        QTest::qWaitFor([&] { return (dialog = shownDialog<PdfPreviewDialog>()) != nullptr; }, 10000);
+        if (!QTest::qWaitFor([&] { return (dialog = shownDialog<PdfPreviewDialog>()) != nullptr; }, 10000))
+            QTest::qFail("the preview did not open", __FILE__, __LINE__);
         UiKitWindow::settle();
         return dialog;
     }
     AppDialog *selector()
     {
         AppDialog *found = nullptr;
-        QTest::qWaitFor(
-            [&] {
-                found = shownDialog<AppDialog>();
-                return found && found->objectName() == QStringLiteral("styleSelector");
-            },
-            10000);
+        if (!QTest::qWaitFor(
+                [&] {
+                    found = shownDialog<AppDialog>();
+                    return found && found->objectName() == QStringLiteral("styleSelector");
+                },
+                10000))
+            QTest::qFail("the style selector did not open", __FILE__, __LINE__);
         return found;
     }
 };

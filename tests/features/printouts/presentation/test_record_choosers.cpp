@@ -50,7 +50,8 @@ RecordChooserDialog *shown(UiKitWindow &w, QFuture<QList<RecordChooserRow>> rows
 {
     *result = showRecordChooser(w.get(), baptismTexts(), rows);
     RecordChooserDialog *d = nullptr;
-    QTest::qWaitFor([&] { return (d = shownDialog<RecordChooserDialog>()) != nullptr; }, 10000);
+    if (!QTest::qWaitFor([&] { return (d = shownDialog<RecordChooserDialog>()) != nullptr; }, 10000))
+        QTest::qFail("the chooser did not open", __FILE__, __LINE__);
     return d;
 }
 

@@ -30,7 +30,6 @@ void fill(QString &v, const QString &name, bool full, int n)
     v = full ? name + QStringLiteral(" Żółć \"x\"\t\\ %1").arg(n) : QString();
 }
 void fill(qint64 &v, const QString &, bool full, int n) { v = full ? 7 + n : 0; }
-void fill(double &v, const QString &, bool full, int n) { v = full ? 1.25 + n : 0; }
 void fill(bool &v, const QString &, bool full, int) { v = full; }
 // With a part below the second, in UTC and in local time: the stored form keeps whole seconds.
 void fill(db::DateTime &v, const QString &, bool, int n)

@@ -54,6 +54,7 @@ struct Store {
     template <typename T>
     QString errorOf(QFuture<T> f)
     {
+        // Runs the event loop meanwhile; waitForFinished() below then waits out whatever is left.
         (void)QTest::qWaitFor([&] { return f.isFinished(); }, 30000);
         try {
             f.waitForFinished();

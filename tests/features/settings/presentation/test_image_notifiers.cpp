@@ -42,7 +42,8 @@ struct ImageFixture : ParishContainer {
     LogoNotifier &loadedLogo()
     {
         LogoNotifier &n = logo();
-        QTest::qWaitFor([&] { return !n.state().isLoading; }, 30000);
+        if (!QTest::qWaitFor([&] { return !n.state().isLoading; }, 30000))
+            QTest::qFail("the logo did not load", __FILE__, __LINE__);
         return n;
     }
 };

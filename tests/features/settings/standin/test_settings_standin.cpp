@@ -95,7 +95,8 @@ struct Computer {
     LogoNotifier &logo()
     {
         LogoNotifier &n = logoNotifierProvider(c);
-        QTest::qWaitFor([&] { return !n.state().isLoading; }, 30000);
+        if (!QTest::qWaitFor([&] { return !n.state().isLoading; }, 30000))
+            QTest::qFail("the logo did not load", __FILE__, __LINE__);
         return n;
     }
 };
@@ -327,7 +328,7 @@ private Q_SLOTS:
         const ParishBackupListItem item = tile->item();
 
         // Restores of a listed backup in both modes; the e-mail goes to the signed-in user.
-        for (const QString mode : {QStringLiteral("upsert"), QStringLiteral("replaceAll")}) {
+        for (const QString &mode : {QStringLiteral("upsert"), QStringLiteral("replaceAll")}) {
             chooseRestoreMode(&window, mode);
             awaitFuture(section->restore(item), 30000);
             QVERIFY2(bar.current()->kind == SnackBarMessenger::Kind::Success, qPrintable(bar.current()->text));

@@ -31,7 +31,8 @@ struct DialogFixture : ConsoleFixture {
     W *shown()
     {
         W *w = nullptr;
-        QTest::qWaitFor([&] { return (w = shownDialog<W>()) != nullptr; }, 10000);
+        if (!QTest::qWaitFor([&] { return (w = shownDialog<W>()) != nullptr; }, 10000))
+            QTest::qFail("the dialog did not open", __FILE__, __LINE__);
         return w;
     }
 };
@@ -39,7 +40,8 @@ struct DialogFixture : ConsoleFixture {
 template <typename T>
 std::optional<T> resultOf(QFuture<T> f)
 {
-    QTest::qWaitFor([&] { return f.isFinished(); }, 10000);
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 10000))
+        QTest::qFail("the dialog did not close", __FILE__, __LINE__);
     return f.isFinished() && f.resultCount() ? std::optional<T>(f.result()) : std::nullopt;
 }
 

@@ -37,7 +37,8 @@ template <typename W>
 W *waitShown()
 {
     W *w = nullptr;
-    QTest::qWaitFor([&] { return (w = shownDialog<W>()) != nullptr; }, 10000);
+    if (!QTest::qWaitFor([&] { return (w = shownDialog<W>()) != nullptr; }, 10000))
+        QTest::qFail("the dialog did not open", __FILE__, __LINE__);
     return w;
 }
 

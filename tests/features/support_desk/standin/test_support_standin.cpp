@@ -322,7 +322,7 @@ private slots:
         if (diocese.isEmpty()) {
             diocese = uniqueId(QStringLiteral("Diecezja Znaków "));
             StandinSql sql;
-            for (const QString &name : {"Parafia przy przecinku", "Parafia (Fara) nawias", "Parafia \"Święty\" cudzysłów",
+            for (const QString name : {"Parafia przy przecinku", "Parafia (Fara) nawias", "Parafia \"Święty\" cudzysłów",
                                         "Parafia 100% procent", "Parafia a_b podkreślnik", "Parafia 1000 procent",
                                         "Parafia axb podkreślnik", "Parafia Fara bez nawiasu"})
                 seedDirectory(sql, uniqueId(QStringLiteral("lit-")), name, diocese, QStringLiteral("Miasto"),

@@ -78,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(lab.a->sync().success);
         writeFamilies(*lab.a, lab, "first", 40, 1);
         QFuture<SyncResult> running = lab.a->engine().synchronizeAll();
+        // Ideally mid-push; a push that sends nothing in time still has the second batch behind it.
         (void)QTest::qWaitFor([&] { return running.isFinished() || lab.a->value("SELECT count(*) FROM sync_outbox WHERE status = 'sent'").toInt() > 0; },
                         30000);
         writeFamilies(*lab.a, lab, "second", 200, 2);

@@ -49,12 +49,12 @@ public:
 
     // Each part that is given replaces the person's part; an inner none clears it.
     struct PersonPatch {
-        std::optional<QString> firstName;
-        std::optional<QString> lastName;
-        std::optional<std::optional<QString>> maidenName; // the mother only
-        std::optional<std::optional<int>> age;
-        std::optional<QString> religion;
-        std::optional<QString> address;
+        std::optional<QString> firstName{};
+        std::optional<QString> lastName{};
+        std::optional<std::optional<QString>> maidenName{}; // the mother only
+        std::optional<std::optional<int>> age{};
+        std::optional<QString> religion{};
+        std::optional<QString> address{};
     };
     void updateFather(const PersonPatch &p);
     void updateMother(const PersonPatch &p);

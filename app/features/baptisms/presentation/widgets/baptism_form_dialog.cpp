@@ -87,8 +87,6 @@ const QList<PersonKeys> persons{{"father", "father", false, true},
                                 {"godfather", "godfather", false, false},
                                 {"godmother", "godmother", false, false}};
 
-QString cap(const QString &part) { return part.left(1).toUpper() + part.mid(1); }
-
 } // namespace
 
 BaptismFormDialog::BaptismFormDialog(ProviderContainer &container, const std::optional<Baptism> &act, QWidget *parent)

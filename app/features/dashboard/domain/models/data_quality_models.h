@@ -39,18 +39,18 @@ inline constexpr int dataQualityTargetTypeCount = 9;
 // One finding of the scan with its proposed repair. Findings are the same finding when their
 // issueId is the same, whatever else differs.
 struct DataQualityIssue {
-    QString issueId;
+    QString issueId{};
     DataQualityTargetType targetType = DataQualityTargetType::family;
-    QString targetId;
-    QString recordLabel;
-    QString fieldLabel;
-    QString columnKey;
-    std::optional<QString> storedValue;
-    QString proposedValue;
-    QString description;
+    QString targetId{};
+    QString recordLabel{};
+    QString fieldLabel{};
+    QString columnKey{};
+    std::optional<QString> storedValue{};
+    QString proposedValue{};
+    QString description{};
     DataQualityIssueCategory category = DataQualityIssueCategory::textFormatting;
     bool autoFixable = false;
-    std::optional<QString> assistantNote;
+    std::optional<QString> assistantNote{};
 
     bool operator==(const DataQualityIssue &o) const { return issueId == o.issueId; }
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace families {
 
@@ -577,7 +578,7 @@ int CardRowView::arrange(int width, QList<Placed> *out) const
         // below its least width keeps that width, and the rest share what remains: given each
         // its least width on top of an equal share, the row ran past its right edge.
         int share = std::max(0, width - fixed);
-        QList<bool> held(n, false);
+        std::vector<bool> held(std::size_t(n), false);
         for (bool again = true; again;) {
             again = false;
             for (qsizetype i = 0; i < n; ++i) {

@@ -38,20 +38,20 @@ struct Intention {
     // Every field but notes and isDeleted can be replaced; those two always come from the
     // record copied (an optional field cannot be cleared this way either).
     struct Patch {
-        std::optional<QString> id;
-        std::optional<QString> parishId;
-        std::optional<QString> intentionTypeId;
-        std::optional<QString> priestId;
-        std::optional<QDateTime> intentionDate;
-        std::optional<QString> time;
-        std::optional<QString> description;
-        std::optional<QString> orderedBy;
-        std::optional<double> amount;
-        std::optional<bool> isPaid;
-        std::optional<bool> isRecorded;
-        std::optional<QDateTime> createdAt;
-        std::optional<QDateTime> updatedAt;
-        std::optional<bool> isSynced;
+        std::optional<QString> id{};
+        std::optional<QString> parishId{};
+        std::optional<QString> intentionTypeId{};
+        std::optional<QString> priestId{};
+        std::optional<QDateTime> intentionDate{};
+        std::optional<QString> time{};
+        std::optional<QString> description{};
+        std::optional<QString> orderedBy{};
+        std::optional<double> amount{};
+        std::optional<bool> isPaid{};
+        std::optional<bool> isRecorded{};
+        std::optional<QDateTime> createdAt{};
+        std::optional<QDateTime> updatedAt{};
+        std::optional<bool> isSynced{};
     };
     Intention copyWith(const Patch &patch) const;
 

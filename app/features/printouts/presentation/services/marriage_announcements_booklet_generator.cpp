@@ -131,7 +131,8 @@ QFuture<QByteArray> MarriageAnnouncementsBookletGenerator::generate(const QList<
 {
     const PdfFont italic = SafePdfFontHelper::instance().loadItalicFont();
     ParishConfiguration parish = configuration;
-    parish.logoPath = parish.signaturePath = std::nullopt;
+    parish.logoPath = std::nullopt;
+    parish.signaturePath = std::nullopt;
     return certificate_skeleton::generate(parish, QStringLiteral("pl"), [marriages, periodLabel, italic](const certificate_skeleton::Context &c) {
         return document(marriages, c.configuration, periodLabel, c.regular, c.bold, italic);
     });

@@ -119,7 +119,8 @@ QFuture<QByteArray> MemorialsBookletGenerator::generate(const QList<MemorialEntr
     const PdfFont italic = SafePdfFontHelper::instance().loadItalicFont();
     // The booklet prints no image: the skeleton gets the parish without its logo and signature.
     ParishConfiguration parish = configuration;
-    parish.logoPath = parish.signaturePath = std::nullopt;
+    parish.logoPath = std::nullopt;
+    parish.signaturePath = std::nullopt;
     return certificate_skeleton::generate(parish, QStringLiteral("pl"), [entries, italic](const certificate_skeleton::Context &c) {
         return document(entries, c.configuration, c.regular, c.bold, italic);
     });

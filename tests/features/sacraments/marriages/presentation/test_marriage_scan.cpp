@@ -15,7 +15,7 @@ struct ScanFixture : MarriageUiFixture {
     ScanFixture()
     {
         page = window.show(new MarriagesListPage(c, nullptr));
-        QTest::qWaitFor([&] { return list().state().status == RegisterListStatus::loaded; }, 30000);
+        QVERIFY(QTest::qWaitFor([&] { return list().state().status == RegisterListStatus::loaded; }, 30000));
     }
 };
 

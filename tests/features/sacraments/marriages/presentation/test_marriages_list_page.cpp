@@ -37,7 +37,7 @@ struct PageFixture : MarriageUiFixture {
              makeMarriage("b", "3/2023", "Piotr Wójcik", "Ewa Lis", {2023, 6, 1}),
              makeMarriage("c", "40/2022", "Adam Mazur", "Zofia Kot", {2022, 2, 1})});
         page = window.show(new MarriagesListPage(c, nullptr));
-        QTest::qWaitFor([&] { return list().state().status == RegisterListStatus::loaded && page->shown().size() == 3; }, 30000);
+        QVERIFY(QTest::qWaitFor([&] { return list().state().status == RegisterListStatus::loaded && page->shown().size() == 3; }, 30000));
     }
     QStringList shownIds() const
     {
