@@ -1,8 +1,8 @@
-#include "main.h"
+#include "base/config/test_mode.h"
 
-#include "core/startup/app_startup.h"
-#include "core/theme/sorvia_fonts.h"
-#include "sorvia_export.h"
+#include "kit/startup/app_startup.h"
+#include "kit/theme/sorvia_fonts.h"
+#include "base/sorvia_export.h"
 #include "wiring/production_wiring.h"
 
 #include <QMainWindow>

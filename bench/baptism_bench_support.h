@@ -6,7 +6,7 @@
 
 #include "ratio_reporter.h"
 
-#include "core/utils/allocator_arenas.h"
+#include "base/utils/allocator_arenas.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 

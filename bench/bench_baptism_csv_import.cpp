@@ -15,7 +15,7 @@
 #include "core/data/mixins/import_journal.h"
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/data/datasources/baptism_local_datasource.h"

@@ -4,15 +4,15 @@
 
 #include "ratio_reporter.h"
 
-#include "core/sync/async_task.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/widget_kit.h"
+#include "base/async/async_task.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
-#include "core/commands/command_history.h"
+#include "kit/commands/command_history.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
-#include "l10n/app_localizations.h"
-#include "main.h"
+#include "kit/l10n/app_localizations.h"
+#include "base/config/test_mode.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

@@ -11,8 +11,8 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_hydration_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/widget_kit.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 #include "features/families/data/mappers/family_mapper.h"
@@ -21,8 +21,8 @@
 #include "features/families/presentation/providers/family_card_providers.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/families/presentation/widgets/card_row_view.h"
-#include "l10n/app_localizations.h"
-#include "main.h"
+#include "kit/l10n/app_localizations.h"
+#include "base/config/test_mode.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "register_bench.h"
 
-#include "core/utils/csv_import_report.h"
+#include "base/utils/csv_import_report.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
 #include "features/funerals/data/funeral_descriptor.h"
 #include "features/funerals/data/models/funeral_mapper.h"

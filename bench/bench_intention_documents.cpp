@@ -3,7 +3,7 @@
 #include "painting_bench_main.h"
 
 #include "core/pdf/pdf_text.h"
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 #include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
 

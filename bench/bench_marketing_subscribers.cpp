@@ -4,7 +4,7 @@
 #include "ratio_reporter.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "core/services/listmonk_service.h"
 #include "features/marketing/domain/entities/subscriber_list.h"
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"

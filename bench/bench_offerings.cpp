@@ -5,7 +5,7 @@
 #include "database_fixture.h"
 #include "ratio_reporter.h"
 
-#include "core/utils/fixed_decimal.h"
+#include "base/utils/fixed_decimal.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "features/offerings/data/datasources/offering_local_store.h"
 #include "features/offerings/data/repositories/offering_repository_impl.h"

@@ -4,7 +4,7 @@
 // pages, longest stall, peak resident memory; 1 000 and 100 000 acts show how time and
 // memory grow with the book.
 
-#include "core/utils/asset_paths.h"
+#include "base/utils/asset_paths.h"
 #include "features/printouts/presentation/providers/pdf_generator_providers.h"
 
 #include "painting_bench_main.h"

@@ -17,12 +17,12 @@
 #include "ratio_reporter.h"
 #include "ui_thread_meter.h"
 
-#include "core/commands/command_history.h"
+#include "kit/commands/command_history.h"
 #include "core/services/database_request_queue.h"
-#include "core/theme/app_theme.h"
-#include "core/utils/act_number_sort_utils.h"
-#include "core/utils/allocator_arenas.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "base/utils/act_number_sort_utils.h"
+#include "base/utils/allocator_arenas.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
@@ -39,8 +39,8 @@
 #include "features/sacraments/marriages/presentation/pages/marriages_list_page.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 #include "features/sacraments/common/register_repository_impl.h"
-#include "l10n/app_localizations.h"
-#include "main.h"
+#include "kit/l10n/app_localizations.h"
+#include "base/config/test_mode.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

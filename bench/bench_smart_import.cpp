@@ -7,7 +7,7 @@
 // an error. Prints the raw/import time ratio, the import's share of raw throughput, at the end.
 
 #include "baptism_bench_support.h"
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/data/datasources/baptism_local_datasource.h"
 

@@ -8,8 +8,8 @@
 #include "../runner/first_window_probe.h"
 #include "ratio_reporter.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/sorvia_fonts.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/sorvia_fonts.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // Starts its own throw-away stand-in; prints the ratio.
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
-#include "core/utils/allocator_arenas.h"
+#include "base/utils/allocator_arenas.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 #include "data/remote/supabase_client.h"
@@ -13,7 +13,7 @@
 #include "features/sync/data/services/pulled_row_applier.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "features/sync/presentation/widgets/sync_overlay.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 #include "pg_client.h"
 #include "standin_bench_support.h"
 

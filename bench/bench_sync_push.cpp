@@ -7,7 +7,7 @@
 // one body and marked sent in one statement).
 // Starts its own throw-away stand-in. PUSH_TRACE=1 prints every wait of the UI thread over 20 ms.
 #include "baptism_bench_support.h"
-#include "core/utils/allocator_arenas.h"
+#include "base/utils/allocator_arenas.h"
 #include "import_bench_support.h"
 #include "core/services/device_id_service.h"
 #include "core/sync/postgrest_api.h"
@@ -17,7 +17,7 @@
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/data/datasources/baptism_local_datasource.h"
 #include "features/sync/data/services/improved_sync_service.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 #include "pg_client.h"
 #include "standin_bench_support.h"
 #include "ui_thread_meter.h"

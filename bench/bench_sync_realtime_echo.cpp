@@ -17,7 +17,7 @@
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 #include "pg_client.h"
 #include "standin_bench_support.h"
 #include "ui_thread_meter.h"

@@ -5,10 +5,10 @@
 #include "../tests/support/register_demo_page.h"
 #include "ratio_reporter.h"
 
-#include "core/providers/provider_container.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/widget_kit.h"
-#include "l10n/app_localizations.h"
+#include "base/providers/provider_container.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/widget_kit.h"
+#include "kit/l10n/app_localizations.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/allocator_arenas.h"
+#include "base/utils/allocator_arenas.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>

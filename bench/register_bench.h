@@ -25,10 +25,10 @@
 
 #include "baptism_bench_support.h"
 
-#include "core/commands/command_history.h"
+#include "kit/commands/command_history.h"
 #include "core/data/mixins/parish_mirror_mixin.h"
-#include "core/utils/act_number_sort_utils.h"
-#include "core/utils/csv_codec.h"
+#include "base/utils/act_number_sort_utils.h"
+#include "base/utils/csv_codec.h"
 #include "features/sacraments/common/register_list_notifier.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "application_module.h"
 
-#include "core/platform/platform_facilities.h"
+#include "base/platform/platform_facilities.h"
 
 #include <QLibrary>
 

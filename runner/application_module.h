@@ -6,7 +6,7 @@
 
 class PlatformFacilities;
 
-// The module's entry (sorvia_app_main in app/sorvia_export.h): the arguments without the
+// The module's entry (sorvia_app_main in app/base/sorvia_export.h): the arguments without the
 // program path as UTF-8, and the host window (a QMainWindow *). The program owns the
 // QApplication and the message loop; the entry builds the first view and returns 0, or
 // anything else when it cannot start.

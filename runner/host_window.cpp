@@ -1,8 +1,8 @@
 #include "host_window.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/theme/splash_mark.h"
-#include "core/theme/system_theme.h"
+#include "base/platform/platform_facilities.h"
+#include "kit/theme/splash_mark.h"
+#include "kit/theme/system_theme.h"
 #include "facility_registration.h"
 #include "launch_screen.h"
 #include "window_geometry.h"

@@ -1,7 +1,7 @@
 #include "launch_screen.h"
 
-#include "core/theme/splash_mark.h"
-#include "core/widgets/rounded_pixmap.h"
+#include "kit/theme/splash_mark.h"
+#include "kit/widgets/rounded_pixmap.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "command_line_arguments.h"
-#include "core/utils/allocator_arenas.h"
+#include "base/utils/allocator_arenas.h"
 #include "engine_project.h"
 #include "facilities/single_instance_deep_links.h"
 #include "first_window_probe.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/router/app_paths.h"
-#include "core/router/router.h"
+#include "kit/router/app_paths.h"
+#include "kit/router/router.h"
 
 class ProviderContainer;
 class QUrlQuery;

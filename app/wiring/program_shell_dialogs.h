@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/shell_dialogs.h"
+#include "kit/ui/shell_dialogs.h"
 
 // The program's own windows behind the shell's requests: the intention form, the search
 // palette, the assistant panel and the support contact form.

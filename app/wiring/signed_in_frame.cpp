@@ -1,8 +1,8 @@
 #include "wiring/signed_in_frame.h"
 
 #include "core/services/session_recovery_manager.h"
-#include "core/services/user_scope_controller.h"
-#include "core/ui/shell_dialogs.h"
+#include "data/local/user_scope_controller.h"
+#include "kit/ui/shell_dialogs.h"
 #include "features/assistant/presentation/floating_ai_fab.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/sync/data/realtime/realtime_sync_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/screen_info.h"
+#include "base/platform/screen_info.h"
 
 // The monitors as Qt sees them, in device-independent pixels.
 class DesktopScreenInfo : public ScreenInfo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/url_launcher.h"
+#include "base/platform/url_launcher.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/file_save_dialog.h"
+#include "base/utils/file_save_dialog.h"
 #include "facilities/dialog_file_selector.h"
 
 // Exports through the system's save dialog, opened in the user's documents folder with the

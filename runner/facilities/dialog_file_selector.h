@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/file_selector.h"
+#include "base/platform/file_selector.h"
 
 // The system's open and save dialogs through QFileDialog, over the active window.
 class DialogFileSelector : public FileSelector {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/window_manager.h"
+#include "base/platform/window_manager.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/sharing.h"
+#include "base/platform/sharing.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/connectivity.h"
+#include "base/platform/connectivity.h"
 
 #include <QNetworkInformation>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/deep_links.h"
+#include "base/platform/deep_links.h"
 
 #include <QObject>
 #include <QStringList>

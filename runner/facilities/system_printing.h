@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/printing.h"
+#include "base/platform/printing.h"
 
 // The printers the system knows, through Qt's print support.
 class SystemPrinting : public Printing {

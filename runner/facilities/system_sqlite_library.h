@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/sqlite_library.h"
+#include "base/platform/sqlite_library.h"
 
 // The SQLite library the program is linked with.
 class SystemSqliteLibrary : public SqliteLibrary {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 
 #include <QMutex>
 #include <QStringList>

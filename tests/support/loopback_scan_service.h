@@ -3,7 +3,7 @@
 // A register's scans through the program's own capture, against a recognition service on
 // loopback that the test scripts; the file dialog hands out one page.
 
-#include "core/presentation/records_actions.h"
+#include "kit/presentation/records_actions.h"
 #include "core/providers/preferences_provider.h"
 #include "features/ocr/ocr_fixture.h"
 #include "features/ocr/presentation/helpers/batch_ocr_helper.h"

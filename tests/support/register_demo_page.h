@@ -4,20 +4,20 @@
 // the data table, presets, search, bulk actions, print and book menus. For tests, screenshots
 // and benchmarks; the program itself has no such page.
 
-#include "core/presentation/records_bulk_actions_bar.h"
-#include "core/presentation/records_data_menu_button.h"
-#include "core/presentation/saved_views_filter_bar.h"
-#include "core/utils/act_number_sort_utils.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/liquid_search_field.h"
-#include "core/widgets/status_badge.h"
-#include "core/widgets/text_controller.h"
+#include "kit/presentation/records_bulk_actions_bar.h"
+#include "kit/presentation/records_data_menu_button.h"
+#include "kit/presentation/saved_views_filter_bar.h"
+#include "base/utils/act_number_sort_utils.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/liquid_search_field.h"
+#include "kit/widgets/status_badge.h"
+#include "kit/widgets/text_controller.h"
 #include "features/sacraments/presentation/sacrament_data_table.h"
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
 #include "features/sacraments/presentation/sacrament_preset_filters_factory.h"
 #include "features/sacraments/presentation/sacrament_print_menu_button.h"
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 
 #include <QDate>
 #include <QSet>

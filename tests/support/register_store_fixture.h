@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "data/local/database_fixture.h"
 #include "data/local/ordered_json.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "core/providers/session_state.h"
-#include "core/router/router_provider.h"
+#include "kit/router/router_provider.h"
 #include "support/settle_events.h"
 #include "wiring/app_routes.h"
 

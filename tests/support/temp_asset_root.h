@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/config/asset_store.h"
-#include "core/config/environment.h"
+#include "base/config/asset_store.h"
+#include "base/config/environment.h"
 
 #include <QDir>
 #include <QFile>

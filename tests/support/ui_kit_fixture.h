@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/widget_kit.h"
-#include "l10n/app_localizations.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/widget_kit.h"
+#include "kit/l10n/app_localizations.h"
 #include "support/settle_events.h"
 
 #include <QApplication>

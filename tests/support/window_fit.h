@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/theme/readable_color.h"
-#include "core/widgets/elided_label.h"
+#include "kit/theme/readable_color.h"
+#include "kit/widgets/elided_label.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

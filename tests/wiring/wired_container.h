@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "data/local/app_database.h"
 #include "support/shell_fixture.h"
 #include "wiring/production_wiring.h"

@@ -1,8 +1,8 @@
 #include "core/data/parish_polish_directory_data.h"
 
-#include "core/config/asset_store.h"
-#include "core/sync/async_task.h"
-#include "core/utils/secure_logger.h"
+#include "base/config/asset_store.h"
+#include "base/async/async_task.h"
+#include "base/logging/secure_logger.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "core/domain/parish_place.h"
 
-#include "core/utils/polish_address.h"
+#include "base/utils/polish_address.h"
 
 #include <QStringList>
 

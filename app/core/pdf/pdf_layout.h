@@ -15,7 +15,7 @@
 // What is drawn is kept as a DisplayList (pdf_display_list.h), which tests inspect.
 
 #include "core/pdf/pdf_display_list.h"
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 
 #include <QColor>
 #include <QImage>

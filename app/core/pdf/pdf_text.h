@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 
 #include <QFont>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/domain/sacrament_type.h"
-#include "core/error/failures.h"
-#include "core/providers/provider_container.h"
+#include "base/error/failures.h"
+#include "base/providers/provider_container.h"
 
 #include <QFuture>
 #include <QStringList>

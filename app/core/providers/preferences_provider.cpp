@@ -1,5 +1,5 @@
 #include "core/providers/preferences_provider.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 const Provider<Preferences> preferencesProvider{
     "preferencesProvider", [](ProviderContainer &c) -> std::shared_ptr<Preferences> {

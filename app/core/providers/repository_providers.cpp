@@ -1,6 +1,6 @@
 #include "core/providers/repository_providers.h"
 
-#include "core/utils/test_env.h"
+#include "base/utils/test_env.h"
 
 namespace repository_providers {
 

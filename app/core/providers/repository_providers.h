@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/remote/supabase_client.h"
 
 // The wiring of the long-lived services that repositories and data sources are made from.

@@ -2,10 +2,10 @@
 
 #include "core/providers/act_number_repository.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/rebuild_on_change.h"
+#include "base/providers/rebuild_on_change.h"
 #include "core/providers/test_switch.h"
-#include "core/services/future_utils.h"
-#include "core/utils/sacrament_number_utils.h"
+#include "base/async/future_utils.h"
+#include "base/utils/sacrament_number_utils.h"
 
 #include <QFuture>
 

@@ -1,7 +1,7 @@
 #include "core/providers/sync_sources.h"
 
-#include "core/sync/async_task.h"
-#include "core/utils/future_coroutine.h"
+#include "base/async/async_task.h"
+#include "base/utils/future_coroutine.h"
 
 #include <QFutureWatcher>
 

@@ -1,12 +1,12 @@
 #include "core/services/auto_update_service.h"
 
-#include "core/config/environment.h"
-#include "core/platform/platform_facilities.h"
+#include "base/config/environment.h"
+#include "base/platform/platform_facilities.h"
 #include "core/services/http_call.h"
 #include "core/services/monitoring_service.h"
 #include "core/services/open_panel_analytics_service.h"
-#include "core/utils/product_info.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/product_info.h"
+#include "base/logging/secure_logger.h"
 
 #include <QFile>
 #include <QJsonDocument>

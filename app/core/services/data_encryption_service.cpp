@@ -1,10 +1,10 @@
 #include "core/services/data_encryption_service.h"
 
 #include "core/services/monitoring_service.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_store.h"
-#include "core/utils/database_error_handler.h"
-#include "core/utils/secure_logger.h"
+#include "base/storage/preferences.h"
+#include "base/storage/secure_store.h"
+#include "base/utils/database_error_handler.h"
+#include "base/logging/secure_logger.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/exceptions.h"
-#include "core/providers/provider_container.h"
+#include "base/error/exceptions.h"
+#include "base/providers/provider_container.h"
 
 #include <QByteArray>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "core/services/device_id_service.h"
 
-#include "core/platform/platform_facilities.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/preferences_provider.h"
 #include "core/services/secure_storage_provider.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_store.h"
+#include "base/storage/preferences.h"
+#include "base/storage/secure_store.h"
 
 #include <QHostInfo>
 

@@ -1,6 +1,6 @@
 #include "core/services/env_lookup.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,10 @@
 #include "core/services/monitoring_service.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 #include "core/services/http_call.h"
-#include "core/utils/database_error_handler.h"
-#include "core/utils/product_info.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/database_error_handler.h"
+#include "base/utils/product_info.h"
+#include "base/logging/secure_logger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

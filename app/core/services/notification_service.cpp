@@ -1,8 +1,8 @@
 #include "core/services/notification_service.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/storage/preferences.h"
-#include "core/utils/secure_logger.h"
+#include "base/storage/preferences.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase_client.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "core/services/parish_asset_url_cache.h"
 
-#include "core/utils/future_coroutine.h"
-#include "core/utils/parish_asset_path.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/parish_asset_path.h"
 #include "data/remote/supabase/supabase_client.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "core/services/parish_backup_archive.h"
 
-#include "core/platform/deferred_library.h"
+#include "base/platform/deferred_library.h"
 
 #include <QRegularExpression>
 

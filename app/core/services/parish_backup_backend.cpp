@@ -1,8 +1,8 @@
 #include "core/services/parish_backup_backend.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/session_user.h"
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "data/remote/supabase/supabase_client.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "core/services/parish_backup_service.h"
 
-#include "core/error/exceptions.h"
-#include "core/services/future_utils.h"
+#include "base/error/exceptions.h"
+#include "base/async/future_utils.h"
 #include "core/services/parish_backup_archive.h"
 #include "core/services/parish_backup_backend.h"
 #include "core/services/parish_backup_tables.h"
-#include "core/sync/async_task.h"
-#include "core/utils/cross_platform_file_saver.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/async_task.h"
+#include "base/utils/cross_platform_file_saver.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 

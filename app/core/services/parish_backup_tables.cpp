@@ -1,7 +1,7 @@
 #include "core/services/parish_backup_tables.h"
 
-#include "core/error/exceptions.h"
-#include "core/utils/csv_sanitizer.h"
+#include "base/error/exceptions.h"
+#include "base/utils/csv_sanitizer.h"
 #include "data/local/app_database.h"
 
 #include <QHash>

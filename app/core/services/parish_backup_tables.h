@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "core/services/parish_backup_archive.h"
 #include "core/services/parish_backup_models.h"
 #include "data/local/ordered_json.h"

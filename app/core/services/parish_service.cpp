@@ -1,9 +1,9 @@
 #include "core/services/parish_service.h"
 
-#include "core/services/future_utils.h"
-#include "core/utils/database_error_handler.h"
+#include "base/async/future_utils.h"
+#include "base/utils/database_error_handler.h"
 #include "core/services/session_user.h"
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "data/remote/supabase_client.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "core/services/quick_backup_service.h"
 
-#include "core/services/future_utils.h"
-#include "core/services/user_scope_controller.h"
-#include "core/sync/async_task.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/future_utils.h"
+#include "data/local/user_scope_controller.h"
+#include "base/async/async_task.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/app_database.h"
 #include "data/local/ordered_json.h"
 

@@ -1,7 +1,7 @@
 #include "core/services/secure_storage_provider.h"
 
-#include "core/storage/keychain_secure_store.h"
-#include "main.h"
+#include "base/storage/keychain_secure_store.h"
+#include "base/config/test_mode.h"
 
 #include <QMutex>
 

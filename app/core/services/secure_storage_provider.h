@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/storage/secure_store.h"
+#include "base/providers/provider_container.h"
+#include "base/storage/secure_store.h"
 
 #include <memory>
 

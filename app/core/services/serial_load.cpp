@@ -1,6 +1,6 @@
 #include "core/services/serial_load.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

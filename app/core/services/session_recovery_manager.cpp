@@ -1,8 +1,8 @@
 #include "core/services/session_recovery_manager.h"
 
 #include "core/providers/test_switch.h"
-#include "core/services/future_utils.h"
-#include "core/sync/async_task.h"
+#include "base/async/future_utils.h"
+#include "base/async/async_task.h"
 #include "data/remote/supabase_client.h"
 
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/import_progress.h"
-#include "core/utils/csv_file_chunks.h"
-#include "core/utils/csv_import_report.h"
-#include "core/utils/database_error_handler.h"
+#include "base/utils/csv_file_chunks.h"
+#include "base/utils/csv_import_report.h"
+#include "base/utils/database_error_handler.h"
 
 #include <QFuture>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/services/parish_asset_url_cache.h"
 #include "core/services/parish_backup_service.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "data/local/app_database.h"
 
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "core/sync/postgrest_api.h"
 
 #include "core/services/device_id_service.h"
-#include "core/startup/error_guard.h"
+#include "base/error/error_guard.h"
 #include "core/sync/json_line.h"
 #include "core/sync/supabase_exception.h"
-#include "core/utils/freed_memory.h"
-#include "core/utils/secure_logger.h"
-#include "core/utils/test_env.h"
+#include "base/utils/freed_memory.h"
+#include "base/logging/secure_logger.h"
+#include "base/utils/test_env.h"
 #include "data/remote/supabase_client.h"
 
 #include <QJsonArray>

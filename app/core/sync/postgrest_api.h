@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/sync/async_task.h"
+#include "base/providers/provider_container.h"
+#include "base/async/async_task.h"
 #include "data/local/ordered_json.h"
 #include "data/remote/supabase/supabase_error.h"
 

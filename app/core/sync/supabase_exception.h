@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "data/remote/supabase/supabase_error.h"
 
 // A backend error thrown through the asynchronous steps of the engine and the table API; the

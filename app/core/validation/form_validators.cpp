@@ -1,6 +1,6 @@
 #include "core/validation/form_validators.h"
 
-#include "core/utils/whole_number.h"
+#include "base/utils/whole_number.h"
 
 namespace {
 

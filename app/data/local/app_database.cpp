@@ -1,8 +1,8 @@
 #include "data/local/app_database.h"
 
-#include "core/services/user_scope_controller.h"
-#include "core/sync/async_task.h"
-#include "core/utils/secure_logger.h"
+#include "data/local/user_scope_controller.h"
+#include "base/async/async_task.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/schema.h"
 #include "data/local/sql_functions.h"
 

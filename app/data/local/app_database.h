@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/sync/outbox_writer.h"
+#include "base/providers/provider_container.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/connection.h"
 #include "data/local/database_errors.h"
 #include "data/local/database_worker.h"

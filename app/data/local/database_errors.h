@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 
 #include <QList>
 #include <QString>

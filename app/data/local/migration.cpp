@@ -1,6 +1,6 @@
 #include "data/local/migration.h"
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/connection.h"
 #include "data/local/database_errors.h"
 #include "data/local/schema.h"

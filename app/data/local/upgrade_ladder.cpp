@@ -4,8 +4,8 @@
 // ends the upgrade: what cannot apply is skipped with a line, so every file reaches the
 // current version; and no step loses a row.
 
-#include "core/sync/outbox_writer.h"
-#include "core/utils/secure_logger.h"
+#include "data/local/outbox_writer.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/connection.h"
 #include "data/local/migration.h"
 #include "data/local/schema.h"

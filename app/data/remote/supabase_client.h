@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/remote/supabase/supabase_client.h"
 
 // The initialised process-wide client, or the placeholder when the backend was never initialised.

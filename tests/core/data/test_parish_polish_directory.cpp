@@ -1,4 +1,4 @@
-#include "core/config/asset_store.h"
+#include "base/config/asset_store.h"
 #include "core/data/parish_polish_directory_data.h"
 #include "support/log_capture.h"
 #include "support/registry.h"

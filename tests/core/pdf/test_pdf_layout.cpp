@@ -1,6 +1,6 @@
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_text.h"
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 #include "support/pdf_tools.h"
 #include "support/registry.h"
 

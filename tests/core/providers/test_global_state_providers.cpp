@@ -7,7 +7,7 @@
 #include "core/providers/session_state.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 #include "support/outside_test_runner.h"
 #include "support/registry.h"
 

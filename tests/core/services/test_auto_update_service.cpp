@@ -3,7 +3,7 @@
 #include "core/services/notification_service.h"
 #include "core/services/open_panel_analytics_service.h"
 #include "core/services/parish_service.h"
-#include "core/storage/preferences.h"
+#include "base/storage/preferences.h"
 #include "support/await_future.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"

@@ -1,8 +1,8 @@
 #include "core/services/data_encryption_service.h"
 #include "core/services/device_id_service.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_store.h"
-#include "core/utils/secure_logger.h"
+#include "base/storage/preferences.h"
+#include "base/storage/secure_store.h"
+#include "base/logging/secure_logger.h"
 #include "support/registry.h"
 
 #include <QTest>

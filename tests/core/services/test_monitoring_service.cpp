@@ -1,5 +1,5 @@
 #include "core/services/monitoring_service.h"
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "support/fake_http_server.h"
 #include "support/registry.h"
 

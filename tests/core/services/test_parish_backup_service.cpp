@@ -2,7 +2,7 @@
 #include "core/services/parish_backup_archive.h"
 #include "core/services/parish_backup_service.h"
 #include "core/services/user_session_reset_service.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/ordered_json.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "support/await_future.h"

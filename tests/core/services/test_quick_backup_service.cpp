@@ -1,6 +1,6 @@
 #include "backup_test_support.h"
 #include "core/services/quick_backup_service.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "support/await_future.h"
 #include "support/log_capture.h"
 #include "support/registry.h"

@@ -1,4 +1,4 @@
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 #include "core/services/auto_update_service.h"
 #include "core/services/device_id_service.h"
 #include "core/services/listmonk_service.h"

@@ -1,6 +1,6 @@
 #include "core/services/universal_import_handler.h"
 #include "core/services/worker_future.h"
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 

@@ -1,6 +1,6 @@
 #include "core/providers/current_parish_provider.h"
 #include "features/settings/presentation/providers/logo_signature_providers.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "core/services/user_session_reset_service.h"
 #include "data/local/app_database.h"
 #include "features/settings/presentation/providers/logo_notifier.h"

@@ -1,4 +1,4 @@
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "data/local/schema.h"
 #include "database_fixture.h"
 #include "support/log_capture.h"

@@ -1,5 +1,5 @@
 #include "audit_db_fixture.h"
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "features/audit_logs/presentation/dialogs/record_history_dialog.h"
 #include "features/audit_logs/presentation/providers/audit_log_providers.h"
 #include "support/registry.h"

@@ -3,10 +3,10 @@
 // Fakes and a state container for the sign-in's tests. Header-only and without Q_OBJECT, so
 // that the test folders of the security pages can use it too.
 
-#include "core/platform/platform_facilities.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/session_state.h"
-#include "core/services/user_scope_controller.h"
-#include "core/storage/secure_store.h"
+#include "data/local/user_scope_controller.h"
+#include "base/storage/secure_store.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/auth/domain/repositories/auth_repository.h"
@@ -15,9 +15,9 @@
 #include "features/security/domain/services/local_user_verifier.h"
 #include "features/security/presentation/providers/biometric_providers.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
-#include "core/router/router_provider.h"
-#include "core/widgets/sorvia_toast.h"
-#include "main.h"
+#include "kit/router/router_provider.h"
+#include "kit/widgets/sorvia_toast.h"
+#include "base/config/test_mode.h"
 #include "support/settle_events.h"
 #include "support/ui_kit_fixture.h"
 #include "wiring/app_routes.h"

@@ -1,5 +1,5 @@
 #include "core/services/parish_service.h"
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 #include "data/remote/supabase_client.h"
 #include "features/auth/data/repositories/auth_repository_impl.h"
 #include "support/await_future.h"

@@ -1,5 +1,5 @@
 #include "auth_test_kit.h"
-#include "core/platform/deep_links.h"
+#include "base/platform/deep_links.h"
 #include "core/services/parish_service.h"
 #include "data/remote/supabase/pkce.h"
 #include "features/auth/data/repositories/auth_repository_impl.h"

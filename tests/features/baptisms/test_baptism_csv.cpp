@@ -1,7 +1,7 @@
 #include "core/services/universal_import_handler.h"
-#include "core/utils/csv_import_report.h"
+#include "base/utils/csv_import_report.h"
 #include "baptism_fixtures.h"
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "support/registry.h"
 

@@ -1,5 +1,5 @@
 #include "baptism_fixtures.h"
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/registry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/speech_recognition.h"
+#include "base/platform/speech_recognition.h"
 #include "features/dictation/data/dictation_timers.h"
 
 #include <QList>

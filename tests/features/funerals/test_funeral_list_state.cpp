@@ -1,5 +1,5 @@
 #include "funeral_fixtures.h"
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "features/funerals/data/funeral_descriptor.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
 #include "support/await_future.h"

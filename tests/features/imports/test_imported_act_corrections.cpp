@@ -2,9 +2,9 @@
 // is corrected in the register's edit form and saved: what the columns do not carry never
 // needs a made-up value.
 
-#include "core/utils/csv_import_report.h"
+#include "base/utils/csv_import_report.h"
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/validated_fields.h"
+#include "kit/widgets/validated_fields.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"

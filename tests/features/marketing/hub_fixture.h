@@ -2,7 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/preferences_provider.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "marketing_fixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/listmonk_service.h"
-#include "core/storage/preferences.h"
+#include "base/storage/preferences.h"
 #include "features/marketing/data/marketing_backend_service.h"
 #include "support/fake_http_server.h"
 

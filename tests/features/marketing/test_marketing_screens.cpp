@@ -1,5 +1,5 @@
-#include "core/platform/clipboard.h"
-#include "core/widgets/app_dialog.h"
+#include "base/platform/clipboard.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/families/presentation/providers/family_providers.h"
 #include "features/marketing/presentation/pages/marketing_hub_page.h"
 #include "features/marketing/presentation/widgets/marketing_ai_chat_panel.h"

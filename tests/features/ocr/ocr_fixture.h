@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/platform/file_selector.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/file_selector.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/preferences_provider.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/ocr/presentation/providers/ocr_providers.h"
 #include "support/await_future.h"
 #include "support/fake_http_server.h"

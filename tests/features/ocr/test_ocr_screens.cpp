@@ -1,4 +1,4 @@
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
 #include "features/ocr/presentation/notifiers/parish_record_process_notifier.h"
 #include "features/ocr/presentation/pages/ocr_test_page.h"

@@ -1,5 +1,5 @@
-#include "core/utils/fixed_decimal.h"
-#include "core/utils/money_format.h"
+#include "base/utils/fixed_decimal.h"
+#include "base/utils/money_format.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "features/offerings/data/datasources/offering_pdf_generator.h"
 #include "support/c_locale.h"

@@ -1,4 +1,4 @@
-#include "core/utils/money_format.h"
+#include "base/utils/money_format.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "support/registry.h"
 

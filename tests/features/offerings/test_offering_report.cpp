@@ -1,4 +1,4 @@
-#include "core/utils/money_format.h"
+#include "base/utils/money_format.h"
 #include "features/offerings/data/datasources/offering_pdf_generator.h"
 #include "features/offerings/presentation/widgets/website_status_card.h"
 #include "support/fake_http_server.h"

@@ -1,4 +1,4 @@
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "features/parish_directory/data/parish_directory_datasource.h"
 #include "features/parish_directory/presentation/explore_parishes_notifier.h"
 #include "features/parish_directory/presentation/explore_parishes_page.h"

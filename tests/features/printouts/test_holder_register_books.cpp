@@ -1,4 +1,4 @@
-#include "core/utils/asset_paths.h"
+#include "base/utils/asset_paths.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "register_book_samples.h"
 #include "support/await_future.h"

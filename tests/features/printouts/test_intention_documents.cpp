@@ -2,7 +2,7 @@
 #include "features/intentions/presentation/services/intention_series_receipt_pdf_generator.h"
 #include "features/printouts/presentation/services/gregorian_schedule_pdf_generator.h"
 #include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
-#include "core/services/print_service.h"
+#include "kit/printing/print_service.h"
 #include "features/printouts/presentation/services/intentions_list_pdf_generator.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "printout_test_support.h"

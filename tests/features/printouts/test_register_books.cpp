@@ -1,5 +1,5 @@
-#include "core/utils/asset_paths.h"
-#include "core/utils/product_info.h"
+#include "base/utils/asset_paths.h"
+#include "base/utils/product_info.h"
 #include "features/printouts/data/generators/register_book_generators.h"
 #include "features/printouts/data/pdf_generator_data_source.h"
 #include "features/printouts/data/pdf_generator_repository_impl.h"

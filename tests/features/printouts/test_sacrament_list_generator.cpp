@@ -1,4 +1,4 @@
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 #include "features/printouts/data/generators/sacrament_list_generator.h"
 #include "features/printouts/presentation/utils/printout_layout_standards.h"
 #include "printout_test_support.h"

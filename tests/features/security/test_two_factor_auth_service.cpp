@@ -1,4 +1,4 @@
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 #include "features/security/domain/services/two_factor_auth_service.h"
 #include "support/registry.h"
 

@@ -1,4 +1,4 @@
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/spotlight/presentation/spotlight_dialog.h"
 #include "spotlight_fixture.h"
 #include "support/registry.h"

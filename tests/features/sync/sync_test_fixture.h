@@ -2,15 +2,15 @@
 
 // An engine over a temporary local database and an in-memory backend table API.
 
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "core/sync/developer_log.h"
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "core/platform/platform_facilities.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/background_sync_metrics_provider.h"
-#include "core/utils/file_save_dialog.h"
+#include "base/utils/file_save_dialog.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/pages/full_sync_page.h"
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"

@@ -1,5 +1,5 @@
 #include "core/services/quick_backup_service.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/family_card_local_datasource.h"
 #include "features/families/data/datasources/family_local_datasource.h"

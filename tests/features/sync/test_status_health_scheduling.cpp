@@ -1,5 +1,5 @@
-#include "core/platform/connectivity.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/connectivity.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/auto_sync_settings_provider.h"
 #include "core/providers/background_sync_metrics_provider.h"
 #include "core/providers/preferences_provider.h"

@@ -1,5 +1,5 @@
-#include "core/platform/connectivity.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/connectivity.h"
+#include "base/platform/platform_facilities.h"
 #include "core/sync/supabase_exception.h"
 #include "support/registry.h"
 #include "sync_test_fixture.h"

@@ -1,9 +1,9 @@
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "fake_diagnostics_clock.h"
 #include "support/await_future.h"
 #include "support/log_capture.h"
 #include "support/registry.h"
-#include "test_cross_platform_integration.h"
+#include "features/testing/presentation/test_cross_platform_integration.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

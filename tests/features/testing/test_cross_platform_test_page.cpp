@@ -1,8 +1,8 @@
 #include "wiring/app_routes.h"
-#include "core/ui/placeholder_page.h"
-#include "core/utils/product_info.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/app_dialog.h"
+#include "kit/ui/placeholder_page.h"
+#include "base/utils/product_info.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/app_dialog.h"
 #include "fake_diagnostics_clock.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "features/settings/presentation/pages/dev_tools_page.h"
@@ -13,7 +13,7 @@
 #include "support/registry.h"
 #include "support/shell_fixture.h"
 #include "support/shown_dialog.h"
-#include "test_cross_platform_integration.h"
+#include "features/testing/presentation/test_cross_platform_integration.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "core/providers/preferences_provider.h"
 #include "core/providers/session_state.h"
 #include "core/services/parish_service.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"

@@ -1,6 +1,6 @@
 #include "core/data/mixins/audit_log_mixin.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/local/app_database.h"
 #include "data/local/ordered_id.h"
 #include "data/local/sql_functions.h"

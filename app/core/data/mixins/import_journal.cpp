@@ -1,7 +1,7 @@
 #include "core/data/mixins/import_journal.h"
 
 #include "core/data/mixins/audit_log_mixin.h"
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/date_time.h"
 
 namespace import_journal {

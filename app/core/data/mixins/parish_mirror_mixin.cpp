@@ -1,6 +1,6 @@
 #include "core/data/mixins/parish_mirror_mixin.h"
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/app_database.h"
 
 #include <sqlite3.h>

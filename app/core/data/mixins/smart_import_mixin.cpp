@@ -1,9 +1,9 @@
 #include "core/data/mixins/smart_import_mixin.h"
 
 #include "core/services/database_request_queue.h"
-#include "core/sync/outbox_changed_hold.h"
-#include "core/sync/outbox_writer.h"
-#include "core/utils/secure_logger.h"
+#include "data/local/outbox_changed_hold.h"
+#include "data/local/outbox_writer.h"
+#include "base/logging/secure_logger.h"
 
 #include <QUuid>
 

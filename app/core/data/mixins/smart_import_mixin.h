@@ -2,7 +2,7 @@
 
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/domain/import_stats.h"
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/local/app_database.h"
 
 #include <QFuture>

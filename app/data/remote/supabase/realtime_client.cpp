@@ -1,10 +1,10 @@
 #include "data/remote/supabase/realtime_client.h"
 
-#include "core/platform/deferred_library.h"
-#include "core/services/future_utils.h"
-#include "core/sync/async_task.h"
-#include "core/utils/freed_memory.h"
-#include "core/utils/secure_logger.h"
+#include "base/platform/deferred_library.h"
+#include "base/async/future_utils.h"
+#include "base/async/async_task.h"
+#include "base/utils/freed_memory.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase/realtime_frame_reader.h"
 #include "data/remote/supabase/realtime_socket.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "data/remote/supabase/supabase_error.h"
 #include "data/remote/supabase/supabase_http.h"
 

@@ -1,8 +1,8 @@
 #include "data/remote/supabase/supabase_auth.h"
 
-#include "core/services/future_utils.h"
-#include "core/storage/secure_store.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/future_utils.h"
+#include "base/storage/secure_store.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase/pkce.h"
 #include "data/remote/supabase/supabase_http.h"
 

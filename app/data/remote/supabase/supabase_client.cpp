@@ -1,6 +1,6 @@
 #include "data/remote/supabase/supabase_client.h"
 
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 
 bool SupabaseClientOptions::resolvedTestMode() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "data/remote/supabase/supabase_error.h"
 
 #include <QByteArray>

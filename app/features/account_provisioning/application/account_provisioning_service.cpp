@@ -1,6 +1,6 @@
 #include "features/account_provisioning/application/account_provisioning_service.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/remote/supabase_client.h"
 
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "features/analytics/data/analytics_export_service.h"
 
-#include "core/services/future_utils.h"
-#include "core/utils/cross_platform_file_saver.h"
-#include "core/utils/fixed_decimal.h"
-#include "core/utils/product_info.h"
+#include "base/async/future_utils.h"
+#include "base/utils/cross_platform_file_saver.h"
+#include "base/utils/fixed_decimal.h"
+#include "base/utils/product_info.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

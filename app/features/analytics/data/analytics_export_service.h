@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/domain/parish_configuration.h"
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/analytics/data/analytics_pdf_generator.h"
 #include "features/analytics/domain/analytics_models.h"
 

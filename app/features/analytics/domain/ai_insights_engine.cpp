@@ -1,6 +1,6 @@
 #include "features/analytics/domain/ai_insights_engine.h"
 
-#include "core/utils/fixed_decimal.h"
+#include "base/utils/fixed_decimal.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "features/analytics/domain/analytics_models.h"
 
-#include "core/utils/fixed_decimal.h"
+#include "base/utils/fixed_decimal.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "features/assistant/data/agent_service.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 #include "core/services/monitoring_service.h"
 #include "core/services/open_panel_analytics_service.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase_client.h"
 #include "features/assistant/domain/local_assistant_engine.h"
 

@@ -1,8 +1,8 @@
 #include "features/assistant/data/assistant_llm_service.h"
 
 #include "core/services/http_call.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "features/dictation/data/model_service_text.h"
 
 #include <QElapsedTimer>

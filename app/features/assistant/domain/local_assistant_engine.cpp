@@ -2,7 +2,7 @@
 #include "features/assistant/domain/intention_booking.h"
 #include "features/assistant/domain/query_text.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/text_match.h"
+#include "base/utils/text_match.h"
 
 #include <QString>
 

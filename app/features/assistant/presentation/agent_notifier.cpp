@@ -2,8 +2,8 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/preferences_provider.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase/realtime_channel.h"
 #include "data/remote/supabase_client.h"
 #include "features/assistant/data/agent_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/assistant/domain/agent_records.h"
 #include "features/assistant/domain/intention_booking.h"
 

@@ -1,13 +1,13 @@
 #include "features/assistant/presentation/agent_sheet.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/dictation_ports.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/parish_logo_widget.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/dictation_ports.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/assistant/presentation/agent_message_bubble.h"
 
 #include <QGridLayout>

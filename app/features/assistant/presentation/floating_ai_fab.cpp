@@ -1,10 +1,10 @@
 #include "features/assistant/presentation/floating_ai_fab.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/parish_logo_widget.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/assistant/presentation/agent_notifier.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "features/audit_logs/data/audit_log_repository_impl.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/local/app_database.h"
 #include "data/local/sql_functions.h"
 

@@ -1,9 +1,9 @@
 #include "features/audit_logs/data/record_rollback_service.h"
 
-#include "core/services/future_utils.h"
-#include "core/sync/outbox_writer.h"
+#include "base/async/future_utils.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/app_database.h"
-#include "core/utils/database_error_handler.h"
+#include "base/utils/database_error_handler.h"
 #include "data/local/schema.h"
 #include "features/audit_logs/data/audit_log_repository_impl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/mixins/audit_log_mixin.h"
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/audit_logs/domain/audit_log_repository.h"
 
 #include <QJsonObject>

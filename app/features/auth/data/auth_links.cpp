@@ -1,6 +1,6 @@
 #include "features/auth/data/auth_links.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 
 namespace AuthLinks {
 

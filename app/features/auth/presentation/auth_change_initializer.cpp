@@ -1,8 +1,8 @@
 #include "features/auth/presentation/auth_change_initializer.h"
 
-#include "core/services/future_utils.h"
-#include "core/services/user_scope_controller.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/future_utils.h"
+#include "data/local/user_scope_controller.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase_client.h"
 #include "features/auth/presentation/notifiers/auth_notifier.h"
 #include "features/auth/presentation/notifiers/session_reactions.h"

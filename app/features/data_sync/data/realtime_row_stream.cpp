@@ -1,6 +1,6 @@
 #include "features/data_sync/data/realtime_row_stream.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/remote/supabase_client.h"
 
 RealtimeRowStream::RealtimeRowStream(SupabaseClient &client, QString table, QString primaryKey, QObject *parent)

@@ -1,9 +1,9 @@
 #include "features/dictation/data/dictation_parser_service.h"
 #include "features/dictation/data/model_service_text.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 #include "core/services/http_call.h"
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 #include "features/dictation/data/dictation_system_instruction.h"
 #include "features/dictation/domain/dictation_rules.h"
 #include "features/dictation/domain/polish_speech_sanitizer.h"

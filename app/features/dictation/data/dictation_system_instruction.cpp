@@ -1,6 +1,6 @@
 #include "features/dictation/data/dictation_system_instruction.h"
 
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "features/dictation/data/voice_dictation_native.h"
 
 #include <QDebug>
-#include "core/utils/ecma_regex.h"
+#include "base/utils/ecma_regex.h"
 
 #include <exception>
 

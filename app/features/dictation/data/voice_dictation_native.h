@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platform/speech_recognition.h"
-#include "core/widgets/dictation_ports.h"
+#include "base/platform/speech_recognition.h"
+#include "kit/widgets/dictation_ports.h"
 #include "features/dictation/data/dictation_timers.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/dictation/domain/dictation_rules.h"
 
-#include "core/utils/ecma_regex.h"
+#include "base/utils/ecma_regex.h"
 #include "features/dictation/domain/polish_names.h"
 
 #include <QVariantList>

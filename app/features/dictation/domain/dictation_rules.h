@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/dictation_ports.h"
+#include "kit/widgets/dictation_ports.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "features/dictation/presentation/review_corrections.h"
 
-#include "core/theme/icon_view.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/premium_dialog.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/premium_dialog.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

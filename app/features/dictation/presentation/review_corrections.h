@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
-#include "core/widgets/app_dialog.h"
+#include "kit/capture/scan_ports.h"
+#include "kit/widgets/app_dialog.h"
 
 #include <QFuture>
 #include <QHash>

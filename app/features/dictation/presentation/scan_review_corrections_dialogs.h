@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/capture/scan_review_hooks.h"
+#include "kit/capture/scan_review_hooks.h"
 
 // The scan review's corrections through their two dialogs.
 class ScanReviewCorrectionDialogs : public ScanReviewCorrections {

@@ -1,11 +1,11 @@
 #include "features/families/analytics/family_analytics_page.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/figure_card.h"
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/figure_card.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>

@@ -1,9 +1,9 @@
 #include "features/families/parishioners/parishioner_card_view.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/parish_logo_widget.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

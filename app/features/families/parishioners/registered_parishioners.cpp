@@ -1,7 +1,7 @@
 #include "features/families/parishioners/registered_parishioners.h"
 
-#include "core/utils/polish_address.h"
-#include "core/utils/report_csv.h"
+#include "base/utils/polish_address.h"
+#include "base/utils/report_csv.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
 #include "features/families/parishioners/registered_parishioners_page.h"
 
 #include "core/providers/parish_hydration_provider.h"
-#include "core/router/router.h"
-#include "core/utils/product_info.h"
-#include "core/widgets/empty_state_view.h"
-#include "core/widgets/figure_card.h"
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "kit/router/router.h"
+#include "base/utils/product_info.h"
+#include "kit/widgets/empty_state_view.h"
+#include "kit/widgets/figure_card.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 #include "features/families/parishioners/parishioner_card_view.h"
 #include "features/families/presentation/providers/family_providers.h"
 

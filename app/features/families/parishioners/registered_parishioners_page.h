@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/feedback/page_feedback.h"
+#include "kit/feedback/page_feedback.h"
 #include "features/families/parishioners/registered_parishioners.h"
 
 #include <QWidget>

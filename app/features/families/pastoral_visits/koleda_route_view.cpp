@@ -1,7 +1,7 @@
 #include "features/families/pastoral_visits/koleda_route_view.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/families/pastoral_visits/pastoral_visit_route.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "features/families/pastoral_visits/pastoral_visit_route.h"
 
-#include "core/utils/report_csv.h"
+#include "base/utils/report_csv.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/feedback/page_feedback.h"
+#include "kit/feedback/page_feedback.h"
 #include "features/families/pastoral_visits/pastoral_visit_route.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "features/funerals/data/funeral_descriptor.h"
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "features/funerals/data/models/funeral_mapper.h"
 
 namespace funerals {

@@ -1,8 +1,8 @@
 #include "features/marketing/data/marketing_backend_service.h"
 
 #include "core/services/listmonk_service.h"
-#include "core/storage/preferences.h"
-#include "core/utils/future_coroutine.h"
+#include "base/storage/preferences.h"
+#include "base/utils/future_coroutine.h"
 
 #include <QDate>
 #include <QHash>

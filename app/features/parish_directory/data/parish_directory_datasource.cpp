@@ -1,7 +1,7 @@
 #include "features/parish_directory/data/parish_directory_datasource.h"
 
-#include "core/startup/error_guard.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "base/utils/future_coroutine.h"
 #include "data/remote/supabase_client.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/parish_polish_directory_data.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "features/parishioner/presentation/daily_readings_page.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/page_parts.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/page_parts.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/parishioner/domain/canonical_prayers.h"
 #include "features/parishioner/domain/daily_liturgy.h"
 #include "features/parishioner/presentation/parishioner_navigation.h"

@@ -1,10 +1,10 @@
 #include "features/parishioner/presentation/intentions_sacraments_page.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/page_parts.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/sorvia_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/page_parts.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/sorvia_toast.h"
 #include "features/auth/presentation/providers/role_providers.h"
 #include "features/parishioner/presentation/parishioner_navigation.h"
 

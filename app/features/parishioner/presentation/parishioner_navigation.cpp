@@ -1,7 +1,7 @@
 #include "features/parishioner/presentation/parishioner_navigation.h"
 
-#include "core/router/router_provider.h"
-#include "core/ui/shell_dialogs.h"
+#include "kit/router/router_provider.h"
+#include "kit/ui/shell_dialogs.h"
 
 #include <QLocale>
 

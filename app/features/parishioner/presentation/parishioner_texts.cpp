@@ -1,6 +1,6 @@
 #include "features/parishioner/presentation/parishioner_texts.h"
 
-#include "core/widgets/widget_kit.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "features/printouts/data/pdf_generator_data_source.h"
 
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 #include "features/printouts/data/generators/family_parish_card_generator.h"
 #include "features/printouts/data/generators/register_book_generators.h"
 #include "features/printouts/data/generators/sacrament_list_generator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 #include "features/printouts/domain/pdf_style.h"
 #include "features/printouts/domain/printout_input_records.h"
 

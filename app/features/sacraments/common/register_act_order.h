@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/act_number_sort_utils.h"
+#include "base/utils/act_number_sort_utils.h"
 #include "data/local/calendar_day.h"
 #include "data/local/date_time.h"
 

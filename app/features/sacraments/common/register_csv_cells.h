@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/utils/csv_cell_reader.h"
-#include "core/utils/csv_codec.h"
-#include "core/utils/csv_dynamic_mapper.h"
-#include "core/utils/csv_import_report.h"
-#include "core/utils/csv_parser_utils.h"
+#include "base/error/failures.h"
+#include "base/utils/csv_cell_reader.h"
+#include "base/utils/csv_codec.h"
+#include "base/utils/csv_dynamic_mapper.h"
+#include "base/utils/csv_import_report.h"
+#include "base/utils/csv_parser_utils.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/mixins/smart_import_mixin.h"
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "data/local/date_time.h"
 #include "data/local/ordered_json.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/commands/command_history.h"
-#include "core/sync/async_task.h"
-#include "core/utils/act_number_sort_utils.h"
+#include "kit/commands/command_history.h"
+#include "base/async/async_task.h"
+#include "base/utils/act_number_sort_utils.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_list_types.h"
 #include "features/sacraments/common/register_repository.h"

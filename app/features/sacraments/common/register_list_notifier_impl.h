@@ -2,9 +2,9 @@
 
 #include <QUuid>
 
-#include "core/services/future_utils.h"
-#include "core/utils/freed_memory.h"
-#include "core/utils/text_case.h"
+#include "base/async/future_utils.h"
+#include "base/utils/freed_memory.h"
+#include "base/utils/text_case.h"
 #include "data/local/calendar_day.h"
 #include "features/sacraments/common/register_act_order.h"
 

@@ -1,8 +1,8 @@
 #include "features/sacraments/common/register_local_store.h"
 
-#include "core/services/future_utils.h"
-#include "core/utils/database_error_handler.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/future_utils.h"
+#include "base/utils/database_error_handler.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/app_database.h"
 
 #include <QElapsedTimer>

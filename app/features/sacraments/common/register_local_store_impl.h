@@ -5,10 +5,10 @@
 #include "core/data/mixins/import_journal.h"
 #include "core/data/mixins/parish_mirror_mixin.h"
 #include "core/services/database_request_queue.h"
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/worker_future.h"
-#include "core/sync/async_task.h"
-#include "core/utils/freed_memory.h"
+#include "base/async/async_task.h"
+#include "base/utils/freed_memory.h"
 #include "data/local/app_database.h"
 #include "features/sacraments/common/register_act_order.h"
 

@@ -1,7 +1,7 @@
 #include "features/sacraments/common/register_parish_follow.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/services/future_utils.h"
-#include "core/utils/act_number_sort_utils.h"
+#include "base/providers/provider_container.h"
+#include "base/async/future_utils.h"
+#include "base/utils/act_number_sort_utils.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
 

@@ -1,6 +1,6 @@
 #include "features/sacraments/common/register_remote_source.h"
 
-#include "core/startup/error_guard.h"
+#include "base/error/error_guard.h"
 #include "data/remote/supabase/realtime_channel.h"
 
 #include <QTimer>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/error/exceptions.h"
-#include "core/sync/async_task.h"
+#include "base/error/exceptions.h"
+#include "base/async/async_task.h"
 #include "core/sync/postgrest_api.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
 
 #include <QPointer>
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/remote/supabase_client.h"
 
 namespace register_remote {

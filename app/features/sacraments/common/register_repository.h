@@ -2,7 +2,7 @@
 
 #include "core/domain/import_run.h"
 #include "core/domain/import_stats.h"
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "core/providers/act_number_repository.h"
 
 #include <QFuture>

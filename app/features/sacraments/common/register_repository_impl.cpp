@@ -1,7 +1,7 @@
 #include "features/sacraments/common/register_repository_impl.h"
 
-#include "core/services/user_scope_controller.h"
-#include "core/utils/secure_logger.h"
+#include "data/local/user_scope_controller.h"
+#include "base/logging/secure_logger.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/serial_load.h"
 #include "features/sacraments/common/register_local_store.h"
 #include "features/sacraments/common/register_remote_source.h"

@@ -1,10 +1,10 @@
 #include "features/sacraments/data/sacrament_repository.h"
 
 #include "core/providers/parish_sources.h"
-#include "core/services/future_utils.h"
-#include "core/startup/error_guard.h"
-#include "core/sync/async_task.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/future_utils.h"
+#include "base/error/error_guard.h"
+#include "base/async/async_task.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/app_database.h"
 
 #include <QDate>

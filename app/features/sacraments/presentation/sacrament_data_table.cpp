@@ -1,12 +1,12 @@
 #include "features/sacraments/presentation/sacrament_data_table.h"
 
-#include "core/presentation/records_row_actions.h"
-#include "core/presentation/records_selection_checkbox.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/responsive.h"
-#include "core/widgets/popup_placement.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/presentation/records_row_actions.h"
+#include "kit/presentation/records_selection_checkbox.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/theme/responsive.h"
+#include "kit/widgets/popup_placement.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/presentation/records_actions.h"
-#include "core/utils/freed_memory.h"
+#include "kit/presentation/records_actions.h"
+#include "base/utils/freed_memory.h"
 #include "features/sacraments/common/register_list_types.h"
 #include "features/sacraments/presentation/sacrament_table_model.h"
 

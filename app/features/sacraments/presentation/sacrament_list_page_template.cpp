@@ -1,11 +1,11 @@
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
 
-#include "core/theme/app_theme.h"
-#include "core/ui/responsive.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/glass_container.h"
-#include "core/widgets/undo_redo_bar.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/responsive.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/glass_container.h"
+#include "kit/widgets/undo_redo_bar.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

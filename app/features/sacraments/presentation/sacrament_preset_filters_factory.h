@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/saved_view_preset.h"
+#include "kit/presentation/saved_view_preset.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "features/sacraments/presentation/sacrament_print_menu_button.h"
 
-#include "core/router/router_provider.h"
-#include "core/services/future_utils.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/router/router_provider.h"
+#include "base/async/future_utils.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

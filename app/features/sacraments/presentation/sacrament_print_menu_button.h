@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/sacraments/presentation/sacrament_print_definition.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/status_badge.h"
+#include "kit/widgets/status_badge.h"
 
 #include <QAbstractTableModel>
 #include <QCache>

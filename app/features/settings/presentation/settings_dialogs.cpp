@@ -1,8 +1,8 @@
 #include "features/settings/presentation/settings_dialogs.h"
 
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/settings/presentation/dialogs/notification_settings_dialog.h"
 #include "features/settings/presentation/dialogs/parish_image_dialogs.h"
 #include "features/settings/presentation/dialogs/priests_management_dialog.h"

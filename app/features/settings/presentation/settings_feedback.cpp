@@ -2,11 +2,11 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/services/monitoring_service.h"
-#include "core/startup/error_guard.h"
-#include "core/ui/snack_bar.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "kit/ui/snack_bar.h"
+#include "base/utils/future_coroutine.h"
 #include "features/settings/presentation/documents/shortcuts_pdf_generator.h"
-#include "l10n/settings_localizations.h"
+#include "kit/l10n/settings_localizations.h"
 
 namespace settings_feedback {
 

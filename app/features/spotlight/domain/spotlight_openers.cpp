@@ -1,7 +1,7 @@
 #include "features/spotlight/domain/spotlight_openers.h"
 
-#include "core/router/router.h"
-#include "core/router/router_provider.h"
+#include "kit/router/router.h"
+#include "kit/router/router_provider.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/dashboard/presentation/widgets/data_quality_repair_dialog.h"

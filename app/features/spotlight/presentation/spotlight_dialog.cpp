@@ -1,12 +1,12 @@
 #include "features/spotlight/presentation/spotlight_dialog.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/test_env.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/kit_buttons.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/test_env.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/kit_buttons.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/spotlight/presentation/spotlight_providers.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "features/spotlight/presentation/spotlight_providers.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/utils/test_env.h"
+#include "base/utils/test_env.h"
 #include "data/local/app_database.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 namespace spotlight {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/spotlight/data/spotlight_search_service.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "features/superadmin/data/superadmin_service.h"
 
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "core/sync/supabase_exception.h"
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase/supabase_client.h"
 
 #include <QElapsedTimer>

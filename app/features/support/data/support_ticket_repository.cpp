@@ -1,9 +1,9 @@
 #include "features/support/data/support_ticket_repository.h"
 
-#include "core/error/exceptions.h"
-#include "core/startup/error_guard.h"
+#include "base/error/exceptions.h"
+#include "base/error/error_guard.h"
 #include "core/sync/postgrest_api.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/remote/supabase_client.h"
 
 #include <QJsonDocument>

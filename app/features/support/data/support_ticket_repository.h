@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/providers/provider_container.h"
+#include "base/error/failures.h"
+#include "base/providers/provider_container.h"
 #include "features/support/domain/support_ticket.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "features/support/domain/support_contact.h"
 
-#include "core/config/environment.h"
+#include "base/config/environment.h"
 #include "features/sync/presentation/providers/app_health_provider.h"
 
 namespace support {

@@ -1,11 +1,11 @@
 #include "features/support/presentation/support_form_parts.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/platform/url_launcher.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/page_parts.h"
-#include "core/widgets/widget_kit.h"
+#include "base/platform/platform_facilities.h"
+#include "base/platform/url_launcher.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/page_parts.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QAction>
 #include <QLabel>

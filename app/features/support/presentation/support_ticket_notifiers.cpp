@@ -2,7 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/session_state.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "features/support/data/support_ticket_repository.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "features/testing/presentation/diagnostics_console.h"
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "fake_backend.h"
 #include "support/registry.h"

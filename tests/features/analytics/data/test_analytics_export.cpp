@@ -1,6 +1,6 @@
-#include "core/utils/file_save_dialog.h"
-#include "core/platform/platform_facilities.h"
-#include "core/utils/product_info.h"
+#include "base/utils/file_save_dialog.h"
+#include "base/platform/platform_facilities.h"
+#include "base/utils/product_info.h"
 #include "features/analytics/data/analytics_export_service.h"
 #include "support/registry.h"
 

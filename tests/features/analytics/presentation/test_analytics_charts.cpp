@@ -1,5 +1,5 @@
-#include "core/providers/provider_container.h"
-#include "core/router/router_provider.h"
+#include "base/providers/provider_container.h"
+#include "kit/router/router_provider.h"
 #include "features/analytics/presentation/widgets/analytics_charts.h"
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
 #include "support/registry.h"

@@ -1,5 +1,5 @@
-#include "core/providers/provider_container.h"
-#include "core/widgets/elided_label.h"
+#include "base/providers/provider_container.h"
+#include "kit/widgets/elided_label.h"
 #include "features/analytics/presentation/widgets/analytics_topic_tabs.h"
 #include "support/registry.h"
 

@@ -1,5 +1,5 @@
 #include "core/services/open_panel_analytics_service.h"
-#include "core/storage/preferences.h"
+#include "base/storage/preferences.h"
 #include "data/remote/supabase/realtime_channel.h"
 #include "data/remote/supabase_client.h"
 #include "features/assistant/data/agent_service.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/auth/auth_test_kit.h"
 #include "features/auth/data/repositories/biometric_credentials.h"
 #include "features/auth/presentation/pages/sign_in_page.h"

@@ -1,4 +1,4 @@
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "support/register_lab.h"

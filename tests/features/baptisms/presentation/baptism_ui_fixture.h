@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/custom_confirm_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/custom_confirm_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/baptisms/presentation/fake_baptism_repository.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"

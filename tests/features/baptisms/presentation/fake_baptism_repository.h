@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "features/baptisms/domain/repositories/baptism_repository.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "core/widgets/record_preview_modal.h"
+#include "kit/widgets/record_preview_modal.h"
 #include "features/baptisms/presentation/baptism_ui_fixture.h"
 #include "features/baptisms/presentation/widgets/baptism_bulk_edit_dialog.h"
 #include "features/baptisms/presentation/widgets/baptism_preview_dialog.h"

@@ -1,4 +1,4 @@
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "core/validation/form_error_notifier.h"
 #include "features/baptisms/presentation/widgets/validated_dropdown_field.h"
 #include "support/registry.h"

@@ -2,12 +2,12 @@
 #include "core/domain/sacrament_type.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/inline_dictation_button.h"
-#include "core/widgets/validated_fields.h"
-#include "core/widgets/validated_form_fields.h"
+#include "kit/widgets/inline_dictation_button.h"
+#include "kit/widgets/validated_fields.h"
+#include "kit/widgets/validated_form_fields.h"
 #include "features/confirmations/presentation/widgets/confirmation_edit_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
-#include "../../../core/widgets/scripted_dictation.h"
+#include "../../../kit/widgets/scripted_dictation.h"
 #include "support/registry.h"
 
 #include <QComboBox>

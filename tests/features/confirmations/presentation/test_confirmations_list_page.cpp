@@ -1,5 +1,5 @@
 #include "confirmation_ui_fixture.h"
-#include "core/commands/command_history.h"
+#include "kit/commands/command_history.h"
 #include "features/confirmations/presentation/pages/confirmations_list_page.h"
 #include "features/confirmations/presentation/widgets/confirmation_dialogs.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"

@@ -1,4 +1,4 @@
-#include "core/utils/fixed_decimal.h"
+#include "base/utils/fixed_decimal.h"
 #include "features/dashboard/domain/services/data_quality_normalizers.h"
 #include "support/registry.h"
 

@@ -1,6 +1,6 @@
 #include "core/providers/parish_hydration_provider.h"
-#include "core/utils/product_info.h"
-#include "core/widgets/figure_card.h"
+#include "base/utils/product_info.h"
+#include "kit/widgets/figure_card.h"
 #include "features/families/parishioners/parishioner_card_view.h"
 #include "features/families/parishioners/registered_parishioners_page.h"
 #include "features/families/presentation/families_ui_fixture.h"

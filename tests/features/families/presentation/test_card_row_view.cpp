@@ -1,4 +1,4 @@
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 #include "features/families/presentation/widgets/card_row_view.h"
 #include "support/registry.h"
 

@@ -1,5 +1,5 @@
 #include "families_ui_fixture.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/families/presentation/widgets/family_card_sheet_view.h"
 #include "features/families/presentation/widgets/family_member_edit_dialog.h"
 #include "support/registry.h"

@@ -1,5 +1,5 @@
-#include "core/widgets/record_preview_modal.h"
-#include "core/widgets/sorvia_toast.h"
+#include "kit/widgets/record_preview_modal.h"
+#include "kit/widgets/sorvia_toast.h"
 #include "families_ui_fixture.h"
 #include "features/families/data/repositories/family_repository_impl.h"
 #include "features/families/presentation/widgets/family_bulk_edit_dialog.h"

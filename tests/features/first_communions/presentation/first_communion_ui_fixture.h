@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/parish_hydration_provider.h"
-#include "core/widgets/custom_confirm_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/custom_confirm_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/first_communions/data/datasources/first_communion_local_datasource.h"
 #include "features/first_communions/presentation/providers/first_communion_providers.h"
 #include "features/parish_setup/support/setup_fixture.h"

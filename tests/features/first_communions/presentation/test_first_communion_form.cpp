@@ -1,11 +1,11 @@
 #include "core/providers/act_number_repository.h"
 #include "core/providers/suggest_next_sacrament_number_provider.h"
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/inline_dictation_button.h"
-#include "core/widgets/dictation_ports.h"
+#include "kit/widgets/inline_dictation_button.h"
+#include "kit/widgets/dictation_ports.h"
 #include "features/first_communions/presentation/widgets/first_communion_form_dialog.h"
 #include "first_communion_ui_fixture.h"
-#include "../../../core/widgets/scripted_dictation.h"
+#include "../../../kit/widgets/scripted_dictation.h"
 #include "support/registry.h"
 
 #include <QPushButton>

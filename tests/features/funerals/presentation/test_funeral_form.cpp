@@ -1,5 +1,5 @@
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/funerals/data/datasources/funeral_local_datasource.h"
 #include "features/funerals/presentation/providers/funeral_providers.h"
 #include "features/funerals/presentation/widgets/funeral_bulk_edit_dialog.h"

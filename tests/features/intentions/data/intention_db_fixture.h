@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/database_fixture.h"
 #include "data/local/schema.h"
 #include "features/intentions/data/repositories/intention_repository_impl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/commands/command_history.h"
+#include "kit/commands/command_history.h"
 #include "core/providers/sync_sources.h"
 #include "data/local/schema.h"
 #include "features/intentions/presentation/providers/intention_providers.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 #include "data/local/app_database.h"
 #include "data/local/tables/mass_schedules.h"
 #include "features/intentions/presentation/pages/masses_list_page.h"

@@ -1,5 +1,5 @@
-#include "core/platform/platform_facilities.h"
-#include "core/platform/url_launcher.h"
+#include "base/platform/platform_facilities.h"
+#include "base/platform/url_launcher.h"
 #include "features/intentions/presentation/dialogs/daily_reminders_batch_dialog.h"
 #include "../presentation/intention_parish.h"
 #include "support/registry.h"

@@ -1,5 +1,5 @@
-#include "core/platform/platform_facilities.h"
-#include "core/platform/url_launcher.h"
+#include "base/platform/platform_facilities.h"
+#include "base/platform/url_launcher.h"
 #include "core/services/listmonk_service.h"
 #include "features/intentions/data/datasources/gregorian_series_scheduler.h"
 #include "features/intentions/presentation/dialogs/intention_notification_dialog.h"

@@ -1,5 +1,5 @@
 #include "core/providers/sync_sources.h"
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "features/intentions/data/datasources/intention_realtime_subscription.h"
 #include "features/intentions/presentation/notifiers/intention_form_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"

@@ -1,4 +1,4 @@
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "data/local/app_database.h"
 #include "data/local/database_fixture.h"
 #include "core/services/parish_service.h"

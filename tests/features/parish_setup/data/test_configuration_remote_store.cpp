@@ -1,4 +1,4 @@
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "data/remote/supabase/fake_backend.h"
 #include "features/parish_setup/data/datasources/remote/parish_asset_links.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"

@@ -1,4 +1,4 @@
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
 #include "features/parish_setup/domain/usecases/save_parish_configuration.h"
 #include "features/parish_setup/support/fake_configuration_stores.h"

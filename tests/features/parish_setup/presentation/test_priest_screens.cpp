@@ -1,6 +1,6 @@
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/validated_fields.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/validated_fields.h"
 #include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/widgets/priest_list_tile.h"

@@ -1,4 +1,4 @@
-#include "core/config/asset_store.h"
+#include "base/config/asset_store.h"
 #include "features/parish_setup/presentation/widgets/image_preview.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 #include "features/parish_setup/presentation/widgets/steps/image_step.h"

@@ -1,4 +1,4 @@
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 #include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
 #include "features/parish_setup/presentation/widgets/steps/parish_details_step.h"
 #include "features/parish_setup/support/setup_fixture.h"

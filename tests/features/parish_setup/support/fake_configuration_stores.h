@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/exceptions.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/exceptions.h"
+#include "base/utils/future_coroutine.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
 

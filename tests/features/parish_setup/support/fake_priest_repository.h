@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "features/parish_setup/domain/repositories/priest_repository.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/preferences_provider.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
 #include "data/local/app_database.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/current_parish_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/ui/snack_bar.h"
+#include "kit/theme/app_theme.h"
+#include "kit/ui/snack_bar.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/support/parish_container.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 #include "data/remote/supabase/supabase_client.h"
 
 #include <QDateTime>
@@ -46,7 +46,7 @@ inline std::unique_ptr<SupabaseClient> signedInClient(const QString &url, const 
     return client;
 }
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "support/fixed_device_id.h"
 #include "data/remote/supabase_client.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/platform/platform_facilities.h"
-#include "core/platform/sharing.h"
-#include "core/services/print_service.h"
-#include "core/utils/file_save_dialog.h"
+#include "base/platform/platform_facilities.h"
+#include "base/platform/sharing.h"
+#include "kit/printing/print_service.h"
+#include "base/utils/file_save_dialog.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "support/ui_kit_fixture.h"

@@ -1,5 +1,5 @@
-#include "core/widgets/elided_label.h"
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/elided_label.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 #include "features/printouts/presentation/pages/pdf_preview_page.h"
 #include "features/printouts/presentation/widgets/pdf_document_frame.h"
 #include "features/printouts/presentation/widgets/pdf_preview_parts.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/printouts/presentation/dialogs/record_choosers.h"
 #include "support/await_future.h"
 #include "support/registry.h"

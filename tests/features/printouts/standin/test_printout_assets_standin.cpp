@@ -1,4 +1,4 @@
-#include "core/utils/parish_asset_path.h"
+#include "base/utils/parish_asset_path.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "../printout_test_support.h"

@@ -1,4 +1,4 @@
-#include "core/utils/csv_import_report.h"
+#include "base/utils/csv_import_report.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/confirmations/data/datasources/confirmation_csv_data_source.h"
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"

@@ -1,5 +1,5 @@
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/custom_confirm_dialog.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/custom_confirm_dialog.h"
 #include "features/auth/auth_test_kit.h"
 #include "features/auth/data/repositories/biometric_credentials.h"
 #include "features/security/presentation/pages/security_settings_page.h"

@@ -3,7 +3,7 @@
 #include "features/security/presentation/pages/setup_2fa_page.h"
 #include "features/security/presentation/pages/verify_2fa_page.h"
 #include "features/security/presentation/widgets/qr_code_view.h"
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 

@@ -1,4 +1,4 @@
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "features/settings/data/services/data_retention_service.h"
 #include "support/await_future.h"
 #include "support/registry.h"

@@ -1,6 +1,6 @@
 #include "core/services/parish_asset_url_cache.h"
-#include "core/services/user_scope_controller.h"
-#include "core/utils/parish_asset_path.h"
+#include "data/local/user_scope_controller.h"
+#include "base/utils/parish_asset_path.h"
 #include "data/local/database_fixture.h"
 #include "data/remote/supabase/fake_backend.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"

@@ -2,7 +2,7 @@
 #include "core/services/listmonk_service.h"
 #include "core/services/parish_asset_url_cache.h"
 #include "core/services/secure_storage_provider.h"
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/support/fake_priest_repository.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "features/settings/domain/repositories/logo_repository.h"
 #include "features/settings/presentation/providers/error_clear_timer.h"
 

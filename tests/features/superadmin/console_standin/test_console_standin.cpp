@@ -1,6 +1,6 @@
 #include <QJsonObject> // before the client headers, which expect it
 
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/superadmin/presentation/dialogs/confirm_restore_dialog.h"
 #include "features/superadmin/presentation/pages/superadmin_dashboard_page.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/platform/clipboard.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/widget_kit.h"
+#include "base/platform/clipboard.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/widget_kit.h"
 #include "fake_superadmin_service.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "support/shell_fixture.h"

@@ -6,7 +6,7 @@
 #include "data/local/tables/family_card_people.h"
 #include "data/local/tables/family_card_versions.h"
 #include "data/local/tables/mass_schedules.h"
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "features/baptisms/data/baptism_descriptor.h"
 #include "features/confirmations/data/confirmation_descriptor.h"
 #include "features/families/data/datasources/family_local_datasource.h"

@@ -1,18 +1,18 @@
 #include "features/analytics/presentation/pages/analytics_dashboard_page.h"
 
-#include "core/platform/clipboard.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/fixed_decimal.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/premium_dialog.h"
+#include "base/platform/clipboard.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/fixed_decimal.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/premium_dialog.h"
 #include "features/analytics/data/analytics_export_service.h"
 #include "features/analytics/presentation/providers/analytics_providers.h"
 #include "features/analytics/presentation/widgets/analytics_export_dialog.h"
 #include "features/analytics/presentation/widgets/analytics_charts.h"
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
 #include "features/analytics/presentation/widgets/analytics_topic_tabs.h"
-#include "core/ui/responsive.h"
+#include "kit/theme/responsive.h"
 
 #include <QCheckBox>
 #include <QComboBox>

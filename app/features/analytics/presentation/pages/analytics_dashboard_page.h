@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/feedback/page_feedback.h"
-#include "core/providers/provider_container.h"
+#include "kit/feedback/page_feedback.h"
+#include "base/providers/provider_container.h"
 #include "features/analytics/domain/analytics_models.h"
 
 #include <QPointer>

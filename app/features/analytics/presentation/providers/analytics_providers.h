@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
 #include "features/analytics/data/analytics_calculator_service.h"
 #include "features/analytics/domain/analytics_models.h"
 

@@ -1,10 +1,10 @@
 #include "features/analytics/presentation/widgets/analytics_charts.h"
 
-#include "core/router/router_provider.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/fixed_decimal.h"
-#include "core/widgets/elided_label.h"
-#include "core/widgets/glass_container.h"
+#include "kit/router/router_provider.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/fixed_decimal.h"
+#include "kit/widgets/elided_label.h"
+#include "kit/widgets/glass_container.h"
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
 
 #include <QAreaSeries>

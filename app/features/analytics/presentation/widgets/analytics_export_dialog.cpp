@@ -1,11 +1,11 @@
 #include "features/analytics/presentation/widgets/analytics_export_dialog.h"
 
-#include "core/platform/clipboard.h"
+#include "base/platform/clipboard.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/readable_color.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/readable_color.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/analytics/data/analytics_export_service.h"
 #include "features/analytics/presentation/providers/analytics_providers.h"
 

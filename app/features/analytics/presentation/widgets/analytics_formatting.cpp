@@ -1,9 +1,9 @@
 #include "features/analytics/presentation/widgets/analytics_formatting.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/readable_color.h"
-#include "core/utils/fixed_decimal.h"
-#include "core/widgets/parish_logo_widget.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/readable_color.h"
+#include "base/utils/fixed_decimal.h"
+#include "kit/widgets/parish_logo_widget.h"
 
 #include <algorithm>
 #include <cmath>

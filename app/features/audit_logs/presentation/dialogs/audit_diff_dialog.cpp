@@ -1,9 +1,9 @@
 #include "features/audit_logs/presentation/dialogs/audit_diff_dialog.h"
 
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 #include "core/utils/audit_field_translator.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "features/audit_logs/presentation/dialogs/date_range_dialog.h"
 
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/kit_calendar.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/kit_calendar.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

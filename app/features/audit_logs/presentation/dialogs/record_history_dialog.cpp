@@ -1,12 +1,12 @@
 #include "features/audit_logs/presentation/dialogs/record_history_dialog.h"
 
-#include "core/services/future_utils.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/snack_bar.h"
+#include "base/async/future_utils.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/ui/snack_bar.h"
 #include "core/utils/audit_field_translator.h"
-#include "core/widgets/custom_confirm_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/custom_confirm_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/audit_logs/presentation/providers/audit_log_providers.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
 #include "features/audit_logs/data/record_rollback_service.h"
 #include "features/audit_logs/domain/audit_log_repository.h"
 

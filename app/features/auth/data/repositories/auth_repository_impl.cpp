@@ -1,11 +1,11 @@
 #include "features/auth/data/repositories/auth_repository_impl.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/platform/url_launcher.h"
-#include "core/services/future_utils.h"
+#include "base/platform/platform_facilities.h"
+#include "base/platform/url_launcher.h"
+#include "base/async/future_utils.h"
 #include "core/services/parish_service.h"
-#include "core/utils/secure_logger.h"
-#include "core/utils/validators.h"
+#include "base/logging/secure_logger.h"
+#include "base/utils/validators.h"
 #include "features/auth/data/auth_links.h"
 #include "data/remote/supabase_client.h"
 

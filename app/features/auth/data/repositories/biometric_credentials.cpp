@@ -1,6 +1,6 @@
 #include "features/auth/data/repositories/biometric_credentials.h"
 
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 
 BiometricCredentials::Stored BiometricCredentials::read()
 {

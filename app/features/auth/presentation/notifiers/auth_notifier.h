@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/providers/provider_container.h"
+#include "base/error/failures.h"
+#include "base/providers/provider_container.h"
 #include "core/providers/session_state.h"
 #include "core/domain/user.h"
 

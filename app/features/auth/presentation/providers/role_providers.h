@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "core/domain/user.h"
 #include "features/auth/presentation/providers/value_state.h"
 #include "features/security/presentation/providers/flag_state.h"

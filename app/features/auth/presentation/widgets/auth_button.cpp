@@ -1,7 +1,7 @@
 #include "features/auth/presentation/widgets/auth_button.h"
 
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/widget_kit.h"
 
 AuthButton::AuthButton(const QString &label, QWidget *parent) : QPushButton(label, parent), m_label(label)
 {

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/auth_message_bar.h"
 
-#include "core/theme/icon_view.h"
+#include "kit/theme/icon_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

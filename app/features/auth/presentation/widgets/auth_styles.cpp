@@ -1,7 +1,7 @@
 #include "features/auth/presentation/widgets/auth_styles.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>

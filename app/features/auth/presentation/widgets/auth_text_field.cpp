@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/forgot_password_dialog.h"
 
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/auth/presentation/widgets/login_logo.h"
 
-#include "core/config/asset_store.h"
-#include "core/widgets/rounded_image.h"
+#include "base/config/asset_store.h"
+#include "kit/widgets/rounded_image.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/parish_directory_options.h"
 
-#include "core/theme/icon_view.h"
+#include "kit/theme/icon_view.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/password_visibility_button.h"
 
-#include "core/theme/icon_view.h"
+#include "kit/theme/icon_view.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "features/baptisms/presentation/notifiers/baptism_form_notifier.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/tables/baptisms.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/baptisms/domain/repositories/baptism_repository.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
-#include "core/widgets/app_dialog.h"
+#include "kit/capture/scan_ports.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/sacraments/common/presentation/register_form_fields.h"
 #include "features/sacraments/common/presentation/register_form_parts.h"
-#include "core/widgets/dictation_ports.h"
+#include "kit/widgets/dictation_ports.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/baptisms/presentation/notifiers/baptism_form_notifier.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"

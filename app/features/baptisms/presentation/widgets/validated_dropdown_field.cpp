@@ -1,8 +1,8 @@
 #include "features/baptisms/presentation/widgets/validated_dropdown_field.h"
 
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/form_state_views.h"
-#include "core/widgets/validated_fields.h"
+#include "kit/widgets/form_state_views.h"
+#include "kit/widgets/validated_fields.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/services/future_utils.h"
+#include "base/providers/provider_container.h"
+#include "base/async/future_utils.h"
 #include "data/local/tables/confirmations.h"
 #include "features/confirmations/domain/entities/confirmation.h"
 #include "features/confirmations/domain/repositories/confirmation_repository.h"

@@ -1,8 +1,8 @@
 #include "features/confirmations/presentation/widgets/confirmation_dialogs.h"
 
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/record_preview_modal.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/record_preview_modal.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "features/confirmations/presentation/widgets/confirmation_fields_dialog.h"
 
-#include "core/widgets/ai_field_highlight.h"
-#include "core/widgets/inline_dictation_button.h"
-#include "core/widgets/text_controller.h"
-#include "core/widgets/validated_fields.h"
-#include "core/widgets/validated_form_fields.h"
+#include "kit/widgets/ai_field_highlight.h"
+#include "kit/widgets/inline_dictation_button.h"
+#include "kit/widgets/text_controller.h"
+#include "kit/widgets/validated_fields.h"
+#include "kit/widgets/validated_form_fields.h"
 #include "features/sacraments/common/presentation/register_form_parts.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/dictation_ports.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/dictation_ports.h"
 #include "data/local/date_time.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
+#include "kit/capture/scan_ports.h"
 #include "features/confirmations/domain/entities/confirmation.h"
 #include "features/confirmations/presentation/widgets/confirmation_fields_dialog.h"
 #include "features/sacraments/common/presentation/register_form_parts.h"

@@ -1,7 +1,7 @@
 #include "features/dashboard/domain/services/data_quality_rules.h"
 
 #include "core/domain/parish_place.h"
-#include "core/utils/fixed_decimal.h"
+#include "base/utils/fixed_decimal.h"
 #include "data/local/calendar_day.h"
 #include "features/dashboard/domain/services/data_quality_normalizers.h"
 #include "features/families/domain/services/parishioner_deduplication_service.h"

@@ -2,9 +2,9 @@
 
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/domain/parish_place.h"
-#include "core/error/exceptions.h"
-#include "core/services/future_utils.h"
-#include "core/sync/outbox_writer.h"
+#include "base/error/exceptions.h"
+#include "base/async/future_utils.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "data/local/tables/parish_configurations.h"
 #include "features/dashboard/domain/services/data_quality_rules.h"

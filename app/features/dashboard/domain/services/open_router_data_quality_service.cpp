@@ -1,7 +1,7 @@
 #include "features/dashboard/domain/services/open_router_data_quality_service.h"
 
-#include "core/config/environment.h"
-#include "core/utils/product_info.h"
+#include "base/config/environment.h"
+#include "base/utils/product_info.h"
 #include "data/local/ordered_json.h"
 
 #include <QJsonArray>

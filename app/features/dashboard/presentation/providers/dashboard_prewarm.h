@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 
 // Starts loading what the home dashboard shows first (the upcoming intentions, the year's
 // counts of four registers, the recent baptisms), without waiting for any of it.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/domain/sacrament_type.h"
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
 #include "features/intentions/domain/entities/intention.h"
 #include "features/sacraments/data/sacrament_repository.h"
 

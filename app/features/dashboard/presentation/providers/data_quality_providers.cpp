@@ -2,8 +2,8 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/services/quick_backup_service.h"
-#include "core/startup/error_guard.h"
-#include "core/utils/freed_memory.h"
+#include "base/error/error_guard.h"
+#include "base/utils/freed_memory.h"
 #include "data/local/app_database.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/domain/services/open_router_data_quality_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/dashboard/domain/models/data_quality_models.h"
 #include "features/dashboard/domain/services/data_quality_service.h"
 

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/widgets/bottom_navigation_bar.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/dashboard/presentation/widgets/side_menu_entries.h"
 
 #include <QAbstractButton>

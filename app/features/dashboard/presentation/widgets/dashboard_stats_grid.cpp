@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_stats_grid.h"
 
-#include "core/router/router_provider.h"
-#include "core/theme/app_theme.h"
+#include "kit/router/router_provider.h"
+#include "kit/theme/app_theme.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 

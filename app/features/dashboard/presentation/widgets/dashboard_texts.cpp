@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 
-#include "core/theme/icon_view.h"
-#include "l10n/app_localizations.h"
+#include "kit/theme/icon_view.h"
+#include "kit/l10n/app_localizations.h"
 
 #include <QColor>
 #include <QFrame>

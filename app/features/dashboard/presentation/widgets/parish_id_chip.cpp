@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/widgets/parish_id_chip.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/ui/snack_bar.h"
+#include "kit/theme/app_theme.h"
+#include "kit/ui/snack_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

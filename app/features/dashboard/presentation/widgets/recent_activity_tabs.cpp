@@ -1,15 +1,15 @@
 #include "features/dashboard/presentation/widgets/recent_activity_tabs.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/router/router_provider.h"
-#include "core/services/future_utils.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/utils/secure_logger.h"
+#include "kit/router/router_provider.h"
+#include "base/async/future_utils.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
+#include "base/logging/secure_logger.h"
 #include "features/baptisms/presentation/pages/baptisms_list_page.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
@@ -25,7 +25,7 @@
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 #include "features/sacraments/marriages/presentation/widgets/marriage_edit_dialog.h"
 #include "features/sacraments/presentation/sacrament_print_menu_button.h"
-#include "l10n/app_localizations.h"
+#include "kit/l10n/app_localizations.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/domain/sacrament_type.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/sacraments/data/sacrament_repository.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/widgets/sacraments_analytics_chart.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/readable_color.h"
-#include "core/widgets/popup_placement.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/readable_color.h"
+#include "kit/widgets/popup_placement.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
 

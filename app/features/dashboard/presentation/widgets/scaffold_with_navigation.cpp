@@ -1,13 +1,13 @@
 #include "features/dashboard/presentation/widgets/scaffold_with_navigation.h"
 
-#include "core/router/router.h"
-#include "core/theme/icon_view.h"
+#include "kit/router/router.h"
+#include "kit/theme/icon_view.h"
 #include "features/dashboard/presentation/widgets/bottom_navigation_bar.h"
 #include "features/dashboard/presentation/widgets/navigation_drawer.h"
 #include "features/dashboard/presentation/widgets/side_menu.h"
-#include "l10n/app_localizations.h"
-#include "l10n/locale_notifier.h"
-#include "main.h"
+#include "kit/l10n/app_localizations.h"
+#include "kit/l10n/locale_notifier.h"
+#include "base/config/test_mode.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/router/shell_frame.h"
+#include "kit/router/shell_frame.h"
 
 #include <QPointer>
 

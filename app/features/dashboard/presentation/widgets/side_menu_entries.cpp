@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/widgets/side_menu_entries.h"
 
-#include "l10n/app_localizations.h"
+#include "kit/l10n/app_localizations.h"
 
 QString byLanguage(const QString &language, const QString &pl, const QString &it, const QString &en)
 {

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/widgets/side_menu_item.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

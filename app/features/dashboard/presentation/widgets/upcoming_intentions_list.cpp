@@ -2,15 +2,15 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/last_saved_intention_id_provider.h"
-#include "core/router/router_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/shell_dialogs.h"
-#include "core/ui/snack_bar.h"
+#include "kit/router/router_provider.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/ui/shell_dialogs.h"
+#include "kit/ui/snack_bar.h"
 #include "features/dashboard/presentation/providers/dashboard_hooks.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
 #include "features/dashboard/presentation/widgets/dashboard_texts.h"
-#include "l10n/app_localizations.h"
+#include "kit/l10n/app_localizations.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "features/data_sync/presentation/models/sync_events_model.h"
 
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "features/families/data/datasources/family_card_local_datasource.h"
 
 #include "core/data/mixins/audit_log_mixin.h"
-#include "core/error/exceptions.h"
-#include "core/sync/outbox_writer.h"
+#include "base/error/exceptions.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/live_read.h"
 #include "features/families/data/services/family_audit_service.h"

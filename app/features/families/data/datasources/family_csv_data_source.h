@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/families/domain/entities/family.h"
 
 #include <QList>

@@ -2,10 +2,10 @@
 
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/data/mixins/import_journal.h"
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "core/services/worker_future.h"
-#include "core/sync/outbox_writer.h"
-#include "core/utils/database_error_handler.h"
+#include "data/local/outbox_writer.h"
+#include "base/utils/database_error_handler.h"
 #include "data/local/app_database.h"
 #include "features/families/data/mappers/family_mapper.h"
 #include "features/families/data/datasources/live_read.h"

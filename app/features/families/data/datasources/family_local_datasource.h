@@ -2,7 +2,7 @@
 
 #include "core/domain/import_run.h"
 #include "core/domain/import_stats.h"
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/domain/entities/family_audit_log.h"
 #include "features/families/domain/entities/family_member.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/exceptions.h"
-#include "core/services/future_utils.h"
+#include "base/error/exceptions.h"
+#include "base/async/future_utils.h"
 #include "core/services/serial_load.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/family_local_datasource.h"

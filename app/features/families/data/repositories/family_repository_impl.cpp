@@ -1,7 +1,7 @@
 #include "features/families/data/repositories/family_repository_impl.h"
 
-#include "core/services/future_utils.h"
-#include "core/startup/error_guard.h"
+#include "base/async/future_utils.h"
+#include "base/error/error_guard.h"
 
 namespace families {
 

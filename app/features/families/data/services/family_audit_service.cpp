@@ -1,6 +1,6 @@
 #include "features/families/data/services/family_audit_service.h"
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "data/local/app_database.h"
 #include "features/families/data/datasources/live_read.h"
 

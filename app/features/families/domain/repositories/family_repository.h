@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/domain/import_stats.h"
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "features/families/domain/services/household_roles.h"
 
-#include "core/utils/polish_address.h"
+#include "base/utils/polish_address.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
-#include "core/presentation/records_bulk_actions_bar.h"
+#include "kit/capture/scan_ports.h"
+#include "kit/presentation/records_bulk_actions_bar.h"
 #include "features/families/presentation/widgets/families_list_body.h"
 #include "features/sacraments/common/presentation/register_list_page_base.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/domain/parish_configuration.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/tables/family_card_versions.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/domain/entities/family_member.h"

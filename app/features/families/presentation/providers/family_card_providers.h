@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/families/data/datasources/family_card_local_datasource.h"
 #include "features/families/data/services/family_audit_service.h"
 #include "features/families/presentation/providers/live_value.h"

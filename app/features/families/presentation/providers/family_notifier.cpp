@@ -1,8 +1,8 @@
 #include "features/families/presentation/providers/family_notifier.h"
 
-#include "core/error/exceptions.h"
-#include "core/services/future_utils.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/exceptions.h"
+#include "base/async/future_utils.h"
+#include "base/utils/future_coroutine.h"
 
 #include <QTimer>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/commands/command_history.h"
+#include "kit/commands/command_history.h"
 #include "features/families/domain/entities/family_state.h"
 #include "features/families/domain/repositories/family_repository.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 #include "features/families/domain/repositories/family_repository.h"
 #include "features/families/presentation/providers/family_notifier.h"

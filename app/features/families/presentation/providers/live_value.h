@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/async_value.h"
+#include "base/providers/async_value.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 
 #include <concepts>

@@ -1,10 +1,10 @@
 #include "features/families/presentation/widgets/card_row_view.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/theme/sorvia_tokens.h"
-#include "core/widgets/parish_logo_widget.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/theme/sorvia_tokens.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QHash>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "features/families/presentation/widgets/families_list_body.h"
 
-#include "core/utils/polish_address.h"
+#include "base/utils/polish_address.h"
 #include "core/providers/parish_hydration_provider.h"
-#include "core/ui/responsive.h"
-#include "core/widgets/empty_state_view.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/popup_placement.h"
+#include "kit/theme/responsive.h"
+#include "kit/widgets/empty_state_view.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/popup_placement.h"
 #include "features/sacraments/presentation/sacrament_preset_filters_factory.h"
 
 #include <QLabel>

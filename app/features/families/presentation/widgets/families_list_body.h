@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/presentation/saved_view_preset.h"
-#include "core/providers/provider_container.h"
+#include "kit/presentation/saved_view_preset.h"
+#include "base/providers/provider_container.h"
 #include "features/families/domain/entities/family_state.h"
 #include "features/sacraments/presentation/sacrament_data_table.h"
 

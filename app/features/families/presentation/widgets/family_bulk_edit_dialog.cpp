@@ -1,7 +1,7 @@
 #include "features/families/presentation/widgets/family_bulk_edit_dialog.h"
 
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/app_dialog.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/families/domain/entities/family.h"
 
 #include <QFuture>

@@ -1,9 +1,9 @@
 #include "features/families/presentation/widgets/family_card_history_dialog.h"
 
-#include "core/utils/future_coroutine.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/validated_form_fields.h"
+#include "base/utils/future_coroutine.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/validated_form_fields.h"
 #include "data/local/app_database.h"
 #include "features/families/presentation/providers/family_card_providers.h"
 

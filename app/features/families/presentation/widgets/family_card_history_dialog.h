@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/widgets/app_dialog.h"
+#include "base/providers/provider_container.h"
+#include "kit/widgets/app_dialog.h"
 #include "data/local/tables/family_card_versions.h"
 #include "features/families/domain/entities/family_audit_log.h"
 #include "features/families/presentation/providers/live_value.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/sorvia_toast.h"
+#include "base/providers/provider_container.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/sorvia_toast.h"
 #include "data/local/tables/family_card_versions.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/domain/entities/family_audit_log.h"

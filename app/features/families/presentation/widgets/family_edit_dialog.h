@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/dictation_ports.h"
+#include "base/providers/provider_container.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/dictation_ports.h"
 #include "features/families/data/datasources/family_local_datasource.h"
 #include "features/families/domain/entities/family.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"

@@ -1,15 +1,15 @@
 #include "features/families/presentation/widgets/family_member_edit_dialog.h"
 #include "features/families/presentation/widgets/family_form_parts.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/ai_field_highlight.h"
-#include "core/widgets/inline_dictation_button.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/sorvia_toast.h"
-#include "core/widgets/validated_fields.h"
-#include "core/widgets/validated_form_fields.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/ai_field_highlight.h"
+#include "kit/widgets/inline_dictation_button.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/sorvia_toast.h"
+#include "kit/widgets/validated_fields.h"
+#include "kit/widgets/validated_form_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "features/families/presentation/widgets/family_preview_dialog.h"
 
-#include "core/utils/polish_address.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/record_preview_modal.h"
+#include "base/utils/polish_address.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/record_preview_modal.h"
 #include "features/families/presentation/providers/family_providers.h"
 
 #include <QHBoxLayout>

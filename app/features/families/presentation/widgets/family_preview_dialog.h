@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/families/domain/entities/family.h"
 #include "features/families/domain/entities/family_member.h"
 #include "features/families/presentation/widgets/sacrament_link_dialog.h"

@@ -1,8 +1,8 @@
 #include "features/families/presentation/widgets/sacrament_register_openers.h"
 
-#include "core/utils/future_coroutine.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/record_preview_modal.h"
+#include "base/utils/future_coroutine.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/record_preview_modal.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 #include "features/baptisms/data/baptism_descriptor.h"

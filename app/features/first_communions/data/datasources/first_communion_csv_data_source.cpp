@@ -1,14 +1,14 @@
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"
 
-#include "core/utils/cross_platform_file_saver.h"
-#include "core/utils/csv_cell_reader.h"
-#include "core/utils/csv_codec.h"
-#include "core/utils/csv_dynamic_mapper.h"
-#include "core/utils/csv_import_report.h"
-#include "core/utils/csv_parser_utils.h"
-#include "core/utils/csv_sanitizer.h"
-#include "core/utils/file_names.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/cross_platform_file_saver.h"
+#include "base/utils/csv_cell_reader.h"
+#include "base/utils/csv_codec.h"
+#include "base/utils/csv_dynamic_mapper.h"
+#include "base/utils/csv_import_report.h"
+#include "base/utils/csv_parser_utils.h"
+#include "base/utils/csv_sanitizer.h"
+#include "base/utils/file_names.h"
+#include "base/logging/secure_logger.h"
 
 #include <QUuid>
 

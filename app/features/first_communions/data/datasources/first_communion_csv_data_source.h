@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/first_communions/domain/entities/first_communion.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/first_communions/presentation/pages/first_communions_list_page.h"
 
-#include "core/widgets/parish_logo_widget.h"
+#include "kit/widgets/parish_logo_widget.h"
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"
 #include "features/first_communions/presentation/printouts/first_communion_printouts.h"
 #include "features/first_communions/presentation/providers/first_communion_providers.h"

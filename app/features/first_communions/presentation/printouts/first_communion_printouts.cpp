@@ -1,9 +1,9 @@
 #include "features/first_communions/presentation/printouts/first_communion_printouts.h"
 
 #include "core/providers/parish_sources.h"
-#include "core/services/future_utils.h"
-#include "core/utils/cross_platform_file_saver.h"
-#include "core/widgets/parish_logo_widget.h"
+#include "base/async/future_utils.h"
+#include "base/utils/cross_platform_file_saver.h"
+#include "kit/widgets/parish_logo_widget.h"
 #include "core/providers/test_switch.h"
 #include "features/printouts/presentation/dialogs/first_communion_dialog.h"
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/tables/first_communions.h"
 #include "features/first_communions/domain/entities/first_communion.h"
 #include "features/first_communions/domain/repositories/first_communion_repository.h"

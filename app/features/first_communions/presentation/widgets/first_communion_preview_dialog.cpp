@@ -1,8 +1,8 @@
 #include "features/first_communions/presentation/widgets/first_communion_preview_dialog.h"
 
-#include "core/widgets/parish_logo_widget.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/record_preview_modal.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/record_preview_modal.h"
 
 #include <QPointer>
 

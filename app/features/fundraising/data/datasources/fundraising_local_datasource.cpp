@@ -1,8 +1,8 @@
 #include "features/fundraising/data/datasources/fundraising_local_datasource.h"
 
-#include "core/error/exceptions.h"
-#include "core/sync/outbox_writer.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/exceptions.h"
+#include "data/local/outbox_writer.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
 #include "features/fundraising/data/models/fundraising_campaign_model.h"
 

@@ -1,10 +1,10 @@
 #include "features/fundraising/data/repositories/fundraising_repository_impl.h"
 
-#include "core/error/exceptions.h"
-#include "core/startup/error_guard.h"
+#include "base/error/exceptions.h"
+#include "base/error/error_guard.h"
 #include "core/sync/supabase_exception.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/fundraising/data/models/fundraising_campaign_model.h"
 

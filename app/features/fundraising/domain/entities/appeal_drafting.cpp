@@ -1,6 +1,6 @@
 #include "features/fundraising/domain/entities/appeal_drafting.h"
 
-#include "core/utils/money_format.h"
+#include "base/utils/money_format.h"
 
 #include <QUrl>
 

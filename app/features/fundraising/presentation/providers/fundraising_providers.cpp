@@ -2,7 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/services/user_session_reset_service.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/fundraising/data/repositories/fundraising_repository_impl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/fundraising/data/datasources/fundraising_local_datasource.h"
 #include "features/fundraising/domain/repositories/fundraising_repository.h"
 

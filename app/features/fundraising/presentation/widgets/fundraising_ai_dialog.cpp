@@ -1,13 +1,13 @@
 #include "features/fundraising/presentation/widgets/fundraising_ai_dialog.h"
 
-#include "core/config/environment.h"
-#include "core/platform/clipboard.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/glass_container.h"
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/premium_dialog.h"
+#include "base/config/environment.h"
+#include "base/platform/clipboard.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/glass_container.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/premium_dialog.h"
 
 #include "features/fundraising/presentation/widgets/fundraising_labels.h"
 

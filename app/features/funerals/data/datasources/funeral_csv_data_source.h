@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/utils/csv_codec.h"
+#include "base/error/failures.h"
+#include "base/utils/csv_codec.h"
 #include "features/funerals/domain/entities/funeral.h"
 
 #include <QList>

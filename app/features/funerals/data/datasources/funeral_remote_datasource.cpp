@@ -1,6 +1,6 @@
 #include "features/funerals/data/datasources/funeral_remote_datasource.h"
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 
 #include <QElapsedTimer>
 

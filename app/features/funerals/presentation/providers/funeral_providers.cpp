@@ -9,7 +9,7 @@
 #include "data/remote/supabase_client.h"
 #include "features/funerals/data/repositories/funeral_repository_impl.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "features/sacraments/common/register_parish_follow.h"
 
 namespace funerals {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/tables/funerals.h"
 #include "features/funerals/domain/entities/funeral_state.h"
 #include "features/funerals/domain/repositories/funeral_repository.h"

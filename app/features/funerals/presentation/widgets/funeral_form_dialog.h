@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
-#include "core/widgets/app_dialog.h"
+#include "kit/capture/scan_ports.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/sacraments/common/presentation/register_form_parts.h"
-#include "core/widgets/dictation_ports.h"
+#include "kit/widgets/dictation_ports.h"
 #include "features/funerals/domain/entities/funeral.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
 #include "features/sacraments/common/presentation/record_edit_session.h"

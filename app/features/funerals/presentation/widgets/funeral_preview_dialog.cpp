@@ -1,7 +1,7 @@
 #include "features/funerals/presentation/widgets/funeral_preview_dialog.h"
 
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/record_preview_modal.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/record_preview_modal.h"
 
 #include <QPointer>
 

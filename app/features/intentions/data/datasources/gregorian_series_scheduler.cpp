@@ -1,7 +1,7 @@
 #include "features/intentions/data/datasources/gregorian_series_scheduler.h"
 
 #include "core/data/mixins/audit_log_mixin.h"
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/intention_types.h"
 #include "features/intentions/data/datasources/mass_times.h"

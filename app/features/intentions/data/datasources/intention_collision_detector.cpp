@@ -1,6 +1,6 @@
 #include "features/intentions/data/datasources/intention_collision_detector.h"
 
-#include "core/sync/async_task.h"
+#include "base/async/async_task.h"
 #include "data/local/app_database.h"
 #include "features/intentions/domain/entities/intention.h"
 

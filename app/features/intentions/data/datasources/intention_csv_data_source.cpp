@@ -1,9 +1,9 @@
 #include "features/intentions/data/datasources/intention_csv_data_source.h"
 
-#include "core/error/exceptions.h"
-#include "core/utils/cross_platform_file_saver.h"
-#include "core/utils/csv_dynamic_mapper.h"
-#include "core/utils/file_names.h"
+#include "base/error/exceptions.h"
+#include "base/utils/cross_platform_file_saver.h"
+#include "base/utils/csv_dynamic_mapper.h"
+#include "base/utils/file_names.h"
 #include "features/intentions/domain/entities/intention_csv.h"
 
 namespace intentions {

@@ -1,6 +1,6 @@
 #include "features/intentions/data/datasources/intention_realtime_subscription.h"
 
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/intentions/data/datasources/intention_remote_datasource.h"

@@ -1,6 +1,6 @@
 #include "features/intentions/data/datasources/mass_schedule_store.h"
 
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/connection.h"
 #include "data/local/converters.h"
 #include "data/local/tables/mass_schedules.h"

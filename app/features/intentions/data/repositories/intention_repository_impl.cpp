@@ -2,9 +2,9 @@
 
 #include "core/data/mixins/audit_log_mixin.h"
 #include "core/providers/sync_sources.h"
-#include "core/startup/error_guard.h"
-#include "core/sync/outbox_writer.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "data/local/outbox_writer.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "features/intentions/data/repositories/mass_repository.h"
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
 #include "features/intentions/data/datasources/mass_times.h"
 #include "features/intentions/domain/entities/intention.h"

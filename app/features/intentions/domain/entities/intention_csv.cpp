@@ -1,10 +1,10 @@
 #include "features/intentions/domain/entities/intention_csv.h"
 
-#include "core/utils/csv_codec.h"
-#include "core/utils/csv_parser_utils.h"
-#include "core/utils/csv_sanitizer.h"
-#include "core/utils/money_format.h"
-#include "core/validation/field_limits.h"
+#include "base/utils/csv_codec.h"
+#include "base/utils/csv_parser_utils.h"
+#include "base/utils/csv_sanitizer.h"
+#include "base/utils/money_format.h"
+#include "base/utils/field_limits.h"
 #include "data/local/date_time.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/csv_import_report.h"
+#include "base/utils/csv_import_report.h"
 #include "features/intentions/domain/entities/intention.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/intentions/domain/usecases/intention_usecases.h"
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 
 namespace intentions {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "features/intentions/domain/repositories/intention_repository.h"
 
 #include <QFuture>

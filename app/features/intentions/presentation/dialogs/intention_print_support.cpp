@@ -1,8 +1,8 @@
 #include "features/intentions/presentation/dialogs/intention_print_support.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/router/router_provider.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/router/router_provider.h"
+#include "kit/widgets/modal_dialog_host.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 
 #include <QButtonGroup>

@@ -1,9 +1,9 @@
 #include "features/intentions/presentation/dialogs/intention_quick_fill.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/sorvia_toast.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/sorvia_toast.h"
 #include "features/intentions/domain/services/ai_intention_parser_service.h"
 #include "features/intentions/domain/services/liturgical_formula.h"
 #include "features/intentions/presentation/notifiers/intention_form_state.h"

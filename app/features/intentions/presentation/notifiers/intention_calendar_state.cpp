@@ -1,15 +1,15 @@
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 
-#include "core/commands/command_history.h"
-#include "core/commands/undoable_command.h"
+#include "kit/commands/command_history.h"
+#include "kit/commands/undoable_command.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/startup/error_guard.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/test_env.h"
-#include "core/widgets/sorvia_toast.h"
+#include "base/error/error_guard.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/test_env.h"
+#include "kit/widgets/sorvia_toast.h"
 #include "data/local/app_database.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QMap>
 #include <QTimer>

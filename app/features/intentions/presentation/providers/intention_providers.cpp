@@ -2,15 +2,15 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/sync_sources.h"
-#include "core/services/future_utils.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/test_env.h"
+#include "base/async/future_utils.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/test_env.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/intentions/data/datasources/intention_realtime_subscription.h"
 #include "features/intentions/data/datasources/intention_types.h"
 #include "features/intentions/data/datasources/mass_times.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 namespace intentions {
 

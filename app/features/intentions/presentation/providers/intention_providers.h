@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
 #include "data/local/tables/intention_types.h"
 #include "features/intentions/data/datasources/intention_collision_detector.h"
 #include "features/intentions/data/repositories/intention_repository_impl.h"

@@ -1,10 +1,10 @@
 #include "features/intentions/presentation/services/intention_notification_service.h"
 
-#include "core/config/environment.h"
-#include "core/platform/platform_facilities.h"
-#include "core/platform/url_launcher.h"
-#include "core/utils/polish_address.h"
-#include "core/utils/product_info.h"
+#include "base/config/environment.h"
+#include "base/platform/platform_facilities.h"
+#include "base/platform/url_launcher.h"
+#include "base/utils/polish_address.h"
+#include "base/utils/product_info.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "features/intentions/presentation/services/intention_receipt_pdf_generator.h"
 
-#include "core/utils/polish_address.h"
+#include "base/utils/polish_address.h"
 #include "core/pdf/pdf_text.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"

@@ -1,9 +1,9 @@
 #include "features/intentions/presentation/services/zakrystia_intentions_pdf_generator.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/services/print_service.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/product_info.h"
+#include "kit/printing/print_service.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/product_info.h"
 #include "features/intentions/presentation/services/intention_date_texts.h"
 
 #include <QPointer>

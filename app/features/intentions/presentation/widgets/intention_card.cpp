@@ -2,19 +2,19 @@
 
 #include "core/providers/last_saved_intention_id_provider.h"
 #include "core/providers/sync_sources.h"
-#include "core/startup/error_guard.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/responsive.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/test_env.h"
-#include "core/widgets/custom_confirm_dialog.h"
-#include "core/widgets/sorvia_toast.h"
+#include "base/error/error_guard.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/theme/responsive.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/test_env.h"
+#include "kit/widgets/custom_confirm_dialog.h"
+#include "kit/widgets/sorvia_toast.h"
 #include "features/intentions/presentation/dialogs/intention_form_dialog.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/intentions/presentation/widgets/calendar_header_actions.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/drawn_buttons_widget.h"
+#include "kit/widgets/drawn_buttons_widget.h"
 #include "features/intentions/domain/entities/intention.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "features/intentions/presentation/widgets/intention_month_calendar.h"
 
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

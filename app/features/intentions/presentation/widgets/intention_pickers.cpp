@@ -1,8 +1,8 @@
 #include "features/intentions/presentation/widgets/intention_pickers.h"
 
-#include "core/services/future_utils.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "base/async/future_utils.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/intentions/presentation/notifiers/intention_form_state.h"
 #include "features/intentions/presentation/providers/intention_providers.h"
 #include "features/intentions/presentation/widgets/intention_collision_banner.h"

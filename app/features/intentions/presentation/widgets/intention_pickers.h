@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/async_value.h"
+#include "base/providers/async_value.h"
 
 #include <QDate>
 #include <QPointer>

@@ -1,17 +1,17 @@
 #include "features/intentions/presentation/widgets/mass_schedule_form.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/services/future_utils.h"
-#include "core/startup/error_guard.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/future_coroutine.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/sorvia_toast.h"
-#include "core/widgets/time_field.h"
+#include "base/async/future_utils.h"
+#include "base/error/error_guard.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/future_coroutine.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/sorvia_toast.h"
+#include "kit/widgets/time_field.h"
 #include "data/local/app_database.h"
-#include "core/widgets/kit_calendar.h"
+#include "kit/widgets/kit_calendar.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

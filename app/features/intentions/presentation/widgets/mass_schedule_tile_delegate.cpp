@@ -1,7 +1,7 @@
 #include "features/intentions/presentation/widgets/mass_schedule_tile_delegate.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "features/intentions/presentation/widgets/mass_schedules_watch.h"
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/app_database.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "features/marketing/domain/entities/subscriber_list.h"
 
-#include "core/utils/csv_sanitizer.h"
+#include "base/utils/csv_sanitizer.h"
 
 #include <algorithm>
 

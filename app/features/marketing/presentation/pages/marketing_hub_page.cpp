@@ -1,7 +1,7 @@
 #include "features/marketing/presentation/pages/marketing_hub_page.h"
 
-#include "core/theme/app_theme.h"
-#include "core/ui/responsive.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/responsive.h"
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"
 #include "features/marketing/presentation/widgets/marketing_ai_chat_panel.h"
 #include "features/marketing/presentation/widgets/marketing_campaigns_tab.h"

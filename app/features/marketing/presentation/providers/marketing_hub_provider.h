@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/domain/parish_configuration.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/families/domain/entities/family.h"
 #include "features/marketing/data/marketing_backend_service.h"
 #include "features/marketing/domain/entities/marketing_chat_message.h"

@@ -1,10 +1,10 @@
 #include "features/marketing/presentation/widgets/marketing_ai_chat_panel.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/tap_scale.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/tap_scale.h"
 #include "features/marketing/presentation/providers/marketing_hub_provider.h"
 #include "features/marketing/presentation/widgets/marketing_ui.h"
 

@@ -1,12 +1,12 @@
 #include "features/marketing/presentation/widgets/marketing_ui.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/theme/readable_color.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/theme/readable_color.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/ocr/data/datasources/ocr_remote_data_source.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/http_call.h"
 
 #include <QHttpMultiPart>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 #include "features/ocr/data/models/ocr_models.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
-#include "core/error/exceptions.h"
+#include "kit/capture/scan_ports.h"
+#include "base/error/exceptions.h"
 #include "data/local/ordered_json.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "features/ocr/data/repositories/ocr_repository_impl.h"
 
 QFuture<Result<OcrServiceInfo>> OcrRepositoryImpl::getServiceInfo()

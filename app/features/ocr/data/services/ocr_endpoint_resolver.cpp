@@ -1,8 +1,8 @@
 #include "features/ocr/data/services/ocr_endpoint_resolver.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/http_call.h"
-#include "core/storage/preferences.h"
+#include "base/storage/preferences.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,6 +1,6 @@
 #include "features/ocr/domain/services/handwritten_parish_record_segmenter.h"
 
-#include "core/utils/ecma_regex.h"
+#include "base/utils/ecma_regex.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
+#include "kit/capture/scan_ports.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/confirmations/domain/entities/confirmation.h"
 #include "features/families/domain/entities/family.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
+#include "kit/capture/scan_ports.h"
 #include "features/ocr/data/models/ocr_models.h"
 
 #include <QFuture>

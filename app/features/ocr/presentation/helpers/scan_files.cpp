@@ -1,8 +1,8 @@
 #include "features/ocr/presentation/helpers/scan_files.h"
 
-#include "core/error/exceptions.h"
-#include "core/platform/file_selector.h"
-#include "core/platform/platform_facilities.h"
+#include "base/error/exceptions.h"
+#include "base/platform/file_selector.h"
+#include "base/platform/platform_facilities.h"
 #include "features/ocr/data/datasources/ocr_remote_data_source.h"
 
 #include <QBuffer>

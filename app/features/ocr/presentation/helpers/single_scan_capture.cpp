@@ -1,8 +1,8 @@
 #include "features/ocr/presentation/helpers/single_scan_capture.h"
 
-#include "core/startup/error_guard.h"
-#include "core/ui/snack_bar.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "kit/ui/snack_bar.h"
+#include "base/utils/future_coroutine.h"
 #include "features/ocr/presentation/helpers/scan_files.h"
 #include "features/ocr/presentation/notifiers/parish_record_process_notifier.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
+#include "kit/capture/scan_ports.h"
 
 // The forms' scan: one file through the shared scan notifier, progress and errors in the
 // snack bar, the page's first entry to the form.

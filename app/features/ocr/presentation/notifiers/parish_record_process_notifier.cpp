@@ -1,7 +1,7 @@
 #include "features/ocr/presentation/notifiers/parish_record_process_notifier.h"
 
-#include "core/startup/error_guard.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "base/utils/future_coroutine.h"
 #include "features/ocr/presentation/providers/ocr_providers.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "features/ocr/presentation/pages/ocr_test_page.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/busy_indicator.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/busy_indicator.h"
 #include "features/ocr/presentation/providers/ocr_providers.h"
 #include "features/ocr/presentation/widgets/ocr_upload_sheet.h"
 

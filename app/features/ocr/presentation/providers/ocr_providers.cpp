@@ -1,7 +1,7 @@
 #include "features/ocr/presentation/providers/ocr_providers.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "features/ocr/data/repositories/ocr_repository_impl.h"
 
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
 #include "features/ocr/data/datasources/ocr_remote_data_source.h"
 #include "features/ocr/data/services/ocr_endpoint_resolver.h"
 #include "features/ocr/domain/repositories/ocr_repository.h"

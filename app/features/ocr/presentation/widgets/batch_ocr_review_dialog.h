@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
+#include "kit/capture/scan_ports.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

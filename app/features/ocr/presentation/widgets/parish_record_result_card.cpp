@@ -1,7 +1,7 @@
 #include "features/ocr/presentation/widgets/parish_record_result_card.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/ocr/presentation/widgets/ocr_confidence.h"
 
 #include <QFontDatabase>

@@ -1,15 +1,15 @@
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 
-#include "core/error/exceptions.h"
-#include "core/utils/cross_platform_file_saver.h"
-#include "core/utils/csv_codec.h"
-#include "core/utils/csv_dynamic_mapper.h"
-#include "core/utils/csv_parser_utils.h"
-#include "core/utils/csv_sanitizer.h"
-#include "core/utils/file_names.h"
-#include "core/utils/fixed_decimal.h"
-#include "core/utils/money_format.h"
-#include "core/validation/field_limits.h"
+#include "base/error/exceptions.h"
+#include "base/utils/cross_platform_file_saver.h"
+#include "base/utils/csv_codec.h"
+#include "base/utils/csv_dynamic_mapper.h"
+#include "base/utils/csv_parser_utils.h"
+#include "base/utils/csv_sanitizer.h"
+#include "base/utils/file_names.h"
+#include "base/utils/fixed_decimal.h"
+#include "base/utils/money_format.h"
+#include "base/utils/field_limits.h"
 
 #include <QSet>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/utils/csv_import_report.h"
+#include "base/error/failures.h"
+#include "base/utils/csv_import_report.h"
 #include "features/offerings/domain/repositories/offering_repository.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "features/offerings/data/datasources/offering_local_store.h"
 
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/app_database.h"
 
 #include <QSet>

@@ -2,12 +2,12 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
-#include "core/services/print_service.h"
-#include "core/utils/file_names.h"
-#include "core/utils/fixed_decimal.h"
-#include "core/utils/money_format.h"
-#include "core/utils/product_info.h"
-#include "core/utils/safe_pdf_font_helper.h"
+#include "kit/printing/print_service.h"
+#include "base/utils/file_names.h"
+#include "base/utils/fixed_decimal.h"
+#include "base/utils/money_format.h"
+#include "base/utils/product_info.h"
+#include "base/utils/safe_pdf_font_helper.h"
 
 namespace offerings {
 

@@ -1,8 +1,8 @@
 #include "features/offerings/data/repositories/offering_repository_impl.h"
 
 #include "core/providers/sync_sources.h"
-#include "core/startup/error_guard.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
 #include "features/offerings/data/datasources/offering_local_store.h"
 

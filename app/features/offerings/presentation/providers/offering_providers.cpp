@@ -1,14 +1,14 @@
 #include "features/offerings/presentation/providers/offering_providers.h"
 
-#include "core/commands/command_history.h"
-#include "core/error/exceptions.h"
+#include "kit/commands/command_history.h"
+#include "base/error/exceptions.h"
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/sync_sources.h"
-#include "core/services/future_utils.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/test_env.h"
+#include "base/async/future_utils.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/test_env.h"
 #include "data/local/app_database.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 namespace offerings {
 

@@ -1,11 +1,11 @@
 #include "features/offerings/presentation/widgets/website_status_card.h"
 
 #include "core/services/http_call.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/future_coroutine.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/glass_container.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/future_coroutine.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/glass_container.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "features/parish_setup/data/repositories/parish_configuration_repository_impl.h"
 
-#include "core/error/exceptions.h"
-#include "core/services/future_utils.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/exceptions.h"
+#include "base/async/future_utils.h"
+#include "base/utils/future_coroutine.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
 #include "features/parish_setup/domain/entities/error_text.h"

@@ -1,6 +1,6 @@
 #include "features/parish_setup/data/repositories/priest_repository_impl.h"
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "features/parish_setup/data/datasources/local/priests_local_data_source.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "features/parish_setup/domain/entities/error_text.h"
 
-#include "core/error/exceptions.h"
+#include "base/error/exceptions.h"
 
 QString errorText(const std::exception &error)
 {

@@ -1,6 +1,6 @@
 #include "features/parish_setup/domain/entities/image_reference.h"
 
-#include "core/utils/parish_asset_path.h"
+#include "base/utils/parish_asset_path.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/parish_asset_path.h"
+#include "base/utils/parish_asset_path.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/parish_setup/domain/services/parish_claim_service.h"
 
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase_client.h"
 
 #include <QJsonArray>

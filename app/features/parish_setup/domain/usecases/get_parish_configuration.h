@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/parish_setup/domain/repositories/parish_configuration_repository.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/widgets/app_dialog.h"
+#include "base/providers/provider_container.h"
+#include "kit/widgets/app_dialog.h"
 #include "core/domain/parish_configuration.h"
 
 #include <QFuture>
@@ -61,7 +61,7 @@ private:
     bool m_succeeded = false;
 };
 
-#include "core/widgets/liquid_parish_selector.h"
+#include "kit/widgets/liquid_parish_selector.h"
 
 // What the parish switcher's "Nowa parafia" opens.
 class NewParishDialogLauncher : public NewParishDialogOpener {

@@ -1,10 +1,10 @@
 #include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/form_state_views.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/validated_fields.h"
+#include "kit/widgets/form_state_views.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/validated_fields.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 
 #include <QCheckBox>

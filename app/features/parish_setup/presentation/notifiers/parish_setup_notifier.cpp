@@ -5,7 +5,7 @@
 #include "core/providers/preferences_provider.h"
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/services/parish_service.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/domain/entities/error_text.h"

@@ -2,7 +2,7 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/preferences_provider.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/providers/sync_sources.h"
 #include "core/services/device_id_service.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/parish_setup/domain/usecases/get_parish_configuration.h"
 #include "features/parish_setup/domain/usecases/priest_usecases.h"
 #include "features/parish_setup/domain/usecases/save_parish_configuration.h"

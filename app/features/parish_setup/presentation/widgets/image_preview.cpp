@@ -2,8 +2,8 @@
 
 #include "data/remote/supabase/supabase_client.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/parish_setup/data/datasources/remote/parish_asset_links.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"

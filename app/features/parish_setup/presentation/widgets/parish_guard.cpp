@@ -5,8 +5,8 @@
 #include "core/providers/selected_parish_id_provider.h"
 #include "core/providers/session_state.h"
 #include "core/providers/sync_sources.h"
-#include "core/utils/future_coroutine.h"
-#include "core/widgets/liquid_parish_selector.h"
+#include "base/utils/future_coroutine.h"
+#include "kit/widgets/liquid_parish_selector.h"
 #include "data/local/app_database.h"
 #include "data/local/tables/mass_schedules.h"
 #include "data/local/tables/priests.h"
@@ -15,7 +15,7 @@
 #include "features/parish_setup/presentation/dialogs/parish_setup_wizard_dialog.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "features/parish_setup/presentation/widgets/priest_list_tile.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/future_coroutine.h"
-#include "core/widgets/custom_confirm_dialog.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/future_coroutine.h"
+#include "kit/widgets/custom_confirm_dialog.h"
 #include "features/parish_setup/presentation/dialogs/priest_form_dialog.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 

@@ -1,7 +1,7 @@
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

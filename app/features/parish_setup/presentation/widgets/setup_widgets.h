@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 
 #include <QColor>
 #include <QFrame>

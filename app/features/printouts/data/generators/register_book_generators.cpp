@@ -2,7 +2,7 @@
 
 #include "core/domain/parish_place.h"
 #include "core/pdf/pdf_document.h"
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pdf/pdf_display_list.h"
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 #include "features/printouts/domain/printout_input_records.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "features/printouts/data/generators/sacrament_list_generator.h"
 
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 #include "features/printouts/domain/printout_value_rules.h"
 #include "features/printouts/presentation/utils/printout_layout_standards.h"
 

@@ -1,14 +1,14 @@
 #include "features/printouts/presentation/dialogs/first_communion_dialog.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/parish_logo_widget.h"
-#include "core/widgets/popup_placement.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/widgets/popup_placement.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
-#include "core/widgets/kit_calendar.h"
+#include "kit/widgets/kit_calendar.h"
 
 #include <QAction>
 #include <QCalendarWidget>

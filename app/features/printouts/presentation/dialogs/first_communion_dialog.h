@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/baptisms/domain/entities/baptism.h"
 #include "features/first_communions/presentation/printouts/first_communion_printouts.h"
 

@@ -1,10 +1,10 @@
 #include "features/printouts/presentation/dialogs/record_chooser_dialog.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 
-#include "core/platform/file_selector.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/file_selector.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/local/app_database.h"
 
 #include <QDir>

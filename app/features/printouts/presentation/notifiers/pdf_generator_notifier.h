@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_state.h"
 #include "features/printouts/presentation/notifiers/register_book_rows.h"
 

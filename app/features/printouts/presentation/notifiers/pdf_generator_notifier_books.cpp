@@ -1,12 +1,12 @@
 // The register books that the PDF holder lays out itself: funerals, marriages and
 // confirmations as small A5 landscape tables, and the baptism book through the baptisms list.
 
-#include "core/utils/polish_address.h"
+#include "base/utils/polish_address.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 
 #include "core/pdf/pdf_document.h"
 #include "core/providers/current_parish_provider.h"
-#include "core/utils/asset_paths.h"
+#include "base/utils/asset_paths.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/printouts/presentation/services/register_act_order.h"
 #include "features/confirmations/presentation/providers/confirmation_providers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "core/domain/parish_configuration.h"
 #include "features/printouts/domain/printout_input_records.h"
 

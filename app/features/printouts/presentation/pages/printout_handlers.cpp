@@ -1,11 +1,11 @@
 #include "features/printouts/presentation/pages/printout_handlers.h"
 
-#include "core/feedback/feedback_functions.h"
+#include "kit/feedback/feedback_functions.h"
 #include "core/providers/test_switch.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "features/printouts/presentation/dialogs/first_communion_dialog.h"
 #include "features/printouts/presentation/services/first_communion_certificate_generator.h"
-#include "core/ui/snack_bar.h"
+#include "kit/ui/snack_bar.h"
 #include "features/printouts/presentation/print/baptism_print_actions.h"
 #include "features/printouts/presentation/print/confirmation_print_actions.h"
 #include "features/printouts/presentation/print/funeral_print_actions.h"
@@ -25,10 +25,10 @@
 #include "features/printouts/presentation/services/memorials_booklet_generator.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"
 
-#include "core/theme/app_theme.h"
-#include "core/utils/polish_address.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "base/utils/polish_address.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -1,11 +1,11 @@
 #include "features/printouts/presentation/print/record_print_flow.h"
 
 #include "core/providers/test_switch.h"
-#include "core/router/router_provider.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
+#include "kit/router/router_provider.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

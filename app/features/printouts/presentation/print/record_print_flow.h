@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/current_parish_provider.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/safe_pdf_font_helper.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/sacraments/common/presentation/register_print_ports.h"
 

@@ -1,6 +1,6 @@
 #include "features/printouts/presentation/providers/pdf_generator_providers.h"
 
-#include "core/utils/asset_paths.h"
+#include "base/utils/asset_paths.h"
 #include "features/printouts/data/pdf_generator_repository_impl.h"
 
 const Provider<std::shared_ptr<PdfGeneratorDataSourceImpl>> pdfGeneratorDataSourceProvider{

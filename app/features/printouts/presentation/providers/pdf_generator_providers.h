@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/printouts/data/pdf_generator_data_source.h"
 #include "features/printouts/domain/pdf_generator_repository.h"
 #include "features/printouts/domain/usecases/register_book_use_cases.h"

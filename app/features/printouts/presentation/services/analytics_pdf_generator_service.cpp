@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/services/analytics_pdf_generator_service.h"
 
-#include "core/utils/fixed_decimal.h"
-#include "core/utils/product_info.h"
+#include "base/utils/fixed_decimal.h"
+#include "base/utils/product_info.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 
 #include <QtConcurrent>

@@ -1,6 +1,6 @@
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 
 #include <QtConcurrent/QtConcurrent>
 

@@ -1,6 +1,6 @@
 #include "features/printouts/presentation/services/family_card_generator.h"
 
-#include "core/utils/safe_pdf_font_helper.h"
+#include "base/utils/safe_pdf_font_helper.h"
 #include "features/printouts/data/generators/family_parish_card_generator.h"
 
 #include <stdexcept>

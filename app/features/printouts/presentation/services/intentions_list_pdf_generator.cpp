@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/services/intentions_list_pdf_generator.h"
 
-#include "core/startup/error_guard.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/error_guard.h"
+#include "base/utils/future_coroutine.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/certificate_skeleton.h"
 

@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 
-#include "core/utils/asset_paths.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/asset_paths.h"
+#include "base/utils/future_coroutine.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
 

@@ -1,7 +1,7 @@
 #include "features/printouts/presentation/services/printout_image_source.h"
 
-#include "core/utils/future_coroutine.h"
-#include "core/utils/parish_asset_path.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/parish_asset_path.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "data/remote/supabase/storage_client.h"
 

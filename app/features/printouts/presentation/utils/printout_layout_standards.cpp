@@ -1,8 +1,8 @@
 #include "features/printouts/presentation/utils/printout_layout_standards.h"
 
-#include "core/utils/polish_address.h"
+#include "base/utils/polish_address.h"
 #include "core/pdf/pdf_text.h"
-#include "core/utils/product_info.h"
+#include "base/utils/product_info.h"
 
 using namespace pdf;
 using namespace printout_colors;

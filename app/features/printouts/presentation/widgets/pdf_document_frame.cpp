@@ -1,9 +1,9 @@
 #include "features/printouts/presentation/widgets/pdf_document_frame.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QBuffer>
 #include <QEvent>

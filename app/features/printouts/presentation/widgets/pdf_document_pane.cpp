@@ -1,6 +1,6 @@
 #include "features/printouts/presentation/widgets/pdf_document_pane.h"
 
-#include "core/platform/deferred_library.h"
+#include "base/platform/deferred_library.h"
 
 #include <QVBoxLayout>
 

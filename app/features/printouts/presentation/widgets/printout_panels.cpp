@@ -1,9 +1,9 @@
 #include "features/printouts/presentation/widgets/printout_panels.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/theme/app_theme.h"
-#include "core/ui/snack_bar.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/ui/snack_bar.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/printouts/presentation/notifiers/pdf_generator_notifier.h"
 #include "features/printouts/presentation/services/printout_assets_loader.h"
 #include "features/settings/presentation/providers/logo_signature_repository_providers.h"

@@ -1,6 +1,6 @@
 #include "features/sacraments/common/presentation/record_edit_session.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/sync/data/realtime/collab_channels_service.h"
 

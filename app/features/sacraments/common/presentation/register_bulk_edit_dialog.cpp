@@ -1,9 +1,9 @@
 #include "features/sacraments/common/presentation/register_bulk_edit_dialog.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/validated_form_fields.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/validated_form_fields.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
 
 #include <QDate>
 #include <QFuture>

@@ -1,9 +1,9 @@
 #include "features/sacraments/common/presentation/register_filter_dialog.h"
 
-#include "core/widgets/liquid_hover_expand_button.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/validated_form_fields.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/validated_form_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

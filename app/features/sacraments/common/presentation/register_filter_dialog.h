@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/app_dialog.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/sacraments/common/register_list_types.h"
 
 #include <QFuture>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/ai_field_highlight.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/text_controller.h"
+#include "kit/widgets/ai_field_highlight.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/text_controller.h"
 #include "features/sacraments/common/presentation/dictation_snapshot.h"
 #include "features/sacraments/common/presentation/record_edit_session.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/capture/scan_ports.h"
+#include "kit/capture/scan_ports.h"
 #include "core/providers/test_switch.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/modal_dialog_host.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/modal_dialog_host.h"
 
 #include <QFuture>
 #include <QHBoxLayout>

@@ -1,19 +1,19 @@
 #include "features/sacraments/common/presentation/register_list_page_base.h"
 
-#include "core/utils/csv_text_decoder.h"
+#include "base/utils/csv_text_decoder.h"
 
 #include "core/providers/current_parish_provider.h"
-#include "core/widgets/sorvia_toast.h"
-#include "core/widgets/custom_confirm_dialog.h"
+#include "kit/widgets/sorvia_toast.h"
+#include "kit/widgets/custom_confirm_dialog.h"
 #include "core/domain/import_run.h"
-#include "core/platform/file_selector.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/file_selector.h"
+#include "base/platform/platform_facilities.h"
 #include "features/sacraments/presentation/sacrament_list_page_template.h"
 #include "features/sacraments/presentation/sacrament_table_model.h"
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
-#include "core/services/future_utils.h"
-#include "main.h"
+#include "base/async/future_utils.h"
+#include "base/config/test_mode.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/sacraments/presentation/sacrament_print_definition.h"
 
 #include <QColor>

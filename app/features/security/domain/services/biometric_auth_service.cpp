@@ -1,7 +1,7 @@
 #include "features/security/domain/services/biometric_auth_service.h"
 
-#include "core/services/future_utils.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/future_utils.h"
+#include "base/logging/secure_logger.h"
 
 
 namespace {

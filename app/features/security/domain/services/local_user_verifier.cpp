@@ -1,7 +1,7 @@
 #include "features/security/domain/services/local_user_verifier.h"
 
-#include "core/platform/platform_facilities.h"
-#include "core/services/future_utils.h"
+#include "base/platform/platform_facilities.h"
+#include "base/async/future_utils.h"
 
 SystemLocalUserVerifier::SystemLocalUserVerifier(std::shared_ptr<LocalAuthentication> facility)
     : m_facility(facility ? std::move(facility) : PlatformFacilities::instance().get<LocalAuthentication>())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/local_authentication.h"
+#include "base/platform/local_authentication.h"
 
 #include <QFuture>
 #include <QString>

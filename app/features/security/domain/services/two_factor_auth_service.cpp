@@ -1,6 +1,6 @@
 #include "features/security/domain/services/two_factor_auth_service.h"
 
-#include "core/storage/secure_store.h"
+#include "base/storage/secure_store.h"
 
 #include <QDateTime>
 #include <QMessageAuthenticationCode>

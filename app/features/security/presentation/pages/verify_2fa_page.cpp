@@ -1,9 +1,9 @@
 #include "features/security/presentation/pages/verify_2fa_page.h"
 
-#include "core/router/router.h"
-#include "core/services/future_utils.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/router/router.h"
+#include "base/async/future_utils.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/auth/presentation/notifiers/auth_notifier.h"
 #include "features/auth/presentation/widgets/auth_button.h"
 #include "features/auth/presentation/widgets/auth_styles.h"

@@ -4,7 +4,7 @@
 
 #include "features/auth/data/repositories/biometric_credentials.h"
 #include "features/security/presentation/providers/two_factor_providers.h"
-#include "core/widgets/sorvia_toast.h"
+#include "kit/widgets/sorvia_toast.h"
 
 #include <QPointer>
 

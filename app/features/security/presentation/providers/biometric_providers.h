@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/security/domain/services/biometric_auth_service.h"
 #include "features/security/presentation/providers/flag_state.h"
 

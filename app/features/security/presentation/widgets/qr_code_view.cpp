@@ -1,7 +1,7 @@
 #include "features/security/presentation/widgets/qr_code_view.h"
 
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/widget_kit.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "features/security/presentation/widgets/security_switch.h"
 
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 
 #include <QPainter>
 

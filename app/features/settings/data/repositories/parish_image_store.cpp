@@ -1,6 +1,6 @@
 #include "features/settings/data/repositories/parish_image_store.h"
 
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/parish_setup/data/datasources/local/parish_configuration_local_data_source.h"
 #include "features/parish_setup/domain/entities/image_reference.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/utils/parish_asset_path.h"
+#include "base/error/failures.h"
+#include "base/utils/parish_asset_path.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "features/settings/data/services/data_retention_service.h"
 
-#include "core/error/exceptions.h"
-#include "core/services/future_utils.h"
+#include "base/error/exceptions.h"
+#include "base/async/future_utils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "features/settings/data/services/parish_asset_service.h"
 
-#include "core/services/user_scope_controller.h"
-#include "core/utils/parish_asset_path.h"
+#include "data/local/user_scope_controller.h"
+#include "base/utils/parish_asset_path.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

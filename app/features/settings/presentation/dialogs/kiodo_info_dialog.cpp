@@ -1,17 +1,17 @@
 #include "features/settings/presentation/dialogs/kiodo_info_dialog.h"
 
-#include "core/theme/app_theme.h"
-#include "core/ui/snack_bar.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/polish_address.h"
-#include "core/utils/product_info.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/ui/snack_bar.h"
+#include "base/utils/future_coroutine.h"
+#include "base/utils/polish_address.h"
+#include "base/utils/product_info.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/settings/presentation/documents/rodo_kiodo_pdf_generator.h"
 #include "features/settings/presentation/settings_feedback.h"
 #include "features/settings/presentation/widgets/settings_widgets.h"
-#include "l10n/settings_localizations.h"
+#include "kit/l10n/settings_localizations.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/dialogs/parish_image_dialogs.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/premium_dialog.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/widgets/premium_dialog.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/settings/presentation/widgets/parish_image_management_content.h"
 #include "features/settings/presentation/widgets/settings_widgets.h"
 

@@ -1,14 +1,14 @@
 #include "features/settings/presentation/dialogs/shortcuts_info_dialog.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/responsive.h"
-#include "core/widgets/app_dialog.h"
-#include "core/widgets/modal_dialog_host.h"
-#include "core/widgets/widget_kit.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/theme/responsive.h"
+#include "kit/widgets/app_dialog.h"
+#include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/widget_kit.h"
 #include "features/settings/presentation/settings_feedback.h"
 #include "features/settings/presentation/widgets/settings_widgets.h"
-#include "l10n/settings_localizations.h"
+#include "kit/l10n/settings_localizations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

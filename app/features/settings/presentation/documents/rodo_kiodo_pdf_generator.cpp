@@ -1,9 +1,9 @@
 #include "features/settings/presentation/documents/rodo_kiodo_pdf_generator.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/services/future_utils.h"
-#include "core/services/print_service.h"
-#include "core/utils/product_info.h"
+#include "base/async/future_utils.h"
+#include "kit/printing/print_service.h"
+#include "base/utils/product_info.h"
 
 #include <QRegularExpression>
 

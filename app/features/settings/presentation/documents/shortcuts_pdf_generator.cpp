@@ -2,9 +2,9 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_symbols.h"
-#include "core/services/future_utils.h"
-#include "core/services/print_service.h"
-#include "core/utils/product_info.h"
+#include "base/async/future_utils.h"
+#include "kit/printing/print_service.h"
+#include "base/utils/product_info.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "features/settings/presentation/pages/dev_tools_page.h"
 
-#include "core/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/providers/image_picker.h"
 
-#include "core/platform/file_selector.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/file_selector.h"
+#include "base/platform/platform_facilities.h"
 
 std::optional<PickedImage> FileDialogImagePicker::pickImage(const QString &title)
 {

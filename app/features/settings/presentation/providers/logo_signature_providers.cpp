@@ -1,6 +1,6 @@
 #include "features/settings/presentation/providers/logo_signature_providers.h"
 
-#include "core/providers/rebuild_on_change.h"
+#include "base/providers/rebuild_on_change.h"
 #include "core/providers/settings_logo_source.h"
 #include "features/settings/presentation/providers/logo_notifier.h"
 #include "features/settings/presentation/providers/signature_notifier.h"

@@ -6,8 +6,8 @@
 #include "features/settings/data/repositories/signature_repository_impl.h"
 #include "features/settings/presentation/providers/error_clear_timer.h"
 
-#include "core/utils/test_env.h"
-#include "main.h"
+#include "base/utils/test_env.h"
+#include "base/config/test_mode.h"
 
 const Provider<std::shared_ptr<LogoRepository>> logoRepositoryProvider{
     "logoRepositoryProvider", [](ProviderContainer &c) {

@@ -2,8 +2,8 @@
 
 #include "core/providers/preferences_provider.h"
 #include "core/services/secure_storage_provider.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_store.h"
+#include "base/storage/preferences.h"
+#include "base/storage/secure_store.h"
 
 #include <QJsonDocument>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/providers/parish_image_notifier.h"
 
 #include "core/services/parish_asset_url_cache.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase_client.h"
 #include "features/parish_setup/domain/entities/error_text.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"

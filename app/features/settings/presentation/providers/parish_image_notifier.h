@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/utils/parish_asset_path.h"
+#include "base/providers/provider_container.h"
+#include "base/utils/parish_asset_path.h"
 #include "features/settings/data/services/parish_asset_service.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/widgets/priest_list_model.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 
 #include <QMimeData>

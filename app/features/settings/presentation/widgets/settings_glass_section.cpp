@@ -1,6 +1,6 @@
 #include "features/settings/presentation/widgets/settings_glass_section.h"
 
-#include "core/theme/icon_view.h"
+#include "kit/theme/icon_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/glass_container.h"
+#include "kit/widgets/glass_container.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/widgets/settings_widgets.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 
 #include <QIcon>
 #include <QLabel>

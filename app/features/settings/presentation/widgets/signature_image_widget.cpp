@@ -1,11 +1,11 @@
 #include "features/settings/presentation/widgets/signature_image_widget.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/parish_asset_url_cache.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/utils/parish_asset_path.h"
-#include "core/widgets/busy_indicator.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/parish_asset_path.h"
+#include "kit/widgets/busy_indicator.h"
 #include "features/settings/presentation/providers/signature_notifier.h"
 #include "features/settings/presentation/widgets/settings_widgets.h"
 

@@ -1,16 +1,16 @@
 #include "features/splash/presentation/pages/splash_page.h"
 
-#include "core/config/asset_store.h"
+#include "base/config/asset_store.h"
 #include "core/providers/session_state.h"
-#include "core/router/app_paths.h"
-#include "core/router/router.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/splash_mark.h"
-#include "core/utils/secure_logger.h"
-#include "core/widgets/busy_indicator.h"
-#include "core/widgets/rounded_image.h"
+#include "kit/router/app_paths.h"
+#include "kit/router/router.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/splash_mark.h"
+#include "base/logging/secure_logger.h"
+#include "kit/widgets/busy_indicator.h"
+#include "kit/widgets/rounded_image.h"
 #include "features/dashboard/presentation/providers/dashboard_prewarm.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QLabel>
 

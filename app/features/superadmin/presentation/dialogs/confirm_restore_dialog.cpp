@@ -1,7 +1,7 @@
 #include "features/superadmin/presentation/dialogs/confirm_restore_dialog.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/superadmin/presentation/widgets/console_parts.h"
 
 #include <QHBoxLayout>

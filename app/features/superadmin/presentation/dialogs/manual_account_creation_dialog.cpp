@@ -1,7 +1,7 @@
 #include "features/superadmin/presentation/dialogs/manual_account_creation_dialog.h"
 
-#include "core/utils/validators.h"
-#include "core/widgets/app_dialog.h"
+#include "base/utils/validators.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "features/superadmin/presentation/widgets/console_parts.h"
 

@@ -1,9 +1,9 @@
 #include "features/superadmin/presentation/dialogs/parish_data_transfer_dialog.h"
 
-#include "core/platform/clipboard.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/ui/snack_bar.h"
+#include "base/platform/clipboard.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/ui/snack_bar.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "features/superadmin/presentation/widgets/console_parts.h"
 

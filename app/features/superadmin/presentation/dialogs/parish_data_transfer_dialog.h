@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/superadmin/domain/superadmin_records.h"
 
 #include <QFuture>

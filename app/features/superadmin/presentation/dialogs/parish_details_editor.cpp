@@ -1,6 +1,6 @@
 #include "features/superadmin/presentation/dialogs/parish_details_editor.h"
 
-#include "core/widgets/app_dialog.h"
+#include "kit/widgets/app_dialog.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "features/superadmin/presentation/widgets/console_parts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
 #include "features/auth/presentation/providers/value_state.h"
 #include "features/security/presentation/providers/flag_state.h"
 #include "features/superadmin/data/superadmin_service.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
-#include "core/widgets/liquid_hover_expand_button.h"
+#include "base/providers/async_value.h"
+#include "base/providers/provider_container.h"
+#include "kit/widgets/liquid_hover_expand_button.h"
 
 #include <QColor>
 #include <QDate>

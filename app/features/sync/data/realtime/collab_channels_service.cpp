@@ -1,8 +1,8 @@
 #include "features/sync/data/realtime/collab_channels_service.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/sync/supabase_exception.h"
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/date_time.h"
 #include "data/remote/supabase_client.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-#include "core/sync/async_task.h"
-#include "core/utils/backoff.h"
+#include "base/providers/provider_container.h"
+#include "base/async/async_task.h"
+#include "base/utils/backoff.h"
 
 #include <QFuture>
 #include <QJsonObject>

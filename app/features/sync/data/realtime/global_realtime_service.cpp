@@ -2,10 +2,10 @@
 
 #include "core/providers/current_parish_provider.h"
 #include "core/services/device_id_service.h"
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/services/monitoring_service.h"
-#include "core/sync/async_task.h"
-#include "core/utils/secure_logger.h"
+#include "base/async/async_task.h"
+#include "base/logging/secure_logger.h"
 #include "data/local/app_database.h"
 #include "data/local/schema.h"
 #include "data/remote/supabase_client.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/sync/data/realtime/realtime_sync_manager.h"
 
-#include "core/utils/secure_logger.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase_client.h"
 #include "features/sync/data/realtime/global_realtime_service.h"
 #include "features/sync/data/services/improved_sync_service.h"

@@ -1,14 +1,14 @@
 #include "features/sync/data/services/background_sync_controller.h"
 
-#include "core/platform/connectivity.h"
-#include "core/platform/platform_facilities.h"
+#include "base/platform/connectivity.h"
+#include "base/platform/platform_facilities.h"
 #include "core/providers/auto_sync_settings_provider.h"
 #include "core/providers/background_sync_metrics_provider.h"
-#include "core/services/future_utils.h"
-#include "core/utils/test_env.h"
+#include "base/async/future_utils.h"
+#include "base/utils/test_env.h"
 #include "features/sync/data/services/improved_sync_service.h"
 #include "features/sync/data/services/sync_collaborators.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/error/failures.h"
-#include "core/providers/provider_container.h"
-#include "core/sync/async_task.h"
+#include "base/error/failures.h"
+#include "base/providers/provider_container.h"
+#include "base/async/async_task.h"
 
 #include <QDateTime>
 #include <QFuture>

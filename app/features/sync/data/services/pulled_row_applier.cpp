@@ -2,7 +2,7 @@
 
 #include "core/sync/developer_log.h"
 #include "core/sync/json_line.h"
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/connection.h"
 #include "data/local/date_time.h"
 #include "data/local/schema.h"

@@ -1,6 +1,6 @@
 #include "features/sync/data/services/sync_outbox_backfill.h"
 
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 #include "data/local/app_database.h"
 
 int backfillSyncOutbox(db::Connection &c)

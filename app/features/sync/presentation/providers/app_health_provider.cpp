@@ -1,8 +1,8 @@
 #include "features/sync/presentation/providers/app_health_provider.h"
 
-#include "core/platform/connectivity.h"
-#include "core/platform/platform_facilities.h"
-#include "core/services/future_utils.h"
+#include "base/platform/connectivity.h"
+#include "base/platform/platform_facilities.h"
+#include "base/async/future_utils.h"
 #include "data/local/app_database.h"
 
 #include <algorithm>

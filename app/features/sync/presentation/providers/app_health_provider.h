@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 
 #include <QList>

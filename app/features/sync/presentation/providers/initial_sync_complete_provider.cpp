@@ -1,6 +1,6 @@
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"
 
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "data/local/app_database.h"
 #include "features/sync/data/services/sync_collaborators.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"

@@ -1,6 +1,6 @@
 #include "features/sync/presentation/providers/sync_table_metrics.h"
 
-#include "core/utils/file_names.h"
+#include "base/utils/file_names.h"
 
 #include <algorithm>
 

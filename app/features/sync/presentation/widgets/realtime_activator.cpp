@@ -1,7 +1,7 @@
 #include "features/sync/presentation/widgets/realtime_activator.h"
 
 #include "features/sync/data/realtime/parish_realtime_controller.h"
-#include "main.h"
+#include "base/config/test_mode.h"
 
 #include <QGuiApplication>
 

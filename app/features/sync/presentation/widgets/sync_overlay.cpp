@@ -1,6 +1,6 @@
 #include "features/sync/presentation/widgets/sync_overlay.h"
 
-#include "core/services/user_scope_controller.h"
+#include "data/local/user_scope_controller.h"
 #include "features/sync/presentation/providers/initial_sync_complete_provider.h"
 #include "features/sync/presentation/providers/sync_status_provider.h"
 

@@ -1,8 +1,8 @@
 #include "features/testing/presentation/widgets/marriage_certificate_test_widget.h"
 
-#include "core/services/future_utils.h"
-#include "core/sync/async_task.h"
-#include "core/theme/app_theme.h"
+#include "base/async/future_utils.h"
+#include "base/async/async_task.h"
+#include "kit/theme/app_theme.h"
 #include "features/testing/presentation/diagnostics_console.h"
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/sacraments/marriages/presentation/providers/marriage_providers.h"

@@ -1,8 +1,8 @@
 #include "features/testing/presentation/widgets/test_run_button.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
-#include "core/widgets/busy_indicator.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "kit/widgets/busy_indicator.h"
 
 #include <QHBoxLayout>
 

@@ -1,5 +1,5 @@
-#include "core/router/router_provider.h"
-#include "core/ui/shell_dialogs.h"
+#include "kit/router/router_provider.h"
+#include "kit/ui/shell_dialogs.h"
 #include "data/local/database_fixture.h"
 #include "features/auth/presentation/providers/role_providers.h"
 #include "features/dashboard/presentation/pages/dashboard_home_page.h"
@@ -11,7 +11,7 @@
 #include "features/dashboard/presentation/widgets/upcoming_intentions_list.h"
 #include "features/parish_setup/support/setup_fixture.h"
 #include "features/security/presentation/providers/flag_state.h"
-#include "l10n/app_localizations.h"
+#include "kit/l10n/app_localizations.h"
 #include "support/registry.h"
 
 #include <QDate>

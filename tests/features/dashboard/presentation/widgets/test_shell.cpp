@@ -1,6 +1,6 @@
-#include "core/ui/responsive.h"
-#include "core/widgets/parish_logo_widget.h"
-#include "core/ui/snack_bar.h"
+#include "kit/theme/responsive.h"
+#include "kit/widgets/parish_logo_widget.h"
+#include "kit/ui/snack_bar.h"
 #include "features/dashboard/presentation/widgets/bottom_navigation_bar.h"
 #include "features/dashboard/presentation/widgets/navigation_drawer.h"
 #include "features/dashboard/presentation/widgets/parish_id_chip.h"
@@ -9,7 +9,7 @@
 #include "features/dashboard/presentation/widgets/side_menu_entries.h"
 #include "features/dashboard/presentation/widgets/side_menu_item.h"
 #include "features/superadmin/presentation/providers/superadmin_providers.h"
-#include "l10n/app_localizations.h"
+#include "kit/l10n/app_localizations.h"
 #include "support/registry.h"
 #include "support/shell_fixture.h"
 

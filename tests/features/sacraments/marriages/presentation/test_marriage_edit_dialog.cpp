@@ -1,5 +1,5 @@
 #include "core/validation/form_error_notifier.h"
-#include "core/widgets/validated_fields.h"
+#include "kit/widgets/validated_fields.h"
 #include "features/parish_setup/presentation/notifiers/priest_list_notifier.h"
 #include "features/parish_setup/presentation/providers/parish_data_providers.h"
 #include "features/parish_setup/support/fake_priest_repository.h"

@@ -1,9 +1,9 @@
 #include "features/parish_setup/data/datasources/local/priests_local_data_source.h"
 
-#include "core/error/exceptions.h"
-#include "core/utils/future_coroutine.h"
+#include "base/error/exceptions.h"
+#include "base/utils/future_coroutine.h"
 #include "data/local/app_database.h"
-#include "core/sync/outbox_writer.h"
+#include "data/local/outbox_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "features/parish_setup/data/datasources/remote/parish_asset_links.h"
 
 #include "core/services/parish_asset_url_cache.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "features/parish_setup/domain/entities/image_reference.h"
 

@@ -1,8 +1,8 @@
 #include "features/parish_setup/data/datasources/remote/parish_configuration_remote_data_source.h"
 
-#include "core/error/exceptions.h"
-#include "core/utils/future_coroutine.h"
-#include "core/utils/secure_logger.h"
+#include "base/error/exceptions.h"
+#include "base/utils/future_coroutine.h"
+#include "base/logging/secure_logger.h"
 #include "data/remote/supabase/supabase_client.h"
 #include "core/sync/supabase_exception.h"
 #include "features/parish_setup/data/datasources/parish_configuration_columns.h"

@@ -2,7 +2,7 @@
 
 #include "core/sync/postgrest_api.h"
 #include "core/sync/supabase_exception.h"
-#include "core/utils/future_coroutine.h"
+#include "base/utils/future_coroutine.h"
 
 PostgrestApi &PostgrestParishTableApi::api() const
 {

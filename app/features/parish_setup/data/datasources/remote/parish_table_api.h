@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 
 // The backend table access the parish stores go through: reads by parish, upserts with the
 // common row preparation (this device's id as updated_by, local-only keys dropped) and deletes

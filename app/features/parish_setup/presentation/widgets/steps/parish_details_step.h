@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/parish_polish_directory_data.h"
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "core/domain/parish_configuration.h"
 #include "features/parish_setup/domain/services/parish_claim_service.h"
 

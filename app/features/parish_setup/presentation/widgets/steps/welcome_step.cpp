@@ -1,8 +1,8 @@
 #include "features/parish_setup/presentation/widgets/steps/welcome_step.h"
 
-#include "core/config/asset_store.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icon_view.h"
+#include "base/config/asset_store.h"
+#include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "features/sacraments/marriages/data/datasources/marriage_csv_data_source.h"
 
-#include "core/utils/cross_platform_file_saver.h"
+#include "base/utils/cross_platform_file_saver.h"
 #include "features/sacraments/common/register_csv_cells.h"
-#include "core/utils/csv_codec.h"
-#include "core/utils/csv_dynamic_mapper.h"
-#include "core/utils/csv_parser_utils.h"
-#include "core/utils/csv_sanitizer.h"
-#include "core/utils/file_names.h"
-#include "core/utils/secure_logger.h"
+#include "base/utils/csv_codec.h"
+#include "base/utils/csv_dynamic_mapper.h"
+#include "base/utils/csv_parser_utils.h"
+#include "base/utils/csv_sanitizer.h"
+#include "base/utils/file_names.h"
+#include "base/logging/secure_logger.h"
 
 #include <QUuid>
 

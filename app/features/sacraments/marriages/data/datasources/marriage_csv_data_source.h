@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/failures.h"
+#include "base/error/failures.h"
 #include "features/sacraments/marriages/domain/entities/marriage.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "core/providers/sync_sources.h"
 #include "core/providers/test_switch.h"
 #include "core/services/database_request_queue.h"
-#include "core/services/future_utils.h"
+#include "base/async/future_utils.h"
 #include "core/sync/postgrest_api.h"
 #include "data/local/app_database.h"
 #include "data/remote/supabase_client.h"

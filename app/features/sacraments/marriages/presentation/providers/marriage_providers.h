@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "base/providers/provider_container.h"
 #include "data/local/tables/marriages.h"
 #include "features/sacraments/common/register_list_notifier.h"
 #include "features/sacraments/marriages/domain/entities/marriage.h"

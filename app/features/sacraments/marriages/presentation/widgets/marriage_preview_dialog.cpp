@@ -1,7 +1,7 @@
 #include "features/sacraments/marriages/presentation/widgets/marriage_preview_dialog.h"
 
 #include "features/sacraments/common/presentation/register_preview.h"
-#include "core/widgets/record_preview_modal.h"
+#include "kit/widgets/record_preview_modal.h"
 
 #include <QPointer>
 

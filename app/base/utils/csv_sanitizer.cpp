@@ -1,0 +1,77 @@
+#include "base/utils/csv_sanitizer.h"
+
+namespace {
+bool isFormulaLead(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+        || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+bool keepsType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QVariant CsvSanitizer::sanitize(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (keepsType(value))
+        return value;
+    return sanitizeText(value.toString());
+}
+
+QString CsvSanitizer::sanitizeText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    if (isFormulaLead(text.front()))
+        return QLatin1Char('\'') + text;
+    for (const QChar c : text) {
+        if (isFormulaLead(c))
+            return QLatin1Char('\'') + text;
+        if (!c.isSpace())
+            break;
+    }
+    return text;
+}
+
+QString CsvSanitizer::unsanitizeText(const QString &text)
+{
+    if (text.size() < 2 || text.front() != QLatin1Char('\''))
+        return text;
+    const QString rest = text.mid(1);
+    return sanitizeText(rest) == text ? rest : text;
+}
+
+QList<QVariantList> CsvSanitizer::sanitizeRows(const QList<QVariantList> &rows)
+{
+    QList<QVariantList> out;
+    out.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r == 0) {
+            out << rows.first();
+            continue;
+        }
+        QVariantList row;
+        row.reserve(rows.at(r).size());
+        for (const QVariant &cell : rows.at(r))
+            row << sanitize(cell);
+        out << row;
+    }
+    return out;
+}
