@@ -1,16 +1,10 @@
-#include "base/config/test_mode.h"
-
+#include "app.h"
 #include "kit/startup/app_startup.h"
 #include "kit/theme/sorvia_fonts.h"
 #include "base/sorvia_export.h"
 #include "wiring/production_wiring.h"
 
 #include <QMainWindow>
-
-const Provider<bool> testModeProvider{"testModeProvider", [](ProviderContainer &) {
-                                          return std::make_shared<bool>(qEnvironmentVariable("SORVIA_TEST_MODE") ==
-                                                                        QLatin1String("1"));
-                                      }};
 
 extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWindow)
 {
@@ -30,7 +24,10 @@ extern "C" int sorvia_app_main(int argc, const char *const *argv, void *hostWind
 
     StartupServices services = StartupServices::production();
     services.installWiring = &installProductionWiring;
-    AppStartup startup(std::move(services), window);
+    const AppStartup::RootView rootView = [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+        return new SorviaApp(container, parent);
+    };
+    AppStartup startup(std::move(services), rootView, window);
     const AppStartup::Outcome outcome = startup.run();
     // Whatever view came up, the fonts' worker is done before the program may end.
     loadBrandFonts();

@@ -1,6 +1,7 @@
 #include "wiring/app_routes.h"
 
 #include "base/platform/deferred_library.h"
+#include "kit/widgets/deferred_widget.h"
 #include "kit/router/page_parent.h"
 #include "kit/router/router_provider.h"
 #include "kit/router/shell_frame.h"

@@ -1,6 +1,5 @@
 #include "kit/startup/app_startup.h"
 
-#include "app.h"
 #include "base/config/environment.h"
 #include "base/error/error_guard.h"
 #include "base/error/error_hooks.h"
@@ -23,8 +22,8 @@ void callIfSet(const F &fn)
 }
 } // namespace
 
-AppStartup::AppStartup(StartupServices services, QMainWindow *window)
-    : m_services(std::move(services)), m_window(window)
+AppStartup::AppStartup(StartupServices services, RootView rootView, QMainWindow *window)
+    : m_services(std::move(services)), m_rootView(std::move(rootView)), m_window(window)
 {
 }
 
@@ -111,7 +110,7 @@ AppStartup::Outcome AppStartup::runSteps()
     if (m_services.installWiring)
         m_services.installWiring(scope->container());
     // Built inside the scope: placing a styled view afterwards polishes it all a second time.
-    scope->setChild(new SorviaApp(scope->container(), scope.get()));
+    scope->setChild(m_rootView(scope->container(), scope.get()));
     show(scope.release());
     return Outcome::running;
 }

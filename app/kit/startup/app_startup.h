@@ -4,6 +4,9 @@
 
 #include <QPointer>
 
+#include <functional>
+
+class ProviderContainer;
 class QMainWindow;
 class QWidget;
 
@@ -21,7 +24,10 @@ public:
         escaped,              // an unexpected error stopped the start; it was logged
     };
 
-    AppStartup(StartupServices services, QMainWindow *window);
+    // Builds the root view inside the state container's scope.
+    using RootView = std::function<QWidget *(ProviderContainer &container, QWidget *parent)>;
+
+    AppStartup(StartupServices services, RootView rootView, QMainWindow *window);
 
     // Runs every step in order and returns once a view was handed to the window.
     Outcome run();
@@ -31,5 +37,6 @@ private:
     void show(QWidget *view);
 
     StartupServices m_services;
+    RootView m_rootView;
     QPointer<QMainWindow> m_window;
 };

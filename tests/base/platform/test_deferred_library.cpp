@@ -1,5 +1,6 @@
 #include "base/config/asset_store.h"
 #include "base/platform/deferred_library.h"
+#include "kit/widgets/deferred_widget.h"
 #include "base/providers/provider_container.h"
 #include "features/printouts/presentation/widgets/pdf_document_frame.h"
 #include "support/registry.h"

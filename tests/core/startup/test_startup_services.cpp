@@ -1,3 +1,4 @@
+#include "app.h"
 #include "core/services/data_encryption_service.h"
 #include "core/services/monitoring_service.h"
 #include "data/local/user_scope_controller.h"
@@ -14,6 +15,14 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QTest>
+
+namespace {
+// The program's root view, as the module's entry builds it.
+QWidget *sorviaAppView(ProviderContainer &container, QWidget *parent)
+{
+    return new SorviaApp(container, parent);
+}
+} // namespace
 
 class StartupServicesTest : public QObject {
     Q_OBJECT
@@ -41,7 +50,7 @@ private Q_SLOTS:
         QVERIFY(!services.initMonitoring && !services.startHeartbeatTimer && !services.initBackgroundUpdateChecks);
 
         QMainWindow window;
-        AppStartup startup(services, &window);
+        AppStartup startup(services, sorviaAppView, &window);
         QCOMPARE(startup.run(), AppStartup::Outcome::running);
         QCOMPARE(UserScopeController::instance().databaseScope(), QString("user_u-restored"));
         QCOMPARE(SupabaseClient::instance()->auth().currentSession()->user.id, QString("u-restored"));
@@ -61,7 +70,7 @@ private Q_SLOTS:
     {
         TempAssetRoot assets;
         QMainWindow window;
-        AppStartup startup(StartupServices::production(std::make_shared<InMemorySecureStore>()), &window);
+        AppStartup startup(StartupServices::production(std::make_shared<InMemorySecureStore>()), sorviaAppView, &window);
         QCOMPARE(startup.run(), AppStartup::Outcome::running);
         QCOMPARE(UserScopeController::instance().databaseScope(), QString("guest"));
         QVERIFY(SupabaseClient::instance()->isInitialized());

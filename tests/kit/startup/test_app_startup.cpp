@@ -22,6 +22,12 @@ struct FakeEncryption {
 const Provider<FakeEncryption> fakeEncryptionProvider{"fakeEncryptionProvider", [](ProviderContainer &) -> std::shared_ptr<FakeEncryption> {
                                                           throw std::logic_error("must be initialized in main");
                                                       }};
+
+// The program's root view, as the module's entry builds it.
+QWidget *sorviaAppView(ProviderContainer &container, QWidget *parent)
+{
+    return new SorviaApp(container, parent);
+}
 } // namespace
 
 class AppStartupTest : public QObject {
@@ -103,7 +109,7 @@ private Q_SLOTS:
             QVERIFY(m_assets->write("assets/.env", envFile));
 
         QMainWindow window;
-        AppStartup startup(recordingServices(failAt, restoredUser), &window);
+        AppStartup startup(recordingServices(failAt, restoredUser), sorviaAppView, &window);
         QCOMPARE(startup.run(), AppStartup::Outcome::running);
         QCOMPARE(m_steps, expectedSteps);
         QCOMPARE(SupabaseClient::instance()->url().toString(), expectedUrl);
@@ -156,7 +162,7 @@ private Q_SLOTS:
 
         LogCapture log;
         QMainWindow window;
-        AppStartup startup(recordingServices(failAt, {}), &window);
+        AppStartup startup(recordingServices(failAt, {}), sorviaAppView, &window);
         QCOMPARE(startup.run(), outcome);
 
         auto *errorScreen = qobject_cast<StartupErrorScreen *>(window.centralWidget());
@@ -174,7 +180,7 @@ private Q_SLOTS:
     {
         LogCapture log;
         QMainWindow window;
-        AppStartup startup(recordingServices("directory", {}), &window);
+        AppStartup startup(recordingServices("directory", {}), sorviaAppView, &window);
         QCOMPARE(startup.run(), AppStartup::Outcome::escaped);
         QVERIFY(!window.centralWidget());
         QVERIFY(log.contains("[ERROR] Caught error in zone"));

@@ -2,6 +2,7 @@
 
 #include "base/config/asset_store.h"
 #include "base/platform/deferred_library.h"
+#include "kit/widgets/deferred_widget.h"
 #include "core/providers/current_parish_provider.h"
 #include "kit/router/router_provider.h"
 #include "kit/theme/app_theme.h"

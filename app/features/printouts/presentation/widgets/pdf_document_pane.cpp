@@ -1,6 +1,7 @@
 #include "features/printouts/presentation/widgets/pdf_document_pane.h"
 
 #include "base/platform/deferred_library.h"
+#include "kit/widgets/deferred_widget.h"
 
 #include <QVBoxLayout>
 
