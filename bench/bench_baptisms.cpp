@@ -1,14 +1,17 @@
 // The baptism register on 100 000 acts: opening the list (watch to sorted published list), the
-// act-number sort, a search and a filter change, and the CSV export and import, each beside
+// act-number sort (beside the same order by hand), a search and a filter change, and the CSV export and import, each beside
 // its bare baseline in one run. Prints the register/baseline ratios at the end.
 
 #include "baptism_bench_support.h"
 
 #include "core/commands/command_history.h"
 #include "core/utils/csv_codec.h"
+#include "core/utils/csv_sanitizer.h"
+#include "data/local/calendar_day.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/sacraments/common/register_providers.h"
 
 #include <QElapsedTimer>
 
@@ -96,28 +99,39 @@ void BM_ListOpen_Baseline(benchmark::State &state)
     }
 }
 
+// The register's act-number order, as the lists, books and printouts sort a whole register.
 void BM_Sort_Register(benchmark::State &state)
 {
     const auto &acts = sampleActs();
     const auto &d = baptisms::baptismDescriptor();
     for (auto _ : state) {
-        const auto sorted = ActNumberSortUtils::sortList<baptisms::Baptism>(
-            acts, [&](const baptisms::Baptism &b) -> std::optional<QString> { return d.actNumberOf(b); },
-            [&](const baptisms::Baptism &b) -> std::optional<QDateTime> { return d.dateOf(b).toQDateTime(); });
+        const QList<baptisms::Baptism> sorted = register_providers::inActNumberOrder(acts, d);
         benchmark::DoNotOptimize(sorted.constData());
     }
 }
 
+// The floor: the same order by hand, from the fields the act holds. Each act's key read once
+// (the act number's year and number, else the stored day's year; the instant as stored, no
+// local time made), the keys sorted and the acts copied in their order.
 void BM_Sort_Baseline(benchmark::State &state)
 {
     const auto &acts = sampleActs();
     for (auto _ : state) {
-        std::vector<std::pair<QString, qint64>> keys;
+        std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
         keys.reserve(acts.size());
-        for (const auto &b : acts)
-            keys.emplace_back(b.baptismNumber, b.baptismDate.microsSinceEpoch());
-        std::sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys.data());
+        for (qsizetype i = 0; i < acts.size(); ++i) {
+            const db::DateTime at = acts[i].baptismDate;
+            keys.emplace_back(ActNumberSortUtils::keyOf(acts[i].baptismNumber, at.msecsSinceEpoch(),
+                                                        [&at] { return db::calendarDayOf(at).year(); }),
+                              i);
+        }
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
+        QList<baptisms::Baptism> sorted;
+        sorted.reserve(acts.size());
+        for (const auto &k : keys)
+            sorted.append(acts[k.second]);
+        benchmark::DoNotOptimize(sorted.constData());
     }
 }
 
@@ -154,25 +168,63 @@ void BM_CsvExport_Register(benchmark::State &state)
         benchmark::DoNotOptimize(baptisms::BaptismCsvDataSource::buildCsvString(acts).size());
 }
 
-QList<QStringList> bareTable()
+QString ageCell(const std::optional<int> &age) { return age ? QString::number(*age) : QString(); }
+
+// The floor of the export: the same file made by hand, straight into one text. Each act's cells
+// as it holds them (dates in ISO form from the stored instant, no local time made), each past
+// the formula guard, quoted only where a cell needs it; no table of every row held beside it.
+QString bareCsv(const QList<baptisms::Baptism> &acts)
 {
-    QList<QStringList> table{baptisms::BaptismCsvDataSource::columns()};
-    for (const auto &b : sampleActs())
-        table << QStringList{b.id, b.parishId, b.baptismNumber, b.baptizedFirstName, b.baptizedLastName,
-                             b.baptismDate.toIso8601(), b.birthPlace, b.birthCertificateNumber, b.priest.firstName,
-                             b.priest.lastName, b.priest.title.value_or(QString()), b.father.firstName, b.father.lastName,
-                             b.mother.firstName, b.mother.lastName, b.mother.maidenName.value_or(QString()),
-                             QStringLiteral("catholicMarriage"), b.godfather.firstName, b.godfather.lastName,
-                             b.godmother.firstName, b.godmother.lastName, QString(), b.notes.value_or(QString()),
-                             QStringLiteral("0")};
-    return table;
+    QString out = baptisms::BaptismCsvDataSource::exportColumns().join(QLatin1Char(','));
+    for (const auto &b : acts) {
+        const QString cells[] = {b.id, b.parishId, b.baptismNumber, b.baptizedFirstName, b.baptizedLastName,
+                                 b.baptismDate.toLocal().toIso8601(), b.birthPlace, b.birthCertificateNumber,
+                                 b.priest.firstName, b.priest.lastName, b.priest.title.value_or(QString()),
+                                 b.father.firstName, b.father.lastName, b.mother.firstName, b.mother.lastName,
+                                 b.mother.maidenName.value_or(QString()), parentsConnectionTypeName(b.parentsConnection),
+                                 b.godfather.firstName, b.godfather.lastName, b.godmother.firstName, b.godmother.lastName,
+                                 b.priestEntries.value_or(QString()), b.notes.value_or(QString()),
+                                 b.isSynced ? QStringLiteral("1") : QStringLiteral("0"),
+                                 b.birthDate ? b.birthDate->toLocal().toIso8601() : QString(), ageCell(b.father.age),
+                                 ageCell(b.mother.age), ageCell(b.godfather.age), ageCell(b.godmother.age), b.father.address,
+                                 b.mother.address, b.godfather.address, b.godmother.address, b.father.religion,
+                                 b.mother.religion, b.godfather.religion, b.godmother.religion};
+        out += QStringLiteral("\r\n");
+        bool first = true;
+        for (const QString &cell : cells) {
+            if (!first)
+                out += QLatin1Char(',');
+            first = false;
+            const QString guarded = CsvSanitizer::sanitizeText(cell);
+            bool plain = true;
+            for (const QChar c : guarded)
+                if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                    plain = false;
+            if (plain) {
+                out += guarded;
+                continue;
+            }
+            out += QLatin1Char('"');
+            for (const QChar c : guarded) {
+                if (c == QLatin1Char('"'))
+                    out += QLatin1Char('"');
+                out += c;
+            }
+            out += QLatin1Char('"');
+        }
+    }
+    return out;
 }
 
 void BM_CsvExport_Baseline(benchmark::State &state)
 {
-    const QList<QStringList> table = bareTable();
+    const auto &acts = sampleActs();
+    if (bareCsv(acts) != baptisms::BaptismCsvDataSource::buildCsvString(acts)) {
+        state.SkipWithError("the floor does not make the file the register makes");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(CsvCodec::encode(table, QLatin1Char(',')).size());
+        benchmark::DoNotOptimize(bareCsv(acts).size());
 }
 
 const QString &exportedText()

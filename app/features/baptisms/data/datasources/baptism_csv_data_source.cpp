@@ -250,16 +250,15 @@ QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, con
                                              const QString &parishAddress)
 {
     const BirthPlaceReader birthPlace(parishName.value_or(QString()), parishAddress);
-    QList<QStringList> rows;
-    rows.reserve(baptisms.size() + 1);
-    rows << exportColumns();
+    CsvCodec::Writer csv(QLatin1Char(','));
+    csv.add(exportColumns());
     for (const Baptism &b : baptisms) {
         QStringList row = writeRow(b, birthPlace);
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
-        rows << row;
+        csv.add(row);
     }
-    return CsvCodec::encode(rows, QLatin1Char(','));
+    return csv.take();
 }
 
 Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,
