@@ -93,10 +93,10 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     b.baptismNumber = row.text(colNumber);
     b.baptizedFirstName = row.text(colFirst);
     b.baptizedLastName = row.text(colLast);
-    b.baptismDate = CsvParserUtils::requiredDateCell(row.get(colDate), colDate);
-    if (const auto birth = CsvParserUtils::optionalDateCell(row.get(colBirthDate, {QStringLiteral("birthDate")}), colBirthDate,
+    b.baptismDate = CsvParserUtils::requiredInstantCell(row.get(colDate), colDate);
+    if (const auto birth = CsvParserUtils::optionalInstantCell(row.get(colBirthDate, {QStringLiteral("birthDate")}), colBirthDate,
                                                             &warnings))
-        b.birthDate = db::DateTime(*birth);
+        b.birthDate = *birth;
     b.birthPlace = row.text(colPlace);
     b.birthCertificateNumber = row.text(colCertificate);
     b.priest = Priest{row.get(colPriestTitle), row.text(colPriestFirst),
