@@ -1,14 +1,17 @@
 // The baptism register on 100 000 acts: opening the list (watch to sorted published list), the
-// act-number sort, a search and a filter change, and the CSV export and import, each beside
+// act-number sort (beside the same order by hand), a search and a filter change, and the CSV export and import, each beside
 // its bare baseline in one run. Prints the register/baseline ratios at the end.
 
 #include "baptism_bench_support.h"
 
 #include "core/commands/command_history.h"
 #include "core/utils/csv_codec.h"
+#include "core/utils/csv_sanitizer.h"
+#include "data/local/calendar_day.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
+#include "features/sacraments/common/register_providers.h"
 
 #include <QElapsedTimer>
 
@@ -96,28 +99,39 @@ void BM_ListOpen_Baseline(benchmark::State &state)
     }
 }
 
+// The register's act-number order, as the lists, books and printouts sort a whole register.
 void BM_Sort_Register(benchmark::State &state)
 {
     const auto &acts = sampleActs();
     const auto &d = baptisms::baptismDescriptor();
     for (auto _ : state) {
-        const auto sorted = ActNumberSortUtils::sortList<baptisms::Baptism>(
-            acts, [&](const baptisms::Baptism &b) -> std::optional<QString> { return d.actNumberOf(b); },
-            [&](const baptisms::Baptism &b) -> std::optional<QDateTime> { return d.dateOf(b).toQDateTime(); });
+        const QList<baptisms::Baptism> sorted = register_providers::inActNumberOrder(acts, d);
         benchmark::DoNotOptimize(sorted.constData());
     }
 }
 
+// The floor: the same order by hand, from the fields the act holds. Each act's key read once
+// (the act number's year and number, else the stored day's year; the instant as stored, no
+// local time made), the keys sorted and the acts copied in their order.
 void BM_Sort_Baseline(benchmark::State &state)
 {
     const auto &acts = sampleActs();
     for (auto _ : state) {
-        std::vector<std::pair<QString, qint64>> keys;
+        std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
         keys.reserve(acts.size());
-        for (const auto &b : acts)
-            keys.emplace_back(b.baptismNumber, b.baptismDate.microsSinceEpoch());
-        std::sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys.data());
+        for (qsizetype i = 0; i < acts.size(); ++i) {
+            const db::DateTime at = acts[i].baptismDate;
+            keys.emplace_back(ActNumberSortUtils::keyOf(acts[i].baptismNumber, at.msecsSinceEpoch(),
+                                                        [&at] { return db::calendarDayOf(at).year(); }),
+                              i);
+        }
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
+        QList<baptisms::Baptism> sorted;
+        sorted.reserve(acts.size());
+        for (const auto &k : keys)
+            sorted.append(acts[k.second]);
+        benchmark::DoNotOptimize(sorted.constData());
     }
 }
 
@@ -154,25 +168,63 @@ void BM_CsvExport_Register(benchmark::State &state)
         benchmark::DoNotOptimize(baptisms::BaptismCsvDataSource::buildCsvString(acts).size());
 }
 
-QList<QStringList> bareTable()
+QString ageCell(const std::optional<int> &age) { return age ? QString::number(*age) : QString(); }
+
+// The floor of the export: the same file made by hand, straight into one text. Each act's cells
+// as it holds them (dates in ISO form from the stored instant, no local time made), each past
+// the formula guard, quoted only where a cell needs it; no table of every row held beside it.
+QString bareCsv(const QList<baptisms::Baptism> &acts)
 {
-    QList<QStringList> table{baptisms::BaptismCsvDataSource::columns()};
-    for (const auto &b : sampleActs())
-        table << QStringList{b.id, b.parishId, b.baptismNumber, b.baptizedFirstName, b.baptizedLastName,
-                             b.baptismDate.toIso8601(), b.birthPlace, b.birthCertificateNumber, b.priest.firstName,
-                             b.priest.lastName, b.priest.title.value_or(QString()), b.father.firstName, b.father.lastName,
-                             b.mother.firstName, b.mother.lastName, b.mother.maidenName.value_or(QString()),
-                             QStringLiteral("catholicMarriage"), b.godfather.firstName, b.godfather.lastName,
-                             b.godmother.firstName, b.godmother.lastName, QString(), b.notes.value_or(QString()),
-                             QStringLiteral("0")};
-    return table;
+    QString out = baptisms::BaptismCsvDataSource::exportColumns().join(QLatin1Char(','));
+    for (const auto &b : acts) {
+        const QString cells[] = {b.id, b.parishId, b.baptismNumber, b.baptizedFirstName, b.baptizedLastName,
+                                 b.baptismDate.toLocal().toIso8601(), b.birthPlace, b.birthCertificateNumber,
+                                 b.priest.firstName, b.priest.lastName, b.priest.title.value_or(QString()),
+                                 b.father.firstName, b.father.lastName, b.mother.firstName, b.mother.lastName,
+                                 b.mother.maidenName.value_or(QString()), parentsConnectionTypeName(b.parentsConnection),
+                                 b.godfather.firstName, b.godfather.lastName, b.godmother.firstName, b.godmother.lastName,
+                                 b.priestEntries.value_or(QString()), b.notes.value_or(QString()),
+                                 b.isSynced ? QStringLiteral("1") : QStringLiteral("0"),
+                                 b.birthDate ? b.birthDate->toLocal().toIso8601() : QString(), ageCell(b.father.age),
+                                 ageCell(b.mother.age), ageCell(b.godfather.age), ageCell(b.godmother.age), b.father.address,
+                                 b.mother.address, b.godfather.address, b.godmother.address, b.father.religion,
+                                 b.mother.religion, b.godfather.religion, b.godmother.religion};
+        out += QStringLiteral("\r\n");
+        bool first = true;
+        for (const QString &cell : cells) {
+            if (!first)
+                out += QLatin1Char(',');
+            first = false;
+            const QString guarded = CsvSanitizer::sanitizeText(cell);
+            bool plain = true;
+            for (const QChar c : guarded)
+                if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                    plain = false;
+            if (plain) {
+                out += guarded;
+                continue;
+            }
+            out += QLatin1Char('"');
+            for (const QChar c : guarded) {
+                if (c == QLatin1Char('"'))
+                    out += QLatin1Char('"');
+                out += c;
+            }
+            out += QLatin1Char('"');
+        }
+    }
+    return out;
 }
 
 void BM_CsvExport_Baseline(benchmark::State &state)
 {
-    const QList<QStringList> table = bareTable();
+    const auto &acts = sampleActs();
+    if (bareCsv(acts) != baptisms::BaptismCsvDataSource::buildCsvString(acts)) {
+        state.SkipWithError("the floor does not make the file the register makes");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(CsvCodec::encode(table, QLatin1Char(',')).size());
+        benchmark::DoNotOptimize(bareCsv(acts).size());
 }
 
 const QString &exportedText()
@@ -188,11 +240,68 @@ void BM_CsvParse_Register(benchmark::State &state)
         benchmark::DoNotOptimize(baptisms::BaptismCsvDataSource::parseCsvString(text, parish).size());
 }
 
+// The floor of the parse: the same acts made by hand from the file the export wrote, each cell
+// taken by its column's place, trimmed and freed of the export's formula guard, dates read as the
+// local wall times they are and turned into stored instants with the zone's offsets read once.
+// It leaves out what this file does not need: finding the columns by name, the separator's
+// guess, the other date forms an office's file may have, the cell-length checks, the warnings
+// and the report.
+QList<baptisms::Baptism> actsByHand(const QString &text, const db::DateTime &now)
+{
+    const QList<QStringList> rows = CsvCodec::parse(text, QLatin1Char(','));
+    QList<baptisms::Baptism> out;
+    out.reserve(rows.size() - 1);
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        auto cell = [&row](int i) -> std::optional<QString> {
+            QString v = CsvSanitizer::unsanitizeText(row.at(i)).trimmed();
+            return v.isEmpty() ? std::nullopt : std::optional<QString>(std::move(v));
+        };
+        auto text = [&cell](int i) { return cell(i).value_or(QString()); };
+        auto date = [&row](int i) { return db::DateTime::parseIso8601(QStringView(row.at(i)).trimmed()); };
+        auto age = [&cell](int i) -> std::optional<int> {
+            const auto v = cell(i);
+            return v ? std::optional<int>(v->toInt()) : std::nullopt;
+        };
+        baptisms::Baptism b;
+        b.id = text(0);
+        b.parishId = text(1);
+        b.baptismNumber = text(2);
+        b.baptizedFirstName = text(3);
+        b.baptizedLastName = text(4);
+        b.baptismDate = date(5).value_or(db::DateTime());
+        b.birthPlace = text(6);
+        b.birthCertificateNumber = text(7);
+        b.priest = baptisms::Priest{cell(10), text(8), text(9)};
+        b.father = baptisms::Parent{text(11), text(12), std::nullopt, age(25), text(33), text(29)};
+        b.mother = baptisms::Parent{text(13), text(14), cell(15), age(26), text(34), text(30)};
+        b.parentsConnection = parentsConnectionTypeFromName(text(16));
+        b.godfather = baptisms::Godparent{text(17), text(18), age(27), text(35), text(31)};
+        b.godmother = baptisms::Godparent{text(19), text(20), age(28), text(36), text(32)};
+        b.priestEntries = cell(21);
+        b.notes = cell(22);
+        b.isSynced = text(23) == QLatin1String("1");
+        b.birthDate = date(24);
+        b.createdAt = now;
+        b.updatedAt = now;
+        out.append(std::move(b));
+    }
+    return out;
+}
+
 void BM_CsvParse_Baseline(benchmark::State &state)
 {
     const QString &text = exportedText();
+    QList<baptisms::Baptism> program = baptisms::BaptismCsvDataSource::parseCsvString(text, parish);
+    const db::DateTime now = program.value(0).createdAt;
+    for (baptisms::Baptism &b : program)
+        b.createdAt = b.updatedAt = now;
+    if (actsByHand(text, now) != program) {
+        state.SkipWithError("the floor does not make the acts the register makes");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(CsvCodec::parse(text, QLatin1Char(',')).size());
+        benchmark::DoNotOptimize(actsByHand(text, db::DateTime::nowLocal()).size());
 }
 
 // The smart import of the file's acts into an empty register (inserts, counted batch).

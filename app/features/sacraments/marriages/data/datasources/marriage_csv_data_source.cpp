@@ -55,13 +55,12 @@ using Cells = RegisterCsvCells;
 
 std::optional<db::DateTime> optionalDate(const std::optional<QString> &text, const QString &column, QStringList &warnings)
 {
-    const auto d = CsvParserUtils::optionalDateCell(text, column, &warnings);
-    return d ? std::optional<db::DateTime>(db::DateTime(*d)) : std::nullopt;
+    return CsvParserUtils::optionalInstantCell(text, column, &warnings);
 }
 
 db::DateTime requiredDate(const std::optional<QString> &text, const QString &column)
 {
-    return db::DateTime(CsvParserUtils::requiredDateCell(text, column));
+    return CsvParserUtils::requiredInstantCell(text, column);
 }
 
 // The notes with the parents' and civil-registry columns composed in.
