@@ -57,8 +57,8 @@ void BM_BareWriter(benchmark::State &state)
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&writer);
         const qreal k = pdf::deviceScale;
-        const QFont body = pdf::deviceFont(regular, 9, 0, false);
-        const QFont strong = pdf::deviceFont(bold, 10, 0, false);
+        const QFont body = pdf::deviceFont(regular, 9, 0);
+        const QFont strong = pdf::deviceFont(bold, 10, 0);
         qreal y = 80;
         QString day;
         for (const auto &it : list) {

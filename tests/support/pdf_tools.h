@@ -59,6 +59,19 @@ inline QString text(const QByteArray &bytes, bool layout = false)
     return run(QStringLiteral("pdftotext"), args);
 }
 
+// The names of the embedded fonts, as pdffonts lists them.
+inline QStringList fontNames(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, bytes);
+    QStringList lines = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (qsizetype i = 2; i < lines.size(); ++i) // past the heading and its rule
+        names << lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    names.sort();
+    return names;
+}
+
 inline QStringList pages(const QByteArray &bytes)
 {
     QStringList out = text(bytes).split(QLatin1Char('\f'));

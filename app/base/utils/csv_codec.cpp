@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 QString CsvCodec::normalizeLineEnds(const QString &text)
 {
     QString out = text;
@@ -134,15 +136,23 @@ QList<CsvRow> CsvCodec::toRows(const QList<QStringList> &table)
 }
 
 namespace {
-QString quoteCell(const QString &cell, QChar separator)
+// One look at each sign: most cells need no quotes and go out as they are.
+void appendCell(QString &out, const QString &cell, QChar separator)
 {
-    const bool needs = cell.contains(separator) || cell.contains(QLatin1Char('"'))
-        || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
-    if (!needs)
-        return cell;
-    QString escaped = cell;
-    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    const auto special = [separator](QChar c) {
+        return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    };
+    if (std::none_of(cell.cbegin(), cell.cend(), special)) {
+        out += cell;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar c : cell) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
 }
 
 QString cellText(const QVariant &v)
@@ -156,18 +166,24 @@ QString cellText(const QVariant &v)
 }
 } // namespace
 
+void CsvCodec::Writer::add(const QStringList &row)
+{
+    if (!m_first)
+        m_text += QStringLiteral("\r\n");
+    m_first = false;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            m_text += m_separator;
+        appendCell(m_text, row.at(i), m_separator);
+    }
+}
+
 QString CsvCodec::encode(const QList<QStringList> &rows, QChar separator)
 {
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const QStringList &row : rows) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (const QString &cell : row)
-            cells << quoteCell(cell, separator);
-        lines << cells.join(separator);
-    }
-    return lines.join(QStringLiteral("\r\n"));
+    Writer out(separator);
+    for (const QStringList &row : rows)
+        out.add(row);
+    return out.take();
 }
 
 QString CsvCodec::encodeExport(const QList<QVariantList> &rows, QChar separator)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 // A file or a cell that cannot be read as the import demands; its message is Polish.
 class CsvFormatException : public SorviaException {
 public:
@@ -40,6 +42,18 @@ public:
     // Quotes a cell when it holds the separator, a quote or a line end; CR LF between rows,
     // none after the last.
     static QString encode(const QList<QStringList> &rows, QChar separator);
+    // The same text written row by row, with no table of every row held beside it.
+    class Writer {
+    public:
+        explicit Writer(QChar separator) : m_separator(separator) {}
+        void add(const QStringList &row);
+        QString take() { return std::move(m_text); }
+
+    private:
+        QString m_text;
+        QChar m_separator;
+        bool m_first = true;
+    };
     // Exports: every cell below the header passes the formula guard first.
     static QString encodeExport(const QList<QVariantList> &rows, QChar separator);
 };

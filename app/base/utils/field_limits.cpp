@@ -119,6 +119,10 @@ std::optional<QString> tooLong(const QString &fieldName, const QString &text, Ki
 
 std::optional<QString> cellTooLong(const QString &header, const QString &cell)
 {
+    // No kind allows fewer than a number's signs: a shorter cell, as most are, needs no look at
+    // its column (an import asks this of every cell).
+    if (cell.size() <= maxLength(Kind::number))
+        return std::nullopt;
     const int max = maxLength(kindOfColumn(header));
     if (cell.size() <= max)
         return std::nullopt;

@@ -285,7 +285,7 @@ public:
     {
         if (m_size == t.size && m_letterSpacing == t.letterSpacing && m_font == t.font)
             return;
-        p.setFont(deviceFont(t.font, t.size, t.letterSpacing, t.font.italic));
+        p.setFont(deviceFont(t.font, t.size, t.letterSpacing));
         m_font = t.font;
         m_size = t.size;
         m_letterSpacing = t.letterSpacing;
@@ -366,11 +366,15 @@ private:
 void paintItem(QPainter &p, const Item &item, PainterState &state)
 {
     if (const auto *t = std::get_if<TextRun>(&item)) {
-        state.transform(p, t->transform);
+        const QPointF origin(t->origin.x() * deviceScale, t->origin.y() * deviceScale);
+        if (t->font.italic) // the upright face leant around the start of its baseline
+            state.transform(p, QTransform(1, 0, -italicSlant, 1, italicSlant * t->origin.y(), 0) * t->transform);
+        else
+            state.transform(p, t->transform);
         p.setOpacity(t->opacity);
         state.font(p, *t);
         state.textPen(p, t->color);
-        p.drawText(QPointF(t->origin.x() * deviceScale, t->origin.y() * deviceScale), t->text);
+        p.drawText(origin, t->text);
     } else if (const auto *s = std::get_if<Shape>(&item)) {
         state.transform(p, s->transform);
         p.setOpacity(s->opacity);

@@ -21,8 +21,8 @@ QList<Span> withSymbolFallback(const QString &text, const TextStyle &style, cons
 {
     if (!symbols)
         return {{text, style}};
-    const QRawFont own = QRawFont::fromFont(deviceFont(style.font, style.size, 0, style.italic));
-    const QRawFont other = QRawFont::fromFont(deviceFont(*symbols, style.size, 0, false));
+    const QRawFont own = QRawFont::fromFont(deviceFont(style.font, style.size, 0));
+    const QRawFont other = QRawFont::fromFont(deviceFont(*symbols, style.size, 0));
     TextStyle symbolStyle = style;
     symbolStyle.font = *symbols;
     QList<Span> spans;

@@ -11,12 +11,11 @@
 
 namespace pdf {
 
-QFont deviceFont(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
+QFont deviceFont(const PdfFont &font, qreal size, qreal letterSpacing)
 {
     QFont f(font.family);
     f.setPointSizeF(size);
     f.setBold(font.bold);
-    f.setItalic(italic || font.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     // Only the shipped face: a missing glyph must not silently come from another family. No
     // shaping: ligatures ("fi") would reach text extraction and search as single signs.
@@ -32,7 +31,6 @@ namespace {
 struct FaceKey {
     QString family;
     bool bold = false;
-    bool italic = false;
     qreal size = 0;
     qreal letterSpacing = 0;
     bool operator==(const FaceKey &) const = default;
@@ -40,7 +38,7 @@ struct FaceKey {
 
 size_t qHash(const FaceKey &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.family, k.bold, k.italic, k.size, k.letterSpacing);
+    return qHashMulti(seed, k.family, k.bold, k.size, k.letterSpacing);
 }
 
 // A sign whose advance does not depend on its neighbours: unshaped scripts, no marks, controls
@@ -180,20 +178,20 @@ struct Device {
     }
 };
 
-Face &faceFor(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
+// A slanted text is measured as the upright face it is drawn with (leaning keeps the advances).
+Face &faceFor(const PdfFont &font, qreal size, qreal letterSpacing)
 {
     thread_local Device device;
-    const bool slanted = italic || font.italic;
     const FaceKey &l = device.lastKey;
     if (device.last && l.size == size && l.letterSpacing == letterSpacing && l.bold == font.bold
-        && l.italic == slanted && l.family == font.family)
+        && l.family == font.family)
         return *device.last;
-    FaceKey key{font.family, font.bold, slanted, size, letterSpacing};
+    FaceKey key{font.family, font.bold, size, letterSpacing};
     auto it = device.faces.find(key);
     if (it == device.faces.end()) {
         if (device.faces.size() > 512)
             device.faces.clear();
-        it = device.faces.insert(key, std::make_shared<Face>(deviceFont(font, size, letterSpacing, italic), &device.image));
+        it = device.faces.insert(key, std::make_shared<Face>(deviceFont(font, size, letterSpacing), &device.image));
     }
     device.lastKey = std::move(key);
     device.last = it->get();
@@ -202,27 +200,30 @@ Face &faceFor(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
 
 } // namespace
 
-qreal TextMeasure::width(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
+qreal TextMeasure::width(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing, bool)
 {
     if (text.isEmpty())
         return 0;
-    return faceFor(font, size, letterSpacing, italic).width(text) / deviceScale;
+    return faceFor(font, size, letterSpacing).width(text) / deviceScale;
 }
 
-FaceMetrics TextMeasure::metrics(const PdfFont &font, qreal size, qreal letterSpacing, bool italic)
+FaceMetrics TextMeasure::metrics(const PdfFont &font, qreal size, qreal letterSpacing, bool)
 {
-    return faceFor(font, size, letterSpacing, italic).metrics;
+    return faceFor(font, size, letterSpacing).metrics;
 }
 
 std::optional<InkReach> TextMeasure::ink(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing,
                                          bool italic)
 {
-    Face &face = faceFor(font, size, letterSpacing, italic);
+    Face &face = faceFor(font, size, letterSpacing);
     std::optional<InkReach> reach = face.ink(text);
     if (reach) {
-        // A spaced sign sits up to the spacing away from where its own advance puts it.
+        // A spaced sign sits up to the spacing away from where its own advance puts it; a slanted
+        // one leans right above the baseline and left below it.
         const qreal spacing = std::abs(letterSpacing) * deviceScale;
-        *reach = {(reach->left + spacing) / deviceScale, (face.width(text) + reach->right + spacing) / deviceScale,
+        const qreal lean = italic || font.italic ? italicSlant : 0;
+        *reach = {(reach->left + spacing + lean * reach->below) / deviceScale,
+                  (face.width(text) + reach->right + spacing + lean * reach->above) / deviceScale,
                   reach->above / deviceScale, reach->below / deviceScale};
     }
     return reach;

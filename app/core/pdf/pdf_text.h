@@ -14,8 +14,14 @@ namespace pdf {
 inline constexpr int deviceDpi = 1200;
 inline constexpr qreal deviceScale = deviceDpi / 72.0;
 
-// The face at `size` points for the device above, letter spacing in points.
-QFont deviceFont(const PdfFont &font, qreal size, qreal letterSpacing, bool italic);
+// The face at `size` points for the device above, letter spacing in points. Always upright: a
+// slanted text is the same face leant by `italicSlant` where it is drawn, so a document embeds
+// only the shipped faces (asked for an italic, Qt takes whatever oblique the computer has).
+QFont deviceFont(const PdfFont &font, qreal size, qreal letterSpacing);
+
+// How far a slanted sign leans to the right per unit of height above its baseline (about 11°,
+// as the shipped family's own oblique).
+inline constexpr qreal italicSlant = 0.194;
 
 struct FaceMetrics {
     qreal ascent = 0;
@@ -32,7 +38,8 @@ struct InkReach {
     qreal below = 0;
 };
 
-// Measures in points; safe on any thread (each thread measures on its own device).
+// Measures in points; safe on any thread (each thread measures on its own device). A slanted
+// text is as wide and as tall as the upright one; only its ink reaches further.
 class TextMeasure {
 public:
     static qreal width(const QString &text, const PdfFont &font, qreal size, qreal letterSpacing, bool italic);

@@ -203,6 +203,11 @@ Civil civilOf(const DateTime &value)
 }
 } // namespace
 
+DateTime DateTime::localMidnight(QDate day)
+{
+    return fromMSecs(localWallToUtc((day.toJulianDay() - julianDayOfEpoch) * msPerDay), false);
+}
+
 DateTime::DateTime(const QDateTime &dt)
     : m_micros(dt.isValid() ? epochMsOf(dt) * 1000 : 0),
       m_utc(dt.timeSpec() == Qt::UTC || (dt.timeSpec() == Qt::OffsetFromUTC && dt.offsetFromUtc() == 0)

@@ -22,6 +22,8 @@ public:
     static constexpr DateTime fromMSecs(qint64 msecs, bool utc) { return DateTime(msecs * 1000, utc); }
     static DateTime nowUtc();
     static DateTime nowLocal();
+    // The start of the day in the process's local zone, as a local QDateTime of it reads.
+    static DateTime localMidnight(QDate day);
 
     constexpr qint64 microsSinceEpoch() const { return m_micros; }
     // Whole milliseconds, rounded toward the past (also before 1970).

@@ -1,8 +1,9 @@
 #include "base/utils/csv_codec.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "support/registry.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class CsvReadingTest : public QObject {
@@ -196,6 +197,49 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(CsvFormatException, CsvParserUtils::requiredDateCell(std::nullopt, QStringLiteral("Data")));
         QCOMPARE(CsvParserUtils::requiredDateCell(QStringLiteral("45000"), QStringLiteral("Data")),
                  QDateTime(QDate(2023, 3, 15), QTime(0, 0)));
+    }
+
+    // An act's date becomes its stored instant without a local QDateTime; on each side of a
+    // change of the clock it is the instant the local QDateTime gives.
+    void dateCellsAsInstants_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("utc"); // the instant; empty: only as the QDateTime reads it
+        QTest::newRow("day before spring") << "2024-03-30" << "2024-03-29T23:00:00Z";
+        QTest::newRow("spring day") << "2024-03-31" << "2024-03-30T23:00:00Z";
+        QTest::newRow("day after spring") << "2024-04-01" << "2024-03-31T22:00:00Z";
+        QTest::newRow("autumn day") << "27.10.2024" << "2024-10-26T22:00:00Z";
+        QTest::newRow("day after autumn") << "28/10/2024" << "2024-10-27T23:00:00Z";
+        QTest::newRow("time on the spring day") << "2024-03-31T12:30:00.000" << "";
+        QTest::newRow("time on an autumn day") << "2024-10-27T01:30:00" << "";
+        QTest::newRow("with offset") << "2024-03-31T12:30:00+02:00" << "2024-03-31T10:30:00Z";
+        QTest::newRow("UTC") << "2024-01-15T10:00:00Z" << "2024-01-15T10:00:00Z";
+        QTest::newRow("spreadsheet serial") << "45000" << "2023-03-14T23:00:00Z";
+        QTest::newRow("bare year") << "1955" << "";
+        QTest::newRow("before 1970") << "01.06.1955" << "";
+        QTest::newRow("summer past 2037") << "2040-07-01" << "";
+    }
+
+    void dateCellsAsInstants()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, utc);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", "Europe/Warsaw");
+        const auto restore = qScopeGuard([&] {
+            if (before.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", before);
+        });
+        const QString column = QStringLiteral("Data");
+        const db::DateTime instant = CsvParserUtils::requiredInstantCell(cell, column);
+        QCOMPARE(instant, db::DateTime(CsvParserUtils::requiredDateCell(cell, column)));
+        QStringList warnings;
+        QCOMPARE(CsvParserUtils::optionalInstantCell(cell, column, &warnings), std::optional<db::DateTime>(instant));
+        QVERIFY(warnings.isEmpty());
+        if (!utc.isEmpty())
+            QCOMPARE(instant.toUtc().toIso8601(), db::DateTime::parseIso8601(utc)->toIso8601());
     }
 };
 SORVIA_TEST(CsvReadingTest)

@@ -1,5 +1,5 @@
 #include "base/error/exceptions.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/database_error_handler.h"
 #include "support/registry.h"
 

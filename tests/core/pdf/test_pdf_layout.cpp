@@ -248,8 +248,14 @@ private Q_SLOTS:
         doc.addPage(PageFormat::a4(), Insets::all(40),
                     column({text(polishSample, style(12)), text(polishSample, style(12, true)),
                             text(polishSample, style(12).withItalic())}));
-        const QString extracted = pdf_tools::text(doc.toPdf());
-        QCOMPARE(extracted.count(polishSample), 3);
+        const QByteArray bytes = doc.toPdf();
+        QCOMPARE(pdf_tools::text(bytes).count(polishSample), 3);
+        // The slanted text is the shipped regular face leant, whatever oblique the computer has.
+        Document upright;
+        upright.addPage(PageFormat::a4(), Insets::all(40), column({text(polishSample, style(12)), text(polishSample, style(12, true))}));
+        const QStringList shipped = pdf_tools::fontNames(upright.toPdf());
+        QCOMPARE(shipped.size(), 2);
+        QCOMPARE(pdf_tools::fontNames(bytes), shipped);
     }
 
     void shippedFacesCoverEveryCharacterPrinted()
@@ -306,7 +312,7 @@ private Q_SLOTS:
         const PdfFont font = style(10, bold).font;
         for (qreal size : {7.0, 10.0}) {
             const qreal expected =
-                QFontMetricsF(deviceFont(font, size, letterSpacing, false), &device).horizontalAdvance(text) / deviceScale;
+                QFontMetricsF(deviceFont(font, size, letterSpacing), &device).horizontalAdvance(text) / deviceScale;
             // Once with nothing known of the face's signs, once from what the first time learned.
             for (int round = 0; round < 2; ++round) {
                 const qreal width = TextMeasure::width(text, font, size, letterSpacing, false);
@@ -328,7 +334,10 @@ private Q_SLOTS:
                 const std::optional<InkReach> reach = TextMeasure::ink(text, font, size, letterSpacing, italic);
                 if (!reach)
                     continue; // shaped: its ink is not reckoned
-                const QRectF ink = QFontMetricsF(deviceFont(font, size, letterSpacing, italic), &device).tightBoundingRect(text);
+                // A slanted text is the upright one leant around the start of its baseline: its ink
+                // lies within the upright ink's box leant.
+                const QRectF upright = QFontMetricsF(deviceFont(font, size, letterSpacing), &device).tightBoundingRect(text);
+                const QRectF ink = italic ? QTransform(1, 0, -italicSlant, 1, 0, 0).mapRect(upright) : upright;
                 const QRectF seen(ink.x() / deviceScale, ink.y() / deviceScale, ink.width() / deviceScale,
                                   ink.height() / deviceScale);
                 const QRectF within(QPointF(-reach->left, -reach->above), QPointF(reach->right, reach->below));

@@ -1,6 +1,6 @@
 #include "base/utils/csv_import_report.h"
 #include "confirmation_fixtures.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/confirmations/data/datasources/confirmation_csv_data_source.h"
 #include "support/registry.h"
 

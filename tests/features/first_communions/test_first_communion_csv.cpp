@@ -1,7 +1,7 @@
 #include "base/utils/csv_import_report.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "first_communion_fixtures.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/first_communions/data/datasources/first_communion_csv_data_source.h"
 #include "support/registry.h"
 

@@ -1,5 +1,5 @@
 #include "funeral_fixtures.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/funerals/data/datasources/funeral_csv_data_source.h"
 
 #include "support/registry.h"

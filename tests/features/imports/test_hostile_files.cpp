@@ -2,7 +2,7 @@
 // is read, refused with its line or skipped, and nothing is read wrongly.
 
 #include "base/utils/csv_import_report.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_text_decoder.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/confirmations/data/datasources/confirmation_csv_data_source.h"

@@ -149,10 +149,10 @@ private Q_SLOTS:
             for (const QString &l : LogLines::lines())
                 QVERIFY2(!l.startsWith(QStringLiteral("⚠️")), qPrintable(l));
         QVERIFY(!assets.certificateBorder);
-        // The watermark is the logo, else the default logo.
-        QVERIFY(assets.watermark);
+        // The emblem is the logo, else the default logo; the watermark is made from it.
+        QVERIFY(assets.emblem && assets.watermark);
         if (found)
-            QCOMPARE(*assets.watermark, *assets.logo);
+            QCOMPARE(*assets.emblem, *assets.logo);
 
         // Found images are cached under the path as given; failures are tried again.
         source->calls.clear();
@@ -167,6 +167,9 @@ private Q_SLOTS:
             const PrintoutAssets a = awaitFuture(PrintoutAssetsLoader::load(std::nullopt, QString()));
             QVERIFY(!a.logo && !a.signature);
             QVERIFY(a.watermark && !a.watermark->isNull());
+            // The shipped logo's dark square is its background: it prints no box behind the page.
+            QCOMPARE(qAlpha(a.watermark->pixel(0, 0)), 0);
+            QCOMPARE(a.watermark->pixel(128, 60), a.emblem->pixel(128, 60)); // the cross
         }
         QCOMPARE(PrintoutAssetsLoader::defaultLogoDecodes(), 1);
 
@@ -174,6 +177,56 @@ private Q_SLOTS:
         PrintoutAssetsLoader::clearCaches();
         PrintoutAssetsLoader::setAssetsFolder(empty.path());
         QVERIFY(!awaitFuture(PrintoutAssetsLoader::load(std::nullopt, std::nullopt)).watermark);
+    }
+
+    // Drawings on a background of their own, as an office scans or exports its logo.
+    void watermarkLeavesOutTheBackground_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("keyed");
+        auto drawn = [](auto background, const char *format) {
+            QImage image(64, 64, QImage::Format_RGB32);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    image.setPixel(x, y, background(x, y));
+            for (int y = 16; y < 48; ++y)
+                for (int x = 16; x < 48; ++x)
+                    image.setPixel(x, y, x < 24 || x >= 40 || y < 24 || y >= 40 ? qRgb(208, 170, 62) : qRgb(250, 244, 225));
+            if (!format)
+                return image;
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format, 85);
+            return QImage::fromData(bytes);
+        };
+        auto gradient = [](int x, int y) { return qRgb(20 + (x + y) / 4, 50 + (x + y) / 3, 100 + (x + y) / 2); };
+        auto white = [](int, int) { return qRgb(255, 255, 255); };
+        QTest::newRow("JPEG, white background") << drawn(white, "JPEG") << true;
+        QTest::newRow("JPEG, dark gradient background") << drawn(gradient, "JPEG") << true;
+        QTest::newRow("PNG, plain background") << drawn(gradient, "PNG") << true;
+        QImage transparent = drawn(white, nullptr).convertToFormat(QImage::Format_ARGB32);
+        transparent.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        QTest::newRow("PNG with its own transparency") << transparent << false;
+    }
+
+    void watermarkLeavesOutTheBackground()
+    {
+        QFETCH(QImage, image);
+        QFETCH(bool, keyed);
+        const QImage mark = PrintoutAssetsLoader::watermarkOf(image);
+        if (!keyed) {
+            QCOMPARE(mark, image);
+            return;
+        }
+        QCOMPARE(mark.size(), image.size());
+        for (const QPoint at : {QPoint(0, 0), QPoint(63, 63), QPoint(10, 40), QPoint(50, 8)})
+            QCOMPARE(qAlpha(mark.pixel(at)), 0);
+        // The drawing, its inner part too, keeps its colours.
+        for (const QPoint at : {QPoint(20, 20), QPoint(32, 32), QPoint(44, 30)}) {
+            QCOMPARE(qAlpha(mark.pixel(at)), 255);
+            QCOMPARE(QColor(mark.pixel(at)).rgb(), QColor(image.pixel(at)).rgb());
+        }
     }
 
     void invalidateFetchesAgain()

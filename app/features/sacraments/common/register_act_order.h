@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace register_order {
 
@@ -68,6 +70,36 @@ int compareActRanks(const ActRank &a, const ActRank &b, const LongTextOf &longTe
         return 0;
     const int byText = QString::compare(longTextOf(a), longTextOf(b), Qt::CaseSensitive);
     return byText > 0 ? -1 : byText < 0 ? 1 : 0;
+}
+
+// The positions 0 … n-1 in act-number order, alike acts in the order given. The dates are read as
+// stored: no local time is made of them.
+template <typename ActNumberAt, typename DateAt>
+std::vector<qsizetype> actOrder(qsizetype n, const ActNumberAt &actNumberAt, const DateAt &dateAt)
+{
+    // What is returned is made first: the sort's own vectors, let go, lie above it.
+    std::vector<qsizetype> order;
+    order.reserve(size_t(n));
+    // Only numbers longer than the packed eight code units are ever compared as text.
+    std::vector<std::pair<qsizetype, QString>> longTexts;
+    std::vector<ActRank> ranks;
+    ranks.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        QString longText;
+        ranks.push_back(actRankOf(actNumberAt(i), dateAt(i), qint32(i), &longText));
+        if (!longText.isEmpty())
+            longTexts.emplace_back(i, std::move(longText));
+    }
+    auto textOf = [&longTexts](const ActRank &r) -> const QString & {
+        return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(r.index),
+                                [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; })
+            ->second;
+    };
+    std::stable_sort(ranks.begin(), ranks.end(),
+                     [&textOf](const ActRank &a, const ActRank &b) { return compareActRanks(a, b, textOf) < 0; });
+    for (const ActRank &r : ranks)
+        order.push_back(r.index);
+    return order;
 }
 
 } // namespace register_order

@@ -5,7 +5,7 @@
 #include "base/utils/csv_codec.h"
 #include "base/utils/csv_dynamic_mapper.h"
 #include "base/utils/csv_import_report.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 
 #include <QList>
 #include <QString>

@@ -431,41 +431,11 @@ RegisterItems<T> RegisterListNotifier<T, Row>::sortedByAct(const RegisterDescrip
     // list's positions are copied: freed, they lie above what stays and the heap can shrink.
     if (entries)
         entries->assign(size_t(n), Entry());
-    std::vector<qsizetype> order;
-    order.reserve(size_t(n));
-    {
-        // Only numbers longer than the packed eight code units are ever compared as text.
-        std::vector<std::pair<qsizetype, QString>> longTexts;
-        std::vector<db::DateTime> dates;
-        if (entries)
-            dates.reserve(size_t(n));
-        std::vector<register_order::ActRank> ranks;
-        ranks.reserve(size_t(n));
-        for (qsizetype i = 0; i < n; ++i) {
-            const T &record = records.at(i);
-            const db::DateTime date = d.dateOf(record);
-            QString longText;
-            ranks.push_back(register_order::actRankOf(d.actNumberOf(record), date, qint32(i), &longText));
-            if (!longText.isEmpty())
-                longTexts.emplace_back(i, std::move(longText));
-            if (entries)
-                dates.push_back(date);
-        }
-        auto textOf = [&longTexts](const register_order::ActRank &r) -> const QString & {
-            return std::lower_bound(longTexts.cbegin(), longTexts.cend(), qsizetype(r.index),
-                                    [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; })
-                ->second;
-        };
-        std::stable_sort(ranks.begin(), ranks.end(), [&textOf](const register_order::ActRank &a, const register_order::ActRank &b) {
-            return register_order::compareActRanks(a, b, textOf) < 0;
-        });
-        // The acts stay where they are: the list is their positions in act order.
-        for (const register_order::ActRank &r : ranks)
-            order.push_back(r.index);
-        if (entries)
-            for (size_t i = 0; i < order.size(); ++i)
-                (*entries)[i].date = dates[size_t(order[i])];
-    }
+    std::vector<qsizetype> order = register_order::actOrder(
+        n, [&](qsizetype i) { return d.actNumberOf(records.at(i)); }, [&](qsizetype i) { return d.dateOf(records.at(i)); });
+    if (entries)
+        for (size_t i = 0; i < order.size(); ++i)
+            (*entries)[i].date = d.dateOf(records.at(order[i]));
     return records.picked(std::move(order));
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/providers/provider_container.h"
 #include "base/async/future_utils.h"
-#include "base/utils/act_number_sort_utils.h"
+#include "features/sacraments/common/register_act_order.h"
 #include "features/sacraments/common/register_descriptor.h"
 #include "features/sacraments/common/register_repository.h"
 
@@ -27,10 +27,14 @@ std::shared_ptr<QList<QMetaObject::Connection>> remakeOnParishChange(ProviderCon
 template <typename T, typename Row>
 QList<T> inActNumberOrder(const QList<T> &records, const RegisterDescriptor<T, Row> &d)
 {
-    const RegisterDescriptor<T, Row> *desc = &d;
-    return ActNumberSortUtils::sortList<T>(
-        records, [desc](const T &x) -> std::optional<QString> { return desc->actNumberOf(x); },
-        [desc](const T &x) -> std::optional<QDateTime> { return desc->dateOf(x).toQDateTime(); });
+    const std::vector<qsizetype> order = register_order::actOrder(
+        records.size(), [&](qsizetype i) { return d.actNumberOf(records.at(i)); },
+        [&](qsizetype i) { return d.dateOf(records.at(i)); });
+    QList<T> sorted;
+    sorted.reserve(records.size());
+    for (const qsizetype i : order)
+        sorted.append(records.at(i));
+    return sorted;
 }
 
 // The records of a parish read once, in act-number order; empty on a failure.

@@ -1,5 +1,5 @@
 #include "base/utils/csv_import_report.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/families/data/datasources/family_csv_data_source.h"
 #include "support/registry.h"
 

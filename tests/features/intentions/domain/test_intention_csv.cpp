@@ -1,4 +1,4 @@
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/intentions/domain/entities/intention.h"
 #include "features/intentions/domain/entities/intention_csv.h"
 #include "support/registry.h"

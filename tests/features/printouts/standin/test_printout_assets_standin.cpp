@@ -77,7 +77,7 @@ private Q_SLOTS:
             const PrintoutAssets assets = awaitFuture(PrintoutAssetsLoader::load(path, std::nullopt), 30000);
             QVERIFY(assets.logo);
             QCOMPARE(assets.logo->pixelColor(3, 3), QColor(0x10, 0x2C, 0x57));
-            QCOMPARE(*assets.watermark, *assets.logo);
+            QCOMPARE(*assets.emblem, *assets.logo);
         }
         QCOMPARE(source->downloads, 1);
 

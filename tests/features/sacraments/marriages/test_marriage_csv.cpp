@@ -1,4 +1,4 @@
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/sacraments/marriages/data/datasources/marriage_csv_data_source.h"
 #include "marriage_fixtures.h"
 #include "support/registry.h"

@@ -7,7 +7,7 @@
 #include "base/utils/csv_dynamic_mapper.h"
 #include "base/utils/csv_import_report.h"
 #include "features/sacraments/common/register_csv_cells.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/file_names.h"
 #include "base/logging/secure_logger.h"
@@ -93,10 +93,10 @@ Baptism readRow(const CsvCellReader &row, const QString &parishId, const db::Dat
     b.baptismNumber = row.text(colNumber);
     b.baptizedFirstName = row.text(colFirst);
     b.baptizedLastName = row.text(colLast);
-    b.baptismDate = CsvParserUtils::requiredDateCell(row.get(colDate), colDate);
-    if (const auto birth = CsvParserUtils::optionalDateCell(row.get(colBirthDate, {QStringLiteral("birthDate")}), colBirthDate,
+    b.baptismDate = CsvParserUtils::requiredInstantCell(row.get(colDate), colDate);
+    if (const auto birth = CsvParserUtils::optionalInstantCell(row.get(colBirthDate, {QStringLiteral("birthDate")}), colBirthDate,
                                                             &warnings))
-        b.birthDate = db::DateTime(*birth);
+        b.birthDate = *birth;
     b.birthPlace = row.text(colPlace);
     b.birthCertificateNumber = row.text(colCertificate);
     b.priest = Priest{row.get(colPriestTitle), row.text(colPriestFirst),
@@ -250,16 +250,15 @@ QString BaptismCsvDataSource::buildCsvString(const QList<Baptism> &baptisms, con
                                              const QString &parishAddress)
 {
     const BirthPlaceReader birthPlace(parishName.value_or(QString()), parishAddress);
-    QList<QStringList> rows;
-    rows.reserve(baptisms.size() + 1);
-    rows << exportColumns();
+    CsvCodec::Writer csv(QLatin1Char(','));
+    csv.add(exportColumns());
     for (const Baptism &b : baptisms) {
         QStringList row = writeRow(b, birthPlace);
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
-        rows << row;
+        csv.add(row);
     }
-    return CsvCodec::encode(rows, QLatin1Char(','));
+    return csv.take();
 }
 
 Result<std::optional<QString>> BaptismCsvDataSource::exportBaptismsToCsv(const QList<Baptism> &baptisms,

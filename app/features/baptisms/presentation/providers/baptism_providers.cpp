@@ -12,6 +12,7 @@
 #include "data/remote/supabase_client.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/sacraments/common/register_parish_follow.h"
+#include "features/sacraments/common/register_providers.h"
 
 
 namespace baptisms {
@@ -102,9 +103,7 @@ const Provider<QFuture<QList<Baptism>>> allBaptismsProvider{"allBaptismsProvider
         future = finishedHere(baptismRepositoryProvider(c)->getAll(*id)).then([d](const Result<QList<Baptism>> &r) {
             if (!r)
                 return QList<Baptism>{};
-            return ActNumberSortUtils::sortList<Baptism>(
-                *r, [d](const Baptism &b) -> std::optional<QString> { return d->actNumberOf(b); },
-                [d](const Baptism &b) -> std::optional<QDateTime> { return d->dateOf(b).toQDateTime(); });
+            return register_providers::inActNumberOrder(*r, *d);
         });
     }
     // Computed once per change of the parish, not live.

@@ -2,7 +2,7 @@
 
 #include "base/utils/cross_platform_file_saver.h"
 #include "base/utils/csv_codec.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/file_names.h"
 #include "base/logging/secure_logger.h"
@@ -93,11 +93,11 @@ Confirmation readRow(const RegisterCsvCells &row, const QString &parishId, const
     c.bishopPerforming = get(colBishop);
     c.witnessName = get(colWitness);
     c.witnessOriginParish = get(colWitnessParish);
-    if (const auto birth = CsvParserUtils::optionalDateCell(get(colBirthDate), colBirthDate, &warnings))
+    if (const auto birth = CsvParserUtils::optionalInstantCell(get(colBirthDate), colBirthDate, &warnings))
         c.birthDate = db::DateTime(*birth);
     // A row without a date takes the time of the import; an unreadable one is refused.
     const auto dateText = get(colDate);
-    c.confirmationDate = dateText ? db::DateTime(CsvParserUtils::requiredDateCell(dateText, colDate)) : now;
+    c.confirmationDate = dateText ? CsvParserUtils::requiredInstantCell(dateText, colDate) : now;
     // Books numbered by entry only: the entry number stands for the act number.
     c.certificateNumber = get(colNumber).value_or(c.entryNumberInBook.value_or(QString()));
 

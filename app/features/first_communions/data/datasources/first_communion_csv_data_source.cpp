@@ -5,7 +5,7 @@
 #include "base/utils/csv_codec.h"
 #include "base/utils/csv_dynamic_mapper.h"
 #include "base/utils/csv_import_report.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/file_names.h"
 #include "base/logging/secure_logger.h"
@@ -45,8 +45,7 @@ const QString colSynced = QStringLiteral("Zesynchronizowane");
 FirstCommunion readRow(const CsvCellReader &row, const QString &parishId, const db::DateTime &now, QStringList &warnings)
 {
     auto dateOf = [&](const QString &column) -> std::optional<db::DateTime> {
-        const auto parsed = CsvParserUtils::optionalDateCell(row.get(column), column, &warnings);
-        return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
+        return CsvParserUtils::optionalInstantCell(row.get(column), column, &warnings);
     };
     FirstCommunion c;
     const auto id = row.get(colId);
@@ -58,7 +57,7 @@ FirstCommunion readRow(const CsvCellReader &row, const QString &parishId, const 
     c.birthPlace = row.get(colBirthPlace);
     // A row without a communion date takes the time of the import; an unreadable one is refused.
     const auto dateText = row.get(colDate);
-    c.communionDate = dateText ? db::DateTime(CsvParserUtils::requiredDateCell(dateText, colDate)) : now;
+    c.communionDate = dateText ? CsvParserUtils::requiredInstantCell(dateText, colDate) : now;
     c.placeOfCommunion = row.get(colPlace);
     c.celebrantName = row.get(colCelebrant);
     c.certificateNumber = row.text(colNumber);

@@ -3,7 +3,7 @@
 #include "base/utils/cross_platform_file_saver.h"
 #include "base/utils/csv_dynamic_mapper.h"
 #include "features/sacraments/common/register_csv_cells.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/file_names.h"
 #include "base/logging/secure_logger.h"
@@ -78,8 +78,7 @@ struct Cells {
     std::optional<db::DateTime> date(Field field, QStringList *warnings) const
     {
         const QString &column = fieldNames().at(field).first();
-        const auto parsed = CsvParserUtils::optionalDateCell(text(field), column, warnings);
-        return parsed ? std::optional<db::DateTime>(db::DateTime(*parsed)) : std::nullopt;
+        return CsvParserUtils::optionalInstantCell(text(field), column, warnings);
     }
     // A date the act cannot do without: absent is none, unreadable refuses the row.
     std::optional<db::DateTime> actDate(Field field) const
@@ -87,7 +86,7 @@ struct Cells {
         const auto value = text(field);
         if (!value)
             return std::nullopt;
-        return db::DateTime(CsvParserUtils::requiredDateCell(value, fieldNames().at(field).first()));
+        return CsvParserUtils::requiredInstantCell(value, fieldNames().at(field).first());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "features/intentions/domain/entities/intention_csv.h"
 
 #include "base/utils/csv_codec.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/money_format.h"
 #include "base/utils/field_limits.h"

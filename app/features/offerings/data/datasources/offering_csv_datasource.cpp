@@ -4,7 +4,7 @@
 #include "base/utils/cross_platform_file_saver.h"
 #include "base/utils/csv_codec.h"
 #include "base/utils/csv_dynamic_mapper.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/file_names.h"
 #include "base/utils/fixed_decimal.h"

@@ -22,7 +22,7 @@ QString day(const QDateTime &dt) { return dt.toLocalTime().date().toString(QStri
 NodePtr listHeader(const certificate_skeleton::Context &c, const PdfStyle &style)
 {
     const QString name = c.configuration.name.isEmpty() ? QStringLiteral("Parafia") : c.configuration.name;
-    const std::optional<QImage> logo = c.assets.logo ? c.assets.logo : c.assets.watermark;
+    const std::optional<QImage> logo = c.assets.emblem;
     QList<NodePtr> texts{pdf::text(name.toUpper(), TextStyle{c.bold, 11, QColor(0x10, 0x2C, 0x57)})};
     const QString address = PrintoutFormatter::formatParishAddress(c.configuration);
     if (!address.isEmpty())

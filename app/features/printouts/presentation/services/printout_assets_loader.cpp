@@ -11,11 +11,16 @@
 #include <QHash>
 #include <QUrl>
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 struct LoaderState {
     QHash<QString, QImage> images;
     std::optional<QImage> defaultLogo;
+    std::optional<QImage> defaultWatermark;
+    QHash<QString, QImage> watermarks;
     int defaultLogoDecodes = 0;
     std::shared_ptr<PrintoutImageSource> source;
     QString assetsFolder;
@@ -225,13 +230,80 @@ std::optional<QImage> defaultLogo()
 
 } // namespace
 
+// Background pixels are those reached from the border through steps of nearly the same colour:
+// the walk follows a gradient or a glow and a JPEG's noise, and stops at the drawing's edges.
+QImage PrintoutAssetsLoader::watermarkOf(const QImage &image)
+{
+    QImage mark = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = mark.width();
+    const int h = mark.height();
+    if (w == 0 || h == 0)
+        return mark;
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(mark.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(line[x]) < 255)
+                return image; // it says itself what is transparent
+    }
+    constexpr int step = 24; // the largest colour change between neighbours of one background
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= step;
+    };
+    auto pixel = [&mark, w](int i) -> QRgb & { return reinterpret_cast<QRgb *>(mark.scanLine(i / w))[i % w]; };
+    std::vector<char> seen(size_t(w) * size_t(h), 0);
+    std::vector<int> todo;
+    for (int x = 0; x < w; ++x)
+        todo.insert(todo.end(), {x, (h - 1) * w + x});
+    for (int y = 0; y < h; ++y)
+        todo.insert(todo.end(), {y * w, y * w + w - 1});
+    for (int i : todo)
+        seen[size_t(i)] = 1;
+    std::vector<QRgb> colours(seen.size());
+    for (size_t n = 0; n < todo.size(); ++n) {
+        const int i = todo[n];
+        const QRgb c = pixel(i);
+        colours[size_t(i)] = c;
+        const int x = i % w;
+        const int y = i / w;
+        auto visit = [&](int j) {
+            if (!seen[size_t(j)] && near(c, pixel(j))) {
+                seen[size_t(j)] = 1;
+                todo.push_back(j);
+            }
+        };
+        if (x > 0)
+            visit(i - 1);
+        if (x + 1 < w)
+            visit(i + 1);
+        if (y > 0)
+            visit(i - w);
+        if (y + 1 < h)
+            visit(i + w);
+    }
+    for (int i : todo)
+        pixel(i) = qRgba(0, 0, 0, 0);
+    return mark;
+}
+
 QFuture<PrintoutAssets> PrintoutAssetsLoader::load(const std::optional<QString> &logoPath,
                                                    const std::optional<QString> &signaturePath)
 {
     PrintoutAssets assets;
     auto logo = imageOf(logoPath);
     assets.logo = co_await logo;
-    assets.watermark = assets.logo ? assets.logo : defaultLogo();
+    LoaderState &s = state();
+    if (assets.logo) {
+        assets.emblem = assets.logo;
+        auto it = s.watermarks.constFind(*logoPath);
+        if (it == s.watermarks.constEnd())
+            it = s.watermarks.insert(*logoPath, watermarkOf(*assets.logo));
+        assets.watermark = *it;
+    } else {
+        assets.emblem = defaultLogo();
+        if (assets.emblem && !s.defaultWatermark)
+            s.defaultWatermark = watermarkOf(*assets.emblem);
+        assets.watermark = s.defaultWatermark;
+    }
     auto signature = imageOf(signaturePath);
     assets.signature = co_await signature;
     co_return assets;
@@ -239,8 +311,10 @@ QFuture<PrintoutAssets> PrintoutAssetsLoader::load(const std::optional<QString> 
 
 void PrintoutAssetsLoader::invalidate(const std::optional<QString> &path)
 {
-    if (path && !path->isEmpty())
+    if (path && !path->isEmpty()) {
         state().images.remove(*path);
+        state().watermarks.remove(*path);
+    }
 }
 
 void PrintoutAssetsLoader::setSource(std::shared_ptr<PrintoutImageSource> src) { state().source = std::move(src); }
@@ -251,6 +325,8 @@ void PrintoutAssetsLoader::clearCaches()
 {
     state().images.clear();
     state().defaultLogo.reset();
+    state().defaultWatermark.reset();
+    state().watermarks.clear();
     state().defaultLogoDecodes = 0;
 }
 

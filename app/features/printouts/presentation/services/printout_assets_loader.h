@@ -12,7 +12,8 @@
 // The images of one printout; any of them may be missing.
 struct PrintoutAssets {
     std::optional<QImage> logo;
-    std::optional<QImage> watermark; // the parish logo, else the product's default logo
+    std::optional<QImage> emblem;    // the parish logo, else the product's default logo
+    std::optional<QImage> watermark; // the emblem without its background, so no box prints behind the page
     std::optional<QImage> signature;
     std::optional<QImage> certificateBorder; // no source of one exists
 };
@@ -36,6 +37,10 @@ public:
     static void clearCaches();
     // How many times the default logo was decoded.
     static int defaultLogoDecodes();
+
+    // The image with its background (the border's colour, as far as it reaches) made transparent;
+    // an image that has transparent pixels of its own stays as it is.
+    static QImage watermarkOf(const QImage &image);
 
     static QString defaultLogoPath() { return QStringLiteral("assets/images/sorvia.png"); }
 };

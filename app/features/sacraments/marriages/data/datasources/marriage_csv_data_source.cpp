@@ -4,7 +4,7 @@
 #include "features/sacraments/common/register_csv_cells.h"
 #include "base/utils/csv_codec.h"
 #include "base/utils/csv_dynamic_mapper.h"
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "base/utils/file_names.h"
 #include "base/logging/secure_logger.h"
@@ -55,13 +55,12 @@ using Cells = RegisterCsvCells;
 
 std::optional<db::DateTime> optionalDate(const std::optional<QString> &text, const QString &column, QStringList &warnings)
 {
-    const auto d = CsvParserUtils::optionalDateCell(text, column, &warnings);
-    return d ? std::optional<db::DateTime>(db::DateTime(*d)) : std::nullopt;
+    return CsvParserUtils::optionalInstantCell(text, column, &warnings);
 }
 
 db::DateTime requiredDate(const std::optional<QString> &text, const QString &column)
 {
-    return db::DateTime(CsvParserUtils::requiredDateCell(text, column));
+    return CsvParserUtils::requiredInstantCell(text, column);
 }
 
 // The notes with the parents' and civil-registry columns composed in.

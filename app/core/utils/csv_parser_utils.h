@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/utils/csv_codec.h"
+#include "data/local/date_time.h"
 
 #include <QDateTime>
 #include <optional>
@@ -42,11 +43,11 @@ public:
     // A date that may be left out: an unreadable one stays empty and says so in `warnings`.
     static std::optional<QDateTime> optionalDateCell(const std::optional<QString> &value, const QString &column,
                                                      QStringList *warnings);
+    // The same as stored instants, made without a local QDateTime per cell.
+    static db::DateTime requiredInstantCell(const std::optional<QString> &value, const QString &column);
+    static std::optional<db::DateTime> optionalInstantCell(const std::optional<QString> &value, const QString &column,
+                                                           QStringList *warnings);
     static QString missingDateText(const QString &column);
     static QString invalidDateText(const QString &column, const QString &value);
 
-private:
-    // Only a day that exists: 31.02 or month 13 is no date.
-    static std::optional<QDateTime> safeCreateDate(int year, int month, int day);
-    static std::optional<QDateTime> parseIso(const QString &text);
 };

@@ -1,4 +1,4 @@
-#include "base/utils/csv_parser_utils.h"
+#include "core/utils/csv_parser_utils.h"
 
 #include "base/utils/field_limits.h"
 
@@ -60,15 +60,24 @@ std::optional<QString> CsvParserUtils::extractString(const CsvRow &row, const QS
     return CsvFieldColumns(keys, {QStringList{header} + aliasHeaders}).value(values, 0);
 }
 
-std::optional<QDateTime> CsvParserUtils::safeCreateDate(int year, int month, int day)
+namespace {
+
+// A date as the cell writes it: a day and a time of day, and the zone mark's offset if it has one.
+struct DayParts {
+    QDate date;
+    qint64 msOfDay = 0;
+    std::optional<int> offsetSeconds;
+};
+
+std::optional<DayParts> dayOnly(int year, int month, int day)
 {
     const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0));
+    return DayParts{date, 0, std::nullopt};
 }
 
-std::optional<QDateTime> CsvParserUtils::parseIso(const QString &text)
+std::optional<DayParts> isoParts(const QString &text)
 {
     // Calendar date, optional time with fraction and zone; separators may be left out.
     static const QRegularExpression re(QStringLiteral(
@@ -89,22 +98,15 @@ std::optional<QDateTime> CsvParserUtils::parseIso(const QString &text)
     const QDate date(year, month, day);
     if (!date.isValid() || !QTime::isValid(hour, minute, second, millis))
         return std::nullopt;
-    const qint64 msOfDay = ((hour * 60LL + minute) * 60LL + second) * 1000LL + millis;
-
+    DayParts parts{date, ((hour * 60LL + minute) * 60LL + second) * 1000LL + millis, std::nullopt};
     if (!m.captured(8).isEmpty()) {
-        QDateTime utc(date, QTime(0, 0), Qt::UTC);
-        utc = utc.addMSecs(msOfDay);
-        if (!m.captured(9).isEmpty()) {
-            const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
-            const int offsetMinutes = m.captured(10).toInt() * 60 + m.captured(11).toInt();
-            utc = utc.addSecs(-sign * offsetMinutes * 60LL);
-        }
-        return utc;
+        const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
+        parts.offsetSeconds = m.captured(9).isEmpty() ? 0 : sign * (m.captured(10).toInt() * 60 + m.captured(11).toInt()) * 60;
     }
-    return QDateTime(date, QTime(0, 0)).addMSecs(msOfDay);
+    return parts;
 }
 
-std::optional<QDateTime> CsvParserUtils::parseDate(const std::optional<QString> &input)
+std::optional<DayParts> partsOf(const std::optional<QString> &input)
 {
     if (!input)
         return std::nullopt;
@@ -114,7 +116,7 @@ std::optional<QDateTime> CsvParserUtils::parseDate(const std::optional<QString> 
     if (text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('T')))
         text = text.left(text.indexOf(QLatin1Char(' '))).trimmed();
 
-    if (auto iso = parseIso(text))
+    if (auto iso = isoParts(text))
         return iso;
 
     for (const QChar sep : {QLatin1Char('.'), QLatin1Char('/'), QLatin1Char('-')}) {
@@ -128,25 +130,51 @@ std::optional<QDateTime> CsvParserUtils::parseDate(const std::optional<QString> 
         if (!ok0 || !ok1 || !ok2)
             continue;
         if (parts.at(2).size() == 4)
-            return safeCreateDate(c, b, a);
+            return dayOnly(c, b, a);
         if (parts.at(0).size() == 4)
-            return safeCreateDate(a, b, c);
+            return dayOnly(a, b, c);
     }
 
     static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
     if (fourDigits.match(text).hasMatch()) {
         const int year = text.toInt();
         if (year >= 1800 && year <= 2100)
-            return safeCreateDate(year, 1, 1);
+            return dayOnly(year, 1, 1);
     }
 
     bool ok = false;
     const double serial = QLocale::c().toDouble(text, &ok);
-    if (ok && serial > 1000 && serial < 100000) {
-        const QDate epoch(1899, 12, 30);
-        return QDateTime(epoch.addDays(static_cast<qint64>(serial)), QTime(0, 0));
-    }
+    if (ok && serial > 1000 && serial < 100000)
+        return DayParts{QDate(1899, 12, 30).addDays(static_cast<qint64>(serial)), 0, std::nullopt};
     return std::nullopt;
+}
+
+// A local time is its day's local midnight and the time of day after it, as QDateTime adds them.
+QDateTime dateTimeOf(const DayParts &d)
+{
+    if (d.offsetSeconds)
+        return QDateTime(d.date, QTime(0, 0), Qt::UTC).addMSecs(d.msOfDay - *d.offsetSeconds * 1000LL);
+    const QDateTime midnight(d.date, QTime(0, 0));
+    return d.msOfDay ? midnight.addMSecs(d.msOfDay) : midnight;
+}
+
+// The same instant without a QDateTime in the local zone, which reads the zone file each time.
+db::DateTime instantOf(const DayParts &d)
+{
+    if (d.offsetSeconds)
+        return db::DateTime::fromMSecs(QDateTime(d.date, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() + d.msOfDay
+                                           - *d.offsetSeconds * 1000LL,
+                                       true);
+    const db::DateTime midnight = db::DateTime::localMidnight(d.date);
+    return db::DateTime::fromMicros(midnight.microsSinceEpoch() + d.msOfDay * 1000, false);
+}
+
+} // namespace
+
+std::optional<QDateTime> CsvParserUtils::parseDate(const std::optional<QString> &input)
+{
+    const auto parts = partsOf(input);
+    return parts ? std::optional<QDateTime>(dateTimeOf(*parts)) : std::nullopt;
 }
 
 QDateTime CsvParserUtils::requireDate(const CsvRow &row, const QString &header, const QStringList &aliasHeaders,
@@ -182,26 +210,51 @@ QString CsvParserUtils::invalidDateText(const QString &column, const QString &va
         .arg(column, value);
 }
 
-QDateTime CsvParserUtils::requiredDateCell(const std::optional<QString> &value, const QString &column)
+namespace {
+DayParts requiredParts(const std::optional<QString> &value, const QString &column)
 {
     if (!value || value->trimmed().isEmpty())
-        throw CsvFormatException(missingDateText(column));
-    if (auto date = parseDate(value))
-        return *date;
-    throw CsvFormatException(invalidDateText(column, value->trimmed()));
+        throw CsvFormatException(CsvParserUtils::missingDateText(column));
+    if (auto parts = partsOf(value))
+        return *parts;
+    throw CsvFormatException(CsvParserUtils::invalidDateText(column, value->trimmed()));
+}
+
+std::optional<DayParts> optionalParts(const std::optional<QString> &value, const QString &column, QStringList *warnings)
+{
+    if (!value || value->trimmed().isEmpty())
+        return std::nullopt;
+    if (auto parts = partsOf(value))
+        return parts;
+    if (warnings)
+        warnings->append(QStringLiteral("Nieprawidłowa data w kolumnie \"%1\": \"%2\" – pole pozostawiono puste.")
+                             .arg(column, value->trimmed()));
+    return std::nullopt;
+}
+} // namespace
+
+QDateTime CsvParserUtils::requiredDateCell(const std::optional<QString> &value, const QString &column)
+{
+    return dateTimeOf(requiredParts(value, column));
 }
 
 std::optional<QDateTime> CsvParserUtils::optionalDateCell(const std::optional<QString> &value, const QString &column,
                                                           QStringList *warnings)
 {
-    if (!value || value->trimmed().isEmpty())
-        return std::nullopt;
-    if (auto date = parseDate(value))
-        return date;
-    if (warnings)
-        warnings->append(QStringLiteral("Nieprawidłowa data w kolumnie \"%1\": \"%2\" – pole pozostawiono puste.")
-                             .arg(column, value->trimmed()));
-    return std::nullopt;
+    const auto parts = optionalParts(value, column, warnings);
+    return parts ? std::optional<QDateTime>(dateTimeOf(*parts)) : std::nullopt;
+}
+
+db::DateTime CsvParserUtils::requiredInstantCell(const std::optional<QString> &value, const QString &column)
+{
+    return instantOf(requiredParts(value, column));
+}
+
+std::optional<db::DateTime> CsvParserUtils::optionalInstantCell(const std::optional<QString> &value,
+                                                                const QString &column, QStringList *warnings)
+{
+    const auto parts = optionalParts(value, column, warnings);
+    return parts ? std::optional<db::DateTime>(instantOf(*parts)) : std::nullopt;
 }
 
 std::optional<QDateTime> CsvParserUtils::optionalDate(const CsvRow &row, const QString &header,
