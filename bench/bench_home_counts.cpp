@@ -1,12 +1,15 @@
 // The home page's sacrament counts over five books of 100 000 acts each: what the page asks of the
 // repository (the year's count of every book, then the month's count of every book, as the
 // statistics and the monthly figure ask them) beside the same COUNTs run by hand on a plain SQLite
-// connection over the same file, and beside the least work for the same numbers. Prints the
-// ratios at the end.
+// connection over the same file, and beside the least work for the same numbers. Then the tiles'
+// live counts (the year's and the whole book's of baptisms, confirmations, marriages and funerals,
+// as the dashboard's LiveCount asks them on the database worker) beside the same COUNTs by hand.
+// Prints the ratios at the end.
 
 #include "database_fixture.h"
 #include "ratio_reporter.h"
 
+#include "features/dashboard/domain/services/parish_filter.h"
 #include "features/sacraments/data/sacrament_repository.h"
 
 #include <QCoreApplication>
@@ -199,12 +202,101 @@ void BM_HomeCounts_HandCountsSplit(benchmark::State &state) { handCountsBench(st
 void BM_HomeCounts_HandCountsFirst(benchmark::State &state) { handCountsBench(state, orFilter, true); }
 void BM_HomeCounts_HandCountsSplitFirst(benchmark::State &state) { handCountsBench(state, splitFilter, true); }
 
+// The tiles' books (the first communions have no tile).
+constexpr std::array<std::size_t, 4> tileBooks{0, 2, 3, 4};
+
+// The tiles' eight queries as the live counts build them (dashboard_providers.cpp `countQuery`:
+// the year's count through parishCount, the whole book's with the OR filter), all sent to the
+// worker at once.
+void BM_HomeTiles_LiveCounts(benchmark::State &state)
+{
+    Store &s = Store::get();
+    const Span span = today();
+    const QString parish = QStringLiteral("p1");
+    int total = 0;
+    for (auto _ : state) {
+        QList<QFuture<int>> counts;
+        for (std::size_t b : tileBooks)
+            for (bool whole : {false, true}) {
+                QVariantList args;
+                QString sql;
+                if (whole) {
+                    const QString where = QStringLiteral("is_deleted = 0 AND ")
+                                          + parishCondition(parish, ParishMatch::includeUnassigned, args);
+                    sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(books[b].table), where);
+                } else {
+                    const QString where =
+                        QStringLiteral("is_deleted = 0 AND %1 >= ? AND %1 <= ?").arg(QLatin1String(books[b].dateColumn));
+                    sql = parishCount(QLatin1String(books[b].table), where, {span.yearFrom, span.yearTo}, parish, args);
+                }
+                counts << s.database->submit([sql, args](db::Connection &c) { return c.queryValue(sql, args).toInt(); });
+            }
+        while (std::any_of(counts.begin(), counts.end(), [](auto &f) { return !f.isFinished(); }))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        total = 0;
+        for (auto &f : counts)
+            total += f.result();
+    }
+    state.counters["all"] = total;
+}
+
+// The whole book's count, one read of the book.
+constexpr const char *wholeOrFilter = "SELECT count(*) FROM %1 WHERE is_deleted = 0 "
+                                      "AND (parish_id = ?3 OR parish_id = '' OR parish_id IS NULL)";
+// The whole book's count through the parish index: each of its rows fetched for is_deleted.
+constexpr const char *wholeSplitFilter = "SELECT (SELECT count(*) FROM %1 WHERE is_deleted = 0 AND parish_id IN (?3, '')) + "
+                                         "(SELECT count(*) FROM %1 WHERE is_deleted = 0 AND parish_id IS NULL)";
+
+// The same eight counts prepared, stepped and finalised on a plain connection on this thread, the
+// year's in `yearForm`, the whole book's in `wholeForm`. Leaves out the worker's queue, the
+// futures and any date conversion.
+void tileCounts(benchmark::State &state, const char *yearForm, const char *wholeForm)
+{
+    Store &s = Store::get();
+    const Span span = today();
+    static const QByteArray parish("p1");
+    int total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (std::size_t b : tileBooks)
+            for (bool whole : {false, true}) {
+                const QString table = QLatin1String(books[b].table);
+                const QByteArray sql = (whole ? QString::fromLatin1(wholeForm).arg(table)
+                                              : QString::fromLatin1(yearForm).arg(table, QLatin1String(books[b].dateColumn)))
+                                           .toUtf8();
+                sqlite3_stmt *stmt = nullptr;
+                sqlite3_prepare_v2(s.raw, sql.constData(), int(sql.size()), &stmt, nullptr);
+                if (!whole) {
+                    sqlite3_bind_int64(stmt, 1, span.yearFrom);
+                    sqlite3_bind_int64(stmt, 2, span.yearTo);
+                }
+                sqlite3_bind_text(stmt, 3, parish.constData(), int(parish.size()), SQLITE_STATIC);
+                if (sqlite3_step(stmt) == SQLITE_ROW)
+                    total += sqlite3_column_int(stmt, 0);
+                sqlite3_finalize(stmt);
+            }
+    }
+    state.counters["all"] = total;
+}
+
+// The floor: the least work for each number, the year's split so that the (parish_id, date) index
+// serves it where a book has one, the whole book's one read of it.
+void BM_HomeTiles_HandCounts(benchmark::State &state) { tileCounts(state, splitFilter, wholeOrFilter); }
+// The counts as the tiles asked them before: one OR over parish_id for the year too.
+void BM_HomeTiles_OrCounts(benchmark::State &state) { tileCounts(state, orFilter, wholeOrFilter); }
+// Both split: the whole book's count through the parish index.
+void BM_HomeTiles_SplitCounts(benchmark::State &state) { tileCounts(state, splitFilter, wholeSplitFilter); }
+
 BENCHMARK(BM_HomeCounts_Program)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_HomeCounts_HandCounts)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_HomeCounts_ProgramFirst)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_HomeCounts_HandCountsFirst)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_HomeCounts_HandCountsSplit)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_HomeCounts_HandCountsSplitFirst)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BM_HomeTiles_LiveCounts)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_HomeTiles_HandCounts)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_HomeTiles_OrCounts)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_HomeTiles_SplitCounts)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 
@@ -216,7 +308,10 @@ int main(int argc, char **argv)
         {"BM_HomeCounts_Program/iterations:50/real_time", "BM_HomeCounts_HandCounts/iterations:50/real_time"},
         {"BM_HomeCounts_ProgramFirst/iterations:50/real_time", "BM_HomeCounts_HandCountsFirst/iterations:50/real_time"},
         {"BM_HomeCounts_Program/iterations:50/real_time", "BM_HomeCounts_HandCountsSplit/iterations:50/real_time"},
-        {"BM_HomeCounts_ProgramFirst/iterations:50/real_time", "BM_HomeCounts_HandCountsSplitFirst/iterations:50/real_time"}});
+        {"BM_HomeCounts_ProgramFirst/iterations:50/real_time", "BM_HomeCounts_HandCountsSplitFirst/iterations:50/real_time"},
+        {"BM_HomeTiles_LiveCounts/iterations:20/real_time", "BM_HomeTiles_HandCounts/iterations:20/real_time"},
+        {"BM_HomeTiles_LiveCounts/iterations:20/real_time", "BM_HomeTiles_OrCounts/iterations:20/real_time"},
+        {"BM_HomeTiles_LiveCounts/iterations:20/real_time", "BM_HomeTiles_SplitCounts/iterations:20/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     Store::holder().reset();

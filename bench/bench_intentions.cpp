@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -36,6 +37,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 using intentions::Intention;
@@ -55,6 +58,10 @@ struct Store : BenchDatabase, SharedFixture<Store> {
 
     Store()
     {
+        if (filled()) {
+            openRaw();
+            return;
+        }
         database->run([](db::Connection &c) {
             static const db::IntentionsTable table;
             c.transaction([&] {
@@ -476,6 +483,61 @@ void BM_CalendarOpen_Floor(benchmark::State &state)
     }
 }
 
+// ---- the first calendar in a process ----
+// The page and the floor above are timed warm: the fonts, styles, zone data and measures they need
+// are made by the rounds before. An office opens the calendar first in a fresh process, so each
+// round here starts one (the same program with --first-calendar) that opens the bench's file and
+// times one opening, the page's (its window shown beforehand, as above) or the floor's, and prints
+// the nanoseconds. The cold floor is the warm floor, the first in its process.
+
+const char *firstCalendarFlag = "--first-calendar=";
+QString &selfPath()
+{
+    static QString path;
+    return path;
+}
+
+int firstCalendarChild(const QString &mode)
+{
+    Store &s = Store::get();
+    QElapsedTimer timer;
+    if (mode == QLatin1String("page")) {
+        CalendarHost host;
+        timer.start();
+        host.open();
+    } else {
+        timer.start();
+        CalendarFloor floor;
+        floor.show(s.raw, benchDay);
+    }
+    std::printf("first_calendar_ns=%lld\n", static_cast<long long>(timer.nsecsElapsed()));
+    std::fflush(stdout);
+    Store::holder().reset();
+    return 0;
+}
+
+void timeFirstCalendars(benchmark::State &state, const QString &mode)
+{
+    Store &s = Store::get();
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BENCH_DOCUMENTS"), s.folder());
+        child.setProcessEnvironment(env);
+        child.start(selfPath(), {QLatin1String(firstCalendarFlag) + mode});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            state.SkipWithError("the first-calendar child failed");
+            return;
+        }
+        const QByteArray out = child.readAllStandardOutput();
+        const qsizetype at = out.indexOf("first_calendar_ns=");
+        state.SetIterationTime(out.mid(at + 18).trimmed().toLongLong() / 1e9);
+    }
+}
+
+void BM_FirstCalendarOpen_Page(benchmark::State &state) { timeFirstCalendars(state, QStringLiteral("page")); }
+void BM_FirstCalendarOpen_Floor(benchmark::State &state) { timeFirstCalendars(state, QStringLiteral("floor")); }
+
 // From the month shown to the one before it or back, as the header's arrows page.
 QDate otherMonth(int round) { return round % 2 ? benchDay : benchDay.addMonths(-1); }
 
@@ -514,6 +576,8 @@ BENCHMARK(BM_CsvImport_Layer)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 BENCHMARK(BM_CsvImport_Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CalendarOpen_Floor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_CalendarOpen_Page)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_FirstCalendarOpen_Floor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstCalendarOpen_Page)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_CalendarMonth_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_CalendarMonth_Page)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
@@ -524,6 +588,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strncmp(argv[1], firstCalendarFlag, std::strlen(firstCalendarFlag)) == 0)
+        return firstCalendarChild(QString::fromLocal8Bit(argv[1] + std::strlen(firstCalendarFlag)));
+    selfPath() = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_MonthFirstList_Layer/iterations:20/real_time", "BM_MonthFirstList_Raw/iterations:20/real_time"},
                             {"BM_MonthLoad_Layer/iterations:20/real_time", "BM_MonthLoad_Raw/iterations:20/real_time"},
@@ -531,6 +598,7 @@ int main(int argc, char **argv)
                             {"BM_CsvExport_Layer/iterations:3/real_time", "BM_CsvExport_Plain/iterations:3/real_time"},
                             {"BM_CsvImport_Layer/iterations:3/real_time", "BM_CsvImport_Plain/iterations:3/real_time"},
                             {"BM_CalendarOpen_Page/iterations:10/real_time", "BM_CalendarOpen_Floor/iterations:10/real_time"},
+                            {"BM_FirstCalendarOpen_Page/iterations:3/manual_time", "BM_FirstCalendarOpen_Floor/iterations:3/manual_time"},
                             {"BM_CalendarMonth_Page/iterations:20/real_time", "BM_CalendarMonth_Floor/iterations:20/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -14,12 +14,18 @@
 // then opens the raw handle.
 struct BenchDatabase {
     QTemporaryDir documents;
+    // A child process of a bench (a first-in-process measure) opens the folder its parent
+    // filled, named in BENCH_DOCUMENTS, rather than filling its own.
+    const QString given = qEnvironmentVariable("BENCH_DOCUMENTS");
     std::unique_ptr<db::AppDatabase> database;
     sqlite3 *raw = nullptr;
 
+    QString folder() const { return given.isEmpty() ? documents.path() : given; }
+    bool filled() const { return !given.isEmpty(); }
+
     BenchDatabase()
     {
-        db::setDocumentsDirectoryOverride(documents.path());
+        db::setDocumentsDirectoryOverride(folder());
         database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("bench")));
     }
     ~BenchDatabase()
@@ -30,7 +36,7 @@ struct BenchDatabase {
     }
     void openRaw(int flags = SQLITE_OPEN_READONLY)
     {
-        const QString path = QDir(documents.path()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
+        const QString path = QDir(folder()).filePath(QStringLiteral("databases/bench/sorvia.sqlite"));
         sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     }
 };

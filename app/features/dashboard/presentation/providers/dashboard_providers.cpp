@@ -200,12 +200,16 @@ LiveCount::Query countQuery(ProviderContainer &c, const char *table, const char 
                             const QDate &to)
 {
     LiveCount::Query q;
-    QString where = QStringLiteral("is_deleted = 0");
     if (dateColumn) {
-        where += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(dateColumn));
-        q.args << storedLocal(from, QTime(0, 0)) << storedLocal(to, QTime(23, 59, 59, 999));
+        const QString where = QStringLiteral("is_deleted = 0 AND %1 >= ? AND %1 <= ?").arg(QLatin1String(dateColumn));
+        const QVariantList whereArgs{storedLocal(from, QTime(0, 0)), storedLocal(to, QTime(23, 59, 59, 999))};
+        q.sql = parishCount(QLatin1String(table), where, whereArgs, dashboardParishId(c), q.args);
+        return q;
     }
-    where += QStringLiteral(" AND ") + parishCondition(dashboardParishId(c), ParishMatch::includeUnassigned, q.args);
+    // A whole book is counted in one read of it: most of its rows are the parish's, and fetching
+    // each through the parish index costs more than the plain scan.
+    const QString where = QStringLiteral("is_deleted = 0 AND ")
+                          + parishCondition(dashboardParishId(c), ParishMatch::includeUnassigned, q.args);
     q.sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(table), where);
     return q;
 }

@@ -78,13 +78,15 @@ QLabel *boldLabel(const QString &text, qreal scale = 1.0)
 QWidget *chipRow(const QStringList &times)
 {
     auto *row = new QWidget;
+    // One sheet for the row: a sheet of each chip's own would be parsed once per chip.
+    row->setStyleSheet(
+        QStringLiteral("QLabel#scheduleChip { border: 1px solid palette(mid); border-radius: 10px; padding: 2px 8px; }"));
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     for (const QString &t : times) {
-        auto *chip = new QLabel(t);
+        auto *chip = new QLabel(t, row);
         chip->setObjectName(QStringLiteral("scheduleChip"));
-        chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 10px; padding: 2px 8px; }"));
         l->addWidget(chip);
     }
     l->addStretch();
@@ -223,7 +225,8 @@ QWidget *IntentionDayView::massSlot(const Mass &mass, bool none, QWidget *parent
         QFont f = empty->font();
         f.setItalic(true);
         empty->setFont(f);
-        empty->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+        // Muted by the theme's own rule rather than a sheet parsed for each empty Mass.
+        empty->setObjectName(QStringLiteral("pageMuted"));
         l->addWidget(empty);
     }
     m_slot = l;

@@ -296,15 +296,32 @@ QFuture<ParishSetupState> ParishSetupNotifier::storedState(ParishConfiguration f
 QFuture<void> ParishSetupNotifier::reload()
 {
     QPointer<ParishSetupNotifier> self(this);
+    // A load already running read what was there before this call's change (a new database
+    // scope cancels its reads): it is loaded once more as soon as it ends, or nothing would be
+    // published and the state would stay loading.
+    if (m_loadInProgress) {
+        m_reloadAgain = true;
+        co_return;
+    }
+    m_reloadAgain = false;
+    std::optional<ParishSetupState> loaded;
+    std::optional<QString> failure;
     try {
-        const std::optional<ParishSetupState> loaded = co_await loadInitialData();
-        if (self && loaded)
-            self->publishData(*loaded);
+        loaded = co_await loadInitialData();
     } catch (const async::CancelledError &) {
     } catch (const std::exception &e) {
-        if (self)
-            self->publishError(errorText(e));
+        failure = errorText(e);
     }
+    if (!self)
+        co_return;
+    if (self->m_reloadAgain) {
+        self->reload();
+        co_return;
+    }
+    if (loaded)
+        self->publishData(*loaded);
+    else if (failure)
+        self->publishError(*failure);
 }
 
 QFuture<void> ParishSetupNotifier::saveParishConfiguration()

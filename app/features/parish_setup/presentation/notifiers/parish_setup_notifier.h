@@ -85,6 +85,8 @@ private:
     std::optional<ParishSetupState> m_data;
     QString m_errorMessage;
     bool m_loadInProgress = false;
+    // A reload was asked for while a load ran: that load's outcome is stale.
+    bool m_reloadAgain = false;
     bool m_rebuildQueued = false;
     QTimer m_logoTimer;
     QTimer m_signatureTimer;
