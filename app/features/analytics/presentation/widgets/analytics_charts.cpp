@@ -11,6 +11,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QFontMetricsF>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -111,6 +112,25 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     x->setLabelsFont(labelFont(11));
     x->setLabelsColor(analyticsInks().faint);
     return x;
+}
+
+// The chart library cuts a category's label that is wider than its category ("Bierzmow…"):
+// labels that would not fit side by side are slanted instead, and drawn whole.
+void keepLabelsWhole(QChart *chart, QBarCategoryAxis *x)
+{
+    x->setTruncateLabels(false);
+    QObject::connect(chart, &QChart::plotAreaChanged, x, [x](const QRectF &plot) {
+        const QStringList labels = x->categories();
+        if (labels.isEmpty())
+            return;
+        const QFontMetricsF metrics(x->labelsFont());
+        qreal widest = 0;
+        for (const QString &label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        const int angle = widest + 8 > plot.width() / labels.size() ? -35 : 0;
+        if (x->labelsAngle() != angle)
+            x->setLabelsAngle(angle);
+    });
 }
 
 QString tooltipHtml(const QString &heading, const QString &value, const QColor &colour)
@@ -319,6 +339,7 @@ InteractiveBarChart::InteractiveBarChart(const QList<ChartDataPoint> &data, cons
     chart->addSeries(series);
     QBarCategoryAxis *x = categoryAxis(labels);
     QCategoryAxis *y = valueAxis(rule);
+    keepLabelsWhole(chart, x);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -714,6 +735,7 @@ ComparisonGroupedBarChart::ComparisonGroupedBarChart(const ComparativeAnalyticsD
         titles << QString::fromUtf8(m.title);
     QBarCategoryAxis *x = categoryAxis(titles);
     QCategoryAxis *y = valueAxis(chartAxis(largest, true));
+    keepLabelsWhole(chart, x);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
