@@ -1,6 +1,7 @@
 #include "features/analytics/presentation/widgets/analytics_charts.h"
 
 #include "core/router/router_provider.h"
+#include "core/widgets/chart_labels.h"
 #include "core/theme/icon_view.h"
 #include "core/utils/fixed_decimal.h"
 #include "core/widgets/elided_label.h"
@@ -11,7 +12,6 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QFontMetricsF>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -112,25 +112,6 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     x->setLabelsFont(labelFont(11));
     x->setLabelsColor(analyticsInks().faint);
     return x;
-}
-
-// The chart library cuts a category's label that is wider than its category ("Bierzmow…"):
-// labels that would not fit side by side are slanted instead, and drawn whole.
-void keepLabelsWhole(QChart *chart, QBarCategoryAxis *x)
-{
-    x->setTruncateLabels(false);
-    QObject::connect(chart, &QChart::plotAreaChanged, x, [x](const QRectF &plot) {
-        const QStringList labels = x->categories();
-        if (labels.isEmpty())
-            return;
-        const QFontMetricsF metrics(x->labelsFont());
-        qreal widest = 0;
-        for (const QString &label : labels)
-            widest = std::max(widest, metrics.horizontalAdvance(label));
-        const int angle = widest + 8 > plot.width() / labels.size() ? -35 : 0;
-        if (x->labelsAngle() != angle)
-            x->setLabelsAngle(angle);
-    });
 }
 
 QString tooltipHtml(const QString &heading, const QString &value, const QColor &colour)
@@ -339,7 +320,7 @@ InteractiveBarChart::InteractiveBarChart(const QList<ChartDataPoint> &data, cons
     chart->addSeries(series);
     QBarCategoryAxis *x = categoryAxis(labels);
     QCategoryAxis *y = valueAxis(rule);
-    keepLabelsWhole(chart, x);
+    chart_labels::keepWhole(chart, x);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -735,7 +716,7 @@ ComparisonGroupedBarChart::ComparisonGroupedBarChart(const ComparativeAnalyticsD
         titles << QString::fromUtf8(m.title);
     QBarCategoryAxis *x = categoryAxis(titles);
     QCategoryAxis *y = valueAxis(chartAxis(largest, true));
-    keepLabelsWhole(chart, x);
+    chart_labels::keepWhole(chart, x);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
