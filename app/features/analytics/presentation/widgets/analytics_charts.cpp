@@ -268,6 +268,9 @@ AnalyticsChartContainer::AnalyticsChartContainer(const QString &title, const QSt
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(child);
     column->addWidget(area);
+    // Room the page gives beyond the chart stays below it: taken by the header, it spread the
+    // title, accent and subtitle apart.
+    column->addStretch(1);
 
     GlassStyle style;
     style.borderRadius = 14;
