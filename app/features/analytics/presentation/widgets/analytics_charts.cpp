@@ -281,6 +281,8 @@ AnalyticsChartContainer::AnalyticsChartContainer(const QString &title, const QSt
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(glass);
+    // As tall as its chart: the page's spare height is not the card's.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 // ---- bars ----
