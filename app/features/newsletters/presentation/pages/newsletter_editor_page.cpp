@@ -506,7 +506,8 @@ void NewsletterEditorPage::refreshRecipients()
         QLabel *avatar = label(name.left(1).toUpper(), 14, QFont::Bold, lightTheme().colors.primary);
         avatar->setFixedSize(34, 34);
         avatar->setAlignment(Qt::AlignCenter);
-        avatar->setStyleSheet(QStringLiteral("background: #E0E7FF; border-radius: 17px;"));
+        // The initial keeps its navy on the light disc in both themes.
+        avatar->setStyleSheet(QStringLiteral("background: #E0E7FF; border-radius: 17px; color: %1;").arg(cssColor(lightTheme().colors.primary)));
         h->addWidget(avatar);
         auto *texts = new QVBoxLayout;
         QLabel *n = label(name, 13, QFont::DemiBold);
