@@ -240,9 +240,7 @@ void SuperadminDashboardPage::refresh()
     const bool fresh = superadminStatsVerificationProvider(m_container).state().value(QStringLiteral("isCacheValid")).toBool();
     m_cachePill->setText(fresh ? QStringLiteral("✓ Status: Aktualne") : QStringLiteral("🕓 Status: Bufor / Cron"));
     const QColor pillColour = fresh ? green : amber;
-    m_cachePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; "
-                                              "font-size: 11px; font-weight: 600;")
-                                   .arg(cssColor(pillColour), cssColor(widget_kit::withAlpha(pillColour, 0.14))));
+    m_cachePill->setStyleSheet(pillStyle(pillColour));
 
     auto &overview = superadminParishesOverviewProvider(m_container);
     if (overview.error()) {

@@ -242,12 +242,22 @@ QPushButton *backButton(const QString &tooltip, QPointer<Router> router, const Q
     return back;
 }
 
+QString pillStyle(const QColor &colour)
+{
+    // The tint over the page, and the colour taken far enough from it to be read: the bright
+    // green and amber on their own tints read at 2:1.
+    const QColor surface = themeOf(nullptr).colors.surface;
+    const qreal a = 0.14;
+    const QColor tint = QColor::fromRgbF(colour.redF() * a + surface.redF() * (1 - a), colour.greenF() * a + surface.greenF() * (1 - a),
+                                         colour.blueF() * a + surface.blueF() * (1 - a));
+    return QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; font-size: 11px; font-weight: 600;")
+        .arg(cssColor(readableOn(colour, tint)), cssColor(widget_kit::withAlpha(colour, a)));
+}
+
 QLabel *pill(const QString &text, const QColor &colour, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; "
-                                    "font-size: 11px; font-weight: 600;")
-                         .arg(cssColor(colour), cssColor(widget_kit::withAlpha(colour, 0.14))));
+    l->setStyleSheet(pillStyle(colour));
     l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return l;
 }

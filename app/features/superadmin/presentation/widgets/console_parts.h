@@ -121,6 +121,8 @@ void setError(QLabel *box, const QString &text);
 QPushButton *backButton(const QString &tooltip, QPointer<Router> router, const QString &location);
 
 // A rounded pill with a text in the colour on a pale tint of it.
+// A status pill's style: its colour, readable, on a light tint of it.
+QString pillStyle(const QColor &colour);
 QLabel *pill(const QString &text, const QColor &colour, QWidget *parent = nullptr);
 QLabel *label(const QString &text, int pixelSize = 13, bool bold = false, QWidget *parent = nullptr);
 QLabel *colouredLabel(const QString &text, const QColor &colour, int pixelSize = 13, bool bold = false,
