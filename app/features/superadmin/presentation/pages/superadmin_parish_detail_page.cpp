@@ -140,13 +140,16 @@ void SuperadminParishDetailPage::buildFrame()
     row->addWidget(backButton(QStringLiteral("Powrót do administracji"), m_router, AppPaths::adminCore));
     auto *titles = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
+    // A long dedication wraps in a narrow window rather than widening it.
     m_name = label({}, 18, true);
+    m_name->setWordWrap(true);
     m_code = pill({}, gold);
     nameRow->addWidget(m_name);
     nameRow->addWidget(m_code);
     nameRow->addStretch(1);
     titles->addLayout(nameRow);
     m_subtitle = colouredLabel({}, grey, 12);
+    m_subtitle->setWordWrap(true);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
     // The actions wrap onto a second line in a narrow window rather than being cut.

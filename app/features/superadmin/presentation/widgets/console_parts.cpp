@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
@@ -363,6 +364,55 @@ void ProviderFollower::rebind()
     m_connections.clear();
     for (AsyncValueBase *value : m_read())
         m_connections << connect(value, &AsyncValueBase::changed, this, &ProviderFollower::changed);
+}
+
+
+KpiRow::KpiRow(QWidget *parent) : QWidget(parent), m_grid(new QGridLayout(this))
+{
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(12);
+}
+
+void KpiRow::addCard(QWidget *card)
+{
+    m_cards << card;
+    m_columns = 0;
+    regrid(width() > 0 ? width() : 100000);
+}
+
+QSize KpiRow::minimumSizeHint() const
+{
+    int widest = 0;
+    for (const QWidget *card : m_cards)
+        widest = qMax(widest, card->minimumSizeHint().width());
+    return {widest, m_grid->minimumSize().height()};
+}
+
+void KpiRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    regrid(width());
+}
+
+void KpiRow::regrid(int width)
+{
+    if (m_cards.isEmpty())
+        return;
+    int widest = 0;
+    for (const QWidget *card : std::as_const(m_cards))
+        widest = qMax(widest, card->sizeHint().width());
+    const int spacing = m_grid->horizontalSpacing();
+    const int columns = qBound(1, (width + spacing) / qMax(1, widest + spacing), int(m_cards.size()));
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (QWidget *card : std::as_const(m_cards))
+        m_grid->removeWidget(card);
+    for (int c = 0; c < m_cards.size(); ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_grid->addWidget(m_cards.at(i), i / columns, i % columns);
+    updateGeometry();
 }
 
 } // namespace console
