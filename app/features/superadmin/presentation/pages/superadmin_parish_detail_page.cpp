@@ -442,9 +442,13 @@ void SuperadminParishDetailPage::fillOwnership(QVBoxLayout *into)
     lockIcon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(orange)));
     uc->addWidget(lockIcon);
     auto *ut = new QVBoxLayout;
-    ut->addWidget(label(QStringLiteral("Zwolnij blokadę pojedynczej rejestracji"), 13, true));
-    ut->addWidget(colouredLabel(QStringLiteral("Zdejmuje flagę is_claimed z rekordu tej parafii w ogólnopolskiej bazie danych."),
-                                grey, 12));
+    QLabel *unlockTitle = label(QStringLiteral("Zwolnij blokadę pojedynczej rejestracji"), 13, true);
+    unlockTitle->setWordWrap(true);
+    ut->addWidget(unlockTitle);
+    QLabel *unlockNote = colouredLabel(QStringLiteral("Zdejmuje flagę is_claimed z rekordu tej parafii w ogólnopolskiej bazie danych."),
+                                       grey, 12);
+    unlockNote->setWordWrap(true);
+    ut->addWidget(unlockNote);
     uc->addLayout(ut, 1);
     m_unlockButton = button(QStringLiteral("lock_outline"), QStringLiteral("Odblokuj parafię"),
                             QStringLiteral("Zwolnij blokadę roszczenia w katalogu"), [this] { unlockClaim(); },
