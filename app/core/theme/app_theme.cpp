@@ -2,6 +2,7 @@
 #include "core/theme/program_theme.h"
 
 #include "core/config/asset_store.h"
+#include "core/widgets/popup_placement.h"
 #include "core/theme/splash_mark.h"
 
 #include <QApplication>
@@ -490,6 +491,7 @@ void installProgramTheme(QWidget *window, bool dark)
     setProgramTheme(dark);
     QApplication::setPalette(theme.palette());
     installTheme(window, theme);
+    widget_kit::keepPopupsInsideWindows();
 }
 
 SorviaTheme themeOf(const QWidget *context)
