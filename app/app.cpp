@@ -12,6 +12,7 @@
 #include "kit/ui/snack_bar.h"
 #include "base/logging/secure_logger.h"
 #include "kit/widgets/modal_dialog_host.h"
+#include "kit/widgets/popup_placement.h"
 #include "kit/widgets/wheel_guard.h"
 #include "features/auth/presentation/auth_change_initializer.h"
 #include "kit/l10n/app_localizations.h"
@@ -37,6 +38,7 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     programFont.setFamily(QString::fromLatin1(themeFontFamily));
     QApplication::setFont(programFont);
     installWheelGuard();
+    widget_kit::keepPopupsInsideWindows();
     auto &themeNotifier = themeNotifierProvider(container);
     auto &localeNotifier = localeNotifierProvider(container);
     fontScaleNotifierProvider(container); // the text scale stays 1.0: fonts are set in pixels

@@ -3,6 +3,7 @@
 #include "core/providers/session_state.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/program_theme.h"
+#include "kit/widgets/popup_placement.h"
 #include "kit/ui/shell_dialogs.h"
 #include "kit/widgets/app_dialog.h"
 #include "kit/widgets/modal_dialog_host.h"
@@ -46,6 +47,7 @@
 #include "features/sync/presentation/providers/sync_status_provider.h"
 #include "features/superadmin/presentation/dialogs/confirm_restore_dialog.h"
 #include "features/superadmin/presentation/dialogs/parish_details_editor.h"
+#include "features/superadmin/presentation/providers/superadmin_providers.h"
 #include "support/await_future.h"
 #include "support/registry.h"
 #include "support/shown_dialog.h"
@@ -56,9 +58,9 @@
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QComboBox>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -126,6 +128,79 @@ void collectPaths(const QList<RouteDef> &routes, const QString &prefix, QStringL
     }
 }
 
+// The operator's console with parishes to show: two of one diocese, one onboarding with an
+// open incident, with long names and addresses as the office types them.
+class SeededConsole : public SuperadminService {
+public:
+    SeededConsole() : SuperadminService(nullptr, {}) {}
+    bool isSuperadmin() const override { return true; }
+    static SuperadminParishOverview parish(const QString &id, const QString &name, const QString &street, const QString &city,
+                                           qint64 baptisms, bool onboarding)
+    {
+        SuperadminParishOverview p;
+        p.parishId = id;
+        p.parishName = name;
+        p.diocese = QStringLiteral("Archidiecezja Łódzka");
+        p.deanery = QStringLiteral("Dekanat Łódź-Śródmieście");
+        p.userEmail = id + QStringLiteral("@parafia.pl");
+        p.street = street;
+        p.city = city;
+        p.postalCode = QStringLiteral("90-001");
+        p.priestName = QStringLiteral("ks. Bartłomiej Przybyszewski");
+        p.baptismsCount = baptisms;
+        p.marriagesCount = baptisms / 3;
+        p.totalRecords = baptisms + p.marriagesCount;
+        p.backupCount7d = onboarding ? 0 : 7;
+        p.latestBackupDate = QDateTime(QDate(2026, 12, 31), QTime(3, 0));
+        p.openIncidentsCount = onboarding ? 1 : 0;
+        p.healthStatus = onboarding ? QStringLiteral("warning") : QStringLiteral("healthy");
+        p.registrationStatus = onboarding ? QStringLiteral("onboarding") : QStringLiteral("active");
+        p.onboardingProgress = onboarding ? 0.4 : 1;
+        p.canon535Score = onboarding ? 25 : 100;
+        return p;
+    }
+    QFuture<QList<SuperadminParishOverview>> getParishesOverview() override
+    {
+        return QtFuture::makeReadyFuture(QList<SuperadminParishOverview>{
+            parish(parishId, QStringLiteral("Parafia pw. Najświętszego Serca Pana Jezusa"), QStringLiteral("ul. Piotrkowska 12"),
+                   QStringLiteral("Łódź"), 1240, false),
+            parish(QStringLiteral("p-2"), QStringLiteral("Parafia św. Jadwigi Śląskiej"), QStringLiteral("Żeromskiego 5/3"),
+                   QStringLiteral("Łódź"), 310, false),
+            parish(QStringLiteral("p-3"), QStringLiteral("Parafia Matki Bożej Częstochowskiej"), QStringLiteral("Kościelna 1"),
+                   QStringLiteral("Brzeziny"), 0, true)});
+    }
+    QFuture<QList<SuperadminDioceseOverview>> getDiocesesOverview() override
+    {
+        SuperadminDioceseOverview d;
+        d.dioceseName = QStringLiteral("Archidiecezja Łódzka");
+        d.registeredParishesCount = 3;
+        d.activeParishesCount = 2;
+        d.onboardingParishesCount = 1;
+        d.baptismsCount = 1550;
+        d.totalSacramentsCount = 2066;
+        return QtFuture::makeReadyFuture(QList<SuperadminDioceseOverview>{d});
+    }
+    QFuture<QList<UserAccountEntry>> getUsersDirectory() override { return QtFuture::makeReadyFuture(QList<UserAccountEntry>{}); }
+    QFuture<SuperadminFinancialSummary> getFinancialSummary() override { return QtFuture::makeReadyFuture(SuperadminFinancialSummary{}); }
+    QFuture<SystemTelemetry> getSystemTelemetry() override
+    {
+        return QtFuture::makeReadyFuture(SystemTelemetry{12, QStringLiteral("connected"), true});
+    }
+    QFuture<QList<SystemIncidentEntry>> getParishIncidents(std::optional<QString>) override
+    {
+        return QtFuture::makeReadyFuture(QList<SystemIncidentEntry>{});
+    }
+    QFuture<QList<ParishBackupSnapshot>> getParishBackups(QString) override
+    {
+        return QtFuture::makeReadyFuture(QList<ParishBackupSnapshot>{});
+    }
+    QFuture<QList<QJsonObject>> getParishAuditLogs(QString) override { return QtFuture::makeReadyFuture(QList<QJsonObject>{}); }
+    QFuture<std::optional<QJsonObject>> getParishConfiguration(QString) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QJsonObject>{});
+    }
+};
+
 // The program's wiring and theme with a current parish (and one family) whose data are here,
 // its window at the given size.
 struct FitFixture : WiredContainer {
@@ -135,6 +210,8 @@ struct FitFixture : WiredContainer {
     QPromise<void> heldReload;
     FitFixture(QSize size, bool dark)
     {
+        // The operator's console with parishes to show.
+        shell.c.overrideWithValue<SuperadminService>(superadminServiceProvider, std::make_shared<SeededConsole>());
         heldReload.start();
         syncCollaboratorsProvider(c()).reloadParishConfiguration = [this] { return heldReload.future(); };
         // Authentication starts as the program starts it, before any page asks for it; its
@@ -168,6 +245,7 @@ struct FitFixture : WiredContainer {
         setProgramTheme(dark);
         window = shell.show(size.width(), size.height());
         installProgramTheme(window, dark);
+        widget_kit::keepPopupsInsideWindows();
         settle();
     }
     ~FitFixture()
@@ -211,6 +289,18 @@ struct FitFixture : WiredContainer {
 // cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
+    // The operator's console in the narrow window: its pages no longer widen it, but the
+    // dioceses' and parishes' lists and the accounts' filters still ask for more than it has
+    // and scroll sideways; and a parish card's "Szczegóły" reads faint where the assistant's
+    // greeting lies over it.
+    "800x600 /admin/core [Diecezje] sideways",
+    "800x600 /tarnwick-admin [Diecezje] sideways",
+    "800x600 /admin/core [Parafie] sideways",
+    "800x600 /tarnwick-admin [Parafie] sideways",
+    "800x600 /admin/core [Konta] sideways",
+    "800x600 /tarnwick-admin [Konta] sideways",
+    "~ 1280x800 /admin/core [Parafie] contrast",
+    "~ 1280x800 /tarnwick-admin [Parafie] contrast",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that
@@ -294,6 +384,24 @@ QStringList knownHere(QSize size, bool dark, const QStringList &of)
     return out;
 }
 
+// The labels a chart draws cut short: the chart library ends a label that does not fit its
+// category with "...", out of the widgets' sight.
+QStringList cutChartLabelsIn(QWidget *root)
+{
+    QStringList out;
+    for (QGraphicsView *view : root->findChildren<QGraphicsView *>()) {
+        if (!view->isVisibleTo(root) || !view->scene())
+            continue;
+        for (QGraphicsItem *item : view->scene()->items())
+            if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item); text && text->isVisible()) {
+                const QString shown = text->toPlainText();
+                if (shown.endsWith(QLatin1String("...")) || shown.endsWith(QChar(0x2026)))
+                    out << shown;
+            }
+    }
+    return out;
+}
+
 // Whatever of `root` does not read: texts within a 3:1 contrast of their background, texts
 // cut short, content behind a sideways scroll; each as "<where>: <kind> <finding>".
 QStringList readabilityFindings(const QString &where, QWidget *root, QWidget *scope)
@@ -306,6 +414,8 @@ QStringList readabilityFindings(const QString &where, QWidget *root, QWidget *sc
         faults << where + QStringLiteral(": cut ") + finding;
     for (const QString &finding : sidewaysScrollIn(content))
         faults << where + QStringLiteral(": sideways ") + finding;
+    for (const QString &label : cutChartLabelsIn(content))
+        faults << where + QStringLiteral(": cut chart label \"") + label + QLatin1Char('"');
     return faults;
 }
 
@@ -336,15 +446,14 @@ void scrollIntoView(QWidget *widget)
 
 void keepShot(QWidget *window, QSize size, bool dark, const QString &name);
 
-// Where a pop-up runs past the screen it opens on (a list may reach below its window, not
-// past the screen's edge), or empty.
-QString offScreen(const QRect &shown)
+// Where a pop-up runs past the window it opens over (a menu or a list cut by the window's
+// edge is cut for the office too), or empty.
+QString outsideWindow(const QRect &shown, QWidget *window)
 {
-    QScreen *screen = QGuiApplication::screenAt(shown.center());
-    const QRect available = screen ? screen->availableGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
-    if (available.contains(shown))
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (inside.contains(shown))
         return {};
-    return QStringLiteral("at %1,%2 %3×%4 past the screen's edge").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+    return QStringLiteral("at %1,%2 %3×%4 past the window's edge").arg(shown.x() - inside.x()).arg(shown.y() - inside.y()).arg(shown.width()).arg(shown.height());
 }
 
 // Opens the button's menu and judges it: inside the window, its entries readable and whole.
@@ -361,7 +470,7 @@ QStringList menuFaults(FitFixture &f, const QString &where, QAbstractButton *but
         poll.stop();
         judged = true;
         const QRect shown = menu->frameGeometry();
-        if (const QString outside = offScreen(shown); !outside.isEmpty())
+        if (const QString outside = outsideWindow(shown, f.window); !outside.isEmpty())
             faults << where + QStringLiteral(": ") + outside;
         // Entries hidden behind the menu's scroll arrows are not read.
         if (menu->sizeHint().height() > shown.height() + 1)
@@ -399,7 +508,7 @@ QStringList comboFaults(FitFixture &f, const QString &where, QComboBox *combo, Q
         combo->hidePopup();
         return {where + QStringLiteral(": no list opened")};
     }
-    if (const QString outside = offScreen(popup->frameGeometry()); !outside.isEmpty())
+    if (const QString outside = outsideWindow(popup->frameGeometry(), f.window); !outside.isEmpty())
         faults << where + QStringLiteral(": ") + outside;
     const int wanted = qMin(combo->count(), combo->maxVisibleItems());
     int rows = 0;

@@ -1,5 +1,7 @@
 #include "kit/widgets/popup_placement.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -51,6 +53,58 @@ void showPopupAt(QWidget *popup, const QPoint &globalPos)
     popup->show();
     // Its children are styled only as it shows, which may grow it a little: place it again.
     popup->move(popupPositionInside(globalPos, popup->frameGeometry().size(), available));
+}
+
+namespace {
+
+bool isPopup(const QWidget *w) { return (w->windowFlags() & Qt::WindowType_Mask) == Qt::Popup; }
+
+class PopupKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *popup = static_cast<QWidget *>(watched);
+            if (popup->isWindow() && isPopup(popup))
+                place(popup);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void place(QWidget *popup)
+    {
+        // The ordinary window under the pop-up (a submenu's too), and what it hangs from.
+        QWidget *anchor = popup->parentWidget();
+        QWidget *owner = anchor;
+        while (owner && isPopup(owner->window()))
+            owner = owner->window()->parentWidget();
+        QWidget *window = owner ? owner->window() : nullptr;
+        if (!window || !window->isVisible())
+            return;
+        const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+        QRect shown = popup->geometry();
+        if (inside.contains(shown) || shown.width() > inside.width() || shown.height() > inside.height())
+            return;
+        if (shown.bottom() > inside.bottom() && anchor && !isPopup(anchor->window())) {
+            const int above = anchor->mapToGlobal(QPoint(0, 0)).y() - shown.height();
+            if (above >= inside.top())
+                shown.moveTop(above);
+        }
+        popup->move(popupPositionInside(shown.topLeft(), shown.size(), inside));
+    }
+};
+
+} // namespace
+
+void keepPopupsInsideWindows()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new PopupKeeper(qApp));
 }
 
 } // namespace widget_kit

@@ -23,4 +23,9 @@ void popupMenu(QMenu *menu, const QPoint &globalPos);
 // Moves and shows a popup window (a date picker) at `globalPos`, kept inside the screen.
 void showPopupAt(QWidget *popup, const QPoint &globalPos);
 
+// Keeps every pop-up (a menu, a drop-down list) inside the window it opens over, whoever opened
+// it: the toolkit keeps them on the screen only, so a list opened near a window's bottom edge
+// ran past it. A list that does not fit below its field opens above it. Installed once.
+void keepPopupsInsideWindows();
+
 } // namespace widget_kit

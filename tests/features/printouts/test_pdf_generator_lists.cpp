@@ -212,6 +212,35 @@ private Q_SLOTS:
         QCOMPARE(pdf_tools::pageSizes(*f.notifier.state().pdfBytes).value(0).toSize(), QSize(595, 842));
     }
 
+    // The slanted mark of a list lies within the page, below the table's heading row.
+    void listWatermarkLiesWithinThePage_data()
+    {
+        QTest::addColumn<bool>("baptisms");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("generic list") << false << "Imię i nazwisko";
+        QTest::newRow("baptisms list") << true << "Imię (imiona) dziecka";
+    }
+    void listWatermarkLiesWithinThePage()
+    {
+        QFETCH(bool, baptisms);
+        QFETCH(QString, heading);
+        ListFixture f;
+        f.withParish();
+        f.notifier.enablePreviewMode();
+        const pdf::DisplayList list =
+            baptisms ? f.run(f.notifier.generateBaptismsListPdf(baptismsOf({baptism("Jan", "Nowak", QDate(2024, 5, 1))})))
+                     : f.run(f.notifier.generateSacramentListPdfGeneric(rowsOf(2), headers, QStringLiteral("Lista małżeństw")));
+        QVERIFY(!list.pages.isEmpty());
+        const pdf::DisplayPage &page = list.pages.first();
+        const pdf::TextRun *mark = page.find(QStringLiteral("KANCELARIA PARAFIALNA"));
+        const pdf::TextRun *head = page.find(heading);
+        QVERIFY(mark && head);
+        const QRectF drawn = mark->transform.mapRect(mark->bounds());
+        QVERIFY2(QRectF(QPointF(0, 0), page.size).contains(drawn),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+        QVERIFY(drawn.top() > head->transform.mapRect(head->bounds()).bottom());
+    }
+
     void genericListRunsOverPages()
     {
         ListFixture f;

@@ -1,5 +1,6 @@
 #include "features/families/analytics/family_analytics_page.h"
 
+#include "kit/widgets/chart_labels.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/icon_view.h"
 #include "kit/widgets/app_dialog.h"
@@ -206,6 +207,7 @@ QWidget *functionChart(const QList<QPair<QString, int>> &counts)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
+    chart_labels::keepWhole(chart, x);
     auto *y = countAxis(top);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

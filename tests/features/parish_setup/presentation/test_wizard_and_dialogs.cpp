@@ -128,6 +128,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return wizard->isClosed(); }, 30000));
     }
 
+    // The Masses chip claims nothing until the parish has a Mass hour, and follows the table.
+    void massesChipFollowsTheHours()
+    {
+        SetupFixture f;
+        f.name(QStringLiteral("Parafia"));
+        auto *wizard = new ParishSetupWizardDialog(f.c);
+        std::unique_ptr<QWidget> holder(SetupFixture::themed(wizard));
+        SetupFixture::settle();
+        QPushButton *masses = wizard->chips().at(4);
+        QVERIFY(!masses->property("done").toBool());
+        insertMass(f, f.configuration().id, "m1", "18:00", true);
+        QVERIFY(QTest::qWaitFor([&] { return masses->property("done").toBool(); }, 30000));
+    }
+
     void chipsAndButtons()
     {
         SetupFixture f;
@@ -159,13 +173,15 @@ private Q_SLOTS:
         // Done chips: details with name, city and postal code only.
         ParishConfiguration c;
         c.name = QStringLiteral("X");
-        QVERIFY(!ParishSetupWizardDialog::isStepDone(1, c, {}));
+        QVERIFY(!ParishSetupWizardDialog::isStepDone(1, c, {}, false));
         c.addressCity = QStringLiteral("Gdańsk");
         c.addressPostalCode = QStringLiteral("80-001");
-        QVERIFY(ParishSetupWizardDialog::isStepDone(1, c, {}));
-        QVERIFY(ParishSetupWizardDialog::isStepDone(4, c, {}));
-        QVERIFY(!ParishSetupWizardDialog::isStepDone(5, c, {}));
-        QVERIFY(ParishSetupWizardDialog::isStepDone(2, std::nullopt, {}));
+        QVERIFY(ParishSetupWizardDialog::isStepDone(1, c, {}, false));
+        // The Masses chip is not done while the parish has no Mass hour.
+        QVERIFY(!ParishSetupWizardDialog::isStepDone(4, c, {}, false));
+        QVERIFY(ParishSetupWizardDialog::isStepDone(4, c, {}, true));
+        QVERIFY(!ParishSetupWizardDialog::isStepDone(5, c, {}, true));
+        QVERIFY(ParishSetupWizardDialog::isStepDone(2, std::nullopt, {}, false));
         QCOMPARE(ParishSetupWizardDialog::sizeFor(QSize(2000, 1000)), QSize(720, 900));
         QCOMPARE(ParishSetupWizardDialog::sizeFor(QSize(600, 800)).width(), 540);
     }

@@ -1,6 +1,7 @@
 #include "features/analytics/presentation/widgets/analytics_charts.h"
 
 #include "kit/router/router_provider.h"
+#include "kit/widgets/chart_labels.h"
 #include "kit/theme/icon_view.h"
 #include "base/utils/fixed_decimal.h"
 #include "kit/widgets/elided_label.h"
@@ -267,6 +268,9 @@ AnalyticsChartContainer::AnalyticsChartContainer(const QString &title, const QSt
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(child);
     column->addWidget(area);
+    // Room the page gives beyond the chart stays below it: taken by the header, it spread the
+    // title, accent and subtitle apart.
+    column->addStretch(1);
 
     GlassStyle style;
     style.borderRadius = 14;
@@ -277,6 +281,8 @@ AnalyticsChartContainer::AnalyticsChartContainer(const QString &title, const QSt
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(glass);
+    // As tall as its chart: the page's spare height is not the card's.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 // ---- bars ----
@@ -319,6 +325,7 @@ InteractiveBarChart::InteractiveBarChart(const QList<ChartDataPoint> &data, cons
     chart->addSeries(series);
     QBarCategoryAxis *x = categoryAxis(labels);
     QCategoryAxis *y = valueAxis(rule);
+    chart_labels::keepWhole(chart, x);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -714,6 +721,7 @@ ComparisonGroupedBarChart::ComparisonGroupedBarChart(const ComparativeAnalyticsD
         titles << QString::fromUtf8(m.title);
     QBarCategoryAxis *x = categoryAxis(titles);
     QCategoryAxis *y = valueAxis(chartAxis(largest, true));
+    chart_labels::keepWhole(chart, x);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/sacraments_analytics_chart.h"
 
+#include "kit/widgets/chart_labels.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/readable_color.h"
 #include "kit/widgets/popup_placement.h"
@@ -112,6 +113,7 @@ SacramentsAnalyticsChart::SacramentsAnalyticsChart(ProviderContainer &container,
     categories->setLabelsFont(font);
     // The chart's own grey is lost on the dark card: the books' names take the theme's text.
     categories->setLabelsColor(themeOf(this).colors.smallBody);
+    chart_labels::keepWhole(chart, categories);
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     m_axis = new QValueAxis;

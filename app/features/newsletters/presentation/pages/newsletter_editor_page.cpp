@@ -57,9 +57,12 @@ QPushButton *button(const QString &text, bool filled, const QString &name)
     auto *b = new QPushButton(text);
     b->setObjectName(name);
     b->setCursor(Qt::PointingHandCursor);
-    const QColor primary = lightTheme().colors.primary;
-    b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; padding: 8px 14px; font-weight: 600; }").arg(cssColor(primary))
-                            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid #CBD5E1; border-radius: 10px; padding: 8px 14px; }").arg(cssColor(primary)));
+    // The program's theme: a light navy on the dark dialog did not read.
+    const SorviaColors colors = themeOf(nullptr).colors;
+    b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; padding: 8px 14px; font-weight: 600; }")
+                                  .arg(cssColor(colors.primary), cssColor(colors.onPrimary))
+                            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 10px; padding: 8px 14px; }")
+                                  .arg(cssColor(colors.primary), cssColor(colors.divider)));
     return b;
 }
 
@@ -503,7 +506,8 @@ void NewsletterEditorPage::refreshRecipients()
         QLabel *avatar = label(name.left(1).toUpper(), 14, QFont::Bold, lightTheme().colors.primary);
         avatar->setFixedSize(34, 34);
         avatar->setAlignment(Qt::AlignCenter);
-        avatar->setStyleSheet(QStringLiteral("background: #E0E7FF; border-radius: 17px;"));
+        // The initial keeps its navy on the light disc in both themes.
+        avatar->setStyleSheet(QStringLiteral("background: #E0E7FF; border-radius: 17px; color: %1;").arg(cssColor(lightTheme().colors.primary)));
         h->addWidget(avatar);
         auto *texts = new QVBoxLayout;
         QLabel *n = label(name, 13, QFont::DemiBold);
@@ -612,7 +616,7 @@ void NewsletterEditorPage::refreshHistory()
         figures->addWidget(count);
         QLabel *rates = label(QStringLiteral("Otwartość: ") + e.value(QStringLiteral("openRate")).toString() + QStringLiteral(" | Kliknięcia: ")
                                   + e.value(QStringLiteral("clickRate")).toString(),
-                              10, QFont::Normal, lightTheme().colors.primary);
+                              10, QFont::Normal, themeOf(nullptr).colors.primary);
         rates->setAlignment(Qt::AlignRight);
         figures->addWidget(rates);
         h->addLayout(figures);

@@ -14,6 +14,8 @@
 #include "features/parish_setup/presentation/notifiers/parish_setup_notifier.h"
 #include "features/parish_setup/presentation/widgets/setup_widgets.h"
 #include "features/parish_setup/presentation/widgets/steps/image_step.h"
+#include "data/local/connection.h"
+#include "features/intentions/presentation/widgets/mass_schedules_watch.h"
 #include "features/parish_setup/presentation/widgets/steps/masses_step.h"
 #include "features/parish_setup/presentation/widgets/steps/parish_details_step.h"
 #include "features/parish_setup/presentation/widgets/steps/priests_step.h"
@@ -52,7 +54,8 @@ bool present(const std::optional<QString> &v) { return v && !v->isEmpty(); }
 
 ParishSetupWizardDialog::ParishSetupWizardDialog(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_title(new QLabel), m_badge(new QLabel), m_close(nullptr),
-      m_progress(new QProgressBar), m_bodyLayout(nullptr), m_error(new QLabel), m_buttons(new QHBoxLayout)
+      m_progress(new QProgressBar), m_bodyLayout(nullptr), m_error(new QLabel), m_buttons(new QHBoxLayout),
+      m_masses(new intentions::MassSchedulesWatch(container, this))
 {
     setObjectName(QStringLiteral("parishSetupWizard"));
     setAttribute(Qt::WA_StyledBackground);
@@ -141,6 +144,11 @@ ParishSetupWizardDialog::ParishSetupWizardDialog(ProviderContainer &container, Q
 
     connect(&parishSetupNotifierProvider(container), &ParishSetupNotifier::stateChanged, this, &ParishSetupWizardDialog::rebuild);
     connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &ParishSetupWizardDialog::rebuild);
+    // The Masses chip tells whether the parish has a Mass hour, as the hours step adds them.
+    connect(m_masses, &intentions::MassSchedulesWatch::tableChanged, this, &ParishSetupWizardDialog::countMasses);
+    connect(&currentParishProvider(container), &CurrentParishNotifier::stateChanged, this, &ParishSetupWizardDialog::countMasses);
+    m_masses->reattach();
+    countMasses();
 
     // A configured parish skips the welcome step.
     skipWelcomeWhenConfigured();
@@ -186,7 +194,8 @@ QString ParishSetupWizardDialog::headerTitle(int step)
     return step >= 0 && step < stepCount ? QString::fromUtf8(steps[step].title) : QStringLiteral("Konfiguracja");
 }
 
-bool ParishSetupWizardDialog::isStepDone(int step, const std::optional<ParishConfiguration> &c, const QList<Priest> &priests)
+bool ParishSetupWizardDialog::isStepDone(int step, const std::optional<ParishConfiguration> &c, const QList<Priest> &priests,
+                                         bool hasMasses)
 {
     if (!c)
         return true;
@@ -197,11 +206,28 @@ bool ParishSetupWizardDialog::isStepDone(int step, const std::optional<ParishCon
         return present(c->logoPath);
     case 3:
         return present(c->signaturePath);
+    case 4:
+        return hasMasses;
     case 5:
         return !priests.isEmpty();
     default:
         return true;
     }
+}
+
+void ParishSetupWizardDialog::countMasses()
+{
+    const auto &parish = currentParishProvider(m_container).state();
+    const QString parishId = parish ? parish->id : QString();
+    static const db::MassSchedulesTable schedules;
+    m_masses->load(
+        [parishId](db::Connection &c) {
+            return c.select(schedules, {QStringLiteral("parish_id = ? AND is_deleted = 0"), {parishId}}, QString(), 1);
+        },
+        [this](const QList<db::MassSchedule> &rows) {
+            m_hasMasses = !rows.isEmpty();
+            rebuildChips();
+        });
 }
 
 std::optional<ParishConfiguration> ParishSetupWizardDialog::shownConfiguration() const
@@ -255,7 +281,7 @@ void ParishSetupWizardDialog::rebuildChips()
     for (int i = 0; i < m_chips.size(); ++i) {
         QPushButton *chip = m_chips[i];
         const bool current = i == step;
-        const bool done = !current && isStepDone(i, configuration, priests);
+        const bool done = !current && isStepDone(i, configuration, priests, m_hasMasses);
         chip->setProperty("current", current);
         chip->setProperty("done", done);
         QString icon = QString::fromUtf8(steps[i].icon);

@@ -17,6 +17,9 @@ class QHBoxLayout;
 class QVBoxLayout;
 class LiquidHoverExpandButton;
 class ParishDetailsStep;
+namespace intentions {
+class MassSchedulesWatch;
+}
 
 // The seven-step setup of a parish: welcome, parish details, logo, signature, Mass hours,
 // priests and summary, with the header, progress, step chips, error line and navigation
@@ -40,8 +43,10 @@ public:
     static QString chipLabel(int step);
     static QString headerTitle(int step);
     // Done, for its chip: details with name, city and postal code; logo and signature with a
-    // path; priests with any priest; the other steps always. Without a configuration, all.
-    static bool isStepDone(int step, const std::optional<ParishConfiguration> &configuration, const QList<Priest> &priests);
+    // path; Masses with any Mass hour; priests with any priest; the other steps always.
+    // Without a configuration, all.
+    static bool isStepDone(int step, const std::optional<ParishConfiguration> &configuration, const QList<Priest> &priests,
+                           bool hasMasses);
 
     int currentStep() const;
     bool configured() const;
@@ -82,6 +87,7 @@ private:
     std::optional<ParishConfiguration> shownConfiguration() const;
     bool stateAcceptsClose() const;
     void skipWelcomeWhenConfigured();
+    void countMasses();
 
     ProviderContainer &m_container;
     QLabel *m_title;
@@ -98,4 +104,6 @@ private:
     QList<LiquidHoverExpandButton *> m_buttonList;
     bool m_closed = false;
     bool m_firstShow = true;
+    intentions::MassSchedulesWatch *m_masses;
+    bool m_hasMasses = false;
 };

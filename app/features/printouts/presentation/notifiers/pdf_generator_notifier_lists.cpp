@@ -76,8 +76,9 @@ std::optional<QImage> imageFromPath(const QString &path)
 
 // The slanted mark: turned 0.5 rad clockwise about its own centre at 10 % opacity, without
 // changing the space it takes (none when it is layered over the body). Layered, it is centred
-// across the body and lowered so that its slanted ends stay below the body's top: above it
-// they crossed the page header.
+// across the body, its slanted ends lowered below the body's top (above it they crossed the
+// page header) and, where the body is narrower than the slant, drawn smaller: at full size
+// it ran past the page's right edge.
 class WatermarkNode : public Node {
 public:
     WatermarkNode(NodePtr text, bool layered, QPointF offset) : m_text(std::move(text)), m_layered(layered), m_offset(offset) {}
@@ -90,14 +91,16 @@ public:
     void paint(Painter &p, QPointF at) const override
     {
         const qreal angle = 0.5;
-        const qreal reach = m_textSize.width() / 2 * std::sin(angle) + m_textSize.height() / 2 * std::cos(angle);
-        const QPointF origin = m_layered
-                                   ? at + m_offset + QPointF((m_size.width() - m_textSize.width()) / 2, reach - m_textSize.height() / 2)
-                                   : at + QPointF((m_size.width() - m_textSize.width()) / 2, 0);
-        const QPointF centre = origin + QPointF(m_textSize.width() / 2, m_textSize.height() / 2);
+        const qreal slantWidth = m_textSize.width() * std::cos(angle) + m_textSize.height() * std::sin(angle);
+        const qreal slantHeight = m_textSize.width() * std::sin(angle) + m_textSize.height() * std::cos(angle);
+        const qreal scale = m_layered && m_size.width() > 0 ? std::min<qreal>(1, m_size.width() / slantWidth) : 1;
+        const QPointF centre = m_layered ? at + QPointF(m_size.width() / 2, m_offset.y() + slantHeight * scale / 2)
+                                         : at + QPointF(m_size.width() / 2, m_textSize.height() / 2);
+        const QPointF origin = centre - QPointF(m_textSize.width() / 2, m_textSize.height() / 2);
         QTransform t;
         t.translate(centre.x(), centre.y());
         t.rotate(qRadiansToDegrees(angle));
+        t.scale(scale, scale);
         t.translate(-centre.x(), -centre.y());
         const QTransform transformBefore = p.transform;
         const qreal opacityBefore = p.opacity;

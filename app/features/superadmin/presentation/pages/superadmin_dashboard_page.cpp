@@ -194,9 +194,15 @@ QWidget *SuperadminDashboardPage::buildHeader()
     row->addWidget(new SorviaCircleLogo(28));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(label(QStringLiteral("Administracja Sorvia"), 16, true));
-    titles->addWidget(colouredLabel(QStringLiteral("Zarządzanie Parafiami, Diecezjami & Wdrożenia"), grey, 11));
-    row->addLayout(titles);
+    // The titles wrap in a narrow window: the console's pages stay in the shell's stack, so
+    // their narrowest width holds for every page shown after them.
+    auto *title = label(QStringLiteral("Administracja Sorvia"), 16, true);
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    auto *subtitle = colouredLabel(QStringLiteral("Zarządzanie Parafiami, Diecezjami & Wdrożenia"), grey, 11);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    row->addLayout(titles, 1);
     // The actions wrap onto a second line in a narrow window rather than being cut.
     auto *actions = new WrapRow(10, 6, Qt::AlignRight);
     actions->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Utwórz nowe konto"),
@@ -240,9 +246,7 @@ void SuperadminDashboardPage::refresh()
     const bool fresh = superadminStatsVerificationProvider(m_container).state().value(QStringLiteral("isCacheValid")).toBool();
     m_cachePill->setText(fresh ? QStringLiteral("✓ Status: Aktualne") : QStringLiteral("🕓 Status: Bufor / Cron"));
     const QColor pillColour = fresh ? green : amber;
-    m_cachePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; "
-                                              "font-size: 11px; font-weight: 600;")
-                                   .arg(cssColor(pillColour), cssColor(widget_kit::withAlpha(pillColour, 0.14))));
+    m_cachePill->setStyleSheet(pillStyle(pillColour));
 
     auto &overview = superadminParishesOverviewProvider(m_container);
     if (overview.error()) {
@@ -298,12 +302,15 @@ QWidget *SuperadminDashboardPage::buildOverviewTab()
          false},
         {"cleaning", "Oczyszczanie", "Oczyszczanie wygasłych kopii", [this] { handlePurgeExpired(); }, false},
     };
+    // The operations wrap under one another in a narrow window rather than widening it.
+    auto *opsRow = new WrapRow(8, 6, Qt::AlignRight);
     for (const Op &op : ops) {
         auto *b = button(QString::fromLatin1(op.icon), QString::fromUtf8(op.label), QString::fromUtf8(op.tooltip),
                          op.action, op.primary ? std::nullopt : std::optional<QColor>(gold), op.primary);
         m_operationButtons.append({b, op.action});
-        headRow->addWidget(b);
+        opsRow->addWidget(b);
     }
+    headRow->addWidget(opsRow);
     column->addWidget(new GlassCard(head));
 
     m_ovFigures = refreshedPart(column);
@@ -342,25 +349,20 @@ void SuperadminDashboardPage::refreshOverview(const QList<SuperadminParishOvervi
         records += p.totalRecords;
     }
     clearLayout(m_ovFigures);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(new KpiCard(QStringLiteral("church"), accent(dark),
+    auto *row = new KpiRow;
+    row->addCard(new KpiCard(QStringLiteral("church"), accent(dark),
                                QString::number(onboarding) + QStringLiteral(" wdrożenia • ") + QString::number(active) +
                                    QStringLiteral(" aktywnych"),
-                               QStringLiteral("Zarejestrowane parafie"), number(parishes.size())),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("verified_user"), green, QStringLiteral("Parafie ze świeżą migawką (<24h)"),
+                               QStringLiteral("Zarejestrowane parafie"), number(parishes.size())));
+    row->addCard(new KpiCard(QStringLiteral("verified_user"), green, QStringLiteral("Parafie ze świeżą migawką (<24h)"),
                                QStringLiteral("Kopie zapasowe 7D"),
-                               QString::number(healthy) + QStringLiteral(" / ") + QString::number(parishes.size())),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("warning_amber"), incidents == 0 ? grey : red,
+                               QString::number(healthy) + QStringLiteral(" / ") + QString::number(parishes.size())));
+    row->addCard(new KpiCard(QStringLiteral("warning_amber"), incidents == 0 ? grey : red,
                                incidents == 0 ? QStringLiteral("Stan optymalny") : QStringLiteral("Wymaga uwagi"),
-                               QStringLiteral("Incydenty"), QString::number(incidents)),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("dns"), gold, QStringLiteral("Księgi, rodziny, intencje"),
-                               QStringLiteral("Łączny wolumen"), number(records)),
-                   1);
-    m_ovFigures->addLayout(row);
+                               QStringLiteral("Incydenty"), QString::number(incidents)));
+    row->addCard(new KpiCard(QStringLiteral("dns"), gold, QStringLiteral("Księgi, rodziny, intencje"),
+                               QStringLiteral("Łączny wolumen"), number(records)));
+    m_ovFigures->addWidget(row);
     clearLayout(m_ovIncidents);
     fillIncidents(m_ovIncidents);
 }
@@ -396,7 +398,10 @@ void SuperadminDashboardPage::fillIncidents(QVBoxLayout *into)
     auto *head = new QHBoxLayout;
     head->addWidget(label(QStringLiteral("Ostatnie zdarzenia"), 15, true));
     head->addStretch(1);
-    head->addWidget(colouredLabel(QStringLiteral("Rejestr anomalii, operacji restore i bezpieczeństwa"), grey, 11));
+    auto *register_ = colouredLabel(QStringLiteral("Rejestr anomalii, operacji restore i bezpieczeństwa"), grey, 11);
+    register_->setWordWrap(true);
+    register_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    head->addWidget(register_, 1);
     into->addLayout(head);
     const auto &incidents = parishIncidentsProvider(m_container, QString());
     if (incidents.error()) {
@@ -417,7 +422,9 @@ void SuperadminDashboardPage::fillIncidents(QVBoxLayout *into)
         auto *icon = new IconView(QStringLiteral("check_circle"), 20);
         icon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(green)));
         row->addWidget(icon);
-        row->addWidget(label(QStringLiteral("Wszystkie systemy działają stabilnie. Brak zarejestrowanych incydentów.")), 1);
+        auto *calm = label(QStringLiteral("Wszystkie systemy działają stabilnie. Brak zarejestrowanych incydentów."));
+        calm->setWordWrap(true);
+        row->addWidget(calm, 1);
         into->addWidget(new GlassCard(inner));
         return;
     }
@@ -436,7 +443,9 @@ void SuperadminDashboardPage::fillIncidents(QVBoxLayout *into)
         row->addWidget(colouredLabel(QLatin1Char('[') + incident.createdAt.toString(QStringLiteral("dd.MM HH:mm")) +
                                          QLatin1Char(']'),
                                      grey, 12));
-        row->addWidget(label(incident.title), 1);
+        auto *title = label(incident.title);
+        title->setWordWrap(true);
+        row->addWidget(title, 1);
         if (incident.resolved) {
             row->addWidget(colouredLabel(QStringLiteral("Rozwiązany"), grey, 12));
         } else {

@@ -177,32 +177,40 @@ void SuperadminDashboardPage::refreshDioceses(const QList<SuperadminParishOvervi
             titleRow->addWidget(pill(QStringLiteral("Kuria: ") + QString::number(d.curiaAccountsCount), wine));
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
-        texts->addWidget(colouredLabel(QString::number(d.registeredParishesCount) + QStringLiteral(" parafii w Sorvia (") +
+        QLabel *figures = colouredLabel(QString::number(d.registeredParishesCount) + QStringLiteral(" parafii w Sorvia (") +
                                            QString::number(d.activeParishesCount) + QStringLiteral(" aktywnych, ") +
                                            QString::number(d.onboardingParishesCount) +
                                            QStringLiteral(" wdrożenie) • Sakramenty: ") +
                                            QString::number(d.totalSacramentsCount) + QStringLiteral(" • Rodziny: ") +
                                            QString::number(d.familiesCount),
-                                       grey, 12));
-        if (d.registeredParishesCount >= 1)
-            texts->addWidget(colouredLabel(QStringLiteral("Kopie 7D: ") +
-                                               QString::number(qint64(std::floor(d.backupHealthRate() * 100 + 0.5))) +
-                                               QStringLiteral("% parafii zabezpieczonych"),
-                                           green, 12));
+                                       grey, 12);
+        figures->setWordWrap(true);
+        texts->addWidget(figures);
+        if (d.registeredParishesCount >= 1) {
+            QLabel *backups = colouredLabel(QStringLiteral("Kopie 7D: ") +
+                                                QString::number(qint64(std::floor(d.backupHealthRate() * 100 + 0.5))) +
+                                                QStringLiteral("% parafii zabezpieczonych"),
+                                            green, 12);
+            backups->setWordWrap(true);
+            texts->addWidget(backups);
+        }
         h->addLayout(texts, 1);
         h->addWidget(pill(QString::number(d.registeredParishesCount) + QStringLiteral(" parafii"),
                           d.registeredParishesCount >= 1 ? green : grey));
         const QString name = d.dioceseName;
-        h->addWidget(button(QStringLiteral("playlist_add_check"), QStringLiteral("Przypisz"),
+        // The actions go under one another where the row is short of room, rather than off its end.
+        auto *actions = new WrapRow(6, 6, Qt::AlignRight);
+        h->addWidget(actions);
+        actions->addWidget(button(QStringLiteral("playlist_add_check"), QStringLiteral("Przypisz"),
                             QStringLiteral("Przypisywanie parafii do diecezji"), [this, name] {
                                 AssignParishesToDioceseDialog::show(this, m_container, loadedParishes(), name);
                             }));
-        h->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Nowe konto dla Kurii"),
+        actions->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Nowe konto dla Kurii"),
                             [this, name] {
                                 ManualAccountCreationDialog::show(this, m_container, name, QStringLiteral("curia"));
                             },
                             wine));
-        h->addWidget(button(QStringLiteral("church"), QStringLiteral("Parafie"), QStringLiteral("Pokaż parafie z tej diecezji"),
+        actions->addWidget(button(QStringLiteral("church"), QStringLiteral("Parafie"), QStringLiteral("Pokaż parafie z tej diecezji"),
                             [this, name] {
                                 m_state.parishDioceseFilter = name;
                                 m_tabs->setCurrentIndex(2);
@@ -395,7 +403,9 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
 
     auto *desc = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(label(p.parishName, 15, true), 1);
+    QLabel *name = label(p.parishName, 15, true);
+    name->setWordWrap(true);
+    nameRow->addWidget(name, 1);
     nameRow->addWidget(pill(rowStatusLabel(p), statusColour(p.registrationStatus)));
     desc->addLayout(nameRow);
     QString address = polish_address::full(p.street, {}, {}, p.postalCode, p.city);
@@ -418,13 +428,13 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
     row->addLayout(desc, 4);
 
     auto *progress = new QVBoxLayout;
-    auto *scores = new QHBoxLayout;
+    // The two scores go under one another where the row is short of room.
+    auto *scores = new WrapRow(8, 2, Qt::AlignLeft);
     const int percent = onboardingPercent(p);
     scores->addWidget(label(QStringLiteral("Wdrożenie: ") + QString::number(percent) + QLatin1Char('%'), 12));
-    scores->addStretch(1);
     scores->addWidget(colouredLabel(QStringLiteral("KPK 535: ") + QString::number(p.canon535Score) + QLatin1Char('%'),
                                     p.canon535Score < 80 ? amber : green, 12, true));
-    progress->addLayout(scores);
+    progress->addWidget(scores);
     auto *meter = new QProgressBar;
     meter->setObjectName(QStringLiteral("onboardingBar"));
     meter->setRange(0, 1000);
@@ -436,9 +446,11 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
                              .arg(cssColor(widget_kit::withAlpha(grey, 0.25)),
                                   cssColor(percent >= 100 ? green : QColor(0x3B, 0x82, 0xF6))));
     progress->addWidget(meter);
-    progress->addWidget(colouredLabel(number(p.totalRecords) + QStringLiteral(" rekordów • Kopie: ") +
-                                          QString::number(p.backupCount7d) + QStringLiteral("/7 dni"),
-                                      grey, 12));
+    QLabel *records = colouredLabel(number(p.totalRecords) + QStringLiteral(" rekordów • Kopie: ") +
+                                        QString::number(p.backupCount7d) + QStringLiteral("/7 dni"),
+                                    grey, 12);
+    records->setWordWrap(true);
+    progress->addWidget(records);
     row->addLayout(progress, 3);
 
     const SuperadminParishOverview parish = p;
@@ -673,20 +685,16 @@ void SuperadminDashboardPage::refreshAccounts(const QList<SuperadminParishOvervi
     for (const auto &a : accounts)
         secured += a.is2fa;
     clearLayout(m_accountFigures);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(new KpiCard(QStringLiteral("family_restroom"), gold, QStringLiteral("Aktywne kartoteki parafialne"),
-                               QStringLiteral("Zarejestrowane rodziny"), number(families)),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("groups"), green, QStringLiteral("Kurie, proboszczowie, wikariusze"),
-                               QStringLiteral("Personel kancelarii"), QString::number(accounts.size())),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("lock"), accent(isDark(this)),
+    auto *row = new KpiRow;
+    row->addCard(new KpiCard(QStringLiteral("family_restroom"), gold, QStringLiteral("Aktywne kartoteki parafialne"),
+                               QStringLiteral("Zarejestrowane rodziny"), number(families)));
+    row->addCard(new KpiCard(QStringLiteral("groups"), green, QStringLiteral("Kurie, proboszczowie, wikariusze"),
+                               QStringLiteral("Personel kancelarii"), QString::number(accounts.size())));
+    row->addCard(new KpiCard(QStringLiteral("lock"), accent(isDark(this)),
                                QString::number(secured) + QStringLiteral(" z ") + QString::number(accounts.size()) +
                                    QStringLiteral(" z aktywnym 2FA"),
-                               QStringLiteral("Uwierzytelnienie 2FA"), secondFactorShare(accounts)),
-                   1);
-    m_accountFigures->addLayout(row);
+                               QStringLiteral("Uwierzytelnienie 2FA"), secondFactorShare(accounts)));
+    m_accountFigures->addWidget(row);
     for (QPushButton *c : std::as_const(m_roleChips))
         c->setChecked(c->property("roleKey").toString() == m_state.accountRoleFilter);
 
@@ -785,21 +793,17 @@ void SuperadminDashboardPage::refreshFinances(const QList<SuperadminParishOvervi
         superadminFinancialsProvider(m_container).value().value_or(SuperadminFinancialSummary{});
     const bool dark = isDark(this);
     clearLayout(m_financeFigures);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto *row = new KpiRow;
     // The sum holds every offering the parishes recorded (cash and transfers too), not card payments alone.
-    row->addWidget(new KpiCard(QStringLiteral("credit_card"), green,
+    row->addCard(new KpiCard(QStringLiteral("credit_card"), green,
                                QStringLiteral("Ofiary zapisane w parafiach i wpłaty online"),
-                               QStringLiteral("Wolumen ofiar"), money(summary.totalVolume)),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("fact_check"), dark ? lightGold : navy,
+                               QStringLiteral("Wolumen ofiar"), money(summary.totalVolume)));
+    row->addCard(new KpiCard(QStringLiteral("fact_check"), dark ? lightGold : navy,
                                QStringLiteral("Gotówka, przelew, karta, BLIK"), QStringLiteral("Średnia ofiara"),
-                               money(summary.averageAmount)),
-                   1);
-    row->addWidget(new KpiCard(QStringLiteral("account_balance"), gold, QStringLiteral("Aktywne subkonta wypłat bankowych"),
+                               money(summary.averageAmount)));
+    row->addCard(new KpiCard(QStringLiteral("account_balance"), gold, QStringLiteral("Aktywne subkonta wypłat bankowych"),
                                QStringLiteral("Stripe Connect"),
                                QString::number(summary.payoutAccountsCount) + QStringLiteral(" / ") +
-                                   QString::number(parishes.size())),
-                   1);
-    m_financeFigures->addLayout(row);
+                                   QString::number(parishes.size())));
+    m_financeFigures->addWidget(row);
 }

@@ -140,13 +140,16 @@ void SuperadminParishDetailPage::buildFrame()
     row->addWidget(backButton(QStringLiteral("Powrót do administracji"), m_router, AppPaths::adminCore));
     auto *titles = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
+    // A long dedication wraps in a narrow window rather than widening it.
     m_name = label({}, 18, true);
+    m_name->setWordWrap(true);
     m_code = pill({}, gold);
     nameRow->addWidget(m_name);
     nameRow->addWidget(m_code);
     nameRow->addStretch(1);
     titles->addLayout(nameRow);
     m_subtitle = colouredLabel({}, grey, 12);
+    m_subtitle->setWordWrap(true);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
     // The actions wrap onto a second line in a narrow window rather than being cut.
@@ -439,9 +442,13 @@ void SuperadminParishDetailPage::fillOwnership(QVBoxLayout *into)
     lockIcon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(orange)));
     uc->addWidget(lockIcon);
     auto *ut = new QVBoxLayout;
-    ut->addWidget(label(QStringLiteral("Zwolnij blokadę pojedynczej rejestracji"), 13, true));
-    ut->addWidget(colouredLabel(QStringLiteral("Zdejmuje flagę is_claimed z rekordu tej parafii w ogólnopolskiej bazie danych."),
-                                grey, 12));
+    QLabel *unlockTitle = label(QStringLiteral("Zwolnij blokadę pojedynczej rejestracji"), 13, true);
+    unlockTitle->setWordWrap(true);
+    ut->addWidget(unlockTitle);
+    QLabel *unlockNote = colouredLabel(QStringLiteral("Zdejmuje flagę is_claimed z rekordu tej parafii w ogólnopolskiej bazie danych."),
+                                       grey, 12);
+    unlockNote->setWordWrap(true);
+    ut->addWidget(unlockNote);
     uc->addLayout(ut, 1);
     m_unlockButton = button(QStringLiteral("lock_outline"), QStringLiteral("Odblokuj parafię"),
                             QStringLiteral("Zwolnij blokadę roszczenia w katalogu"), [this] { unlockClaim(); },

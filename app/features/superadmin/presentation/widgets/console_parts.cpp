@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
@@ -242,12 +243,22 @@ QPushButton *backButton(const QString &tooltip, QPointer<Router> router, const Q
     return back;
 }
 
+QString pillStyle(const QColor &colour)
+{
+    // The tint over the page, and the colour taken far enough from it to be read: the bright
+    // green and amber on their own tints read at 2:1.
+    const QColor surface = themeOf(nullptr).colors.surface;
+    const qreal a = 0.14;
+    const QColor tint = QColor::fromRgbF(colour.redF() * a + surface.redF() * (1 - a), colour.greenF() * a + surface.greenF() * (1 - a),
+                                         colour.blueF() * a + surface.blueF() * (1 - a));
+    return QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; font-size: 11px; font-weight: 600;")
+        .arg(cssColor(readableOn(colour, tint)), cssColor(widget_kit::withAlpha(colour, a)));
+}
+
 QLabel *pill(const QString &text, const QColor &colour, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; "
-                                    "font-size: 11px; font-weight: 600;")
-                         .arg(cssColor(colour), cssColor(widget_kit::withAlpha(colour, 0.14))));
+    l->setStyleSheet(pillStyle(colour));
     l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return l;
 }
@@ -353,6 +364,55 @@ void ProviderFollower::rebind()
     m_connections.clear();
     for (AsyncValueBase *value : m_read())
         m_connections << connect(value, &AsyncValueBase::changed, this, &ProviderFollower::changed);
+}
+
+
+KpiRow::KpiRow(QWidget *parent) : QWidget(parent), m_grid(new QGridLayout(this))
+{
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(12);
+}
+
+void KpiRow::addCard(QWidget *card)
+{
+    m_cards << card;
+    m_columns = 0;
+    regrid(width() > 0 ? width() : 100000);
+}
+
+QSize KpiRow::minimumSizeHint() const
+{
+    int widest = 0;
+    for (const QWidget *card : m_cards)
+        widest = qMax(widest, card->minimumSizeHint().width());
+    return {widest, m_grid->minimumSize().height()};
+}
+
+void KpiRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    regrid(width());
+}
+
+void KpiRow::regrid(int width)
+{
+    if (m_cards.isEmpty())
+        return;
+    int widest = 0;
+    for (const QWidget *card : std::as_const(m_cards))
+        widest = qMax(widest, card->sizeHint().width());
+    const int spacing = m_grid->horizontalSpacing();
+    const int columns = qBound(1, (width + spacing) / qMax(1, widest + spacing), int(m_cards.size()));
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (QWidget *card : std::as_const(m_cards))
+        m_grid->removeWidget(card);
+    for (int c = 0; c < m_cards.size(); ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_grid->addWidget(m_cards.at(i), i / columns, i % columns);
+    updateGeometry();
 }
 
 } // namespace console

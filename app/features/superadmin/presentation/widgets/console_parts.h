@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QBoxLayout;
@@ -65,6 +66,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// Key figures side by side while they fit, in as many columns as do in a narrow window.
+class KpiRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit KpiRow(QWidget *parent = nullptr);
+    void addCard(QWidget *card);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void regrid(int width);
+    QGridLayout *m_grid;
+    QList<QWidget *> m_cards;
+    int m_columns = 0;
 };
 
 // One key figure: title and tinted icon badge on top, the value large, the subtitle below.
@@ -121,6 +140,8 @@ void setError(QLabel *box, const QString &text);
 QPushButton *backButton(const QString &tooltip, QPointer<Router> router, const QString &location);
 
 // A rounded pill with a text in the colour on a pale tint of it.
+// A status pill's style: its colour, readable, on a light tint of it.
+QString pillStyle(const QColor &colour);
 QLabel *pill(const QString &text, const QColor &colour, QWidget *parent = nullptr);
 QLabel *label(const QString &text, int pixelSize = 13, bool bold = false, QWidget *parent = nullptr);
 QLabel *colouredLabel(const QString &text, const QColor &colour, int pixelSize = 13, bool bold = false,
