@@ -1,3 +1,4 @@
+#include "core/providers/sync_sources.h"
 #include "features/audit_logs/presentation/providers/audit_log_providers.h"
 #include "features/baptisms/baptism_fixtures.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
@@ -13,8 +14,10 @@
 namespace {
 
 // Two computers of one parish in the program's wiring, both set up and synchronised once. Their
-// engines run only when the test asks (the process has one outbox prompt), so "before B pulls"
-// is a fact of the test, not a race.
+// engines run only when the test asks, so "before B pulls" is a fact of the test, not a race:
+// the process has one outbox prompt, and the repositories that push right after a write (the
+// intentions) only count here. Otherwise B's own push could take its edit up before A's
+// delete, and the delete would then rightly win over an edit already sent, with nothing to hold.
 struct Parish {
     QTemporaryDir documents;
     StandinHttp http;
@@ -31,6 +34,8 @@ struct Parish {
         b = std::make_unique<Computer>(QStringLiteral("B"), StandinEnv::get().url);
         for (Computer *c : {a.get(), b.get()}) {
             installProductionWiring(*c->container);
+            c->container->overrideWithValue(outboxPusherProvider, std::make_shared<std::shared_ptr<OutboxPusher>>(
+                                                                      std::make_shared<CountingOutboxPusher>()));
             c->signIn(account.email);
             c->engine();
         }
@@ -198,6 +203,7 @@ private Q_SLOTS:
         k.edit(p, *p.b, id);
         QVERIFY(p.a->sync().success);
         QCOMPARE(p.backendDeleted(k.table, id), QStringLiteral("true"));
+        QVERIFY2(p.pending(*p.b, id) > 0, "B's edit went up before A's delete");
         const SyncResult taken = p.b->sync();
         QVERIFY2(taken.success, qPrintable(taken.message.value_or(QString())));
         QVERIFY(p.a->sync().success);
