@@ -1,6 +1,7 @@
 #include "base/utils/csv_dynamic_mapper.h"
 
 #include "base/utils/csv_codec.h"
+#include "base/utils/polish_letters.h"
 #include "base/utils/product_info.h"
 
 #include <QRegularExpression>
@@ -10,14 +11,7 @@ QString CsvDynamicMapper::normalize(const QString &header)
     static const QRegularExpression strip(QStringLiteral(R"([\s_\-.()]+)"));
     QString out = header.toLower();
     out.remove(strip);
-    static const QString from = QStringLiteral("ąćęłńóśźż");
-    static const QString to = QStringLiteral("acelnoszz");
-    for (QChar &c : out) {
-        const qsizetype i = from.indexOf(c);
-        if (i >= 0)
-            c = to.at(i);
-    }
-    return out;
+    return withoutPolishDiacritics(out);
 }
 
 const QList<QPair<QString, QStringList>> &CsvDynamicMapper::synonyms()

@@ -1,30 +1,15 @@
 #include "base/utils/file_names.h"
 
+#include "base/utils/polish_letters.h"
+
 #include <QRegularExpression>
-
-namespace {
-
-// Polish letters become their base letters before the a–z rule, so "św." keeps its "s".
-QString transliterated(const QString &text)
-{
-    static const QString from = QStringLiteral("ąćęłńóśźż");
-    static const QString to = QStringLiteral("acelnoszz");
-    QString out = text;
-    for (QChar &c : out) {
-        const qsizetype at = from.indexOf(c);
-        if (at >= 0)
-            c = to.at(at);
-    }
-    return out;
-}
-
-} // namespace
 
 QString safeSlug(const std::optional<QString> &text)
 {
     if (!text || text->trimmed().isEmpty())
         return {};
-    QString s = transliterated(text->trimmed().toLower());
+    // Polish letters become their base letters before the a–z rule, so "św." keeps its "s".
+    QString s = withoutPolishDiacritics(text->trimmed().toLower());
     static const QRegularExpression unwanted(QStringLiteral("[^a-z0-9\\s_-]"));
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     s.remove(unwanted);

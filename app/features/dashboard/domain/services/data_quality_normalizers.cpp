@@ -1,5 +1,7 @@
 #include "features/dashboard/domain/services/data_quality_normalizers.h"
 
+#include "base/utils/polish_letters.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -243,15 +245,7 @@ QString DataQualityNormalizers::normalizeStreet(const QString &value)
 
 QString DataQualityNormalizers::stripPolishDiacritics(const QString &text)
 {
-    static const QString from = u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ"_s;
-    static const QString to = u"acelnoszzACELNOSZZ"_s;
-    QString out = text;
-    for (QChar &c : out) {
-        const qsizetype i = from.indexOf(c);
-        if (i >= 0)
-            c = to.at(i);
-    }
-    return out;
+    return withoutPolishDiacritics(text);
 }
 
 int DataQualityNormalizers::levenshteinDistance(const QString &a, const QString &b)

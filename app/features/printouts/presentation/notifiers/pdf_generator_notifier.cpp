@@ -2,6 +2,7 @@
 
 #include "base/platform/file_selector.h"
 #include "base/platform/platform_facilities.h"
+#include "base/utils/polish_letters.h"
 #include "core/providers/current_parish_provider.h"
 #include "base/async/future_utils.h"
 #include "data/local/app_database.h"
@@ -200,11 +201,7 @@ QString PdfGeneratorNotifier::bookFileName(const std::optional<QString> &title, 
 
 QString PdfGeneratorNotifier::genericFileName(const QString &title, const QDate &date)
 {
-    static const QString from = QStringLiteral("ąćęłńóśźż");
-    static const QString to = QStringLiteral("acelnoszz");
-    QString t = title.toLower();
-    for (qsizetype i = 0; i < from.size(); ++i)
-        t.replace(from[i], to[i]);
+    const QString t = withoutPolishDiacritics(title.toLower());
     QString kept;
     for (const QChar c : t)
         if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
