@@ -3,6 +3,7 @@
 // its bare baseline in one run. Prints the register/baseline ratios at the end.
 
 #include "baptism_bench_support.h"
+#include "csv_floor.h"
 
 #include "kit/commands/command_history.h"
 #include "base/utils/csv_codec.h"
@@ -170,12 +171,10 @@ void BM_CsvExport_Register(benchmark::State &state)
 
 QString ageCell(const std::optional<int> &age) { return age ? QString::number(*age) : QString(); }
 
-// The floor of the export: the same file made by hand, straight into one text. Each act's cells
-// as it holds them (dates in ISO form from the stored instant, no local time made), each past
-// the formula guard, quoted only where a cell needs it; no table of every row held beside it.
+// The floor of the export: the same file made by hand (csv_floor.h).
 QString bareCsv(const QList<baptisms::Baptism> &acts)
 {
-    QString out = baptisms::BaptismCsvDataSource::exportColumns().join(QLatin1Char(','));
+    bench::HandCsv csv(baptisms::BaptismCsvDataSource::exportColumns());
     for (const auto &b : acts) {
         const QString cells[] = {b.id, b.parishId, b.baptismNumber, b.baptizedFirstName, b.baptizedLastName,
                                  b.baptismDate.toLocal().toIso8601(), b.birthPlace, b.birthCertificateNumber,
@@ -189,31 +188,11 @@ QString bareCsv(const QList<baptisms::Baptism> &acts)
                                  ageCell(b.mother.age), ageCell(b.godfather.age), ageCell(b.godmother.age), b.father.address,
                                  b.mother.address, b.godfather.address, b.godmother.address, b.father.religion,
                                  b.mother.religion, b.godfather.religion, b.godmother.religion};
-        out += QStringLiteral("\r\n");
-        bool first = true;
-        for (const QString &cell : cells) {
-            if (!first)
-                out += QLatin1Char(',');
-            first = false;
-            const QString guarded = CsvSanitizer::sanitizeText(cell);
-            bool plain = true;
-            for (const QChar c : guarded)
-                if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                    plain = false;
-            if (plain) {
-                out += guarded;
-                continue;
-            }
-            out += QLatin1Char('"');
-            for (const QChar c : guarded) {
-                if (c == QLatin1Char('"'))
-                    out += QLatin1Char('"');
-                out += c;
-            }
-            out += QLatin1Char('"');
-        }
+        csv.row();
+        for (const QString &cell : cells)
+            csv.cell(cell);
     }
-    return out;
+    return csv.take();
 }
 
 void BM_CsvExport_Baseline(benchmark::State &state)

@@ -71,7 +71,32 @@ struct Confirmations {
 
     static QString buildCsv(const QList<Entry> &entries) { return Csv::buildCsv(entries); }
     static QList<Entry> parseCsv(const QString &text) { return Csv::parseCsvString(text, registerParish); }
-    static QList<QStringList> bareTable() { return repeatedCellTable(Csv::columns(), sample()); }
+    static QString bareCsv(const QList<Entry> &entries)
+    {
+        HandCsv csv(Csv::columns());
+        const auto iso = [](const std::optional<db::DateTime> &d) { return d ? d->toIso8601() : QString(); };
+        for (const Entry &c : entries)
+            csv.row()
+                .cell(c.id)
+                .cell(c.parishId)
+                .cell(c.firstName)
+                .cell(c.lastName)
+                .cell(c.confirmationName)
+                .cell(iso(c.birthDate))
+                .cell(c.birthPlace)
+                .cell(c.confirmationDate.toIso8601())
+                .cell(c.confirmationPlace)
+                .cell(c.certificateNumber)
+                .cell(c.bookNumber)
+                .cell(c.pageNumber)
+                .cell(c.entryNumberInBook)
+                .cell(c.bishopPerforming)
+                .cell(c.witnessName)
+                .cell(c.witnessOriginParish)
+                .cell(c.notes)
+                .cell(c.isSynced ? QStringLiteral("1") : QStringLiteral("0"));
+        return csv.take();
+    }
 };
 
 } // namespace

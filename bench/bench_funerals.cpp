@@ -1,7 +1,8 @@
 // The funeral list: 100 000 funerals from an emission of the store to the shown list (sorted
 // and narrowed on the worker), beside the bare sort and narrowing of the same vector; the
 // register's list open over the local database beside a plain read of the table; and the
-// reading of a 20 000-row funeral CSV into records beside the bare splitting of its cells.
+// reading of a 20 000-row funeral CSV into records beside the bare splitting of its cells; the
+// export of all of them beside the same file made by hand.
 
 #include "register_bench.h"
 
@@ -158,12 +159,67 @@ void BM_CsvRead_Cells(benchmark::State &state)
     }
 }
 
+void BM_CsvExport_Register(benchmark::State &state)
+{
+    const QList<Funeral> &rows = sample();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(funerals::FuneralCsvDataSource::buildCsvString(rows).size());
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The export's floor: the same file made by hand (csv_floor.h).
+QString bareCsv(const QList<Funeral> &rows)
+{
+    bench::HandCsv csv(funerals::FuneralCsvDataSource::exportColumns());
+    const auto iso = [](const std::optional<db::DateTime> &d) { return d ? d->toIso8601() : QString(); };
+    for (const Funeral &f : rows)
+        csv.row()
+            .cell(f.id)
+            .cell(f.parishId)
+            .cell(f.funeralActNumber)
+            .cell(f.deceasedFirstName)
+            .cell(f.deceasedLastName)
+            .cell(f.birthDate.toIso8601())
+            .cell(f.birthPlace)
+            .cell(f.deathPlace)
+            .cell(f.causeOfDeath)
+            .cell(f.priestTitle)
+            .cell(f.diocese)
+            .cell(f.deathDate.toIso8601())
+            .cell(f.funeralDate.toIso8601())
+            .cell(f.burialPlace)
+            .cell(f.cemeteryName)
+            .cell(f.cemeteryPlot)
+            .cell(iso(f.rosaryDateTime))
+            .cell(iso(f.churchCeremonyDateTime))
+            .cell(f.priestPerforming)
+            .cell(f.notes)
+            .cell(flag(f.isSynced))
+            .cell(flag(f.allowOnlineIntentions))
+            .cell(flag(f.isPublishedOnWeb));
+    return csv.take();
+}
+
+void BM_CsvExport_Baseline(benchmark::State &state)
+{
+    const QList<Funeral> &rows = sample();
+    if (bareCsv(rows) != funerals::FuneralCsvDataSource::buildCsvString(rows)) {
+        state.SkipWithError("the floor does not make the file the register makes");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareCsv(rows).size());
+}
+
 BENCHMARK(BM_EmissionToShown_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EmissionToShown_Bare)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ListOpen_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ListOpen_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvRead_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvRead_Cells)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvExport_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvExport_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -173,7 +229,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_EmissionToShown_Register/iterations:3/real_time", "BM_EmissionToShown_Bare/iterations:3/real_time"},
                             {"BM_ListOpen_Register/iterations:3/real_time", "BM_ListOpen_Baseline/iterations:3/real_time"},
-                            {"BM_CsvRead_Register/iterations:3/real_time", "BM_CsvRead_Cells/iterations:3/real_time"}});
+                            {"BM_CsvRead_Register/iterations:3/real_time", "BM_CsvRead_Cells/iterations:3/real_time"},
+                            {"BM_CsvExport_Register/iterations:3/real_time", "BM_CsvExport_Baseline/iterations:3/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

@@ -92,16 +92,41 @@ struct Marriages {
 
     static QString buildCsv(const QList<Entry> &acts) { return Csv::buildCsvString(acts); }
     static QList<Entry> parseCsv(const QString &text) { return Csv::parseCsvString(text, registerParish); }
-    static QList<QStringList> bareTable()
+    static QString bareCsv(const QList<Entry> &acts)
     {
-        QList<QStringList> table{Csv::columns()};
-        for (const Entry &m : sample())
-            table << QStringList{m.id, m.parishId, m.husbandFirstName, m.husbandLastName, *m.husbandReligion,
-                                 m.husbandBirthDate->toIso8601(), *m.husbandBirthPlace, m.wifeFirstName, m.wifeLastName,
-                                 *m.wifeReligion, m.wifeBirthDate->toIso8601(), *m.wifeBirthPlace, m.marriageDate.toIso8601(),
-                                 *m.marriagePlace, m.certificateNumber, *m.priestPerforming, *m.husbandWitnessName,
-                                 *m.wifeWitnessName, *m.notes, QStringLiteral("0")};
-        return table;
+        HandCsv csv(Csv::exportColumns());
+        const auto iso = [](const std::optional<db::DateTime> &d) { return d ? d->toIso8601() : QString(); };
+        for (const Entry &m : acts) {
+            QString banns;
+            for (const db::DateTime &d : m.bannsPublishedDates.value_or(QList<db::DateTime>{})) {
+                if (!banns.isEmpty())
+                    banns += QStringLiteral("; ");
+                banns += d.toIso8601();
+            }
+            csv.row()
+                .cell(m.id)
+                .cell(m.parishId)
+                .cell(m.husbandFirstName)
+                .cell(m.husbandLastName)
+                .cell(m.husbandReligion)
+                .cell(iso(m.husbandBirthDate))
+                .cell(m.husbandBirthPlace)
+                .cell(m.wifeFirstName)
+                .cell(m.wifeLastName)
+                .cell(m.wifeReligion)
+                .cell(iso(m.wifeBirthDate))
+                .cell(m.wifeBirthPlace)
+                .cell(m.marriageDate.toIso8601())
+                .cell(m.marriagePlace)
+                .cell(m.certificateNumber)
+                .cell(m.priestPerforming)
+                .cell(m.husbandWitnessName)
+                .cell(m.wifeWitnessName)
+                .cell(m.notes)
+                .cell(m.isSynced ? QStringLiteral("1") : QStringLiteral("0"))
+                .cell(banns);
+        }
+        return csv.take();
     }
 };
 

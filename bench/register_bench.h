@@ -18,12 +18,14 @@
 //   R::listBaseline(), R::baselineKey(row)   the bare read (a reader made before the clock
 //                                  runs) and the sort key of what it reads
 //   R::number(e), R::date(e)       the act number and date (sort runs)
-//   R::buildCsv(entries), R::parseCsv(text), R::bareTable()   the CSV runs
+//   R::buildCsv(entries), R::parseCsv(text)   the CSV runs
+//   R::bareCsv(entries)            the export's floor: the same file made by hand (csv_floor.h)
 //   R::sorts, R::imports           whether it has the sort and the import runs
 //   R::importBaseline              optional: {name, run} of the import's baseline, in place
 //                                  of the plain inserts of the same rows
 
 #include "baptism_bench_support.h"
+#include "csv_floor.h"
 
 #include "kit/commands/command_history.h"
 #include "core/data/mixins/parish_mirror_mixin.h"
@@ -51,7 +53,6 @@ inline void pump(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A bare CSV table: the header, then for each entry every cell the length of its surname.
 using BenchRun = void (*)(benchmark::State &);
 
 // One run, under its name as the figures print it; its full name.
@@ -92,19 +93,6 @@ void fillBookEntry(Entry &e, int i, const db::DateTime &now)
     e.notes = QStringLiteral("Uwagi");
     e.createdAt = now;
     e.updatedAt = now;
-}
-
-template <typename Entry>
-QList<QStringList> repeatedCellTable(const QStringList &columns, const QList<Entry> &entries)
-{
-    QList<QStringList> table{columns};
-    for (const Entry &e : entries) {
-        QStringList row;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            row << e.lastName;
-        table << row;
-    }
-    return table;
 }
 
 template <typename R>
@@ -254,9 +242,13 @@ struct RegisterBench {
 
     static void BM_CsvExport_Baseline(benchmark::State &state)
     {
-        const QList<QStringList> table = R::bareTable();
+        const auto &entries = R::sample();
+        if (R::bareCsv(entries) != R::buildCsv(entries)) {
+            state.SkipWithError("the floor does not make the file the register makes");
+            return;
+        }
         for (auto _ : state)
-            benchmark::DoNotOptimize(CsvCodec::encode(table, QLatin1Char(',')).size());
+            benchmark::DoNotOptimize(R::bareCsv(entries).size());
     }
 
     static const QString &exportedText()

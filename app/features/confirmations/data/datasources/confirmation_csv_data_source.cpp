@@ -202,16 +202,15 @@ QList<Confirmation> ConfirmationCsvDataSource::parseCsvString(const QString &csv
 
 QString ConfirmationCsvDataSource::buildCsv(const QList<Confirmation> &confirmations)
 {
-    QList<QStringList> rows;
-    rows.reserve(confirmations.size() + 1);
-    rows << columns();
+    CsvCodec::Writer csv(QLatin1Char(','));
+    csv.add(columns());
     for (const Confirmation &c : confirmations) {
         QStringList row = writeRow(c);
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
-        rows << row;
+        csv.add(row);
     }
-    return CsvCodec::encode(rows, QLatin1Char(','));
+    return csv.take();
 }
 
 Result<std::optional<QString>> ConfirmationCsvDataSource::exportConfirmations(const QList<Confirmation> &confirmations,

@@ -211,16 +211,15 @@ QList<FirstCommunion> FirstCommunionCsvDataSource::parseCsvString(const QString 
 
 QString FirstCommunionCsvDataSource::buildCsv(const QList<FirstCommunion> &records)
 {
-    QList<QStringList> rows;
-    rows.reserve(records.size() + 1);
-    rows << columns();
+    CsvCodec::Writer csv(QLatin1Char(','));
+    csv.add(columns());
     for (const FirstCommunion &c : records) {
         QStringList row = writeRow(c);
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
-        rows << row;
+        csv.add(row);
     }
-    return CsvCodec::encode(rows, QLatin1Char(','));
+    return csv.take();
 }
 
 Result<std::optional<QString>> FirstCommunionCsvDataSource::exportFirstCommunions(const QList<FirstCommunion> &records,

@@ -215,9 +215,8 @@ QList<Funeral> FuneralCsvDataSource::parseCsvString(const QString &csvText, cons
 
 QString FuneralCsvDataSource::buildCsvString(const QList<Funeral> &funerals)
 {
-    QList<QStringList> rows;
-    rows.reserve(funerals.size() + 1);
-    rows << exportColumns();
+    CsvCodec::Writer csv(QLatin1Char(','));
+    csv.add(exportColumns());
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     for (const Funeral &f : funerals) {
         QStringList row{f.id,
@@ -245,9 +244,9 @@ QString FuneralCsvDataSource::buildCsvString(const QList<Funeral> &funerals)
                         flag(f.isPublishedOnWeb)};
         for (QString &c : row)
             c = CsvSanitizer::sanitizeText(c);
-        rows << row;
+        csv.add(row);
     }
-    return CsvCodec::encode(rows, QLatin1Char(','));
+    return csv.take();
 }
 
 Result<std::optional<QString>> FuneralCsvDataSource::exportFuneralsToCsv(const QList<Funeral> &funerals,

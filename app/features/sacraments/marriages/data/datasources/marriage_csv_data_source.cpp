@@ -295,16 +295,15 @@ QList<Marriage> MarriageCsvDataSource::parseCsvString(const QString &csvText, co
 
 QString MarriageCsvDataSource::buildCsvString(const QList<Marriage> &marriages)
 {
-    QList<QStringList> rows;
-    rows.reserve(marriages.size() + 1);
-    rows << exportColumns();
+    CsvCodec::Writer csv(QLatin1Char(','));
+    csv.add(exportColumns());
     for (const Marriage &m : marriages) {
         QStringList row = writeRow(m);
         for (QString &cell : row)
             cell = CsvSanitizer::sanitizeText(cell);
-        rows << row;
+        csv.add(row);
     }
-    return CsvCodec::encode(rows, QLatin1Char(','));
+    return csv.take();
 }
 
 Result<std::optional<QString>> MarriageCsvDataSource::exportMarriagesToCsv(const QList<Marriage> &marriages,
