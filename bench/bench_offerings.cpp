@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -206,11 +207,11 @@ void BM_CsvImport_Raw(benchmark::State &state)
                            "INSERT INTO offerings (id, parish_id, category_id, amount, currency, payment_method, description, "
                            "donor_name, offering_date, created_at, updated_at) VALUES (?, 'p1', 'c1', ?, 'PLN', ?, ?, ?, ?, ?, ?)",
                            -1, &stmt, nullptr);
-        int i = 0;
         QHash<QString, qint64> midnights;
         for (const QString &line : s.csv.split(QStringLiteral("\r\n")).mid(1)) {
             const QStringList cells = line.split(QLatin1Char(';'));
-            const QByteArray id = QStringLiteral("raw-%1").arg(i++).toUtf8();
+            // Each offering gets a new id of the kind the program gives (the ids of the sync).
+            const QByteArray id = QByteArrayLiteral("raw-") + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
             const QByteArray method = cells.value(4).toUtf8(), description = cells.value(5).toUtf8(), donor = cells.value(6).toUtf8();
             // A day's local midnight is found once: a book repeats its days, and each finding reads the zone.
             auto known = midnights.constFind(cells.value(0));

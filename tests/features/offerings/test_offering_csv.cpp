@@ -1,7 +1,9 @@
 #include "base/utils/money_format.h"
+#include "core/utils/csv_parser_utils.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "support/registry.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace offerings;
@@ -133,6 +135,38 @@ private slots:
         QCOMPARE(o.parishId, QStringLiteral("p1"));
         QCOMPARE(o.currency, QStringLiteral("PLN")); // no "Waluta" column
         QVERIFY(!o.description);
+    }
+
+    // Each row's date is the one its cell names, also where rows share a day (each day's time is
+    // made once) and where a local time and a UTC one fall on the same instant.
+    void importDatesAreTheCellsDates()
+    {
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", "Europe/Warsaw");
+        const auto restore = qScopeGuard([&] {
+            if (before.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", before);
+        });
+        const QStringList cells{"03.05.2024",          "2024-05-03",          "03.05.2024",   "2024-05-03T02:00:00",
+                                "2024-05-03T00:00:00Z", "2024-03-31",         "31.03.2024",   "2024-10-27T02:30:00",
+                                "2024-03-31T12:00+02:00", "01.06.1955",       "1955",         "45000",
+                                "2040-07-01",          "03.05.2024"};
+        QString text = QStringLiteral("Data;Kategoria;Kwota\n");
+        for (const QString &cell : cells)
+            text += cell + QStringLiteral(";Taca;5\n");
+        const QList<OfferingEntity> read = OfferingCsvDatasource::importOfferingsFromCsv(
+            QStringLiteral("p1"), text, {{QStringLiteral("Taca"), QStringLiteral("c1")}}, nullptr);
+        QCOMPARE(read.size(), cells.size());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QDateTime expected = *CsvParserUtils::parseDate(cells.at(i));
+            const QDateTime &got = read.at(i).offeringDate;
+            QCOMPARE(got, expected);
+            QCOMPARE(got.timeSpec(), expected.timeSpec());
+            QCOMPARE(got.date(), expected.date());
+            QCOMPARE(got.time(), expected.time());
+        }
     }
 
     void exportReadsBackThroughTheImport()

@@ -148,6 +148,8 @@ QList<OfferingEntity> OfferingCsvDatasource::importOfferingsFromCsv(const QStrin
     for (const QString &name : std::as_const(sharedNames))
         foldedCategories.remove(name);
 
+    // A book repeats its days: each day's local time is made once, as making one reads the zone.
+    QHash<db::DateTime, QDateTime> dates;
     return readCsvRows<OfferingEntity>(table, report, [&](const QStringList &cells, QStringList &) {
         auto value = [&](const QString &header) -> std::optional<QString> {
             const auto at = column.find(header);
@@ -160,9 +162,12 @@ QList<OfferingEntity> OfferingCsvDatasource::importOfferingsFromCsv(const QStrin
             return v;
         };
         const QString dateText = value(QStringLiteral("Data")).value_or(QString());
-        const std::optional<QDateTime> date = CsvParserUtils::parseDate(dateText);
-        if (!date)
+        const std::optional<db::DateTime> instant = CsvParserUtils::optionalInstantCell(dateText, QStringLiteral("Data"), nullptr);
+        if (!instant)
             throw CsvFormatException(CsvParserUtils::invalidDateText(QStringLiteral("Data"), dateText));
+        auto date = dates.constFind(*instant);
+        if (date == dates.cend())
+            date = dates.insert(*instant, instant->toQDateTime());
         const QString amountText = value(QStringLiteral("Kwota")).value_or(QString());
         const AmountReading amount = readAmount(amountText);
         if (!amount.amount)
