@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -196,10 +197,27 @@ Civil civilOf(const DateTime &value)
         return civilOf(ms);
     if (const auto wall = localWallOf(ms))
         return civilOf(*wall);
+    // Outside the table QDateTime tells, reading the zone file each time. Books repeat such
+    // dates (births before 1970, a day written for an unknown one), so each thread keeps its
+    // answers for the zone it asked in.
+    struct Answers {
+        const ZoneTable *zone = nullptr;
+        std::unordered_map<qint64, Civil> byMs;
+    };
+    thread_local Answers answers;
+    const ZoneTable *zone = &localZone();
+    if (answers.zone != zone || answers.byMs.size() >= 65'536) {
+        answers.byMs.clear();
+        answers.zone = zone;
+    }
+    if (const auto known = answers.byMs.find(ms); known != answers.byMs.end())
+        return known->second;
     const QDateTime q = value.toQDateTime();
     const QDate d = q.date();
     const QTime t = q.time();
-    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+    const Civil c{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+    answers.byMs.emplace(ms, c);
+    return c;
 }
 } // namespace
 

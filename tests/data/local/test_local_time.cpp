@@ -165,6 +165,23 @@ private Q_SLOTS:
         QCOMPARE(DateTimeListConverter::fromSql(text).value(), dates);
     }
 
+    // Dates the zone's table does not cover are told by QDateTime and kept: asked again, and
+    // asked after the zone changed, they are still what QDateTime gives in the zone of the moment.
+    void outsideTheTableAskedAgainAndInAnotherZone()
+    {
+        const QList<qint64> moments{utcMs(1900, 1, 1, 0, 0),  utcMs(1944, 7, 1, 12, 0), utcMs(1955, 6, 1, 22, 30),
+                                    utcMs(1969, 12, 31, 23, 30), utcMs(2040, 7, 1, 22, 30), utcMs(2100, 1, 1, 0, 0)};
+        for (const char *zone : {"Europe/Warsaw", "Europe/Warsaw", "America/New_York", "Europe/Warsaw"}) {
+            ZoneGuard::set(zone);
+            for (const qint64 ms : moments) {
+                const DateTime value = DateTime::fromMSecs(ms, false);
+                const QString expected = qtLocalText(ms);
+                QCOMPARE(value.toIso8601(), expected);
+                QCOMPARE(isoDayOf(value), expected.left(10));
+            }
+        }
+    }
+
     // A zone changed while the program runs is the one its dates follow from then on.
     void followsAChangedZone()
     {
