@@ -289,18 +289,6 @@ struct FitFixture : WiredContainer {
 // cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
-    // The operator's console in the narrow window: its pages no longer widen it, but the
-    // dioceses' and parishes' lists and the accounts' filters still ask for more than it has
-    // and scroll sideways; and a parish card's "Szczegóły" reads faint where the assistant's
-    // greeting lies over it.
-    "800x600 /admin/core [Diecezje] sideways",
-    "800x600 /tarnwick-admin [Diecezje] sideways",
-    "800x600 /admin/core [Parafie] sideways",
-    "800x600 /tarnwick-admin [Parafie] sideways",
-    "800x600 /admin/core [Konta] sideways",
-    "800x600 /tarnwick-admin [Konta] sideways",
-    "~ 1280x800 /admin/core [Parafie] contrast",
-    "~ 1280x800 /tarnwick-admin [Parafie] contrast",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that

@@ -98,8 +98,11 @@ QWidget *SuperadminDashboardPage::buildDiocesesTab()
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("Rejestr diecezji w Polsce (41)"), 18, true));
-    titles->addWidget(colouredLabel(
-        QStringLiteral("Rzeczywista agregacja wdrożeń, kont kurialnych i statystyk sakramentalnych KPK."), grey, 12));
+    // Wrapped: on one line it held the page wider than a narrow window.
+    QLabel *subtitle = colouredLabel(
+        QStringLiteral("Rzeczywista agregacja wdrożeń, kont kurialnych i statystyk sakramentalnych KPK."), grey, 12);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
     head->addLayout(titles, 1);
     head->addWidget(button(QStringLiteral("download"), QStringLiteral("Eksport raportu"),
                            QStringLiteral("Eksportuj rzeczywisty raport diecezjalny do CSV"),
@@ -326,14 +329,19 @@ QWidget *SuperadminDashboardPage::buildParishesTab()
 
     auto *head = new QHBoxLayout;
     m_parishHeading = label({}, 15, true);
+    m_parishHeading->setWordWrap(true);
     head->addWidget(m_parishHeading, 1);
+    // The two buttons go under one another where the heading leaves them too little room.
+    auto *headActions = new WrapRow(8, 6, Qt::AlignRight);
     auto cleanup = [this] { handleCleanupEmptyParishes(); };
     auto *tidy = button(QStringLiteral("delete"), QStringLiteral("Porządki"),
                         QStringLiteral("Porządki na parafiach (usuń puste instancje)"), cleanup, gold);
     m_operationButtons.append({tidy, cleanup});
-    head->addWidget(tidy);
-    head->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Utwórz konto w systemie"),
-                           [this] { openNewAccount(false); }, std::nullopt, true));
+    headActions->addWidget(tidy);
+    headActions->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"),
+                                  QStringLiteral("Utwórz konto w systemie"), [this] { openNewAccount(false); }, std::nullopt,
+                                  true));
+    head->addWidget(headActions);
     column->addLayout(head);
     m_parishList = refreshedPart(column);
     m_parishList->setSpacing(10);
@@ -391,10 +399,8 @@ void SuperadminDashboardPage::refreshParishes(const QList<SuperadminParishOvervi
 
 QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
 {
-    auto *inner = new QWidget;
-    inner->setObjectName(QStringLiteral("parishRow"));
-    inner->setProperty("parishId", p.parishId);
-    auto *row = new QHBoxLayout(inner);
+    auto *facts = new QWidget;
+    auto *row = new QHBoxLayout(facts);
     row->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QFrame;
     bar->setFixedWidth(4);
@@ -462,7 +468,10 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
                               [this, parish] { ParishDataTransferDialog::show(this, m_container, parish); }, gold));
     actions->addWidget(button(QStringLiteral("refresh"), QStringLiteral("Kopie 7D"), QStringLiteral("Kopie 7D"),
                               [this, id = p.parishId] { openParish(id); }, std::nullopt, true));
-    row->addWidget(actions, 2);
+    // In a narrow window the actions go under the facts rather than past the card's edge.
+    auto *inner = new SideOrUnderRow(facts, 7, actions, 2);
+    inner->setObjectName(QStringLiteral("parishRow"));
+    inner->setProperty("parishId", p.parishId);
     return new GlassCard(inner, 14);
 }
 
@@ -612,7 +621,8 @@ QWidget *SuperadminDashboardPage::buildAccountsTab()
         scheduleRefresh();
     });
     fc->addWidget(m_accountSearch);
-    auto *chips = new QHBoxLayout;
+    // The chips and the button flow onto a further line where the card is narrow.
+    auto *chips = new WrapRow(6, 6, Qt::AlignLeft);
     const QPair<const char *, const char *> roles[] = {
         {"Wszystkie", "all"}, {"Kuria", "kuria"}, {"Proboszcz", "proboszcz"}, {"Wikariusz", "wikariusz"}, {"Admin", "superadmin"}};
     for (const auto &[text, key] : roles) {
@@ -625,10 +635,9 @@ QWidget *SuperadminDashboardPage::buildAccountsTab()
         m_roleChips << c;
         chips->addWidget(c);
     }
-    chips->addStretch(1);
     chips->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"),
                             QStringLiteral("Utwórz nowe konto kancelaryjne"), [this] { openNewAccount(true); }));
-    fc->addLayout(chips);
+    fc->addWidget(chips);
     column->addWidget(new GlassCard(filters));
 
     m_accountHeading = label({}, 15, true);
