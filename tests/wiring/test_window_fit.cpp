@@ -180,7 +180,19 @@ public:
         d.totalSacramentsCount = 2066;
         return QtFuture::makeReadyFuture(QList<SuperadminDioceseOverview>{d});
     }
-    QFuture<QList<UserAccountEntry>> getUsersDirectory() override { return QtFuture::makeReadyFuture(QList<UserAccountEntry>{}); }
+    // An account of the first parish, with its names at full length.
+    QFuture<QList<UserAccountEntry>> getUsersDirectory() override
+    {
+        UserAccountEntry a;
+        a.id = QStringLiteral("u-1");
+        a.name = QStringLiteral("ks. Bartłomiej Przybyszewski");
+        a.email = QStringLiteral("proboszcz.przybyszewski@parafia.pl");
+        a.role = QStringLiteral("Proboszcz");
+        a.parishName = QStringLiteral("Parafia pw. Najświętszego Serca Pana Jezusa");
+        a.diocese = QStringLiteral("Archidiecezja Łódzka");
+        a.parishId = parishId;
+        return QtFuture::makeReadyFuture(QList<UserAccountEntry>{a});
+    }
     QFuture<SuperadminFinancialSummary> getFinancialSummary() override { return QtFuture::makeReadyFuture(SuperadminFinancialSummary{}); }
     QFuture<SystemTelemetry> getSystemTelemetry() override
     {

@@ -379,7 +379,9 @@ SideOrUnderRow::SideOrUnderRow(QWidget *main, int mainStretch, QWidget *side, in
 QSize SideOrUnderRow::minimumSizeHint() const
 {
     // Its least width is that of the parts one under the other.
-    return {qMax(m_main->minimumSizeHint().width(), m_side->minimumSizeHint().width()), m_box->minimumSize().height()};
+    const QMargins m = contentsMargins();
+    return {qMax(m_main->minimumSizeHint().width(), m_side->minimumSizeHint().width()) + m.left() + m.right(),
+            m_box->minimumSize().height() + m.top() + m.bottom()};
 }
 
 bool SideOrUnderRow::isSideUnder() const { return m_box->direction() == QBoxLayout::TopToBottom; }
@@ -387,7 +389,7 @@ bool SideOrUnderRow::isSideUnder() const { return m_box->direction() == QBoxLayo
 void SideOrUnderRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    arrange(width());
+    arrange(contentsRect().width());
 }
 
 void SideOrUnderRow::arrange(int width)
