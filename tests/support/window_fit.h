@@ -145,6 +145,10 @@ inline QStringList lowContrastIn(QWidget *root, QWidget *scope = nullptr)
         const QRect seen = w->visibleRegion().boundingRect();
         if (seen.isEmpty())
             continue;
+        // A text scrolled out of sight but for a strip lower than one of its lines (a button's
+        // top edge at the foot of a list) shows no letter to read: the office scrolls to it.
+        if (seen.height() < w->fontMetrics().height())
+            continue;
         // A text under another widget (a closed drawer under the page) is not seen at all.
         if (QWidget *top = root->childAt(w->mapTo(root, seen.center())); top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
             continue;

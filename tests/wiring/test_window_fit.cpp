@@ -180,7 +180,19 @@ public:
         d.totalSacramentsCount = 2066;
         return QtFuture::makeReadyFuture(QList<SuperadminDioceseOverview>{d});
     }
-    QFuture<QList<UserAccountEntry>> getUsersDirectory() override { return QtFuture::makeReadyFuture(QList<UserAccountEntry>{}); }
+    // An account of the first parish, with its names at full length.
+    QFuture<QList<UserAccountEntry>> getUsersDirectory() override
+    {
+        UserAccountEntry a;
+        a.id = QStringLiteral("u-1");
+        a.name = QStringLiteral("ks. Bartłomiej Przybyszewski");
+        a.email = QStringLiteral("proboszcz.przybyszewski@parafia.pl");
+        a.role = QStringLiteral("Proboszcz");
+        a.parishName = QStringLiteral("Parafia pw. Najświętszego Serca Pana Jezusa");
+        a.diocese = QStringLiteral("Archidiecezja Łódzka");
+        a.parishId = parishId;
+        return QtFuture::makeReadyFuture(QList<UserAccountEntry>{a});
+    }
     QFuture<SuperadminFinancialSummary> getFinancialSummary() override { return QtFuture::makeReadyFuture(SuperadminFinancialSummary{}); }
     QFuture<SystemTelemetry> getSystemTelemetry() override
     {
@@ -289,18 +301,6 @@ struct FitFixture : WiredContainer {
 // cut short, or lies past a sideways scroll). A new fault fails the walk, and so does one of
 // these once it is gone: the list only shrinks.
 const QStringList knownFaults = {
-    // The operator's console in the narrow window: its pages no longer widen it, but the
-    // dioceses' and parishes' lists and the accounts' filters still ask for more than it has
-    // and scroll sideways; and a parish card's "Szczegóły" reads faint where the assistant's
-    // greeting lies over it.
-    "800x600 /admin/core [Diecezje] sideways",
-    "800x600 /tarnwick-admin [Diecezje] sideways",
-    "800x600 /admin/core [Parafie] sideways",
-    "800x600 /tarnwick-admin [Parafie] sideways",
-    "800x600 /admin/core [Konta] sideways",
-    "800x600 /tarnwick-admin [Konta] sideways",
-    "~ 1280x800 /admin/core [Parafie] contrast",
-    "~ 1280x800 /tarnwick-admin [Parafie] contrast",
 };
 
 // A known fault's entry: "[<width>x<height>] [light|dark] <where> <kind>", shown at that

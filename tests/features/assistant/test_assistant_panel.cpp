@@ -564,6 +564,30 @@ private slots:
         QVERIFY(!later.bubble()->isVisibleTo(&later));
     }
 
+    // Built before its frame shows, as the shell builds it: once laid out, its card and its
+    // button are whole, in the corner, and take the pointer; the page beside the card does.
+    void floatingButtonShowsWhole()
+    {
+        Screen s;
+        auto *fab = new FloatingAIFab(s.c, {}, &s.window);
+        fab->show();
+        settleEvents(5);
+        const QRegion mask = fab->mask();
+        const QRect card = fab->bubble()->geometry();
+        const QRect button(fab->button()->mapTo(fab, QPoint(0, 0)), fab->button()->size());
+        QVERIFY2(mask.contains(card) && card.height() > 40, qPrintable(QStringLiteral("card %1,%2 %3x%4")
+                                                                          .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
+        QVERIFY(mask.contains(button));
+        QCOMPARE(fab->geometry().bottomRight() + QPoint(21, 21), QPoint(s.window.width(), s.window.height()));
+        QVERIFY(!mask.contains(card.topLeft() - QPoint(2, 2)));
+        // A taller text (a larger font) moves the button down; the mask goes with it.
+        fab->bubble()->findChild<QLabel *>("agentWelcomeText")->setFont(QFont(QString(), 24));
+        settleEvents(5);
+        QVERIFY(fab->mask().contains(fab->bubble()->geometry()));
+        QVERIFY(fab->mask().contains(QRect(fab->button()->mapTo(fab, QPoint(0, 0)), fab->button()->size())));
+        QCOMPARE(fab->geometry().bottom() + 21, s.window.height());
+    }
+
     void taskDialogWithDictation()
     {
         Screen s;

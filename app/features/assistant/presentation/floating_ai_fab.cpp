@@ -169,14 +169,34 @@ void FloatingAIFab::place()
     adjustSize();
     if (layout())
         layout()->activate();
-    // Only the card and the button take the pointer: the page around them stays usable.
-    QRegion shown(m_button->parentWidget()->geometry());
-    if (m_bubble->isVisibleTo(this))
-        shown += m_bubble->geometry().adjusted(-12, -12, 12, 12);
-    setMask(shown);
+    updateMask();
     if (QWidget *p = parentWidget())
         move(p->width() - width() - 20, p->height() - height() - 20);
     raise();
+}
+
+void FloatingAIFab::updateMask()
+{
+    // Only the card and the button take the pointer: the page around them stays usable. The
+    // card's shadow falls below it, between it and the button; a margin around the card would
+    // hide (and take the clicks of) page texts beside it that it does not paint over.
+    QRegion shown(m_button->parentWidget()->geometry());
+    if (m_bubble->isVisibleTo(this))
+        shown += m_bubble->geometry().adjusted(0, 0, 0, 10);
+    setMask(shown);
+}
+
+bool FloatingAIFab::event(QEvent *event)
+{
+    // The card's text settles its height only once laid out at its width (first shown, a font
+    // change): the corner and the mask follow, or a mask taken before would clip the card and
+    // hide the button.
+    if (event->type() == QEvent::LayoutRequest) {
+        const bool handled = QWidget::event(event);
+        place();
+        return handled;
+    }
+    return QWidget::event(event);
 }
 
 bool FloatingAIFab::eventFilter(QObject *watched, QEvent *event)

@@ -31,10 +31,13 @@ public:
     void place();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
+    // Lets the pointer through everywhere but the card and the button, where they lie now.
+    void updateMask();
 
     ProviderContainer &m_container;
     std::function<void(QWidget *)> m_open;

@@ -6,6 +6,7 @@
 #include "support/window_fit.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,6 +62,46 @@ QList<SuperadminParishOverview> fiveParishes()
 class ConsolePageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A row's side part stands beside its main part while both fit, under it where they do
+    // not; its least width is that of the parts stacked, so a narrow list scrolls no row sideways.
+    void sideGoesUnderWhereNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("wide") << 700 << false;
+        QTest::newRow("just room") << 506 << false;
+        QTest::newRow("narrow") << 420 << true;
+    }
+    void sideGoesUnderWhereNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, under);
+        const auto part = [](int w, int h) {
+            auto *part = new QWidget;
+            auto *box = new QHBoxLayout(part);
+            box->setContentsMargins(0, 0, 0, 0);
+            auto *inside = new QWidget;
+            inside->setFixedSize(w, h);
+            box->addWidget(inside);
+            return part;
+        };
+        QWidget *main = part(300, 40);
+        QWidget *side = part(200, 30);
+        // Inside a window, as in a list: a window of its own would hold it at its layout's least.
+        QWidget window;
+        window.resize(800, 200);
+        auto *row = new console::SideOrUnderRow(main, 7, side, 2, &window);
+        row->layout()->setSpacing(6);
+        QCOMPARE(row->minimumSizeHint().width(), 300);
+        row->setGeometry(0, 0, width, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        row->layout()->activate();
+        QCOMPARE(row->isSideUnder(), under);
+        QVERIFY(side->geometry().right() < width);
+        QCOMPARE(side->y() >= main->geometry().bottom(), under);
+    }
+
     void tabFromTheQuery_data()
     {
         QTest::addColumn<QString>("tab");

@@ -97,9 +97,15 @@ QWidget *SuperadminDashboardPage::buildDiocesesTab()
     auto *column = tabColumn(page);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    titles->addWidget(label(QStringLiteral("Rejestr diecezji w Polsce (41)"), 18, true));
-    titles->addWidget(colouredLabel(
-        QStringLiteral("Rzeczywista agregacja wdrożeń, kont kurialnych i statystyk sakramentalnych KPK."), grey, 12));
+    // Wrapped, the title and its line under it: on one line they held the page wider than a
+    // narrow window.
+    QLabel *title = label(QStringLiteral("Rejestr diecezji w Polsce (41)"), 18, true);
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    QLabel *subtitle = colouredLabel(
+        QStringLiteral("Rzeczywista agregacja wdrożeń, kont kurialnych i statystyk sakramentalnych KPK."), grey, 12);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
     head->addLayout(titles, 1);
     head->addWidget(button(QStringLiteral("download"), QStringLiteral("Eksport raportu"),
                            QStringLiteral("Eksportuj rzeczywisty raport diecezjalny do CSV"),
@@ -162,11 +168,9 @@ void SuperadminDashboardPage::refreshDioceses(const QList<SuperadminParishOvervi
             line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(widget_kit::withAlpha(grey, 0.3))));
             column->addWidget(line);
         }
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("dioceseRow"));
-        row->setProperty("dioceseName", d.dioceseName);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(4, 6, 4, 6);
+        auto *facts = new QWidget;
+        auto *h = new QHBoxLayout(facts);
+        h->setContentsMargins(0, 0, 0, 0);
         auto *badge = new IconView(QStringLiteral("account_balance"), 20);
         badge->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(d.isArchdiocese ? gold : accent(dark))));
         h->addWidget(badge);
@@ -198,9 +202,9 @@ void SuperadminDashboardPage::refreshDioceses(const QList<SuperadminParishOvervi
         h->addWidget(pill(QString::number(d.registeredParishesCount) + QStringLiteral(" parafii"),
                           d.registeredParishesCount >= 1 ? green : grey));
         const QString name = d.dioceseName;
-        // The actions go under one another where the row is short of room, rather than off its end.
+        // The actions stand beside the facts, or under them where the row is short of room,
+        // rather than off its end.
         auto *actions = new WrapRow(6, 6, Qt::AlignRight);
-        h->addWidget(actions);
         actions->addWidget(button(QStringLiteral("playlist_add_check"), QStringLiteral("Przypisz"),
                             QStringLiteral("Przypisywanie parafii do diecezji"), [this, name] {
                                 AssignParishesToDioceseDialog::show(this, m_container, loadedParishes(), name);
@@ -216,6 +220,10 @@ void SuperadminDashboardPage::refreshDioceses(const QList<SuperadminParishOvervi
                                 m_tabs->setCurrentIndex(2);
                                 scheduleRefresh();
                             }));
+        auto *row = new SideOrUnderRow(facts, 1, actions, 0);
+        row->setObjectName(QStringLiteral("dioceseRow"));
+        row->setProperty("dioceseName", d.dioceseName);
+        row->setContentsMargins(4, 6, 4, 6);
         column->addWidget(row);
     }
     m_dioceseList->addWidget(new GlassCard(rows));
@@ -326,14 +334,19 @@ QWidget *SuperadminDashboardPage::buildParishesTab()
 
     auto *head = new QHBoxLayout;
     m_parishHeading = label({}, 15, true);
+    m_parishHeading->setWordWrap(true);
     head->addWidget(m_parishHeading, 1);
+    // The two buttons go under one another where the heading leaves them too little room.
+    auto *headActions = new WrapRow(8, 6, Qt::AlignRight);
     auto cleanup = [this] { handleCleanupEmptyParishes(); };
     auto *tidy = button(QStringLiteral("delete"), QStringLiteral("Porządki"),
                         QStringLiteral("Porządki na parafiach (usuń puste instancje)"), cleanup, gold);
     m_operationButtons.append({tidy, cleanup});
-    head->addWidget(tidy);
-    head->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"), QStringLiteral("Utwórz konto w systemie"),
-                           [this] { openNewAccount(false); }, std::nullopt, true));
+    headActions->addWidget(tidy);
+    headActions->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"),
+                                  QStringLiteral("Utwórz konto w systemie"), [this] { openNewAccount(false); }, std::nullopt,
+                                  true));
+    head->addWidget(headActions);
     column->addLayout(head);
     m_parishList = refreshedPart(column);
     m_parishList->setSpacing(10);
@@ -391,10 +404,8 @@ void SuperadminDashboardPage::refreshParishes(const QList<SuperadminParishOvervi
 
 QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
 {
-    auto *inner = new QWidget;
-    inner->setObjectName(QStringLiteral("parishRow"));
-    inner->setProperty("parishId", p.parishId);
-    auto *row = new QHBoxLayout(inner);
+    auto *facts = new QWidget;
+    auto *row = new QHBoxLayout(facts);
     row->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QFrame;
     bar->setFixedWidth(4);
@@ -462,7 +473,10 @@ QWidget *SuperadminDashboardPage::parishRow(const SuperadminParishOverview &p)
                               [this, parish] { ParishDataTransferDialog::show(this, m_container, parish); }, gold));
     actions->addWidget(button(QStringLiteral("refresh"), QStringLiteral("Kopie 7D"), QStringLiteral("Kopie 7D"),
                               [this, id = p.parishId] { openParish(id); }, std::nullopt, true));
-    row->addWidget(actions, 2);
+    // In a narrow window the actions go under the facts rather than past the card's edge.
+    auto *inner = new SideOrUnderRow(facts, 7, actions, 2);
+    inner->setObjectName(QStringLiteral("parishRow"));
+    inner->setProperty("parishId", p.parishId);
     return new GlassCard(inner, 14);
 }
 
@@ -612,7 +626,8 @@ QWidget *SuperadminDashboardPage::buildAccountsTab()
         scheduleRefresh();
     });
     fc->addWidget(m_accountSearch);
-    auto *chips = new QHBoxLayout;
+    // The chips and the button flow onto a further line where the card is narrow.
+    auto *chips = new WrapRow(6, 6, Qt::AlignLeft);
     const QPair<const char *, const char *> roles[] = {
         {"Wszystkie", "all"}, {"Kuria", "kuria"}, {"Proboszcz", "proboszcz"}, {"Wikariusz", "wikariusz"}, {"Admin", "superadmin"}};
     for (const auto &[text, key] : roles) {
@@ -625,10 +640,9 @@ QWidget *SuperadminDashboardPage::buildAccountsTab()
         m_roleChips << c;
         chips->addWidget(c);
     }
-    chips->addStretch(1);
     chips->addWidget(button(QStringLiteral("person_add"), QStringLiteral("Nowe konto"),
                             QStringLiteral("Utwórz nowe konto kancelaryjne"), [this] { openNewAccount(true); }));
-    fc->addLayout(chips);
+    fc->addWidget(chips);
     column->addWidget(new GlassCard(filters));
 
     m_accountHeading = label({}, 15, true);
@@ -736,39 +750,48 @@ QWidget *SuperadminDashboardPage::accountRow(const UserAccountEntry &a, const QL
 {
     const bool dark = isDark(this);
     const QColor colour = roleColour(a.role, dark);
-    auto *inner = new QWidget;
-    inner->setObjectName(QStringLiteral("accountRow"));
-    inner->setProperty("email", a.email);
-    auto *row = new QHBoxLayout(inner);
+    auto *facts = new QWidget;
+    auto *row = new QHBoxLayout(facts);
     row->setContentsMargins(0, 0, 0, 0);
     auto *avatar = new QLabel(a.name.isEmpty() ? QStringLiteral("U") : a.name.left(1).toUpper());
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 18px; font-weight: 700;")
                               .arg(cssColor(colour), cssColor(widget_kit::withAlpha(colour, 0.18))));
-    row->addWidget(avatar);
+    row->addWidget(avatar, 0, Qt::AlignTop);
+    // The names wrap: at full length they held the tab wider than a narrow window.
+    const auto wrappedLine = [](QLabel *l) {
+        l->setWordWrap(true);
+        return l;
+    };
     auto *who = new QVBoxLayout;
-    who->addWidget(label(a.name, 14, true));
+    who->addWidget(wrappedLine(label(a.name, 14, true)));
     who->addWidget(colouredLabel(a.email, grey, 12));
     row->addLayout(who, 3);
+    auto *where = new QVBoxLayout;
+    where->addWidget(wrappedLine(label(a.parishName, 12)));
+    where->addWidget(wrappedLine(colouredLabel(a.diocese, grey, 11)));
+    row->addLayout(where, 3);
+    // The role, the second factor and the transfer stand beside the names, or under them
+    // where the row is short of room.
+    auto *marks = new WrapRow(6, 6, Qt::AlignRight);
     auto *rolePill = pill(a.role, colour);
     rolePill->setObjectName(QStringLiteral("rolePill"));
     rolePill->setProperty("roleColour", colour);
-    row->addWidget(rolePill);
-    auto *where = new QVBoxLayout;
-    where->addWidget(label(a.parishName, 12));
-    where->addWidget(colouredLabel(a.diocese, grey, 11));
-    row->addLayout(where, 3);
-    row->addWidget(a.is2fa ? pill(QStringLiteral("🔒 2FA włączone"), green) : pill(QStringLiteral("🔓 Brak 2FA"), amber));
+    marks->addWidget(rolePill);
+    marks->addWidget(a.is2fa ? pill(QStringLiteral("🔒 2FA włączone"), green) : pill(QStringLiteral("🔓 Brak 2FA"), amber));
     for (const auto &p : parishes) {
         if (a.parishId && p.parishId == *a.parishId) {
             const SuperadminParishOverview parish = p;
-            row->addWidget(button(QStringLiteral("compare_arrows"), QStringLiteral("Transfer"),
-                                  QStringLiteral("Eksport / Import danych"),
-                                  [this, parish] { ParishDataTransferDialog::show(this, m_container, parish); }));
+            marks->addWidget(button(QStringLiteral("compare_arrows"), QStringLiteral("Transfer"),
+                                    QStringLiteral("Eksport / Import danych"),
+                                    [this, parish] { ParishDataTransferDialog::show(this, m_container, parish); }));
             break;
         }
     }
+    auto *inner = new SideOrUnderRow(facts, 6, marks, 0);
+    inner->setObjectName(QStringLiteral("accountRow"));
+    inner->setProperty("email", a.email);
     return new GlassCard(inner, 12);
 }
 

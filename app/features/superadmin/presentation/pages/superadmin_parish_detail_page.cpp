@@ -394,8 +394,11 @@ void SuperadminParishDetailPage::fillOwnership(QVBoxLayout *into)
     auto *top = new QHBoxLayout;
     top->addWidget(new IconView(QStringLiteral("person"), 26));
     auto *ids = new QVBoxLayout;
+    // Wrapped: a long address on one line held the tab wider than a narrow window.
     m_ownerTitle = label({}, 14, true);
+    m_ownerTitle->setWordWrap(true);
     m_ownerIds = colouredLabel({}, grey, 12);
+    m_ownerIds->setWordWrap(true);
     ids->addWidget(m_ownerTitle);
     ids->addWidget(m_ownerIds);
     top->addLayout(ids, 1);

@@ -367,6 +367,46 @@ void ProviderFollower::rebind()
 }
 
 
+SideOrUnderRow::SideOrUnderRow(QWidget *main, int mainStretch, QWidget *side, int sideStretch, QWidget *parent)
+    : QWidget(parent), m_box(new QBoxLayout(QBoxLayout::LeftToRight, this)), m_main(main), m_side(side),
+      m_mainStretch(mainStretch), m_sideStretch(sideStretch)
+{
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->addWidget(main, mainStretch);
+    m_box->addWidget(side, sideStretch);
+}
+
+QSize SideOrUnderRow::minimumSizeHint() const
+{
+    // Its least width is that of the parts one under the other.
+    const QMargins m = contentsMargins();
+    return {qMax(m_main->minimumSizeHint().width(), m_side->minimumSizeHint().width()) + m.left() + m.right(),
+            m_box->minimumSize().height() + m.top() + m.bottom()};
+}
+
+bool SideOrUnderRow::isSideUnder() const { return m_box->direction() == QBoxLayout::TopToBottom; }
+
+void SideOrUnderRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(contentsRect().width());
+}
+
+void SideOrUnderRow::arrange(int width)
+{
+    // Beside only with room for the side part on one line: squeezed to its least, its buttons
+    // stood one under another beside a column of words.
+    const bool beside = width >= m_main->minimumSizeHint().width() + m_box->spacing() + m_side->sizeHint().width();
+    const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (direction == m_box->direction())
+        return;
+    m_box->setDirection(direction);
+    // Stacked, the parts keep their heights; side by side they share the width.
+    m_box->setStretchFactor(m_main, beside ? m_mainStretch : 0);
+    m_box->setStretchFactor(m_side, beside ? m_sideStretch : 0);
+    updateGeometry();
+}
+
 KpiRow::KpiRow(QWidget *parent) : QWidget(parent), m_grid(new QGridLayout(this))
 {
     m_grid->setContentsMargins(0, 0, 0, 0);

@@ -86,6 +86,27 @@ private:
     int m_columns = 0;
 };
 
+// A main part with a side part beside it while there is room for both, the side part under
+// it (full width) where there is not: a narrow window scrolls no row sideways.
+class SideOrUnderRow : public QWidget {
+    Q_OBJECT
+public:
+    SideOrUnderRow(QWidget *main, int mainStretch, QWidget *side, int sideStretch, QWidget *parent = nullptr);
+    QSize minimumSizeHint() const override;
+    bool isSideUnder() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange(int width);
+    QBoxLayout *m_box;
+    QWidget *m_main;
+    QWidget *m_side;
+    int m_mainStretch;
+    int m_sideStretch;
+};
+
 // One key figure: title and tinted icon badge on top, the value large, the subtitle below.
 class KpiCard : public QFrame {
     Q_OBJECT
