@@ -176,6 +176,20 @@ private slots:
         QCOMPARE(ids, (QStringList{QStringLiteral("none"), QStringLiteral("own")}));
     }
 
+    // A fresh repository reads the month behind its parish: a write made while that first read
+    // is on its way still reaches the list, and the other parish's rows stay out.
+    void monthWatchSeesAWriteMadeWhileItsParishIsRead()
+    {
+        IntentionDb f;
+        auto watch = f.repository->watchMonthlyIntentions(2024, 5);
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("own"), QDate(2024, 5, 2), {},
+                                                                              QStringLiteral("p1")))));
+        QVERIFY(awaitFuture(f.repository->addIntention(IntentionDb::intention(QStringLiteral("other"), QDate(2024, 5, 2), {},
+                                                                              QStringLiteral("p2")))));
+        QTRY_VERIFY(watch->latest() && watch->latest()->size() == 1);
+        QCOMPARE(watch->latest()->first().id, QStringLiteral("own"));
+    }
+
     // The month comes in the order the rows were stored, whatever their days and parishes; the
     // deleted and the other parish's rows stay out.
     void monthWatchKeepsTheStoredOrder()

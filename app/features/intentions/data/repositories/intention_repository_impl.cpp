@@ -106,6 +106,18 @@ std::optional<QString> IntentionRepositoryImpl::loadCurrentParishId(db::Connecti
     return std::nullopt;
 }
 
+std::optional<QString> IntentionRepositoryImpl::peekCurrentParishId(db::Connection &c)
+{
+    const auto configs = c.query(QStringLiteral(
+        "SELECT id FROM parish_configurations WHERE is_deleted = 0 ORDER BY updated_at DESC LIMIT 1"));
+    if (!configs.isEmpty())
+        return configs.first().value(QStringLiteral("id")).toString();
+    const QVariant first = c.queryValue(QStringLiteral("SELECT id FROM parishes LIMIT 1"));
+    if (first.isValid() && !first.isNull())
+        return first.toString();
+    return std::nullopt;
+}
+
 QFuture<std::optional<QString>> IntentionRepositoryImpl::currentParishId()
 {
     auto self = shared_from_this();
@@ -258,57 +270,83 @@ private:
     void start()
     {
         QFuture<std::optional<QString>> resolving = m_repository->currentParishId();
-        auto resolved = [this, resolving]() mutable {
-            try {
-                m_parishId = resolving.result();
-            } catch (...) {
-                Q_EMIT failed(describeException(std::current_exception()));
-                return;
-            }
-            if (m_parishId && !m_parishId->isEmpty() && m_ensureRealtime)
-                m_ensureRealtime(*m_parishId);
-            m_started = true;
-            query();
-        };
         // A parish known already: the month's read goes to the database at once, not after
         // whatever the event loop has queued before it. Its answer comes through the loop, as
         // does a failure (no one listens to the watch while it is being made).
         if (resolving.isFinished() && !resolving.isCanceled()) {
             bool known = true;
             try {
-                (void)resolving.result();
+                m_parishId = resolving.result();
             } catch (...) {
                 known = false;
             }
             if (known) {
-                resolved();
+                resolvedParish();
+                m_started = true;
+                query();
                 return;
             }
         }
+        // Otherwise the month is read right behind the parish on the database's thread, not
+        // after the page's first layout has let the parish's answer through the event loop.
+        m_started = true;
+        query();
         auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, resolved]() mutable {
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, resolving] {
             watcher->deleteLater();
-            resolved();
+            try {
+                (void)resolving.result();
+            } catch (...) {
+                // No month without its parish: the read behind it is dropped.
+                m_started = false;
+                ++m_runs;
+                m_latest.reset();
+                Q_EMIT failed(describeException(std::current_exception()));
+            }
         });
         watcher->setFuture(resolving);
     }
+
+    void resolvedParish()
+    {
+        m_parishKnown = true;
+        if (m_parishId && !m_parishId->isEmpty() && m_ensureRealtime)
+            m_ensureRealtime(*m_parishId);
+    }
+
+    struct MonthRead {
+        std::optional<QString> parishId;
+        QList<Intention> rows;
+    };
 
     void query()
     {
         if (!m_database)
             return;
         const quint64 run = ++m_runs;
-        const auto parish = m_parishId;
+        std::optional<std::optional<QString>> parish;
+        if (m_parishKnown)
+            parish.emplace(m_parishId);
         const int year = m_year, month = m_month;
-        QFuture<QList<Intention>> rows = m_database->submit(
-            [parish, year, month](db::Connection &c) { return IntentionRepositoryImpl::monthRows(c, parish, year, month); });
-        auto *watcher = new QFutureWatcher<QList<Intention>>(this);
+        QFuture<MonthRead> rows = m_database->submit([parish, year, month](db::Connection &c) {
+            MonthRead read;
+            // The parish's own read is queued before this one and has run by now.
+            read.parishId = parish ? *parish : IntentionRepositoryImpl::peekCurrentParishId(c);
+            read.rows = IntentionRepositoryImpl::monthRows(c, read.parishId, year, month);
+            return read;
+        });
+        auto *watcher = new QFutureWatcher<MonthRead>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, rows, run]() mutable {
             watcher->deleteLater();
             if (run != m_runs)
                 return; // a newer read is on its way
             try {
-                m_latest = rows.result();
+                MonthRead read = rows.result();
+                if (!m_parishKnown) {
+                    m_parishId = read.parishId;
+                    resolvedParish();
+                }
+                m_latest = std::move(read.rows);
                 Q_EMIT delivered(*m_latest);
             } catch (...) {
                 m_latest.reset();
@@ -323,6 +361,7 @@ private:
     int m_year, m_month;
     std::function<void(const QString &)> m_ensureRealtime;
     std::optional<QString> m_parishId;
+    bool m_parishKnown = false;
     std::optional<QList<Intention>> m_latest;
     bool m_started = false;
     quint64 m_runs = 0;

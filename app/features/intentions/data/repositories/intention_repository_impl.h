@@ -50,6 +50,8 @@ public:
     // written from it), else the first parishes row.
     QFuture<std::optional<QString>> currentParishId();
     static std::optional<QString> loadCurrentParishId(db::Connection &c);
+    // The id loadCurrentParishId gives, read only: for a read queued behind it.
+    static std::optional<QString> peekCurrentParishId(db::Connection &c);
 
     // Reads of one month's rows, as the monthly watch runs them.
     static QList<Intention> monthRows(db::Connection &c, const std::optional<QString> &parishId, int year, int month);

@@ -17,6 +17,7 @@
 #include "base/config/test_mode.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,6 +52,42 @@ const ButtonMetrics &buttonMetrics()
     }();
     return metrics;
 }
+
+// A word-wrapped label whose height the day's layouts ask for the same few widths again and
+// again: each answer of a plain label shapes its text anew, so the latest answers are kept
+// until the text, font, style or margins change.
+class MeasuredLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override
+    {
+        if (m_measured != text()) {
+            m_heights.clear();
+            m_measured = text();
+        }
+        for (const auto &[w, h] : m_heights)
+            if (w == width)
+                return h;
+        const int height = QLabel::heightForWidth(width);
+        if (m_heights.size() == 4)
+            m_heights.removeFirst();
+        m_heights.append({width, height});
+        return height;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::ContentsRectChange)
+            m_heights.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QString m_measured;
+    mutable QList<std::pair<int, int>> m_heights;
+};
 
 QFuture<bool> askDelete(QWidget *context)
 {
@@ -110,7 +147,7 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_description = new QLabel(intention.description);
+    m_description = new MeasuredLabel(intention.description);
     m_description->setObjectName(QStringLiteral("intentionDescription"));
     m_description->setWordWrap(true);
     QFont df = m_description->font();
