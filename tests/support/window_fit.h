@@ -7,14 +7,18 @@
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStyle>
 #include <QString>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <cmath>
 
 // What of `root` does not fit its size, or empty: its layout asks for more room than it has,
 // or a shown widget outside any scroll area reaches past its edge (it would be cut off rather
@@ -221,6 +225,23 @@ inline QStringList cutTextIn(QWidget *root)
                           .arg(has)
                           .arg(needed);
     }
+    // A list's column titles: each needs its width and the header's margins in its column.
+    for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
+        if (!header->isVisibleTo(root) || !header->model() || header->size().isEmpty())
+            continue;
+        const QFontMetricsF metrics(header->font());
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+                continue;
+            const QString title = header->model()->headerData(i, header->orientation()).toString();
+            if (title.isEmpty())
+                continue;
+            const int needed = int(std::ceil(metrics.horizontalAdvance(title))) + margins;
+            if (header->sectionSize(i) < needed)
+                faults << QStringLiteral("column \"%1\" %2 wide, needs %3").arg(title.left(40)).arg(header->sectionSize(i)).arg(needed);
+        }
+    }
     return faults;
 }
 
@@ -237,4 +258,44 @@ inline QStringList sidewaysScrollIn(QWidget *root)
             faults << QStringLiteral("QScrollArea \"%1\" hides %2 px sideways").arg(area->objectName()).arg(hidden);
     }
     return faults;
+}
+
+// The first message of a refused form (the topmost line named as a fault's: "fieldError",
+// "formErrorBox", "amountError")
+// when it is not wholly in view inside the scroll areas around it; empty when it is, or when
+// none shows.
+inline QString hiddenFaultMessageIn(QWidget *root)
+{
+    QLabel *first = nullptr;
+    int firstY = 0;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        const QString name = label->objectName();
+        if (!name.contains(QLatin1String("error"), Qt::CaseInsensitive))
+            continue;
+        if (!label->isVisibleTo(root) || label->text().trimmed().isEmpty() || label->size().isEmpty())
+            continue;
+        const int y = label->mapTo(root, QPoint(0, 0)).y();
+        if (!first || y < firstY) {
+            first = label;
+            firstY = y;
+        }
+    }
+    if (!first)
+        return {};
+    for (QWidget *p = first->parentWidget(); p && p != root; p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p);
+        if (!area)
+            continue;
+        const QRect shown(first->mapTo(area->viewport(), QPoint(0, 0)), first->size());
+        if (!area->viewport()->rect().contains(shown))
+            return QStringLiteral("message \"%1\" at %2,%3 %4×%5 outside its scroll's %6×%7")
+                .arg(first->text().left(40))
+                .arg(shown.x())
+                .arg(shown.y())
+                .arg(shown.width())
+                .arg(shown.height())
+                .arg(area->viewport()->width())
+                .arg(area->viewport()->height());
+    }
+    return {};
 }

@@ -22,6 +22,7 @@
 #include "features/settings/presentation/dialogs/biometric_account_setup_dialog.h"
 #include "features/settings/presentation/dialogs/parish_image_dialogs.h"
 #include "features/settings/presentation/dialogs/priests_management_dialog.h"
+#include "features/baptisms/presentation/providers/baptism_providers.h"
 #include "features/baptisms/presentation/widgets/baptism_form_dialog.h"
 #include "features/confirmations/presentation/widgets/confirmation_form_dialog.h"
 #include "features/dashboard/presentation/providers/dashboard_providers.h"
@@ -64,6 +65,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QDirIterator>
@@ -75,6 +77,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -83,9 +86,11 @@ using Opener = std::function<void(ProviderContainer &, QWidget *)>;
 const QString parishId = QStringLiteral("fit_parish");
 
 // Every page the side menu, the palette and the links reach, one for each route of the
-// program (a path's parameter given a record of the fixture).
+// program (a path's parameter given a record of the fixture). The baptisms come first, while
+// the fixture's parish is current: the dashboard's warm-up sets up a parish of its own, and
+// the register would then show that parish's empty book instead of the fixture's rows.
 const char *const locations[] = {
-    "/", "/intentions", "/analytics", "/printouts", "/printouts/pdf-preview", "/baptisms", "/first-communions",
+    "/baptisms", "/", "/intentions", "/analytics", "/printouts", "/printouts/pdf-preview", "/first-communions",
     "/confirmations", "/marriages", "/funerals", "/families", "/families/analytics", "/families/pastoral-visits",
     "/families/fam-1", "/help", "/marketing", "/newsletter-editor", "/fundraising", "/fundraising/camp-1", "/offerings",
     "/settings", "/settings/audit-logs", "/settings/dev-tools", "/settings/masses", "/settings/masses/add",
@@ -239,6 +244,16 @@ struct FitFixture : WiredContainer {
         family.id = QStringLiteral("fam-1");
         family.familyName = QStringLiteral("Kowalscy");
         awaitFuture(families::familyRepositoryProvider(c())->addFamily(family));
+        // A register with a row shows its table and the titles of its columns.
+        baptisms::Baptism act;
+        act.id = QStringLiteral("bap-1");
+        act.parishId = parishId;
+        act.baptismNumber = QStringLiteral("124/2026");
+        act.baptizedFirstName = QStringLiteral("Aleksandra");
+        act.baptizedLastName = QStringLiteral("Wiśniewska");
+        act.baptismDate = db::DateTime(QDate(2026, 5, 4).startOfDay());
+        act.birthPlace = QStringLiteral("Łódź");
+        awaitFuture(baptisms::baptismRepositoryProvider(c())->add(act));
         fundraising::FundraisingCampaign campaign;
         campaign.id = QStringLiteral("camp-1");
         campaign.parishId = parishId;
@@ -667,6 +682,16 @@ QList<std::pair<QString, Opener>> dialogs()
     };
 }
 
+// Forms filled as the office fills them but for one value that is refused, by dialog.
+const std::map<QString, std::function<void(QWidget *)>> wrongValues = {
+    {QStringLiteral("intention"),
+     [](QWidget *form) {
+         form->findChild<QPlainTextEdit *>(QStringLiteral("intentionDescription"))->setPlainText(QStringLiteral("Za śp. Jana Kowalskiego"));
+         form->findChild<QLineEdit *>(QStringLiteral("intentionOrderedBy"))->setText(QStringLiteral("Anna Kowalska"));
+         form->findChild<QLineEdit *>(QStringLiteral("intentionAmount"))->setText(QStringLiteral("abc"));
+     }},
+};
+
 // The dialog classes of the program: every class of app/ declared as an AppDialog or a QDialog.
 QStringList dialogClassesInSources()
 {
@@ -809,6 +834,17 @@ private Q_SLOTS:
                     }
                     f.settle();
                 }
+                // A register with rows is judged with its table shown, its column titles too.
+                if (location == QLatin1String("/baptisms")) {
+                    if (!QTest::qWaitFor([&] {
+                            const QList<QTableView *> tables = f.window->findChildren<QTableView *>();
+                            return std::any_of(tables.cbegin(), tables.cend(), [&](QTableView *t) { return t->isVisibleTo(f.window); });
+                        }, 15000)) {
+                        faults << location + QStringLiteral(": its rows did not show");
+                        return;
+                    }
+                    f.settle();
+                }
             } catch (const std::exception &e) {
                 faults << location + QStringLiteral(": threw ") + QString::fromUtf8(e.what());
                 return;
@@ -901,6 +937,11 @@ private Q_SLOTS:
                 if (!QRect(QPoint(0, 0), f.window->size()).contains(box))
                     faults << where + QStringLiteral(": at %1,%2 %3×%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
                 faults << readabilityFaults(where, host, dialog);
+                // The frame's header row stands above the content with or without a title: a
+                // form that writes its own title in the content leaves a blank strip there.
+                for (AppDialog *frame : host->findChildren<AppDialog *>())
+                    if (frame->isVisibleTo(host) && frame->titleLabel()->text().trimmed().isEmpty())
+                        faults << where + QStringLiteral(": a dialog frame with no title, a blank strip over its content");
                 keepShot(host, size, dark, where);
             };
             judgeShown(name);
@@ -911,16 +952,27 @@ private Q_SLOTS:
                 f.settle();
                 judgeShown(where);
             }
-            // Saved as it opened (blank): a form that refuses shows its reasons, and must
-            // still fit and read with them.
-            if (QAbstractButton *save = host->mainAction(); save && save->isEnabled()) {
+            // Saved as it opened (blank), and with a wrong value where one is typed: a form
+            // that refuses shows its reasons, the first of them in view, and must still fit
+            // and read with them.
+            const auto refused = [&](const QString &where) {
+                QAbstractButton *save = host->mainAction();
+                if (!save || !save->isEnabled())
+                    return;
                 save->click();
                 f.settle();
-                if (f.shownHost() == host) {
-                    const QString where = name + QStringLiteral(" after a refused save");
-                    names << where;
-                    judgeShown(where);
-                }
+                if (f.shownHost() != host)
+                    return;
+                names << where;
+                judgeShown(where);
+                if (const QString hidden = hiddenFaultMessageIn(host->content()); !hidden.isEmpty())
+                    faults << where + QStringLiteral(": ") + hidden;
+            };
+            refused(name + QStringLiteral(" after a refused save"));
+            if (const auto wrong = wrongValues.find(name); wrong != wrongValues.end()) {
+                wrong->second(host->content());
+                f.settle();
+                refused(name + QStringLiteral(" after a refused value"));
             }
             // Dialogs opened from this one (a confirmation) close with it.
             while (ModalDialogHost *top = f.shownHost()) {

@@ -4,9 +4,18 @@
 #include "support/await_future.h"
 #include "support/registry.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace marketing {
+
+// The program's own store of preferences, a settings file, in place of the one in memory.
+void onDisk(HubFixture &f, const QString &file)
+{
+    f.c.overrideWithValue<Preferences>(preferencesProvider, std::make_shared<SettingsPreferences>(file));
+    f.c.invalidate(preferencesProvider);
+}
 
 class MarketingHubTest : public QObject {
     Q_OBJECT
@@ -253,6 +262,29 @@ private slots:
         QCOMPARE(f.emails(), QStringList{"ala@x.pl"});
         QVERIFY(f.prefs->getString(QStringLiteral("sorvia_marketing_subscribers_cache_v1_u1_p1")).has_value());
         UserSessionResetService::unregisterStep(QStringLiteral("marketingHubProvider"));
+    }
+
+    // The office's subscribers are in the settings file on disk: the next start of the program
+    // (a new container over that file) shows them again.
+    void subscribersSurviveARestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sorvia.ini"));
+        {
+            HubFixture f;
+            onDisk(f, file);
+            f.loaded();
+            f.hub().addSubscriber(QStringLiteral("ala@x.pl"), QStringLiteral("Ala Nowak"), QStringLiteral("Schola"));
+            QTest::qWait(20);
+        }
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("ala@x.pl"));
+        HubFixture g;
+        onDisk(g, file);
+        g.loaded();
+        QCOMPARE(g.emails(), QStringList{"ala@x.pl"});
+        QCOMPARE(g.state().subscribers.first().value(QStringLiteral("group")).toString(), QStringLiteral("Schola"));
     }
 
     // One unreadable entry: the sound one loads, and neither the syncs nor the saves of the

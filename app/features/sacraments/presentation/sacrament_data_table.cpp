@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <numeric>
 #include <optional>
 
 using widget_kit::withAlpha;
@@ -194,7 +195,8 @@ protected:
         const int right = last ? (m_table->m_scrolls ? m.inset + m.gap : m.inset) : m.gap;
         const QRect text = rect.adjusted(0, 0, -right, 0);
         p->save();
-        p->setFont(headerFont(theme, m_table->m_compact));
+        // The font the columns were measured in (the table's layout sets it).
+        p->setFont(font());
         p->setPen(withAlpha(theme.colors.heading, 0.7));
         const QString title = model()->headerData(logicalIndex, Qt::Horizontal).toString();
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
@@ -570,22 +572,78 @@ void SacramentDataTableBase::updateCompact()
     m_header->setFixedHeight(m_header->sizeHint().height());
 }
 
+QList<int> SacramentDataTableBase::dataColumnWidths(const QList<int> &needs, int width)
+{
+    const qsizetype n = needs.size();
+    QList<int> out(n, 0);
+    if (n == 0)
+        return out;
+    // The columns whose need passes an equal share of what the others leave take their need;
+    // the rest share what is left equally.
+    QList<bool> takesNeed(n, false);
+    int rest = width;
+    qsizetype sharing = n;
+    for (bool changed = true; changed && sharing > 0;) {
+        changed = false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (!takesNeed[i] && qint64(needs[i]) * sharing > rest) {
+                takesNeed[i] = true;
+                rest -= needs[i];
+                --sharing;
+                changed = true;
+            }
+    }
+    qsizetype done = 0;
+    int used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (takesNeed[i]) {
+            out[i] = needs[i];
+            continue;
+        }
+        ++done;
+        const int upTo = int(std::floor(qreal(rest) * done / sharing));
+        out[i] = upTo - used;
+        used = upTo;
+    }
+    return out;
+}
+
 void SacramentDataTableBase::layoutColumns()
 {
-    const int columns = int(m_model->columns().size());
+    const QStringList titles = m_model->columns();
+    const int columns = int(titles.size());
     if (columns == 0)
         return;
     const Metrics m = metrics();
+    const QFont font = headerFont(themeOf(this), m_compact);
+    if (m_header->font() != font)
+        m_header->setFont(font);
+    // What each column needs to show its title whole (and the actions their three buttons),
+    // with the gap after it.
+    // (Rounded up: a title a fraction of a pixel wider than its room is cut short.)
+    const QFontMetricsF metrics(font);
+    const int actions = actionsColumn();
+    QList<int> needs;
+    for (int i = 0; i < columns; ++i) {
+        const int title = int(std::ceil(metrics.horizontalAdvance(titles[i]))) + 1;
+        const int content = qMax(title, i + 1 == actions ? 3 * actionButton : 0);
+        needs << content + m.gap;
+    }
     const int available = m_view->viewport()->width();
-    const int minimum = minimumTableWidth(columns, m_compact);
-    m_scrolls = available < minimum;
-    const int tableWidth = qMax(available, minimum);
-    const qreal data = qreal(tableWidth - 2 * m.inset - m.checkboxWidth) / columns;
+    const int frame = 2 * m.inset + m.checkboxWidth;
+    // Data columns share the table equally while every title fits; one that would be cut takes
+    // what it needs from the others, and when all of them need more than there is, the table
+    // grows and scrolls.
+    int tableWidth = qMax(available, minimumTableWidth(columns, m_compact));
+    const QList<int> widths = dataColumnWidths(needs, tableWidth - frame);
+    tableWidth = qMax(tableWidth, frame + int(std::accumulate(widths.cbegin(), widths.cend(), 0)));
+    m_scrolls = available < tableWidth;
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     m_header->resizeSection(0, m.inset + m.checkboxWidth);
     int used = m.inset + m.checkboxWidth;
     for (int i = 1; i <= columns; ++i) {
-        const int w = i == columns ? tableWidth - used : int(std::floor(data * i)) - int(std::floor(data * (i - 1)));
+        // The last column reaches to the table's end, its inset included.
+        const int w = i == columns ? tableWidth - used : widths[i - 1];
         m_header->resizeSection(i, w);
         used += w;
     }
@@ -667,6 +725,14 @@ void SacramentDataTableBase::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     updateCompact();
     layoutColumns();
+}
+
+void SacramentDataTableBase::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Another theme brings other type: the titles are measured again.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        layoutColumns();
 }
 
 void SacramentDataTableBase::showEvent(QShowEvent *event)

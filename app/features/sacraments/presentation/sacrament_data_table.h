@@ -34,6 +34,10 @@ public:
     static Metrics metricsFor(bool compact);
     // (columns + 1) × 80 + 2 × inset.
     static int minimumTableWidth(int columns, bool compact);
+    // The widths of the data columns in `width`: equal while each column's need fits its
+    // share; a column that needs more takes its need and the others share the rest. When the
+    // needs pass the width, each column has its need (their sum is then more than `width`).
+    static QList<int> dataColumnWidths(const QList<int> &needs, int width);
     // The header's vertical inset: 6 compact; wide by the available height.
     static int headerVerticalInset(bool compact, int availableHeight);
     static constexpr int loadMoreThreshold = 200;
@@ -89,6 +93,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class SacramentTableView;

@@ -142,6 +142,62 @@ private Q_SLOTS:
         QCOMPARE(h->length(), qMax(width, 592));
     }
 
+    // Equal shares while every title fits; a title that would be cut takes its need from the
+    // columns with room to spare; needs past the width are each met (the table then grows).
+    void columnWidthsByNeed_data()
+    {
+        QTest::addColumn<QList<int>>("needs");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("all fit: equal") << QList<int>{50, 60, 70} << 300 << QList<int>{100, 100, 100};
+        QTest::newRow("one long title") << QList<int>{50, 160, 50, 60} << 400 << QList<int>{80, 160, 80, 80};
+        QTest::newRow("a second one once the first has taken its room")
+            << QList<int>{150, 130, 20, 20} << 400 << QList<int>{150, 130, 60, 60};
+        QTest::newRow("more than there is") << QList<int>{120, 130, 140} << 300 << QList<int>{120, 130, 140};
+    }
+    void columnWidthsByNeed()
+    {
+        QFETCH(QList<int>, needs);
+        QFETCH(int, width);
+        QFETCH(QList<int>, widths);
+        QCOMPARE(SacramentDataTableBase::dataColumnWidths(needs, width), widths);
+    }
+
+    // The register's own titles read whole in the header, in a wide window and in one where
+    // the table scrolls sideways.
+    void titlesReadWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1030") << 1030;
+        QTest::newRow("520, scrolling") << 520;
+    }
+    void titlesReadWhole()
+    {
+        QFETCH(int, width);
+        UiKitWindow w(1280, 800);
+        Page page;
+        page.items = records(2);
+        auto p = page.params(false);
+        p.columns = {"Numer Aktu", "Ochrzczony", "Data chrztu", "Miejsce urodzenia", "Szafarz", "Akcje"};
+        p.cellsBuilder = [](const Rec &r) {
+            return QList<SacramentTableCell>{SacramentTableCell::plain(r.id), SacramentTableCell::plain(r.name), {}, {}, {},
+                                             SacramentTableCell::actions()};
+        };
+        auto *table = new SacramentDataTable<Rec>(p);
+        page.table = table;
+        w.layout->addWidget(table, 0, Qt::AlignLeft);
+        w.showEmpty();
+        table->setFixedWidth(width);
+        UiKitWindow::settle();
+        QHeaderView *h = table->view()->horizontalHeader();
+        // The title's room in its column is all but the gap after it.
+        const QFontMetricsF metrics(h->font());
+        for (int i = 1; i < h->count(); ++i)
+            QVERIFY2(h->sectionSize(i) - 12 >= metrics.horizontalAdvance(p.columns[i - 1]), qPrintable(p.columns[i - 1]));
+        QCOMPARE(h->sectionSize(6) >= 3 * 32, true);
+        QCOMPARE(table->scrollsHorizontally(), width < 600);
+    }
+
     void headerBoxFollowsTheSelection()
     {
         UiKitWindow w(1000, 700);

@@ -386,6 +386,15 @@ void AuditLogsPage::updateList()
         return;
     }
     m_model.setEntries(list->value().value_or(QList<AuditLogEntry>()));
+    // The last column fills what is left, but never below its title (in the header's font as
+    // styled by now): a narrow window scrolls the table sideways rather than cut it. The
+    // stretched column takes a new least width only when it is stretched again.
+    QHeaderView *header = m_table->horizontalHeader();
+    if (const int least = header->sectionSizeHint(AuditLogTableModel::DetailsColumn); least != header->minimumSectionSize()) {
+        header->setMinimumSectionSize(least);
+        header->setStretchLastSection(false);
+        header->setStretchLastSection(true);
+    }
     for (int row = 0; row < m_model.rowCount(); ++row) {
         const AuditLogEntry &entry = m_model.entries().at(row);
         m_table->setIndexWidget(m_model.index(row, AuditLogTableModel::ActionColumn), badgeLabel(entry.action)->parentWidget());

@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -313,7 +314,10 @@ void SideMenu::rebuild()
 void SideMenu::navigate(const QString &target, SideMenuItem *item)
 {
     Q_EMIT closeDrawerRequested();
-    if (item->isSelected() || !m_router)
+    // An entry is marked on the pages under it too (a preview under the printouts); from there
+    // it leads back to its own page, and only on that page does it stay put.
+    const bool here = item->isSelected() && (QUrl(m_location).path() == target || target == QLatin1String("/"));
+    if (here || !m_router)
         return;
     snackBarMessengerProvider(m_container).hideCurrent();
     m_router->go(target);

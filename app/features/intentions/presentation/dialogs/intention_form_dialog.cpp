@@ -58,11 +58,12 @@ QLabel *heading(const QString &text)
 
 QString dotted(const QDateTime &d) { return d.date().toString(QStringLiteral("dd.MM.yyyy")); }
 
-// The hidden line under a field that names its fault.
-QLabel *fieldErrorLine(const QString &name, const QColor &color)
+// The hidden line under a field that names its fault (the name the kit's reveal of a refused
+// form looks for).
+QLabel *fieldErrorLine(const QColor &color)
 {
     auto *line = new QLabel;
-    line->setObjectName(name);
+    line->setObjectName(QStringLiteral("fieldError"));
     line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     line->hide();
@@ -107,17 +108,9 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(12);
 
-    auto *head = new QHBoxLayout;
-    auto *icon = new QLabel;
-    icon->setPixmap(sorviaIcon(isEditing() ? QStringLiteral("edit") : QStringLiteral("add_circle_outline"), colors.primary, 24));
-    m_title = new QLabel(isEditing() ? QStringLiteral("Edytuj intencję") : QStringLiteral("Dodaj intencję mszalną"));
-    m_title->setObjectName(QStringLiteral("intentionFormTitle"));
-    QFont tf = m_title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.25);
-    m_title->setFont(tf);
-    head->addWidget(icon);
-    head->addWidget(m_title, 1);
+    // The title and its mark lie in the frame's own header; the fill-in aids in one row under it.
+    auto *aids = new QHBoxLayout;
+    aids->setSpacing(12);
     if (!isEditing()) {
         m_quickFill = new QPushButton(QIcon(sorviaIcon(QStringLiteral("auto_awesome"), colors.primary, 18)),
                                       QStringLiteral("Autouzupełnianie"));
@@ -128,13 +121,15 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
                                        [this](const QString &t) { m_amount->setText(t); }};
             showQuickFill(this, m_form, fields, m_day);
         });
-        head->addWidget(m_quickFill);
     }
-    l->addLayout(head);
 
-    l->addWidget(new InlineDictationButton(
-        container, QStringLiteral("intention"), [this](const DictationFieldMap &f) { applyDictatedFields(f); },
-        [this] { undoDictation(); }, QStringLiteral("Dyktuj treść intencji mszalnej")));
+    aids->addWidget(new InlineDictationButton(
+                        container, QStringLiteral("intention"), [this](const DictationFieldMap &f) { applyDictatedFields(f); },
+                        [this] { undoDictation(); }, QStringLiteral("Dyktuj treść intencji mszalnej")),
+                    1);
+    if (m_quickFill)
+        aids->addWidget(m_quickFill);
+    l->addLayout(aids);
 
     m_body = new QStackedWidget;
     auto *progress = new QProgressBar;
@@ -172,7 +167,7 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(4);
     tl->addWidget(m_pickerMark);
-    m_timeError = fieldErrorLine(QStringLiteral("fieldError"), colors.error);
+    m_timeError = fieldErrorLine(colors.error);
     tl->addWidget(m_timeError);
     fl->addWidget(timeField);
 
@@ -284,7 +279,7 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     al->addWidget(m_amount);
-    m_amountError = fieldErrorLine(QStringLiteral("amountError"), colors.error);
+    m_amountError = fieldErrorLine(colors.error);
     al->addWidget(m_amountError);
     m_amountMark = new AiFieldHighlight(amountRow);
     fl->addWidget(m_amountMark);
@@ -340,7 +335,12 @@ IntentionFormDialog::IntentionFormDialog(ProviderContainer &container, const QDa
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     ModalDialogHost::setMainAction(m_save);
 
-    auto *frame = new AppDialog(QString(), content, {cancel, m_save}, 640, 760);
+    auto *frame = new AppDialog(isEditing() ? QStringLiteral("Edytuj intencję") : QStringLiteral("Dodaj intencję mszalną"),
+                                content, {cancel, m_save}, 640, 760);
+    m_title = frame->titleLabel();
+    m_title->setObjectName(QStringLiteral("intentionFormTitle"));
+    frame->setTitleIcon(isEditing() ? QStringLiteral("edit") : QStringLiteral("add_circle_outline"), colors.primary);
+
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);

@@ -107,6 +107,18 @@ private Q_SLOTS:
         QCOMPARE(f.router().currentLocation(), QString("/baptisms"));
     }
 
+    // An entry marked for a page under it (the printouts' preview) leads back to its own page.
+    void markedEntryLeavesThePageUnderIt()
+    {
+        ShellFixture f;
+        f.router().go("/printouts/pdf-preview");
+        f.show(1280);
+        SideMenuItem *printouts = scaffold(f)->sideMenu()->item("side_menu_printouts");
+        QVERIFY(printouts->isSelected());
+        QTest::mouseClick(printouts, Qt::LeftButton);
+        QCOMPARE(f.router().currentLocation(), QString("/printouts"));
+    }
+
     // The slide frees itself when it ends: closing afterwards (a tap outside, an entry) and
     // closing or reopening while it runs must not touch a freed slide.
     void drawerSlidesOpenAndClosed()
