@@ -57,10 +57,14 @@ bool clearEarlierRuns(PgConnection &conn, benchmark::State &state)
         "DELETE FROM private.parish_backup_payloads WHERE backup_id IN "
         "(SELECT id FROM public.parish_daily_backups WHERE parish_id = 'bench-parish'); "
         "DELETE FROM public.parish_daily_backups WHERE parish_id = 'bench-parish'; "
-        "DELETE FROM public.audit_logs; DELETE FROM private.realtime_changes; "
+        "DELETE FROM public.audit_logs; DELETE FROM private.realtime_changes; DELETE FROM public.bench_plain_snapshots; "
         "SET session_replication_role = origin");
     if (cleared)
         cleared = conn.command("VACUUM ANALYZE public.baptisms");
+    // What the run before left in the shared buffers and the log is written out here, not in
+    // the next timed run: else a checkpoint falls into whichever run crosses its threshold.
+    if (cleared)
+        cleared = conn.command("CHECKPOINT");
     state.ResumeTiming();
     if (!cleared) {
         std::fprintf(stderr, "%s\n", qPrintable(cleared.error().message));
@@ -103,9 +107,10 @@ void snapshotThenRestore(benchmark::State &state)
 
 // The least SQL that leaves what a snapshot and a restore leave: the live rows as one JSON
 // document (in the order of their ids, so its checksum is the same for the same rows) with its
-// checksum and size, stored twice (the snapshot, then the one taken before the
-// restore), and every row written again from the stored document. Left out: the operator's
-// checks, the tombstoning of rows the snapshot lacks (none here), the incident and audit rows.
+// checksum and size, stored twice in a table of the database as the snapshots are (the
+// snapshot, then the one taken before the restore; a temporary table would keep neither), and
+// every row written again from the stored document. Left out: the operator's checks, the
+// tombstoning of rows the snapshot lacks (none here), the incident and audit rows.
 void plainCopyOutAndBack(benchmark::State &state)
 {
     auto conn = connect(state);
@@ -115,13 +120,13 @@ void plainCopyOutAndBack(benchmark::State &state)
         if (!clearEarlierRuns(*conn, state))
             break;
         const auto done = conn->command(
-            "BEGIN; CREATE TEMP TABLE snaps (rows jsonb, size bigint, sum text) ON COMMIT DROP; "
-            "INSERT INTO snaps SELECT j, octet_length(j::text), md5(j::text) FROM (SELECT jsonb_agg(to_jsonb(t) ORDER BY t.id) AS j "
+            "BEGIN; "
+            "INSERT INTO public.bench_plain_snapshots SELECT j, octet_length(j::text), md5(j::text) FROM (SELECT jsonb_agg(to_jsonb(t) ORDER BY t.id) AS j "
             "FROM public.baptisms t WHERE parish_id = 'bench-parish' AND NOT is_deleted) d; "
-            "INSERT INTO snaps SELECT j, octet_length(j::text), md5(j::text) FROM (SELECT jsonb_agg(to_jsonb(t) ORDER BY t.id) AS j "
+            "INSERT INTO public.bench_plain_snapshots SELECT j, octet_length(j::text), md5(j::text) FROM (SELECT jsonb_agg(to_jsonb(t) ORDER BY t.id) AS j "
             "FROM public.baptisms t WHERE parish_id = 'bench-parish' AND NOT is_deleted) d; "
             "UPDATE public.baptisms b SET notes = r.notes, revision = b.revision + 1 "
-            "FROM (SELECT rows FROM snaps LIMIT 1) s, jsonb_populate_recordset(NULL::public.baptisms, s.rows) r "
+            "FROM (SELECT rows FROM public.bench_plain_snapshots LIMIT 1) s, jsonb_populate_recordset(NULL::public.baptisms, s.rows) r "
             "WHERE b.id = r.id; COMMIT");
         if (!done) {
             std::fprintf(stderr, "%s\n", qPrintable(done.error().message));
@@ -194,6 +199,9 @@ int main(int argc, char **argv)
                        .toJson(QJsonDocument::Compact);
         if (!(*conn)->command("INSERT INTO public.parish_configurations (id, name) VALUES ('bench-target', 'Cel'), "
                               "('bench-plain', 'Kopia')"))
+            return 1;
+        // The floor's snapshots, stored as the program's are.
+        if (!(*conn)->command("CREATE TABLE public.bench_plain_snapshots (rows jsonb, size bigint, sum text)"))
             return 1;
     }
     benchmark::RegisterBenchmark("SnapshotThenRestore/100k", snapshotThenRestore)

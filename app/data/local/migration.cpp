@@ -253,10 +253,33 @@ const QStringList &importJournalSql()
                        "parish_id TEXT, label TEXT NOT NULL, started_at INTEGER NOT NULL, "
                        "state TEXT NOT NULL DEFAULT 'stored')"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_import_runs_table ON import_runs (table_name, parish_id, started_at)"),
+        // Keyed by the run and the order of writing, not by the record: the records' ids are
+        // random, and an index over them would be written at a random page for every row of a
+        // large import. The run's writer keeps each record to one row.
         QStringLiteral("CREATE TABLE IF NOT EXISTS import_run_rows (run_id TEXT NOT NULL, record_id TEXT NOT NULL, "
-                       "previous_json TEXT, PRIMARY KEY (run_id, record_id))"),
+                       "previous_json TEXT)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_import_run_rows_run ON import_run_rows (run_id)"),
     };
     return sql;
+}
+
+// A journal of an earlier version, keyed by (run, record), takes the new shape with its rows in
+// their order, so the runs it holds can still be undone.
+void reshapeImportJournal(Connection &connection)
+{
+    const QString sql = connection
+                            .queryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = "
+                                                       "'import_run_rows'"))
+                            .toString();
+    if (!sql.contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive))
+        return;
+    connection.transaction([&] {
+        connection.execute(QStringLiteral("ALTER TABLE import_run_rows RENAME TO import_run_rows_keyed"));
+        connection.execute(importJournalSql().at(2));
+        connection.execute(QStringLiteral("INSERT INTO import_run_rows (run_id, record_id, previous_json) "
+                                          "SELECT run_id, record_id, previous_json FROM import_run_rows_keyed ORDER BY rowid"));
+        connection.execute(QStringLiteral("DROP TABLE import_run_rows_keyed"));
+    });
 }
 
 void ensureLocalTables(Connection &connection)
@@ -268,6 +291,7 @@ void ensureLocalTables(Connection &connection)
     for (const IndexDef &index : creationIndexes())
         if (QByteArrayView(index.name) == QByteArrayView("idx_sync_outbox_record"))
             connection.execute(index.createSql());
+    reshapeImportJournal(connection);
     for (const QString &statement : importJournalSql())
         connection.execute(statement);
 }

@@ -62,7 +62,7 @@ private Q_SLOTS:
             for (const IndexDef &index : creationIndexes())
                 expectedIndexes << QString::fromLatin1(index.name);
             QCOMPARE(expectedIndexes.size(), 20);
-            expectedIndexes << QStringLiteral("idx_import_runs_table");
+            expectedIndexes << QStringLiteral("idx_import_runs_table") << QStringLiteral("idx_import_run_rows_run");
             QCOMPARE(names(c, QStringLiteral("index")), expectedIndexes);
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
             QCOMPARE(c.queryValue(QStringLiteral("PRAGMA busy_timeout")).toInt(), 15000);

@@ -422,6 +422,82 @@ private Q_SLOTS:
         QVERIFY(!awaitFuture(again.lastImport(QStringLiteral("p1"))).has_value());
     }
 
+    // One run writes the same acts in two batches: the journal keeps each act once, with the
+    // state it had before the run, and the undo goes back to it.
+    void anActWrittenTwiceByOneRunIsUndoneToItsStateBefore()
+    {
+        Store s;
+        const Baptism kept = act(QStringLiteral("a"), QStringLiteral("1/2024"));
+        QCOMPARE(awaitFuture(s.local.importWithStats({kept})).created, 1);
+        const QList<Baptism> before = awaitFuture(s.local.fetchAll(QStringLiteral("p1")));
+        const QString run = QStringLiteral("run-1");
+        Baptism changed = kept, added = act(QStringLiteral("b"), QStringLiteral("2/2024"));
+        changed.notes = QStringLiteral("pierwszy plik");
+        QCOMPARE(awaitFuture(s.local.importWithStats({changed, added}, run, QStringLiteral("chrzty"))), (ImportStats{1, 1, 0}));
+        changed.notes = QStringLiteral("drugi plik");
+        added.notes = QStringLiteral("drugi plik");
+        QCOMPARE(awaitFuture(s.local.importWithStats({changed, added}, run, QStringLiteral("chrzty"))), (ImportStats{0, 2, 0}));
+
+        const auto journal = s.rows(QStringLiteral("SELECT record_id, previous_json IS NULL AS created FROM import_run_rows "
+                                                   "WHERE run_id = ? ORDER BY rowid"),
+                                    {run});
+        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal[0].value(QStringLiteral("record_id")).toString(), QStringLiteral("a"));
+        QVERIFY(!journal[0].value(QStringLiteral("created")).toBool());
+        QCOMPARE(journal[1].value(QStringLiteral("record_id")).toString(), QStringLiteral("b"));
+        QVERIFY(journal[1].value(QStringLiteral("created")).toBool());
+
+        QCOMPARE(awaitFuture(s.local.undoImport(run)), 2);
+        const QList<Baptism> after = awaitFuture(s.local.fetchAll(QStringLiteral("p1")));
+        QCOMPARE(after.size(), 1);
+        Baptism restored = after.first();
+        restored.updatedAt = before.first().updatedAt;
+        restored.isSynced = before.first().isSynced;
+        QCOMPARE(restored, before.first());
+        QVERIFY(s.row(QStringLiteral("b")).value(QStringLiteral("is_deleted")).toBool());
+    }
+
+    // A journal of an earlier version (keyed by run and record) takes the new shape at the
+    // file's opening with its rows in order, and its run is still undone.
+    void anEarlierJournalIsKeptAtOpening()
+    {
+        TestDatabase t;
+        const Baptism kept = act(QStringLiteral("a"), QStringLiteral("1/2024"));
+        {
+            BaptismLocalDatasource local(*t);
+            QCOMPARE(awaitFuture(local.importWithStats({kept})).created, 1);
+            Baptism changed = kept;
+            changed.notes = QStringLiteral("z pliku");
+            const QList<Baptism> batch{act(QStringLiteral("c"), QStringLiteral("3/2024")), changed,
+                                       act(QStringLiteral("b"), QStringLiteral("2/2024"))};
+            QCOMPARE(awaitFuture(local.importWithStats(batch, QStringLiteral("run-1"), QStringLiteral("chrzty"))).created, 2);
+        }
+        t->run([](db::Connection &c) {
+            c.execute(QStringLiteral("CREATE TABLE keyed (run_id TEXT NOT NULL, record_id TEXT NOT NULL, previous_json TEXT, "
+                                     "PRIMARY KEY (run_id, record_id))"));
+            c.execute(QStringLiteral("INSERT INTO keyed SELECT * FROM import_run_rows ORDER BY rowid"));
+            c.execute(QStringLiteral("DROP TABLE import_run_rows"));
+            c.execute(QStringLiteral("ALTER TABLE keyed RENAME TO import_run_rows"));
+        });
+        t.database->close().waitForFinished();
+        t.database = std::make_unique<db::AppDatabase>(db::connect(QStringLiteral("guest")));
+
+        const auto shape = t->run([](db::Connection &c) {
+            QStringList ids;
+            for (const QVariantMap &row : c.query(QStringLiteral("SELECT record_id FROM import_run_rows ORDER BY rowid")))
+                ids << row.value(QStringLiteral("record_id")).toString();
+            return std::pair(c.queryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'import_run_rows'")).toString(),
+                             ids);
+        });
+        QVERIFY2(!shape.first.contains(QStringLiteral("PRIMARY KEY")), qPrintable(shape.first));
+        QCOMPARE(shape.second, (QStringList{"c", "a", "b"}));
+        BaptismLocalDatasource again(*t);
+        QCOMPARE(awaitFuture(again.undoImport(QStringLiteral("run-1"))), 3);
+        const QList<Baptism> after = awaitFuture(again.fetchAll(QStringLiteral("p1")));
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().notes, kept.notes);
+    }
+
     void importsNeverReviveADeletedAct()
     {
         Store s;

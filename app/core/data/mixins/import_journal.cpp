@@ -16,8 +16,27 @@ void noteRun(db::Connection &c, const QString &runId, const QString &table, cons
 
 void noteRecord(db::Connection &c, const QString &runId, const QString &recordId, const QVariant &previous)
 {
-    c.execute(QStringLiteral("INSERT OR IGNORE INTO import_run_rows (run_id, record_id, previous_json) VALUES (?, ?, ?)"),
+    c.execute(QStringLiteral("INSERT INTO import_run_rows (run_id, record_id, previous_json) VALUES (?, ?, ?)"),
               {runId, recordId, previous});
+}
+
+bool RunNotes::needsNote(const QString &runId, const QString &recordId)
+{
+    if (runId != m_run) {
+        m_run = runId;
+        m_stored.clear();
+        m_pass.clear();
+    }
+    return !m_stored.contains(recordId) && !m_pass.contains(recordId);
+}
+
+void RunNotes::passStored()
+{
+    if (m_stored.isEmpty())
+        m_stored = std::move(m_pass);
+    else
+        m_stored.unite(m_pass);
+    m_pass.clear();
 }
 
 namespace {

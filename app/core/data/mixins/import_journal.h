@@ -4,6 +4,7 @@
 #include "data/local/connection.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,8 +22,29 @@ namespace import_journal {
 void noteRun(db::Connection &c, const QString &runId, const QString &table, const QString &parishId,
              const QString &label);
 // A record the run wrote: `previous` null for one it created, else its columns before as JSON
-// text. The first value noted for a record stays.
+// text. For records new to the run: the journal keeps no index by record.
 void noteRecord(db::Connection &c, const QString &runId, const QString &recordId, const QVariant &previous);
+
+// The records a run has noted, so that the first value noted for a record is the one kept
+// without a look into the journal (its rows are not indexed by record). Held by the importing
+// store and used on its database worker. A record counts once its write is done, and a batch's
+// records once its transaction is committed: a pass that is rolled back noted nothing.
+class RunNotes {
+public:
+    // Whether the record has no row in the run's journal yet. Another run starts afresh.
+    bool needsNote(const QString &runId, const QString &recordId);
+    // The record's write, its note included, is done in the batch's current pass.
+    void noted(const QString &recordId) { m_pass.insert(recordId); }
+    // A pass over a batch begins: what an earlier pass noted was rolled back with it.
+    void beginPass() { m_pass.clear(); }
+    // The pass's transaction was committed.
+    void passStored();
+
+private:
+    QString m_run;
+    QSet<QString> m_stored;
+    QSet<QString> m_pass;
+};
 
 struct Entry {
     QString recordId;

@@ -220,6 +220,8 @@ void run(Connection &c, const Batch &batch, const QString &table, const AuditUse
                 if (batch.endPass)
                     batch.endPass(c);
             });
+            if (batch.passStored)
+                batch.passStored();
             pass.flush();
             return;
         } catch (const PartialWrite &) {
@@ -264,6 +266,8 @@ ImportStats runWithStats(Connection &c, const Batch &batch, const QString &table
                 if (batch.endPass)
                     batch.endPass(c);
             });
+            if (batch.passStored)
+                batch.passStored();
             pass.lines << batchNote(table, stats);
             pass.flush();
             return stats;

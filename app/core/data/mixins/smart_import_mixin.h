@@ -48,8 +48,10 @@ struct SmartImportConfig {
     // Optional: work that the writes of a batch leave for its end (one statement for many
     // records). `beginPass` before each pass over the batch (a pass may be started again),
     // `endPass` inside the pass's transaction after its last item; what it throws fails the pass.
+    // `passStored` once the pass's transaction is committed.
     std::function<void()> beginPass = {};
     std::function<void(db::Connection &)> endPass = {};
+    std::function<void()> passStored = {};
 };
 
 namespace smart_import {
@@ -68,6 +70,7 @@ struct Batch {
     std::function<void(db::Connection &, int, const QString &)> insertRecordAs = {};
     std::function<void()> beginPass = {};
     std::function<void(db::Connection &)> endPass = {};
+    std::function<void()> passStored = {};
 };
 
 template <typename T>
@@ -89,6 +92,7 @@ Batch bind(const QList<T> &items, const SmartImportConfig<T> &config)
         };
     batch.beginPass = config.beginPass;
     batch.endPass = config.endPass;
+    batch.passStored = config.passStored;
     return batch;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/mixins/audit_log_mixin.h"
+#include "core/data/mixins/import_journal.h"
 #include "core/domain/import_run.h"
 #include "core/data/mixins/smart_import_mixin.h"
 #include "base/error/exceptions.h"
@@ -206,6 +207,8 @@ private:
     // never read the whole table again. A stale entry is caught by the table itself. Let go when
     // the import ends: a book of 100 000 acts makes them megabytes.
     std::shared_ptr<register_store::ActNumberIndex> m_numbers;
+    // The records the file's import has journaled, let go with the act numbers.
+    std::shared_ptr<import_journal::RunNotes> m_runNotes = std::make_shared<import_journal::RunNotes>();
 };
 
 #include "features/sacraments/common/register_local_store_impl.h"

@@ -974,21 +974,37 @@ QFuture<ImportStats> RegisterLocalStore<T, Row>::importWithStats(const QList<T> 
         // rolled back leaves no journal row. The first value noted for a record stays.
         const db::Table<Row> t = table();
         const Descriptor *d = &m_d;
-        auto note = [runId](db::Connection &c, const QString &id, const QVariant &previous) {
-            import_journal::noteRecord(c, runId, id, previous);
-        };
-        config.insertRecord = [insert = config.insertRecord, note, d](db::Connection &c, const T &item) {
+        const std::shared_ptr<import_journal::RunNotes> notes = m_runNotes;
+        config.insertRecord = [insert = config.insertRecord, d, runId, notes](db::Connection &c, const T &item) {
+            const QString id = d->idOf(item);
+            const bool first = notes->needsNote(runId, id);
             insert(c, item);
-            note(c, d->idOf(item), QVariant());
+            if (first) {
+                import_journal::noteRecord(c, runId, id, QVariant());
+                notes->noted(id);
+            }
         };
-        config.updateExisting = [update = config.updateExisting, note, t](db::Connection &c, const T &item,
-                                                                          const ImportRecord &existing) {
-            if (const auto stored = c.selectById(t, existing.id)) {
-                const QJsonObject before = QJsonObject::fromVariantMap(register_store::allColumns(*stored));
-                note(c, existing.id, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact)));
+        config.updateExisting = [update = config.updateExisting, t, runId, notes](db::Connection &c, const T &item,
+                                                                                  const ImportRecord &existing) {
+            bool noted = false;
+            if (notes->needsNote(runId, existing.id)) {
+                if (const auto stored = c.selectById(t, existing.id)) {
+                    const QJsonObject before = QJsonObject::fromVariantMap(register_store::allColumns(*stored));
+                    import_journal::noteRecord(c, runId, existing.id,
+                                               QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact)));
+                    noted = true;
+                }
             }
             update(c, item, existing);
+            // Counted once the whole write is done: one that fails is rolled back with its note.
+            if (noted)
+                notes->noted(existing.id);
         };
+        config.beginPass = [begin = config.beginPass, notes] {
+            begin();
+            notes->beginPass();
+        };
+        config.passStored = [notes] { notes->passStored(); };
     }
     const AuditUser user = AuditUser::current();
     const QString table = m_d.table;
@@ -1020,7 +1036,10 @@ void RegisterLocalStore<T, Row>::endFileImport()
     if (!isOpen())
         return;
     // After the import's batches, on the worker that uses the index.
-    m_database->submit([numbers = m_numbers](db::Connection &) { numbers->reset(); });
+    m_database->submit([numbers = m_numbers, notes = m_runNotes](db::Connection &) {
+        numbers->reset();
+        *notes = {};
+    });
 }
 
 template <typename T, typename Row>
