@@ -3,6 +3,7 @@
 #include "core/providers/session_state.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/program_theme.h"
+#include "kit/theme/sorvia_fonts.h"
 #include "kit/widgets/popup_placement.h"
 #include "kit/ui/shell_dialogs.h"
 #include "kit/widgets/app_dialog.h"
@@ -68,6 +69,7 @@
 #include <QToolButton>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QSet>
@@ -220,8 +222,13 @@ struct FitFixture : WiredContainer {
     // The full synchronisation page goes home once its run ends; its last step waits here so
     // the page is judged as the office sees it, while it runs.
     QPromise<void> heldReload;
+    const QFont systemFont = QApplication::font();
     FitFixture(QSize size, bool dark)
     {
+        // Texts are measured in the font the office reads them in, not the system's.
+        QVERIFY(loadBrandFonts());
+        useProgramFont();
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Inter"));
         // The operator's console with parishes to show.
         shell.c.overrideWithValue<SuperadminService>(superadminServiceProvider, std::make_shared<SeededConsole>());
         heldReload.start();
@@ -262,6 +269,8 @@ struct FitFixture : WiredContainer {
     }
     ~FitFixture()
     {
+        QApplication::setFont(systemFont);
+        QFont::removeSubstitutions(QString::fromLatin1(themeFontFamily));
         setProgramTheme(std::nullopt);
         QApplication::setPalette(QPalette());
         widget_kit::forceAnimations(std::nullopt);
