@@ -246,6 +246,18 @@ struct FitFixture : WiredContainer {
         family.id = QStringLiteral("fam-1");
         family.familyName = QStringLiteral("Kowalscy");
         awaitFuture(families::familyRepositoryProvider(c())->addFamily(family));
+        // The husband, so that the card's member row with its badges and buttons is judged too.
+        families::FamilyMember husband;
+        husband.id = QStringLiteral("mem-1");
+        husband.familyId = family.id;
+        husband.firstName = QStringLiteral("Bartłomiej");
+        husband.lastName = QStringLiteral("Kowalski");
+        husband.function = QStringLiteral("Ojciec / Mąż");
+        husband.memberRole = QStringLiteral("parent");
+        husband.placeOfBirth = QStringLiteral("Łódź");
+        husband.contactInfo = QStringLiteral("nauczyciel");
+        husband.createdAt = husband.updatedAt = db::DateTime::nowUtc();
+        awaitFuture(families::familyRepositoryProvider(c())->addMember(husband));
         fundraising::FundraisingCampaign campaign;
         campaign.id = QStringLiteral("camp-1");
         campaign.parishId = parishId;
