@@ -31,12 +31,7 @@ SorviaApp::SorviaApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("sorviaApp"));
     setWindowTitle(QStringLiteral("Sorvia"));
-    loadBrandFonts();
-    // Views are built, and their own style sheets applied, before they are placed under this
-    // one: the program's default family must be the themes' too, or they keep the system's.
-    QFont programFont = QApplication::font();
-    programFont.setFamily(QString::fromLatin1(themeFontFamily));
-    QApplication::setFont(programFont);
+    useProgramFont();
     installWheelGuard();
     widget_kit::keepPopupsInsideWindows();
     auto &themeNotifier = themeNotifierProvider(container);

@@ -3,6 +3,7 @@
 #include "core/providers/session_state.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/program_theme.h"
+#include "kit/theme/sorvia_fonts.h"
 #include "kit/widgets/popup_placement.h"
 #include "kit/ui/shell_dialogs.h"
 #include "kit/widgets/app_dialog.h"
@@ -70,6 +71,7 @@
 #include <QToolButton>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QSet>
@@ -225,8 +227,13 @@ struct FitFixture : WiredContainer {
     // The full synchronisation page goes home once its run ends; its last step waits here so
     // the page is judged as the office sees it, while it runs.
     QPromise<void> heldReload;
+    const QFont systemFont = QApplication::font();
     FitFixture(QSize size, bool dark)
     {
+        // Texts are measured in the font the office reads them in, not the system's.
+        QVERIFY(loadBrandFonts());
+        useProgramFont();
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Inter"));
         // The operator's console with parishes to show.
         shell.c.overrideWithValue<SuperadminService>(superadminServiceProvider, std::make_shared<SeededConsole>());
         heldReload.start();
@@ -254,6 +261,18 @@ struct FitFixture : WiredContainer {
         act.baptismDate = db::DateTime(QDate(2026, 5, 4).startOfDay());
         act.birthPlace = QStringLiteral("Łódź");
         awaitFuture(baptisms::baptismRepositoryProvider(c())->add(act));
+        // The husband, so that the card's member row with its badges and buttons is judged too.
+        families::FamilyMember husband;
+        husband.id = QStringLiteral("mem-1");
+        husband.familyId = family.id;
+        husband.firstName = QStringLiteral("Bartłomiej");
+        husband.lastName = QStringLiteral("Kowalski");
+        husband.function = QStringLiteral("Ojciec / Mąż");
+        husband.memberRole = QStringLiteral("parent");
+        husband.placeOfBirth = QStringLiteral("Łódź");
+        husband.contactInfo = QStringLiteral("nauczyciel");
+        husband.createdAt = husband.updatedAt = db::DateTime::nowUtc();
+        awaitFuture(families::familyRepositoryProvider(c())->addMember(husband));
         fundraising::FundraisingCampaign campaign;
         campaign.id = QStringLiteral("camp-1");
         campaign.parishId = parishId;
@@ -277,6 +296,8 @@ struct FitFixture : WiredContainer {
     }
     ~FitFixture()
     {
+        QApplication::setFont(systemFont);
+        QFont::removeSubstitutions(QString::fromLatin1(themeFontFamily));
         setProgramTheme(std::nullopt);
         QApplication::setPalette(QPalette());
         widget_kit::forceAnimations(std::nullopt);

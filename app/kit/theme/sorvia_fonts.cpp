@@ -4,6 +4,7 @@
 #include "kit/theme/app_theme.h"
 #include "base/logging/secure_logger.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -36,7 +37,7 @@ struct BrandFonts {
     QFuture<QString> family;
     bool started = false;
     bool attempted = false;
-    bool loaded = false;
+    QString brandFamily;
 };
 
 BrandFonts &brandFonts()
@@ -59,15 +60,25 @@ void startLoadingBrandFonts()
 bool loadBrandFonts()
 {
     BrandFonts &state = brandFonts();
-    if (state.attempted)
-        return state.loaded;
-    startLoadingBrandFonts();
-    const QString family = state.family.result();
-    state.attempted = true;
-    if (family.isEmpty())
+    if (!state.attempted) {
+        startLoadingBrandFonts();
+        state.brandFamily = state.family.result();
+        state.attempted = true;
+    }
+    if (state.brandFamily.isEmpty())
         return false;
-    // The themes name their family; the shipped font stands in under that name.
-    QFont::insertSubstitution(QString::fromLatin1(themeFontFamily), family);
-    state.loaded = true;
+    // The themes name their family; the shipped font stands in under that name. Set on every
+    // call, so that one who took the substitution away can have it back.
+    QFont::insertSubstitution(QString::fromLatin1(themeFontFamily), state.brandFamily);
     return true;
+}
+
+void useProgramFont()
+{
+    loadBrandFonts();
+    // Views are built, and their own style sheets applied, before they are placed under the
+    // root view: the program's default family must be the themes' too, or they keep the system's.
+    QFont programFont = QApplication::font();
+    programFont.setFamily(QString::fromLatin1(themeFontFamily));
+    QApplication::setFont(programFont);
 }

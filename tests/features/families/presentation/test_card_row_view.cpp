@@ -132,6 +132,55 @@ private slots:
         }
     }
 
+    // A member's row in a narrow window: its columns cannot stand side by side, so they go on
+    // to further lines, every piece shown once, none over another and none past the right edge.
+    void columnsThatDoNotFitFlowOnToFurtherLines()
+    {
+        const auto piece = [](const QString &t, CardRowView::Look look = CardRowView::Look::body) {
+            CardRowView::Piece p;
+            p.text = t;
+            p.name = t;
+            p.look = look;
+            return p;
+        };
+        const auto columnOf = [](int stretch, QList<CardRowView::Piece> pieces) {
+            CardRowView::Column c;
+            c.stretch = stretch;
+            c.lines = {CardRowView::Line{pieces}};
+            return c;
+        };
+        CardRowView::Band band;
+        band.columns = {columnOf(0, {piece(QStringLiteral("M."), CardRowView::Look::mark)}),
+                        columnOf(3, {piece(QStringLiteral("Bartłomiej Przybyszewski"), CardRowView::Look::bold)}),
+                        columnOf(2, {piece(QStringLiteral("—, Łódź"))}),
+                        columnOf(0, {piece(QStringLiteral("Chrzty"), CardRowView::Look::badge),
+                                     piece(QStringLiteral("Bierzmowania"), CardRowView::Look::badge),
+                                     piece(QStringLiteral("Małżeństwa"), CardRowView::Look::badge)}),
+                        columnOf(2, {piece(QStringLiteral("nauczyciel"))}),
+                        columnOf(0, {piece(QStringLiteral("Edytuj dane osoby"), CardRowView::Look::button),
+                                     piece(QStringLiteral("Usuń osobę"), CardRowView::Look::button)})};
+        CardRowView row(QList<CardRowView::Band>{band});
+        const int wide = 2000;
+        row.resize(wide, row.heightForWidth(wide));
+        const qsizetype pieces = row.placed().size();
+        const int oneLine = row.heightForWidth(wide);
+        // Its badges alone are about as wide as the least; all its columns need twice 400 px.
+        const int least = row.minimumSizeHint().width();
+        for (const int width : {least, least + 40, 400}) {
+            row.resize(width, row.heightForWidth(width));
+            const QList<CardRowView::Placed> placed = row.placed();
+            QCOMPARE(placed.size(), pieces);
+            for (qsizetype i = 0; i < placed.size(); ++i) {
+                QVERIFY2(placed[i].rect.left() >= 0 && placed[i].rect.right() < width,
+                         qPrintable(QStringLiteral("%1 ends at %2 in %3").arg(placed[i].piece->text).arg(placed[i].rect.right()).arg(width)));
+                for (qsizetype j = i + 1; j < placed.size(); ++j)
+                    QVERIFY2(!placed[i].rect.intersects(placed[j].rect),
+                             qPrintable(placed[i].piece->text + QStringLiteral(" over ") + placed[j].piece->text));
+            }
+            QVERIFY(row.heightForWidth(width) > oneLine);
+        }
+    }
+
     // The least width of a wrapped text is its widest word, measured as the word alone.
     void wrappedTextYieldsToItsWidestWord()
     {

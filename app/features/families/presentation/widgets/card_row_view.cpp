@@ -550,6 +550,46 @@ int arrangeColumn(const CardRowView::Column &column, QPoint origin, int width, c
     return y;
 }
 
+// The narrowest a column may be: its content's width when it does not stretch, else its
+// widest word or piece.
+int floorWidth(const CardRowView::Column &column, const Measure &m)
+{
+    return column.stretch == 0 ? naturalWidth(column, m) : leastWidth(column, m);
+}
+
+// A band whose columns cannot stand side by side at this width: they flow on to further lines,
+// each as wide as its content allows, rather than run past the row's right edge. The height.
+int flowColumns(const CardRowView::Band &band, int width, int y, const Measure &m, QList<CardRowView::Placed> *out)
+{
+    struct Slot {
+        qsizetype column;
+        int x, width, height;
+    };
+    QList<QList<Slot>> lines(1);
+    int x = 0;
+    for (qsizetype i = 0; i < band.columns.size(); ++i) {
+        const CardRowView::Column &column = band.columns[i];
+        const int w = std::min(width, std::max(floorWidth(column, m), std::min(width, naturalWidth(column, m))));
+        if (x > 0 && x + w > width) {
+            lines.append(QList<Slot>());
+            x = 0;
+        }
+        lines.last().append({i, x, w, arrangeColumn(column, {}, w, m, nullptr)});
+        x += w + columnSpacing;
+    }
+    int top = y;
+    for (const QList<Slot> &line : std::as_const(lines)) {
+        int high = 0;
+        for (const Slot &slot : line)
+            high = std::max(high, slot.height);
+        if (out)
+            for (const Slot &slot : line)
+                arrangeColumn(band.columns[slot.column], QPoint(slot.x, top + (high - slot.height) / 2), slot.width, m, out);
+        top += high + bandSpacing;
+    }
+    return top - bandSpacing - y;
+}
+
 } // namespace
 
 int CardRowView::arrange(int width, QList<Placed> *out) const
@@ -564,6 +604,13 @@ int CardRowView::arrange(int width, QList<Placed> *out) const
             y += bandSpacing;
         first = false;
         const qsizetype n = band.columns.size();
+        int floor = columnSpacing * int(n - 1);
+        for (const Column &column : band.columns)
+            floor += floorWidth(column, m);
+        if (n > 1 && floor > width) {
+            y += flowColumns(band, width, y, m, out);
+            continue;
+        }
         QList<int> widths(n, 0);
         int fixed = columnSpacing * int(n - 1), stretch = 0;
         for (qsizetype i = 0; i < n; ++i) {
@@ -630,10 +677,12 @@ QSize CardRowView::minimumSizeHint() const
         const Measure m{m_cache, font(), devicePixelRatioF()};
         int widest = 0, natural = 0;
         for (const Band &band : m_bands) {
-            int w = columnSpacing * int(std::max<qsizetype>(0, band.columns.size() - 1));
-            int n = w;
+            // Columns that do not fit side by side flow on to further lines: the widest one
+            // is the least the row needs.
+            int w = 0;
+            int n = columnSpacing * int(std::max<qsizetype>(0, band.columns.size() - 1));
             for (const Column &column : band.columns) {
-                w += column.stretch == 0 ? naturalWidth(column, m) : leastWidth(column, m);
+                w = std::max(w, floorWidth(column, m));
                 n += naturalWidth(column, m);
             }
             widest = std::max(widest, w);

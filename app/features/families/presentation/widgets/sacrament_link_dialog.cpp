@@ -4,6 +4,7 @@
 #include "base/async/future_utils.h"
 #include "base/error/error_guard.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
 #include "kit/theme/readable_color.h"
 #include "base/utils/future_coroutine.h"
 #include "kit/widgets/modal_dialog_host.h"
@@ -14,6 +15,7 @@
 #include "features/families/presentation/providers/family_providers.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -31,20 +33,20 @@ namespace {
 
 struct Book {
     const char *label;
-    const char *icon;
+    const char *icon; // of the shipped set: a symbol's glyph is hair-thin in a fallback font, or missing
     const char *color;
     const char *emptyTitle;
     const char *emptyMessage;
 };
 
 constexpr Book books[] = {
-    {"Chrzest", "💧", "#102C57", "Brak aktu chrztu w księdze parafialnej",
+    {"Chrzest", "water_drop", "#102C57", "Brak aktu chrztu w księdze parafialnej",
      "Osoba może być ochrzczona w innej parafii lub akt nie został jeszcze wprowadzony do księgi."},
-    {"Bierzmowanie", "🔥", "#C5A059", "Brak aktu bierzmowania w księdze parafialnej",
+    {"Bierzmowanie", "local_fire_department", "#C5A059", "Brak aktu bierzmowania w księdze parafialnej",
      "Sakrament mógł zostać przyjęty w innej parafii lub oczekuje na wpis."},
-    {"Ślub", "♥", "#1E3E6D", "Brak aktu ślubu w księdze małżeństw",
+    {"Ślub", "favorite", "#1E3E6D", "Brak aktu ślubu w księdze małżeństw",
      "Ślub kościelny mógł zostać zawarty w innej parafii lub osoba jest stanu wolnego."},
-    {"Zgon / Pogrzeb", "⛪", "#334155", "Osoba żyjąca", "Brak aktu zgonu w księdze zmarłych parafii."},
+    {"Zgon / Pogrzeb", "church", "#334155", "Osoba żyjąca", "Brak aktu zgonu w księdze zmarłych parafii."},
 };
 
 QString text(const QVariantMap &row, const char *column) { return row.value(QString::fromLatin1(column)).toString(); }
@@ -214,11 +216,11 @@ SacramentLinkDialog::SacramentLinkDialog(ProviderContainer &container, Sacrament
         auto *empty = new QWidget;
         auto *emptyColumn = new QVBoxLayout(empty);
         emptyColumn->addStretch(1);
-        auto *icon = new QLabel(QString::fromUtf8(book.icon));
+        auto *icon = new QLabel;
+        icon->setPixmap(sorviaIcon(QString::fromLatin1(book.icon), ink, 28, icon->devicePixelRatioF()));
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("font-size: 28px; color: %1; background: %2; border-radius: 28px; min-width: 56px; "
-                                           "min-height: 56px;")
-                                .arg(cssColor(ink), cssColor(widget_kit::withAlpha(ink, 0.14))));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 28px; min-width: 56px; min-height: 56px;")
+                                .arg(cssColor(widget_kit::withAlpha(ink, 0.14))));
         emptyColumn->addWidget(icon, 0, Qt::AlignCenter);
         auto *title = new QLabel;
         title->setObjectName(QStringLiteral("emptyTitle"));
@@ -270,7 +272,8 @@ SacramentLinkDialog::SacramentLinkDialog(ProviderContainer &container, Sacrament
         auto *tabColumn = new QVBoxLayout(tabPage);
         tabColumn->setContentsMargins(0, 16, 0, 0);
         tabColumn->addWidget(page);
-        m_tabs->addTab(tabPage, QString::fromUtf8(book.icon) + QLatin1Char(' ') + QString::fromUtf8(book.label));
+        m_tabs->addTab(tabPage, QIcon(sorviaIcon(QString::fromLatin1(book.icon), ink, 18, devicePixelRatioF())),
+                       QString::fromUtf8(book.label));
     }
     m_tabs->setCurrentIndex(int(startTab));
     reload();
@@ -325,7 +328,8 @@ void SacramentLinkDialog::showEntries(SacramentType type, const QList<SacramentE
         delete item;
     }
     const Book &book = books[index];
-    const QString color = cssColor(bookInk(book, themeOf(this)));
+    const QColor ink = bookInk(book, themeOf(this));
+    const QString color = cssColor(ink);
     int at = 0;
     for (const SacramentEntry &e : list) {
         auto *card = new QPushButton;
@@ -335,10 +339,12 @@ void SacramentLinkDialog::showEntries(SacramentType type, const QList<SacramentE
                                            " padding: 10px; color: %1; }")
                                 .arg(color));
         auto *lines = new QVBoxLayout(card);
-        auto *head = new QLabel(QString::fromUtf8(book.icon) + QStringLiteral("  <b>") + e.actLine.toHtmlEscaped()
-                                + QStringLiteral("</b>"));
+        auto *mark = new QLabel;
+        mark->setPixmap(sorviaIcon(QString::fromLatin1(book.icon), ink, 18, card->devicePixelRatioF()));
+        auto *head = new QLabel(QStringLiteral("<b>") + e.actLine.toHtmlEscaped() + QStringLiteral("</b>"));
         head->setTextFormat(Qt::RichText);
         auto *headRow = new QHBoxLayout;
+        headRow->addWidget(mark);
         headRow->addWidget(head, 1);
         headRow->addWidget(new QLabel(e.dateLine + QStringLiteral("  →")));
         lines->addLayout(headRow);
