@@ -4,8 +4,9 @@
 // CSV export and import of all of them, each beside raw SQLite or plain string handling of the
 // same data in one run. Then the program's own path: the calendar page over the same file, from
 // its opening until today's month is painted, and a change of month until the other is painted,
-// each beside its floor (the month's rows read with bare SQLite calls, counted per day, and a bare
-// grid with the day's intentions as plain labels painted). Prints the ratios at the end.
+// each beside its floor (the month's rows read with bare SQLite calls, counted per day, a bare
+// grid, and the day's visible cards painted by hand in the page's fonts, colours and boxes).
+// Prints the ratios at the end.
 
 #include "database_fixture.h"
 #include "ratio_reporter.h"
@@ -14,6 +15,8 @@
 #include "core/providers/current_parish_provider.h"
 #include "core/providers/parish_hydration_provider.h"
 #include "kit/theme/app_theme.h"
+#include "kit/theme/icon_view.h"
+#include "base/utils/polish_dates.h"
 #include "base/utils/future_coroutine.h"
 #include "kit/widgets/widget_kit.h"
 #include "features/intentions/presentation/pages/intentions_calendar_page.h"
@@ -31,6 +34,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -39,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using intentions::Intention;
@@ -355,6 +361,8 @@ struct CalendarHost {
             return s.isLoaded() && s.focusedDay.date().month() == day.month() && !s.intentions.isEmpty()
                    && page->shownBody() == QLatin1String("wide");
         });
+        // The layouts the new cards asked for first: a repaint alone may paint them unplaced.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window.repaint();
     }
 };
@@ -402,24 +410,195 @@ struct BareIntention {
     bool paid = false, recorded = false, synced = false;
 };
 
+// The selected day as the page shows it, painted by hand: the long date in bold over a line, then
+// under each Mass's clock, "Msza o …" and add sign the day's cards in the page's boxes (a rounded
+// card with the paid, notification, edit and delete icons, the description in demibold wrapped
+// to four lines at most, the muted "Zamówiona przez" line), down to the bottom of the view. The
+// texts are laid out once per show, the colours, fonts and icons taken once; no widget per card.
+class BareDay : public QWidget {
+public:
+    struct Card {
+        QString time;
+        QTextLayout description;
+        QString subtitle;
+        bool paid = false;
+        int height = 0;
+    };
+    QString title;
+    std::vector<std::unique_ptr<Card>> cards;
+
+    void take(const SorviaTheme &theme)
+    {
+        m_colors = theme.colors;
+        m_line = QApplication::palette().color(QPalette::WindowText);
+        // The cards' labels keep the program's base font, not the window's.
+        m_plain = QApplication::font();
+        m_bold = m_plain;
+        m_bold.setBold(true);
+        m_title = m_bold;
+        m_title.setPointSizeF(m_title.pointSizeF() * 1.2);
+        m_demi = m_plain;
+        m_demi.setWeight(QFont::DemiBold);
+        QToolButton probe;
+        probe.setIcon(QIcon(sorviaIcon(QStringLiteral("edit"), Qt::black, 20)));
+        probe.setAutoRaise(true);
+        m_button = probe.sizeHint();
+        m_iconSize = probe.iconSize();
+        m_add = addProbe();
+        // The buttons' icons at the size a tool button shows them, scaled once.
+        auto shown = [&](const QString &name, const QColor &color, int size) {
+            return QIcon(sorviaIcon(name, color, size)).pixmap(m_iconSize);
+        };
+        m_icons = {shown(QStringLiteral("check_circle"), QColor(0x43, 0xA0, 0x47), 20),
+                   shown(QStringLiteral("hourglass_empty"), m_colors.muted, 20),
+                   shown(QStringLiteral("mark_email_read"), m_colors.primary, 20),
+                   shown(QStringLiteral("edit"), m_colors.body, 20),
+                   shown(QStringLiteral("delete"), m_colors.error, 20),
+                   sorviaIcon(QStringLiteral("access_time"), m_colors.primary, 18),
+                   shown(QStringLiteral("add_circle_outline"), m_colors.primary, 22)};
+    }
+    // Lays out the cards that fit the view, at the width the page gives its texts.
+    void layOut()
+    {
+        // A box layout puts no spacing beside the buttons' fixed rooms.
+        // The scroll bar's room kept: a day of the bench's file always overflows the view.
+        const int textWidth = width() - 24 - 12 - 8 - 4 * m_button.width() - barWidth;
+        const QFontMetrics demi(m_demi), plain(m_plain);
+        int y = 0, shown = 0;
+        QString time;
+        // As many as the page makes: batches down to the window's height, for the scroll bar's thumb.
+        const int view = viewHeight(), batch = std::max(4, view / 96), bottom = std::max(view, window()->height());
+        for (auto &c : cards) {
+            if (shown % batch == 0 && y >= bottom)
+                break;
+            if (c->time != time) {
+                time = c->time;
+                y += 6 + std::max(m_add.height(), QFontMetrics(m_bold).height()) + 6;
+            }
+            c->description.setFont(m_demi);
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            c->description.setTextOption(wrap);
+            c->description.beginLayout();
+            int lines = 0, h = 0;
+            for (QTextLine line = c->description.createLine(); line.isValid() && lines < 4; line = c->description.createLine(), ++lines) {
+                line.setLineWidth(textWidth);
+                line.setPosition(QPointF(0, h));
+                h += demi.lineSpacing();
+            }
+            c->description.endLayout();
+            c->height = 6 + 10 + std::max(m_button.height(), h + 2 + plain.height()) + 10 + 6;
+            y += c->height + 6;
+            ++shown;
+        }
+        m_shown = shown;
+        m_content = y;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(m_title);
+        p.setPen(m_colors.body);
+        const QFontMetrics title(m_title);
+        p.drawText(QRect(12, 8, width() - 24, title.height()), Qt::AlignLeft | Qt::AlignVCenter, this->title);
+        p.setPen(m_line);
+        p.drawLine(12, 8 + title.height() + 8, width() - 12, 8 + title.height() + 8);
+        p.setRenderHint(QPainter::Antialiasing); // the cards' corners, not the line
+        int y = titleBottom();
+        const int left = 12, right = width() - 12;
+        const QFontMetrics bold(m_bold), plain(m_plain);
+        QString time;
+        if (m_content > viewHeight()) {
+            const int view = viewHeight();
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_colors.scrollThumb);
+            p.drawRoundedRect(QRectF(right - barWidth + 1, titleBottom(), barWidth - 2, std::max(32, view * view / m_content)), 3, 3);
+        }
+        p.setClipRect(0, titleBottom(), width(), viewHeight());
+        const int right2 = right - barWidth;
+        for (int n = 0; n < m_shown && y < height(); ++n) {
+            const int right = right2;
+            const Card &c = *cards[size_t(n)];
+            if (c.time != time) {
+                time = c.time;
+                const int h = std::max(m_add.height(), bold.height());
+                y += 6;
+                p.drawPixmap(left, y + (h - 18) / 2, m_icons[5]);
+                p.setFont(m_bold);
+                p.setPen(m_colors.body);
+                p.drawText(QRect(left + 24, y, right - left - 24 - m_add.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                           QStringLiteral("Msza o ") + time);
+                p.drawPixmap(right - m_add.width() + (m_add.width() - m_iconSize.width()) / 2, y + (h - m_iconSize.height()) / 2,
+                             m_icons[6]);
+                y += h + 6;
+            }
+            const QRectF box(left + 0.5, y + 6.5, right - left - 1, c.height - 13);
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_colors.card);
+            p.drawRoundedRect(box, 12, 12);
+            const int top = y + 6 + 10;
+            auto icon = [&](int x, const QPixmap &pm) {
+                p.drawPixmap(x + (m_button.width() - m_iconSize.width()) / 2, top + (m_button.height() - m_iconSize.height()) / 2, pm);
+            };
+            icon(left + 12, m_icons[c.paid ? 0 : 1]);
+            const int textLeft = left + 12 + m_button.width();
+            p.setPen(m_colors.body);
+            c.description.draw(&p, QPointF(textLeft, top));
+            const int descHeight = int(c.description.boundingRect().height());
+            p.setFont(m_plain);
+            p.setPen(m_colors.muted);
+            p.drawText(QPoint(textLeft, top + descHeight + 2 + plain.ascent()), c.subtitle);
+            for (int b = 0; b < 3; ++b)
+                icon(right - 8 - (3 - b) * m_button.width(), m_icons[size_t(2 + b)]);
+            y += c.height + 6;
+        }
+    }
+
+private:
+    static constexpr int barWidth = 8;
+    int titleBottom() const { return 8 + QFontMetrics(m_title).height() + 16; }
+    int viewHeight() const { return height() - 18 - titleBottom(); }
+    static QSize addProbe()
+    {
+        QToolButton probe;
+        probe.setIcon(QIcon(sorviaIcon(QStringLiteral("add_circle_outline"), Qt::black, 22)));
+        probe.setAutoRaise(true);
+        return probe.sizeHint();
+    }
+    SorviaColors m_colors;
+    QColor m_line; // a plain frame line's, as the page's rule under the date
+    QFont m_plain, m_bold, m_title, m_demi;
+    QSize m_button, m_iconSize, m_add;
+    std::vector<QPixmap> m_icons;
+    int m_shown = 0;
+    int m_content = 0;
+};
+
 // The floor: a month's rows read with bare SQLite calls, every column, the dates kept as the
 // stored seconds; counted per day against the month's local midnights (made once a month, so the
-// zone is asked some thirty times, never per row); the grid and the selected day's intentions
-// (time and text, one label each) shown and painted. It leaves out records with date objects,
-// any per-row zone conversion, and the cards' extra widgets.
+// zone is asked some thirty times, never per row); the grid, and the selected day's cards that
+// fit the view painted by hand (BareDay) in the page's fonts, colours and boxes, beside it in a
+// window of the page's size. It leaves out records with date objects, any per-row zone
+// conversion, a widget per card, and the cards below the view.
 struct CalendarFloor {
     QWidget window;
     BareMonth *month = new BareMonth;
-    QWidget *day = nullptr;
+    BareDay *day = new BareDay;
 
     CalendarFloor()
     {
+        installTheme(&window, lightTheme());
         auto *layout = new QHBoxLayout(&window);
-        month->setFixedWidth(400);
+        // The day where the page has it: below the page's header, right of the month and divider.
+        layout->setContentsMargins(0, 166, 0, 0);
+        layout->setSpacing(0);
+        month->setFixedWidth(431);
         layout->addWidget(month);
+        layout->addWidget(day, 1);
         window.resize(1280, 800);
         window.show();
         QApplication::processEvents();
+        day->take(themeOf(&window));
     }
     static QList<BareIntention> read(sqlite3 *raw, qint64 from, qint64 to)
     {
@@ -456,20 +635,29 @@ struct CalendarFloor {
         month->first = first;
         month->counts.clear();
         std::vector<int> perDay(size_t(days), 0);
-        delete day;
-        day = new QWidget;
-        auto *column = new QVBoxLayout(day);
+        day->cards.clear();
+        day->title = polish_dates::longDateCapitalised(selected);
         const int selectedIndex = selected.day() - 1;
         for (const BareIntention &i : list) {
             const auto at = std::upper_bound(starts.cbegin(), starts.cend(), i.date) - starts.cbegin() - 1;
             ++perDay[size_t(at)];
-            if (at == selectedIndex)
-                column->addWidget(new QLabel(i.time + QLatin1Char(' ') + i.description));
+            if (at == selectedIndex) {
+                auto card = std::make_unique<BareDay::Card>();
+                card->time = i.time;
+                card->description.setText(i.description);
+                card->subtitle = QStringLiteral("Zamówiona przez: ") + (i.orderedBy.isEmpty() ? QStringLiteral("Parafianin") : i.orderedBy);
+                if (i.amount > 0)
+                    card->subtitle += QStringLiteral(" · ") + QString::number(i.amount, 'f', 2) + QStringLiteral(" PLN");
+                card->paid = i.paid;
+                day->cards.push_back(std::move(card));
+            }
         }
+        // Under each Mass in the order of its hour, as the page groups them.
+        std::stable_sort(day->cards.begin(), day->cards.end(), [](const auto &a, const auto &b) { return a->time < b->time; });
         for (int d = 0; d < days; ++d)
             if (perDay[size_t(d)])
                 month->counts.insert(first.addDays(d), perDay[size_t(d)]);
-        window.layout()->addWidget(day);
+        day->layOut();
         window.repaint();
     }
 };
