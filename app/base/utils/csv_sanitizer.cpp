@@ -35,19 +35,30 @@ QVariant CsvSanitizer::sanitize(const QVariant &value)
     return sanitizeText(value.toString());
 }
 
-QString CsvSanitizer::sanitizeText(const QString &text)
+namespace {
+bool needsGuard(QStringView text)
 {
     if (text.isEmpty())
-        return text;
+        return false;
     if (isFormulaLead(text.front()))
-        return QLatin1Char('\'') + text;
+        return true;
+    // A text that already looks guarded gets one more apostrophe, which the import takes off:
+    // else the import would take off the office's own.
+    if (text.front() == QLatin1Char('\''))
+        return needsGuard(text.mid(1));
     for (const QChar c : text) {
         if (isFormulaLead(c))
-            return QLatin1Char('\'') + text;
+            return true;
         if (!c.isSpace())
             break;
     }
-    return text;
+    return false;
+}
+} // namespace
+
+QString CsvSanitizer::sanitizeText(const QString &text)
+{
+    return needsGuard(text) ? QLatin1Char('\'') + text : text;
 }
 
 QString CsvSanitizer::unsanitizeText(const QString &text)

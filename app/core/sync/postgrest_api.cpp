@@ -173,6 +173,8 @@ QString SupabasePostgrestApi::authUid() const
     return user ? user->id : QString();
 }
 
+bool SupabasePostgrestApi::canBeAsked() const { return !authUid().isEmpty(); }
+
 bool SupabasePostgrestApi::wantsAuthRetry(const std::exception_ptr &error) const
 {
     try {

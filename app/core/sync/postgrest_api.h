@@ -99,6 +99,9 @@ public:
     // The name this gateway's writes carry in updated_by (this computer's); empty when it
     // stamps none.
     virtual QString deviceId() { return {}; }
+    // Whether the backend's tables can be asked now: not while nobody is signed in to a
+    // backend whose every table needs a session.
+    virtual bool canBeAsked() const { return true; }
 };
 
 class SupabasePostgrestApi : public PostgrestApi {
@@ -119,6 +122,7 @@ public:
     QFuture<void> deleteByIds(QString table, QStringList ids) override;
     QFuture<PostgrestUpsertOutcome> upsertRestored(QString table, QList<db::JsonObject> rows) override;
     QString deviceId() override;
+    bool canBeAsked() const override;
 
     // 15 s per request, 1 s under the test runner.
     int requestTimeoutMs() const { return m_timeoutMs; }

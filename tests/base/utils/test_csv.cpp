@@ -258,6 +258,9 @@ private Q_SLOTS:
         QTest::newRow("tab") << QVariant("\tx") << QVariant("'\tx");
         QTest::newRow("carriage return") << QVariant("\rx") << QVariant("'\rx");
         QTest::newRow("after leading spaces") << QVariant("  =SUM(A1)") << QVariant("'  =SUM(A1)");
+        QTest::newRow("typed apostrophe before a formula") << QVariant("'=1") << QVariant("''=1");
+        QTest::newRow("two typed apostrophes") << QVariant("''-5") << QVariant("'''-5");
+        QTest::newRow("typed apostrophe before text") << QVariant("'Jan'") << QVariant("'Jan'");
         QTest::newRow("plain text") << QVariant("Kowalski") << QVariant("Kowalski");
         QTest::newRow("hyphen inside") << QVariant("Nowak-Kowalska") << QVariant("Nowak-Kowalska");
         QTest::newRow("empty") << QVariant("") << QVariant("");

@@ -47,6 +47,9 @@ void ParishMirrorMixin::ensureParishExists(Connection &c, const QString &parishI
         note = QStringLiteral("local_mirror");
     }
     row.id = parishId;
+    // The backend makes its own parish row (with the account or the configuration): this copy
+    // is never pushed, so it is not left waiting as unsent.
+    row.isSynced = true;
     // Another connection may have mirrored the parish since the read: its row is as good.
     c.insert(parishes, row, InsertMode::InsertOrIgnore);
     if (sqlite3_changes64(c.handle()) > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/mixins/smart_import_mixin.h"
+#include "core/domain/imported_id.h"
 #include "base/error/failures.h"
 #include "data/local/date_time.h"
 #include "data/local/ordered_json.h"
@@ -141,6 +142,17 @@ struct RegisterDescriptor {
     // criterion. Unset: a register without such criteria.
     std::function<std::optional<QString>(const T &, const QString &criterion)> criterionText;
 };
+
+// A record read from a file as the importing parish takes it: its parish set by `withParish`,
+// and its id its own in that parish where the file gave it to another one.
+template <typename T, typename Row>
+T importedIntoParish(const RegisterDescriptor<T, Row> &d, const T &read, const QString &parishId,
+                     const std::function<T(const T &, const QString &)> &withParish)
+{
+    const QString id = importedIdInParish(d.idOf(read), d.parishIdOf(read), parishId);
+    const T stamped = withParish(read, parishId);
+    return id == d.idOf(read) ? stamped : d.withId(stamped, id);
+}
 
 // A new record's id: random (the form's add), whatever its parish and number.
 inline QString randomRegisterId(const QString &, const QString &, const QString &)

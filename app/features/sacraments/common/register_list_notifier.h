@@ -157,6 +157,8 @@ public:
     // hasMore follows the page's own size (hasMoreFrom).
     void appendPage(const QList<T> &page);
 
+    const RegisterDescriptor<T, Row> &descriptor() const { return *m_in.descriptor; }
+
 protected:
     void setState(State state);
     void setError(const QString &message);

@@ -79,7 +79,9 @@ std::optional<QString> SacramentRepositoryImpl::lookUpParishId(db::Connection &c
                                        {QStringLiteral("phone_number"), cfg.value(QStringLiteral("phone_number"))},
                                        {QStringLiteral("email"), cfg.value(QStringLiteral("email"))},
                                        {QStringLiteral("website"), cfg.value(QStringLiteral("website"))},
-                                       {QStringLiteral("office_hours"), QString()}});
+                                       {QStringLiteral("office_hours"), QString()},
+                                       // a local copy of the backend's own row, never pushed
+                                       {QStringLiteral("is_synced"), 1}});
         return id;
     }
     const QVariant first = c.queryValue(QStringLiteral("SELECT id FROM parishes LIMIT 1"));

@@ -256,6 +256,35 @@ private slots:
         QCOMPARE(back[0].amount, 50.0);
     }
 
+    // The export guards texts that a spreadsheet would take for formulas; the import takes
+    // exactly that guard off again, and an apostrophe the office typed stays.
+    void guardedTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("equals") << QStringLiteral("=SUMA(A1)");
+        QTest::newRow("plus") << QStringLiteral("+48 600 100 200");
+        QTest::newRow("minus") << QStringLiteral("-za zmarłych");
+        QTest::newRow("at") << QStringLiteral("@rodzina");
+        QTest::newRow("typed apostrophe") << QStringLiteral("'=już z apostrofem");
+        QTest::newRow("plain apostrophe") << QStringLiteral("'Jan'");
+    }
+    void guardedTextsRoundTrip()
+    {
+        QFETCH(QString, text);
+        Intention a = record(QStringLiteral("a"));
+        a.description = text;
+        a.orderedBy = text;
+        a.notes = text;
+        a.time = text;
+        const QString csv = IntentionCsv::buildCsvString({a});
+        const auto back = IntentionCsv::importFromCsv(csv);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].description, text);
+        QCOMPARE(back[0].orderedBy, text);
+        QCOMPARE(back[0].notes, std::optional<QString>(text));
+        QCOMPARE(back[0].time, std::optional<QString>(text));
+    }
+
     void aliasesAndPrecedence()
     {
         const auto list = IntentionCsv::importFromCsv(QStringLiteral(

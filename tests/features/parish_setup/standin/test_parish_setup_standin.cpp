@@ -107,6 +107,11 @@ private Q_SLOTS:
         QCOMPARE(first->setup().data()->parishConfiguration->id, parishId);
         QVERIFY(first->setup().data()->parishConfiguration->name.isEmpty());
         QCOMPARE(first->setup().data()->currentStep, 0);
+        // The local parish row copies the backend's own: nothing of it waits to be sent.
+        const QList<QVariantMap> mirror = first->rows(QStringLiteral("SELECT id, is_synced FROM parishes"));
+        QCOMPARE(mirror.size(), 1);
+        QCOMPARE(mirror.first().value(QStringLiteral("id")).toString(), parishId);
+        QCOMPARE(mirror.first().value(QStringLiteral("is_synced")).toInt(), 1);
 
         // The wizard's steps: the details, the pastor and a vicar, a Mass hour; then the save.
         ParishConfiguration details = *first->setup().parishConfiguration();

@@ -48,6 +48,31 @@ private Q_SLOTS:
         QCOMPARE(sql.scalar("SELECT updated_by FROM public.baptisms WHERE id = $1", PgParams{lab.id("b1").toUtf8()}), QString("device-A"));
     }
 
+    // Signed out, a computer asks the backend nothing: its writes wait, unrefused, for the next
+    // session, and then go up. The parish rows it keeps copy the backend's and wait for nothing.
+    void aSignedOutComputerKeepsItsWritesForTheNextSession()
+    {
+        Lab lab;
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->value("SELECT count(*) FROM parishes WHERE is_synced = 0").toInt(), 0);
+        QVERIFY(await(lab.a->client->auth().signOut()));
+        lab.a->write("baptisms", lab.id("out"), lab.baptism("9/2024", "bez sesji"));
+
+        const SyncResult run = lab.a->sync();
+        QVERIFY(!run.success);
+        QCOMPARE(run.message.value_or(QString()), ImprovedSyncService::signedOutMessage);
+        QCOMPARE(await(lab.a->engine().processOutbox()), 0);
+        const QVariantMap waiting = lab.a->query("SELECT status, retries FROM sync_outbox WHERE record_id = ?", {lab.id("out")}).value(0);
+        QCOMPARE(waiting.value("status").toString(), QString("queued"));
+        QCOMPARE(waiting.value("retries").toInt(), 0);
+
+        lab.a->signIn(lab.account.email);
+        QVERIFY(lab.a->sync().success);
+        QCOMPARE(lab.a->pendingOutbox(), 0);
+        QVERIFY(lab.b->sync().success);
+        QCOMPARE(notesOf(*lab.b, lab.id("out")), QString("bez sesji"));
+    }
+
     // An edit on B still waiting in its outbox is not replaced by A's older change; it goes up
     // when B can push, and A gets it.
     void pendingEditOnBSurvivesAnOlderChangeFromA()

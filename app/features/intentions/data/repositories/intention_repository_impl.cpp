@@ -81,6 +81,8 @@ void writeParishRow(db::Connection &c, const QVariantMap &config)
     for (const char *key : {"phone_number", "email", "website"})
         row.insert(QLatin1String(key), config.value(QLatin1String(key)));
     row.insert(QStringLiteral("office_hours"), QString());
+    // A local copy of the backend's own parish row: never pushed, so not left as unsent.
+    row.insert(QStringLiteral("is_synced"), 1);
     c.upsert(parishes, row);
 }
 

@@ -114,7 +114,8 @@ QList<Intention> IntentionCsv::importFromCsv(const QString &input, CsvImportRepo
             const auto at = index.constFind(name);
             if (at == index.constEnd() || *at >= row.size())
                 return std::nullopt;
-            const QString v = row[*at].trimmed();
+            // The export's formula guard comes off: a round trip gives the text back.
+            const QString v = CsvSanitizer::unsanitizeText(row[*at]).trimmed();
             if (v.isEmpty())
                 return std::nullopt;
             if (auto tooLong = field_limits::cellTooLong(name, v))

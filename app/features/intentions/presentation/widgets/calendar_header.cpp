@@ -1,5 +1,6 @@
 #include "features/intentions/presentation/widgets/calendar_header.h"
 
+#include "core/domain/imported_id.h"
 #include "kit/capture/scan_ports.h"
 #include "core/domain/import_stats.h"
 #include "kit/feedback/feedback_functions.h"
@@ -558,7 +559,9 @@ QFuture<void> IntentionsCalendarHeader::importIntentionsFromCsv()
         if (self)
             self->downloadIntentionTemplateCsv();
     };
-    cb.toRecord = [](const Intention &i, const QString &parishId) { return i.copyWith({.parishId = parishId}); };
+    cb.toRecord = [](const Intention &i, const QString &parishId) {
+        return i.copyWith({.id = importedIdInParish(i.id, i.parishId, parishId), .parishId = parishId});
+    };
     cb.storeBatch = [c](const QList<Intention> &batch) { return storeIntentions(intentionRepositoryProvider(*c), batch); };
     return finishedHere(UniversalImportHandler::importData(*host, QStringLiteral("intencji"), cb)).then(this, [host, self, c] {
         if (self && self->isVisible())

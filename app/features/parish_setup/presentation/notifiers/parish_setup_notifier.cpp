@@ -179,6 +179,8 @@ QFuture<void> ParishSetupNotifier::ensureParishMirror(const ParishConfiguration 
         row.email = configuration.email;
         row.website = configuration.website;
         row.officeHours = std::optional<QString>(QString());
+        // The backend makes its own parish row: this local copy is never pushed.
+        row.isSynced = true;
         c.insert(parishes, row, db::InsertMode::InsertOrReplace);
     };
     return database.submit(write);

@@ -1155,7 +1155,9 @@ public:
             if (self)
                 self->downloadTemplate();
         };
-        cb.toRecord = [withParish = m_cfg.withParish](const T &r, const QString &parish) { return withParish(r, parish); };
+        cb.toRecord = [withParish = m_cfg.withParish, d = &notifier().descriptor()](const T &r, const QString &parish) {
+            return importedIntoParish(*d, r, parish, withParish);
+        };
         // Each commit writes every index page its acts touched (ids at random places) to the log
         // and later to the file: few large commits write each page far fewer times. The list is
         // held meanwhile, so it misses none of them.

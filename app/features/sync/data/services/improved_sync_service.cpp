@@ -434,7 +434,23 @@ ProviderContainer &ImprovedSyncService::container() const
 }
 
 db::AppDatabase &ImprovedSyncService::database() const { return appDatabaseProvider(container()); }
-PostgrestApi &ImprovedSyncService::api() const { return postgrestApiProvider(container()); }
+PostgrestApi &ImprovedSyncService::api() const
+{
+    PostgrestApi &tables = postgrestApiProvider(container());
+    // A session that ended during a run: the rest of the run asks the backend nothing.
+    if (!tables.canBeAsked())
+        throw SupabaseException(SupabaseError::sessionMissing());
+    return tables;
+}
+
+bool ImprovedSyncService::signedOut() const
+{
+    try {
+        return !postgrestApiProvider(container()).canBeAsked();
+    } catch (...) {
+        return false;
+    }
+}
 SyncStatusNotifier &ImprovedSyncService::status() const { return syncStatusProvider(container()); }
 
 std::optional<QString> ImprovedSyncService::thisDevice() const
@@ -559,7 +575,9 @@ Async<int> ImprovedSyncService::runOutboxAlone()
     std::exception_ptr failure;
     int written = 0;
     try {
-        written = co_await runOutbox();
+        // Signed out, the rows wait for the next session instead of being refused.
+        if (!signedOut())
+            written = co_await runOutbox();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -606,6 +624,11 @@ Async<SyncResult> ImprovedSyncService::runTables(std::optional<QStringList> tabl
             finishRun();
             co_return SyncResult{false, offlineMessage, 0, 0};
         }
+    }
+    // Signed out, every table of the backend refuses: nothing is asked, the outbox waits.
+    if (signedOut()) {
+        finishRun();
+        co_return SyncResult{false, signedOutMessage, 0, 0};
     }
 
     QElapsedTimer stopwatch;

@@ -63,6 +63,7 @@ public:
     static constexpr int pullBatchRows = 2000;
     static inline const QString logName = QStringLiteral("ImprovedSyncService");
     static inline const QString offlineMessage = QStringLiteral("Brak połączenia z internetem");
+    static inline const QString signedOutMessage = QStringLiteral("Synchronizacja wymaga zalogowania.");
 
     explicit ImprovedSyncService(ProviderContainer &container, QObject *parent = nullptr);
     ~ImprovedSyncService() override;
@@ -136,6 +137,8 @@ private:
     ProviderContainer &container() const;
     db::AppDatabase &database() const;
     PostgrestApi &api() const;
+    // Nobody is signed in to the backend: its tables are not asked.
+    bool signedOut() const;
     SyncStatusNotifier &status() const;
     std::optional<QString> authUid() const;
     std::optional<QString> thisDevice() const;

@@ -1150,6 +1150,8 @@ void mirrorParishesFromConfigs(db::Connection &c)
                         row.insert(QLatin1String(key), v);
                 }
                 row.insert(QStringLiteral("is_deleted"), qint64(0));
+                // Made from what the backend holds; the backend keeps its own parish row.
+                row.insert(QStringLiteral("is_synced"), qint64(1));
                 row.insert(QStringLiteral("created_at"), config.value(QStringLiteral("created_at")));
                 row.insert(QStringLiteral("updated_at"), config.value(QStringLiteral("updated_at")));
                 c.insert(parishes, row, db::InsertMode::InsertOrReplace);
