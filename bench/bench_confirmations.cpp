@@ -74,7 +74,6 @@ struct Confirmations {
     static QString bareCsv(const QList<Entry> &entries)
     {
         HandCsv csv(Csv::columns());
-        const auto iso = [](const std::optional<db::DateTime> &d) { return d ? d->toIso8601() : QString(); };
         for (const Entry &c : entries)
             csv.row()
                 .cell(c.id)
@@ -82,9 +81,9 @@ struct Confirmations {
                 .cell(c.firstName)
                 .cell(c.lastName)
                 .cell(c.confirmationName)
-                .cell(iso(c.birthDate))
+                .cell(c.birthDate)
                 .cell(c.birthPlace)
-                .cell(c.confirmationDate.toIso8601())
+                .cell(c.confirmationDate)
                 .cell(c.confirmationPlace)
                 .cell(c.certificateNumber)
                 .cell(c.bookNumber)

@@ -79,16 +79,15 @@ struct FirstCommunions {
     static QString bareCsv(const QList<Entry> &entries)
     {
         HandCsv csv(Csv::columns());
-        const auto iso = [](const std::optional<db::DateTime> &d) { return d ? d->toIso8601() : QString(); };
         for (const Entry &c : entries)
             csv.row()
                 .cell(c.id)
                 .cell(c.parishId)
                 .cell(c.firstName)
                 .cell(c.lastName)
-                .cell(iso(c.birthDate))
+                .cell(c.birthDate)
                 .cell(c.birthPlace)
-                .cell(c.communionDate.toIso8601())
+                .cell(c.communionDate)
                 .cell(c.placeOfCommunion)
                 .cell(c.celebrantName)
                 .cell(c.certificateNumber)
@@ -98,7 +97,7 @@ struct FirstCommunions {
                 .cell(c.fatherName)
                 .cell(c.motherName)
                 .cell(c.motherMaidenName)
-                .cell(iso(c.baptismDate))
+                .cell(c.baptismDate)
                 .cell(c.baptismParish)
                 .cell(c.baptismActNumber)
                 .cell(c.schoolName)

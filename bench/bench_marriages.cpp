@@ -95,7 +95,6 @@ struct Marriages {
     static QString bareCsv(const QList<Entry> &acts)
     {
         HandCsv csv(Csv::exportColumns());
-        const auto iso = [](const std::optional<db::DateTime> &d) { return d ? d->toIso8601() : QString(); };
         for (const Entry &m : acts) {
             QString banns;
             for (const db::DateTime &d : m.bannsPublishedDates.value_or(QList<db::DateTime>{})) {
@@ -109,14 +108,14 @@ struct Marriages {
                 .cell(m.husbandFirstName)
                 .cell(m.husbandLastName)
                 .cell(m.husbandReligion)
-                .cell(iso(m.husbandBirthDate))
+                .cell(m.husbandBirthDate)
                 .cell(m.husbandBirthPlace)
                 .cell(m.wifeFirstName)
                 .cell(m.wifeLastName)
                 .cell(m.wifeReligion)
-                .cell(iso(m.wifeBirthDate))
+                .cell(m.wifeBirthDate)
                 .cell(m.wifeBirthPlace)
-                .cell(m.marriageDate.toIso8601())
+                .cell(m.marriageDate)
                 .cell(m.marriagePlace)
                 .cell(m.certificateNumber)
                 .cell(m.priestPerforming)

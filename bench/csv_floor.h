@@ -6,6 +6,7 @@
 // row held beside the text and no list of cells made per row.
 
 #include "base/utils/csv_sanitizer.h"
+#include "data/local/date_time.h"
 
 #include <QString>
 
@@ -50,6 +51,9 @@ public:
     }
 
     HandCsv &cell(const std::optional<QString> &value) { return cell(value ? *value : QString()); }
+    // A stored instant in ISO form; none is an empty cell.
+    HandCsv &cell(const db::DateTime &value) { return cell(value.toIso8601()); }
+    HandCsv &cell(const std::optional<db::DateTime> &value) { return cell(value ? value->toIso8601() : QString()); }
 
     QString take() { return std::move(m_text); }
 
