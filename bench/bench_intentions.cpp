@@ -27,9 +27,11 @@
 #include "features/intentions/domain/entities/intention_csv.h"
 #include "features/intentions/data/repositories/mass_repository.h"
 #include "features/intentions/presentation/notifiers/intention_calendar_state.h"
+#include "features/intentions/presentation/widgets/intention_card.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -314,14 +316,58 @@ void BM_CsvImport_Plain(benchmark::State &state)
 
 void waitFor(const std::function<bool()> &done) { waitInEventLoop(done, "bench_intentions: the calendar did not show what it waits for"); }
 
+// Where each card was when it was last painted, in the window's coordinates: a card painted
+// before its layout placed it is painted again where it lands, so only a paint at its place counts.
+class CardPaints : public QObject {
+public:
+    struct Paint {
+        QPointer<QObject> card;
+        QRect at;
+    };
+    QHash<const QObject *, Paint> painted;
+    QWidget *window = nullptr;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->window() == window) {
+                if (qobject_cast<intentions::IntentionCard *>(o))
+                    painted.insert(o, {o, QRect(w->mapTo(window, QPoint()), w->size())});
+            }
+        }
+        return false;
+    }
+    void clear()
+    {
+        painted.clear();
+    }
+    // Every card the view shows has been painted where it lies now.
+    bool shown(const QList<intentions::IntentionCard *> &cards) const
+    {
+        int visible = 0;
+        for (const auto *card : cards) {
+            if (!card->isVisible() || card->visibleRegion().isEmpty())
+                continue;
+            ++visible;
+            const auto it = painted.constFind(card);
+            if (it == painted.cend() || it->card != card || it->at != QRect(card->mapTo(window, QPoint()), card->size()))
+                return false;
+        }
+        return visible > 0;
+    }
+};
+
 // The program's container over the bench's database, the parish current; a window to hold the page.
 struct CalendarHost {
     ProviderContainer container;
     QWidget window;
     intentions::IntentionsCalendarPage *page = nullptr;
+    CardPaints paints;
 
     CalendarHost()
     {
+        paints.window = &window;
+        qApp->installEventFilter(&paints);
         widget_kit::forceAnimations(false);
         container.overrideWithValue<bool>(testModeProvider, std::make_shared<bool>(true));
         container.overrideWithValue<db::AppDatabase>(
@@ -343,27 +389,34 @@ struct CalendarHost {
     }
     ~CalendarHost()
     {
+        qApp->removeEventFilter(&paints);
         delete page;
         container.disposeAll();
     }
     void open()
     {
+        paints.clear();
         page = new intentions::IntentionsCalendarPage(container);
         window.layout()->addWidget(page);
         shown(benchDay);
     }
-    // Until the page shows the month of `day` loaded, then painted.
+    void change(const QDate &day)
+    {
+        paints.clear();
+        intentions::intentionCalendarStateProvider(container).onPageChanged(QDateTime(day, QTime(0, 0)));
+        shown(day);
+    }
+    // Until the page shows the month of `day` loaded, then painted as the running program paints
+    // it: no forced repaint of the whole window, the event loop lays out and paints what the page
+    // marked for update, and the clock runs until every card in view is painted at its place.
     void shown(const QDate &day)
     {
         auto &calendar = intentions::intentionCalendarStateProvider(container);
         waitFor([&] {
             const auto &s = calendar.state();
             return s.isLoaded() && s.focusedDay.date().month() == day.month() && !s.intentions.isEmpty()
-                   && page->shownBody() == QLatin1String("wide");
+                   && page->shownBody() == QLatin1String("wide") && paints.shown(page->dayView()->cards());
         });
-        // The layouts the new cards asked for first: a repaint alone may paint them unplaced.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        window.repaint();
     }
 };
 
@@ -494,8 +547,11 @@ public:
         m_shown = shown;
         m_content = y;
     }
+    bool painted = false;
+
     void paintEvent(QPaintEvent *) override
     {
+        painted = true;
         QPainter p(this);
         p.setFont(m_title);
         p.setPen(m_colors.body);
@@ -658,7 +714,15 @@ struct CalendarFloor {
             if (perDay[size_t(d)])
                 month->counts.insert(first.addDays(d), perDay[size_t(d)]);
         day->layOut();
-        window.repaint();
+        // Marked for update as the page marks its month and day, and painted by the event loop
+        // as the page's are, the clock stopping at the day's paint. The page repaints its body
+        // below the header and the header's month title: the floor the same region, the title's
+        // room with only the window's ground, as it has no header.
+        day->painted = false;
+        month->update();
+        day->update();
+        window.update(QRect(912, 64, 150, 50));
+        waitFor([&] { return day->painted; });
     }
 };
 
@@ -737,8 +801,7 @@ void BM_CalendarMonth_Page(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         const QDate day = otherMonth(round++);
-        intentions::intentionCalendarStateProvider(host.container).onPageChanged(QDateTime(day, QTime(0, 0)));
-        host.shown(day);
+        host.change(day);
     }
 }
 
