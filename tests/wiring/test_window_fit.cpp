@@ -88,11 +88,9 @@ using Opener = std::function<void(ProviderContainer &, QWidget *)>;
 const QString parishId = QStringLiteral("fit_parish");
 
 // Every page the side menu, the palette and the links reach, one for each route of the
-// program (a path's parameter given a record of the fixture). The baptisms come first, while
-// the fixture's parish is current: the dashboard's warm-up sets up a parish of its own, and
-// the register would then show that parish's empty book instead of the fixture's rows.
+// program (a path's parameter given a record of the fixture).
 const char *const locations[] = {
-    "/baptisms", "/", "/intentions", "/analytics", "/printouts", "/printouts/pdf-preview", "/first-communions",
+    "/", "/baptisms", "/intentions", "/analytics", "/printouts", "/printouts/pdf-preview", "/first-communions",
     "/confirmations", "/marriages", "/funerals", "/families", "/families/analytics", "/families/pastoral-visits",
     "/families/fam-1", "/help", "/marketing", "/newsletter-editor", "/fundraising", "/fundraising/camp-1", "/offerings",
     "/settings", "/settings/audit-logs", "/settings/dev-tools", "/settings/masses", "/settings/masses/add",
@@ -251,16 +249,6 @@ struct FitFixture : WiredContainer {
         family.id = QStringLiteral("fam-1");
         family.familyName = QStringLiteral("Kowalscy");
         awaitFuture(families::familyRepositoryProvider(c())->addFamily(family));
-        // A register with a row shows its table and the titles of its columns.
-        baptisms::Baptism act;
-        act.id = QStringLiteral("bap-1");
-        act.parishId = parishId;
-        act.baptismNumber = QStringLiteral("124/2026");
-        act.baptizedFirstName = QStringLiteral("Aleksandra");
-        act.baptizedLastName = QStringLiteral("Wiśniewska");
-        act.baptismDate = db::DateTime(QDate(2026, 5, 4).startOfDay());
-        act.birthPlace = QStringLiteral("Łódź");
-        awaitFuture(baptisms::baptismRepositoryProvider(c())->add(act));
         // The husband, so that the card's member row with its badges and buttons is judged too.
         families::FamilyMember husband;
         husband.id = QStringLiteral("mem-1");
@@ -303,6 +291,22 @@ struct FitFixture : WiredContainer {
         widget_kit::forceAnimations(std::nullopt);
     }
     // Until the loads the page started (on the database's one worker) have answered.
+    // A register with a row shows its table and the titles of its columns. The act goes to the
+    // parish current when the book is judged: the dashboard's warm-up sets up a parish of its
+    // own, and on a slower build it may do so at any moment before it ends.
+    void addBaptismToCurrentParish()
+    {
+        const auto &current = currentParishProvider(c()).state();
+        baptisms::Baptism act;
+        act.id = QStringLiteral("bap-") + (current ? current->id : parishId);
+        act.parishId = current ? current->id : parishId;
+        act.baptismNumber = QStringLiteral("124/2026");
+        act.baptizedFirstName = QStringLiteral("Aleksandra");
+        act.baptizedLastName = QStringLiteral("Wiśniewska");
+        act.baptismDate = db::DateTime(QDate(2026, 5, 4).startOfDay());
+        act.birthPlace = QStringLiteral("Łódź");
+        awaitFuture(baptisms::baptismRepositoryProvider(c())->add(act));
+    }
     void settle()
     {
         for (int i = 0; i < 2; ++i) {
@@ -843,6 +847,8 @@ private Q_SLOTS:
         const auto judge = [&](const QString &location) {
             names << location;
             try {
+                if (location == QLatin1String("/baptisms"))
+                    f.addBaptismToCurrentParish();
                 f.shell.router().go(location);
                 f.settle();
                 // The dashboard shows its loading view until its warm-up ends (it waits seconds
