@@ -94,6 +94,27 @@ private slots:
         f.addressPostalCode = QStringLiteral("30-001");
         QCOMPARE(families::cardAddressLine(f), QStringLiteral("ul. Lipowa 12A/3, 30-001 Kraków"));
     }
+
+    void birthLineReadsWithAnyPartMissing_data()
+    {
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("date and place") << true << "Łódź" << "15.06.2000 (26 l.), Łódź";
+        QTest::newRow("date only") << true << "" << "15.06.2000 (26 l.)";
+        QTest::newRow("place only") << false << "Łódź" << "Łódź";
+        QTest::newRow("blank place only") << false << "  " << "—";
+        QTest::newRow("neither") << false << "" << "—";
+    }
+    void birthLineReadsWithAnyPartMissing()
+    {
+        QFETCH(bool, dated);
+        QFETCH(QString, place);
+        QFETCH(QString, line);
+        const std::optional<db::DateTime> born =
+            dated ? std::optional(db::DateTime(QDateTime(QDate(2000, 6, 15), QTime(12, 0))).toLocal()) : std::nullopt;
+        QCOMPARE(families::birthLine(born, place.isEmpty() ? std::nullopt : std::optional(place), QDate(2026, 6, 15)), line);
+    }
 };
 
 SORVIA_TEST(TestHouseholdRoles)

@@ -134,6 +134,43 @@ private slots:
         QCOMPARE(f.sheet->findChildren<QWidget *>("visitRow").size(), 0);
     }
 
+    // The columns share a narrow row; a caption there still reads in at most two lines.
+    void captionsTakeAtMostTwoLines_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int w : {800, 950, 1050, 1150, 1280})
+            QTest::addRow("%d px", w) << w;
+    }
+    void captionsTakeAtMostTwoLines()
+    {
+        QFETCH(int, width);
+        SheetFixture f;
+        f.addMember("f1", "Anna", "Nowak", "Matka");
+        f.open();
+        QVERIFY(f.waitFor("wifeRow", 1));
+        families::CardRowView *wife = rowNamed(f.sheet, "wifeRow");
+        const auto captions = [wife] {
+            QList<QRect> rects;
+            for (const auto &p : wife->placed())
+                if (p.piece->look == families::CardRowView::Look::caption)
+                    rects << p.rect;
+            return rects;
+        };
+        // So narrow that the columns go one under another: each caption stands on one line.
+        wife->window()->resize(600, 900);
+        QVERIFY(QTest::qWaitFor([&] { return wife->width() < 600; }));
+        int line = 0;
+        for (const QRect &r : captions())
+            line = std::max(line, r.height());
+        QVERIFY(line > 0);
+        wife->window()->resize(width, 900);
+        QVERIFY(QTest::qWaitFor([&] { return wife->width() < width; }));
+        const QList<QRect> narrow = captions();
+        QVERIFY(!narrow.isEmpty());
+        for (const QRect &r : narrow)
+            QVERIFY2(r.height() <= 2 * line, qPrintable(QStringLiteral("%1 px high, a line is %2").arg(r.height()).arg(line)));
+    }
+
     void aNewMemberIsPresetAndLogged()
     {
         SheetFixture f;

@@ -1,3 +1,4 @@
+#include "kit/theme/icon_view.h"
 #include "kit/widgets/record_preview_modal.h"
 #include "kit/widgets/sorvia_toast.h"
 #include "families_ui_fixture.h"
@@ -261,6 +262,20 @@ private Q_SLOTS:
         QFETCH(QString, function);
         QFETCH(QString, kind);
         QCOMPARE(FamilyPreviewDialog::memberIconKind(function), kind);
+
+        // The avatar and the deceased mark are drawn from the shipped set, never an emoji glyph.
+        FamiliesUiFixture f;
+        FamilyMember shown = FamilyMember::initial("f");
+        shown.function = function;
+        shown.isDeceased = true;
+        std::unique_ptr<RecordPreviewModal> card(
+            FamilyPreviewDialog::build(f.c, Family::initial(QStringLiteral("test_parish")), {shown}, {}, {}));
+        for (const char *mark : {"memberAvatar", "memberDeceased"}) {
+            auto *icon = card->findChild<IconView *>(QString::fromLatin1(mark));
+            QVERIFY2(icon, mark);
+            QVERIFY2(!sorviaIcon(icon->iconName(), Qt::black, 24).isNull(), qPrintable(icon->iconName()));
+        }
+
         FamilyMember m = FamilyMember::initial("f");
         QCOMPARE(FamilyPreviewDialog::startingTab(m), LinkBook::baptism);
         m.weddingDate = db::DateTime::fromMSecs(0, true);

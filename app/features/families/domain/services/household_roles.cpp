@@ -83,6 +83,18 @@ QString cardDate(const std::optional<db::DateTime> &date)
     return date ? date->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
 }
 
+QString birthLine(const std::optional<db::DateTime> &dateOfBirth, const std::optional<QString> &placeOfBirth,
+                  const QDate &today)
+{
+    const QString place = placeOfBirth.value_or(QString()).trimmed();
+    if (!dateOfBirth)
+        return place.isEmpty() ? QStringLiteral("—") : place;
+    QString line = cardDate(dateOfBirth) + QLatin1Char(' ') + ageText(dateOfBirth, today);
+    if (!place.isEmpty())
+        line += QStringLiteral(", ") + place;
+    return line;
+}
+
 QString cardAddressLine(const Family &f)
 {
     return polish_address::full(f.addressStreet, f.addressHouseNumber, f.addressApartmentNumber, f.addressPostalCode,

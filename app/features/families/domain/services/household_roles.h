@@ -30,6 +30,11 @@ QString ageText(const std::optional<db::DateTime> &dateOfBirth, const QDate &tod
 // "dd.MM.yyyy" in local time, or "—".
 QString cardDate(const std::optional<db::DateTime> &date);
 
+// The card's birth line: date, age and ", " place. Without a date only the place stands, and
+// "—" when there is neither; "—, Łódź" reads as a damaged entry.
+QString birthLine(const std::optional<db::DateTime> &dateOfBirth, const std::optional<QString> &placeOfBirth,
+                  const QDate &today = QDate::currentDate());
+
 // Street, house number ("/" apartment), postal code and town joined by ", "; empty when the
 // family has none of them.
 QString cardAddressLine(const Family &family);

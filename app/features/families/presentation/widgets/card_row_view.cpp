@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -449,6 +450,16 @@ struct Measure {
             for (const QString &word : noteText(p).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 widest = std::max(widest, m.horizontalAdvance(word));
         widest += p.look == Look::notes ? 16 : 0;
+        // A caption reads in at most two lines: in three or more its words fall apart.
+        if (p.look == Look::caption) {
+            const QStringList words = p.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            int best = words.size() > 1 ? std::numeric_limits<int>::max() : widest;
+            for (qsizetype i = 1; i < words.size(); ++i)
+                best = std::min(best, std::max(m.horizontalAdvance(words.first(i).join(QLatin1Char(' '))),
+                                               m.horizontalAdvance(words.sliced(i).join(QLatin1Char(' ')))));
+            // The shaped lines add up fractional advances: a pixel or two over the rounded sum.
+            widest = std::max(widest, best + 2);
+        }
         cache.least.insert(&p, widest);
         return widest;
     }

@@ -146,16 +146,6 @@ QPushButton *button(const QString &text, const QString &objectName)
     return b;
 }
 
-QString birthLine(const FamilyMember &m, bool withPlace)
-{
-    QString line = cardDate(m.dateOfBirth);
-    const QString age = ageText(m.dateOfBirth);
-    if (!age.isEmpty())
-        line += QLatin1Char(' ') + age;
-    if (withPlace && m.placeOfBirth && !m.placeOfBirth->isEmpty())
-        line += QStringLiteral(", ") + *m.placeOfBirth;
-    return line;
-}
 QString orDash(const std::optional<QString> &text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); }
 
 } // namespace
@@ -555,7 +545,8 @@ QWidget *FamilyCardSheetView::memberRow(const QString &objectName, const FamilyM
 {
     QPointer<FamilyCardSheetView> self(this);
     Row::Band band{{lead, who,
-                    captionedColumn(2, birthCaption, birthLine(m, withPlace), QStringLiteral("birthLine")),
+                    captionedColumn(2, birthCaption, birthLine(m.dateOfBirth, withPlace ? m.placeOfBirth : std::nullopt),
+                                    QStringLiteral("birthLine")),
                     // The badges stand side by side, as many as the member has.
                     column(0, {{badges(m, marriages)}}),
                     captionedColumn(2, contactCaption, orDash(m.contactInfo), QStringLiteral("contactLine"), contactLines),

@@ -1,6 +1,7 @@
 #include "features/families/presentation/widgets/family_preview_dialog.h"
 
 #include "base/utils/polish_address.h"
+#include "kit/theme/icon_view.h"
 #include "kit/widgets/premium_dialog.h"
 #include "kit/widgets/record_preview_modal.h"
 #include "features/families/presentation/providers/family_providers.h"
@@ -34,14 +35,16 @@ public:
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
-        static const QHash<QString, QString> marks{{QStringLiteral("man"), QStringLiteral("👨")},
-                                                    {QStringLiteral("woman"), QStringLiteral("👩")},
-                                                    {QStringLiteral("child"), QStringLiteral("🧒")},
-                                                    {QStringLiteral("elder"), QStringLiteral("🧓")},
-                                                    {QStringLiteral("person"), QStringLiteral("👤")}};
-        auto *avatar = new QLabel(marks.value(FamilyPreviewDialog::memberIconKind(m.function)));
+        // Drawn from the shipped set: an emoji has no colour font on an office computer and its fallback is hair-thin.
+        static const QHash<QString, QString> marks{{QStringLiteral("man"), QStringLiteral("man")},
+                                                    {QStringLiteral("woman"), QStringLiteral("woman")},
+                                                    {QStringLiteral("child"), QStringLiteral("child")},
+                                                    {QStringLiteral("elder"), QStringLiteral("elderly")},
+                                                    {QStringLiteral("person"), QStringLiteral("person")}};
+        const QString kind = FamilyPreviewDialog::memberIconKind(m.function);
+        auto *avatar = new IconView(marks.value(kind), 24);
         avatar->setObjectName(QStringLiteral("memberAvatar"));
-        avatar->setProperty("kind", FamilyPreviewDialog::memberIconKind(m.function));
+        avatar->setProperty("kind", kind);
         row->addWidget(avatar);
         auto *text = new QVBoxLayout;
         auto *top = new QHBoxLayout;
@@ -55,8 +58,11 @@ public:
         // The pale chip carries its own ink: the dark theme's light text would vanish on it.
         chip->setStyleSheet(QStringLiteral("background: #EEF2FF; color: #102C57; border-radius: 8px; padding: 1px 8px;"));
         top->addWidget(chip);
-        if (m.isDeceased)
-            top->addWidget(new QLabel(QStringLiteral("⛪")));
+        if (m.isDeceased) {
+            auto *deceased = new IconView(QStringLiteral("church"), 16);
+            deceased->setObjectName(QStringLiteral("memberDeceased"));
+            top->addWidget(deceased, 0, Qt::AlignVCenter);
+        }
         top->addStretch(1);
         text->addLayout(top);
         QStringList facts;
