@@ -247,12 +247,17 @@ inline QStringList cutTextIn(QWidget *root)
 
 // Scroll areas of `root` whose content is wider than they are: what lies past the edge (a
 // "Wyślij" button, a chip) is reached only by scrolling sideways. A table or a text field may
-// scroll its cells and lines; a page or a row of controls may not.
+// scroll its cells and lines, and a strip made to scroll sideways its items; a page or a row
+// of controls may not.
 inline QStringList sidewaysScrollIn(QWidget *root)
 {
     QStringList faults;
     for (QScrollArea *area : root->findChildren<QScrollArea *>()) {
         if (!area->isVisibleTo(root) || !area->widget() || area->width() <= 0)
+            continue;
+        // A strip made to scroll sideways (one row that never scrolls down, its bar shown when
+        // needed: the printouts' chips) shows that more lies past its edge.
+        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
             continue;
         if (const int hidden = area->widget()->width() - area->viewport()->width(); hidden > 1)
             faults << QStringLiteral("QScrollArea \"%1\" hides %2 px sideways").arg(area->objectName()).arg(hidden);

@@ -243,6 +243,9 @@ struct FitFixture : WiredContainer {
         ParishConfiguration parish;
         parish.id = parishId;
         parish.name = QStringLiteral("Parafia św. Jana");
+        // The staff's own parish: one of another account would not stay current once the
+        // parish setup has loaded.
+        parish.userId = ShellFixture::staff().id;
         currentParishProvider(c()).selectParish(parish);
         parishHydrationProvider(c()).reset();
         families::Family family = families::Family::initial(parishId);

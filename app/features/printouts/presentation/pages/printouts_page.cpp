@@ -562,11 +562,13 @@ void PrintoutsPage::rebuild()
         iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(cssColor(widget_kit::withAlpha(gold, 0.12))));
         heading->addWidget(iconBox);
         heading->addWidget(label(section.heading, widget_kit::font(20, QFont::Bold), theme.colors.heading, QStringLiteral("sectionHeading")));
-        auto *count = label(QString::number(section.items.size()), widget_kit::font(11, QFont::Bold), gold,
+        // On the light page the gold itself reads too faint for a figure: its deeper shade does.
+        const QColor countInk = theme.dark ? gold : QColor(0x7A, 0x5C, 0x22);
+        auto *count = label(QString::number(section.items.size()), widget_kit::font(11, QFont::Bold), countInk,
                             QStringLiteral("sectionCount"));
         count->setContentsMargins(8, 2, 8, 2);
         count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px;")
-                                 .arg(cssColor(gold), cssColor(widget_kit::withAlpha(gold, 0.14))));
+                                 .arg(cssColor(countInk), cssColor(widget_kit::withAlpha(gold, 0.14))));
         heading->addWidget(count);
         heading->addStretch(1);
         column->addLayout(heading);
