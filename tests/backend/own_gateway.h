@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,34 +12,22 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-// A gateway of the test's own over the fixture's database, on a fixed port, so that a test can
+// A gateway of the test's own over the fixture's database, on a port it keeps, so that a test can
 // stop it and start it again while its clients keep its address. `overrides` (KEY=VALUE lines)
 // take the place of the fixture's settings.
 class OwnGateway {
 public:
-    explicit OwnGateway(const QList<QByteArray> &overrides = {})
+    explicit OwnGateway(const QList<QByteArray> &overrides = {}) : m_overrides(overrides)
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
         const QString state = qEnvironmentVariable("SORVIA_STANDIN_STATE");
         QFile source(state + QStringLiteral("/standin.env"));
         if (!source.open(QIODevice::ReadOnly))
             qFatal("stand-in settings missing");
-        QByteArray settings;
         for (const QByteArray &line : source.readAll().split('\n'))
             if (!line.startsWith("SORVIA_STANDIN_LISTEN=") && !line.isEmpty())
-                settings += line + '\n';
-        settings += "SORVIA_STANDIN_LISTEN=127.0.0.1:" + QByteArray::number(m_port) + '\n';
-        for (const QByteArray &line : overrides)
-            settings += line + '\n';
+                m_settings += line + '\n';
         m_env = m_dir.filePath(QStringLiteral("gateway.env"));
-        QFile env(m_env);
-        if (!env.open(QIODevice::WriteOnly) || env.write(settings) != settings.size())
-            qFatal("cannot write the gateway settings");
-        env.close();
-        env.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeSettings();
     }
     ~OwnGateway() { stop(); }
 
@@ -66,6 +53,17 @@ public:
         if (!QTest::qWaitFor([&] { return QFile(ready).size() > 0 || m_process.state() == QProcess::NotRunning; }, 30000)
             || !running())
             qFatal("the gateway did not start");
+        if (m_port == 0) {
+            // The first start takes the port the gateway found free (a port probed here and let
+            // go could be taken by another test before the gateway binds it); later starts keep it.
+            QFile address(ready);
+            if (!address.open(QIODevice::ReadOnly))
+                qFatal("the gateway's address is missing");
+            m_port = quint16(address.readAll().trimmed().split(':').last().toUInt());
+            if (m_port == 0)
+                qFatal("the gateway's address has no port");
+            writeSettings();
+        }
     }
     // Frozen: connections are still taken, but nothing is answered until resume().
     void pause()
@@ -88,6 +86,21 @@ public:
     }
 
 private:
+    void writeSettings()
+    {
+        QByteArray settings = m_settings;
+        settings += "SORVIA_STANDIN_LISTEN=127.0.0.1:" + QByteArray::number(m_port) + '\n';
+        for (const QByteArray &line : m_overrides)
+            settings += line + '\n';
+        QFile env(m_env);
+        if (!env.open(QIODevice::WriteOnly | QIODevice::Truncate) || env.write(settings) != settings.size())
+            qFatal("cannot write the gateway settings");
+        env.close();
+        env.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    QList<QByteArray> m_overrides;
+    QByteArray m_settings;
     QTemporaryDir m_dir;
     QString m_env;
     quint16 m_port = 0;
