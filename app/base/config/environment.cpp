@@ -99,6 +99,15 @@ std::optional<QString> Environment::fromDotEnv(const QString &key)
     return *it;
 }
 
+namespace {
+// A setting's trimmed value, or the built-in one when it is missing or blank.
+QString setOr(const QString &key, const QString &fallback)
+{
+    const auto v = Environment::fromDotEnv(key);
+    return v && !isBlank(*v) ? v->trimmed() : fallback;
+}
+} // namespace
+
 int Environment::keyCount()
 {
     QReadLocker lock(&state().lock);
@@ -112,10 +121,7 @@ QString Environment::envName()
 
 QString Environment::appUrl()
 {
-    const auto v = fromDotEnv(QStringLiteral("APP_URL"));
-    if (v && !isBlank(*v))
-        return v->trimmed();
-    return builtInDefaults().appUrl;
+    return setOr(QStringLiteral("APP_URL"), builtInDefaults().appUrl);
 }
 
 QString Environment::sentryDsn() { return firstPresent({"GLITCHTIP_DSN", "SENTRY_DSN"}).value_or(QString()); }
@@ -144,26 +150,22 @@ QString Environment::openRouterModel()
 
 QString Environment::geminiHost()
 {
-    const auto v = fromDotEnv(QStringLiteral("GEMINI_HOST"));
-    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().geminiHost;
+    return setOr(QStringLiteral("GEMINI_HOST"), builtInDefaults().geminiHost);
 }
 
 QString Environment::openRouterHost()
 {
-    const auto v = fromDotEnv(QStringLiteral("OPENROUTER_HOST"));
-    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().openRouterHost;
+    return setOr(QStringLiteral("OPENROUTER_HOST"), builtInDefaults().openRouterHost);
 }
 
 QString Environment::productWebAddress()
 {
-    const auto v = fromDotEnv(QStringLiteral("PRODUCT_WEB_ADDRESS"));
-    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().productWebAddress;
+    return setOr(QStringLiteral("PRODUCT_WEB_ADDRESS"), builtInDefaults().productWebAddress);
 }
 
 QString Environment::fundraisingWidgetHost()
 {
-    const auto v = fromDotEnv(QStringLiteral("FUNDRAISING_WIDGET_HOST"));
-    return v && !isBlank(*v) ? v->trimmed() : builtInDefaults().fundraisingWidgetHost;
+    return setOr(QStringLiteral("FUNDRAISING_WIDGET_HOST"), builtInDefaults().fundraisingWidgetHost);
 }
 
 std::optional<QString> Environment::resolve(const QString &key, const BuildConstants &constants)
