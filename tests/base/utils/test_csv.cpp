@@ -2,8 +2,8 @@
 #include "core/utils/csv_parser_utils.h"
 #include "base/utils/csv_sanitizer.h"
 #include "support/registry.h"
+#include "support/zone_guard.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 class CsvReadingTest : public QObject {
@@ -224,14 +224,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, cell);
         QFETCH(QString, utc);
-        const QByteArray before = qgetenv("TZ");
-        qputenv("TZ", "Europe/Warsaw");
-        const auto restore = qScopeGuard([&] {
-            if (before.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", before);
-        });
+        const ZoneGuard warsaw("Europe/Warsaw");
         const QString column = QStringLiteral("Data");
         const db::DateTime instant = CsvParserUtils::requiredInstantCell(cell, column);
         QCOMPARE(instant, db::DateTime(CsvParserUtils::requiredDateCell(cell, column)));

@@ -2,38 +2,15 @@
 #include "data/local/converters.h"
 #include "data/local/date_time.h"
 #include "support/registry.h"
+#include "support/zone_guard.h"
 
 #include <QTest>
 #include <QTimeZone>
 
-#include <ctime>
 
 using namespace db;
 
 namespace {
-
-// The zone named for the class's tests; the old one comes back afterwards.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char *zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) { set(zone); }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    static void set(const char *zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 // What QDateTime makes of a local wall time and of a local instant: the results the dates must keep.
 qint64 qtLocalMs(const QDate &date, const QTime &time) { return QDateTime(date, time).toMSecsSinceEpoch(); }

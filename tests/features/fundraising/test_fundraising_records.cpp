@@ -5,10 +5,10 @@
 #include "features/fundraising/domain/entities/campaign_figures.h"
 #include "support/await_future.h"
 #include "support/registry.h"
+#include "support/zone_guard.h"
 
 #include <QTest>
 
-#include <ctime>
 #include <limits>
 
 using namespace fundraising;
@@ -45,27 +45,6 @@ JsonObject without(JsonObject o, const QString &key)
     o.remove(key);
     return o;
 }
-
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char *zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 FundraisingCampaign sample()
 {

@@ -2,8 +2,8 @@
 #include "core/utils/csv_parser_utils.h"
 #include "features/offerings/data/datasources/offering_csv_datasource.h"
 #include "support/registry.h"
+#include "support/zone_guard.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace offerings;
@@ -141,14 +141,7 @@ private slots:
     // made once) and where a local time and a UTC one fall on the same instant.
     void importDatesAreTheCellsDates()
     {
-        const QByteArray before = qgetenv("TZ");
-        qputenv("TZ", "Europe/Warsaw");
-        const auto restore = qScopeGuard([&] {
-            if (before.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", before);
-        });
+        const ZoneGuard warsaw("Europe/Warsaw");
         const QStringList cells{"03.05.2024",          "2024-05-03",          "03.05.2024",   "2024-05-03T02:00:00",
                                 "2024-05-03T00:00:00Z", "2024-03-31",         "31.03.2024",   "2024-10-27T02:30:00",
                                 "2024-03-31T12:00+02:00", "01.06.1955",       "1955",         "45000",

@@ -6,6 +6,7 @@
 #include "intention_parish.h"
 #include "support/registry.h"
 #include "support/shown_dialog.h"
+#include "support/zone_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,30 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <ctime>
-
 using namespace intentions;
 
 namespace {
-
-// Local time of Warsaw for the clock-change cases; the old zone comes back afterwards.
-struct WarsawTime {
-    QByteArray old = qgetenv("TZ");
-    bool had = qEnvironmentVariableIsSet("TZ");
-    WarsawTime()
-    {
-        qputenv("TZ", "Europe/Warsaw");
-        tzset();
-    }
-    ~WarsawTime()
-    {
-        if (had)
-            qputenv("TZ", old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-};
 
 struct OpenForm {
     std::unique_ptr<QWidget> holder;
@@ -95,7 +75,7 @@ private slots:
     }
     void seriesDates()
     {
-        WarsawTime warsaw;
+        ZoneGuard warsaw("Europe/Warsaw"); // the clock-change cases
         QFETCH(QDateTime, start);
         QFETCH(int, type);
         QFETCH(int, frequency);

@@ -11,13 +11,13 @@
 #include "features/settings/data/services/parish_asset_service.h"
 #include "support/await_future.h"
 #include "support/registry.h"
+#include "support/closed_port.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,13 +120,6 @@ struct StoredConfiguration {
         return payloads;
     }
 };
-
-QString closedPortUrl()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
-}
 
 } // namespace
 
@@ -408,7 +401,8 @@ private slots:
                 return FakeResponse::json(403, QJsonObject{{"message", "new row violates row-level security policy"}});
             return FakeResponse::json(200, QJsonObject{{"Key", "parish-assets/x"}, {"Id", "1"}});
         };
-        auto client = signedInClient(storage == "unreachable" ? closedPortUrl() : backend.url(), testAnonKey, "u1");
+        const ClosedPort closed;
+        auto client = signedInClient(storage == "unreachable" ? closed.url() : backend.url(), testAnonKey, "u1");
         StoredConfiguration f(client.get());
 
         const QByteArray png = pngBytes();

@@ -29,12 +29,12 @@
 #include "features/settings/presentation/widgets/account_settings_content.h"
 #include "features/settings/presentation/widgets/backup_management_section.h"
 #include "support/fake_http_server.h"
+#include "support/closed_port.h"
 
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,13 +127,6 @@ void chooseRestoreMode(QWidget *window, const QString &mode)
     timer->start(20);
 }
 
-QString closedPortUrl()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
-}
-
 } // namespace
 
 class SettingsStandinTest : public QObject {
@@ -199,7 +192,8 @@ private Q_SLOTS:
         StandinHttp http;
         const Account account = http.signUp(QStringLiteral("offline"));
         const QString parishId = http.createParish(account);
-        Computer computer(QStringLiteral("logo-b"), account, closedPortUrl());
+        const ClosedPort closed;
+        Computer computer(QStringLiteral("logo-b"), account, closed.url());
         computer.storeConfiguration(parishId, account.id);
         const QString picked = writeTestFile(documents.path() + "/Pulpit/herb2.png", pngOf(30, 30));
         computer.picker->answer = PickedImage{picked, std::nullopt};

@@ -10,9 +10,9 @@
 #include "support/await_future.h"
 #include "support/fixed_device_id.h"
 #include "support/registry.h"
+#include "support/closed_port.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace support;
@@ -48,15 +48,6 @@ struct Computer {
 
     SupportTicketNotifier &sender() { return supportTicketNotifierProvider(c); }
 };
-
-QString closedPortUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
 
 int supportMails(StandinSql &sql, const QString &subject)
 {
@@ -360,7 +351,8 @@ private slots:
         QFETCH(QStringList, ids);
         StandinHttp http;
         const Account account = http.signUp(QStringLiteral("fallback"));
-        Computer pc(account, reachable ? StandinEnv::get().url : closedPortUrl());
+        const ClosedPort closed;
+        Computer pc(account, reachable ? StandinEnv::get().url : closed.url());
         ParishDirectoryRemoteDatasource &source = parish_directory::parishDirectoryRemoteDatasourceProvider(pc.c);
         const std::optional<QString> d = diocese.isEmpty() ? std::nullopt : std::optional<QString>(diocese);
         QCOMPARE(idsOf(awaitFuture(source.searchParishes(d, 0, query))), ids);
