@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolButton>
 
 using baptisms::Baptism;
 
@@ -88,6 +89,28 @@ private Q_SLOTS:
         QVERIFY(f.page->table() == table.data());
         QCOMPARE(f.page->table()->model()->recordCount(), 120);
         QCOMPARE(f.page->filterBar()->presets().first().count, 120);
+    }
+
+    // The book keeps its search when the office leaves the page: the page built on coming back
+    // shows that search in its field, over the rows it narrows to.
+    void aPageBuiltAgainShowsTheSearchTheBookKeeps()
+    {
+        PageFixture f;
+        f.load();
+        f.page->setSearchText(QStringLiteral("nowak"));
+        settleEvents(3);
+        QCOMPARE(f.shownIds(), QStringList{QStringLiteral("b")});
+
+        delete f.page;
+        f.page = f.window.show(new BaptismsListPage(f.c, nullptr));
+        settleEvents(5);
+        QCOMPARE(f.page->searchField()->input()->text(), QStringLiteral("nowak"));
+        QCOMPARE(f.shownIds(), QStringList{QStringLiteral("b")});
+
+        // Cleared with the new field's button, the book shows every act again.
+        f.page->searchField()->clearButton()->click();
+        settleEvents(3);
+        QCOMPARE(f.shownIds().size(), 3);
     }
 
     // A big book is counted and compared off the window's thread: its counts still come, a

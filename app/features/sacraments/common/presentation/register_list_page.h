@@ -647,6 +647,10 @@ private:
     void buildTemplate()
     {
         const auto &t = m_cfg.texts;
+        // The book keeps its search when the page is left: a page built again shows it in its
+        // field, or the list would stay narrowed under an empty field.
+        if (!m_search)
+            m_searchText.setText(m_cfg.search(m_container).state());
         m_search = new LiquidSearchField([this](const QString &text) { setSearchText(text); }, t.searchHint,
                                          &m_searchText);
         m_filterButton = new LiquidHoverExpandButton({.icon = QStringLiteral("filter_list"),
