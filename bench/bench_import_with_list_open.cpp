@@ -46,6 +46,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -177,24 +178,41 @@ struct OpenPage : BookStore {
 // the database's pages (page_count * page_size) once the log is carried into the file, the
 // records, outbox, audit and import journal together. Each stored page is written at least
 // twice, to the log and to the file.
+// Beside it, the connection's page cache over the whole run: the pages read into it from the
+// file or the log (misses) and the dirty pages it had to write to the log before their
+// transaction's commit to make room (spills), both in MB.
 struct Writes {
     double before = 0;
     double written = 0;
     double storedPages = 0;
+    double missedMb = 0;
+    double spilledMb = 0;
     void measure(db::AppDatabase &database)
     {
-        const qint64 bytes = database
-                                 .submit([](db::Connection &c) {
-                                     c.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-                                     return c.queryValue(QStringLiteral("PRAGMA page_count")).toLongLong()
-                                            * c.queryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
-                                 })
-                                 .result();
+        struct Figures {
+            qint64 bytes, pageSize;
+            int misses, spills;
+        };
+        const Figures f = database
+                              .submit([](db::Connection &c) {
+                                  int misses = 0, spills = 0, high = 0;
+                                  sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 0);
+                                  sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_SPILL, &spills, &high, 0);
+                                  c.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                                  const qint64 pageSize = c.queryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+                                  return Figures{c.queryValue(QStringLiteral("PRAGMA page_count")).toLongLong() * pageSize,
+                                                 pageSize, misses, spills};
+                              })
+                              .result();
         written = bench::writtenMb() - before;
-        storedPages = double(bytes) / (1024.0 * 1024.0);
+        storedPages = double(f.bytes) / (1024.0 * 1024.0);
+        missedMb = double(f.misses) * double(f.pageSize) / (1024.0 * 1024.0);
+        spilledMb = double(f.spills) * double(f.pageSize) / (1024.0 * 1024.0);
     }
     void report(benchmark::State &state) const
     {
+        state.counters["cache_missed_mb"] = missedMb;
+        state.counters["cache_spilled_mb"] = spilledMb;
         state.counters["written_mb"] = written;
         state.counters["stored_pages_mb"] = storedPages;
         state.counters["written_per_stored_pages"] = storedPages > 0 ? written / storedPages : 0;

@@ -194,11 +194,14 @@ public:
     }
 
 private:
-    // Large batches: the next one is read while the store writes the one before.
+    // Large batches: the next one is read while the store writes the one before. A batch's parts
+    // hold their places until it is answered, so there is room for every batch handed to the
+    // store and for those read ahead of them.
     static int placesFor(int storeRows)
     {
         const int partsPerBatch = (storeRows + UniversalImportHandler::batchSize - 1) / UniversalImportHandler::batchSize;
-        return std::max(UniversalImportHandler::partsAhead, partsPerBatch + UniversalImportHandler::partsAhead);
+        return std::max(UniversalImportHandler::partsAhead,
+                        partsPerBatch * UniversalImportHandler::batchesAhead + UniversalImportHandler::partsAhead);
     }
 
     struct Part {

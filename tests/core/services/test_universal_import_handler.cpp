@@ -294,16 +294,32 @@ private Q_SLOTS:
     }
 
     // The store gets the next batch before it has answered the one before (it never waits on
-    // the screen's thread), the reading stays a few parts ahead and no further, and the batches
-    // are stored and accounted in the file's order.
+    // the screen's thread), the reading stays a few parts ahead of the batches handed on and no
+    // further, and the batches are stored and accounted in the file's order. Batches joined from
+    // many parts go ahead as single parts do: the whole next batch is read meanwhile.
+    void streamedBatchesGoAheadInOrder_data()
+    {
+        QTest::addColumn<int>("partsPerBatch");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("readAhead");
+        QTest::newRow("a part a batch") << 1 << 6 << UniversalImportHandler::partsAhead;
+        QTest::newRow("ten parts a batch")
+            << 10 << 30 << 10 * UniversalImportHandler::batchesAhead + UniversalImportHandler::partsAhead;
+    }
     void streamedBatchesGoAheadInOrder()
     {
+        QFETCH(int, partsPerBatch);
+        QFETCH(int, parts);
+        QFETCH(int, readAhead);
+        const int rowsPerBatch = partsPerBatch * UniversalImportHandler::batchSize;
         FakeHost host;
         Reader reader;
-        reader.parts = 6;
+        reader.parts = parts;
         auto cb = callbacks(0);
         cb.pickAndRead = {};
         cb.pickAndStream = reader.stream();
+        if (partsPerBatch > 1)
+            cb.storeRows = rowsPerBatch;
         QList<std::shared_ptr<QPromise<Stats>>> answers;
         cb.storeBatch = [this, &answers](const QList<QString> &records) {
             stored << records;
@@ -314,26 +330,30 @@ private Q_SLOTS:
         };
         auto done = UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb);
         QVERIFY(QTest::qWaitFor([&] { return answers.size() == UniversalImportHandler::batchesAhead; }));
-        QVERIFY(QTest::qWaitFor([&] { return reader.handed == UniversalImportHandler::partsAhead; }));
+        QVERIFY(QTest::qWaitFor([&] { return reader.handed == readAhead; }));
         QTest::qWait(30);
         QCOMPARE(answers.size(), qsizetype(UniversalImportHandler::batchesAhead));
-        QCOMPARE(reader.handed.load(), UniversalImportHandler::partsAhead);
-        for (qsizetype i = 0; i < 6; ++i) {
+        QCOMPARE(reader.handed.load(), readAhead);
+        const int batches = parts / partsPerBatch;
+        for (qsizetype i = 0; i < batches; ++i) {
             QVERIFY(QTest::qWaitFor([&] { return answers.size() > i; }));
-            answers.at(i)->addResult(Stats{250, 0, 0});
+            answers.at(i)->addResult(Stats{rowsPerBatch, 0, 0});
             answers.at(i)->finish();
         }
         awaitFuture(done);
-        QCOMPARE(stored.size(), 6);
+        QCOMPARE(stored.size(), batches);
         for (qsizetype b = 0; b < stored.size(); ++b)
-            QCOMPARE(stored.at(b).first(), QStringLiteral("parafia-1/%1").arg(b * 250));
-        QList<int> processed;
+            QCOMPARE(stored.at(b).first(), QStringLiteral("parafia-1/%1").arg(b * rowsPerBatch));
+        QList<int> processed, expected;
         for (const ImportProgressState &p : std::as_const(host.progress))
             if (!p.message)
                 processed << p.processed;
-        QCOMPARE(processed, (QList<int>{0, 250, 500, 750, 1000, 1250, 1500}));
-        QCOMPARE(host.events.last(), QStringLiteral("summary:chrztów:1500/0/0"));
-        QCOMPARE(afterImport.size(), 1500);
+        for (int b = 0; b <= batches; ++b)
+            expected << b * rowsPerBatch;
+        QCOMPARE(processed, expected);
+        const int rows = parts * UniversalImportHandler::batchSize;
+        QCOMPARE(host.events.last(), QStringLiteral("summary:chrztów:%1/0/0").arg(rows));
+        QCOMPARE(afterImport.size(), rows);
         QVERIFY(!reader.toldToStop);
     }
 

@@ -78,10 +78,11 @@ public:
         int cacheKib = 0;            // the page cache meanwhile; 0 keeps the connection's
     };
     // A register's import batch: a still larger log (its indexes are written at random keys,
-    // so a page comes back often before it is carried over) and a smaller page cache, which
-    // costs no time there (the system keeps the file's pages) and keeps the memory down. 16 MB
-    // holds 16 MB less than 32 during a 100 000-act import at no time seen; 8 MB began to cost.
-    static constexpr Settings registerBatch{65536, 16 * 1024};
+    // so a page comes back often before it is carried over) and a page cache that holds the
+    // pages one batch of 10 000 acts dirties in a book of 200 000: a smaller one writes them to
+    // the log before the commit and reads them back (16 MB read 1.9 GB back and wrote 0.7 GB
+    // early over such an import, and its time grew faster than the book).
+    static constexpr Settings registerBatch{65536, 64 * 1024};
     // An undo: one transaction; a cache that holds its changed pages spares writing them to
     // the log twice.
     static constexpr Settings registerUndo{65536, 256 * 1024};
