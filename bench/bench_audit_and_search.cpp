@@ -10,7 +10,6 @@
 
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QJsonDocument>
 
 #include <functional>
 
@@ -184,22 +183,16 @@ void BM_AuditPage_Layer(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(await(l.repository.getLogs(filter(), 50, 500)).size());
 }
-// The page's SQL into texts, and its entries' old and new values parsed as JSON objects (the
-// page shows them field by field). Left out: the local time of each entry, the hop to the
-// database thread.
+// The page's SQL into texts: what its list shows. The old and new values stay texts, as the
+// page's are until an entry is opened. Left out: the hop to the database thread, the filter's
+// SQL built from its fields.
 void BM_AuditPage_Raw(benchmark::State &state)
 {
     Raw &r = raw();
-    const QString sql = QStringLiteral("SELECT old_values, new_values, * FROM audit_logs WHERE ") + auditWhere
+    const QString sql = QStringLiteral("SELECT * FROM audit_logs WHERE ") + auditWhere
                         + QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT 50 OFFSET 500");
-    for (auto _ : state) {
-        int objects = 0;
-        benchmark::DoNotOptimize(r.rows(sql, {QString::fromLatin1(parish)}, [&](const QStringList &values) {
-            for (int c : {0, 1})
-                objects += QJsonDocument::fromJson(values.at(c).toUtf8()).isObject() ? 1 : 0;
-        }));
-        benchmark::DoNotOptimize(objects);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.rows(sql, {QString::fromLatin1(parish)}));
 }
 // What every layer figure here pays before any SQL: a call handed to the database thread and
 // its answer awaited on this one.

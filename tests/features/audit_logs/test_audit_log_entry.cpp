@@ -28,10 +28,10 @@ private slots:
         QFETCH(int, size);
         const AuditLogEntry e = AuditLogEntry::fromDb({.action = "update", .affectedTable = "baptisms", .id = "1",
                                                        .newValues = text, .oldValues = text, .userId = "u"});
-        QCOMPARE(e.oldValues.has_value(), isMap);
-        QCOMPARE(e.newValues.has_value(), isMap);
+        QCOMPARE(e.oldValues().has_value(), isMap);
+        QCOMPARE(e.newValues().has_value(), isMap);
         if (isMap)
-            QCOMPARE(e.oldValues->size(), size);
+            QCOMPARE(e.oldValues()->size(), size);
         QCOMPARE(e.oldValuesRaw, std::optional<QString>(text));
     }
 

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(awaitFuture(repository.getLogs(all, 50, 7)).isEmpty());
         const AuditLogEntry first = awaitFuture(repository.getLogs(all, 1)).value(0);
         QCOMPARE(first.createdAt.toQDateTime(), localAt(6, 0));
-        QCOMPARE(first.newValues->value("x").toString(), QStringLiteral("a_b"));
+        QCOMPARE(first.newValues()->value("x").toString(), QStringLiteral("a_b"));
     }
 
     void historyKeepsTheTenNewest()

@@ -185,7 +185,7 @@ private slots:
         const QJsonObject meta = QJsonDocument::fromJson(logged.value("metadata").toByteArray()).object();
         QCOMPARE(meta.value("rolled_back_from_audit_id").toString(), QStringLiteral("audit-9"));
         QVERIFY(!meta.value("rolled_back_at").toString().endsWith('Z'));
-        QCOMPARE(AuditLogEntry::tryParseJson(logged.value("new_values").toString()), entry.oldValues ? entry.oldValues : entry.newValues);
+        QCOMPARE(AuditLogEntry::tryParseJson(logged.value("new_values").toString()), entry.oldValues() ? entry.oldValues() : entry.newValues());
     }
 
     void writesNothingWithoutRecord()

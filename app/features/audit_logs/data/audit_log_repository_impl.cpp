@@ -56,18 +56,22 @@ db::Where whereClause(const AuditLogFilter &f)
     return {parts.join(QStringLiteral(" AND ")), args};
 }
 
-AuditLogEntry toEntry(const db::AuditLogData &row)
+AuditLogEntry toEntry(db::AuditLogData &&row)
 {
-    return AuditLogEntry::fromDb({row.action, row.affectedTable, row.createdAt.toLocal(), row.id, row.newValues,
-                                  row.oldValues, row.parishId, row.recordId, row.userEmail, row.userId});
+    return AuditLogEntry::fromDb({std::move(row.action), std::move(row.affectedTable), row.createdAt.toLocal(),
+                                  std::move(row.id), std::move(row.newValues), std::move(row.oldValues),
+                                  std::move(row.parishId), std::move(row.recordId), std::move(row.userEmail),
+                                  std::move(row.userId)});
 }
 
-QList<AuditLogEntry> toEntries(const QList<db::AuditLogData> &rows)
+// Each row becomes its entry as it is read, with no list of rows held beside the entries.
+QList<AuditLogEntry> selectEntries(db::Connection &c, const db::Where &where, const QString &order, int expected,
+                                   qint64 limit = -1)
 {
+    static const db::AuditLogsTable table;
     QList<AuditLogEntry> entries;
-    entries.reserve(rows.size());
-    for (const auto &row : rows)
-        entries << toEntry(row);
+    entries.reserve(expected);
+    c.selectEach(table, where, order, limit, [&](db::AuditLogData row) { entries << toEntry(std::move(row)); });
     return entries;
 }
 
@@ -85,10 +89,9 @@ QFuture<QList<AuditLogEntry>> AuditLogRepositoryImpl::getLogs(const AuditLogFilt
     const db::Where where = whereClause(filter);
     // Both numbers are ours, never the user's text.
     const QString order = newestFirst + QStringLiteral(" LIMIT %1 OFFSET %2").arg(qMax(0, limit)).arg(qMax(0, offset));
-    return m_database.submit([where, order](db::Connection &c) {
-        static const db::AuditLogsTable table;
-        return toEntries(c.select(table, where, order));
-    });
+    // Room made ahead for a page; a longer read grows as it goes.
+    const int expected = qBound(0, limit, 500);
+    return m_database.submit([where, order, expected](db::Connection &c) { return selectEntries(c, where, order, expected); });
 }
 
 QFuture<int> AuditLogRepositoryImpl::getTotalCount(const AuditLogFilter &filter)
@@ -103,10 +106,7 @@ QFuture<int> AuditLogRepositoryImpl::getTotalCount(const AuditLogFilter &filter)
 QFuture<QList<AuditLogEntry>> AuditLogRepositoryImpl::getRecordHistory(const QString &recordId, const QString &table)
 {
     const db::Where where{QStringLiteral("affected_table = ? AND record_id = ?"), {table, recordId}};
-    return m_database.submit([where](db::Connection &c) {
-        static const db::AuditLogsTable logs;
-        return toEntries(c.select(logs, where, newestFirst, historyLimit));
-    });
+    return m_database.submit([where](db::Connection &c) { return selectEntries(c, where, newestFirst, historyLimit, historyLimit); });
 }
 
 AuditUser AuditLogRepositoryImpl::customEventUser()

@@ -334,7 +334,9 @@ RecordRollbackService::Assignments RecordRollbackService::assignmentsFor(const Q
 std::optional<db::JsonObject> RecordRollbackService::snapshotOf(const AuditLogEntry &entry)
 {
     // An empty old map is a version without data, not a reason to take the new one.
-    const std::optional<db::JsonObject> snapshot = entry.oldValues ? entry.oldValues : entry.newValues;
+    std::optional<db::JsonObject> snapshot = entry.oldValues();
+    if (!snapshot)
+        snapshot = entry.newValues();
     if (!snapshot || snapshot->isEmpty())
         return std::nullopt;
     return snapshot;

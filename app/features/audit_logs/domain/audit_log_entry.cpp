@@ -36,20 +36,18 @@ std::optional<db::JsonObject> AuditLogEntry::tryParseJson(const std::optional<QS
     }
 }
 
-AuditLogEntry AuditLogEntry::fromDb(const DbFields &f)
+AuditLogEntry AuditLogEntry::fromDb(DbFields f)
 {
     AuditLogEntry e;
-    e.id = f.id;
-    e.parishId = f.parishId;
-    e.userId = f.userId;
-    e.userEmail = f.userEmail;
-    e.action = f.action;
-    e.affectedTable = f.affectedTable;
-    e.recordId = f.recordId;
-    e.oldValues = tryParseJson(f.oldValues);
-    e.newValues = tryParseJson(f.newValues);
-    e.oldValuesRaw = f.oldValues;
-    e.newValuesRaw = f.newValues;
+    e.id = std::move(f.id);
+    e.parishId = std::move(f.parishId);
+    e.userId = std::move(f.userId);
+    e.userEmail = std::move(f.userEmail);
+    e.action = std::move(f.action);
+    e.affectedTable = std::move(f.affectedTable);
+    e.recordId = std::move(f.recordId);
+    e.oldValuesRaw = std::move(f.oldValues);
+    e.newValuesRaw = std::move(f.newValues);
     e.createdAt = f.createdAt;
     return e;
 }
@@ -104,7 +102,7 @@ bool AuditLogEntry::operator==(const AuditLogEntry &o) const
 {
     return id == o.id && parishId == o.parishId && userId == o.userId && userEmail == o.userEmail
         && action == o.action && affectedTable == o.affectedTable && recordId == o.recordId
-        && sameMembers(oldValues, o.oldValues) && sameMembers(newValues, o.newValues) && createdAt == o.createdAt;
+        && sameMembers(oldValues(), o.oldValues()) && sameMembers(newValues(), o.newValues()) && createdAt == o.createdAt;
 }
 
 } // namespace audit

@@ -18,8 +18,6 @@ struct AuditLogEntry {
     QString action;
     QString affectedTable;
     std::optional<QString> recordId;
-    std::optional<db::JsonObject> oldValues;
-    std::optional<db::JsonObject> newValues;
     std::optional<QString> oldValuesRaw;
     std::optional<QString> newValuesRaw;
     db::DateTime createdAt;
@@ -37,8 +35,12 @@ struct AuditLogEntry {
         QString userId{};
     };
 
-    // Never fails: a value text that is not a JSON object gives none, its text is kept.
-    static AuditLogEntry fromDb(const DbFields &fields);
+    // Never fails: the value texts are kept as stored.
+    static AuditLogEntry fromDb(DbFields fields);
+    // The values read from their texts when asked: a list of entries shows none of them, only an
+    // opened entry does. A text that is not a JSON object gives none.
+    std::optional<db::JsonObject> oldValues() const { return tryParseJson(oldValuesRaw); }
+    std::optional<db::JsonObject> newValues() const { return tryParseJson(newValuesRaw); }
     // A JSON object as an ordered map; none for anything else, blank or broken text.
     static std::optional<db::JsonObject> tryParseJson(const std::optional<QString> &text);
 
@@ -47,7 +49,7 @@ struct AuditLogEntry {
     // The e-mail when known, else the user id.
     QString userText() const;
 
-    // The raw texts take no part.
+    // Values compare member by member, whatever their texts' spacing or order.
     bool operator==(const AuditLogEntry &o) const;
 };
 

@@ -34,8 +34,8 @@ QString entryLine(const AuditLogEntry &e)
 
 QList<AuditDiffView::Row> AuditDiffView::rows(const AuditLogEntry &entry)
 {
-    const db::JsonObject oldMap = entry.oldValues.value_or(db::JsonObject());
-    const db::JsonObject newMap = entry.newValues.value_or(db::JsonObject());
+    const db::JsonObject oldMap = entry.oldValues().value_or(db::JsonObject());
+    const db::JsonObject newMap = entry.newValues().value_or(db::JsonObject());
     QStringList keys = oldMap.keys();
     for (const QString &key : newMap.keys())
         if (!oldMap.contains(key))

@@ -165,11 +165,12 @@ db::JsonObject RecordHistoryDialog::shownValues(const AuditLogEntry &entry, bool
     // The current version is the record as it is now: the newest entry's new values. An older
     // version shows its old values first, as the restore takes them, so the confirmation
     // matches what is written.
-    if (current && entry.newValues)
-        return *entry.newValues;
-    if (entry.oldValues)
-        return *entry.oldValues;
-    return entry.newValues.value_or(db::JsonObject());
+    const std::optional<db::JsonObject> newer = entry.newValues();
+    if (current && newer)
+        return *newer;
+    if (const std::optional<db::JsonObject> older = entry.oldValues())
+        return *older;
+    return newer.value_or(db::JsonObject());
 }
 
 bool RecordHistoryDialog::isCurrent(const AuditLogEntry &entry) const

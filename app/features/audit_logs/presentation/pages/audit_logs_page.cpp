@@ -142,6 +142,10 @@ void AuditLogTableModel::setEntries(QList<AuditLogEntry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    m_dateTexts.clear();
+    m_dateTexts.reserve(m_entries.size());
+    for (const AuditLogEntry &e : std::as_const(m_entries))
+        m_dateTexts << e.createdAt.toQDateTime().toString(dateTimeFormat);
     endResetModel();
 }
 
@@ -163,7 +167,7 @@ QVariant AuditLogTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case DateColumn:
-            return e.createdAt.toQDateTime().toString(dateTimeFormat);
+            return m_dateTexts.at(index.row());
         case UserColumn:
             return e.userText();
         case ActionColumn:

@@ -40,6 +40,8 @@ public:
 
 private:
     QList<AuditLogEntry> m_entries;
+    // Each entry's local date and time, written once rather than on every paint.
+    QStringList m_dateTexts;
 };
 
 // The badge text and colour of an action.
