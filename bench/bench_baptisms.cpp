@@ -2,13 +2,13 @@
 // act-number sort (beside the same order by hand), a search and a filter change, and the CSV export and import, each beside
 // its bare baseline in one run. Prints the register/baseline ratios at the end.
 
+#include "act_order_floor.h"
 #include "baptism_bench_support.h"
 #include "csv_floor.h"
 
 #include "kit/commands/command_history.h"
 #include "base/utils/csv_codec.h"
 #include "base/utils/csv_sanitizer.h"
-#include "data/local/calendar_day.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
@@ -94,7 +94,7 @@ void BM_ListOpen_Baseline(benchmark::State &state)
         std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
         keys.reserve(rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i)
-            keys.emplace_back(ActNumberSortUtils::keyOf(rows[i].baptismNumber, rows[i].baptismDate.toQDateTime()), i);
+            keys.emplace_back(storedSortKey(rows[i].baptismNumber, rows[i].baptismDate), i);
         std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
         benchmark::DoNotOptimize(keys.data());
     }
@@ -121,10 +121,7 @@ void BM_Sort_Baseline(benchmark::State &state)
         std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
         keys.reserve(acts.size());
         for (qsizetype i = 0; i < acts.size(); ++i) {
-            const db::DateTime at = acts[i].baptismDate;
-            keys.emplace_back(ActNumberSortUtils::keyOf(acts[i].baptismNumber, at.msecsSinceEpoch(),
-                                                        [&at] { return db::calendarDayOf(at).year(); }),
-                              i);
+            keys.emplace_back(storedSortKey(acts[i].baptismNumber, acts[i].baptismDate), i);
         }
         std::stable_sort(keys.begin(), keys.end(),
                          [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });

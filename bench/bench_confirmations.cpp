@@ -66,7 +66,7 @@ struct Confirmations {
     }
     static auto baselineKey(const db::Confirmation &row)
     {
-        return ActNumberSortUtils::keyOf(row.certificateNumber, row.dateOfConfirmation.toQDateTime());
+        return storedSortKey(row.certificateNumber, row.dateOfConfirmation);
     }
 
     static QString buildCsv(const QList<Entry> &entries) { return Csv::buildCsv(entries); }

@@ -71,7 +71,7 @@ struct FirstCommunions {
     }
     static auto baselineKey(const db::FirstCommunionEntry &row)
     {
-        return ActNumberSortUtils::keyOf(row.certificateNumber, row.communionDate.toQDateTime());
+        return storedSortKey(row.certificateNumber, row.communionDate);
     }
 
     static QString buildCsv(const QList<Entry> &entries) { return Csv::buildCsv(entries); }

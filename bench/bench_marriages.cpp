@@ -85,7 +85,7 @@ struct Marriages {
             return read.result();
         };
     }
-    static auto baselineKey(const Entry &m) { return ActNumberSortUtils::keyOf(m.certificateNumber, m.marriageDate.toQDateTime()); }
+    static auto baselineKey(const Entry &m) { return storedSortKey(m.certificateNumber, m.marriageDate); }
 
     static const QString &number(const Entry &m) { return m.certificateNumber; }
     static const db::DateTime &date(const Entry &m) { return m.marriageDate; }

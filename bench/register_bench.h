@@ -24,6 +24,7 @@
 //   R::importBaseline              optional: {name, run} of the import's baseline, in place
 //                                  of the plain inserts of the same rows
 
+#include "act_order_floor.h"
 #include "baptism_bench_support.h"
 #include "csv_floor.h"
 
@@ -32,6 +33,7 @@
 #include "base/utils/act_number_sort_utils.h"
 #include "base/utils/csv_codec.h"
 #include "features/sacraments/common/register_list_notifier.h"
+#include "features/sacraments/common/register_providers.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -186,28 +188,45 @@ struct RegisterBench {
         }
     }
 
+    // The register's act-number order, as the lists, books and printouts sort a whole register.
     static void BM_Sort_Register(benchmark::State &state)
     {
         const auto &entries = R::sample();
         for (auto _ : state) {
-            const auto sorted = ActNumberSortUtils::sortList<Entry>(
-                entries, [](const Entry &e) -> std::optional<QString> { return R::number(e); },
-                [](const Entry &e) -> std::optional<QDateTime> { return R::date(e).toQDateTime(); });
+            const QList<Entry> sorted = register_providers::inActNumberOrder(entries, R::descriptor());
             benchmark::DoNotOptimize(sorted.constData());
         }
+    }
+
+    // The floor: the same order by hand, each act's key read once from its fields as stored, the
+    // keys sorted and the acts copied in their order.
+    static QList<Entry> sortedByHand(const QList<Entry> &entries)
+    {
+        std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
+        keys.reserve(size_t(entries.size()));
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            keys.emplace_back(storedSortKey(R::number(entries[i]), R::date(entries[i])), i);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
+        QList<Entry> sorted;
+        sorted.reserve(entries.size());
+        for (const auto &k : keys)
+            sorted.append(entries[k.second]);
+        return sorted;
     }
 
     static void BM_Sort_Baseline(benchmark::State &state)
     {
         const auto &entries = R::sample();
-        for (auto _ : state) {
-            std::vector<std::pair<QString, qint64>> keys;
-            keys.reserve(entries.size());
-            for (const auto &e : entries)
-                keys.emplace_back(R::number(e), R::date(e).microsSinceEpoch());
-            std::sort(keys.begin(), keys.end());
-            benchmark::DoNotOptimize(keys.data());
+        const QList<Entry> program = register_providers::inActNumberOrder(entries, R::descriptor());
+        const QList<Entry> byHand = sortedByHand(entries);
+        if (!std::equal(program.cbegin(), program.cend(), byHand.cbegin(), byHand.cend(),
+                        [](const Entry &a, const Entry &b) { return a.id == b.id; })) {
+            state.SkipWithError("the floor does not give the register's order");
+            return;
         }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(sortedByHand(entries).constData());
     }
 
     static void BM_SearchChange(benchmark::State &state)
