@@ -20,6 +20,8 @@
 //   R::number(e), R::date(e)       the act number and date (sort runs)
 //   R::buildCsv(entries), R::parseCsv(text)   the CSV runs
 //   R::bareCsv(entries)            the export's floor: the same file made by hand (csv_floor.h)
+//   R::actByHand(row, now)         the parse's floor: one act made by hand from a row's cells
+//                                  (csv_floor.h HandRow)
 //   R::sorts, R::imports           whether it has the sort and the import runs
 //   R::importBaseline              optional: {name, run} of the import's baseline, in place
 //                                  of the plain inserts of the same rows
@@ -283,7 +285,26 @@ struct RegisterBench {
             benchmark::DoNotOptimize(R::parseCsv(text).size());
     }
 
-    static void BM_CsvParse_Baseline(benchmark::State &state)
+    static QList<Entry> parsedByHand(const QString &text, const db::DateTime &now)
+    {
+        return actsByHand<Entry>(text, now, R::actByHand);
+    }
+
+    // The parse's floor: the same acts made by hand from the cells (csv_floor.h), checked equal to
+    // the register's before the clock runs.
+    static void BM_CsvParse_ActsByHand(benchmark::State &state)
+    {
+        const QString &text = exportedText();
+        if (!sameActs(R::parseCsv(text), [&](const db::DateTime &now) { return parsedByHand(text, now); })) {
+            state.SkipWithError("the floor does not make the acts the register makes");
+            return;
+        }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(parsedByHand(text, db::DateTime::nowUtc()).size());
+    }
+
+    // The file split into cells only: no act made, so less than the parse's result.
+    static void BM_CsvParse_CellsOnly(benchmark::State &state)
     {
         const QString &text = exportedText();
         for (auto _ : state)
@@ -339,7 +360,8 @@ struct RegisterBench {
         registerRun("BM_SearchChange", BM_SearchChange, 10);
         registerRun("BM_FilterChange", BM_FilterChange, 10);
         pair("BM_CsvExport_Register", BM_CsvExport_Register, "BM_CsvExport_Baseline", BM_CsvExport_Baseline, 3);
-        pair("BM_CsvParse_Register", BM_CsvParse_Register, "BM_CsvParse_Baseline", BM_CsvParse_Baseline, 3);
+        pair("BM_CsvParse_Register", BM_CsvParse_Register, "BM_CsvParse_ActsByHand", BM_CsvParse_ActsByHand, 3);
+        ratios.emplace_back(ratios.back().first, registerRun("BM_CsvParse_CellsOnly", BM_CsvParse_CellsOnly, 3));
         if constexpr (R::imports) {
             if constexpr (requires { R::importBaseline; })
                 pair("BM_CsvImport_Register", BM_CsvImport_Register, R::importBaseline.first, R::importBaseline.second, 2);
