@@ -2,13 +2,13 @@
 // act-number sort (beside the same order by hand), a search and a filter change, and the CSV export and import, each beside
 // its bare baseline in one run. Prints the register/baseline ratios at the end.
 
+#include "act_order_floor.h"
 #include "baptism_bench_support.h"
 #include "csv_floor.h"
 
 #include "kit/commands/command_history.h"
 #include "base/utils/csv_codec.h"
 #include "base/utils/csv_sanitizer.h"
-#include "data/local/calendar_day.h"
 #include "features/baptisms/data/datasources/baptism_csv_data_source.h"
 #include "features/baptisms/data/repositories/baptism_repository_impl.h"
 #include "features/baptisms/presentation/providers/baptism_providers.h"
@@ -94,7 +94,7 @@ void BM_ListOpen_Baseline(benchmark::State &state)
         std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
         keys.reserve(rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i)
-            keys.emplace_back(ActNumberSortUtils::keyOf(rows[i].baptismNumber, rows[i].baptismDate.toQDateTime()), i);
+            keys.emplace_back(storedSortKey(rows[i].baptismNumber, rows[i].baptismDate), i);
         std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
         benchmark::DoNotOptimize(keys.data());
     }
@@ -121,10 +121,7 @@ void BM_Sort_Baseline(benchmark::State &state)
         std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
         keys.reserve(acts.size());
         for (qsizetype i = 0; i < acts.size(); ++i) {
-            const db::DateTime at = acts[i].baptismDate;
-            keys.emplace_back(ActNumberSortUtils::keyOf(acts[i].baptismNumber, at.msecsSinceEpoch(),
-                                                        [&at] { return db::calendarDayOf(at).year(); }),
-                              i);
+            keys.emplace_back(storedSortKey(acts[i].baptismNumber, acts[i].baptismDate), i);
         }
         std::stable_sort(keys.begin(), keys.end(),
                          [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
@@ -225,57 +222,46 @@ void BM_CsvParse_Register(benchmark::State &state)
 // It leaves out what this file does not need: finding the columns by name, the separator's
 // guess, the other date forms an office's file may have, the cell-length checks, the warnings
 // and the report.
+baptisms::Baptism actByHand(const HandRow &row, const db::DateTime &now)
+{
+    auto age = [&row](int i) -> std::optional<int> {
+        const auto v = row.cell(i);
+        return v ? std::optional<int>(v->toInt()) : std::nullopt;
+    };
+    baptisms::Baptism b;
+    b.id = row.text(0);
+    b.parishId = row.text(1);
+    b.baptismNumber = row.text(2);
+    b.baptizedFirstName = row.text(3);
+    b.baptizedLastName = row.text(4);
+    b.baptismDate = row.date(5).value_or(db::DateTime());
+    b.birthPlace = row.text(6);
+    b.birthCertificateNumber = row.text(7);
+    b.priest = baptisms::Priest{row.cell(10), row.text(8), row.text(9)};
+    b.father = baptisms::Parent{row.text(11), row.text(12), std::nullopt, age(25), row.text(33), row.text(29)};
+    b.mother = baptisms::Parent{row.text(13), row.text(14), row.cell(15), age(26), row.text(34), row.text(30)};
+    b.parentsConnection = parentsConnectionTypeFromName(row.text(16));
+    b.godfather = baptisms::Godparent{row.text(17), row.text(18), age(27), row.text(35), row.text(31)};
+    b.godmother = baptisms::Godparent{row.text(19), row.text(20), age(28), row.text(36), row.text(32)};
+    b.priestEntries = row.cell(21);
+    b.notes = row.cell(22);
+    b.isSynced = row.flag(23);
+    b.birthDate = row.date(24);
+    b.createdAt = now;
+    b.updatedAt = now;
+    return b;
+}
+
 QList<baptisms::Baptism> actsByHand(const QString &text, const db::DateTime &now)
 {
-    const QList<QStringList> rows = CsvCodec::parse(text, QLatin1Char(','));
-    QList<baptisms::Baptism> out;
-    out.reserve(rows.size() - 1);
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList &row = rows.at(r);
-        auto cell = [&row](int i) -> std::optional<QString> {
-            QString v = CsvSanitizer::unsanitizeText(row.at(i)).trimmed();
-            return v.isEmpty() ? std::nullopt : std::optional<QString>(std::move(v));
-        };
-        auto text = [&cell](int i) { return cell(i).value_or(QString()); };
-        auto date = [&row](int i) { return db::DateTime::parseIso8601(QStringView(row.at(i)).trimmed()); };
-        auto age = [&cell](int i) -> std::optional<int> {
-            const auto v = cell(i);
-            return v ? std::optional<int>(v->toInt()) : std::nullopt;
-        };
-        baptisms::Baptism b;
-        b.id = text(0);
-        b.parishId = text(1);
-        b.baptismNumber = text(2);
-        b.baptizedFirstName = text(3);
-        b.baptizedLastName = text(4);
-        b.baptismDate = date(5).value_or(db::DateTime());
-        b.birthPlace = text(6);
-        b.birthCertificateNumber = text(7);
-        b.priest = baptisms::Priest{cell(10), text(8), text(9)};
-        b.father = baptisms::Parent{text(11), text(12), std::nullopt, age(25), text(33), text(29)};
-        b.mother = baptisms::Parent{text(13), text(14), cell(15), age(26), text(34), text(30)};
-        b.parentsConnection = parentsConnectionTypeFromName(text(16));
-        b.godfather = baptisms::Godparent{text(17), text(18), age(27), text(35), text(31)};
-        b.godmother = baptisms::Godparent{text(19), text(20), age(28), text(36), text(32)};
-        b.priestEntries = cell(21);
-        b.notes = cell(22);
-        b.isSynced = text(23) == QLatin1String("1");
-        b.birthDate = date(24);
-        b.createdAt = now;
-        b.updatedAt = now;
-        out.append(std::move(b));
-    }
-    return out;
+    return bench::actsByHand<baptisms::Baptism>(text, now, actByHand);
 }
 
 void BM_CsvParse_Baseline(benchmark::State &state)
 {
     const QString &text = exportedText();
-    QList<baptisms::Baptism> program = baptisms::BaptismCsvDataSource::parseCsvString(text, parish);
-    const db::DateTime now = program.value(0).createdAt;
-    for (baptisms::Baptism &b : program)
-        b.createdAt = b.updatedAt = now;
-    if (actsByHand(text, now) != program) {
+    if (!sameActs(baptisms::BaptismCsvDataSource::parseCsvString(text, parish),
+                  [&](const db::DateTime &now) { return actsByHand(text, now); })) {
         state.SkipWithError("the floor does not make the acts the register makes");
         return;
     }

@@ -66,7 +66,7 @@ struct Confirmations {
     }
     static auto baselineKey(const db::Confirmation &row)
     {
-        return ActNumberSortUtils::keyOf(row.certificateNumber, row.dateOfConfirmation.toQDateTime());
+        return storedSortKey(row.certificateNumber, row.dateOfConfirmation);
     }
 
     static QString buildCsv(const QList<Entry> &entries) { return Csv::buildCsv(entries); }
@@ -95,6 +95,31 @@ struct Confirmations {
                 .cell(c.notes)
                 .cell(c.isSynced ? QStringLiteral("1") : QStringLiteral("0"));
         return csv.take();
+    }
+    static Entry actByHand(const HandRow &row, const db::DateTime &now)
+    {
+        Entry c;
+        c.id = row.text(0);
+        c.parishId = row.text(1);
+        c.firstName = row.text(2);
+        c.lastName = row.text(3);
+        c.confirmationName = row.cell(4);
+        c.birthDate = row.date(5);
+        c.birthPlace = row.cell(6);
+        c.confirmationDate = row.date(7).value_or(now);
+        c.confirmationPlace = row.cell(8);
+        c.bookNumber = row.cell(10);
+        c.pageNumber = row.cell(11);
+        c.entryNumberInBook = row.cell(12);
+        c.certificateNumber = row.cell(9).value_or(c.entryNumberInBook.value_or(QString()));
+        c.bishopPerforming = row.cell(13);
+        c.witnessName = row.cell(14);
+        c.witnessOriginParish = row.cell(15);
+        c.notes = row.cell(16);
+        c.isSynced = row.flag(17);
+        c.createdAt = now;
+        c.updatedAt = now;
+        return c;
     }
 };
 

@@ -71,7 +71,7 @@ struct FirstCommunions {
     }
     static auto baselineKey(const db::FirstCommunionEntry &row)
     {
-        return ActNumberSortUtils::keyOf(row.certificateNumber, row.communionDate.toQDateTime());
+        return storedSortKey(row.certificateNumber, row.communionDate);
     }
 
     static QString buildCsv(const QList<Entry> &entries) { return Csv::buildCsv(entries); }
@@ -105,6 +105,36 @@ struct FirstCommunions {
                 .cell(c.notes)
                 .cell(c.isSynced ? QStringLiteral("1") : QStringLiteral("0"));
         return csv.take();
+    }
+    static Entry actByHand(const HandRow &row, const db::DateTime &now)
+    {
+        Entry c;
+        c.id = row.text(0);
+        c.parishId = row.text(1);
+        c.firstName = row.text(2);
+        c.lastName = row.text(3);
+        c.birthDate = row.date(4);
+        c.birthPlace = row.cell(5);
+        c.communionDate = row.date(6).value_or(now);
+        c.placeOfCommunion = row.cell(7);
+        c.celebrantName = row.cell(8);
+        c.certificateNumber = row.text(9);
+        c.bookNumber = row.cell(10);
+        c.pageNumber = row.cell(11);
+        c.entryNumberInBook = row.cell(12);
+        c.fatherName = row.cell(13);
+        c.motherName = row.cell(14);
+        c.motherMaidenName = row.cell(15);
+        c.baptismDate = row.date(16);
+        c.baptismParish = row.cell(17);
+        c.baptismActNumber = row.cell(18);
+        c.schoolName = row.cell(19);
+        c.className = row.cell(20);
+        c.notes = row.cell(21);
+        c.isSynced = row.flag(22);
+        c.createdAt = now;
+        c.updatedAt = now;
+        return c;
     }
 };
 

@@ -159,6 +159,59 @@ void BM_CsvRead_Cells(benchmark::State &state)
     }
 }
 
+Funeral actByHand(const bench::HandRow &row, const db::DateTime &now)
+{
+    Funeral f;
+    f.id = row.text(0);
+    f.parishId = row.text(1);
+    f.funeralActNumber = row.text(2);
+    f.deceasedFirstName = row.text(3);
+    f.deceasedLastName = row.text(4);
+    const auto birth = row.date(5);
+    f.birthDate = birth ? *birth : funerals::unknownBirthDate();
+    f.birthPlace = row.text(6);
+    f.deathPlace = row.text(7);
+    f.causeOfDeath = row.text(8);
+    f.priestTitle = row.text(9);
+    f.diocese = row.text(10);
+    const auto funeral = row.date(12);
+    f.deathDate = row.date(11).value_or(funeral.value_or(now));
+    f.funeralDate = funeral.value_or(f.deathDate);
+    f.burialPlace = row.cell(13);
+    f.cemeteryName = row.cell(14);
+    f.cemeteryPlot = row.cell(15);
+    f.rosaryDateTime = row.date(16);
+    f.churchCeremonyDateTime = row.date(17);
+    f.priestPerforming = row.cell(18);
+    f.notes = row.cell(19);
+    f.isSynced = row.flag(20);
+    // The switches stay on unless the file turns them off.
+    f.allowOnlineIntentions = row.text(21) != QLatin1String("0");
+    f.isPublishedOnWeb = row.text(22) != QLatin1String("0");
+    f.createdAt = now;
+    f.updatedAt = now;
+    return f;
+}
+
+QList<Funeral> parsedByHand(const QString &text, const db::DateTime &now)
+{
+    return bench::actsByHand<Funeral>(text, now, actByHand);
+}
+
+// The read's floor: the same acts made by hand from the cells (csv_floor.h), checked equal to the
+// register's before the clock runs.
+void BM_CsvRead_ActsByHand(benchmark::State &state)
+{
+    const QString &text = csvSample();
+    if (!bench::sameActs(funerals::FuneralCsvDataSource::parseCsvString(text, parish),
+                         [&](const db::DateTime &now) { return parsedByHand(text, now); })) {
+        state.SkipWithError("the floor does not make the acts the register makes");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parsedByHand(text, db::DateTime::nowUtc()).size());
+}
+
 void BM_CsvExport_Register(benchmark::State &state)
 {
     const QList<Funeral> &rows = sample();
@@ -216,6 +269,7 @@ BENCHMARK(BM_EmissionToShown_Bare)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_ListOpen_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ListOpen_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvRead_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CsvRead_ActsByHand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvRead_Cells)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvExport_Register)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CsvExport_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -228,6 +282,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_EmissionToShown_Register/iterations:3/real_time", "BM_EmissionToShown_Bare/iterations:3/real_time"},
                             {"BM_ListOpen_Register/iterations:3/real_time", "BM_ListOpen_Baseline/iterations:3/real_time"},
+                            {"BM_CsvRead_Register/iterations:3/real_time", "BM_CsvRead_ActsByHand/iterations:3/real_time"},
                             {"BM_CsvRead_Register/iterations:3/real_time", "BM_CsvRead_Cells/iterations:3/real_time"},
                             {"BM_CsvExport_Register/iterations:3/real_time", "BM_CsvExport_Baseline/iterations:3/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

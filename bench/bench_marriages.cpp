@@ -85,7 +85,7 @@ struct Marriages {
             return read.result();
         };
     }
-    static auto baselineKey(const Entry &m) { return ActNumberSortUtils::keyOf(m.certificateNumber, m.marriageDate.toQDateTime()); }
+    static auto baselineKey(const Entry &m) { return storedSortKey(m.certificateNumber, m.marriageDate); }
 
     static const QString &number(const Entry &m) { return m.certificateNumber; }
     static const db::DateTime &date(const Entry &m) { return m.marriageDate; }
@@ -126,6 +126,41 @@ struct Marriages {
                 .cell(banns);
         }
         return csv.take();
+    }
+    static Entry actByHand(const HandRow &row, const db::DateTime &now)
+    {
+        Entry m;
+        m.id = row.text(0);
+        m.parishId = row.text(1);
+        m.husbandFirstName = row.text(2);
+        m.husbandLastName = row.text(3);
+        m.husbandReligion = row.cell(4);
+        m.husbandBirthDate = row.date(5);
+        m.husbandBirthPlace = row.cell(6);
+        m.wifeFirstName = row.text(7);
+        m.wifeLastName = row.text(8);
+        m.wifeReligion = row.cell(9);
+        m.wifeBirthDate = row.date(10);
+        m.wifeBirthPlace = row.cell(11);
+        m.marriageDate = row.date(12).value_or(db::DateTime());
+        m.marriagePlace = row.cell(13);
+        m.certificateNumber = row.text(14);
+        m.priestPerforming = row.cell(15);
+        m.husbandWitnessName = row.cell(16);
+        m.wifeWitnessName = row.cell(17);
+        m.notes = row.cell(18);
+        m.isSynced = row.flag(19);
+        if (const auto banns = row.cell(20)) {
+            QList<db::DateTime> dates;
+            for (const QStringView part : QStringView(*banns).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (const auto d = db::DateTime::parseIso8601(part.trimmed()))
+                    dates << *d;
+            if (!dates.isEmpty())
+                m.bannsPublishedDates = dates;
+        }
+        m.createdAt = now;
+        m.updatedAt = now;
+        return m;
     }
 };
 

@@ -20,10 +20,13 @@
 //   R::number(e), R::date(e)       the act number and date (sort runs)
 //   R::buildCsv(entries), R::parseCsv(text)   the CSV runs
 //   R::bareCsv(entries)            the export's floor: the same file made by hand (csv_floor.h)
+//   R::actByHand(row, now)         the parse's floor: one act made by hand from a row's cells
+//                                  (csv_floor.h HandRow)
 //   R::sorts, R::imports           whether it has the sort and the import runs
 //   R::importBaseline              optional: {name, run} of the import's baseline, in place
 //                                  of the plain inserts of the same rows
 
+#include "act_order_floor.h"
 #include "baptism_bench_support.h"
 #include "csv_floor.h"
 
@@ -32,6 +35,7 @@
 #include "base/utils/act_number_sort_utils.h"
 #include "base/utils/csv_codec.h"
 #include "features/sacraments/common/register_list_notifier.h"
+#include "features/sacraments/common/register_providers.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -186,28 +190,45 @@ struct RegisterBench {
         }
     }
 
+    // The register's act-number order, as the lists, books and printouts sort a whole register.
     static void BM_Sort_Register(benchmark::State &state)
     {
         const auto &entries = R::sample();
         for (auto _ : state) {
-            const auto sorted = ActNumberSortUtils::sortList<Entry>(
-                entries, [](const Entry &e) -> std::optional<QString> { return R::number(e); },
-                [](const Entry &e) -> std::optional<QDateTime> { return R::date(e).toQDateTime(); });
+            const QList<Entry> sorted = register_providers::inActNumberOrder(entries, R::descriptor());
             benchmark::DoNotOptimize(sorted.constData());
         }
+    }
+
+    // The floor: the same order by hand, each act's key read once from its fields as stored, the
+    // keys sorted and the acts copied in their order.
+    static QList<Entry> sortedByHand(const QList<Entry> &entries)
+    {
+        std::vector<std::pair<ActNumberSortUtils::SortKey, qsizetype>> keys;
+        keys.reserve(size_t(entries.size()));
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            keys.emplace_back(storedSortKey(R::number(entries[i]), R::date(entries[i])), i);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &a, const auto &b) { return ActNumberSortUtils::compareKeys(a.first, b.first) < 0; });
+        QList<Entry> sorted;
+        sorted.reserve(entries.size());
+        for (const auto &k : keys)
+            sorted.append(entries[k.second]);
+        return sorted;
     }
 
     static void BM_Sort_Baseline(benchmark::State &state)
     {
         const auto &entries = R::sample();
-        for (auto _ : state) {
-            std::vector<std::pair<QString, qint64>> keys;
-            keys.reserve(entries.size());
-            for (const auto &e : entries)
-                keys.emplace_back(R::number(e), R::date(e).microsSinceEpoch());
-            std::sort(keys.begin(), keys.end());
-            benchmark::DoNotOptimize(keys.data());
+        const QList<Entry> program = register_providers::inActNumberOrder(entries, R::descriptor());
+        const QList<Entry> byHand = sortedByHand(entries);
+        if (!std::equal(program.cbegin(), program.cend(), byHand.cbegin(), byHand.cend(),
+                        [](const Entry &a, const Entry &b) { return a.id == b.id; })) {
+            state.SkipWithError("the floor does not give the register's order");
+            return;
         }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(sortedByHand(entries).constData());
     }
 
     static void BM_SearchChange(benchmark::State &state)
@@ -264,7 +285,26 @@ struct RegisterBench {
             benchmark::DoNotOptimize(R::parseCsv(text).size());
     }
 
-    static void BM_CsvParse_Baseline(benchmark::State &state)
+    static QList<Entry> parsedByHand(const QString &text, const db::DateTime &now)
+    {
+        return actsByHand<Entry>(text, now, R::actByHand);
+    }
+
+    // The parse's floor: the same acts made by hand from the cells (csv_floor.h), checked equal to
+    // the register's before the clock runs.
+    static void BM_CsvParse_ActsByHand(benchmark::State &state)
+    {
+        const QString &text = exportedText();
+        if (!sameActs(R::parseCsv(text), [&](const db::DateTime &now) { return parsedByHand(text, now); })) {
+            state.SkipWithError("the floor does not make the acts the register makes");
+            return;
+        }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(parsedByHand(text, db::DateTime::nowUtc()).size());
+    }
+
+    // The file split into cells only: no act made, so less than the parse's result.
+    static void BM_CsvParse_CellsOnly(benchmark::State &state)
     {
         const QString &text = exportedText();
         for (auto _ : state)
@@ -320,7 +360,8 @@ struct RegisterBench {
         registerRun("BM_SearchChange", BM_SearchChange, 10);
         registerRun("BM_FilterChange", BM_FilterChange, 10);
         pair("BM_CsvExport_Register", BM_CsvExport_Register, "BM_CsvExport_Baseline", BM_CsvExport_Baseline, 3);
-        pair("BM_CsvParse_Register", BM_CsvParse_Register, "BM_CsvParse_Baseline", BM_CsvParse_Baseline, 3);
+        pair("BM_CsvParse_Register", BM_CsvParse_Register, "BM_CsvParse_ActsByHand", BM_CsvParse_ActsByHand, 3);
+        ratios.emplace_back(ratios.back().first, registerRun("BM_CsvParse_CellsOnly", BM_CsvParse_CellsOnly, 3));
         if constexpr (R::imports) {
             if constexpr (requires { R::importBaseline; })
                 pair("BM_CsvImport_Register", BM_CsvImport_Register, R::importBaseline.first, R::importBaseline.second, 2);

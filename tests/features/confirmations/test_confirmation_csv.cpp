@@ -5,6 +5,7 @@
 #include "support/registry.h"
 
 #include <QTest>
+#include <QUuid>
 
 using namespace confirmations;
 using confirmation_test::act;
@@ -141,6 +142,10 @@ private Q_SLOTS:
         QCOMPARE(read.at(1).confirmationDate.toQDateTime().date(), QDate(2024, 5, 12));
         QCOMPARE(read.at(1).birthDate->toQDateTime().date(), QDate(2008, 1, 1));
         QVERIFY(!read.at(1).isSynced);
+        // A file without ids: each act its own new one.
+        QVERIFY(!QUuid(read.at(0).id).isNull());
+        QVERIFY(!QUuid(read.at(1).id).isNull());
+        QVERIFY(read.at(0).id != read.at(1).id);
     }
 
     void refusals()

@@ -5,6 +5,7 @@
 #include "support/registry.h"
 
 #include <QTest>
+#include <QUuid>
 
 using namespace funerals;
 using funeral_test::act;
@@ -107,6 +108,10 @@ private Q_SLOTS:
         QCOMPARE(read.at(0).deceasedLastName, QStringLiteral("Nowak, junior"));
         QCOMPARE(read.at(0).burialPlace, std::nullopt);
         QCOMPARE(read.at(1).burialPlace, QStringLiteral("Puck"));
+        // A file without ids: each act its own new one.
+        QVERIFY(!QUuid(read.at(0).id).isNull());
+        QVERIFY(!QUuid(read.at(1).id).isNull());
+        QVERIFY(read.at(0).id != read.at(1).id);
     }
 
     void refusedFiles_data()

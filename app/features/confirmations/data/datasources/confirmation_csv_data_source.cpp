@@ -80,7 +80,8 @@ Confirmation readRow(const RegisterCsvCells &row, const QString &parishId, const
     Confirmation c;
     static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("tak")};
     c.isSynced = yes.contains(get(colSynced).value_or(QString()).toLower());
-    c.id = get(colId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const auto id = get(colId);
+    c.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
     c.parishId = get(colParish).value_or(parishId);
     c.firstName = get(colFirst).value_or(QString());
     c.lastName = get(colLast).value_or(QString());

@@ -93,12 +93,15 @@ struct Cells {
 Funeral fromRow(const Cells &row, const QString &parishId, const db::DateTime &now, QStringList *warnings)
 {
     Funeral f;
-    f.id = row.text(fId).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const auto id = row.text(fId);
+    f.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
     f.parishId = row.text(fParish).value_or(parishId);
     f.funeralActNumber = row.text(fNumber).value_or(QString());
     f.deceasedFirstName = row.text(fFirst).value_or(QString());
     f.deceasedLastName = row.text(fLast).value_or(QString());
-    f.birthDate = row.date(fBirth, warnings).value_or(unknownBirthDate());
+    // The stand-in date costs a local-time lookup: made only for a row that has none.
+    const auto birth = row.date(fBirth, warnings);
+    f.birthDate = birth ? *birth : unknownBirthDate();
     f.birthPlace = row.text(fBirthPlace).value_or(QString());
     f.deathPlace = row.text(fDeathPlace).value_or(QString());
     f.causeOfDeath = row.text(fCause).value_or(QString());
