@@ -141,7 +141,8 @@ QList<Intention> IntentionCsv::importFromCsv(const QString &input, CsvImportRepo
         } else {
             i.amount = 0;
         }
-        i.id = first({u"ID"}).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const auto id = first({u"ID"});
+        i.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces);
         i.parishId = first({u"ID Parafii"}).value_or(QString());
         i.intentionTypeId = first({u"ID Typu Intencji", u"Typ intencji (ID)"});
         i.priestId = first({u"ID Kapłana", u"Kapłan (ID)"});
