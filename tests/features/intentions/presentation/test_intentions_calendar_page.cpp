@@ -22,6 +22,7 @@
 #include "support/shown_dialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -316,7 +317,7 @@ private slots:
         using A = IntentionCard::Action;
 
         // The paid mark before the texts, the other three after them, none over another.
-        const QRect text(card->descriptionLabel()->mapTo(card, QPoint(0, 0)), card->descriptionLabel()->size());
+        const QRect text = card->descriptionRect();
         QVERIFY(card->actionRect(A::paid).right() < text.left());
         QVERIFY(text.right() < card->actionRect(A::notifications).left());
         QVERIFY(card->actionRect(A::notifications).right() < card->actionRect(A::edit).left());
@@ -376,6 +377,45 @@ private slots:
             QCOMPARE(card->hoveredButton(), int(action));
             QCOMPARE(card->cursor().shape(), Qt::PointingHandCursor);
         }
+    }
+
+    void cardPaintsItsTextsAsTypedAndNamesThem()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(9);
+        f.add(paidIntention(f, "i1", d, "18:00", true, QStringLiteral("<b>Za</b> Jana & syna")));
+        f.add(paidIntention(f, "i2", d, "18:00", true, QStringLiteral("Za zmarłych z rodziny ").repeated(30)));
+        CalendarPage p(f);
+        p.select(d);
+        IntentionCard *card = nullptr, *longCard = nullptr;
+        QTRY_VERIFY((card = p.card("i1")) && (longCard = p.card("i2")));
+        QTRY_VERIFY(card->isVisible() && card->width() > 0);
+
+        // The office's text as typed, not read as markup; the line under it beside it.
+        const QString subtitle = QStringLiteral("Zamówiona przez: Rodzina · 50.00 PLN");
+        QCOMPARE(card->texts(), (QStringList{QStringLiteral("<b>Za</b> Jana & syna"), subtitle}));
+        QVERIFY(p.page->dayView()->texts().contains(QStringLiteral("<b>Za</b> Jana & syna")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name),
+                 QStringLiteral("<b>Za</b> Jana & syna, ") + subtitle);
+
+        // Painted where the description stands, over the card's ground.
+        const QImage shot = card->grab().toImage();
+        const QRect text = card->descriptionRect();
+        const QRgb ground = shot.pixel(text.right() - 1, text.bottom() - 1);
+        int inked = 0;
+        for (int x = text.left(); x <= text.right(); ++x)
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                inked += shot.pixel(x, y) != ground;
+        QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+
+        // A long description stops at four lines, the line under it still below.
+        const QFontMetrics demi([&] {
+            QFont font = QApplication::font("QLabel");
+            font.setWeight(QFont::DemiBold);
+            return font.resolve(longCard->font());
+        }());
+        QTRY_COMPARE(longCard->descriptionRect().height(), demi.lineSpacing() * 4 + 2);
+        QVERIFY(longCard->height() > longCard->descriptionRect().bottom() + demi.height());
     }
 
     void failedSwipeDeleteBringsTheCardBack()

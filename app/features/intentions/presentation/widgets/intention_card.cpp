@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <functional>
 
 namespace intentions {
 
@@ -53,42 +55,6 @@ const ButtonMetrics &buttonMetrics()
     return metrics;
 }
 
-// A word-wrapped label whose height the day's layouts ask for the same few widths again and
-// again: each answer of a plain label shapes its text anew, so the latest answers are kept
-// until the text, font, style or margins change.
-class MeasuredLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    int heightForWidth(int width) const override
-    {
-        if (m_measured != text()) {
-            m_heights.clear();
-            m_measured = text();
-        }
-        for (const auto &[w, h] : m_heights)
-            if (w == width)
-                return h;
-        const int height = QLabel::heightForWidth(width);
-        if (m_heights.size() == 4)
-            m_heights.removeFirst();
-        m_heights.append({width, height});
-        return height;
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
-            || event->type() == QEvent::ContentsRectChange)
-            m_heights.clear();
-        QLabel::changeEvent(event);
-    }
-
-private:
-    mutable QString m_measured;
-    mutable QList<std::pair<int, int>> m_heights;
-};
-
 QFuture<bool> askDelete(QWidget *context)
 {
     return showCustomConfirmDialog(context, QStringLiteral("Usuń intencję"),
@@ -97,6 +63,122 @@ QFuture<bool> askDelete(QWidget *context)
 }
 
 } // namespace
+
+// One text of the card, measured, placed and painted as a plain-text label in its place would be
+// (the same sizes for the layout, the same box, flags, font and clip), without a widget of its own.
+class IntentionCard::Text : public QLayoutItem {
+public:
+    Text(QString text, bool wrap) : m_text(std::move(text)), m_wrap(wrap)
+    {
+        const Qt::LayoutDirection direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int align = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs | (wrap ? Qt::TextWordWrap : 0);
+        m_flags = int(QStyle::visualAlignment(direction, Qt::Alignment(align)))
+                  | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    }
+    const QString &text() const { return m_text; }
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        forget();
+    }
+    const QFont &font() const { return m_font; }
+    // The most lines shown of a wrapped text; none limits before the card is first sized.
+    void setMaxLines(int lines)
+    {
+        m_maxLines = lines;
+        forget();
+    }
+
+    QSize sizeHint() const override
+    {
+        hints();
+        return m_hint.expandedTo(m_minimum).boundedTo(maximumSize());
+    }
+    QSize minimumSize() const override
+    {
+        hints();
+        return m_minimum.boundedTo(maximumSize());
+    }
+    QSize maximumSize() const override
+    {
+        return QSize(QLAYOUTSIZE_MAX, m_maxLines > 0 ? QFontMetrics(m_font).lineSpacing() * m_maxLines + 2 : QLAYOUTSIZE_MAX);
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_wrap; }
+    int heightForWidth(int width) const override
+    {
+        if (!m_wrap)
+            return -1;
+        // The day's layouts ask for the same few widths again and again.
+        for (const auto &[w, h] : m_heights)
+            if (w == width)
+                return h;
+        const int height = std::min(sizeFor(width).height(), maximumSize().height());
+        if (m_heights.size() == 4)
+            m_heights.removeFirst();
+        m_heights.append({width, height});
+        return height;
+    }
+    void setGeometry(const QRect &rect) override { m_rect = QRect(rect.topLeft(), rect.size().boundedTo(maximumSize())); }
+    QRect geometry() const override { return m_rect; }
+
+    void paint(QPainter &p, int dx, const QColor &color) const
+    {
+        const QRect box = m_rect.translated(dx, 0);
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+        p.setFont(m_font);
+        p.setPen(color);
+        p.drawText(box, m_flags, m_text);
+        p.restore();
+    }
+
+private:
+    // The measures kept until the font or the lines change, as a label keeps its own: the layouts
+    // are invalidated far more often.
+    void forget()
+    {
+        m_hinted = false;
+        m_heights.clear();
+    }
+    // A label's size at a width: -1 asks for the shape a wrapped label prefers.
+    QSize sizeFor(int width) const
+    {
+        const QFontMetrics fm(m_font);
+        const bool tryWidth = width < 0 && m_wrap;
+        if (tryWidth)
+            width = fm.averageCharWidth() * 80;
+        else if (width < 0)
+            width = 2000;
+        // Measured flush left and top: a centred box could be a pixel off in its rounding.
+        const int flags = m_flags & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+        QRect br = fm.boundingRect(0, 0, width, 2000, flags, m_text);
+        if (tryWidth && br.height() < 4 * fm.lineSpacing() && br.width() > width / 2)
+            br = fm.boundingRect(0, 0, width / 2, 2000, flags, m_text);
+        if (tryWidth && br.height() < 2 * fm.lineSpacing() && br.width() > width / 4)
+            br = fm.boundingRect(0, 0, width / 4, 2000, flags, m_text);
+        return br.size();
+    }
+    void hints() const
+    {
+        if (m_hinted)
+            return;
+        m_hinted = true;
+        m_hint = sizeFor(-1);
+        m_minimum = QSize(sizeFor(0).width(), std::min(sizeFor(QWIDGETSIZE_MAX).height(), m_hint.height()));
+    }
+
+    QString m_text;
+    bool m_wrap;
+    int m_flags = 0;
+    QFont m_font;
+    int m_maxLines = 0;
+    QRect m_rect;
+    mutable bool m_hinted = false;
+    mutable QSize m_hint, m_minimum;
+    mutable QList<std::pair<int, int>> m_heights;
+};
 
 QString IntentionCard::subtitleFor(const Intention &i)
 {
@@ -109,6 +191,12 @@ QString IntentionCard::subtitleFor(const Intention &i)
 
 QString IntentionCard::subtitle() const { return m_subtitle->text(); }
 
+QRect IntentionCard::descriptionRect() const { return m_description->geometry().translated(m_offset, 0); }
+
+QStringList IntentionCard::texts() const { return {m_description->text(), m_subtitle->text()}; }
+
+QString IntentionCard::accessibleSummary() const { return m_description->text() + QStringLiteral(", ") + m_subtitle->text(); }
+
 IntentionCard::IntentionCard(ProviderContainer &container, const Intention &intention, int verticalMargin, QWidget *parent)
     : DrawnButtonsWidget(parent), m_container(container), m_intention(intention)
 {
@@ -116,12 +204,9 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     const SorviaColors colors = themeOf(this).colors;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, verticalMargin, 0, verticalMargin);
-    m_front = new QWidget(this);
-    // The buttons are drawn on the card itself: a mere move over the front would stop at it,
-    // so the card would never see the pointer reach a button.
-    m_front->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outer->addWidget(m_front);
-    auto *row = new QHBoxLayout(m_front);
+    auto *row = new QHBoxLayout;
+    outer->addLayout(row);
+    m_front = row;
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(10);
 
@@ -147,18 +232,11 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_description = new MeasuredLabel(intention.description);
-    m_description->setObjectName(QStringLiteral("intentionDescription"));
-    m_description->setWordWrap(true);
-    QFont df = m_description->font();
-    df.setWeight(QFont::DemiBold);
-    m_description->setFont(df);
-    m_subtitle = new QLabel(subtitleFor(intention));
-    // Muted by the theme's own rule: a style sheet of its own would be parsed, and the label
-    // styled apart, once for every card of the day.
-    m_subtitle->setObjectName(QStringLiteral("pageMuted"));
-    texts->addWidget(m_description);
-    texts->addWidget(m_subtitle);
+    m_description = new Text(intention.description, true);
+    m_subtitle = new Text(subtitleFor(intention), false);
+    takeFonts();
+    texts->addItem(m_description);
+    texts->addItem(m_subtitle);
     row->addLayout(texts, 1);
     for (Action a : {Action::notifications, Action::edit, Action::remove})
         room(int(a));
@@ -168,7 +246,6 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     m_tint->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_tint, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_tintLevel = v.toReal();
-        m_front->update();
         update();
     });
     auto &lastSaved = m_container.read(lastSavedIntentionIdProvider);
@@ -181,8 +258,7 @@ QString IntentionCard::toolTip(Action action) const { return m_buttons[int(actio
 
 QRect IntentionCard::actionRect(Action action) const
 {
-    const QRect room = m_buttons[int(action)].room->geometry();
-    return QRect(m_front->pos() + room.topLeft(), m_buttonSize);
+    return QRect(m_buttons[int(action)].room->geometry().topLeft() + QPoint(m_offset, 0), m_buttonSize);
 }
 
 std::optional<IntentionCard::Action> IntentionCard::focusedAction() const
@@ -215,9 +291,43 @@ void IntentionCard::trigger(Action action)
 void IntentionCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool narrow = isMobile(this);
-    const int lines = narrow ? 3 : 4;
-    m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * lines + 2);
+    const int lines = isMobile(this) ? 3 : 4;
+    if (lines != m_lines) {
+        m_lines = lines;
+        m_description->setMaxLines(lines);
+        relayout();
+    }
+}
+
+void IntentionCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        takeFonts();
+        relayout();
+    }
+    DrawnButtonsWidget::changeEvent(event);
+}
+
+void IntentionCard::relayout()
+{
+    const std::function<void(QLayoutItem *)> invalidate = [&](QLayoutItem *item) {
+        item->invalidate();
+        if (QLayout *l = item->layout())
+            for (int i = 0; QLayoutItem *child = l->itemAt(i); ++i)
+                invalidate(child);
+    };
+    invalidate(layout());
+    updateGeometry();
+}
+
+void IntentionCard::takeFonts()
+{
+    // As labels would take them: the description keeps the program's font in demibold over
+    // what the card inherits, the line under it the card's own.
+    QFont demi = QApplication::font("QLabel");
+    demi.setWeight(QFont::DemiBold);
+    m_description->setFont(demi.resolve(font()));
+    m_subtitle->setFont(font());
 }
 
 void IntentionCard::refreshHighlight()
@@ -237,7 +347,7 @@ void IntentionCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const SorviaColors colors = themeOf(this).colors;
-    const QRectF box = QRectF(m_front->geometry()).translated(-m_offset, 0).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = QRectF(m_front->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_offset != 0) {
         // What the swipe will do, behind the card.
         const bool right = m_offset > 0;
@@ -267,7 +377,7 @@ void IntentionCard::paintEvent(QPaintEvent *)
     tinted.setAlphaF(0.10);
     QColor border = colors.primary;
     border.setAlphaF(0.30 * m_tintLevel);
-    const QRectF front = QRectF(m_front->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF front = QRectF(m_front->geometry()).translated(m_offset, 0).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(m_tintLevel > 0 ? QPen(border, 1) : Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(front, 12, 12);
@@ -304,6 +414,10 @@ void IntentionCard::paintEvent(QPaintEvent *)
             option.state |= QStyle::State_HasFocus;
         style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, nullptr);
     }
+    // The texts over the card as labels in their place would be painted.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    m_description->paint(p, m_offset, isEnabled() ? colors.body : colors.muted);
+    m_subtitle->paint(p, m_offset, colors.muted);
 }
 
 void IntentionCard::mousePressEvent(QMouseEvent *event)
@@ -344,7 +458,6 @@ void IntentionCard::mouseReleaseEvent(QMouseEvent *event)
 void IntentionCard::setOffset(int offset)
 {
     m_offset = offset;
-    m_front->move(contentsMargins().left() + offset, m_front->y());
     update();
 }
 
