@@ -22,6 +22,9 @@
 #include "support/shown_dialog.h"
 
 #include <QAccessible>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -416,6 +419,75 @@ private slots:
         }());
         QTRY_COMPARE(longCard->descriptionRect().height(), demi.lineSpacing() * 4 + 2);
         QVERIFY(longCard->height() > longCard->descriptionRect().bottom() + demi.height());
+    }
+
+    void cardMeasuresItsTextsAsLabels_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("short") << QStringLiteral("Za Jana");
+        QTest::newRow("wrapping") << QStringLiteral("Za śp. Jana Kowalskiego, w 12. rocznicę śmierci, oraz za zmarłych z rodzin Nowaków i Kowalskich");
+        QTest::newRow("past four lines") << QStringLiteral("O zdrowie i błogosławieństwo Boże dla całej rodziny ").repeated(12);
+        QTest::newRow("line breaks and tabs") << QStringLiteral("Za Jana\nza Marię\r\tw rocznicę\t\tślubu");
+        QTest::newRow("one long word") << QStringLiteral("Za_").repeated(60);
+        QTest::newRow("right to left") << QStringLiteral("שלום עליכם, سلام عليكم ").repeated(6);
+    }
+    // Against the labels a card held before it painted its texts: the same sizes for the layouts
+    // and the description in the same place.
+    void cardMeasuresItsTextsAsLabels()
+    {
+        QFETCH(QString, description);
+        QWidget holder;
+        installTheme(&holder, lightTheme());
+        auto *l = new QVBoxLayout(&holder);
+        Intention i;
+        i.id = QStringLiteral("i1");
+        i.description = description;
+        i.orderedBy = QStringLiteral("Rodzina");
+        i.amount = 50;
+        IntentionParish f;
+        auto *card = new IntentionCard(f.c, i, 6);
+        l->addWidget(card);
+        auto *label = new QWidget;
+        l->addWidget(label);
+        auto *outer = new QVBoxLayout(label);
+        outer->setContentsMargins(0, 6, 0, 6);
+        auto *front = new QWidget;
+        outer->addWidget(front);
+        auto *row = new QHBoxLayout(front);
+        row->setContentsMargins(12, 10, 8, 10);
+        row->setSpacing(10);
+        const QSize button = card->actionRect(IntentionCard::Action::paid).size();
+        auto room = [&] { row->addItem(new QSpacerItem(button.width(), button.height(), QSizePolicy::Fixed, QSizePolicy::Fixed)); };
+        room();
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *text = new QLabel(description);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        QFont demi = text->font();
+        demi.setWeight(QFont::DemiBold);
+        text->setFont(demi);
+        auto *under = new QLabel(IntentionCard::subtitleFor(i));
+        under->setObjectName(QStringLiteral("pageMuted"));
+        texts->addWidget(text);
+        texts->addWidget(under);
+        row->addLayout(texts, 1);
+        room();
+        room();
+        room();
+        holder.resize(900, 1400);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 4 + 2);
+        QCOMPARE(card->minimumSizeHint(), label->minimumSizeHint());
+        for (int width : {card->minimumSizeHint().width(), 560, 700, 880}) {
+            QCOMPARE(card->heightForWidth(width), label->heightForWidth(width));
+            card->resize(width, card->heightForWidth(width));
+            label->resize(width, label->heightForWidth(width));
+            card->layout()->activate();
+            label->layout()->activate();
+            QCOMPARE(card->descriptionRect(), QRect(text->mapTo(label, QPoint()), text->size()));
+        }
     }
 
     void failedSwipeDeleteBringsTheCardBack()

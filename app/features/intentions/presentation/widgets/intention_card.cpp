@@ -23,13 +23,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 
 namespace intentions {
 
@@ -141,6 +144,7 @@ private:
     {
         m_hinted = false;
         m_heights.clear();
+        m_shaped.reset();
     }
     // A label's size at a width: -1 asks for the shape a wrapped label prefers.
     QSize sizeFor(int width) const
@@ -151,14 +155,59 @@ private:
             width = fm.averageCharWidth() * 80;
         else if (width < 0)
             width = 2000;
-        // Measured flush left and top: a centred box could be a pixel off in its rounding.
-        const int flags = m_flags & ~(Qt::AlignVCenter | Qt::AlignHCenter);
-        QRect br = fm.boundingRect(0, 0, width, 2000, flags, m_text);
+        QSize br = boxAt(width);
         if (tryWidth && br.height() < 4 * fm.lineSpacing() && br.width() > width / 2)
-            br = fm.boundingRect(0, 0, width / 2, 2000, flags, m_text);
+            br = boxAt(width / 2);
         if (tryWidth && br.height() < 2 * fm.lineSpacing() && br.width() > width / 4)
-            br = fm.boundingRect(0, 0, width / 4, 2000, flags, m_text);
-        return br.size();
+            br = boxAt(width / 4);
+        return br;
+    }
+    // The box the font's metrics give the text in a rectangle of that width, as a label asks
+    // for it: flush left and top, so that no centring rounds it a pixel off.
+    QSize boxAt(int width) const
+    {
+        if (!shaped())
+            return QFontMetrics(m_font).boundingRect(0, 0, width, 2000, m_flags & ~(Qt::AlignVCenter | Qt::AlignHCenter), m_text).size();
+        // The same lines the metrics would break, from one shaping of the text kept for every
+        // width the layouts ask, where the metrics shape it anew for each.
+        QTextLayout &layout = *m_shaped;
+        const qreal leading = QFontMetricsF(m_font).leading();
+        qreal height = -leading, widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(0, width));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return QRectF(0, 0, widest, height).toAlignedRect().size();
+    }
+    // The wrapped text shaped once, or null where the metrics are asked instead: a text read
+    // right to left lies flush right, and one of several length variants picks among them.
+    QTextLayout *shaped() const
+    {
+        if (!m_wrap || m_text.isEmpty() || m_text.isRightToLeft() || m_text.contains(QChar(0x9c)))
+            return nullptr;
+        if (!m_shaped) {
+            // As the metrics prepare it: line breaks kept, returns as spaces, tabs every eight x.
+            QString text = m_text;
+            for (QChar &c : text)
+                if (c == u'\r')
+                    c = u' ';
+                else if (c == u'\n')
+                    c = QChar::LineSeparator;
+            m_shaped = std::make_unique<QTextLayout>(text, m_font);
+            QTextOption option;
+            option.setAlignment(Qt::AlignLeft);
+            option.setTextDirection(Qt::LeftToRight);
+            if (text.contains(u'\t'))
+                option.setTabStopDistance(qRound(QFontMetricsF(m_font).horizontalAdvance(u'x') * 8));
+            m_shaped->setTextOption(option);
+            m_shaped->setCacheEnabled(true);
+        }
+        return m_shaped.get();
     }
     void hints() const
     {
@@ -166,6 +215,11 @@ private:
             return;
         m_hinted = true;
         m_hint = sizeFor(-1);
+        if (!m_wrap) {
+            // Unwrapped, the text takes the same box at any width.
+            m_minimum = m_hint;
+            return;
+        }
         m_minimum = QSize(sizeFor(0).width(), std::min(sizeFor(QWIDGETSIZE_MAX).height(), m_hint.height()));
     }
 
@@ -178,6 +232,7 @@ private:
     mutable bool m_hinted = false;
     mutable QSize m_hint, m_minimum;
     mutable QList<std::pair<int, int>> m_heights;
+    mutable std::unique_ptr<QTextLayout> m_shaped;
 };
 
 QString IntentionCard::subtitleFor(const Intention &i)
