@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
@@ -133,7 +135,30 @@ public:
         p.setClipRect(box, Qt::IntersectClip);
         p.setFont(m_font);
         p.setPen(color);
-        p.drawText(box, m_flags, m_text);
+        QTextLayout *layout = shaped();
+        // The painter's font is the text's own only where the device has the screen's density.
+        if (!layout || p.device()->logicalDpiY() != qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY())) {
+            p.drawText(box, m_flags, m_text);
+            p.restore();
+            return;
+        }
+        // The lines as the painter breaks them for drawText in the box, down to the first that
+        // reaches its bottom, centred on the box's height, from the shaping kept.
+        const qreal leading = QFontMetricsF(m_font).leading();
+        qreal height = -leading;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(std::max<qreal>(0, box.width()));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            if (height >= box.height())
+                break;
+        }
+        layout->endLayout();
+        const QPointF at(box.x(), box.y() + (box.height() - height) / 2);
+        for (int i = 0; i < layout->lineCount(); ++i)
+            layout->lineAt(i).draw(&p, at);
         p.restore();
     }
 
