@@ -490,6 +490,30 @@ private slots:
         }
     }
 
+    // Measured once, the texts are measured anew when the card's font changes, and only then.
+    void cardMeasuresAgainWhenItsFontChanges()
+    {
+        QWidget holder;
+        installTheme(&holder, lightTheme());
+        auto *l = new QVBoxLayout(&holder);
+        Intention i;
+        i.id = QStringLiteral("i1");
+        i.description = QStringLiteral("Za śp. Jana Kowalskiego, w 12. rocznicę śmierci, oraz za zmarłych z rodzin Nowaków");
+        IntentionParish f;
+        auto *card = new IntentionCard(f.c, i, 6);
+        l->addWidget(card);
+        holder.resize(600, 400);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const int before = card->heightForWidth(400);
+        card->setFont(card->font());
+        QCOMPARE(card->heightForWidth(400), before);
+        QFont larger = card->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        card->setFont(larger);
+        QVERIFY(card->heightForWidth(400) > before);
+        QVERIFY(card->minimumSizeHint().width() > 0);
+    }
     void failedSwipeDeleteBringsTheCardBack()
     {
         IntentionParish f;

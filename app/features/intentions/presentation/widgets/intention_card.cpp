@@ -83,6 +83,9 @@ public:
     const QString &text() const { return m_text; }
     void setFont(const QFont &font)
     {
+        // A font change the card is told of may leave the text's font as it was.
+        if (font == m_font && font.resolveMask() == m_font.resolveMask())
+            return;
         m_font = font;
         forget();
     }
@@ -90,8 +93,9 @@ public:
     // The most lines shown of a wrapped text; none limits before the card is first sized.
     void setMaxLines(int lines)
     {
+        // Only the heights are bounded by the lines: the shaping and the preferred sizes stay.
         m_maxLines = lines;
-        forget();
+        m_heights.clear();
     }
 
     QSize sizeHint() const override
