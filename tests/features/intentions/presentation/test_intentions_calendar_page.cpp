@@ -22,6 +22,10 @@
 #include "support/shown_dialog.h"
 
 #include <QAccessible>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -316,7 +320,7 @@ private slots:
         using A = IntentionCard::Action;
 
         // The paid mark before the texts, the other three after them, none over another.
-        const QRect text(card->descriptionLabel()->mapTo(card, QPoint(0, 0)), card->descriptionLabel()->size());
+        const QRect text = card->descriptionRect();
         QVERIFY(card->actionRect(A::paid).right() < text.left());
         QVERIFY(text.right() < card->actionRect(A::notifications).left());
         QVERIFY(card->actionRect(A::notifications).right() < card->actionRect(A::edit).left());
@@ -378,6 +382,138 @@ private slots:
         }
     }
 
+    void cardPaintsItsTextsAsTypedAndNamesThem()
+    {
+        IntentionParish f;
+        const QDate d = thisMonth(9);
+        f.add(paidIntention(f, "i1", d, "18:00", true, QStringLiteral("<b>Za</b> Jana & syna")));
+        f.add(paidIntention(f, "i2", d, "18:00", true, QStringLiteral("Za zmarłych z rodziny ").repeated(30)));
+        CalendarPage p(f);
+        p.select(d);
+        IntentionCard *card = nullptr, *longCard = nullptr;
+        QTRY_VERIFY((card = p.card("i1")) && (longCard = p.card("i2")));
+        QTRY_VERIFY(card->isVisible() && card->width() > 0);
+
+        // The office's text as typed, not read as markup; the line under it beside it.
+        const QString subtitle = QStringLiteral("Zamówiona przez: Rodzina · 50.00 PLN");
+        QCOMPARE(card->texts(), (QStringList{QStringLiteral("<b>Za</b> Jana & syna"), subtitle}));
+        QVERIFY(p.page->dayView()->texts().contains(QStringLiteral("<b>Za</b> Jana & syna")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name),
+                 QStringLiteral("<b>Za</b> Jana & syna, ") + subtitle);
+
+        // Painted where the description stands, over the card's ground.
+        const QImage shot = card->grab().toImage();
+        const QRect text = card->descriptionRect();
+        const QRgb ground = shot.pixel(text.right() - 1, text.bottom() - 1);
+        int inked = 0;
+        for (int x = text.left(); x <= text.right(); ++x)
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                inked += shot.pixel(x, y) != ground;
+        QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+
+        // A long description stops at four lines, the line under it still below.
+        const QFontMetrics demi([&] {
+            QFont font = QApplication::font("QLabel");
+            font.setWeight(QFont::DemiBold);
+            return font.resolve(longCard->font());
+        }());
+        QTRY_COMPARE(longCard->descriptionRect().height(), demi.lineSpacing() * 4 + 2);
+        QVERIFY(longCard->height() > longCard->descriptionRect().bottom() + demi.height());
+    }
+
+    void cardMeasuresItsTextsAsLabels_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("short") << QStringLiteral("Za Jana");
+        QTest::newRow("wrapping") << QStringLiteral("Za śp. Jana Kowalskiego, w 12. rocznicę śmierci, oraz za zmarłych z rodzin Nowaków i Kowalskich");
+        QTest::newRow("past four lines") << QStringLiteral("O zdrowie i błogosławieństwo Boże dla całej rodziny ").repeated(12);
+        QTest::newRow("line breaks and tabs") << QStringLiteral("Za Jana\nza Marię\r\tw rocznicę\t\tślubu");
+        QTest::newRow("one long word") << QStringLiteral("Za_").repeated(60);
+        QTest::newRow("right to left") << QStringLiteral("שלום עליכם, سلام عليكم ").repeated(6);
+    }
+    // Against the labels a card held before it painted its texts: the same sizes for the layouts
+    // and the description in the same place.
+    void cardMeasuresItsTextsAsLabels()
+    {
+        QFETCH(QString, description);
+        QWidget holder;
+        installTheme(&holder, lightTheme());
+        auto *l = new QVBoxLayout(&holder);
+        Intention i;
+        i.id = QStringLiteral("i1");
+        i.description = description;
+        i.orderedBy = QStringLiteral("Rodzina");
+        i.amount = 50;
+        IntentionParish f;
+        auto *card = new IntentionCard(f.c, i, 6);
+        l->addWidget(card);
+        auto *label = new QWidget;
+        l->addWidget(label);
+        auto *outer = new QVBoxLayout(label);
+        outer->setContentsMargins(0, 6, 0, 6);
+        auto *front = new QWidget;
+        outer->addWidget(front);
+        auto *row = new QHBoxLayout(front);
+        row->setContentsMargins(12, 10, 8, 10);
+        row->setSpacing(10);
+        const QSize button = card->actionRect(IntentionCard::Action::paid).size();
+        auto room = [&] { row->addItem(new QSpacerItem(button.width(), button.height(), QSizePolicy::Fixed, QSizePolicy::Fixed)); };
+        room();
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *text = new QLabel(description);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        QFont demi = text->font();
+        demi.setWeight(QFont::DemiBold);
+        text->setFont(demi);
+        auto *under = new QLabel(IntentionCard::subtitleFor(i));
+        under->setObjectName(QStringLiteral("pageMuted"));
+        texts->addWidget(text);
+        texts->addWidget(under);
+        row->addLayout(texts, 1);
+        room();
+        room();
+        room();
+        holder.resize(900, 1400);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 4 + 2);
+        QCOMPARE(card->minimumSizeHint(), label->minimumSizeHint());
+        for (int width : {card->minimumSizeHint().width(), 560, 700, 880}) {
+            QCOMPARE(card->heightForWidth(width), label->heightForWidth(width));
+            card->resize(width, card->heightForWidth(width));
+            label->resize(width, label->heightForWidth(width));
+            card->layout()->activate();
+            label->layout()->activate();
+            QCOMPARE(card->descriptionRect(), QRect(text->mapTo(label, QPoint()), text->size()));
+        }
+    }
+
+    // Measured once, the texts are measured anew when the card's font changes, and only then.
+    void cardMeasuresAgainWhenItsFontChanges()
+    {
+        QWidget holder;
+        installTheme(&holder, lightTheme());
+        auto *l = new QVBoxLayout(&holder);
+        Intention i;
+        i.id = QStringLiteral("i1");
+        i.description = QStringLiteral("Za śp. Jana Kowalskiego, w 12. rocznicę śmierci, oraz za zmarłych z rodzin Nowaków");
+        IntentionParish f;
+        auto *card = new IntentionCard(f.c, i, 6);
+        l->addWidget(card);
+        holder.resize(600, 400);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const int before = card->heightForWidth(400);
+        card->setFont(card->font());
+        QCOMPARE(card->heightForWidth(400), before);
+        QFont larger = card->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        card->setFont(larger);
+        QVERIFY(card->heightForWidth(400) > before);
+        QVERIFY(card->minimumSizeHint().width() > 0);
+    }
     void failedSwipeDeleteBringsTheCardBack()
     {
         IntentionParish f;

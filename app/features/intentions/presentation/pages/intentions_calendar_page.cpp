@@ -459,14 +459,25 @@ QList<IntentionCard *> IntentionDayView::cards() const
 QStringList IntentionDayView::texts() const
 {
     QStringList out;
-    QList<QWidget *> roots{m_scroll->widget(), m_hours};
-    for (QWidget *root : roots) {
-        if (!root)
-            continue;
-        for (QLabel *label : root->findChildren<QLabel *>())
-            if (!label->text().isEmpty() && !label->isHidden())
+    // In the order the widgets were made, a card's own texts where its labels would stand.
+    const std::function<void(const QWidget *)> walk = [&](const QWidget *widget) {
+        for (const QObject *child : widget->children()) {
+            if (!child->isWidgetType())
+                continue;
+            const auto *w = static_cast<const QWidget *>(child);
+            if (const auto *card = qobject_cast<const IntentionCard *>(w)) {
+                if (!card->isHidden())
+                    out << card->texts();
+                continue;
+            }
+            if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty() && !label->isHidden())
                 out << label->text();
-    }
+            walk(w);
+        }
+    };
+    for (const QWidget *root : {static_cast<const QWidget *>(m_scroll->widget()), static_cast<const QWidget *>(m_hours)})
+        if (root)
+            walk(root);
     return out;
 }
 

@@ -18,16 +18,23 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <cmath>
+#include <functional>
+#include <memory>
 
 namespace intentions {
 
@@ -53,42 +60,6 @@ const ButtonMetrics &buttonMetrics()
     return metrics;
 }
 
-// A word-wrapped label whose height the day's layouts ask for the same few widths again and
-// again: each answer of a plain label shapes its text anew, so the latest answers are kept
-// until the text, font, style or margins change.
-class MeasuredLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    int heightForWidth(int width) const override
-    {
-        if (m_measured != text()) {
-            m_heights.clear();
-            m_measured = text();
-        }
-        for (const auto &[w, h] : m_heights)
-            if (w == width)
-                return h;
-        const int height = QLabel::heightForWidth(width);
-        if (m_heights.size() == 4)
-            m_heights.removeFirst();
-        m_heights.append({width, height});
-        return height;
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
-            || event->type() == QEvent::ContentsRectChange)
-            m_heights.clear();
-        QLabel::changeEvent(event);
-    }
-
-private:
-    mutable QString m_measured;
-    mutable QList<std::pair<int, int>> m_heights;
-};
-
 QFuture<bool> askDelete(QWidget *context)
 {
     return showCustomConfirmDialog(context, QStringLiteral("Usuń intencję"),
@@ -97,6 +68,201 @@ QFuture<bool> askDelete(QWidget *context)
 }
 
 } // namespace
+
+// One text of the card, measured, placed and painted as a plain-text label in its place would be
+// (the same sizes for the layout, the same box, flags, font and clip), without a widget of its own.
+class IntentionCard::Text : public QLayoutItem {
+public:
+    Text(QString text, bool wrap) : m_text(std::move(text)), m_wrap(wrap)
+    {
+        const Qt::LayoutDirection direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int align = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs | (wrap ? Qt::TextWordWrap : 0);
+        m_flags = int(QStyle::visualAlignment(direction, Qt::Alignment(align)))
+                  | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    }
+    const QString &text() const { return m_text; }
+    void setFont(const QFont &font)
+    {
+        // A font change the card is told of may leave the text's font as it was.
+        if (font == m_font && font.resolveMask() == m_font.resolveMask())
+            return;
+        m_font = font;
+        forget();
+    }
+    const QFont &font() const { return m_font; }
+    // The most lines shown of a wrapped text; none limits before the card is first sized.
+    void setMaxLines(int lines)
+    {
+        // Only the heights are bounded by the lines: the shaping and the preferred sizes stay.
+        m_maxLines = lines;
+        m_heights.clear();
+    }
+
+    QSize sizeHint() const override
+    {
+        hints();
+        return m_hint.expandedTo(m_minimum).boundedTo(maximumSize());
+    }
+    QSize minimumSize() const override
+    {
+        hints();
+        return m_minimum.boundedTo(maximumSize());
+    }
+    QSize maximumSize() const override
+    {
+        return QSize(QLAYOUTSIZE_MAX, m_maxLines > 0 ? QFontMetrics(m_font).lineSpacing() * m_maxLines + 2 : QLAYOUTSIZE_MAX);
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_wrap; }
+    int heightForWidth(int width) const override
+    {
+        if (!m_wrap)
+            return -1;
+        // The day's layouts ask for the same few widths again and again.
+        for (const auto &[w, h] : m_heights)
+            if (w == width)
+                return h;
+        const int height = std::min(sizeFor(width).height(), maximumSize().height());
+        if (m_heights.size() == 4)
+            m_heights.removeFirst();
+        m_heights.append({width, height});
+        return height;
+    }
+    void setGeometry(const QRect &rect) override { m_rect = QRect(rect.topLeft(), rect.size().boundedTo(maximumSize())); }
+    QRect geometry() const override { return m_rect; }
+
+    void paint(QPainter &p, int dx, const QColor &color) const
+    {
+        const QRect box = m_rect.translated(dx, 0);
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+        p.setFont(m_font);
+        p.setPen(color);
+        QTextLayout *layout = shaped();
+        // The painter's font is the text's own only where the device has the screen's density.
+        if (!layout || p.device()->logicalDpiY() != qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY())) {
+            p.drawText(box, m_flags, m_text);
+            p.restore();
+            return;
+        }
+        // The lines as the painter breaks them for drawText in the box, down to the first that
+        // reaches its bottom, centred on the box's height, from the shaping kept.
+        const qreal leading = QFontMetricsF(m_font).leading();
+        qreal height = -leading;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(std::max<qreal>(0, box.width()));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            if (height >= box.height())
+                break;
+        }
+        layout->endLayout();
+        const QPointF at(box.x(), box.y() + (box.height() - height) / 2);
+        for (int i = 0; i < layout->lineCount(); ++i)
+            layout->lineAt(i).draw(&p, at);
+        p.restore();
+    }
+
+private:
+    // The measures kept until the font or the lines change, as a label keeps its own: the layouts
+    // are invalidated far more often.
+    void forget()
+    {
+        m_hinted = false;
+        m_heights.clear();
+        m_shaped.reset();
+    }
+    // A label's size at a width: -1 asks for the shape a wrapped label prefers.
+    QSize sizeFor(int width) const
+    {
+        const QFontMetrics fm(m_font);
+        const bool tryWidth = width < 0 && m_wrap;
+        if (tryWidth)
+            width = fm.averageCharWidth() * 80;
+        else if (width < 0)
+            width = 2000;
+        QSize br = boxAt(width);
+        if (tryWidth && br.height() < 4 * fm.lineSpacing() && br.width() > width / 2)
+            br = boxAt(width / 2);
+        if (tryWidth && br.height() < 2 * fm.lineSpacing() && br.width() > width / 4)
+            br = boxAt(width / 4);
+        return br;
+    }
+    // The box the font's metrics give the text in a rectangle of that width, as a label asks
+    // for it: flush left and top, so that no centring rounds it a pixel off.
+    QSize boxAt(int width) const
+    {
+        if (!shaped())
+            return QFontMetrics(m_font).boundingRect(0, 0, width, 2000, m_flags & ~(Qt::AlignVCenter | Qt::AlignHCenter), m_text).size();
+        // The same lines the metrics would break, from one shaping of the text kept for every
+        // width the layouts ask, where the metrics shape it anew for each.
+        QTextLayout &layout = *m_shaped;
+        const qreal leading = QFontMetricsF(m_font).leading();
+        qreal height = -leading, widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(0, width));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return QRectF(0, 0, widest, height).toAlignedRect().size();
+    }
+    // The wrapped text shaped once, or null where the metrics are asked instead: a text read
+    // right to left lies flush right, and one of several length variants picks among them.
+    QTextLayout *shaped() const
+    {
+        if (!m_wrap || m_text.isEmpty() || m_text.isRightToLeft() || m_text.contains(QChar(0x9c)))
+            return nullptr;
+        if (!m_shaped) {
+            // As the metrics prepare it: line breaks kept, returns as spaces, tabs every eight x.
+            QString text = m_text;
+            for (QChar &c : text)
+                if (c == u'\r')
+                    c = u' ';
+                else if (c == u'\n')
+                    c = QChar::LineSeparator;
+            m_shaped = std::make_unique<QTextLayout>(text, m_font);
+            QTextOption option;
+            option.setAlignment(Qt::AlignLeft);
+            option.setTextDirection(Qt::LeftToRight);
+            if (text.contains(u'\t'))
+                option.setTabStopDistance(qRound(QFontMetricsF(m_font).horizontalAdvance(u'x') * 8));
+            m_shaped->setTextOption(option);
+            m_shaped->setCacheEnabled(true);
+        }
+        return m_shaped.get();
+    }
+    void hints() const
+    {
+        if (m_hinted)
+            return;
+        m_hinted = true;
+        m_hint = sizeFor(-1);
+        if (!m_wrap) {
+            // Unwrapped, the text takes the same box at any width.
+            m_minimum = m_hint;
+            return;
+        }
+        m_minimum = QSize(sizeFor(0).width(), std::min(sizeFor(QWIDGETSIZE_MAX).height(), m_hint.height()));
+    }
+
+    QString m_text;
+    bool m_wrap;
+    int m_flags = 0;
+    QFont m_font;
+    int m_maxLines = 0;
+    QRect m_rect;
+    mutable bool m_hinted = false;
+    mutable QSize m_hint, m_minimum;
+    mutable QList<std::pair<int, int>> m_heights;
+    mutable std::unique_ptr<QTextLayout> m_shaped;
+};
 
 QString IntentionCard::subtitleFor(const Intention &i)
 {
@@ -109,6 +275,12 @@ QString IntentionCard::subtitleFor(const Intention &i)
 
 QString IntentionCard::subtitle() const { return m_subtitle->text(); }
 
+QRect IntentionCard::descriptionRect() const { return m_description->geometry().translated(m_offset, 0); }
+
+QStringList IntentionCard::texts() const { return {m_description->text(), m_subtitle->text()}; }
+
+QString IntentionCard::accessibleSummary() const { return m_description->text() + QStringLiteral(", ") + m_subtitle->text(); }
+
 IntentionCard::IntentionCard(ProviderContainer &container, const Intention &intention, int verticalMargin, QWidget *parent)
     : DrawnButtonsWidget(parent), m_container(container), m_intention(intention)
 {
@@ -116,12 +288,9 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     const SorviaColors colors = themeOf(this).colors;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, verticalMargin, 0, verticalMargin);
-    m_front = new QWidget(this);
-    // The buttons are drawn on the card itself: a mere move over the front would stop at it,
-    // so the card would never see the pointer reach a button.
-    m_front->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outer->addWidget(m_front);
-    auto *row = new QHBoxLayout(m_front);
+    auto *row = new QHBoxLayout;
+    outer->addLayout(row);
+    m_front = row;
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(10);
 
@@ -147,18 +316,11 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_description = new MeasuredLabel(intention.description);
-    m_description->setObjectName(QStringLiteral("intentionDescription"));
-    m_description->setWordWrap(true);
-    QFont df = m_description->font();
-    df.setWeight(QFont::DemiBold);
-    m_description->setFont(df);
-    m_subtitle = new QLabel(subtitleFor(intention));
-    // Muted by the theme's own rule: a style sheet of its own would be parsed, and the label
-    // styled apart, once for every card of the day.
-    m_subtitle->setObjectName(QStringLiteral("pageMuted"));
-    texts->addWidget(m_description);
-    texts->addWidget(m_subtitle);
+    m_description = new Text(intention.description, true);
+    m_subtitle = new Text(subtitleFor(intention), false);
+    takeFonts();
+    texts->addItem(m_description);
+    texts->addItem(m_subtitle);
     row->addLayout(texts, 1);
     for (Action a : {Action::notifications, Action::edit, Action::remove})
         room(int(a));
@@ -168,7 +330,6 @@ IntentionCard::IntentionCard(ProviderContainer &container, const Intention &inte
     m_tint->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_tint, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_tintLevel = v.toReal();
-        m_front->update();
         update();
     });
     auto &lastSaved = m_container.read(lastSavedIntentionIdProvider);
@@ -181,8 +342,7 @@ QString IntentionCard::toolTip(Action action) const { return m_buttons[int(actio
 
 QRect IntentionCard::actionRect(Action action) const
 {
-    const QRect room = m_buttons[int(action)].room->geometry();
-    return QRect(m_front->pos() + room.topLeft(), m_buttonSize);
+    return QRect(m_buttons[int(action)].room->geometry().topLeft() + QPoint(m_offset, 0), m_buttonSize);
 }
 
 std::optional<IntentionCard::Action> IntentionCard::focusedAction() const
@@ -215,9 +375,43 @@ void IntentionCard::trigger(Action action)
 void IntentionCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool narrow = isMobile(this);
-    const int lines = narrow ? 3 : 4;
-    m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * lines + 2);
+    const int lines = isMobile(this) ? 3 : 4;
+    if (lines != m_lines) {
+        m_lines = lines;
+        m_description->setMaxLines(lines);
+        relayout();
+    }
+}
+
+void IntentionCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        takeFonts();
+        relayout();
+    }
+    DrawnButtonsWidget::changeEvent(event);
+}
+
+void IntentionCard::relayout()
+{
+    const std::function<void(QLayoutItem *)> invalidate = [&](QLayoutItem *item) {
+        item->invalidate();
+        if (QLayout *l = item->layout())
+            for (int i = 0; QLayoutItem *child = l->itemAt(i); ++i)
+                invalidate(child);
+    };
+    invalidate(layout());
+    updateGeometry();
+}
+
+void IntentionCard::takeFonts()
+{
+    // As labels would take them: the description keeps the program's font in demibold over
+    // what the card inherits, the line under it the card's own.
+    QFont demi = QApplication::font("QLabel");
+    demi.setWeight(QFont::DemiBold);
+    m_description->setFont(demi.resolve(font()));
+    m_subtitle->setFont(font());
 }
 
 void IntentionCard::refreshHighlight()
@@ -237,7 +431,7 @@ void IntentionCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const SorviaColors colors = themeOf(this).colors;
-    const QRectF box = QRectF(m_front->geometry()).translated(-m_offset, 0).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = QRectF(m_front->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_offset != 0) {
         // What the swipe will do, behind the card.
         const bool right = m_offset > 0;
@@ -267,7 +461,7 @@ void IntentionCard::paintEvent(QPaintEvent *)
     tinted.setAlphaF(0.10);
     QColor border = colors.primary;
     border.setAlphaF(0.30 * m_tintLevel);
-    const QRectF front = QRectF(m_front->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF front = QRectF(m_front->geometry()).translated(m_offset, 0).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(m_tintLevel > 0 ? QPen(border, 1) : Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(front, 12, 12);
@@ -304,6 +498,10 @@ void IntentionCard::paintEvent(QPaintEvent *)
             option.state |= QStyle::State_HasFocus;
         style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, nullptr);
     }
+    // The texts over the card as labels in their place would be painted.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    m_description->paint(p, m_offset, isEnabled() ? colors.body : colors.muted);
+    m_subtitle->paint(p, m_offset, colors.muted);
 }
 
 void IntentionCard::mousePressEvent(QMouseEvent *event)
@@ -344,7 +542,6 @@ void IntentionCard::mouseReleaseEvent(QMouseEvent *event)
 void IntentionCard::setOffset(int offset)
 {
     m_offset = offset;
-    m_front->move(contentsMargins().left() + offset, m_front->y());
     update();
 }
 

@@ -9,7 +9,6 @@
 #include <optional>
 
 class ProviderContainer;
-class QLabel;
 class QSpacerItem;
 class QVariantAnimation;
 
@@ -19,7 +18,8 @@ namespace intentions {
 // the right toggles the paid state, to the left deletes after a question. The card draws its
 // four buttons itself (a day shows dozens of cards, and each button as a widget would be
 // restyled alone): Tab walks them, Space presses, each shows its tooltip and is named to
-// assistive tools.
+// assistive tools. Its two texts are painted by the card too, where labels would stand: a day's
+// cards would otherwise each take two labels' styling from the window's sheet.
 class IntentionCard : public DrawnButtonsWidget {
     Q_OBJECT
 public:
@@ -44,7 +44,10 @@ public:
     QRect actionRect(Action action) const;
     // The button the keyboard is on while the card has the focus.
     std::optional<Action> focusedAction() const;
-    QLabel *descriptionLabel() const { return m_description; }
+    // Where the description is shown, in the card's coordinates.
+    QRect descriptionRect() const;
+    // The description and the line under it, as shown.
+    QStringList texts() const;
     // The horizontal offset of a drag in progress.
     int dragOffset() const { return m_offset; }
 
@@ -59,6 +62,7 @@ public:
     QRect buttonRect(int index) const override { return actionRect(Action(index)); }
     QString buttonToolTip(int index) const override { return toolTip(Action(index)); }
     void pressButton(int index) override { trigger(Action(index)); }
+    QString accessibleSummary() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,8 +70,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    class Text;
     struct Button {
         QString icon;
         QColor color;
@@ -75,6 +81,9 @@ private:
         QSpacerItem *room = nullptr;
     };
     void refreshHighlight();
+    void takeFonts();
+    // The layout measures the card anew: its texts' fonts or lines changed.
+    void relayout();
     // Asks, then deletes with undo; only the button's delete starts a sync run.
     QFuture<bool> confirmAndDelete(bool startSync);
     void setOffset(int offset);
@@ -82,11 +91,14 @@ private:
 
     ProviderContainer &m_container;
     Intention m_intention;
-    QWidget *m_front;
-    QLabel *m_description;
-    QLabel *m_subtitle;
+    // The row of the paid mark, texts and buttons: the card's face, which a drag moves.
+    QLayout *m_front;
+    Text *m_description;
+    Text *m_subtitle;
     std::array<Button, actionCount> m_buttons;
     QSize m_buttonSize;
+    // The description's most lines, set when the card is first sized.
+    int m_lines = 0;
     QVariantAnimation *m_tint;
     qreal m_tintLevel = 0;
     bool m_highlighted = false;
