@@ -55,16 +55,24 @@ class RealtimeTest : public QObject, FakeBackendFixture {
         return ch;
     }
 
-private Q_SLOTS:
-    void init()
+    // Heartbeats at the program's own pace unless a test is about them: a beat every 150 ms
+    // would call the socket dead whenever a loaded machine holds the event loop that long, and
+    // the reconnect fails what a test is waiting for.
+    void startClient(int heartbeatIntervalMs = RealtimeOptions{}.heartbeatIntervalMs)
     {
         SupabaseClientOptions options;
         options.testMode = true;
         options.secureStore = std::make_shared<InMemorySecureStore>();
-        options.realtime.heartbeatIntervalMs = 150;
+        options.realtime.heartbeatIntervalMs = heartbeatIntervalMs;
         options.realtime.timeoutMs = 400;
         options.realtime.reconnectDelaysMs = {100, 300, 600};
         start(options);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startClient();
         statuses.clear();
         errors.clear();
     }
@@ -200,6 +208,8 @@ private Q_SLOTS:
 
     void heartbeatsKeepTheSocketAndASilentServerIsLeft()
     {
+        stop();
+        startClient(150);
         subscribed("global_db_changes");
         const QJsonObject beat = frame("heartbeat");
         QCOMPARE(beat.value("topic").toString(), QStringLiteral("phoenix"));
