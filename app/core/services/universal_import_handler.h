@@ -462,7 +462,9 @@ private:
             m_storedAny = m_storedAny || !batch.isEmpty();
             if (m_cb.onBatchStored)
                 m_cb.onBatchStored(batch);
-            batch.clear(); // gone before the next batches are read
+            // Gone before the next batches are read, and freed on a worker: the UI thread would
+            // wait for the lock of the arena they were made in.
+            onWorker([batch = std::move(batch)]() mutable { batch = {}; });
             m_rowsDone += rows;
             publishProgress();
         }
