@@ -2,6 +2,7 @@
 
 #include "base/async/future_utils.h"
 #include "core/services/import_progress.h"
+#include "core/services/worker_future.h"
 #include "base/utils/csv_file_chunks.h"
 #include "base/utils/csv_import_report.h"
 #include "base/utils/database_error_handler.h"
@@ -75,6 +76,7 @@ struct ImportCallbacks {
     // worker part by part, handing each part to the sink as it is read.
     std::function<QFuture<void>(ImportPartSink<Item>)> pickAndStream;
     std::function<void()> templateDownload;
+    // Called on a worker: it touches nothing but the item.
     std::function<Record(const Item &, const QString &parishId)> toRecord;
     std::function<QFuture<Stats>(const QList<Record> &)> storeBatch;
     // Each batch as the store has taken it. The flow keeps no stored record: what the screen
@@ -351,7 +353,7 @@ private:
     {
         if (m_finished || !m_storing)
             return;
-        while (!m_storeError && m_inFlight < UniversalImportHandler::batchesAhead && !m_parts.empty()) {
+        while (!m_storeError && !m_converting && m_inFlight < UniversalImportHandler::batchesAhead && !m_parts.empty()) {
             if (!batchReady())
                 break;
             Part part = takeBatch();
@@ -361,25 +363,23 @@ private:
                 publishProgress();
                 continue;
             }
-            QList<Record> batch;
-            batch.reserve(part.items.size());
-            QFuture<Stats> stored;
-            try {
-                for (const Item &item : std::as_const(part.items))
-                    batch << m_cb.toRecord(item, m_parishId);
-                part.items.clear();
-                stored = m_cb.storeBatch(batch);
-            } catch (...) {
-                settled(part);
-                stopWith(std::current_exception());
-                break;
-            }
+            // The records are made, and the items freed, on a worker: their memory lives in its
+            // arena, so the UI thread's stays small and quick to trim. One batch at a time, so the
+            // store takes them in the file's order.
             ++m_inFlight;
+            m_converting = true;
+            auto converted = onWorker([items = std::move(part.items), toRecord = m_cb.toRecord, parish = m_parishId]() mutable {
+                QList<Record> batch;
+                batch.reserve(items.size());
+                for (const Item &item : std::as_const(items))
+                    batch << toRecord(item, parish);
+                items = {};
+                return batch;
+            });
             auto self = this->shared_from_this();
-            whenFinished(stored, m_progress.get(),
-                         [self, batch = std::move(batch), rows = part.rows, counted = part.places](QFuture<Stats> f) mutable {
-                             self->answered(f, std::move(batch), rows, counted);
-                         });
+            whenFinished(converted, m_progress.get(), [self, rows = part.rows, counted = part.places](QFuture<QList<Record>> f) {
+                self->convertedBatch(f, rows, counted);
+            });
         }
         if (m_inFlight > 0)
             return;
@@ -419,6 +419,35 @@ private:
         return batch;
     }
 
+    void convertedBatch(QFuture<QList<Record>> &f, int rows, int counted)
+    {
+        m_converting = false;
+        std::exception_ptr error = errorOf(f);
+        QFuture<Stats> stored;
+        QList<Record> batch;
+        if (!error && !m_storeError) {
+            batch = f.takeResult();
+            try {
+                stored = m_cb.storeBatch(batch);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (error || m_storeError) {
+            --m_inFlight;
+            if (counted > 0)
+                m_channel->free.release(counted);
+            if (error)
+                stopWith(error);
+            return pump();
+        }
+        auto self = this->shared_from_this();
+        whenFinished(stored, m_progress.get(), [self, batch = std::move(batch), rows, counted](QFuture<Stats> f) mutable {
+            self->answered(f, std::move(batch), rows, counted);
+        });
+        pump();
+    }
+
     void answered(QFuture<Stats> &f, QList<Record> batch, int rows, int counted)
     {
         --m_inFlight;
@@ -433,7 +462,9 @@ private:
             m_storedAny = m_storedAny || !batch.isEmpty();
             if (m_cb.onBatchStored)
                 m_cb.onBatchStored(batch);
-            batch.clear(); // gone before the next batches are read
+            // Gone before the next batches are read, and freed on a worker: the UI thread would
+            // wait for the lock of the arena they were made in.
+            onWorker([batch = std::move(batch)]() mutable { batch = {}; });
             m_rowsDone += rows;
             publishProgress();
         }
@@ -553,13 +584,14 @@ private:
     std::exception_ptr m_readError; // the reading broke after the first part
     int m_total = 0;
     int m_rowsDone = 0;
-    int m_inFlight = 0;
+    int m_inFlight = 0; // batches being made or stored, not yet answered
     int m_arrived = 0;
     int m_storeSkipped = 0;
     bool m_storedAny = false;
     bool m_readDone = false;
     bool m_begun = false;
     bool m_storing = false;
+    bool m_converting = false;
     bool m_dialogOpen = false;
     bool m_finished = false;
 };

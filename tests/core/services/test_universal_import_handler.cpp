@@ -5,6 +5,9 @@
 #include "support/registry.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 struct Stats {
@@ -228,18 +231,35 @@ private Q_SLOTS:
         QCOMPARE(host.error->title, QStringLiteral("Nie zaimportowano pliku"));
     }
 
+    // A record that cannot be made ends the import; the batches stored before it stay and are
+    // offered for undo. The records are made off the calling thread.
+    void aRecordThatCannotBeMadeEndsTheImport_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<int>("storedBefore");
+        QTest::newRow("in the first batch") << 2 << 0;
+        QTest::newRow("in the second batch") << 260 << 250;
+    }
     void aRecordThatCannotBeMadeEndsTheImport()
     {
+        QFETCH(int, failing);
+        QFETCH(int, storedBefore);
         FakeHost host;
-        auto cb = callbacks(3);
-        cb.toRecord = [](const int &item, const QString &) -> QString {
-            if (item == 2)
+        auto cb = callbacks(600);
+        std::atomic_bool onCaller{false};
+        QThread *caller = QThread::currentThread();
+        cb.toRecord = [failing, caller, &onCaller](const int &item, const QString &) -> QString {
+            if (QThread::currentThread() == caller)
+                onCaller = true;
+            if (item == failing)
                 throw std::runtime_error("Brak wymaganej daty w kolumnie \"Data Chrztu\".");
             return QString::number(item);
         };
         awaitFuture(UniversalImportHandler::importData(host, QStringLiteral("chrztów"), cb));
-        QVERIFY(stored.isEmpty());
+        QCOMPARE(stored.size(), storedBefore > 0 ? 1 : 0);
+        QCOMPARE(afterImport.size(), storedBefore);
         QCOMPARE(host.error->title, QStringLiteral("Niejednolity format daty w pliku"));
+        QVERIFY(!onCaller);
     }
 
     void withoutParishNothingIsStored()
