@@ -43,6 +43,55 @@ bench::BenchStandin *g_standin = nullptr;
 double g_engineSeconds = 0;
 double g_floorSeconds = 0;
 qint64 g_engineLongestMs = 0;
+qint64 g_readLongestMs = 0;
+qint64 g_readP95Ms = 0;
+
+// While alive, reads one page of the confirmations book every 25 ms through the database worker,
+// as an open list does, and keeps how long each read took from asking to its rows: what a list
+// waits behind the sync's work on the same worker.
+class ListReadProbe {
+public:
+    explicit ListReadProbe(db::AppDatabase &database, const QElapsedTimer &clock)
+    {
+        m_tick.setInterval(25);
+        QObject::connect(&m_tick, &QTimer::timeout, [this, &database, &clock] {
+            if (m_inFlight)
+                return;
+            m_inFlight = true;
+            auto asked = std::make_shared<QElapsedTimer>();
+            asked->start();
+            const qint64 at = clock.elapsed();
+            database
+                .submit([](db::Connection &c) {
+                    return c.query(QStringLiteral("SELECT * FROM confirmations ORDER BY rowid LIMIT 200")).size();
+                })
+                .then(&m_context, [this, asked, at](qsizetype) {
+                    const qint64 ms = asked->elapsed();
+                    m_waits.append(ms);
+                    if (ms > 50 && qEnvironmentVariableIsSet("PUSH_TRACE"))
+                        std::printf("list read %lld ms at %lld ms\n", ms, at);
+                    m_inFlight = false;
+                });
+        });
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    qint64 longest() const { return m_waits.isEmpty() ? 0 : *std::max_element(m_waits.cbegin(), m_waits.cend()); }
+    qint64 percentile95() const
+    {
+        if (m_waits.isEmpty())
+            return 0;
+        QList<qint64> sorted = m_waits;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[qsizetype(double(sorted.size() - 1) * 0.95)];
+    }
+
+private:
+    QTimer m_tick;
+    QObject m_context;
+    QList<qint64> m_waits;
+    bool m_inFlight = false;
+};
 
 // Runs the event loop (idle between events, as the program's) until the future has finished; five
 // minutes without it end the benchmark.
@@ -167,9 +216,13 @@ void enginePush(benchmark::State &state)
             longestMs = std::max(longestMs, lastGap);
             lastGap = 0;
         });
+        ListReadProbe reads(*computer.database, clock);
         const QFuture<int> push = sync.processOutbox();
         waitIdle(push, "the push did not end");
         meter.stop();
+        reads.stop();
+        g_readLongestMs = reads.longest();
+        g_readP95Ms = reads.percentile95();
         g_engineSeconds = double(clock.elapsed()) / 1000.0;
         g_engineLongestMs = longestMs;
         const double peak = bench::peakRssMb();
@@ -187,6 +240,8 @@ void enginePush(benchmark::State &state)
         state.counters["peak_added_mb"] = peak - before;
         state.counters["records_written"] = double(written);
         state.counters["backend_rows"] = double(onBackend);
+        state.counters["longest_list_read_ms"] = double(g_readLongestMs);
+        state.counters["p95_list_read_ms"] = double(g_readP95Ms);
         state.ResumeTiming();
     }
 }
@@ -294,6 +349,8 @@ int main(int argc, char **argv)
     if (g_floorSeconds > 0 && g_engineSeconds > 0)
         std::printf("engine push %.3f s (longest UI wait %lld ms), bare calls %.3f s, ratio %.2fx\n", g_engineSeconds,
                     g_engineLongestMs, g_floorSeconds, g_engineSeconds / g_floorSeconds);
+    if (g_engineSeconds > 0)
+        std::printf("list read during the push: longest %lld ms, p95 %lld ms\n", g_readLongestMs, g_readP95Ms);
     benchmark::Shutdown();
     return 0;
 }
